@@ -1,0 +1,112 @@
+#pragma once
+// A named pool of worker threads fed by one lock-guarded queue with lanes, plus one retirement
+// thread ("<pool>-retire") that destroys replaced jobs and retired payloads off the caller's thread.
+//
+//   auto pool = WorkerPool::start(4, "dataview-pipeline", wake, build_worker_start_hook());
+//   pool->submit({.lane = "tab-7", .label = "build", .body = [](const WakeHook& wake) { ... }},
+//                /*replace=*/true, /*front=*/false);
+//   pool->retire_payload(std::move(old_view));  // freed on "dataview-pipeline-retire"
+//
+// Lanes: at most one job of a lane runs at a time, in queue order; jobs without a lane run in
+// parallel. With `replace`, a newer job with the same lane and label replaces the first queued
+// one. Pools live until the process ends: their threads are detached and never joined.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace velmar::ui_shell {
+
+// Wakes the frame thread (posts a user wake to the event loop); callable from any thread, many times.
+using WakeHook = std::function<void()>;
+// Runs once on each worker thread before its first job.
+using StartHook = std::function<void()>;
+
+struct PoolJob {
+    std::optional<std::string> lane;  // absent: may run at any time, never replaced by a laned job
+    std::string_view label;           // static text ("build", "fit", "" for free jobs)
+    std::move_only_function<void(const WakeHook&)> body;
+    std::move_only_function<void(const WakeHook&)> on_failure;  // empty: none; runs only if body throws
+};
+
+class WorkerPool {
+public:
+    static constexpr std::size_t kRetireCapacity = 64;  // batches waiting before retire goes inline
+
+    // A thread count of 0 is taken as 1. Threads are named "<name>-<index>" and "<name>-retire".
+    // Failing to create a thread ends the process ("spawn retirement worker" / "spawn a worker thread").
+    static std::shared_ptr<WorkerPool> start(std::size_t threads, std::string name, WakeHook wake,
+                                             StartHook start_hook = {});
+
+    // Never blocks beyond the queue lock; a replaced job is destroyed on the retirement thread.
+    void submit(PoolJob job, bool replace = true, bool front = false);
+    // Removes every queued (not running) job of this lane and retires them. Wakes nobody.
+    void cancel_lane(std::string_view lane);
+    // Hands jobs to the retirement thread to be destroyed unrun; when 64 batches are already
+    // waiting the batch is destroyed here and counted in the fallback counters.
+    void retire(std::vector<PoolJob> batch);
+    // Drops any payload on the retirement thread (a boxed, shared or plain value).
+    template <class Payload>
+    void retire_payload(Payload payload) {
+        std::vector<PoolJob> batch;
+        batch.push_back(PoolJob{.lane = std::nullopt,
+                                .label = "retire",
+                                .body = [owned = std::move(payload)](const WakeHook&) mutable { (void)owned; },
+                                .on_failure = {}});
+        retire(std::move(batch));
+    }
+
+    // Read by the frame tail: each swaps its counter to 0 and gives the old value.
+    std::uint64_t take_fallback_batches() noexcept { return fallback_batches_.exchange(0); }
+    std::uint64_t take_fallback_micros() noexcept { return fallback_micros_.exchange(0); }
+
+    const std::string& name() const noexcept { return name_; }
+    const WakeHook& wake() const noexcept { return wake_; }
+    std::size_t thread_count() const noexcept { return thread_count_; }
+
+    WorkerPool(std::string name, WakeHook wake, std::size_t threads);  // use start()
+
+private:
+    struct RetireChannel {
+        std::mutex lock;
+        std::condition_variable ready;
+        std::deque<std::vector<PoolJob>> batches;
+    };
+
+    void worker_loop(std::size_t index, const StartHook& start_hook);
+    void run_job(PoolJob& job);
+    void release_lane(const std::string& lane);
+    static void retirement_loop(std::shared_ptr<RetireChannel> channel);
+
+    std::string name_;
+    WakeHook wake_;
+    std::size_t thread_count_;
+    std::shared_ptr<RetireChannel> retire_channel_;
+    std::mutex queue_lock_;  // guards queue_ and running_lanes_ together
+    std::condition_variable work_signal_;
+    std::deque<PoolJob> queue_;
+    std::unordered_set<std::string> running_lanes_;
+    std::atomic<std::uint64_t> fallback_batches_{0};
+    std::atomic<std::uint64_t> fallback_micros_{0};
+};
+
+// The failure line a pool writes to standard error when a job body throws:
+// "[<pool>] a <label|free> job on lane <None|Some("lane")> panicked; the pool serves on".
+std::string pool_failure_line(std::string_view pool, std::string_view label, const std::optional<std::string>& lane);
+
+// Start hooks: control-plane workers only mark themselves off-thread for the performance
+// registry; build workers first drop to below-normal priority so they never compete with frames.
+StartHook ctl_worker_start_hook();
+StartHook build_worker_start_hook();
+
+}  // namespace velmar::ui_shell
