@@ -1,0 +1,50 @@
+#include "access/identity/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace velmar::identity {
+namespace {
+
+TEST(ToLower, FullUnicodeMapping) {
+    constexpr std::tuple<const char*, const char*> kCases[] = {
+        {"Research", "research"},
+        {"ÄÖÜ Straße", "äöü straße"},
+        {"\xC4\xB0stanbul", "i\xCC\x87stanbul"},            // U+0130 lower-cases to i + U+0307
+        {"ΟΔΟΣ", "οδος"},                                  // final sigma ends the word
+        {"ΣΑ", "σα"},                                      // a leading sigma stays medial
+        {"ΟΔΟΣ.", "οδος."},
+        {"ΑΣ'Β", "ασ'β"},                                  // an apostrophe does not end the word
+        {"Σ", "σ"},                                        // nothing cased before it
+        {"ǅ", "ǆ"},                                        // title case
+        {"a\xFF" "B", "a\xFF" "b"},                        // a stray byte passes through
+    };
+    for (auto [text, lowered] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(to_lower(text), lowered);
+    }
+}
+
+TEST(Trim, UnicodeWhiteSpaceAtBothEnds) {
+    constexpr std::tuple<const char*, const char*> kCases[] = {
+        {"  two words \t", "two words"},
+        {"\xE3\x80\x80name\xC2\xA0", "name"},  // ideographic space, no-break space
+        {"\xE2\x80\x8Bname", "\xE2\x80\x8Bname"},  // zero-width space is not white space
+        {"   ", ""},
+        {"", ""},
+    };
+    for (auto [text, trimmed] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(trim(text), trimmed);
+    }
+}
+
+TEST(CompareLowered, ByteWiseWithPrefixFirst) {
+    EXPECT_EQ(compare_lowered("Quant", "quant"), 0);
+    EXPECT_LT(compare_lowered("quant", "Quants"), 0);
+    EXPECT_GT(compare_lowered("é", "z"), 0);  // UTF-8 bytes, not collation
+}
+
+}  // namespace
+}  // namespace velmar::identity
