@@ -1,0 +1,20 @@
+#pragma once
+// Order within the layers of a layered graph: three rounds of barycentre sweeps (down, then up),
+// then up to four passes of adjacent swaps that stay only when they lower the crossings.
+#include <cstddef>
+#include <cstdint>
+
+#include "ui/diagram/layered_graph.hpp"
+
+namespace velmar::diagram {
+
+void order_layers(LayeredGraph& graph);
+
+// Stable sort of one layer by the mean index of its neighbours above (use_upper) or below;
+// a node without neighbours on that side keeps its own index as its key.
+void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper);
+
+// Exact number of crossing segment pairs between `layer` and the layer below it.
+std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer);
+
+}  // namespace velmar::diagram
