@@ -1,0 +1,284 @@
+#include "platform/event_loop.hpp"
+
+#include <SDL2/SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+
+namespace velmar::platform {
+
+namespace {
+
+// The wake code a quit signal travels under; posted by the signal watcher, not by callers.
+constexpr std::uint32_t kQuitSignalCode = 0xFFFFFFFFu;
+
+int g_signal_pipe[2] = {-1, -1};
+
+extern "C" void on_quit_signal(int) {
+    const char byte = 1;
+    const int saved = errno;
+    [[maybe_unused]] auto written = ::write(g_signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+float window_scale(SDL_Window* window) {
+    int logical_w = 0, logical_h = 0, drawable_w = 0, drawable_h = 0;
+    SDL_GetWindowSize(window, &logical_w, &logical_h);
+    SDL_GL_GetDrawableSize(window, &drawable_w, &drawable_h);
+    if (logical_w <= 0 || drawable_w <= 0) return 1.0f;
+    return static_cast<float>(drawable_w) / static_cast<float>(logical_w);
+}
+
+std::uint32_t modifier_bits(Uint16 mod) {
+    std::uint32_t bits = 0;
+    if (mod & KMOD_SHIFT) bits |= kModShift;
+    if (mod & KMOD_CTRL) bits |= kModControl;
+    if (mod & KMOD_ALT) bits |= kModAlt;
+    return bits;
+}
+
+}  // namespace
+
+struct Waker::State {
+    std::mutex mutex;
+    bool alive = true;
+    Uint32 event_type = 0;
+    int event_fd = -1;
+    std::uint32_t last_modifiers = 0;
+};
+
+void Waker::post(std::uint32_t code, std::uint64_t value) const {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    if (!state_->alive) return;
+    SDL_Event event{};
+    event.type = state_->event_type;
+    event.user.code = static_cast<Sint32>(code);
+    event.user.data1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
+    SDL_PushEvent(&event);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(state_->event_fd, &one, sizeof one);
+}
+
+EventLoop::EventLoop() : state_(std::make_shared<Waker::State>()) {}
+
+std::expected<std::unique_ptr<EventLoop>, PlatformError> EventLoop::create() {
+    // The loop turns SIGINT and SIGTERM into a close of the root window itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::unexpected(PlatformError{SDL_GetError()});
+    std::unique_ptr<EventLoop> loop(new EventLoop());
+    loop->state_->event_type = SDL_RegisterEvents(1);
+    loop->state_->event_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (loop->state_->event_type == static_cast<Uint32>(-1) || loop->state_->event_fd < 0)
+        return std::unexpected(PlatformError{"no user event slot or eventfd"});
+    const std::string driver = loop->driver();
+    loop->own_wait_ = driver == "offscreen" || driver == "dummy";
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+
+    if (g_signal_pipe[0] < 0 && ::pipe2(g_signal_pipe, O_CLOEXEC) == 0) {
+        struct sigaction action {};
+        action.sa_handler = on_quit_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        // The handler may only write a byte; this thread turns the byte into a wake.
+        std::thread([waker = loop->waker()] {
+            char byte = 0;
+            while (true) {
+                const auto got = ::read(g_signal_pipe[0], &byte, 1);
+                if (got == 1) waker.post(kQuitSignalCode);
+                else if (got < 0 && errno == EINTR) continue;
+                else return;
+            }
+        }).detach();
+    }
+    return loop;
+}
+
+EventLoop::~EventLoop() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->alive = false;
+    }
+    if (state_->event_fd >= 0) ::close(state_->event_fd);
+    SDL_Quit();
+}
+
+std::string EventLoop::driver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+bool EventLoop::drain(std::vector<Event>& out) {
+    const std::size_t before = out.size();
+    SDL_Event raw;
+    while (SDL_PollEvent(&raw)) {
+        Event event;
+        switch (raw.type) {
+        case SDL_WINDOWEVENT: {
+            event.window = raw.window.windowID;
+            SDL_Window* window = SDL_GetWindowFromID(raw.window.windowID);
+            switch (raw.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: event.kind = EventKind::kCloseRequested; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                event.kind = EventKind::kResized;
+                int width = 0, height = 0;
+                if (window) SDL_GL_GetDrawableSize(window, &width, &height);
+                event.width = static_cast<std::uint32_t>(std::max(width, 0));
+                event.height = static_cast<std::uint32_t>(std::max(height, 0));
+                event.scale = window ? window_scale(window) : 1.0f;
+                break;
+            }
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                event.kind = EventKind::kScaleChanged;
+                event.scale = window ? window_scale(window) : 1.0f;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED: event.kind = EventKind::kRedraw; break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                event.kind = EventKind::kOccluded;
+                event.flag = true;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+                event.kind = EventKind::kOccluded;
+                event.flag = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = EventKind::kFocusGained; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = EventKind::kFocusLost; break;
+            case SDL_WINDOWEVENT_ENTER: event.kind = EventKind::kPointerEntered; break;
+            case SDL_WINDOWEVENT_LEAVE: event.kind = EventKind::kPointerLeft; break;
+            case SDL_WINDOWEVENT_MOVED: event.kind = EventKind::kMoved; break;
+            default: event.kind = EventKind::kOther; break;
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            event.kind = EventKind::kKey;
+            event.window = raw.key.windowID;
+            event.flag = raw.type == SDL_KEYDOWN;
+            event.repeat = raw.key.repeat != 0;
+            event.text = SDL_GetKeyName(raw.key.keysym.sym);
+            const std::uint32_t modifiers = modifier_bits(raw.key.keysym.mod);
+            if (modifiers != state_->last_modifiers) {
+                state_->last_modifiers = modifiers;
+                Event change;
+                change.kind = EventKind::kModifiers;
+                change.window = raw.key.windowID;
+                change.modifiers = modifiers;
+                out.push_back(std::move(change));
+            }
+            event.modifiers = modifiers;
+            break;
+        }
+        case SDL_TEXTINPUT:
+            event.kind = EventKind::kText;
+            event.window = raw.text.windowID;
+            event.text = raw.text.text;
+            break;
+        case SDL_MOUSEMOTION: {
+            event.kind = EventKind::kPointerMoved;
+            event.window = raw.motion.windowID;
+            SDL_Window* window = SDL_GetWindowFromID(raw.motion.windowID);
+            const float scale = window ? window_scale(window) : 1.0f;
+            event.x = static_cast<float>(raw.motion.x) * scale;
+            event.y = static_cast<float>(raw.motion.y) * scale;
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            event.kind = EventKind::kButton;
+            event.window = raw.button.windowID;
+            event.flag = raw.type == SDL_MOUSEBUTTONDOWN;
+            // SDL counts left 1, middle 2, right 3; the client counts from 0 with right as 1.
+            event.code = raw.button.button == SDL_BUTTON_LEFT    ? 0
+                         : raw.button.button == SDL_BUTTON_RIGHT ? 1
+                         : raw.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                  : raw.button.button - 1u;
+            break;
+        case SDL_MOUSEWHEEL:
+            event.kind = EventKind::kWheel;
+            event.window = raw.wheel.windowID;
+            event.flag = true;  // SDL reports wheel clicks as lines
+            event.x = raw.wheel.preciseX;
+            event.y = raw.wheel.preciseY;
+            break;
+        case SDL_DROPFILE:
+            event.kind = EventKind::kFileDropped;
+            event.window = raw.drop.windowID;
+            if (raw.drop.file) {
+                event.text = raw.drop.file;
+                SDL_free(raw.drop.file);
+            }
+            break;
+        default:
+            if (raw.type == state_->event_type) {
+                const auto code = static_cast<std::uint32_t>(raw.user.code);
+                if (code == kQuitSignalCode) {
+                    event.kind = EventKind::kQuitSignal;
+                } else {
+                    event.kind = EventKind::kWake;
+                    event.code = code;
+                    event.value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(raw.user.data1));
+                }
+            } else {
+                continue;  // device events, the system's own quit, clipboard updates
+            }
+        }
+        out.push_back(std::move(event));
+    }
+    return out.size() > before;
+}
+
+void EventLoop::poll(std::vector<Event>& out) { drain(out); }
+
+void EventLoop::wait(std::optional<Clock::time_point> deadline, std::vector<Event>& out) {
+    ++wait_returns_;
+    if (drain(out)) return;
+    while (true) {
+        int timeout_ms = -1;
+        if (deadline) {
+            const auto left = *deadline - Clock::now();
+            if (left <= Clock::duration::zero()) return;
+            // Round up: waking a little early would only wait again.
+            timeout_ms = static_cast<int>(std::min<std::int64_t>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 24 * 3600 * 1000));
+        }
+        if (own_wait_) {
+            // The offscreen drivers have no event source of their own: every event is either
+            // made on this thread (already queued) or a posted wake, which rings the eventfd.
+            pollfd entry{state_->event_fd, POLLIN, 0};
+            const int ready = ::poll(&entry, 1, timeout_ms);
+            if (ready > 0) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] auto got = ::read(state_->event_fd, &count, sizeof count);
+            }
+            if (drain(out)) return;
+            if (ready == 0) return;  // the deadline passed
+        } else {
+            // A null event only peeks, so the queue keeps its order for drain().
+            if (SDL_WaitEventTimeout(nullptr, timeout_ms)) {
+                drain(out);
+                std::uint64_t count = 0;
+                [[maybe_unused]] auto read = ::read(state_->event_fd, &count, sizeof count);
+                return;
+            }
+            if (drain(out)) return;
+            if (deadline && Clock::now() >= *deadline) return;
+        }
+    }
+}
+
+}  // namespace velmar::platform

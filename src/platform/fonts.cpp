@@ -1,0 +1,202 @@
+#include "platform/fonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "base/log.hpp"
+
+namespace velmar::platform {
+
+struct FontSystem::Library {
+    FT_Library ft = nullptr;
+    Library() { FT_Init_FreeType(&ft); }
+    ~Library() {
+        if (ft) FT_Done_FreeType(ft);
+    }
+};
+
+namespace {
+
+// A name record as UTF-8; Windows-platform names are UTF-16BE, Mac Roman ones are taken as ASCII.
+std::optional<std::string> sfnt_name(FT_Face face, FT_UShort wanted) {
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    std::optional<std::string> fallback;
+    for (FT_UInt index = 0; index < count; ++index) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, index, &name) != 0 || name.name_id != wanted) continue;
+        if (name.platform_id == TT_PLATFORM_MICROSOFT) {
+            std::string text;
+            for (FT_UInt at = 0; at + 1 < name.string_len; at += 2) {
+                const unsigned unit = (name.string[at] << 8) | name.string[at + 1];
+                if (unit < 0x80) text.push_back(static_cast<char>(unit));
+                else if (unit < 0x800) {
+                    text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+                    text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+                } else {
+                    text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+                    text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+                    text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+                }
+            }
+            if (name.language_id == 0x0409) return text;
+            if (!fallback) fallback = text;
+        } else if (!fallback) {
+            fallback = std::string(reinterpret_cast<const char*>(name.string), name.string_len);
+        }
+    }
+    return fallback;
+}
+
+int weight_distance(std::uint16_t have, std::uint16_t want) {
+    // CSS font matching, reduced to a ranking: the exact weight, then the side the rules prefer.
+    const int diff = static_cast<int>(have) - static_cast<int>(want);
+    if (diff == 0) return 0;
+    if (want >= 400 && want <= 500) {
+        if (have > want && have <= 500) return diff;
+        return diff < 0 ? 1000 - diff : 2000 + diff;
+    }
+    if (want < 400) return diff < 0 ? -diff : 1000 + diff;
+    return diff > 0 ? diff : 1000 - diff;
+}
+
+}  // namespace
+
+FontSystem::FontSystem() : library_(std::make_unique<Library>()) {}
+FontSystem::~FontSystem() = default;
+
+bool FontSystem::load_font_data(std::vector<std::uint8_t> bytes) {
+    if (!library_->ft || bytes.empty()) return false;
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library_->ft, shared->data(), static_cast<FT_Long>(shared->size()), -1, &face) != 0) return false;
+    const FT_Long count = face->num_faces;
+    FT_Done_Face(face);
+    bool any = false;
+    for (FT_Long index = 0; index < count; ++index) {
+        if (FT_New_Memory_Face(library_->ft, shared->data(), static_cast<FT_Long>(shared->size()), index, &face) != 0)
+            continue;
+        FontFace entry;
+        entry.family = sfnt_name(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY).value_or(face->family_name ? face->family_name : "");
+        entry.style = sfnt_name(face, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY).value_or(face->style_name ? face->style_name : "");
+        entry.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        entry.monospace = FT_IS_FIXED_WIDTH(face);
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        entry.weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
+        entry.bytes = shared;
+        FT_Done_Face(face);
+        faces_.push_back(std::move(entry));
+        any = true;
+    }
+    return any;
+}
+
+bool FontSystem::load_system_font(std::string_view pattern_text) {
+    if (!FcInit()) return false;
+    const std::string pattern_copy(pattern_text);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_copy.c_str()));
+    if (!pattern) return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* file = nullptr;
+    bool loaded = false;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        std::ifstream in(reinterpret_cast<const char*>(file), std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        loaded = load_font_data(std::move(bytes));
+    }
+    FcPatternDestroy(match);
+    return loaded;
+}
+
+void FontSystem::set_generic_family(Generic generic, std::string family) {
+    (generic == Generic::kSansSerif ? sans_ : mono_) = std::move(family);
+}
+
+const std::string& FontSystem::generic_family(Generic generic) const {
+    return generic == Generic::kSansSerif ? sans_ : mono_;
+}
+
+bool FontSystem::has_family(std::string_view family) const {
+    return std::any_of(faces_.begin(), faces_.end(), [&](const FontFace& face) { return face.family == family; });
+}
+
+const FontFace* FontSystem::query(std::string_view family, std::uint16_t weight, bool italic) const {
+    if (family == "sans-serif") return query(Generic::kSansSerif, weight, italic);
+    if (family == "monospace") return query(Generic::kMonospace, weight, italic);
+    const FontFace* best = nullptr;
+    int best_score = 0;
+    for (const FontFace& face : faces_) {
+        if (face.family != family) continue;
+        const int score = (face.italic == italic ? 0 : 100000) + weight_distance(face.weight, weight);
+        if (!best || score < best_score) {
+            best = &face;
+            best_score = score;
+        }
+    }
+    if (best) return best;
+    if (family != sans_ && has_family(sans_)) return query(sans_, weight, italic);
+    return faces_.empty() ? nullptr : &faces_.front();
+}
+
+const FontFace* FontSystem::query(Generic generic, std::uint16_t weight, bool italic) const {
+    const std::string& family = generic_family(generic);
+    if (has_family(family)) return query(std::string_view(family), weight, italic);
+    // A pair naming fonts this machine lacks: the shaping layer's own fallback is any face of
+    // the right kind, monospace for code.
+    const FontFace* best = nullptr;
+    for (const FontFace& face : faces_) {
+        if (generic == Generic::kMonospace && !face.monospace) continue;
+        if (!best || (face.italic == italic && weight_distance(face.weight, weight) < weight_distance(best->weight, weight)))
+            best = &face;
+    }
+    return best ? best : (faces_.empty() ? nullptr : &faces_.front());
+}
+
+std::optional<FontChoice> font_choice_from_name(std::string_view name) {
+    if (name == "IBM Plex Sans") return FontChoice::Plex;
+    if (name == "Geist") return FontChoice::Geist;
+    if (name == "System default") return FontChoice::System;
+    return std::nullopt;
+}
+
+FontPair FontPair::for_choice(FontChoice choice) {
+    switch (choice) {
+    case FontChoice::Plex: return plex();
+    case FontChoice::Geist: return geist();
+    case FontChoice::System: return system();
+    }
+    return plex();
+}
+
+void FontPair::install(FontSystem& fonts) const {
+    fonts.set_generic_family(Generic::kSansSerif, text);
+    fonts.set_generic_family(Generic::kMonospace, code);
+}
+
+void install_embedded_fonts(FontSystem& fonts) {
+    for (const EmbeddedFont& font : embedded_fonts()) {
+        if (!font.bytes.empty() && fonts.load_font_data(std::vector<std::uint8_t>(font.bytes.begin(), font.bytes.end())))
+            continue;
+        // The build found no file for this family (or it did not parse): a system face stands in.
+        const bool mono = font.name.find("Mono") != std::string_view::npos;
+        const bool loaded = fonts.load_system_font(mono ? "monospace" : "sans-serif");
+        log::warn("platform", "[fonts] embedded font {} is missing; {} stands in", font.name,
+                  loaded ? (mono ? "the system monospace font" : "the system sans-serif font") : "nothing");
+    }
+    FontPair::plex().install(fonts);
+}
+
+}  // namespace velmar::platform

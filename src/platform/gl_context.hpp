@@ -1,0 +1,34 @@
+#pragma once
+// The process's OpenGL 3.3 core context, made once on the first window and shared by every
+// later one: a window is drawn by making the context current on it. Functions come from libepoxy.
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "platform/error.hpp"
+
+namespace velmar::platform {
+
+class Window;
+
+class GlContext {
+public:
+    static std::expected<std::unique_ptr<GlContext>, PlatformError> create(Window& window);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    std::expected<void, PlatformError> make_current(Window& window);
+    void swap(Window& window);
+    // Swap interval of the current window: vsync on (1, or adaptive when offered) or off (0).
+    bool set_vsync(bool on);
+    std::string renderer() const;  // GL_RENDERER
+    std::string version() const;   // GL_VERSION
+    int max_texture_size() const;
+
+private:
+    explicit GlContext(void* handle) : handle_(handle) {}
+    void* handle_ = nullptr;
+};
+
+}  // namespace velmar::platform

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/event_loop.hpp"
+#include "platform/window.hpp"
+
+using namespace velmar::platform;
+using namespace std::chrono_literals;
+
+// Runs under SDL's offscreen driver (set by ctest); one loop for the whole suite, as in the client.
+class EventLoopTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto created = EventLoop::create();
+        ASSERT_TRUE(created) << created.error().message;
+        loop_ = created->release();
+    }
+    static void TearDownTestSuite() { delete loop_; }
+    static EventLoop* loop_;
+};
+EventLoop* EventLoopTest::loop_ = nullptr;
+
+TEST_F(EventLoopTest, WakeFromAnotherThreadEndsTheWait) {
+    std::vector<Event> events;
+    loop_->poll(events);
+    events.clear();
+    std::thread poster([waker = loop_->waker()] {
+        std::this_thread::sleep_for(50ms);
+        waker.post(7, 42);
+    });
+    const auto start = EventLoop::Clock::now();
+    loop_->wait(start + 5s, events);
+    poster.join();
+    EXPECT_LT(EventLoop::Clock::now() - start, 2s);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::kWake);
+    EXPECT_EQ(events[0].code, 7u);
+    EXPECT_EQ(events[0].value, 42u);
+}
+
+TEST_F(EventLoopTest, IdleWaitSleepsUntilTheDeadline) {
+    std::vector<Event> events;
+    loop_->poll(events);
+    events.clear();
+    const auto start = EventLoop::Clock::now();
+    const auto before = std::clock();
+    loop_->wait(start + 200ms, events);
+    const auto waited = EventLoop::Clock::now() - start;
+    EXPECT_TRUE(events.empty());
+    EXPECT_GE(waited, 200ms);
+    // A polling wait would burn most of those 200 ms of CPU.
+    EXPECT_LT(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC, 0.05);
+}
+
+TEST_F(EventLoopTest, WindowReportsItsSizeAndId) {
+    WindowAttributes attributes;
+    attributes.title = "probe";
+    attributes.width = 320;
+    attributes.height = 200;
+    attributes.decorations = false;
+    auto window = Window::create(attributes);
+    ASSERT_TRUE(window) << window.error().message;
+    EXPECT_NE((*window)->id(), 0u);
+    EXPECT_EQ((*window)->logical_size().width, 320u);
+    EXPECT_EQ((*window)->logical_size().height, 200u);
+    EXPECT_GT(monitor_frame_period(**window), 0.0f);
+}
+
+TEST(DragEdge, SignsNameTheEdge) {
+    constexpr std::tuple<bool, int, int, DragEdge> kCases[] = {
+        {false, 1, 1, DragEdge::kMove},       {true, 1, 0, DragEdge::kEast},       {true, 0, -1, DragEdge::kNorth},
+        {true, 1, -1, DragEdge::kNorthEast},  {true, -1, -1, DragEdge::kNorthWest}, {true, 0, 1, DragEdge::kSouth},
+        {true, 1, 1, DragEdge::kSouthEast},   {true, -1, 1, DragEdge::kSouthWest},  {true, -1, 0, DragEdge::kWest},
+        {true, 0, 0, DragEdge::kSouth},       {true, 2, 0, DragEdge::kSouth},       {true, 1, 5, DragEdge::kSouth},
+    };
+    for (auto [resize, h, v, edge] : kCases) {
+        SCOPED_TRACE(testing::Message() << resize << " " << h << "," << v);
+        EXPECT_EQ(drag_edge({resize, static_cast<std::int8_t>(h), static_cast<std::int8_t>(v)}), edge);
+    }
+}

@@ -1,0 +1,184 @@
+#include "platform/window.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "base/log.hpp"
+
+namespace velmar::platform {
+
+namespace {
+
+SDL_Window* sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
+
+int to_int_size(double logical) {
+    if (!std::isfinite(logical)) return 1;
+    return std::clamp(static_cast<int>(std::lround(logical)), 1, 16384);
+}
+
+}  // namespace
+
+DragEdge drag_edge(DragGrip grip) noexcept {
+    if (!grip.resize) return DragEdge::kMove;
+    const int h = grip.horizontal, v = grip.vertical;
+    if (h == 1) return v == -1 ? DragEdge::kNorthEast : v == 0 ? DragEdge::kEast : v == 1 ? DragEdge::kSouthEast : DragEdge::kSouth;
+    if (h == -1) return v == -1 ? DragEdge::kNorthWest : v == 0 ? DragEdge::kWest : v == 1 ? DragEdge::kSouthWest : DragEdge::kSouth;
+    if (h == 0) return v == -1 ? DragEdge::kNorth : DragEdge::kSouth;
+    return DragEdge::kSouth;
+}
+
+std::expected<std::shared_ptr<Window>, PlatformError> Window::create(const WindowAttributes& attributes) {
+    // Every window draws through the one GL 3.3 core context of the process.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!attributes.decorations) flags |= SDL_WINDOW_BORDERLESS;
+    if (attributes.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= attributes.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    const int x = attributes.x ? *attributes.x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    const int y = attributes.y ? *attributes.y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    SDL_Window* window = SDL_CreateWindow(attributes.title.c_str(), x, y, to_int_size(attributes.width),
+                                          to_int_size(attributes.height), flags);
+    if (!window) {
+        // Some drivers refuse an sRGB-capable framebuffer; the renderer encodes in its own target.
+        SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+        window = SDL_CreateWindow(attributes.title.c_str(), x, y, to_int_size(attributes.width),
+                                  to_int_size(attributes.height), flags);
+    }
+    if (!window) return std::unexpected(PlatformError{SDL_GetError()});
+    if (attributes.shadow && !attributes.decorations) {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            log::info("platform", "[shell] undecorated drop shadows are left to the window manager here");
+    }
+    return std::shared_ptr<Window>(new Window(window));
+}
+
+Window::Window(void* handle) : handle_(handle), id_(SDL_GetWindowID(sdl(handle))) {}
+
+Window::~Window() {
+    if (handle_) SDL_DestroyWindow(sdl(handle_));
+}
+
+float Window::scale_factor() const {
+    int logical_w = 0, logical_h = 0, drawable_w = 0, drawable_h = 0;
+    SDL_GetWindowSize(sdl(handle_), &logical_w, &logical_h);
+    SDL_GL_GetDrawableSize(sdl(handle_), &drawable_w, &drawable_h);
+    if (logical_w <= 0 || drawable_w <= 0) return 1.0f;
+    return static_cast<float>(drawable_w) / static_cast<float>(logical_w);
+}
+
+Size Window::inner_size() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(sdl(handle_), &width, &height);
+    return {static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0))};
+}
+
+Size Window::logical_size() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl(handle_), &width, &height);
+    return {static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0))};
+}
+
+void Window::request_logical_size(double width, double height) {
+    SDL_SetWindowSize(sdl(handle_), to_int_size(width), to_int_size(height));
+}
+
+std::optional<Position> Window::outer_position() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl(handle_), &x, &y);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(sdl(handle_), &top, &left, nullptr, nullptr) == 0) {
+        x -= left;
+        y -= top;
+    }
+    return Position{x, y};
+}
+
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(sdl(handle_), title.c_str()); }
+
+void Window::set_visible(bool visible) {
+    if (visible) SDL_ShowWindow(sdl(handle_));
+    else SDL_HideWindow(sdl(handle_));
+}
+
+bool Window::visible() const { return (SDL_GetWindowFlags(sdl(handle_)) & SDL_WINDOW_SHOWN) != 0; }
+
+void Window::focus() {
+    if (minimised()) return;
+    SDL_RaiseWindow(sdl(handle_));
+}
+
+bool Window::minimised() const { return (SDL_GetWindowFlags(sdl(handle_)) & SDL_WINDOW_MINIMIZED) != 0; }
+bool Window::maximised() const { return (SDL_GetWindowFlags(sdl(handle_)) & SDL_WINDOW_MAXIMIZED) != 0; }
+void Window::minimise() { SDL_MinimizeWindow(sdl(handle_)); }
+
+void Window::set_maximised(bool maximised) {
+    if (maximised) SDL_MaximizeWindow(sdl(handle_));
+    else SDL_RestoreWindow(sdl(handle_));
+}
+
+void Window::set_cursor(CursorIcon icon) {
+    static std::array<SDL_Cursor*, 9> cursors{};
+    constexpr SDL_SystemCursor kSystem[] = {SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_HAND,
+                                            SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS,
+                                            SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_WAIT};
+    const auto index = static_cast<std::size_t>(icon);
+    if (!cursors[index]) cursors[index] = SDL_CreateSystemCursor(kSystem[index]);
+    if (cursors[index]) SDL_SetCursor(cursors[index]);
+}
+
+void Window::begin_drag(DragGrip grip) {
+    // SDL2 has no call that starts a system move; on X11 the window manager takes the
+    // _NET_WM_MOVERESIZE message, the same one its own title bars send.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl(handle_), &info) || info.subsystem != SDL_SYSWM_X11) {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true)) log::info("platform", "[shell] system window drags are not offered by this video driver");
+        return;
+    }
+    // The _NET_WM_MOVERESIZE direction numbers, indexed by DragEdge.
+    constexpr long kDirection[] = {8, 1, 2, 3, 4, 5, 6, 7, 0};
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    int root_x = 0, root_y = 0;
+    SDL_GetGlobalMouseState(&root_x, &root_y);
+    SDL_CaptureMouse(SDL_FALSE);
+    XUngrabPointer(display, CurrentTime);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = root_x;
+    event.xclient.data.l[1] = root_y;
+    event.xclient.data.l[2] = kDirection[static_cast<int>(drag_edge(grip))];
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+float monitor_frame_period(const Window& window) {
+    const int display = SDL_GetWindowDisplayIndex(sdl(window.native()));
+    SDL_DisplayMode mode{};
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1000.0f / (static_cast<float>(mode.refresh_rate) * 1000.0f);
+    return 1.0f / 60.0f;
+}
+
+}  // namespace velmar::platform
