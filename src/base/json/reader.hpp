@@ -1,0 +1,115 @@
+#pragma once
+// The single-pass reader over JSON text that record readers and forms are built on. It reads one
+// value at a time at its position; errors carry the one-based line and column where reading
+// stopped, computed only when an error is made.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/json/value.hpp"
+
+namespace velmar::json {
+
+inline constexpr int kMaxDepth = 127;  // nested arrays and objects; the 128th level is refused
+
+// The exact source text of one JSON value: escapes unresolved, inner whitespace kept.
+struct RawJson {
+    std::string text;
+    bool operator==(const RawJson&) const = default;
+};
+
+// An object read as (key, text) pairs in document order; a repeated key gives a second pair.
+// String members give their content, other members their compact JSON text.
+struct StringValueObject {
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool operator==(const StringValueObject&) const = default;
+};
+
+struct ReadOptions {
+    // Whether values skipped for unknown keys count towards the nesting limit. Skipping never
+    // recurses either way.
+    bool limit_skipped_depth = true;
+};
+
+// One number as written: `integer` when it has neither fraction nor exponent.
+struct NumberToken {
+    std::string_view text;
+    bool integer = false;
+    bool negative = false;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view text, ReadOptions options = {}) noexcept
+        : text_(text), options_(options) {}
+
+    std::string_view text() const noexcept { return text_; }
+    std::size_t offset() const noexcept { return pos_; }
+
+    // Skips whitespace; the first character of the next value, or '\0' at the end of the text.
+    char peek() noexcept;
+    // Ends a whole-text read: only whitespace may follow ("trailing characters").
+    Result<void> finish();
+
+    // One value each, from the current position.
+    Result<bool> null();  // true (consumed) for the literal null, false (untouched) otherwise
+    Result<std::string> string(std::string_view expected = "a string");
+    Result<bool> boolean(std::string_view expected = "a boolean");
+    Result<NumberToken> number(std::string_view expected);
+    Result<Value> value();  // a tree, with the limits of parse()
+    Result<RawJson> raw();  // checks well-formedness, keeps the source text
+    Result<void> skip();    // checks well-formedness, never recurses
+
+    // Containers, for readers written by hand. enter_object expects "{" (after peek()), then
+    // next_key gives each member's key (valid until the next call) with the reader at its value,
+    // and nullopt after the closing brace. Arrays likewise with next_element.
+    Result<void> enter_object(std::string_view expected);
+    Result<std::optional<std::string_view>> next_key();
+    Result<void> enter_array(std::string_view expected);
+    Result<bool> next_element();
+
+    // An error at the current position (the next unread character).
+    Error error(std::string_view message) const;
+    // Consumes the value met to name it: "invalid type: string \"x\", expected <expected>".
+    Error invalid_type(std::string_view expected);
+    // A value beyond a positional record's fields: "trailing characters", or "trailing comma"
+    // when only a comma stands before the closing bracket.
+    Error surplus_element();
+
+private:
+    friend class TreeBuilder;
+    Error error_at(std::size_t offset, std::string_view message) const;
+    Result<void> push_depth();
+    Result<void> read_string_into(std::string& out);
+    Result<std::string_view> read_key();
+    Result<void> read_literal(std::string_view rest);
+    Result<NumberToken> read_number();
+    std::string describe_found();
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+    ReadOptions options_;
+    std::string key_;  // scratch for keys with escapes
+};
+
+// Standard message texts, for forms and readers written by hand.
+std::string invalid_type_message(std::string_view found, std::string_view expected);
+std::string invalid_value_message(std::string_view found, std::string_view expected);
+std::string invalid_length_message(std::size_t count, std::string_view expected);
+std::string missing_field_message(std::string_view key);
+std::string duplicate_field_message(std::string_view key);
+// "unknown variant `x`, expected `a` or `b`" (one of `a`, `b`, `c` for more words).
+std::string unknown_variant_message(std::string_view word,
+                                    std::initializer_list<std::string_view> expected);
+// What a tree value is called in an "invalid type" text: "null" / "boolean `true`" /
+// "integer `5`" / "floating point `1.5`" / "string \"x\"" / "sequence" / "map". Trees read the
+// data-view way call null "unit value" and every number "number".
+enum class FoundStyle : std::uint8_t { kLiteral, kUnitValue };
+std::string describe(const Value& value, FoundStyle style = FoundStyle::kLiteral);
+
+}  // namespace velmar::json
