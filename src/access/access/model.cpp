@@ -1,0 +1,93 @@
+#include "access/access/model.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "access/identity/text.hpp"
+
+namespace velmar::access {
+
+std::size_t ResourceKeyHash::operator()(const ResourceKey& key) const noexcept {
+    std::size_t seed = std::hash<std::string>{}(key.id);
+    const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
+    mix(static_cast<std::size_t>(key.kind.type));
+    mix(std::hash<std::string>{}(key.kind.tag));
+    mix(static_cast<std::size_t>(key.kind.body));
+    return seed;
+}
+
+bool grants_hold(std::span<const Grant> grants, std::string_view grant_type, std::string_view resource_type,
+                 std::string_view resource_id) {
+    return std::any_of(grants.begin(), grants.end(), [&](const Grant& grant) {
+        if (grant.grant_type != grant_type) return false;
+        if (!grant.resource_type) return !grant.resource_id;  // a bare id names nothing
+        return *grant.resource_type == resource_type && (!grant.resource_id || *grant.resource_id == resource_id);
+    });
+}
+
+bool grants_hold(const std::optional<std::vector<Grant>>& grants, std::string_view grant_type,
+                 std::string_view resource_type, std::string_view resource_id) {
+    return grants && grants_hold(std::span<const Grant>(*grants), grant_type, resource_type, resource_id);
+}
+
+std::vector<std::string_view> level_grant_types(const ResourceKind& kind, AccessLevel level) {
+    const bool versioned = kind.type == ResourceKind::Type::kAsset && kind.body == AssetBody::kVersioned;
+    const bool writable_asset = kind.type == ResourceKind::Type::kAsset && kind.body == AssetBody::kWritable;
+    switch (level) {
+        case AccessLevel::kViewer:
+            return {"READ"};
+        case AccessLevel::kEditor:
+            return {"READ", versioned ? "VERSION" : "WRITE"};
+        case AccessLevel::kOwner:
+            if (versioned) return {"READ", "VERSION", "DELETE", "RESOURCE_PERMISSION"};
+            if (writable_asset) return {"READ", "WRITE", "VERSION", "DELETE", "RESOURCE_PERMISSION"};
+            return {"READ", "WRITE", "DELETE", "RESOURCE_PERMISSION"};
+        case AccessLevel::kNoLevel:
+            break;
+    }
+    return {};
+}
+
+std::vector<std::string_view> organisation_grant_types(const ResourceKind& kind) {
+    if (kind.type == ResourceKind::Type::kAsset) return {"READ"};
+    return {"READ", "WRITE"};
+}
+
+bool Team::has_member(const PrincipalId& who) const {
+    return std::find(members.begin(), members.end(), who) != members.end();
+}
+
+bool Team::has_manager(const PrincipalId& who) const {
+    return std::find(managers.begin(), managers.end(), who) != managers.end();
+}
+
+std::strong_ordering Team::cmp(const Team& a, const Team& b) {
+    if (a.admin != b.admin) return a.admin ? std::strong_ordering::less : std::strong_ordering::greater;
+    const int names = identity::compare_lowered(a.name, b.name);
+    if (names != 0) return names < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    return a.id <=> b.id;
+}
+
+void sort_teams(std::vector<Team>& teams) {
+    struct Keyed {
+        bool admin;
+        std::string lowered;
+        TeamId id;
+        std::size_t at;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(teams.size());
+    for (std::size_t at = 0; at < teams.size(); ++at)
+        keys.push_back({teams[at].admin, identity::to_lower(teams[at].name), teams[at].id, at});
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.admin != b.admin) return a.admin;
+        if (const int names = a.lowered.compare(b.lowered); names != 0) return names < 0;
+        return a.id < b.id;
+    });
+    std::vector<Team> sorted;
+    sorted.reserve(teams.size());
+    for (const Keyed& key : keys) sorted.push_back(std::move(teams[key.at]));
+    teams = std::move(sorted);
+}
+
+}  // namespace velmar::access
