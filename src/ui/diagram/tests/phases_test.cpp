@@ -1,0 +1,161 @@
+// Ordering, placement and routing on hand-made layered graphs, and the fast crossing count and swap
+// passes checked against the plain pairwise definitions they replace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/diagram/layered_graph.hpp"
+#include "ui/diagram/ordering.hpp"
+#include "ui/diagram/placement.hpp"
+#include "ui/diagram/routing.hpp"
+#include "ui/diagram/tests/graph_fixture.hpp"
+
+namespace velmar::diagram {
+namespace {
+
+using testing::make_graph;
+
+std::uint64_t pairwise_crossings(const LayeredGraph& graph, std::size_t layer) {
+    if (layer + 1 >= graph.layers.size()) return 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const NodeId node : graph.layers[layer])
+        for (const NodeId below : graph.lower[node]) pairs.emplace_back(graph.index_in_layer[node], graph.index_in_layer[below]);
+    std::sort(pairs.begin(), pairs.end());
+    std::uint64_t count = 0;
+    for (std::size_t a = 0; a < pairs.size(); ++a)
+        for (std::size_t b = a + 1; b < pairs.size(); ++b)
+            if (pairs[a].first < pairs[b].first && pairs[b].second < pairs[a].second) ++count;
+    return count;
+}
+
+// The ordering as first written down: whole-gap recounts around every candidate exchange.
+void reference_order(LayeredGraph& graph) {
+    const std::size_t layers = graph.layers.size();
+    if (layers >= 2)
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t layer = 1; layer < layers; ++layer) sort_layer(graph, layer, true);
+            for (std::size_t layer = layers - 1; layer-- > 0;) sort_layer(graph, layer, false);
+        }
+    const auto around = [&](std::size_t layer) {
+        return (layer > 0 ? pairwise_crossings(graph, layer - 1) : 0) +
+               (layer + 1 < layers ? pairwise_crossings(graph, layer) : 0);
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        bool improved = false;
+        for (std::size_t layer = 0; layer < layers; ++layer)
+            for (std::size_t place = 0; place + 1 < graph.layers[layer].size(); ++place) {
+                const auto before = around(layer);
+                std::swap(graph.layers[layer][place], graph.layers[layer][place + 1]);
+                graph.renumber(layer);
+                if (around(layer) < before) {
+                    improved = true;
+                } else {
+                    std::swap(graph.layers[layer][place], graph.layers[layer][place + 1]);
+                    graph.renumber(layer);
+                }
+            }
+        if (!improved) break;
+    }
+}
+
+TEST(Ordering, MatchesPairwiseDefinitionOnRandomGraphs) {
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        const LayoutInput input = testing::random_input(seed, 10 + seed * 3, 15 + seed * 5);
+        LayeredGraph fast = prepare_graph(input, false).graph;
+        for (std::size_t layer = 0; layer < fast.layers.size(); ++layer)
+            ASSERT_EQ(count_crossings(fast, layer), pairwise_crossings(fast, layer));
+        LayeredGraph slow = fast;
+        order_layers(fast);
+        reference_order(slow);
+        EXPECT_EQ(fast.layers, slow.layers);
+        EXPECT_EQ(fast.index_in_layer, slow.index_in_layer);
+        for (std::size_t layer = 0; layer < fast.layers.size(); ++layer)
+            EXPECT_EQ(count_crossings(fast, layer), pairwise_crossings(fast, layer));
+    }
+}
+
+TEST(Ordering, FirstDownwardSweepRemovesASingleCrossing) {
+    // a=0, b=1 above; c=2, d=3 below; a->d, b->c.
+    LayeredGraph graph = make_graph({{0, 1}, {2, 3}}, {{0, 3}, {1, 2}});
+    EXPECT_EQ(count_crossings(graph, 0), 1u);
+    order_layers(graph);
+    EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{3, 2}));
+    EXPECT_EQ(count_crossings(graph, 0), 0u);
+}
+
+TEST(Ordering, SingleLayerKeepsIndexOrder) {
+    LayeredGraph graph = make_graph({{0, 1, 2, 3}}, {});
+    order_layers(graph);
+    EXPECT_EQ(graph.layers[0], (std::vector<NodeId>{0, 1, 2, 3}));
+}
+
+TEST(Ordering, SortLayerIsStableAndKeepsLoneNodesNearTheirPlace) {
+    // Below: 4 and 5 both hang from 1 (equal keys 1), 6 has no upper neighbour (its own index 2),
+    // 7 hangs from 0 once and from 1 twice (key 2/3).
+    LayeredGraph graph = make_graph({{0, 1, 2, 3}, {4, 5, 6, 7}}, {{1, 4}, {1, 5}, {0, 7}, {1, 7}, {1, 7}});
+    sort_layer(graph, 1, true);
+    EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{7, 4, 5, 6}));
+    for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
+}
+
+TEST(Ordering, ParallelSegmentsCountPerCopy) {
+    LayeredGraph graph = make_graph({{0, 1}, {2, 3}}, {{0, 3}, {0, 3}, {1, 2}});
+    EXPECT_EQ(count_crossings(graph, 0), 2u);
+}
+
+TEST(Placement, MedianTakesTheMiddleOrTheMeanOfTheTwo) {
+    std::vector<double> odd{5, 1, 3}, even{7, 1, 3, 5};
+    EXPECT_EQ(median(odd), 3.0);
+    EXPECT_EQ(median(even), 4.0);
+}
+
+TEST(Placement, TwoNodesWithOneTargetStandSideBySideAroundIt) {
+    LayeredGraph graph = make_graph({{0}, {1, 2}}, {{0, 1}, {0, 2}});
+    const std::vector<float> breadths{100, 40, 40};
+    std::vector<float> positions{0, 0, 70};
+    place_layer(graph, breadths, 3, LayoutSpacing{}, positions, 1, true);
+    EXPECT_FLOAT_EQ(positions[1], -5);
+    EXPECT_FLOAT_EQ(positions[2], 65);  // node_gap apart; centres 15 and 85 average to 50
+}
+
+TEST(Placement, DummyPullsTwiceAsHardAsARealNode) {
+    // Node 2 is a dummy (real_count 2): both want centre 50; offsets 0 and 40 + 15.
+    LayeredGraph graph = make_graph({{0}, {1, 2}}, {{0, 1}, {0, 2}});
+    const std::vector<float> breadths{100, 40, 0};
+    std::vector<float> positions{0, 0, 55};
+    place_layer(graph, breadths, 2, LayoutSpacing{}, positions, 1, true);
+    // Targets 30 (weight 1) and -5 (weight 2) pool to 20 / 3.
+    EXPECT_FLOAT_EQ(positions[1], 20.0f / 3.0f);
+    EXPECT_FLOAT_EQ(positions[2], 20.0f / 3.0f + 55.0f);
+}
+
+TEST(Placement, SmallestPositionEndsAtZero) {
+    // The wide child pulls the pair below to the left of the parent's start.
+    LayeredGraph graph = make_graph({{0}, {1, 2}}, {{0, 1}, {0, 2}});
+    const std::vector<float> positions = place_nodes(graph, std::vector<float>{20, 200, 200}, 3, LayoutSpacing{});
+    EXPECT_EQ(*std::min_element(positions.begin(), positions.end()), 0.0f);
+    EXPECT_FLOAT_EQ(positions[2] - positions[1], 230.0f);
+}
+
+TEST(Placement, SingleLayerKeepsTheInitialPacking) {
+    LayeredGraph graph = make_graph({{0, 1, 2}}, {});
+    const std::vector<float> positions = place_nodes(graph, std::vector<float>{10, 0, 20}, 1, LayoutSpacing{});
+    EXPECT_EQ(positions, (std::vector<float>{0, 25, 35}));  // real to dummy 15, dummy to dummy 10
+}
+
+TEST(Routing, SpansBendFromHalfAUnitAndShareTracksWhenTheyOnlyTouch) {
+    // Zero breadths, so centres are the positions.
+    LayeredGraph graph = make_graph({{0, 1, 2}, {3, 4, 5}, {6}}, {{0, 3}, {1, 4}, {2, 5}, {3, 6}});
+    const std::vector<float> breadths(7, 0.0f);
+    const std::vector<float> positions{0.0f, 0.5f, 0.6f, 0.5f, 1.0f, 0.1f, 0.9999f};
+    const std::vector<GapRouting> gaps = route_tracks(graph, positions, breadths);
+    ASSERT_EQ(gaps.size(), 2u);
+    EXPECT_EQ(gaps[0].track_count, 2u);
+    EXPECT_EQ(gaps[0].track_of, (std::vector<std::int32_t>{0, 0, 1}));  // [0,.5] and [.5,1] touch; [.1,.6] overlaps
+    EXPECT_EQ(gaps[1].track_count, 0u);  // 0.4999 is straight
+}
+
+}  // namespace
+}  // namespace velmar::diagram
