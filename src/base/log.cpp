@@ -1,16 +1,56 @@
 #include "base/log.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <string>
+
+#include "base/log_backend.hpp"
+#include "base/thread_name.hpp"
 
 namespace velmar::log {
+namespace {
 
-// Until the logger is wired to its file sink, records go to standard error at warn and above.
-bool enabled(Level level, std::string_view) noexcept { return level != Level::kOff && level <= Level::kWarn; }
+std::atomic<std::uint8_t> g_max{static_cast<std::uint8_t>(Level::kWarn)};
+std::atomic<std::shared_ptr<const LevelSpec>> g_spec{std::make_shared<const LevelSpec>()};
+std::atomic<std::shared_ptr<detail::Backend>> g_backend;
 
-void write(Level level, std::string_view target, std::string_view message) {
-    static constexpr const char* kWords[] = {"OFF", "ERROR", "WARN", "INFO", "DEBUG", "TRACE"};
-    std::fprintf(stderr, "%-5s [%.*s] %.*s\n", kWords[static_cast<int>(level)], static_cast<int>(target.size()),
-                 target.data(), static_cast<int>(message.size()), message.data());
+}  // namespace
+
+bool enabled(Level level, std::string_view target) noexcept {
+    if (level == Level::kOff || static_cast<std::uint8_t>(level) > g_max.load(std::memory_order_relaxed)) return false;
+    const std::shared_ptr<const LevelSpec> spec = g_spec.load();
+    return level <= spec->level_for(target);
 }
 
+void write(Level level, std::string_view target, std::string_view message) {
+    if (const std::shared_ptr<detail::Backend> backend = g_backend.load()) {
+        backend->write(level, target, message);
+        return;
+    }
+    // Before the logger starts (and after it stops) records still reach standard error.
+    std::string line;
+    format_log_line(line, LogLine{std::chrono::system_clock::now(), level, current_thread_name(), target, message});
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+namespace detail {
+
+void install(std::shared_ptr<Backend> backend, LevelSpec spec) {
+    g_max.store(static_cast<std::uint8_t>(spec.max_level()));
+    g_spec.store(std::make_shared<const LevelSpec>(std::move(spec)));
+    g_backend.store(std::move(backend));
+}
+
+void uninstall() {
+    if (std::shared_ptr<Backend> backend = g_backend.exchange(nullptr)) backend->flush();
+    g_spec.store(std::make_shared<const LevelSpec>());
+    g_max.store(static_cast<std::uint8_t>(Level::kWarn));
+}
+
+std::shared_ptr<Backend> current() { return g_backend.load(); }
+
+Level max_level() noexcept { return static_cast<Level>(g_max.load(std::memory_order_relaxed)); }
+
+}  // namespace detail
 }  // namespace velmar::log

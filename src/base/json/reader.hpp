@@ -72,8 +72,9 @@ public:
     Result<void> enter_array(std::string_view expected);
     Result<bool> next_element();
 
-    // An error at the current position (the next unread character).
+    // An error at the current position (the next unread character), or at a byte offset.
     Error error(std::string_view message) const;
+    Error error_at(std::size_t offset, std::string_view message) const;
     // Consumes the value met to name it: "invalid type: string \"x\", expected <expected>".
     Error invalid_type(std::string_view expected);
     // A value beyond a positional record's fields: "trailing characters", or "trailing comma"
@@ -82,7 +83,7 @@ public:
 
 private:
     friend class TreeBuilder;
-    Error error_at(std::size_t offset, std::string_view message) const;
+    friend struct RecordWalker;
     Result<void> push_depth();
     Result<void> read_string_into(std::string& out);
     Result<std::string_view> read_key();
@@ -94,7 +95,10 @@ private:
     std::size_t pos_ = 0;
     int depth_ = 0;
     ReadOptions options_;
-    std::string key_;  // scratch for keys with escapes
+    std::string key_;            // scratch for keys with escapes
+    std::size_t key_end_ = 0;    // just past the last key's closing quote
+    std::uint64_t first_[2]{};   // per depth: no member or element read yet
+    std::string skip_stack_;     // container kinds of the value being skipped
 };
 
 // Standard message texts, for forms and readers written by hand.

@@ -163,8 +163,8 @@ std::string write_pretty(const Value& value);
 void write_pretty(const Value& value, std::string& out);
 // Appends `text` as a quoted JSON string.
 void write_string(std::string_view text, std::string& out);
-// The text a double is written with: shortest round trip, whole numbers with ".0" ("1.0",
-// "1e+300" stays exponent-free only while short); "null" for NaN and infinities.
+// The text a double is written with: the shortest that reads back, with ".0" added to whole
+// numbers ("1.0", "0.1", "1e+300"); "null" for NaN and infinities.
 std::string format_f64(double number);
 
 }  // namespace velmar::json

@@ -1,0 +1,48 @@
+#pragma once
+// A one-deep result cell between off-thread jobs and the frame thread: a newer result replaces an
+// untaken older one, so a burst of jobs costs the owner one adoption and the frame thread one wake.
+//
+//   auto box = std::make_shared<LatestMailbox<FeedIndex>>();
+//   if (box->put(std::move(index))) wake();   // worker: wake only on empty-to-full
+//   if (auto index = box->take()) adopt(*index);  // frame thread
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace velmar::ui_shell {
+
+template <class T>
+class LatestMailbox {
+public:
+    // True when the cell held nothing (never filled, or taken since). A displaced result is
+    // counted and destroyed on the putting thread, outside the lock.
+    bool put(T result) {
+        std::optional<T> displaced(std::move(result));
+        {
+            std::lock_guard guard(lock_);
+            cell_.swap(displaced);
+        }
+        if (!displaced) return true;
+        superseded_.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+
+    std::optional<T> take() {
+        std::optional<T> taken;
+        std::lock_guard guard(lock_);
+        taken.swap(cell_);
+        return taken;
+    }
+
+    // How many unread results were replaced by newer ones.
+    std::uint64_t superseded() const noexcept { return superseded_.load(std::memory_order_relaxed); }
+
+private:
+    std::mutex lock_;
+    std::optional<T> cell_;
+    std::atomic<std::uint64_t> superseded_{0};
+};
+
+}  // namespace velmar::ui_shell

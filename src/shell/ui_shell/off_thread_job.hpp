@@ -1,0 +1,138 @@
+#pragma once
+// Off-thread jobs: heavy work the frame thread hands to a WorkerPool, whose result lands in a
+// one-deep LatestMailbox and wakes the frame thread only when the box goes from empty to full.
+//
+// Two shapes, both giving a PoolJob to submit (replace on, front off unless the owner says else):
+//  - make_mailbox_job: the pool's own capture contains a failure; the pool writes its failure
+//    line, then the job publishes the owner's substitute result (an error text, a failed marker).
+//  - make_build_like_job: builds, chart previews, fits, captures and reprojections catch their own
+//    failure so that the host still gets a result carrying its serial; the pool sees nothing.
+//
+//   pool->submit(make_build_like_job<BuildOutcome>({
+//       .lane = host_key, .label = "build", .span = "pipeline.build (off-thread)",
+//       .started_mark = "build.started (off-thread)", .finished_ms_mark = "build.finished (off-thread), ms",
+//       .box = build_box, .work = [spec, rows] { return BuildOutcome{serial, build_view(*spec, *rows)}; },
+//       .failure_line = build_failed_line(host_name, serial),
+//       .failure_result = [serial]() -> std::optional<BuildOutcome> { return BuildOutcome::failed(serial); }}));
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/panic.hpp"
+#include "shell/ui_shell/mailbox.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::ui_shell {
+
+// Puts a result and wakes the frame thread only if the box was empty: one wake per burst.
+template <class T>
+void publish(LatestMailbox<T>& box, T result, const WakeHook& wake) {
+    if (box.put(std::move(result)) && wake) wake();
+}
+
+// Writes one whole line to standard error (the failure texts below are not log records).
+void write_stderr_line(std::string_view line);
+
+template <class T>
+struct MailboxJob {
+    std::optional<std::string> lane;
+    std::string_view label;
+    std::string_view span;  // empty: no span
+    std::shared_ptr<LatestMailbox<T>> box;
+    std::move_only_function<T()> work;
+    // Runs after the pool's failure line; its result is published. Empty, or giving nothing,
+    // publishes nothing.
+    std::move_only_function<std::optional<T>()> failure_result;
+};
+
+template <class T>
+PoolJob make_mailbox_job(MailboxJob<T> job) {
+    auto box = job.box;
+    PoolJob pool_job{.lane = std::move(job.lane), .label = job.label, .body = {}, .on_failure = {}};
+    pool_job.body = [box, span = job.span, work = std::move(job.work)](const WakeHook& wake) mutable {
+        std::optional<T> result;
+        {
+            std::optional<ScopedPerfSpan> timed;
+            if (!span.empty()) timed.emplace(span);
+            result.emplace(work());
+        }
+        publish(*box, std::move(*result), wake);
+    };
+    if (job.failure_result) {
+        pool_job.on_failure = [box, fallback = std::move(job.failure_result)](const WakeHook& wake) mutable {
+            if (std::optional<T> substitute = fallback()) publish(*box, std::move(*substitute), wake);
+        };
+    }
+    return pool_job;
+}
+
+template <class T>
+struct BuildLikeJob {
+    std::optional<std::string> lane;
+    std::string_view label;
+    std::string_view span;              // recorded around the work when recording is on
+    std::string_view started_mark;      // +1 before the work (the build only); empty: none
+    std::string_view finished_ms_mark;  // + whole milliseconds after it (the build only); empty: none
+    std::shared_ptr<LatestMailbox<T>> box;
+    std::move_only_function<T()> work;
+    std::string failure_line;  // written to standard error when the work throws
+    // The substitute published on failure; nothing publishes nothing and wakes nobody (the fit).
+    std::move_only_function<std::optional<T>()> failure_result;
+};
+
+template <class T>
+PoolJob make_build_like_job(BuildLikeJob<T> job) {
+    PoolJob pool_job{.lane = std::move(job.lane), .label = job.label, .body = {}, .on_failure = {}};
+    pool_job.body = [job = std::move(job)](const WakeHook& wake) mutable {
+        if (!job.started_mark.empty()) perf_mark(job.started_mark, 1);
+        const bool timed = perf_recording();
+        const auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+        std::optional<T> result;
+        std::exception_ptr failure;
+        try {
+            result.emplace(job.work());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (timed) {
+            const auto elapsed = std::chrono::steady_clock::now() - started;
+            if (!job.span.empty()) perf_span_accumulate(job.span, elapsed);
+            if (!job.finished_ms_mark.empty())
+                perf_mark(job.finished_ms_mark,
+                          static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+        }
+        if (failure) {
+            report_caught_panic(failure);
+            write_stderr_line(job.failure_line);
+            if (job.failure_result) result = job.failure_result();
+        }
+        if (result) publish(*job.box, std::move(*result), wake);
+    };
+    return pool_job;
+}
+
+// Failure texts of the off-thread jobs, shared by their owners.
+std::string build_failed_line(std::string_view host, std::uint64_t serial);
+std::string chart_preview_failed_line(std::string_view host, std::uint64_t serial);
+std::string fit_failed_line(std::string_view host);
+std::string capture_failed_line();
+std::string reproject_failed_line(std::string_view host);
+std::string inspect_resolve_failed_line(std::uint64_t ask);
+std::string csv_exported_line(std::size_t bytes, std::string_view path);
+std::string csv_failed_line(std::string_view path, std::string_view error);
+
+inline constexpr std::string_view kPrepareFailedText = "the corpus prepare panicked on the worker";
+inline constexpr std::string_view kInspectChangesFailedText =
+    "Changes could not be computed: the comparison job failed. Try Show changes again.";
+inline constexpr std::string_view kTemplateFailedText = "the template preparation panicked";
+inline constexpr std::string_view kPageBuildFailedText = "the worker panicked while building the result";
+inline constexpr std::string_view kFeedDecodeFailedText = "the feed frame's decode panicked";
+
+}  // namespace velmar::ui_shell
