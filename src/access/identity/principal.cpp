@@ -20,7 +20,7 @@ std::string_view photo_name(PhotoState photo) {
 
 }  // namespace
 
-bool matches(const std::optional<PrincipalId>& who, const User& record) {
+bool PrincipalId::matches(const std::optional<PrincipalId>& who, const User& record) {
     return who.has_value() && *who == record.principal;
 }
 

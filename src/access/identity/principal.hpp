@@ -14,6 +14,8 @@ namespace velmar::identity {
 
 enum class PrincipalKind : std::uint8_t { kUser = 0, kAgent = 1 };
 
+struct User;
+
 // Whom a record is about; for directory users `id` is the e-mail address.
 struct PrincipalId {
     PrincipalKind kind = PrincipalKind::kUser;
@@ -21,6 +23,9 @@ struct PrincipalId {
 
     static PrincipalId user(std::string id) { return {PrincipalKind::kUser, std::move(id)}; }
     static PrincipalId agent(std::string id) { return {PrincipalKind::kAgent, std::move(id)}; }
+
+    // True when `who` is present and names the same principal as `record` (kind and id text).
+    static bool matches(const std::optional<PrincipalId>& who, const User& record);
 
     // Same kind and byte-equal id text.
     friend bool operator==(const PrincipalId&, const PrincipalId&) = default;
@@ -32,11 +37,6 @@ struct PrincipalId {
                          : (order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
     }
 };
-
-struct User;
-
-// True when `who` is present and names the same principal as `record`.
-bool matches(const std::optional<PrincipalId>& who, const User& record);
 
 // A principal's 64-bit key: FNV-1a over the kind word and the id's UTF-8 bytes.
 struct AvatarKey {

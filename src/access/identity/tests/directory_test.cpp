@@ -107,9 +107,9 @@ TEST(Directory, MeRecordAndEntry) {
 
 TEST(Directory, MatchesNeedsKindAndText) {
     const User ada = listed("ada@x", "Ada");
-    EXPECT_TRUE(matches(PrincipalId::user("ada@x"), ada));
-    EXPECT_FALSE(matches(PrincipalId::agent("ada@x"), ada));
-    EXPECT_FALSE(matches(std::nullopt, ada));
+    EXPECT_TRUE(PrincipalId::matches(PrincipalId::user("ada@x"), ada));
+    EXPECT_FALSE(PrincipalId::matches(PrincipalId::agent("ada@x"), ada));
+    EXPECT_FALSE(PrincipalId::matches(std::nullopt, ada));
 }
 
 }  // namespace
