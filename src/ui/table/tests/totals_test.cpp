@@ -1,0 +1,136 @@
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "src/ui/table/tests/fixtures.hpp"
+#include "ui/table/tree/totals.hpp"
+#include "ui/table/tree/tree_rows.hpp"
+
+namespace velmar::table {
+namespace {
+
+using testing_rows::Row;
+
+constexpr auto kMaxInt = std::numeric_limits<std::int64_t>::max();
+constexpr auto kMinInt = std::numeric_limits<std::int64_t>::min();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One group "G" holding a leaf a value each (nothing = the row has no value).
+TreeRows<Row> one_group(TotalKind kind, const std::vector<std::optional<TableValue>>& values) {
+    TreeRows<Row> tree({{"Outer", [](const Row& row) { return TableValue::text(row.outer); }}},
+                       testing_rows::name_and_value(kind));
+    for (const auto& value : values) tree.insert_row(Row{"G", "", "r", value});
+    tree.recompute_totals();
+    return tree;
+}
+
+TEST(GroupTotals, FollowTheColumnsTotalKind) {
+    const auto I = [](std::int64_t v) { return std::optional{TableValue::integer(v)}; };
+    const auto F = [](double v) { return std::optional{TableValue::real(v)}; };
+    const auto T = [](const char* v) { return std::optional{TableValue::text(v)}; };
+    const std::optional<TableValue> none;
+    const std::optional<TableValue> empty = TableValue::empty();
+    struct Case {
+        const char* name;
+        TotalKind kind;
+        std::vector<std::optional<TableValue>> values;
+        TableValue total;
+    };
+    const Case kCases[] = {
+        {"sum of integers", TotalKind::kSum, {I(1), I(2), I(3)}, TableValue::integer(6)},
+        {"sum with a float", TotalKind::kSum, {I(1), F(2.5)}, TableValue::real(3.5)},
+        {"sum of texts", TotalKind::kSum, {T("a"), T("b")}, TableValue::empty()},
+        {"count of empty cells", TotalKind::kCount, {empty, empty, empty}, TableValue::integer(3)},
+        {"count with missing values", TotalKind::kCount, {none, I(1)}, TableValue::integer(2)},
+        {"mean of integers", TotalKind::kMean, {I(1), I(2)}, TableValue::real(1.5)},
+        {"min of integers", TotalKind::kMin, {I(4), I(-2), T("x")}, TableValue::integer(-2)},
+        {"max with floats", TotalKind::kMax, {I(4), F(4.5)}, TableValue::real(4.5)},
+        {"max skips NaN", TotalKind::kMax, {F(kNaN), F(1.0)}, TableValue::real(1.0)},
+        {"distinct of one text", TotalKind::kDistinct, {T("x"), T("x"), empty}, TableValue::text("x")},
+        {"distinct of two texts", TotalKind::kDistinct, {T("x"), T("y")}, TableValue::text("")},
+        {"none", TotalKind::kNone, {I(1)}, TableValue::empty()},
+        // A row without a value is passed over, not the end of the walk.
+        {"sum past a missing value", TotalKind::kSum, {I(1), none, I(5)}, TableValue::integer(6)},
+        {"min past a missing value", TotalKind::kMin, {I(3), none, I(1)}, TableValue::integer(1)},
+        {"mean past a missing value", TotalKind::kMean, {I(1), none, I(2)}, TableValue::real(1.5)},
+        // Integer sums are exact, and saturate only when the true sum leaves the 64-bit range.
+        {"exact large sum", TotalKind::kSum, {I((std::int64_t{1} << 53) + 1), I(1)},
+         TableValue::integer((std::int64_t{1} << 53) + 2)},
+        {"overflow back in range", TotalKind::kSum, {I(kMaxInt), I(1), I(-2)}, TableValue::integer(kMaxInt - 1)},
+        {"saturates high", TotalKind::kSum, {I(kMaxInt), I(kMaxInt)}, TableValue::integer(kMaxInt)},
+        {"saturates low", TotalKind::kSum, {I(kMinInt), I(-1)}, TableValue::integer(kMinInt)},
+        {"exact extremes", TotalKind::kMax, {I(kMaxInt), I(kMaxInt - 1)}, TableValue::integer(kMaxInt)},
+    };
+    for (const Case& test : kCases) {
+        const auto tree = one_group(test.kind, test.values);
+        const NodeId group = tree.children(kRootNode)[0];
+        EXPECT_EQ(tree.node_cell_value(group, 1), test.total) << test.name;
+        EXPECT_EQ(tree.node_cell_value(kRootNode, 1), test.total) << test.name << " (root)";
+    }
+}
+
+TEST(GroupTotals, OverNodesAndValuesReadGroupCells) {
+    TreeRows<Row> tree(testing_rows::two_groupings(), testing_rows::name_and_value(TotalKind::kSum));
+    tree.insert_row(Row{"A", "x", "1", TableValue::integer(2)});
+    tree.insert_row(Row{"A", "x", "2", TableValue::integer(3)});
+    tree.insert_row(Row{"A", "y", "3", TableValue::real(0.5)});
+    tree.recompute_totals();
+    const NodeId a = tree.children(kRootNode)[0];
+    EXPECT_EQ(total_over_nodes(tree, TotalKind::kSum, tree.children(a), 1), TableValue::real(5.5));
+    EXPECT_EQ(total_over_nodes(tree, TotalKind::kCount, tree.children(a), 1), TableValue::integer(2));
+    EXPECT_EQ(total_over_rows(tree, TotalKind::kCount, tree.children(a), 1), TableValue::integer(0));  // groups only
+    const TableValue values[] = {TableValue::text("p"), TableValue::empty(), TableValue::text("p")};
+    EXPECT_EQ(total_over_values(TotalKind::kDistinct, values), TableValue::text("p"));
+    EXPECT_EQ(total_over_values(TotalKind::kCount, values), TableValue::integer(3));
+}
+
+TEST(ChildExtents, FoldDirectChildrenFromZero) {
+    struct Case {
+        bool minimum;
+        std::vector<std::optional<TableValue>> values;
+        double extent;
+    };
+    const Case kCases[] = {
+        {true, {TableValue::integer(5), TableValue::integer(7)}, 0.0},
+        {false, {TableValue::integer(-3), TableValue::integer(-1)}, 0.0},
+        {false, {TableValue::integer(5), std::nullopt, TableValue::real(7.5)}, 7.5},  // passes the missing value
+        {true, {TableValue::real(kNaN), TableValue::integer(-2)}, -2.0},
+    };
+    for (const Case& test : kCases) {
+        TreeRows<Row> tree({{"Outer", [](const Row& row) { return TableValue::text(row.outer); }}},
+                           {{"name", [](const Row& row) { return std::optional{TableValue::text(row.name)}; }},
+                            {"value", [](const Row& row) { return row.value; }, TotalKind::kSum},
+                            {"extent", nullptr}});
+        tree.add_child_extent(ChildExtent{2, test.minimum, 1});
+        for (const auto& value : test.values) tree.insert_row(Row{"G", "", "r", value});
+        tree.recompute_totals();
+        const NodeId group = tree.children(kRootNode)[0];
+        EXPECT_EQ(tree.extent_cell(1, test.minimum, group), TableValue::real(test.extent));
+        EXPECT_EQ(tree.extent_cell(1, !test.minimum, group), TableValue::empty());  // not registered
+        EXPECT_EQ(tree.extent_cell(1, test.minimum, tree.children(group)[0]), TableValue::empty());  // a leaf
+    }
+}
+
+TEST(GroupPath, InsertingTwiceReturnsTheSameGroup) {
+    TreeRows<Row> tree;
+    const std::vector path{TableValue::text("a"), TableValue::text("b")};
+    const NodeId first = tree.insert_group_path(kRootNode, path);
+    EXPECT_EQ(tree.node_count(), 3u);
+    EXPECT_EQ(tree.insert_group_path(kRootNode, path), first);
+    EXPECT_EQ(tree.node_count(), 3u);
+}
+
+TEST(LeafRows, DepthFirstInChildOrder) {
+    TreeRows<Row> tree(testing_rows::two_groupings(), testing_rows::name_and_value());
+    const NodeId r1 = tree.insert_row(Row{"A", "y", "1", {}});
+    const NodeId r2 = tree.insert_row(Row{"A", "x", "2", {}});
+    const NodeId r3 = tree.insert_row(Row{"A", "y", "3", {}});
+    tree.push_row(tree.children(kRootNode)[0], Row{"", "", "4", {}});
+    std::vector<NodeId> rows;
+    tree.leaf_rows(kRootNode, rows);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ((std::vector<NodeId>(rows.begin(), rows.begin() + 3)), (std::vector<NodeId>{r1, r3, r2}));
+}
+
+}  // namespace
+}  // namespace velmar::table

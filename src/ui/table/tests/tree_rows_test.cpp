@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "src/ui/table/tests/fixtures.hpp"
+#include "ui/table/tree/siphash.hpp"
+#include "ui/table/tree/tree_rows.hpp"
+
+namespace velmar::table {
+namespace {
+
+using testing_rows::Row;
+
+const std::string kSep(1, kPathSeparator);
+
+TEST(TreeRows, NewTreeIsTheRootAlone) {
+    TreeRows<Row> tree;
+    EXPECT_EQ(tree.node_count(), 1u);
+    EXPECT_EQ(tree.path_of(kRootNode), "");
+    EXPECT_EQ(tree.row_by_path(""), kRootNode);
+    EXPECT_EQ(tree.size(kRootNode), 1u);
+}
+
+TEST(TreeRows, InsertsRowsIntoTheirGroupsAndNamesThemByPath) {
+    TreeRows<Row> tree(testing_rows::two_groupings(), testing_rows::name_and_value());
+    const NodeId seven = tree.insert_row(Row{"A", "x", "7", {}});
+    tree.insert_row(Row{"A", "y", "8", {}});
+    tree.insert_row(Row{"B", "x", "9", {}});
+    const NodeId again = tree.insert_row(Row{"A", "x", "10", {}});
+
+    // root, A, A/x, A/y, B, B/x and four leaves.
+    EXPECT_EQ(tree.node_count(), 10u);
+    EXPECT_EQ(tree.size(kRootNode), 10u);
+    const NodeId inner = tree.parent(seven);
+    EXPECT_EQ(tree.parent(again), inner);
+    EXPECT_EQ(tree.depth(seven), 3);
+    EXPECT_EQ(tree.path_of(inner), "A" + kSep + "x");
+    EXPECT_EQ(tree.path_of(seven), "A" + kSep + "x" + kSep + "7");
+    EXPECT_EQ(tree.row_by_path("A" + kSep + "x" + kSep + "7"), seven);
+    EXPECT_EQ(tree.group_by_path("A" + kSep + "x"), inner);
+    EXPECT_EQ(tree.group_by_path("A" + kSep + "x" + kSep + "7"), std::nullopt);  // leaves are not in the map
+
+    EXPECT_EQ(tree.row_by_path("A" + kSep + "z"), std::nullopt);
+    EXPECT_EQ(tree.row_by_path("A" + kSep + "x" + kSep + "7" + kSep + "deeper"), std::nullopt);
+}
+
+TEST(TreeRows, GroupsComeBeforeLeavesAndWinOnEqualText) {
+    TreeRows<Row> tree({}, testing_rows::name_and_value());
+    tree.push_row(kRootNode, Row{"", "", "k", {}});
+    const NodeId group = tree.insert_group_path(kRootNode, std::vector{TableValue::text("k")});
+    EXPECT_EQ(tree.children(kRootNode)[0], group);
+    EXPECT_EQ(tree.group_count(kRootNode), 1u);
+    EXPECT_EQ(tree.row_by_path("k"), group);
+    EXPECT_FALSE(tree.push_row(tree.children(kRootNode)[1], Row{}));  // a leaf takes no children
+}
+
+TEST(TreeRows, EmptyAndNotAvailableValuesShareAGroup) {
+    TreeRows<TableValue> tree({{"v", [](const TableValue& value) { return value; }}}, {});
+    const NodeId first = tree.insert_row(TableValue::not_available());
+    const NodeId second = tree.insert_row(TableValue::empty());
+    EXPECT_EQ(tree.parent(first), tree.parent(second));
+    EXPECT_EQ(tree.group_key(tree.parent(first)), TableValue::not_available());  // the first value stays
+    // Without columns a leaf's segment is its position.
+    EXPECT_EQ(tree.path_of(second), "n/a" + kSep + "1");
+    EXPECT_EQ(tree.row_by_path("n/a" + kSep + "1"), second);
+}
+
+TEST(TreeRows, OrderedGroupsGoInKeyOrder) {
+    TreeRows<TableValue> tree({{"v", [](const TableValue& value) { return value; }}}, {});
+    tree.set_ordered_groups(true);
+    for (auto value : {TableValue::text("b"), TableValue::integer(10), TableValue::text("a"), TableValue::integer(2)}) {
+        tree.insert_row(value);
+    }
+    std::vector<std::string> order;
+    for (NodeId child : tree.children(kRootNode)) order.push_back(tree.segment_of(child));
+    EXPECT_EQ(order, (std::vector<std::string>{"2", "10", "a", "b"}));
+}
+
+// Root with groups G0, G1 (each with leaves), and leaves L0..L3 directly under the root.
+class MoveNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g0 = tree.insert_group_path(kRootNode, std::vector{TableValue::text("G0")});
+        g1 = tree.insert_group_path(kRootNode, std::vector{TableValue::text("G1")});
+        inner = tree.insert_group_path(g1, std::vector{TableValue::text("I"), TableValue::text("J")});
+        tree.push_row(inner, Row{"", "", "deep", {}});
+        tree.push_row(g0, Row{"", "", "g0 leaf", {}});
+        for (int leaf = 0; leaf < 4; ++leaf) tree.push_row(kRootNode, Row{"", "", "L" + std::to_string(leaf), {}});
+    }
+    std::vector<std::string> top_level() const {
+        std::vector<std::string> names;
+        for (NodeId child : tree.children(kRootNode)) names.push_back(tree.segment_of(child));
+        return names;
+    }
+    TreeRows<Row> tree{{}, testing_rows::name_and_value()};
+    NodeId g0 = 0, g1 = 0, inner = 0;
+};
+
+TEST_F(MoveNode, RefusesCycles) {
+    EXPECT_FALSE(tree.move_node(kRootNode, g0, 0));
+    EXPECT_FALSE(tree.move_node(g1, g1, 0));
+    EXPECT_FALSE(tree.move_node(g1, inner, 0));
+    EXPECT_FALSE(tree.move_node(g0, tree.children(kRootNode)[2], 0));  // a leaf as parent
+    EXPECT_EQ(top_level(), (std::vector<std::string>{"G0", "G1", "L0", "L1", "L2", "L3"}));
+}
+
+TEST_F(MoveNode, KeepsGroupsBeforeLeaves) {
+    const NodeId l0 = tree.children(kRootNode)[2];
+    ASSERT_TRUE(tree.move_node(l0, kRootNode, 0));  // a leaf never goes before a group
+    EXPECT_EQ(top_level(), (std::vector<std::string>{"G0", "G1", "L0", "L1", "L2", "L3"}));
+    ASSERT_TRUE(tree.move_node(l0, kRootNode, 4));  // one place down: k = old position + 2
+    EXPECT_EQ(top_level(), (std::vector<std::string>{"G0", "G1", "L1", "L0", "L2", "L3"}));
+    ASSERT_TRUE(tree.move_node(g0, kRootNode, 5));  // a group never goes after a leaf
+    EXPECT_EQ(top_level(), (std::vector<std::string>{"G1", "G0", "L1", "L0", "L2", "L3"}));
+    EXPECT_EQ(tree.group_count(kRootNode), 2u);
+    EXPECT_EQ(tree.position_of(g0), 1u);
+    EXPECT_EQ(tree.child_offset(kRootNode, 1), tree.size(g1));
+}
+
+TEST_F(MoveNode, UpdatesSizesDepthsAndPaths) {
+    const NodeId j = inner;  // G1 / I / J
+    const NodeId deep = tree.children(j)[0];
+    const std::uint64_t root_size = tree.size(kRootNode);
+    EXPECT_EQ(tree.depth(deep), 4);
+    ASSERT_TRUE(tree.move_node(j, kRootNode, 0));
+    EXPECT_EQ(tree.depth(j), 1);
+    EXPECT_EQ(tree.depth(deep), 2);  // the subtree moves up two levels with it
+    EXPECT_EQ(tree.size(kRootNode), root_size);
+    EXPECT_EQ(tree.size(g1), 2u);  // G1 and I
+    EXPECT_EQ(tree.path_of(deep), "J" + kSep + "deep");
+    EXPECT_EQ(tree.group_by_path("J"), j);
+    // The group index is rebuilt after a move: inserting J's path again finds the moved group.
+    EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{TableValue::text("J")}), j);
+}
+
+TEST(SipHash13, MatchesReferenceVectors) {
+    // Zero keys, as the fingerprint uses them.
+    std::string counting;
+    for (int byte = 0; byte < 64; ++byte) counting.push_back(static_cast<char>(byte));
+    const std::pair<std::string, std::uint64_t> kCases[] = {
+        {"a", 0x407448d2b89b1813ull},
+        {"abcdefgh", 0x3f7b849c0b8e35eaull},
+        {counting.substr(0, 15), 0xf30eb725bb91c9eaull},
+        {counting, 0x75e05fd5bbc870c6ull},
+    };
+    for (const auto& [bytes, expected] : kCases) {
+        SipHasher13 hasher(0, 0);
+        hasher.write(bytes);
+        EXPECT_EQ(hasher.finish(), expected) << bytes.size();
+    }
+}
+
+TEST(TreeRows, FingerprintFollowsShapeAndLabels) {
+    auto build = [](const char* last) {
+        TreeRows<Row> tree(testing_rows::two_groupings(), testing_rows::name_and_value());
+        tree.insert_row(Row{"A", "x", "1", {}});
+        tree.insert_row(Row{"A", "y", last, {}});
+        return tree.fingerprint();
+    };
+    EXPECT_EQ(build("2"), build("2"));
+    EXPECT_NE(build("2"), build("3"));
+}
+
+}  // namespace
+}  // namespace velmar::table

@@ -1,0 +1,131 @@
+#include "ui/table/tree/totals.hpp"
+
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace velmar::table {
+namespace {
+
+std::int64_t saturate(__int128 value) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    if (value > kMax) return kMax;
+    if (value < kMin) return kMin;
+    return static_cast<std::int64_t>(value);
+}
+
+// One pass over the cells of a group, without storing them.
+class Totaler {
+public:
+    explicit Totaler(TotalKind kind) : kind_(kind) {
+        assert(static_cast<unsigned>(kind) <= static_cast<unsigned>(TotalKind::kDistinct) &&
+               "a column's total kind is one of the seven codes");
+    }
+
+    void add(const TableValue& value) {
+        ++count_;
+        if (kind_ == TotalKind::kDistinct) return add_distinct(value);
+        if (kind_ == TotalKind::kNone || kind_ == TotalKind::kCount) return;
+        if (value.kind() == TableValue::Kind::kInt) {
+            const std::int64_t integer = value.as_int();
+            int_sum_ += integer;
+            int_min_ = std::min(int_min_, integer);
+            int_max_ = std::max(int_max_, integer);
+            add_number(static_cast<double>(integer));
+        } else if (value.kind() == TableValue::Kind::kFloat) {
+            all_integers_ = false;
+            add_number(value.as_float());
+        }
+    }
+
+    TableValue finish() const {
+        switch (kind_) {
+            case TotalKind::kNone: return TableValue::empty();
+            case TotalKind::kCount: return TableValue::integer(static_cast<std::int64_t>(count_));
+            case TotalKind::kDistinct: return TableValue::text(distinct_ == 1 ? first_text_ : std::string{});
+            default: break;
+        }
+        if (numbers_ == 0) return TableValue::empty();
+        switch (kind_) {
+            case TotalKind::kMean:
+                return TableValue::real(static_cast<double>(all_integers_ ? static_cast<long double>(int_sum_)
+                                                                          : static_cast<long double>(sum_)) /
+                                        static_cast<double>(numbers_));
+            case TotalKind::kSum:
+                return all_integers_ ? TableValue::integer(saturate(int_sum_)) : TableValue::real(sum_);
+            case TotalKind::kMin: return all_integers_ ? TableValue::integer(int_min_) : TableValue::real(min_);
+            case TotalKind::kMax: return all_integers_ ? TableValue::integer(int_max_) : TableValue::real(max_);
+            default: return TableValue::empty();
+        }
+    }
+
+private:
+    void add_number(double number) {
+        ++numbers_;
+        sum_ += number;
+        if (number < min_) min_ = number;  // NaN never replaces the running extremes
+        if (number > max_) max_ = number;
+    }
+    void add_distinct(const TableValue& value) {
+        if (distinct_ > 1) return;
+        std::string text = table_value_text(value);
+        if (text.empty()) return;
+        if (distinct_ == 0) {
+            first_text_ = std::move(text);
+            distinct_ = 1;
+        } else if (text != first_text_) {
+            distinct_ = 2;
+        }
+    }
+
+    TotalKind kind_;
+    std::uint64_t count_ = 0;
+    std::uint64_t numbers_ = 0;
+    bool all_integers_ = true;
+    double sum_ = 0.0;
+    double min_ = std::numeric_limits<double>::infinity();
+    double max_ = -std::numeric_limits<double>::infinity();
+    __int128 int_sum_ = 0;  // 2^64 rows of 2^63 fit
+    std::int64_t int_min_ = std::numeric_limits<std::int64_t>::max();
+    std::int64_t int_max_ = std::numeric_limits<std::int64_t>::min();
+    std::string first_text_;
+    int distinct_ = 0;  // 0, 1 or "more than one"
+};
+
+}  // namespace
+
+TableValue total_over_rows(const TreeArena& tree, TotalKind kind, std::span<const NodeId> nodes, std::size_t column) {
+    Totaler totaler(kind);
+    for (const NodeId node : nodes) {
+        if (tree.is_group(node)) continue;
+        if (kind == TotalKind::kCount || kind == TotalKind::kNone) {
+            totaler.add(TableValue{});
+            continue;
+        }
+        // A row without a value counts for Count only; the walk goes on past it.
+        if (auto value = tree.leaf_value(node, column)) {
+            totaler.add(*value);
+        } else {
+            totaler.add(TableValue{});
+        }
+    }
+    return totaler.finish();
+}
+
+TableValue total_over_nodes(const TreeArena& tree, TotalKind kind, std::span<const NodeId> nodes, std::size_t column) {
+    Totaler totaler(kind);
+    for (const NodeId node : nodes) {
+        totaler.add(kind == TotalKind::kCount ? TableValue{} : tree.node_cell_value(node, column));
+    }
+    return totaler.finish();
+}
+
+TableValue total_over_values(TotalKind kind, std::span<const TableValue> values) {
+    Totaler totaler(kind);
+    for (const TableValue& value : values) totaler.add(value);
+    return totaler.finish();
+}
+
+}  // namespace velmar::table

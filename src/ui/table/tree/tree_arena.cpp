@@ -1,0 +1,389 @@
+#include "ui/table/tree/tree_arena.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+
+#include "ui/table/tree/siphash.hpp"
+#include "ui/table/tree/totals.hpp"
+
+namespace velmar::table {
+
+TreeArena::TreeArena() {
+    Node root;
+    root.group = true;
+    nodes_.push_back(std::move(root));
+    groups_.push_back(Group{});
+    group_index_.emplace();
+}
+
+TreeArena::~TreeArena() = default;
+TreeArena::TreeArena(TreeArena&&) noexcept = default;
+TreeArena& TreeArena::operator=(TreeArena&&) noexcept = default;
+
+const TreeArena::Node& TreeArena::at(NodeId node) const {
+    assert(node < nodes_.size() && "node numbers passed to a tree come from that tree");
+    return nodes_[node];
+}
+
+const TableValue& TreeArena::group_key(NodeId node) const {
+    assert(at(node).group && "only groups have keys");
+    return groups_[at(node).payload].key;
+}
+
+std::span<const TableValue> TreeArena::group_cells(NodeId node) const {
+    if (!at(node).group) return {};
+    return groups_[at(node).payload].cells;
+}
+
+void TreeArena::grow_ancestors(NodeId from, std::int64_t delta) {
+    for (NodeId node = from;; node = nodes_[node].parent) {
+        nodes_[node].size += static_cast<std::uint64_t>(delta);
+        if (node == kRootNode) break;
+    }
+}
+
+// --- Building ----------------------------------------------------------------------------
+
+std::optional<NodeId> TreeArena::append_leaf(NodeId parent, std::uint32_t row) {
+    if (!at(parent).group) return std::nullopt;
+    const auto leaf = static_cast<NodeId>(nodes_.size());
+    Node node;
+    node.parent = parent;
+    node.payload = row;
+    node.depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
+    nodes_.push_back(std::move(node));
+    nodes_[parent].children.push_back(leaf);
+    invalidate_positions();
+    grow_ancestors(parent, 1);
+    return leaf;
+}
+
+void TreeArena::ensure_group_index() {
+    if (group_index_) return;
+    GroupIndex& index = group_index_.emplace();
+    for (NodeId node = 1; node < nodes_.size(); ++node) {
+        if (nodes_[node].group) index.emplace(GroupKey{nodes_[node].parent, groups_[nodes_[node].payload].key.to_key()}, node);
+    }
+}
+
+NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
+    ensure_group_index();
+    const TableValue empty_key;
+    const TableValue* probe = key.kind() == TableValue::Kind::kNotAvailable ? &empty_key : &key;
+    if (auto found = group_index_->find(GroupKeyView{parent, probe}); found != group_index_->end()) return found->second;
+
+    const auto group = static_cast<NodeId>(nodes_.size());
+    Node node;
+    node.parent = parent;
+    node.group = true;
+    node.payload = static_cast<std::uint32_t>(groups_.size());
+    node.depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
+    groups_.push_back(Group{key, {}});
+    nodes_.push_back(std::move(node));
+
+    Node& owner = nodes_[parent];
+    std::uint32_t place = owner.group_count;
+    if (ordered_groups_) {
+        for (std::uint32_t sibling = 0; sibling < owner.group_count; ++sibling) {
+            if (TableValue::compare(key, group_key(owner.children[sibling])) < 0) {
+                place = sibling;
+                break;
+            }
+        }
+    }
+    owner.children.insert(owner.children.begin() + place, group);
+    ++owner.group_count;
+    grow_ancestors(parent, 1);
+    path_map_.reset();
+    invalidate_positions();
+    group_index_->emplace(GroupKey{parent, key.to_key()}, group);
+    return group;
+}
+
+NodeId TreeArena::insert_group_path(NodeId start, std::span<const TableValue> keys) {
+    NodeId node = start;
+    for (const TableValue& key : keys) node = find_or_create_group(node, key);
+    return node;
+}
+
+std::size_t TreeArena::GroupKeyHash::operator()(const GroupKey& key) const noexcept {
+    return hash_value(key.key) ^ (std::size_t{key.parent} * 0xC2B2AE3D27D4EB4Full);
+}
+std::size_t TreeArena::GroupKeyHash::operator()(const GroupKeyView& key) const noexcept {
+    return hash_value(*key.key) ^ (std::size_t{key.parent} * 0xC2B2AE3D27D4EB4Full);
+}
+
+// --- Moving ------------------------------------------------------------------------------
+
+bool TreeArena::move_node(NodeId node, NodeId new_parent, std::uint64_t position) {
+    at(node);
+    at(new_parent);
+    if (node == kRootNode || node == new_parent || !nodes_[new_parent].group) return false;
+    for (NodeId up = new_parent; up != kRootNode;) {
+        up = nodes_[up].parent;
+        if (up == node) return false;
+    }
+    group_index_.reset();
+    path_map_.reset();
+
+    const NodeId old_parent = nodes_[node].parent;
+    auto& siblings = nodes_[old_parent].children;
+    const auto found = std::find(siblings.begin(), siblings.end(), node);
+    if (found == siblings.end()) return false;
+    const auto old_position = static_cast<std::uint64_t>(found - siblings.begin());
+    siblings.erase(found);
+    const bool group = nodes_[node].group;
+    if (group) --nodes_[old_parent].group_count;
+    invalidate_positions();
+    const std::uint64_t moved = nodes_[node].size;
+    grow_ancestors(old_parent, -static_cast<std::int64_t>(moved));
+
+    if (new_parent == old_parent && old_position < position) --position;
+    Node& target = nodes_[new_parent];
+    const std::uint64_t groups = target.group_count;
+    const std::uint64_t place = group ? std::min(position, groups)
+                                      : std::clamp<std::uint64_t>(position, groups, target.children.size());
+    target.children.insert(target.children.begin() + static_cast<std::ptrdiff_t>(place), node);
+    if (group) ++target.group_count;
+    nodes_[node].parent = new_parent;
+    grow_ancestors(new_parent, static_cast<std::int64_t>(moved));
+
+    const auto wanted = static_cast<std::uint16_t>(nodes_[new_parent].depth + 1);
+    if (nodes_[node].depth != wanted) {
+        const auto shift = static_cast<std::uint16_t>(wanted - nodes_[node].depth);
+        std::vector<NodeId> stack{node};
+        while (!stack.empty()) {
+            const NodeId current = stack.back();
+            stack.pop_back();
+            nodes_[current].depth = static_cast<std::uint16_t>(nodes_[current].depth + shift);
+            stack.insert(stack.end(), nodes_[current].children.begin(), nodes_[current].children.end());
+        }
+    }
+    return true;
+}
+
+// --- Paths -------------------------------------------------------------------------------
+
+std::string TreeArena::segment_of(NodeId node) const {
+    const Node& entry = at(node);
+    if (entry.group) return table_value_text(groups_[entry.payload].key);
+    if (column_count() > 0) {
+        auto value = leaf_value(node, 0);
+        return value ? table_value_text(*value) : std::string{};
+    }
+    return std::to_string(position_of(node));
+}
+
+std::string TreeArena::path_of(NodeId node) const {
+    if (node == kRootNode) return {};
+    std::vector<NodeId> chain;
+    for (NodeId up = node; up != kRootNode; up = at(up).parent) chain.push_back(up);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin()) path.push_back(kPathSeparator);
+        path += segment_of(*it);
+    }
+    return path;
+}
+
+bool TreeArena::leaf_matches(NodeId leaf, std::string_view segment) const {
+    if (column_count() == 0) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, position_of(leaf)).ptr;
+        return std::string_view(digits, static_cast<std::size_t>(end - digits)) == segment;
+    }
+    const auto value = leaf_value(leaf, 0);
+    return value ? value->equals_text(segment) : segment.empty();
+}
+
+std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
+    NodeId node = kRootNode;
+    if (path.empty()) return node;
+    while (true) {
+        const std::size_t cut = path.find(kPathSeparator);
+        const std::string_view segment = path.substr(0, cut);
+        const Node& entry = nodes_[node];
+        std::optional<NodeId> next;
+        for (const NodeId child : entry.children) {
+            const bool match = nodes_[child].group ? groups_[nodes_[child].payload].key.equals_text(segment)
+                                                   : leaf_matches(child, segment);
+            if (match) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return std::nullopt;
+        node = *next;
+        if (cut == std::string_view::npos) return node;
+        path.remove_prefix(cut + 1);
+    }
+}
+
+const TreeArena::PathMap& TreeArena::path_map() const {
+    return path_map_.get([this] {
+        PathMap map;
+        std::vector<std::pair<NodeId, std::string>> stack;
+        map.emplace(std::string{}, kRootNode);
+        stack.emplace_back(kRootNode, std::string{});
+        while (!stack.empty()) {
+            auto [node, path] = std::move(stack.back());
+            stack.pop_back();
+            const Node& entry = nodes_[node];
+            for (std::uint32_t child = 0; child < entry.group_count; ++child) {
+                const NodeId group = entry.children[child];
+                std::string child_path = join_path(path, table_value_text(groups_[nodes_[group].payload].key));
+                map.insert_or_assign(child_path, group);
+                stack.emplace_back(group, std::move(child_path));
+            }
+        }
+        return map;
+    });
+}
+
+std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
+    const PathMap& map = path_map();
+    if (auto found = map.find(path); found != map.end()) return found->second;
+    return std::nullopt;
+}
+
+// --- Positions ---------------------------------------------------------------------------
+
+const TreeArena::Positions& TreeArena::positions() const {
+    return positions_.get([this] {
+        Positions cache;
+        cache.position.assign(nodes_.size(), 0);
+        cache.offset.assign(nodes_.size(), 0);
+        for (const Node& node : nodes_) {
+            std::uint64_t running = 0;
+            for (std::uint32_t k = 0; k < node.children.size(); ++k) {
+                const NodeId child = node.children[k];
+                cache.position[child] = k;
+                cache.offset[child] = running;
+                running += nodes_[child].size;
+            }
+        }
+        return cache;
+    });
+}
+
+std::uint32_t TreeArena::position_of(NodeId node) const {
+    at(node);
+    return positions().position[node];
+}
+
+std::uint64_t TreeArena::offset_of(NodeId node) const {
+    at(node);
+    return positions().offset[node];
+}
+
+std::uint64_t TreeArena::child_offset(NodeId parent, std::uint64_t k) const {
+    const Node& entry = at(parent);
+    if (k == 0 || entry.children.empty()) return 0;
+    const Positions& cache = positions();
+    if (k < entry.children.size()) return cache.offset[entry.children[k]];
+    const NodeId last = entry.children.back();
+    return cache.offset[last] + nodes_[last].size;
+}
+
+void TreeArena::build_caches() const {
+    path_map();
+    positions();
+}
+
+// --- Cells and totals ----------------------------------------------------------------------
+
+TableValue TreeArena::node_cell_value(NodeId node, std::size_t column) const {
+    const Node& entry = at(node);
+    if (column >= column_count()) return {};
+    if (entry.group) {
+        const auto& cells = groups_[entry.payload].cells;
+        return column < cells.size() ? cells[column] : TableValue{};
+    }
+    auto value = leaf_value(node, column);
+    return value ? std::move(*value) : TableValue{};
+}
+
+void TreeArena::leaf_rows(NodeId node, std::vector<NodeId>& out) const {
+    std::vector<NodeId> stack(at(node).children.rbegin(), at(node).children.rend());
+    while (!stack.empty()) {
+        const NodeId current = stack.back();
+        stack.pop_back();
+        const Node& entry = nodes_[current];
+        if (entry.group) {
+            stack.insert(stack.end(), entry.children.rbegin(), entry.children.rend());
+        } else {
+            out.push_back(current);
+        }
+    }
+}
+
+void TreeArena::add_child_extent(ChildExtent extent) { extents_.push_back(extent); }
+
+TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node) const {
+    const Node& entry = at(node);
+    if (!entry.group) return {};
+    for (const ChildExtent& extent : extents_) {
+        if (extent.source != column || extent.minimum != minimum) continue;
+        const auto& cells = groups_[entry.payload].cells;
+        return extent.target < cells.size() ? cells[extent.target] : TableValue{};
+    }
+    return {};
+}
+
+void TreeArena::recompute_totals() {
+    std::vector<NodeId> rows;
+    const std::size_t columns = column_count();
+    for (NodeId node = 0; node < nodes_.size(); ++node) {
+        if (!nodes_[node].group) continue;
+        rows.clear();
+        leaf_rows(node, rows);
+        std::vector<TableValue> cells;
+        cells.reserve(columns);
+        for (std::size_t column = 0; column < columns; ++column) {
+            cells.push_back(total_over_rows(*this, column_total(column), rows, column));
+        }
+        groups_[nodes_[node].payload].cells = std::move(cells);
+    }
+    recompute_extents();
+}
+
+void TreeArena::recompute_extents() {
+    if (extents_.empty()) return;
+    for (NodeId node = 0; node < nodes_.size(); ++node) {
+        if (!nodes_[node].group) continue;
+        for (const ChildExtent& extent : extents_) {
+            double folded = 0.0;
+            for (const NodeId child : nodes_[node].children) {
+                // A child without a value is passed over, like any other non-number.
+                const TableValue value = node_cell_value(child, extent.source);
+                double number;
+                if (value.kind() == TableValue::Kind::kInt) {
+                    number = static_cast<double>(value.as_int());
+                } else if (value.kind() == TableValue::Kind::kFloat) {
+                    number = value.as_float();
+                } else {
+                    continue;
+                }
+                if (extent.minimum ? number < folded : number > folded) folded = number;
+            }
+            auto& cells = groups_[nodes_[node].payload].cells;
+            if (cells.size() <= extent.target) cells.resize(extent.target + 1);
+            cells[extent.target] = TableValue::real(folded);
+        }
+    }
+}
+
+std::uint64_t TreeArena::fingerprint() const {
+    SipHasher13 hasher(0, 0);
+    hasher.write_u64(nodes_.size());
+    for (NodeId node = 1; node < nodes_.size(); ++node) {
+        hasher.write_u64(nodes_[node].parent);
+        hasher.write(segment_of(node));
+        hasher.write_u8(0xFF);
+    }
+    return hasher.finish();
+}
+
+}  // namespace velmar::table

@@ -1,0 +1,176 @@
+#pragma once
+// The shape of a table's rows: one arena of nodes under an invisible root (node 0), groups as
+// inner nodes, the pane's rows as leaves, with subtree sizes kept up to date so that the
+// visible-row index never has to flatten the tree. `TreeRows<Row>` (tree_rows.hpp) adds the
+// pane's rows, columns and groupings; everything that does not need the row type lives here.
+//
+// Children list all groups first, then all leaves. Paths name rows across rebuilds; node
+// numbers index one arena only.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/table/paths.hpp"
+#include "ui/table/table_value.hpp"
+#include "ui/table/tree/once_cell.hpp"
+
+namespace velmar::table {
+
+using NodeId = std::uint32_t;
+inline constexpr NodeId kRootNode = 0;
+
+// How a group's cell in a column is computed from the data rows below it.
+enum class TotalKind : std::uint8_t { kNone = 0, kSum, kCount, kMean, kMin, kMax, kDistinct };
+
+// The group cell `target` holds the minimum (or maximum) of 0 and the numeric cells of column
+// `source` over the group's direct children; bar cells scale by it.
+struct ChildExtent {
+    std::size_t target = 0;
+    bool minimum = false;
+    std::size_t source = 0;
+};
+
+class TreeArena {
+public:
+    TreeArena(const TreeArena&) = delete;
+    TreeArena& operator=(const TreeArena&) = delete;
+    virtual ~TreeArena();
+
+    // --- Shape ---------------------------------------------------------------------------
+    std::size_t node_count() const { return nodes_.size(); }
+    bool is_group(NodeId node) const { return at(node).group; }
+    NodeId parent(NodeId node) const { return at(node).parent; }
+    std::span<const NodeId> children(NodeId node) const { return at(node).children; }
+    std::uint32_t group_count(NodeId node) const { return at(node).group_count; }
+    std::uint64_t size(NodeId node) const { return at(node).size; }  // nodes in the subtree, itself included
+    std::uint16_t depth(NodeId node) const { return at(node).depth; }
+    std::uint8_t mark(NodeId node) const { return at(node).mark; }
+    // A group's grouping value as it came from the first row that formed it.
+    const TableValue& group_key(NodeId node) const;
+    std::span<const TableValue> group_cells(NodeId node) const;
+
+    // New groups go in key order (TableValue::compare) instead of after the existing ones.
+    void set_ordered_groups(bool on) { ordered_groups_ = on; }
+    bool ordered_groups() const { return ordered_groups_; }
+
+    // --- Paths ---------------------------------------------------------------------------
+    // A group's key text; a leaf's first-column text, or its position without columns.
+    std::string segment_of(NodeId node) const;
+    std::string path_of(NodeId node) const;
+    // Scans children in order: the first match wins, so a group wins over a same-named leaf.
+    std::optional<NodeId> row_by_path(std::string_view path) const;
+    // The cached path map: the root and every group by path (leaves cannot be collapsed).
+    std::optional<NodeId> group_by_path(std::string_view path) const;
+
+    // --- Positions -----------------------------------------------------------------------
+    std::uint32_t position_of(NodeId node) const;  // among the parent's children
+    std::uint64_t offset_of(NodeId node) const;    // sum of the sizes of the siblings before it
+    // Rows of the parent's fully expanded subtree (without the parent) before its k-th child.
+    std::uint64_t child_offset(NodeId parent, std::uint64_t k) const;
+    // Fills both caches now, so that a build worker pays for them rather than the frame.
+    void build_caches() const;
+
+    // --- Changes -------------------------------------------------------------------------
+    // Moves a node with its subtree; false (tree unchanged but for its caches) when the node
+    // is the root, the new parent is a leaf, or the new parent lies in the node's subtree.
+    bool move_node(NodeId node, NodeId new_parent, std::uint64_t position);
+    // Finds or creates the groups for `keys` below `start`; returns the innermost one.
+    NodeId insert_group_path(NodeId start, std::span<const TableValue> keys);
+
+    // --- Cells and totals ----------------------------------------------------------------
+    virtual std::size_t column_count() const = 0;
+    virtual TotalKind column_total(std::size_t column) const = 0;
+    // A leaf's value in a column; nothing when the column's getter yields nothing.
+    virtual std::optional<TableValue> leaf_value(NodeId leaf, std::size_t column) const = 0;
+
+    // A group's stored cell or a leaf's getter value; Empty when missing or out of range.
+    TableValue node_cell_value(NodeId node, std::size_t column) const;
+    // Appends the data rows under `node`, depth first in child order.
+    void leaf_rows(NodeId node, std::vector<NodeId>& out) const;
+    // The group cell that holds the child extent of (column, minimum); Empty when unregistered.
+    TableValue extent_cell(std::size_t column, bool minimum, NodeId node) const;
+    void add_child_extent(ChildExtent extent);
+    std::span<const ChildExtent> child_extents() const { return extents_; }
+    // Every group's cells from its data rows, then the child extents.
+    void recompute_totals();
+    void recompute_extents();
+    // A SipHash-1-3 (zero keys) of the shape and the segments, to tell trees apart cheaply.
+    std::uint64_t fingerprint() const;
+
+protected:
+    TreeArena();
+    TreeArena(TreeArena&&) noexcept;
+    TreeArena& operator=(TreeArena&&) noexcept;
+
+    // Appends a leaf for row slot `row` as the parent's last child; nothing when it is a leaf.
+    std::optional<NodeId> append_leaf(NodeId parent, std::uint32_t row);
+    std::uint32_t row_slot(NodeId leaf) const { return at(leaf).payload; }
+    // The child group of `parent` whose key meets `key`, created when missing.
+    NodeId find_or_create_group(NodeId parent, const TableValue& key);
+
+private:
+    struct Node {
+        NodeId parent = 0;
+        std::uint32_t payload = 0;  // group slot or row slot
+        std::uint64_t size = 1;
+        std::uint32_t group_count = 0;
+        std::uint16_t depth = 0;
+        std::uint8_t mark = 0;
+        bool group = false;
+        std::vector<NodeId> children;
+    };
+    struct Group {
+        TableValue key;
+        std::vector<TableValue> cells;
+    };
+    struct GroupKey {
+        NodeId parent;
+        TableValue key;  // in to_key form
+    };
+    struct GroupKeyView {
+        NodeId parent;
+        const TableValue* key;
+    };
+    struct GroupKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const GroupKey& key) const noexcept;
+        std::size_t operator()(const GroupKeyView& key) const noexcept;
+    };
+    struct GroupKeyEq {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const noexcept {
+            return a.parent == b.parent && key_of(a) == key_of(b);
+        }
+        static const TableValue& key_of(const GroupKey& key) { return key.key; }
+        static const TableValue& key_of(const GroupKeyView& key) { return *key.key; }
+    };
+    using GroupIndex = std::unordered_map<GroupKey, NodeId, GroupKeyHash, GroupKeyEq>;
+    struct Positions {
+        std::vector<std::uint32_t> position;
+        std::vector<std::uint64_t> offset;
+    };
+    using PathMap = TextMap<NodeId>;
+
+    const Node& at(NodeId node) const;
+    void grow_ancestors(NodeId from, std::int64_t delta);
+    void ensure_group_index();
+    const PathMap& path_map() const;
+    const Positions& positions() const;
+    bool leaf_matches(NodeId leaf, std::string_view segment) const;
+    void invalidate_positions() { positions_.reset(); }
+
+    std::vector<Node> nodes_;
+    std::vector<Group> groups_;
+    std::vector<ChildExtent> extents_;
+    std::optional<GroupIndex> group_index_;
+    bool ordered_groups_ = false;
+    OnceCell<PathMap> path_map_;
+    OnceCell<Positions> positions_;
+};
+
+}  // namespace velmar::table
