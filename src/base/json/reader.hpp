@@ -89,7 +89,7 @@ private:
     Result<std::string_view> read_key();
     Result<void> read_literal(std::string_view rest);
     Result<NumberToken> read_number();
-    std::string describe_found();
+    Result<std::string> describe_found();
 
     std::string_view text_;
     std::size_t pos_ = 0;

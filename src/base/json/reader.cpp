@@ -1,0 +1,818 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "base/json/reader.hpp"
+
+namespace velmar::json {
+
+namespace {
+
+// Byte classes inside a string: plain bytes are copied in bulk.
+enum : std::uint8_t { kPlain = 0, kQuote, kBackslash, kControl, kMultibyte };
+constexpr auto kStringClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = kControl;
+    table['"'] = kQuote;
+    table['\\'] = kBackslash;
+    for (int c = 0x80; c < 0x100; ++c) table[c] = kMultibyte;
+    return table;
+}();
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the well-formed UTF-8 sequence at `at` (lead byte >= 0x80), or 0.
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::uint32_t code_point, std::string& out) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+// Digits of a whole number (sign excluded) as a magnitude; false when beyond 64 bits.
+bool parse_magnitude(std::string_view digits, std::uint64_t& out) {
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+// A double the way "invalid type" texts show it: all digits, no exponent, ".0" when whole.
+std::string display_float(double number) {
+    if (std::isnan(number)) return "NaN";
+    if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    std::string out(buffer, end);
+    if (out.find('.') == std::string::npos) out += ".0";
+    return out;
+}
+
+double number_as_double(std::string_view text) {
+    double out = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec == std::errc::result_out_of_range) {
+        const auto e = text.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
+        out = tiny ? 0.0 : HUGE_VAL;
+        if (text[0] == '-') out = -out;
+    }
+    return out;
+}
+
+// What a number is called in an "invalid type" text.
+std::string describe_number(std::string_view text, bool integer) {
+    if (integer) {
+        const bool negative = text[0] == '-';
+        std::uint64_t magnitude = 0;
+        if (parse_magnitude(negative ? text.substr(1) : text, magnitude) &&
+            (!negative || magnitude <= (std::uint64_t{1} << 63))) {
+            return fmt::format("integer `{}`", text == "-0" ? std::string_view("0") : text);
+        }
+    }
+    return fmt::format("floating point `{}`", display_float(number_as_double(text)));
+}
+
+// A string the way "invalid type" texts quote it.
+std::string describe_string(std::string_view text) {
+    std::string out = "string \"";
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+// ---- Messages -------------------------------------------------------------------------------
+
+std::string invalid_type_message(std::string_view found, std::string_view expected) {
+    return fmt::format("invalid type: {}, expected {}", found, expected);
+}
+std::string invalid_value_message(std::string_view found, std::string_view expected) {
+    return fmt::format("invalid value: {}, expected {}", found, expected);
+}
+std::string invalid_length_message(std::size_t count, std::string_view expected) {
+    return fmt::format("invalid length {}, expected {}", count, expected);
+}
+std::string missing_field_message(std::string_view key) {
+    return fmt::format("missing field `{}`", key);
+}
+std::string duplicate_field_message(std::string_view key) {
+    return fmt::format("duplicate field `{}`", key);
+}
+std::string unknown_variant_message(std::string_view word,
+                                    std::initializer_list<std::string_view> expected) {
+    std::string out = fmt::format("unknown variant `{}`, ", word);
+    if (expected.size() == 0) return out + "there are no variants";
+    if (expected.size() == 1) return out + fmt::format("expected `{}`", *expected.begin());
+    if (expected.size() == 2) {
+        return out + fmt::format("expected `{}` or `{}`", *expected.begin(),
+                                 *(expected.begin() + 1));
+    }
+    out += "expected one of ";
+    bool first = true;
+    for (std::string_view name : expected) {
+        if (!first) out += ", ";
+        first = false;
+        out += fmt::format("`{}`", name);
+    }
+    return out;
+}
+
+std::string describe(const Value& value, FoundStyle style) {
+    const bool unit = style == FoundStyle::kUnitValue;
+    switch (value.kind()) {
+        case Kind::kNull: return unit ? "unit value" : "null";
+        case Kind::kBool: return *value.as_bool() ? "boolean `true`" : "boolean `false`";
+        case Kind::kNumber: {
+            if (unit) return "number";
+            const std::string text = value.number_text();
+            return describe_number(text, value.is_integer());
+        }
+        case Kind::kString: return describe_string(*value.as_string());
+        case Kind::kArray: return "sequence";
+        case Kind::kObject: return "map";
+    }
+    return {};
+}
+
+// ---- Reader ---------------------------------------------------------------------------------
+
+Error Reader::error_at(std::size_t offset, std::string_view message) const {
+    // The column is that of the offending byte; at the end of the text, that of the last byte.
+    const std::size_t index = std::min(text_.size(), offset + 1);
+    const std::string_view before = text_.substr(0, index);
+    const std::size_t last_newline = before.rfind('\n');
+    const std::size_t line_start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
+    const auto lines = std::count(before.begin(), before.begin() + line_start, '\n');
+    return Error{std::string(message), static_cast<std::uint32_t>(lines + 1),
+                 static_cast<std::uint32_t>(index - line_start)};
+}
+
+Error Reader::error(std::string_view message) const { return error_at(pos_, message); }
+
+char Reader::peek() noexcept {
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
+        ++pos_;
+    }
+    return '\0';
+}
+
+Result<void> Reader::finish() {
+    peek();
+    if (pos_ < text_.size()) return std::unexpected(error("trailing characters"));
+    return {};
+}
+
+Result<void> Reader::push_depth() {
+    if (depth_ >= kMaxDepth) return std::unexpected(error("recursion limit exceeded"));
+    ++depth_;
+    first_[depth_ >> 6] |= std::uint64_t{1} << (depth_ & 63);
+    return {};
+}
+
+Result<void> Reader::read_literal(std::string_view rest) {
+    ++pos_;
+    for (char expected : rest) {
+        if (pos_ >= text_.size()) {
+            return std::unexpected(error_at(text_.size(), "EOF while parsing a value"));
+        }
+        if (text_[pos_] != expected) return std::unexpected(error_at(pos_, "expected ident"));
+        ++pos_;
+    }
+    return {};
+}
+
+// Reads the string at pos_ (an opening quote), appending its content to `out` when given.
+Result<void> Reader::read_string_into(std::string& out) {
+    std::size_t at = pos_ + 1;
+    const std::size_t size = text_.size();
+    for (;;) {
+        const std::size_t start = at;
+        while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+        out.append(text_.data() + start, at - start);
+        if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
+        switch (kStringClass[static_cast<unsigned char>(text_[at])]) {
+            case kQuote:
+                pos_ = at + 1;
+                return {};
+            case kControl:
+                return std::unexpected(
+                    error_at(at, "control character (\\u0000-\\u001F) found while parsing a string"));
+            case kMultibyte: {
+                const std::size_t length = utf8_length(text_, at);
+                if (length == 0) return std::unexpected(error_at(at, "invalid unicode code point"));
+                out.append(text_.data() + at, length);
+                at += length;
+                break;
+            }
+            default: {  // backslash
+                ++at;
+                if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
+                const char escape = text_[at++];
+                switch (escape) {
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    case '/': out += '/'; break;
+                    case 'b': out += '\b'; break;
+                    case 'f': out += '\f'; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
+                    case 'u': {
+                        const auto hex4 = [&](std::uint32_t& unit) -> Result<void> {
+                            unit = 0;
+                            for (int digit = 0; digit < 4; ++digit) {
+                                if (at >= size) {
+                                    return std::unexpected(
+                                        error_at(size, "EOF while parsing a string"));
+                                }
+                                const int value = hex_value(text_[at]);
+                                if (value < 0) return std::unexpected(error_at(at, "invalid escape"));
+                                unit = unit * 16 + static_cast<std::uint32_t>(value);
+                                ++at;
+                            }
+                            return {};
+                        };
+                        std::uint32_t unit = 0;
+                        if (auto ok = hex4(unit); !ok) return ok;
+                        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                            return std::unexpected(
+                                error_at(at - 1, "lone leading surrogate in hex escape"));
+                        }
+                        if (unit >= 0xD800 && unit <= 0xDBFF) {
+                            if (at >= size) {
+                                return std::unexpected(error_at(size, "EOF while parsing a string"));
+                            }
+                            if (text_[at] != '\\' || at + 1 >= size || text_[at + 1] != 'u') {
+                                return std::unexpected(
+                                    error_at(at, "unexpected end of hex escape"));
+                            }
+                            at += 2;
+                            std::uint32_t low = 0;
+                            if (auto ok = hex4(low); !ok) return ok;
+                            if (low < 0xDC00 || low > 0xDFFF) {
+                                return std::unexpected(
+                                    error_at(at - 1, "lone leading surrogate in hex escape"));
+                            }
+                            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                        }
+                        append_utf8(unit, out);
+                        break;
+                    }
+                    default: return std::unexpected(error_at(at - 1, "invalid escape"));
+                }
+            }
+        }
+    }
+}
+
+Result<std::string_view> Reader::read_key() {
+    // Most keys have no escapes: hand out a view of the text itself.
+    std::size_t at = pos_ + 1;
+    while (at < text_.size() && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+    if (at < text_.size() && text_[at] == '"') {
+        const std::string_view key = text_.substr(pos_ + 1, at - pos_ - 1);
+        pos_ = at + 1;
+        key_end_ = pos_;
+        return key;
+    }
+    key_.clear();
+    if (auto ok = read_string_into(key_); !ok) return std::unexpected(std::move(ok.error()));
+    key_end_ = pos_;
+    return std::string_view(key_);
+}
+
+Result<NumberToken> Reader::read_number() {
+    const std::size_t start = pos_;
+    const std::size_t size = text_.size();
+    NumberToken token;
+    token.integer = true;
+    const auto eof = [&] { return std::unexpected(error_at(size, "EOF while parsing a value")); };
+    const auto bad = [&] { return std::unexpected(error_at(pos_, "invalid number")); };
+    if (text_[pos_] == '-') {
+        token.negative = true;
+        ++pos_;
+    }
+    if (pos_ >= size) return eof();
+    if (!is_digit(text_[pos_])) return bad();
+    if (text_[pos_] == '0') {
+        ++pos_;
+        if (pos_ < size && is_digit(text_[pos_])) return bad();
+    } else {
+        while (pos_ < size && is_digit(text_[pos_])) ++pos_;
+    }
+    if (pos_ < size && text_[pos_] == '.') {
+        token.integer = false;
+        ++pos_;
+        if (pos_ >= size) return eof();
+        if (!is_digit(text_[pos_])) return bad();
+        while (pos_ < size && is_digit(text_[pos_])) ++pos_;
+    }
+    if (pos_ < size && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+        token.integer = false;
+        ++pos_;
+        if (pos_ < size && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+        if (pos_ >= size) return eof();
+        if (!is_digit(text_[pos_])) return bad();
+        while (pos_ < size && is_digit(text_[pos_])) ++pos_;
+    }
+    token.text = text_.substr(start, pos_ - start);
+    return token;
+}
+
+Result<std::string> Reader::describe_found() {
+    const char c = peek();
+    if (pos_ >= text_.size()) {
+        return std::unexpected(error_at(text_.size(), "EOF while parsing a value"));
+    }
+    switch (c) {
+        case 'n':
+            if (auto ok = read_literal("ull"); !ok) return std::unexpected(std::move(ok.error()));
+            return std::string("null");
+        case 't':
+            if (auto ok = read_literal("rue"); !ok) return std::unexpected(std::move(ok.error()));
+            return std::string("boolean `true`");
+        case 'f':
+            if (auto ok = read_literal("alse"); !ok) return std::unexpected(std::move(ok.error()));
+            return std::string("boolean `false`");
+        case '"': {
+            std::string content;
+            if (auto ok = read_string_into(content); !ok) {
+                return std::unexpected(std::move(ok.error()));
+            }
+            return describe_string(content);
+        }
+        case '[': return std::string("sequence");
+        case '{': return std::string("map");
+        default:
+            if (c == '-' || is_digit(c)) {
+                auto token = read_number();
+                if (!token) return std::unexpected(std::move(token.error()));
+                return describe_number(token->text, token->integer);
+            }
+            return std::unexpected(error("expected value"));
+    }
+}
+
+Error Reader::invalid_type(std::string_view expected) {
+    auto found = describe_found();
+    if (!found) return std::move(found.error());
+    return error(invalid_type_message(*found, expected));
+}
+
+Error Reader::surplus_element() { return error("trailing characters"); }
+
+Result<bool> Reader::null() {
+    if (peek() != 'n') return false;
+    if (auto ok = read_literal("ull"); !ok) return std::unexpected(std::move(ok.error()));
+    return true;
+}
+
+Result<std::string> Reader::string(std::string_view expected) {
+    if (peek() != '"') return std::unexpected(invalid_type(expected));
+    std::string out;
+    if (auto ok = read_string_into(out); !ok) return std::unexpected(std::move(ok.error()));
+    return out;
+}
+
+Result<bool> Reader::boolean(std::string_view expected) {
+    const char c = peek();
+    if (c == 't') {
+        if (auto ok = read_literal("rue"); !ok) return std::unexpected(std::move(ok.error()));
+        return true;
+    }
+    if (c == 'f') {
+        if (auto ok = read_literal("alse"); !ok) return std::unexpected(std::move(ok.error()));
+        return false;
+    }
+    return std::unexpected(invalid_type(expected));
+}
+
+Result<NumberToken> Reader::number(std::string_view expected) {
+    const char c = peek();
+    if (c != '-' && !is_digit(c)) return std::unexpected(invalid_type(expected));
+    return read_number();
+}
+
+Result<void> Reader::enter_object(std::string_view expected) {
+    if (peek() != '{') return std::unexpected(invalid_type(expected));
+    if (auto ok = push_depth(); !ok) return ok;
+    ++pos_;
+    return {};
+}
+
+Result<void> Reader::enter_array(std::string_view expected) {
+    if (peek() != '[') return std::unexpected(invalid_type(expected));
+    if (auto ok = push_depth(); !ok) return ok;
+    ++pos_;
+    return {};
+}
+
+Result<std::optional<std::string_view>> Reader::next_key() {
+    std::uint64_t& word = first_[depth_ >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (depth_ & 63);
+    const bool first = (word & bit) != 0;
+    word &= ~bit;
+    char c = peek();
+    if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing an object"));
+    if (c == '}') {
+        ++pos_;
+        --depth_;
+        return std::optional<std::string_view>{};
+    }
+    if (!first) {
+        if (c != ',') return std::unexpected(error("expected `,` or `}`"));
+        ++pos_;
+        c = peek();
+        if (c == '}') return std::unexpected(error("trailing comma"));
+        if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing a value"));
+    }
+    if (c != '"') return std::unexpected(error("key must be a string"));
+    auto key = read_key();
+    if (!key) return std::unexpected(std::move(key.error()));
+    c = peek();
+    if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing an object"));
+    if (c != ':') return std::unexpected(error("expected `:`"));
+    ++pos_;
+    return std::optional<std::string_view>{*key};
+}
+
+Result<bool> Reader::next_element() {
+    std::uint64_t& word = first_[depth_ >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (depth_ & 63);
+    const bool first = (word & bit) != 0;
+    word &= ~bit;
+    char c = peek();
+    if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing a list"));
+    if (c == ']') {
+        ++pos_;
+        --depth_;
+        return false;
+    }
+    if (!first) {
+        if (c != ',') return std::unexpected(error("expected `,` or `]`"));
+        ++pos_;
+        c = peek();
+        if (c == ']') return std::unexpected(error("trailing comma"));
+        if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing a value"));
+    }
+    return true;
+}
+
+// Skips one value with an explicit stack of open containers, so hostile nesting cannot
+// exhaust the call stack.
+Result<void> Reader::skip() {
+    const std::size_t size = text_.size();
+    int depth = depth_;
+    skip_stack_.clear();
+    const auto fail = [&](std::size_t at, std::string_view message) {
+        return std::unexpected(error_at(at, message));
+    };
+    const auto key_and_colon = [&]() -> Result<void> {
+        std::size_t at = pos_ + 1;
+        while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+        if (at < size && text_[at] == '"') {
+            pos_ = at + 1;
+        } else {
+            key_.clear();
+            if (auto ok = read_string_into(key_); !ok) return ok;
+        }
+        const char c = peek();
+        if (pos_ >= size) return fail(pos_, "EOF while parsing an object");
+        if (c != ':') return fail(pos_, "expected `:`");
+        ++pos_;
+        return {};
+    };
+    std::string scratch;
+    for (;;) {
+        // At the start of a value.
+        const char c = peek();
+        if (pos_ >= size) return fail(size, "EOF while parsing a value");
+        bool opened = false;
+        switch (c) {
+            case '"': {
+                std::size_t at = pos_ + 1;
+                while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) {
+                    ++at;
+                }
+                if (at < size && text_[at] == '"') {
+                    pos_ = at + 1;
+                } else {
+                    scratch.clear();
+                    if (auto ok = read_string_into(scratch); !ok) return ok;
+                }
+                break;
+            }
+            case 'n':
+                if (auto ok = read_literal("ull"); !ok) return ok;
+                break;
+            case 't':
+                if (auto ok = read_literal("rue"); !ok) return ok;
+                break;
+            case 'f':
+                if (auto ok = read_literal("alse"); !ok) return ok;
+                break;
+            case '[':
+            case '{': {
+                if (options_.limit_skipped_depth && depth >= kMaxDepth) {
+                    return fail(pos_, "recursion limit exceeded");
+                }
+                ++depth;
+                ++pos_;
+                const char next = peek();
+                if (c == '[') {
+                    if (pos_ >= size) return fail(size, "EOF while parsing a list");
+                    if (next == ']') {
+                        ++pos_;
+                        --depth;
+                        break;
+                    }
+                    skip_stack_.push_back('[');
+                } else {
+                    if (pos_ >= size) return fail(size, "EOF while parsing an object");
+                    if (next == '}') {
+                        ++pos_;
+                        --depth;
+                        break;
+                    }
+                    if (next != '"') return fail(pos_, "key must be a string");
+                    if (auto ok = key_and_colon(); !ok) return ok;
+                    skip_stack_.push_back('{');
+                }
+                opened = true;
+                break;
+            }
+            default:
+                if (c == '-' || is_digit(c)) {
+                    if (auto ok = read_number(); !ok) return std::unexpected(std::move(ok.error()));
+                    break;
+                }
+                return fail(pos_, "expected value");
+        }
+        if (opened) continue;
+        // After a value: close containers until one expects another value.
+        for (;;) {
+            if (skip_stack_.empty()) return {};
+            const char next = peek();
+            if (skip_stack_.back() == '[') {
+                if (pos_ >= size) return fail(size, "EOF while parsing a list");
+                if (next == ']') {
+                    ++pos_;
+                    --depth;
+                    skip_stack_.pop_back();
+                    continue;
+                }
+                if (next != ',') return fail(pos_, "expected `,` or `]`");
+                ++pos_;
+                const char after = peek();
+                if (after == ']') return fail(pos_, "trailing comma");
+                if (pos_ >= size) return fail(size, "EOF while parsing a value");
+                break;
+            }
+            if (pos_ >= size) return fail(size, "EOF while parsing an object");
+            if (next == '}') {
+                ++pos_;
+                --depth;
+                skip_stack_.pop_back();
+                continue;
+            }
+            if (next != ',') return fail(pos_, "expected `,` or `}`");
+            ++pos_;
+            const char after = peek();
+            if (after == '}') return fail(pos_, "trailing comma");
+            if (pos_ >= size) return fail(size, "EOF while parsing a value");
+            if (after != '"') return fail(pos_, "key must be a string");
+            if (auto ok = key_and_colon(); !ok) return ok;
+            break;
+        }
+    }
+}
+
+Result<RawJson> Reader::raw() {
+    peek();
+    const std::size_t start = pos_;
+    if (auto ok = skip(); !ok) return std::unexpected(std::move(ok.error()));
+    return RawJson{std::string(text_.substr(start, pos_ - start))};
+}
+
+// ---- Tree -----------------------------------------------------------------------------------
+
+// Builds trees straight from the text. Recursion is bounded by the nesting limit; children
+// gather on shared stacks so each container is allocated once at its final size.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(Reader& in) : in_(in) {}
+
+    Result<void> value(Value& out) {
+        const char c = in_.peek();
+        if (in_.pos_ >= in_.text_.size()) {
+            return std::unexpected(in_.error_at(in_.text_.size(), "EOF while parsing a value"));
+        }
+        switch (c) {
+            case '"': {
+                std::string text;
+                if (auto ok = in_.read_string_into(text); !ok) return ok;
+                out.data_.emplace<std::string>(std::move(text));
+                return {};
+            }
+            case '{': return object(out);
+            case '[': return array(out);
+            case 'n':
+                if (auto ok = in_.read_literal("ull"); !ok) return ok;
+                out.data_.emplace<std::monostate>();
+                return {};
+            case 't':
+                if (auto ok = in_.read_literal("rue"); !ok) return ok;
+                out.data_.emplace<bool>(true);
+                return {};
+            case 'f':
+                if (auto ok = in_.read_literal("alse"); !ok) return ok;
+                out.data_.emplace<bool>(false);
+                return {};
+            default:
+                if (c == '-' || is_digit(c)) return number(out);
+                return std::unexpected(in_.error("expected value"));
+        }
+    }
+
+private:
+    Result<void> number(Value& out) {
+        auto token = in_.read_number();
+        if (!token) return std::unexpected(std::move(token.error()));
+        const std::string_view text = token->text;
+        if (token->integer) {
+            const std::string_view digits = token->negative ? text.substr(1) : text;
+            std::uint64_t magnitude = 0;
+            if (parse_magnitude(digits, magnitude)) {
+                if (!token->negative) {
+                    if (magnitude <= static_cast<std::uint64_t>(INT64_MAX)) {
+                        out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(magnitude));
+                    } else {
+                        out.data_.emplace<std::uint64_t>(magnitude);
+                    }
+                    return {};
+                }
+                if (magnitude <= (std::uint64_t{1} << 63)) {
+                    out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(0 - magnitude));
+                    return {};
+                }
+            }
+        }
+        out.data_.emplace<NumberText>(NumberText{std::string(text)});
+        return {};
+    }
+
+    Result<void> array(Value& out) {
+        if (auto ok = in_.push_depth(); !ok) return ok;
+        ++in_.pos_;
+        const std::size_t base = elements_.size();
+        for (;;) {
+            auto more = in_.next_element();
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
+            Value element;
+            if (auto ok = value(element); !ok) return ok;
+            elements_.push_back(std::move(element));
+        }
+        Array array(std::make_move_iterator(elements_.begin() + static_cast<std::ptrdiff_t>(base)),
+                    std::make_move_iterator(elements_.end()));
+        elements_.resize(base);
+        out.data_.emplace<Array>(std::move(array));
+        return {};
+    }
+
+    Result<void> object(Value& out) {
+        if (auto ok = in_.push_depth(); !ok) return ok;
+        ++in_.pos_;
+        const std::size_t base = members_.size();
+        // Large objects index their keys so a repeated key is found without a quadratic scan.
+        constexpr std::size_t kIndexFrom = 24;
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        for (;;) {
+            auto key = in_.next_key();
+            if (!key) return std::unexpected(std::move(key.error()));
+            if (!*key) break;
+            std::string name(**key);
+            Value member;
+            if (auto ok = value(member); !ok) return ok;
+            const std::size_t count = members_.size() - base;
+            std::size_t found = count;
+            if (index) {
+                auto it = index->find(name);
+                if (it != index->end()) found = it->second;
+            } else {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (members_[base + i].key == name) {
+                        found = i;
+                        break;
+                    }
+                }
+            }
+            if (found != count) {
+                members_[base + found].value = std::move(member);
+                continue;
+            }
+            if (index) {
+                index->emplace(name, count);
+            } else if (count + 1 == kIndexFrom) {
+                index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+                for (std::size_t i = 0; i < count; ++i) index->emplace(members_[base + i].key, i);
+                index->emplace(name, count);
+            }
+            members_.push_back(Member{std::move(name), std::move(member)});
+        }
+        Object object;
+        object.members_.assign(
+            std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(base)),
+            std::make_move_iterator(members_.end()));
+        members_.resize(base);
+        out.data_.emplace<Object>(std::move(object));
+        return {};
+    }
+
+    Reader& in_;
+    std::vector<Value> elements_;
+    std::vector<Member> members_;
+};
+
+Result<Value> Reader::value() {
+    TreeBuilder builder(*this);
+    Value out;
+    if (auto ok = builder.value(out); !ok) return std::unexpected(std::move(ok.error()));
+    return out;
+}
+
+Result<Value> parse(std::string_view text) {
+    Reader in(text);
+    auto out = in.value();
+    if (!out) return out;
+    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
+    return out;
+}
+
+}  // namespace velmar::json

@@ -1,0 +1,333 @@
+#include <cassert>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/json/record.hpp"
+
+namespace velmar::json {
+
+namespace {
+
+bool parse_magnitude(std::string_view digits, std::uint64_t& out) {
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+// Whether sign and magnitude lie within [min, max].
+bool in_range(std::uint64_t magnitude, bool negative, bool is_signed, std::int64_t min,
+              std::uint64_t max) {
+    if (!negative) return magnitude <= max;
+    if (!is_signed) return magnitude == 0;
+    return magnitude <= static_cast<std::uint64_t>(-(min + 1)) + 1;
+}
+
+Error tree_invalid_type(const Value& value, const TreeOptions& options,
+                        std::string_view expected) {
+    return Error{invalid_type_message(describe(value, options.found), expected)};
+}
+
+template <class F>
+Result<F> float_from_text(std::string_view text) {
+    F out{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec == std::errc::result_out_of_range) {
+        const auto e = text.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
+        out = tiny ? F{0} : static_cast<F>(HUGE_VAL);
+        if (text[0] == '-') out = -out;
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- Integer forms --------------------------------------------------------------------------
+
+namespace detail {
+
+Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
+                        std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    auto token = in.number(name);
+    if (!token) return std::unexpected(std::move(token.error()));
+    negative = token->negative;
+    const std::string_view digits = negative ? token->text.substr(1) : token->text;
+    // Whole numbers beyond 64 bits are read as floating point, like any fraction.
+    if (token->integer && parse_magnitude(digits, magnitude) &&
+        (!negative || magnitude <= (std::uint64_t{1} << 63))) {
+        if (in_range(magnitude, negative, is_signed, min, max)) {
+            if (negative && magnitude == 0) negative = false;
+            return {};
+        }
+        const std::string found = fmt::format("integer `{}{}`", negative ? "-" : "", magnitude);
+        return std::unexpected(in.error(invalid_value_message(found, name)));
+    }
+    const Value as_value = *Value::number(token->text);
+    return std::unexpected(in.error(invalid_type_message(describe(as_value), name)));
+}
+
+Result<void> strict_int(const Value& value, const TreeOptions& options, std::string_view name,
+                        bool is_signed, std::int64_t min, std::uint64_t max,
+                        std::uint64_t& magnitude, bool& negative) {
+    if (auto signed_value = value.as_i64()) {
+        negative = *signed_value < 0;
+        magnitude = negative ? 0 - static_cast<std::uint64_t>(*signed_value)
+                             : static_cast<std::uint64_t>(*signed_value);
+    } else if (auto unsigned_value = value.as_u64()) {
+        negative = false;
+        magnitude = *unsigned_value;
+    } else {
+        return std::unexpected(tree_invalid_type(value, options, name));
+    }
+    if (in_range(magnitude, negative, is_signed, min, max)) return {};
+    return std::unexpected(Error{invalid_value_message(describe(value, options.found), name)});
+}
+
+Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
+                      std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    auto token = in.number(name);
+    if (!token) return std::unexpected(std::move(token.error()));
+    negative = token->negative;
+    const std::string_view digits = negative ? token->text.substr(1) : token->text;
+    if (!token->integer || !parse_magnitude(digits, magnitude) ||
+        !in_range(magnitude, negative, is_signed, min, max)) {
+        return std::unexpected(in.error("invalid number"));
+    }
+    if (magnitude == 0) negative = false;
+    return {};
+}
+
+Result<void> int_text(const Value& value, const TreeOptions& options, std::string_view name,
+                      bool is_signed, std::int64_t min, std::uint64_t max,
+                      std::uint64_t& magnitude, bool& negative) {
+    if (!value.is_number()) return std::unexpected(tree_invalid_type(value, options, name));
+    if (auto signed_value = value.as_i64()) {
+        negative = *signed_value < 0;
+        magnitude = negative ? 0 - static_cast<std::uint64_t>(*signed_value)
+                             : static_cast<std::uint64_t>(*signed_value);
+    } else if (auto unsigned_value = value.as_u64()) {
+        negative = false;
+        magnitude = *unsigned_value;
+    } else {
+        return std::unexpected(Error{"invalid number"});
+    }
+    if (!in_range(magnitude, negative, is_signed, min, max)) {
+        return std::unexpected(Error{"invalid number"});
+    }
+    return {};
+}
+
+}  // namespace detail
+
+// ---- Other forms ----------------------------------------------------------------------------
+
+Result<std::string> Form<std::string>::read(const Value& value, const TreeOptions& options) {
+    if (const std::string* text = value.as_string()) return *text;
+    return std::unexpected(tree_invalid_type(value, options, "a string"));
+}
+
+Result<bool> Form<bool>::read(const Value& value, const TreeOptions& options) {
+    if (auto flag = value.as_bool()) return *flag;
+    return std::unexpected(tree_invalid_type(value, options, "a boolean"));
+}
+
+Result<float> Form<float>::read(Reader& in) {
+    auto token = in.number("f32");
+    if (!token) return std::unexpected(std::move(token.error()));
+    return float_from_text<float>(token->text);
+}
+
+Result<float> Form<float>::read(const Value& value, const TreeOptions& options) {
+    if (auto number = value.as_f32()) return *number;
+    return std::unexpected(tree_invalid_type(value, options, "f32"));
+}
+
+Result<double> Form<double>::read(Reader& in) {
+    auto token = in.number("f64");
+    if (!token) return std::unexpected(std::move(token.error()));
+    return float_from_text<double>(token->text);
+}
+
+Result<double> Form<double>::read(const Value& value, const TreeOptions& options) {
+    if (auto number = value.as_f64()) return *number;
+    return std::unexpected(tree_invalid_type(value, options, "f64"));
+}
+
+namespace {
+constexpr std::string_view kStringValueObject = "an object of string values";
+}
+
+Result<StringValueObject> Form<StringValueObject>::read(Reader& in) {
+    auto is_null = in.null();
+    if (!is_null) return std::unexpected(std::move(is_null.error()));
+    if (*is_null) return StringValueObject{};
+    if (auto ok = in.enter_object(kStringValueObject); !ok) {
+        return std::unexpected(std::move(ok.error()));
+    }
+    StringValueObject out;
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return out;
+        std::string name(**key);
+        if (in.peek() == '"') {
+            auto text = in.string();
+            if (!text) return std::unexpected(std::move(text.error()));
+            out.entries.emplace_back(std::move(name), std::move(*text));
+            continue;
+        }
+        // Through the tree, so the text is compact with numbers as held.
+        auto value = in.value();
+        if (!value) return std::unexpected(std::move(value.error()));
+        out.entries.emplace_back(std::move(name), write(*value));
+    }
+}
+
+Result<StringValueObject> Form<StringValueObject>::read(const Value& value,
+                                                        const TreeOptions& options) {
+    if (value.is_null()) return StringValueObject{};
+    const Object* object = value.as_object();
+    if (object == nullptr) return std::unexpected(tree_invalid_type(value, options, kStringValueObject));
+    StringValueObject out;
+    out.entries.reserve(object->size());
+    for (const Member& member : *object) {
+        if (const std::string* text = member.value.as_string()) {
+            out.entries.emplace_back(member.key, *text);
+        } else {
+            out.entries.emplace_back(member.key, write(member.value));
+        }
+    }
+    return out;
+}
+
+// ---- Records --------------------------------------------------------------------------------
+
+struct RecordWalker {
+    static std::size_t find(const detail::RecordEntry& record, std::string_view key) {
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (record.fields[i].key == key) return i;
+        }
+        return record.fields.size();
+    }
+
+    static std::string length_expected(const detail::RecordEntry& record) {
+        const std::size_t count = record.fields.size();
+        return fmt::format("struct {} with {} element{}", record.name, count, count == 1 ? "" : "s");
+    }
+
+    static Result<void> read(Reader& in, const detail::RecordEntry& record, void* out) {
+        assert(record.fields.size() <= 64 && "a record has at most 64 fields");
+        const char c = in.peek();
+        if (c == '{') {
+            if (auto ok = in.enter_object({}); !ok) return ok;
+            std::uint64_t seen = 0;
+            for (;;) {
+                auto key = in.next_key();
+                if (!key) return std::unexpected(std::move(key.error()));
+                if (!*key) break;
+                const std::size_t index = find(record, **key);
+                if (index == record.fields.size()) {
+                    if (auto ok = in.skip(); !ok) return ok;
+                    continue;
+                }
+                const std::uint64_t bit = std::uint64_t{1} << index;
+                if (seen & bit) {
+                    return std::unexpected(
+                        in.error_at(in.key_end_, duplicate_field_message(record.fields[index].key)));
+                }
+                seen |= bit;
+                if (auto ok = record.fields[index].read_text(in, out); !ok) return ok;
+            }
+            const std::size_t closing = in.pos_ - 1;
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                if ((seen >> i & 1) == 0 && record.fields[i].missing == Missing::kRequired) {
+                    return std::unexpected(
+                        in.error_at(closing, missing_field_message(record.fields[i].key)));
+                }
+            }
+            return {};
+        }
+        if (c == '[') {
+            if (auto ok = in.enter_array({}); !ok) return ok;
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                auto more = in.next_element();
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) {
+                    for (std::size_t rest = i; rest < record.fields.size(); ++rest) {
+                        if (record.fields[rest].missing != Missing::kDefault) {
+                            return std::unexpected(in.error_at(
+                                in.pos_ - 1, invalid_length_message(rest, length_expected(record))));
+                        }
+                    }
+                    return {};
+                }
+                if (auto ok = record.fields[i].read_text(in, out); !ok) return ok;
+            }
+            auto more = in.next_element();
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (*more) return std::unexpected(in.surplus_element());
+            return {};
+        }
+        return std::unexpected(in.invalid_type(fmt::format("struct {}", record.name)));
+    }
+
+    static Result<void> read(const Value& value, const TreeOptions& options,
+                             const detail::RecordEntry& record, void* out) {
+        assert(record.fields.size() <= 64 && "a record has at most 64 fields");
+        const auto read_field = [&](std::size_t index, const Value& field_value) -> Result<void> {
+            const detail::FieldEntry& entry = record.fields[index];
+            assert(entry.read_tree != nullptr && "the field's form cannot read from a tree");
+            return entry.read_tree(field_value, options, out);
+        };
+        if (const Object* object = value.as_object()) {
+            std::uint64_t seen = 0;
+            for (const Member& member : *object) {
+                const std::size_t index = find(record, member.key);
+                if (index == record.fields.size()) continue;
+                seen |= std::uint64_t{1} << index;
+                if (auto ok = read_field(index, member.value); !ok) return ok;
+            }
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                if ((seen >> i & 1) == 0 && record.fields[i].missing == Missing::kRequired) {
+                    return std::unexpected(Error{missing_field_message(record.fields[i].key)});
+                }
+            }
+            return {};
+        }
+        if (const Array* array = value.as_array()) {
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                if (i >= array->size()) {
+                    if (record.fields[i].missing != Missing::kDefault) {
+                        return std::unexpected(
+                            Error{invalid_length_message(i, length_expected(record))});
+                    }
+                    continue;
+                }
+                if (auto ok = read_field(i, (*array)[i]); !ok) return ok;
+            }
+            if (array->size() > record.fields.size()) {
+                return std::unexpected(
+                    Error{invalid_length_message(array->size(), "fewer elements in array")});
+            }
+            return {};
+        }
+        return std::unexpected(
+            tree_invalid_type(value, options, fmt::format("struct {}", record.name)));
+    }
+};
+
+namespace detail {
+
+Result<void> read_record(Reader& in, const RecordEntry& record, void* out) {
+    return RecordWalker::read(in, record, out);
+}
+
+Result<void> read_record(const Value& value, const TreeOptions& options, const RecordEntry& record,
+                         void* out) {
+    return RecordWalker::read(value, options, record, out);
+}
+
+}  // namespace detail
+
+}  // namespace velmar::json

@@ -1,0 +1,186 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "base/json/json.hpp"
+
+namespace velmar::json {
+namespace {
+
+std::string nested(int levels, std::string_view inner = "") {
+    return std::string(static_cast<std::size_t>(levels), '[') + std::string(inner) +
+           std::string(static_cast<std::size_t>(levels), ']');
+}
+
+TEST(Parse, NumbersKeepTheirTextUnlessWhole64BitIntegers) {
+    constexpr std::tuple<std::string_view, std::string_view, bool> kCases[] = {
+        // text                    written back             held as integer
+        {"0", "0", true},
+        {"-0", "0", true},
+        {"1.50", "1.50", false},
+        {"1e3", "1e3", false},
+        {"-1E-7", "-1E-7", false},
+        {"9223372036854775807", "9223372036854775807", true},
+        {"-9223372036854775808", "-9223372036854775808", true},
+        {"18446744073709551615", "18446744073709551615", true},
+        {"18446744073709551616", "18446744073709551616", false},
+        {"-9223372036854775809", "-9223372036854775809", false},
+        {"123456789012345678901234567890", "123456789012345678901234567890", false},
+    };
+    for (auto [text, written, integer] : kCases) {
+        SCOPED_TRACE(text);
+        auto value = parse(text);
+        ASSERT_TRUE(value) << value.error().text();
+        EXPECT_EQ(write(*value), written);
+        EXPECT_EQ(value->is_integer(), integer);
+    }
+    EXPECT_EQ(parse("18446744073709551615")->as_u64(), 18446744073709551615u);
+    EXPECT_EQ(parse("-5")->as_i64(), -5);
+    EXPECT_EQ(parse("-5")->as_u64(), std::nullopt);
+    EXPECT_EQ(parse("1.5")->as_f64(), 1.5);
+    EXPECT_EQ(parse("0.1")->as_f32(), 0.1f);
+    EXPECT_EQ(parse("1e39")->as_f32(), HUGE_VALF);
+}
+
+TEST(Parse, RepeatedKeyKeepsFirstPlaceAndLastValue) {
+    auto value = parse(R"({"a":1,"b":2,"a":{"k":[1, true]}})");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(write(*value), R"({"a":{"k":[1,true]},"b":2})");
+    // Past the size where keys are indexed, too.
+    std::string text = "{";
+    for (int key = 0; key < 40; ++key) text += "\"k" + std::to_string(key) + "\":" + std::to_string(key) + ",";
+    text += "\"k3\":\"last\",\"k39\":null}";
+    auto large = parse(text);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->as_object()->size(), 40u);
+    EXPECT_EQ(*large->find("k3"), Value("last"));
+    EXPECT_EQ(large->as_object()->members()[3].key, "k3");
+    EXPECT_TRUE(large->find("k39")->is_null());
+}
+
+TEST(Parse, StringsResolveEscapes) {
+    auto value = parse(R"(["a\"b\\c\/\b\f\n\r\t", "\u00e9\u20AC\ud83d\ude00", "é€"])");
+    ASSERT_TRUE(value) << value.error().text();
+    EXPECT_EQ(*value->at(0)->as_string(), "a\"b\\c/\b\f\n\r\t");
+    EXPECT_EQ(*value->at(1)->as_string(), "é€😀");
+    EXPECT_EQ(*value->at(2)->as_string(), "é€");
+}
+
+TEST(Parse, ErrorsNameTheFaultWithLineAndColumn) {
+    constexpr std::tuple<std::string_view, std::string_view> kCases[] = {
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"  ", "EOF while parsing a value at line 1 column 2"},
+        {"{}x", "trailing characters at line 1 column 3"},
+        {"{}\n\n  {}", "trailing characters at line 3 column 3"},
+        {"[1,]", "trailing comma at line 1 column 4"},
+        {"{\"a\":1,}", "trailing comma at line 1 column 8"},
+        {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+        {"{\"a\":1 \"b\"}", "expected `,` or `}` at line 1 column 8"},
+        {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+        {"{1:2}", "key must be a string at line 1 column 2"},
+        {"[nul]", "expected ident at line 1 column 5"},
+        {"nul", "EOF while parsing a value at line 1 column 3"},
+        {"[x]", "expected value at line 1 column 2"},
+        {"[01]", "invalid number at line 1 column 3"},
+        {"[1.]", "invalid number at line 1 column 4"},
+        {"-", "EOF while parsing a value at line 1 column 1"},
+        {"\"abc", "EOF while parsing a string at line 1 column 4"},
+        {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"\"\\x\"", "invalid escape at line 1 column 3"},
+        {"\"\\ud800\"", "unexpected end of hex escape at line 1 column 8"},
+        {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
+        {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
+        {"[1,2", "EOF while parsing a list at line 1 column 4"},
+        {"{\"a\":1", "EOF while parsing an object at line 1 column 6"},
+        {"[\n  1,\n  x]", "expected value at line 3 column 3"},
+    };
+    for (auto [text, message] : kCases) {
+        SCOPED_TRACE(text);
+        auto value = parse(text);
+        ASSERT_FALSE(value);
+        EXPECT_EQ(value.error().text(), message);
+    }
+}
+
+TEST(Parse, NestingStopsAt127Levels) {
+    EXPECT_TRUE(parse(nested(127)));
+    auto deep = parse(nested(128));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error().text(), "recursion limit exceeded at line 1 column 128");
+    // Far deeper input fails the same way instead of exhausting the stack.
+    EXPECT_EQ(parse(nested(100000)).error().message, "recursion limit exceeded");
+}
+
+TEST(Write, CompactAndPretty) {
+    auto value = parse(R"( {"b" : [1, 2.50, {"x": null}], "a": {}, "c": [], "d": "q\"\u0001"} )");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(write(*value), R"({"b":[1,2.50,{"x":null}],"a":{},"c":[],"d":"q\"\u0001"})");
+    EXPECT_EQ(write_pretty(*value),
+              "{\n"
+              "  \"b\": [\n"
+              "    1,\n"
+              "    2.50,\n"
+              "    {\n"
+              "      \"x\": null\n"
+              "    }\n"
+              "  ],\n"
+              "  \"a\": {},\n"
+              "  \"c\": [],\n"
+              "  \"d\": \"q\\\"\\u0001\"\n"
+              "}");
+    // Written text reads back to the same tree.
+    EXPECT_EQ(*parse(write_pretty(*value)), *value);
+}
+
+TEST(Value, BuiltInCodeWritesAsExpected) {
+    Value value = Object{{"name", "desk"},
+                         {"count", 3},
+                         {"ratio", 0.5},
+                         {"whole", 2.0},
+                         {"big", std::uint64_t{18446744073709551615u}},
+                         {"list", Array{true, nullptr, "x"}},
+                         {"name", "last"}};
+    EXPECT_EQ(write(value),
+              R"({"name":"last","count":3,"ratio":0.5,"whole":2.0,"big":18446744073709551615,"list":[true,null,"x"]})");
+    EXPECT_EQ(Value(std::numeric_limits<double>::quiet_NaN()), Value());
+    EXPECT_EQ(Value(NumberText{"-0"}), Value(0));
+    EXPECT_EQ(Value(NumberText{"1.50"}).number_text(), "1.50");
+}
+
+TEST(Value, Pointer) {
+    auto value = parse(R"({"a":[{"b/c":1,"d~e":2}],"":3,"0":{"":4}})");
+    ASSERT_TRUE(value);
+    constexpr std::tuple<std::string_view, const char*> kCases[] = {
+        {"", nullptr},  // the whole value
+        {"/a/0/b~1c", "1"},
+        {"/a/0/d~0e", "2"},
+        {"/", "3"},
+        {"/0/", "4"},
+        {"/a/1", "-"},
+        {"/a/00", "-"},
+        {"/a/-", "-"},
+        {"/x", "-"},
+        {"a", "-"},
+        {"/a/0/b~2c", "-"},
+    };
+    for (auto [pointer, expected] : kCases) {
+        SCOPED_TRACE(pointer);
+        const Value* found = value->pointer(pointer);
+        if (expected == nullptr) {
+            EXPECT_EQ(found, &*value);
+        } else if (std::string_view(expected) == "-") {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(write(*found), expected);
+        }
+    }
+    *value->pointer("/a/0/b~1c") = "changed";
+    EXPECT_EQ(*value->find("a")->at(0)->find("b/c"), Value("changed"));
+}
+
+}  // namespace
+}  // namespace velmar::json
