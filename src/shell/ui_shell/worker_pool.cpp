@@ -101,6 +101,7 @@ std::shared_ptr<WorkerPool> WorkerPool::start(std::size_t threads, std::string n
 }
 
 void WorkerPool::submit(PoolJob job, bool replace, bool front) {
+    VELMAR_ASSERT(static_cast<bool>(job.body), "a pool job needs a body to run");
     std::vector<PoolJob> replaced;
     {
         std::lock_guard guard(queue_lock_);
@@ -235,6 +236,22 @@ void WorkerPool::run_job(PoolJob& job) {
     try {
         PoolJob dropped = std::move(job);
     } catch (...) {
+    }
+}
+
+void run_job_inline(PoolJob job, const WakeHook& wake) {
+    const WakeHook none = [] {};
+    const WakeHook& hook = wake ? wake : none;
+    try {
+        if (job.body) job.body(hook);
+    } catch (...) {
+        report_caught_panic(std::current_exception());
+        if (job.on_failure) {
+            try {
+                job.on_failure(hook);
+            } catch (...) {
+            }
+        }
     }
 }
 

@@ -100,6 +100,11 @@ private:
     std::atomic<std::uint64_t> fallback_micros_{0};
 };
 
+// For an owner that holds no pool: runs the job here, with the same containment as a worker
+// (a throwing body reports its panic and runs the failure handler). The owner logs that it ran
+// inline; no pool failure line is written.
+void run_job_inline(PoolJob job, const WakeHook& wake);
+
 // The failure line a pool writes to standard error when a job body throws:
 // "[<pool>] a <label|free> job on lane <None|Some("lane")> panicked; the pool serves on".
 std::string pool_failure_line(std::string_view pool, std::string_view label, const std::optional<std::string>& lane);

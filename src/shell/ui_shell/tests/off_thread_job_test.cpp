@@ -177,3 +177,25 @@ TEST(OffThreadTexts, FailureLinesReadAsTheUserSeesThem) {
 
 }  // namespace
 }  // namespace velmar::ui_shell
+
+namespace velmar::ui_shell {
+namespace {
+
+TEST(InlineJob, WithoutAPoolTheSameJobRunsHereAndStillPublishesItsSubstitute) {
+    auto box = std::make_shared<LatestMailbox<std::string>>();
+    int wakes = 0;
+    run_job_inline(make_mailbox_job<std::string>({
+                       .lane = "tab-4",
+                       .label = "rows",
+                       .span = {},
+                       .box = box,
+                       .work = []() -> std::string { throw std::runtime_error("bad page"); },
+                       .failure_result = [] { return std::optional<std::string>(kPageBuildFailedText); },
+                   }),
+                   [&wakes] { ++wakes; });
+    EXPECT_EQ(box->take(), std::optional<std::string>("the worker panicked while building the result"));
+    EXPECT_EQ(wakes, 1);
+}
+
+}  // namespace
+}  // namespace velmar::ui_shell
