@@ -1,0 +1,252 @@
+#include "app/velmar_client/client_app.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/startup.hpp"
+#include "base/env.hpp"
+#include "platform/window.hpp"
+
+namespace velmar::velmar_client {
+
+namespace ui = ui_shell_gfx;
+
+namespace {
+
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+double linear(std::uint8_t channel) { return std::pow(channel / 255.0, 2.2); }
+
+struct ClearFrame final : ui::RenderFrame {
+    ClearColour colour;
+    std::uint64_t serial = 0;
+};
+
+}  // namespace
+
+ClearColour background_clear() {
+    // sRGB (24, 26, 31): the dark look's window background.
+    return {linear(24), linear(26), linear(31), 1.0};
+}
+
+// Draws on the frame thread: each published frame is drawn and presented at once, and its
+// notice is ready for the runner right after.
+class InlineRenderer final : public ui::RenderHandle {
+public:
+    InlineRenderer(ui::Gpu& gpu, Instant epoch) : gpu_(gpu), epoch_(epoch) {}
+
+    void attach(WindowId window, ui::WindowTarget* target) { targets_[window] = Target{target, false}; }
+    void detach(WindowId window) { targets_.erase(window); }
+
+    bool is_threaded() const override { return false; }
+    void mark_target(WindowId window, ui::TargetState state) override {
+        if (auto found = targets_.find(window); found != targets_.end()) found->second.parked = state == ui::TargetState::kParked;
+    }
+    bool target_flag(WindowId window, bool animating) override {
+        auto found = targets_.find(window);
+        return found != targets_.end() && !found->second.parked && animating;
+    }
+    void resize_target(WindowId window, std::uint32_t width, std::uint32_t height) override {
+        auto found = targets_.find(window);
+        if (found == targets_.end()) return;
+        ui::WindowTarget& target = *found->second.target;
+        if (target.width != std::max<std::uint32_t>(width, 1) || target.height != std::max<std::uint32_t>(height, 1))
+            gpu_.resize_targets(target, width, height);
+    }
+    std::optional<Instant> target_frame_time(WindowId) override { return std::nullopt; }
+    std::vector<ui::RenderNotice> take_notices() override {
+        std::vector<ui::RenderNotice> taken;
+        taken.swap(notices_);
+        return taken;
+    }
+    void publish(WindowId window, std::unique_ptr<ui::RenderFrame> frame) override {
+        auto found = targets_.find(window);
+        auto* clear = dynamic_cast<ClearFrame*>(frame.get());
+        if (found == targets_.end() || found->second.parked || !clear) return;
+        ui::WindowTarget& target = *found->second.target;
+        if (!gpu_.begin_frame(target)) return;
+        gpu_.clear(clear->colour.red, clear->colour.green, clear->colour.blue, clear->colour.alpha);
+        gpu_.present(target);
+        const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
+        notices_.push_back(ui::RenderNotice{window, clear->serial, at, true, true, 0});
+    }
+
+private:
+    struct Target {
+        ui::WindowTarget* target = nullptr;
+        bool parked = false;
+    };
+    ui::Gpu& gpu_;
+    Instant epoch_;
+    std::map<WindowId, Target> targets_;
+    std::vector<ui::RenderNotice> notices_;
+};
+
+void ClientObserver::on_shell_note(const ui::ShellNote& note) {
+    switch (note.tag) {
+    case ui::ShellNoteTag::kStart: ++starts[note.label]; break;
+    case ui::ShellNoteTag::kWait: ++waits_; break;
+    case ui::ShellNoteTag::kUserWake: ++wakes[note.label]; break;
+    case ui::ShellNoteTag::kRedraw: ++redraws[note.label]; break;
+    case ui::ShellNoteTag::kFirstFrame:
+        ++first_frames_;
+        say("[app] first frame presented");
+        break;
+    case ui::ShellNoteTag::kStaleNotice:
+        say(fmt::format("[render] a notice for a target that no longer exists ({}) -- dropped", note.window));
+        break;
+    case ui::ShellNoteTag::kOccludedBirthShown:
+        say(fmt::format("[app] show on an OCCLUDED birth for {}: the surface refuses a hidden window (macOS/Metal) -- "
+                        "shown, paints on its first visible frame",
+                        note.window));
+        break;
+    default: break;
+    }
+}
+
+void FontWarmup::build() {
+    std::call_once(once_, [this] {
+        auto fonts = std::make_shared<platform::FontSystem>();
+        platform::install_embedded_fonts(*fonts);
+        promise_.set_value(std::move(fonts));
+    });
+}
+
+std::shared_ptr<platform::FontSystem> FontWarmup::take() {
+    build();  // a no-op when the pool has built them, else builds here
+    return ready_.get();
+}
+
+ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts)
+    : start_(std::move(start)), warmup_(std::move(fonts)) {}
+
+ClientApp::~ClientApp() {
+    renderer_.reset();
+    gpu_.reset();
+}
+
+ui::RunnerSeed ClientApp::init(ui::InitContext context) {
+    // Settings that refuse start-up come first, before any window work.
+    const auto prep = env::get("DASH_DATA_PREP_LIMIT");
+    if (auto limit = read_prep_limit(prep ? std::optional<std::string_view>(*prep) : std::nullopt); !limit)
+        refuse_start(1, limit.error());
+    if (auto endpoints = check_endpoint_overrides(); !endpoints) refuse_start(1, endpoints.error());
+
+    epoch_ = std::chrono::steady_clock::now();
+    root_ = context.root;
+    font_system_ = warmup_ ? warmup_->take() : nullptr;
+
+    const RendererSettings settings = read_renderer_settings();
+    ui::GpuSettings gpu_settings;
+    gpu_settings.texture_size_override = settings.tex_max;
+    gpu_settings.wanted_features = settings.perf_gpu ? ui::kFeatureTimestampQuery : 0;
+    gpu_settings.depth = ui::DepthFormat::kDepth32Float;
+    gpu_settings.vsync = true;
+    auto gpu = ui::Gpu::create(root_, gpu_settings);
+    if (!gpu) refuse_start(1, gpu.error().message);
+    gpu_ = std::move(*gpu);
+    renderer_ = std::make_unique<InlineRenderer>(*gpu_, epoch_);
+    renderer_->attach(root_->id(), &gpu_->first_target());
+
+    ui::RunnerSeed seed;
+    seed.root.clock = ui::ClockKind::kPaced;
+    seed.root.frame_period = std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
+    seed.render = renderer_.get();
+    initialised_ = true;
+    say("[app] init complete — entering event loop");
+    return seed;
+}
+
+std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant, bool) {
+    // No source asks for attention yet: the fold gives no deadline and the idle client sleeps.
+    next_wake_.reset();
+    return {};
+}
+
+void ClientApp::input(WindowId, const ui::RunnerEvent&) {}
+
+ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float, float) {
+    ui::FrameAnswer answer;
+    if (width == 0 || height == 0 || !renderer_) return answer;
+    auto frame = std::make_unique<ClearFrame>();
+    frame->colour = background_clear();
+    frame->serial = ++serial_;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
+    (void)window;
+    return answer;
+}
+
+ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& notice) {
+    ui::NoticeAnswer answer;
+    const bool first = root_ && window == root_->id() && notice.presented && !first_presented_;
+    if (first) first_presented_ = true;
+    answer.present = !notice.presented ? ui::PresentState::kNone : first ? ui::PresentState::kFirstPresent : ui::PresentState::kPresented;
+    answer.serial = notice.serial;
+    answer.time_ms = notice.presented_ms;
+    answer.visible = notice.visible;
+    return answer;
+}
+
+void ClientApp::frame_tail(WindowId, std::uint8_t) {}
+
+ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
+    ui::WakeAnswer answer;
+    switch (wake) {
+    case ui::UserWake::kQuit:
+        quit();
+        answer.kind = ui::WakeAnswer::Kind::kPump;
+        break;
+    case ui::UserWake::kData: answer.kind = ui::WakeAnswer::Kind::kWindows; break;
+    case ui::UserWake::kPump:
+    case ui::UserWake::kRest:
+    case ui::UserWake::kSocket:
+    case ui::UserWake::kUsers: answer.kind = ui::WakeAnswer::Kind::kPump; break;
+    case ui::UserWake::kCut:
+        answer.kind = ui::WakeAnswer::Kind::kWindows;
+        answer.windows.push_back(static_cast<WindowId>(value));
+        break;
+    case ui::UserWake::kNotice: answer.kind = ui::WakeAnswer::Kind::kNotice; break;
+    }
+    return answer;
+}
+
+void ClientApp::pump() {}
+
+void ClientApp::quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    // Nothing is pending to save yet, so the quit flow completes at once.
+    say("[app] close flow complete -- exiting");
+    commands_.emplace_back(ui::ExitLoop{});
+}
+
+void ClientApp::close_window(WindowId window) {
+    if (root_ && window == root_->id()) quit();
+    else commands_.emplace_back(ui::DestroyWindow{window});
+}
+
+void ClientApp::windows(std::uint64_t, std::shared_ptr<platform::Window> window) {
+    if (!window || !gpu_ || !renderer_) return;
+    auto target = gpu_->create_surface_target(window, true);
+    if (!target) {
+        say("[app] " + target.error().message);
+        return;
+    }
+    renderer_->attach(window->id(), target->get());
+    extra_targets_.push_back(std::move(*target));
+}
+
+std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
+    std::vector<ui::WindowCommand> taken;
+    taken.swap(commands_);
+    return taken;
+}
+
+void ClientApp::set_window_flags(WindowId, bool, bool) {}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,105 @@
+#pragma once
+// The client's application as the window shell drives it, in its first form: it owns the GPU
+// and an inline renderer, opens the root window's target, clears every window to the theme's
+// background, and ends the loop when the root window is closed. The full App (slots, panes, the
+// pump and its deadline fold) grows inside this shape.
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fonts.hpp"
+#include "shell/ui_shell_gfx/gpu.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+#include "shell/ui_shell_gfx/wrapper.hpp"
+
+namespace velmar::velmar_client {
+
+using ui_shell_gfx::Instant;
+using ui_shell_gfx::WindowId;
+
+// Linear-light background of the dark look, until the theme arrives with the widget kit.
+struct ClearColour {
+    double red = 0.0, green = 0.0, blue = 0.0, alpha = 1.0;
+};
+ClearColour background_clear();
+
+// The loop's wake tallies and the lines the client prints for shell notes.
+class ClientObserver final : public ui_shell_gfx::ShellObserver {
+public:
+    void on_shell_note(const ui_shell_gfx::ShellNote& note) override;
+    std::uint64_t waits() const noexcept { return waits_; }
+    std::uint64_t frames_presented() const noexcept { return first_frames_; }
+    std::map<std::string, std::uint64_t> wakes;
+    std::map<std::string, std::uint64_t> redraws;
+    std::map<std::string, std::uint64_t> starts;
+
+private:
+    std::uint64_t waits_ = 0;
+    std::uint64_t first_frames_ = 0;
+};
+
+// The shared font system, built once on the pipeline pool and taken by the App at init.
+class FontWarmup {
+public:
+    FontWarmup() : ready_(promise_.get_future().share()) {}
+    void build();  // on the pool; idempotent
+    std::shared_ptr<platform::FontSystem> take();  // waits for the build, or builds inline
+
+private:
+    std::once_flag once_;
+    std::promise<std::shared_ptr<platform::FontSystem>> promise_;
+    std::shared_future<std::shared_ptr<platform::FontSystem>> ready_;
+};
+
+class InlineRenderer;
+
+class ClientApp final : public ui_shell_gfx::ShellApp {
+public:
+    ClientApp(ui_shell_gfx::AppStart start, std::shared_ptr<FontWarmup> fonts);
+    ~ClientApp() override;
+
+    ui_shell_gfx::RunnerSeed init(ui_shell_gfx::InitContext context) override;
+    bool initialised() const override { return initialised_; }
+    std::vector<std::pair<WindowId, std::string>> tick(Instant now, bool animation_requested) override;
+    void input(WindowId window, const ui_shell_gfx::RunnerEvent& event) override;
+    ui_shell_gfx::FrameAnswer frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override;
+    ui_shell_gfx::NoticeAnswer frame_main(WindowId window, const ui_shell_gfx::RenderNotice& notice) override;
+    void frame_tail(WindowId window, std::uint8_t mode) override;
+    ui_shell_gfx::WakeAnswer user_event(ui_shell_gfx::UserWake wake, std::uint64_t value) override;
+    void pump() override;
+    void close_window(WindowId window) override;
+    void windows(std::uint64_t number, std::shared_ptr<platform::Window> window) override;
+    std::optional<Instant> next_deadline() const override { return next_wake_; }
+    std::vector<ui_shell_gfx::WindowCommand> take_window_commands() override;
+    void set_window_flags(WindowId window, bool frame_in_flight, bool may_frame) override;
+    void set_modifiers(std::uint32_t modifiers) override { modifiers_ = modifiers; }
+
+    std::uint64_t frames() const noexcept { return serial_; }
+    const platform::FontSystem* fonts() const noexcept { return font_system_.get(); }
+
+private:
+    void quit();
+
+    ui_shell_gfx::AppStart start_;
+    std::shared_ptr<FontWarmup> warmup_;
+    std::shared_ptr<platform::FontSystem> font_system_;
+    std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
+    std::unique_ptr<InlineRenderer> renderer_;
+    std::shared_ptr<platform::Window> root_;
+    std::vector<ui_shell_gfx::WindowCommand> commands_;
+    std::optional<Instant> next_wake_;
+    Instant epoch_{};
+    std::uint64_t serial_ = 0;
+    std::uint32_t modifiers_ = 0;
+    std::vector<std::unique_ptr<ui_shell_gfx::WindowTarget>> extra_targets_;
+    bool initialised_ = false;
+    bool first_presented_ = false;
+    bool quitting_ = false;
+};
+
+}  // namespace velmar::velmar_client

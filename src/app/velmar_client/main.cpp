@@ -1,0 +1,35 @@
+// The client's entry: start the log, announce the version and the build's age, read the window
+// size and hand control to the window shell until its event loop ends.
+#include <cstdio>
+#include <memory>
+
+#include "app/velmar_client/client_app.hpp"
+#include "app/velmar_client/startup.hpp"
+#include "base/log.hpp"
+#include "base/logging.hpp"
+#include "shell/ui_shell_gfx/wrapper.hpp"
+
+int main() {
+    using namespace velmar;
+    using namespace velmar::velmar_client;
+    LoggingStarted logging = init_logging();
+    if (log::enabled(log::Level::kWarn, "velmar_client"))
+        log::warn("velmar_client", "velmar-client 0.2.3 (UAT) -- logging to {}", logging.folder.string());
+    std::fprintf(stderr, "%s\n", current_build_age_line().c_str());
+
+    const WindowSize size = read_window_size();
+    {
+        auto observer = std::make_shared<ClientObserver>();
+        auto fonts = std::make_shared<FontWarmup>();
+        ui_shell_gfx::ShellHooks hooks;
+        hooks.start_ctl_pool = start_ctl_pool;
+        hooks.warm_fonts = [fonts] { fonts->build(); };
+        hooks.make_app = [fonts](ui_shell_gfx::AppStart start) -> std::unique_ptr<ui_shell_gfx::ShellApp> {
+            return std::make_unique<ClientApp>(std::move(start), fonts);
+        };
+        auto ran = ui_shell_gfx::shell_run(window_attributes(kMainWindowTitle, size.width, size.height), *observer,
+                                           std::move(hooks));
+        if (!ran) refuse_start(1, ran.error());
+    }
+    return 0;  // the logger handle drops last
+}

@@ -1,0 +1,131 @@
+#include "app/velmar_client/settings.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "base/env.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+std::optional<std::string> var(const char* name) { return env::get(name); }
+std::optional<std::string_view> view(const std::optional<std::string>& value) {
+    return value ? std::optional<std::string_view>(*value) : std::nullopt;
+}
+
+bool equals_no_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_unsigned_strict(std::string_view text, int bits) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (bits < 64 && value > (std::uint64_t{1} << bits) - 1) return std::nullopt;
+    return value;
+}
+
+std::optional<float> parse_f32(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    // Read as a double and narrowed, so that a value past the float range becomes an infinity.
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,
+                                        std::optional<std::string_view> lod_ms, std::optional<std::string_view> lod_g,
+                                        std::optional<std::string_view> perf, std::optional<std::string_view> gpu_bracket) {
+    RendererSettings settings;
+    if (tex_max)
+        if (auto value = parse_unsigned_strict(env::trim(*tex_max), 32)) settings.tex_max = static_cast<std::uint32_t>(*value);
+    if (lod_k)
+        if (auto value = parse_unsigned_strict(*lod_k, 64)) settings.lod_k = *value;
+    if (lod_ms)
+        if (auto value = parse_f32(*lod_ms)) settings.lod_ms = *value;
+    if (lod_g)
+        if (auto value = parse_unsigned_strict(*lod_g, 64)) settings.lod_g = *value;
+    settings.perf_gpu = perf && *perf == "1";
+    settings.gpu_bracket_scratch = gpu_bracket && equals_no_case(env::trim(*gpu_bracket), "scratch");
+    settings.perf = perf && *perf == "1";
+    return settings;
+}
+
+RendererSettings read_renderer_settings() {
+    const auto tex_max = var("DASH_TEX_MAX");
+    const auto lod_k = var("DASH_LOD_K");
+    const auto lod_ms = var("DASH_LOD_MS");
+    const auto lod_g = var("DASH_LOD_G");
+    const auto perf = var("DASH_PERF");
+    const auto bracket = var("DASH_GPU_BRACKET");
+    return renderer_settings_from(view(tex_max), view(lod_k), view(lod_ms), view(lod_g), view(perf), view(bracket));
+}
+
+std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text) {
+    if (!text) return PrepLimit{4};
+    std::string_view trimmed = env::trim(*text);
+    bool negative = false;
+    if (!trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-')) {
+        negative = trimmed.front() == '-';
+        trimmed.remove_prefix(1);
+    }
+    std::int64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), magnitude);
+    const bool digits_only = !trimmed.empty() && end == trimmed.data() + trimmed.size() && error == std::errc() &&
+                             trimmed.find_first_not_of("0123456789") == std::string_view::npos;
+    if (digits_only) {
+        const std::int64_t value = negative ? -magnitude : magnitude;
+        if (value == -1) return PrepLimit{std::nullopt};
+        if (value >= 1 && value <= 128) return PrepLimit{static_cast<std::uint32_t>(value)};
+    }
+    return std::unexpected(std::string(kPrepLimitError));
+}
+
+bool fill_legacy_from(std::optional<std::string_view> text) { return text && equals_no_case(env::trim(*text), "legacy"); }
+
+float cut_slow_ms_from(std::optional<std::string_view> text) {
+    if (!text) return 8.0f;
+    const auto value = parse_f32(env::trim(*text));
+    return value && std::isfinite(*value) && *value >= 0.0f ? *value : 8.0f;
+}
+
+bool direct_draw_from(std::optional<std::string_view> text) {
+    if (!text) return true;
+    const std::string_view trimmed = env::trim(*text);
+    return !(trimmed == "0" || equals_no_case(trimmed, "picture"));
+}
+
+bool cuts_inline_from(std::optional<std::string_view> text, bool has_pool) {
+    if (!has_pool) return true;
+    return text && equals_no_case(env::trim(*text), "inline");
+}
+
+bool read_fill_legacy() { return fill_legacy_from(view(var("DASH_FILL"))); }
+float read_cut_slow_ms() { return cut_slow_ms_from(view(var("DASH_CUT_SLOW_MS"))); }
+bool read_direct_draw() { return direct_draw_from(view(var("DASH_DIRECT_DRAW"))); }
+bool read_cuts_inline(bool has_pool) { return cuts_inline_from(view(var("DASH_CUTS")), has_pool); }
+
+std::array<ViewMenuItem, 5> view_menu_items() {
+    return {{{"Cylinder", "rows"}, {"Grid", "grid-four"}, {"Auto-rotate", "arrows-clockwise"}, {"Curve", "wave-sine"},
+             {"Name labels", "tag"}}};
+}
+
+std::array<ViewMark, 5> view_marks(bool grid, ViewerFlags flags) {
+    return {{{!grid, true}, {grid, true}, {flags.auto_rotate, !grid}, {flags.curve, !grid}, {flags.name_labels, true}}};
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,94 @@
+#include "app/velmar_client/startup.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/env.hpp"
+#include "base/log.hpp"
+#include "platform/system.hpp"
+#include "shell/ui_shell/thread_counts.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+// A side as a 64-bit float reads it: optional sign, digits, fraction, exponent, "inf", "nan";
+// nothing around it.
+std::optional<double> parse_side(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+WindowSize parse_window_size(std::optional<std::string_view> value) {
+    if (!value) return {};
+    std::string lowered(env::trim(*value));
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto x = lowered.find('x');
+    if (x == std::string::npos) return {};
+    const auto width = parse_side(std::string_view(lowered).substr(0, x));
+    const auto height = parse_side(std::string_view(lowered).substr(x + 1));
+    // NaN passes no clamp into range, so it counts as a side that does not parse.
+    if (!width || !height || std::isnan(*width) || std::isnan(*height)) return {};
+    return {std::clamp(*width, 200.0, 8192.0), std::clamp(*height, 150.0, 8192.0)};
+}
+
+WindowSize read_window_size() {
+    const auto value = env::get("DASH_WINDOW");
+    return parse_window_size(value ? std::optional<std::string_view>(*value) : std::nullopt);
+}
+
+platform::WindowAttributes window_attributes(std::string_view title, double width, double height) {
+    platform::WindowAttributes attributes;
+    attributes.title = std::string(title);
+    attributes.width = width;
+    attributes.height = height;
+    attributes.decorations = false;
+    attributes.shadow = true;
+    return attributes;
+}
+
+std::string build_age_line(std::chrono::seconds age) {
+    const std::int64_t secs = std::max<std::int64_t>(age.count(), 0);
+    const bool hours = secs >= 3600;
+    return fmt::format("[app] binary built {} {}(s) ago -- if that is older than your last edit, the run is STALE",
+                       hours ? secs / 3600 : secs / 60, hours ? "hour" : "min");
+}
+
+std::string current_build_age_line() {
+    const auto written = platform::executable_write_time();
+    if (!written) return fmt::format("[app] binary build time unknown ({})", written.error().message);
+    const auto age = std::filesystem::file_time_type::clock::now() - *written;
+    return build_age_line(std::chrono::duration_cast<std::chrono::seconds>(age));
+}
+
+std::shared_ptr<ui_shell::WorkerPool> start_ctl_pool(ui_shell::WakeHook wake) {
+    const ui_shell::ThreadCount count = ui_shell::read_ctl_thread_count();
+    std::fprintf(stderr, "%s\n", count.start_line.c_str());
+    return ui_shell::WorkerPool::start(count.count, "ctl", std::move(wake), ui_shell::ctl_worker_start_hook());
+}
+
+void refuse_start_str(int code, std::string_view message) {
+    log::error("velmar_client", "{}", message);
+    std::fflush(stdout);
+    std::_Exit(code);
+}
+
+void refuse_start(int code, std::string message) { refuse_start_str(code, message); }
+
+void stop_invalid_replay(std::string_view error) { refuse_start(1, fmt::format("invalid HTTP replay: {}", error)); }
+
+}  // namespace velmar::velmar_client

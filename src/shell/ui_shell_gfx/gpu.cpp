@@ -1,0 +1,234 @@
+#include "shell/ui_shell_gfx/gpu.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gl_context.hpp"
+#include "platform/window.hpp"
+
+namespace velmar::ui_shell_gfx {
+
+namespace {
+
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+std::string features_text(std::uint64_t features) {
+    return (features & kFeatureTimestampQuery) ? "Features(TIMESTAMP_QUERY)" : "Features(empty)";
+}
+
+std::string device_type(const std::string& renderer) {
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(software) != std::string::npos) return "Cpu";
+    return "Other";
+}
+
+}  // namespace
+
+std::string_view surface_format_name(SurfaceFormat format) noexcept {
+    switch (format) {
+    case SurfaceFormat::kRgba8Unorm: return "Rgba8Unorm";
+    case SurfaceFormat::kRgba8UnormSrgb: return "Rgba8UnormSrgb";
+    case SurfaceFormat::kBgra8Unorm: return "Bgra8Unorm";
+    case SurfaceFormat::kBgra8UnormSrgb: return "Bgra8UnormSrgb";
+    }
+    return "?";
+}
+
+bool is_srgb(SurfaceFormat format) noexcept {
+    return format == SurfaceFormat::kRgba8UnormSrgb || format == SurfaceFormat::kBgra8UnormSrgb;
+}
+
+std::optional<SurfaceFormat> choose_surface_format(std::span<const SurfaceFormat> offered) {
+    for (SurfaceFormat format : offered)
+        if (is_srgb(format)) return format;
+    if (offered.empty()) return std::nullopt;
+    return offered.front();
+}
+
+std::uint32_t max_texture_side(std::uint32_t adapter_limit, std::optional<std::uint32_t> override_side) noexcept {
+    if (!override_side) return std::min<std::uint32_t>(adapter_limit, 16384);
+    return std::min(adapter_limit, std::max<std::uint32_t>(*override_side, 256));
+}
+
+std::expected<std::unique_ptr<Gpu>, GpuError> Gpu::create(std::shared_ptr<platform::Window> window, GpuSettings settings) {
+    std::unique_ptr<Gpu> gpu(new Gpu());
+    gpu->settings_ = settings;
+    const platform::Size size = window->inner_size();
+    say("[ui-shell] backends: Backends(GL)");
+    auto context = platform::GlContext::create(*window);
+    if (!context) return std::unexpected(GpuError{"create surface: " + context.error().message});
+    gpu->context_ = std::move(*context);
+    say("[ui-shell] surface created (" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+        "), requesting adapter...");
+    gpu->adapter_name_ = gpu->context_->renderer();
+    say("[ui-shell] adapter: " + gpu->adapter_name_ + " (backend: Gl, type: " + device_type(gpu->adapter_name_) + ")");
+
+    const auto adapter_limit = static_cast<std::uint32_t>(std::max(gpu->context_->max_texture_size(), 0));
+    gpu->max_texture_2d_ = max_texture_side(adapter_limit, settings.texture_size_override);
+    say("[ui-shell] max_texture_dimension_2d " + std::to_string(gpu->max_texture_2d_) + " (adapter " +
+        std::to_string(adapter_limit) + "; the glyph atlas grows to it" +
+        (settings.texture_size_override ? "; the host's diagnostic override -- the atlas fills early" : "") + ")");
+
+    // GL 3.3 offers timer queries (GL_ARB_timer_query is core since 3.3).
+    const std::uint64_t adapter_features = kFeatureTimestampQuery;
+    gpu->features_ = settings.wanted_features & adapter_features;
+    if (const std::uint64_t lacking = settings.wanted_features & ~adapter_features)
+        say("[ui-shell] wanted features the adapter lacks, dropped: " + features_text(lacking));
+    say("[ui-shell] device + queue ready");
+
+    GLint encoding = GL_LINEAR;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+    while (glGetError() != GL_NO_ERROR) {}
+    gpu->window_srgb_ = encoding == GL_SRGB;
+    // Frames are always drawn into an sRGB target; a linear window framebuffer takes the encoded
+    // bytes unchanged at present, so either way the window shows sRGB.
+    const SurfaceFormat offered[] = {SurfaceFormat::kRgba8UnormSrgb, SurfaceFormat::kRgba8Unorm};
+    gpu->format_ = *choose_surface_format(offered);
+
+    gpu->first_ = std::make_unique<WindowTarget>();
+    gpu->first_->window = std::move(window);
+    gpu->configure_target(*gpu->first_, size.width, size.height, settings.vsync);
+    say("[ui-shell] first window configured (" + std::string(surface_format_name(gpu->format_)) + ")");
+    return gpu;
+}
+
+Gpu::~Gpu() {
+    if (first_ && make_current(*first_)) drop_targets(*first_);
+}
+
+std::expected<std::unique_ptr<WindowTarget>, GpuError> Gpu::create_surface_target(std::shared_ptr<platform::Window> window,
+                                                                                    bool vsync) {
+    auto target = std::make_unique<WindowTarget>();
+    target->window = std::move(window);
+    if (!make_current(*target)) return std::unexpected(GpuError{"create window surface: the context refused the window"});
+    const platform::Size size = target->window->inner_size();
+    configure_target(*target, size.width, size.height, vsync);
+    return target;
+}
+
+void Gpu::configure_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync) {
+    target.width = std::max<std::uint32_t>(width, 1);
+    target.height = std::max<std::uint32_t>(height, 1);
+    target.vsync = vsync;
+    target.frame_latency = settings_.frame_latency;
+    if (!make_current(target)) return;
+    make_targets(target);
+}
+
+void Gpu::resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height) {
+    target.width = std::max<std::uint32_t>(width, 1);
+    target.height = std::max<std::uint32_t>(height, 1);
+    if (!make_current(target)) return;
+    drop_targets(target);
+    make_targets(target);
+}
+
+void Gpu::set_vsync(WindowTarget& target, bool vsync) {
+    target.vsync = vsync;
+    make_current(target);
+}
+
+bool Gpu::make_current(WindowTarget& target) {
+    if (!context_ || !target.window || !context_->make_current(*target.window)) return false;
+    if (current_vsync_ != target.vsync) {
+        context_->set_vsync(target.vsync);
+        current_vsync_ = target.vsync;
+    }
+    return true;
+}
+
+void Gpu::make_targets(WindowTarget& target) {
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kMsaaSamples, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8,
+                                     static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    if (settings_.depth) {
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kMsaaSamples, GL_DEPTH_COMPONENT32F,
+                                         static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    if (epoxy_has_gl_extension("GL_KHR_debug")) {
+        glObjectLabel(GL_RENDERBUFFER, colour, -1, "window msaa");
+        if (depth) glObjectLabel(GL_RENDERBUFFER, depth, -1, "depth");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.msaa_framebuffer = framebuffer;
+    target.msaa_colour = colour;
+    target.depth = depth;
+    ++target.generation;
+}
+
+void Gpu::drop_targets(WindowTarget& target) {
+    if (target.msaa_framebuffer) glDeleteFramebuffers(1, &target.msaa_framebuffer);
+    if (target.msaa_colour) glDeleteRenderbuffers(1, &target.msaa_colour);
+    if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+    target.msaa_framebuffer = target.msaa_colour = target.depth = 0;
+}
+
+bool Gpu::begin_frame(WindowTarget& target) {
+    if (!make_current(target)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.msaa_framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    if (is_srgb(format_)) glEnable(GL_FRAMEBUFFER_SRGB);
+    return true;
+}
+
+void Gpu::clear(double red, double green, double blue, double alpha) {
+    glClearColor(static_cast<GLfloat>(red), static_cast<GLfloat>(green), static_cast<GLfloat>(blue), static_cast<GLfloat>(alpha));
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Gpu::present(WindowTarget& target) {
+    if (!make_current(target)) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
+    if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+    else glDisable(GL_FRAMEBUFFER_SRGB);
+    const platform::Size size = target.window->inner_size();
+    const auto width = static_cast<GLint>(std::min(target.width, std::max<std::uint32_t>(size.width, 1)));
+    const auto height = static_cast<GLint>(std::min(target.height, std::max<std::uint32_t>(size.height, 1)));
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context_->swap(*target.window);
+}
+
+std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {
+    std::vector<std::uint8_t> pixels;
+    if (!make_current(target)) return pixels;
+    const auto width = static_cast<GLsizei>(target.width), height = static_cast<GLsizei>(target.height);
+    GLuint resolve = 0, colour = 0;
+    glGenFramebuffers(1, &resolve);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve);
+    pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &resolve);
+    glDeleteRenderbuffers(1, &colour);
+    // GL rows run bottom-up.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (GLsizei top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + top * row, pixels.begin() + (top + 1) * row, pixels.begin() + bottom * row);
+    return pixels;
+}
+
+}  // namespace velmar::ui_shell_gfx

@@ -1,0 +1,108 @@
+#pragma once
+// The process's one GPU context and the render targets of its windows. On this platform the
+// device is one OpenGL 3.3 core context shared by every window; a window target is the window's
+// default framebuffer plus a 4-sample colour target (and an optional depth target) that frames
+// are drawn into and resolved from at present. Set-up, resize and vsync run once per window,
+// never per frame; progress lines go to standard error.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmar::platform {
+class Window;
+class GlContext;
+}  // namespace velmar::platform
+
+namespace velmar::ui_shell_gfx {
+
+inline constexpr int kMsaaSamples = 4;
+
+enum class DepthFormat : std::uint8_t { kDepth32Float };
+enum class SurfaceFormat : std::uint8_t { kRgba8Unorm, kRgba8UnormSrgb, kBgra8Unorm, kBgra8UnormSrgb };
+std::string_view surface_format_name(SurfaceFormat format) noexcept;
+bool is_srgb(SurfaceFormat format) noexcept;
+// The first sRGB format of the list, else its first entry.
+std::optional<SurfaceFormat> choose_surface_format(std::span<const SurfaceFormat> offered);
+
+// Optional device features, as bits.
+inline constexpr std::uint64_t kFeatureTimestampQuery = 1;
+
+struct GpuSettings {
+    std::optional<std::uint32_t> texture_size_override;  // diagnostic; absent in normal runs
+    std::uint64_t wanted_features = 0;
+    std::optional<DepthFormat> depth;
+    std::uint32_t frame_latency = 2;
+    bool vsync = true;
+};
+
+struct GpuError {
+    std::string message;  // "create surface: ...", "request device: ..."
+};
+
+// Largest 2D texture side asked of the device: min(adapter, 16384) without an override, else
+// the override raised to 256 and cut to the adapter's limit.
+std::uint32_t max_texture_side(std::uint32_t adapter_limit, std::optional<std::uint32_t> override_side) noexcept;
+
+struct WindowTarget {
+    std::shared_ptr<platform::Window> window;
+    std::uint32_t width = 1, height = 1;  // configured size, physical pixels, at least 1
+    bool vsync = true;
+    std::uint32_t frame_latency = 2;
+    std::uint32_t msaa_framebuffer = 0;
+    std::uint32_t msaa_colour = 0;  // renderbuffer "window msaa"
+    std::uint32_t depth = 0;        // renderbuffer "depth", 0 without a depth format
+    std::uint64_t generation = 0;   // bumped each time the targets are re-created
+};
+
+class Gpu {
+public:
+    static std::expected<std::unique_ptr<Gpu>, GpuError> create(std::shared_ptr<platform::Window> window, GpuSettings settings);
+    ~Gpu();
+    Gpu(const Gpu&) = delete;
+    Gpu& operator=(const Gpu&) = delete;
+
+    const std::string& adapter_name() const noexcept { return adapter_name_; }
+    const GpuSettings& settings() const noexcept { return settings_; }
+    SurfaceFormat surface_format() const noexcept { return format_; }
+    std::uint32_t max_texture_2d() const noexcept { return max_texture_2d_; }
+    std::uint64_t features() const noexcept { return features_; }
+    WindowTarget& first_target() { return *first_; }
+
+    std::expected<std::unique_ptr<WindowTarget>, GpuError> create_surface_target(std::shared_ptr<platform::Window> window, bool vsync);
+    void configure_target(WindowTarget& target, std::uint32_t width, std::uint32_t height, bool vsync);
+    void resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height);
+    void set_vsync(WindowTarget& target, bool vsync);
+
+    // Makes the context current on the target's window and binds its multisample framebuffer
+    // with the viewport over the whole target.
+    bool begin_frame(WindowTarget& target);
+    // Clears the bound target to a linear-light colour (encoded to sRGB on the way in).
+    void clear(double red, double green, double blue, double alpha);
+    // Resolves the multisample target into the window and swaps.
+    void present(WindowTarget& target);
+    // The target's resolved pixels, RGBA rows from the top, sRGB-encoded.
+    std::vector<std::uint8_t> read_pixels(WindowTarget& target);
+
+private:
+    Gpu() = default;
+    void make_targets(WindowTarget& target);
+    void drop_targets(WindowTarget& target);
+    bool make_current(WindowTarget& target);
+
+    std::string adapter_name_;
+    GpuSettings settings_;
+    std::unique_ptr<platform::GlContext> context_;
+    SurfaceFormat format_ = SurfaceFormat::kRgba8UnormSrgb;
+    bool window_srgb_ = false;  // the default framebuffer encodes sRGB itself
+    std::uint32_t max_texture_2d_ = 8192;
+    std::uint64_t features_ = 0;
+    std::unique_ptr<WindowTarget> first_;
+    std::optional<bool> current_vsync_;
+};
+
+}  // namespace velmar::ui_shell_gfx
