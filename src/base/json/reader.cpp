@@ -84,14 +84,37 @@ bool parse_magnitude(std::string_view digits, std::uint64_t& out) {
     return ec == std::errc() && end == digits.data() + digits.size();
 }
 
-// A double the way "invalid type" texts show it: all digits, no exponent, ".0" when whole.
+// A double the way "invalid type" texts show it: the shortest digits that read back, written
+// out without an exponent (zeros padded), with ".0" when whole.
 std::string display_float(double number) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
-    char buffer[400];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-    std::string out(buffer, end);
-    if (out.find('.') == std::string::npos) out += ".0";
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+        if (c != '.') digits += c;
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    std::string out = negative ? "-" : "";
+    const int integer_digits = exponent + 1;
+    if (integer_digits <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-integer_digits), '0');
+        out += digits;
+    } else if (static_cast<std::size_t>(integer_digits) >= digits.size()) {
+        out += digits;
+        out.append(static_cast<std::size_t>(integer_digits) - digits.size(), '0');
+        out += ".0";
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(integer_digits));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(integer_digits));
+    }
     return out;
 }
 
@@ -179,6 +202,10 @@ std::string unknown_variant_message(std::string_view word,
         out += fmt::format("`{}`", name);
     }
     return out;
+}
+
+std::string untagged_enum_message(std::string_view name) {
+    return fmt::format("data did not match any variant of untagged enum {}", name);
 }
 
 std::string describe(const Value& value, FoundStyle style) {

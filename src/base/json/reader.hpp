@@ -110,6 +110,8 @@ std::string duplicate_field_message(std::string_view key);
 // "unknown variant `x`, expected `a` or `b`" (one of `a`, `b`, `c` for more words).
 std::string unknown_variant_message(std::string_view word,
                                     std::initializer_list<std::string_view> expected);
+// "data did not match any variant of untagged enum <name>".
+std::string untagged_enum_message(std::string_view name);
 // What a tree value is called in an "invalid type" text: "null" / "boolean `true`" /
 // "integer `5`" / "floating point `1.5`" / "string \"x\"" / "sequence" / "map". Trees read the
 // data-view way call null "unit value" and every number "number".
