@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "src/ui/table/tests/fixtures.hpp"
+#include "ui/table/tree/row_drop.hpp"
 #include "ui/table/tree/siphash.hpp"
 #include "ui/table/tree/tree_rows.hpp"
 
@@ -157,6 +160,34 @@ TEST(TreeRows, FingerprintFollowsShapeAndLabels) {
     };
     EXPECT_EQ(build("2"), build("2"));
     EXPECT_NE(build("2"), build("3"));
+}
+
+}  // namespace
+}  // namespace velmar::table
+
+namespace velmar::table {
+namespace {
+
+TEST(RowDropDepth, OneLevelPerSixteenPixelsAndAtLeastOne) {
+    TreeRows<Row> tree = testing_rows::flat_groups({{"A", 1}});
+    const NodeId leaf = 2;  // depth 2
+    const std::tuple<double, double, std::uint16_t> kCases[] = {
+        // press  now      wanted
+        {100.0, 107.9, 2}, {100.0, 108.0, 3}, {100.0, 124.0, 4}, {100.0, 92.0, 1},
+        {100.0, -1e12, 1}, {100.0, 1e300, 0xFFFF}, {100.0, std::nan(""), 2},
+    };
+    for (const auto& [press, now, wanted] : kCases) {
+        EXPECT_EQ(row_drop_depth(tree, leaf, press, now, 0).wanted_depth, wanted) << now;
+    }
+    EXPECT_TRUE(row_drop_depth(tree, leaf, 0, 0, 0).keep_parent);
+    EXPECT_FALSE(row_drop_depth(tree, leaf, 0, 0, 1).keep_parent);
+    EXPECT_FALSE(row_drop_depth(tree, leaf, 0, 0, 2).keep_parent);
+    EXPECT_FALSE(row_drop_depth(tree, kRootNode, 0, 0, 0).keep_parent);
+}
+
+TEST(TreeRows, GroupingsLabelJoinsNames) {
+    const TreeRows<Row> tree(testing_rows::two_groupings(), {});
+    EXPECT_EQ(tree.groupings_label(), "Outer / Inner");
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ protected:
     // Appends a leaf for row slot `row` as the parent's last child; nothing when it is a leaf.
     std::optional<NodeId> append_leaf(NodeId parent, std::uint32_t row);
     std::uint32_t row_slot(NodeId leaf) const { return at(leaf).payload; }
+    void reserve_nodes(std::size_t more) { nodes_.reserve(nodes_.size() + more); }
     // The child group of `parent` whose key meets `key`, created when missing.
     NodeId find_or_create_group(NodeId parent, const TableValue& key);
 

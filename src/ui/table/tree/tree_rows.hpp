@@ -10,6 +10,7 @@
 #include <cassert>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <utility>
@@ -56,8 +57,13 @@ public:
         rows_.push_back(std::move(row));
         return *append_leaf(node, static_cast<std::uint32_t>(rows_.size() - 1));
     }
-    template <class Range>
+    template <std::ranges::input_range Range>
     void insert_rows(Range&& rows) {
+        if constexpr (std::ranges::sized_range<Range>) {
+            const auto count = static_cast<std::size_t>(std::ranges::size(rows));
+            rows_.reserve(rows_.size() + count);
+            reserve_nodes(count);
+        }
         for (auto&& row : rows) insert_row(std::forward<decltype(row)>(row));
     }
 
@@ -66,6 +72,15 @@ public:
         return rows_[row_slot(leaf)];
     }
     std::span<const Grouping<Row>> groupings() const { return groupings_; }
+    // The groupings' names, outermost first, joined with " / ".
+    std::string groupings_label() const {
+        std::string label;
+        for (const Grouping<Row>& grouping : groupings_) {
+            if (!label.empty()) label += " / ";
+            label += grouping.name;
+        }
+        return label;
+    }
     std::span<const TableColumn<Row>> columns() const { return columns_; }
     const TableColumn<Row>& column(std::size_t index) const { return columns_.at(index); }
 

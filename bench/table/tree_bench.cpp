@@ -1,0 +1,146 @@
+// The table's tree model at scale: building a grouped tree with its caches and visible-row
+// index, and answering the rows in view after a collapse. The window work should follow the
+// tree's depth and the logarithm of its width, not the number of rows.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ui/table/rank/row_index.hpp"
+#include "ui/table/tree/tree_rows.hpp"
+
+namespace {
+
+using velmar::table::Grouping;
+using velmar::table::kRootNode;
+using velmar::table::NodeId;
+using velmar::table::PathSet;
+using velmar::table::RowAt;
+using velmar::table::RowIndex;
+using velmar::table::TableColumn;
+using velmar::table::TableValue;
+using velmar::table::TotalKind;
+using velmar::table::TreeRows;
+
+struct Trade {
+    int desk;    // 10 values
+    int book;    // 20 values
+    int trader;  // 50 values: 10,000 innermost groups
+    std::int64_t id;
+    double pnl;
+};
+
+std::vector<Trade> make_trades(std::int64_t count) {
+    std::mt19937_64 random(42);
+    std::vector<Trade> trades;
+    trades.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t id = 0; id < count; ++id) {
+        trades.push_back(Trade{static_cast<int>(random() % 10), static_cast<int>(random() % 20),
+                               static_cast<int>(random() % 50), id, static_cast<double>(random() % 20000) / 100.0});
+    }
+    return trades;
+}
+
+TreeRows<Trade> make_tree() {
+    return TreeRows<Trade>(
+        {{"Desk", [](const Trade& t) { return TableValue::integer(t.desk); }},
+         {"Book", [](const Trade& t) { return TableValue::integer(t.book); }},
+         {"Trader", [](const Trade& t) { return TableValue::integer(t.trader); }}},
+        {{"id", [](const Trade& t) { return std::optional{TableValue::integer(t.id)}; }},
+         {"pnl", [](const Trade& t) { return std::optional{TableValue::real(t.pnl)}; }, TotalKind::kSum}});
+}
+
+// Trees are built once per size and kept for the query benchmarks.
+const TreeRows<Trade>& shared_tree(std::int64_t rows) {
+    static std::map<std::int64_t, TreeRows<Trade>> trees;
+    auto found = trees.find(rows);
+    if (found == trees.end()) {
+        TreeRows<Trade> tree = make_tree();
+        tree.insert_rows(make_trades(rows));
+        tree.build_caches();
+        found = trees.emplace(rows, std::move(tree)).first;
+    }
+    return found->second;
+}
+
+void BM_BuildTreeAndIndex(benchmark::State& state) {
+    const std::vector<Trade> trades = make_trades(state.range(0));
+    for (auto _ : state) {
+        TreeRows<Trade> tree = make_tree();
+        tree.insert_rows(trades);
+        tree.build_caches();
+        const RowIndex index = RowIndex::build(tree, PathSet{}, std::nullopt);
+        benchmark::DoNotOptimize(index.visible());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildTreeAndIndex)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RecomputeTotals(benchmark::State& state) {
+    TreeRows<Trade> tree = make_tree();
+    tree.insert_rows(make_trades(state.range(0)));
+    for (auto _ : state) {
+        tree.recompute_totals();
+        benchmark::DoNotOptimize(tree.group_cells(kRootNode).data());
+    }
+}
+BENCHMARK(BM_RecomputeTotals)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Collapses one book (a second-level group) and answers the 60 rows in the middle of the view.
+void BM_WindowAfterCollapse(benchmark::State& state) {
+    const TreeRows<Trade>& tree = shared_tree(state.range(0));
+    const RowIndex base = RowIndex::build(tree, PathSet{}, std::nullopt);
+    std::vector<NodeId> books;
+    for (NodeId desk : tree.children(kRootNode)) {
+        for (NodeId book : tree.children(desk)) books.push_back(book);
+    }
+    std::vector<RowAt> window;
+    window.reserve(60);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        RowIndex index = base;
+        index.collapse(tree, books[next++ % books.size()]);
+        index.window(tree, index.visible() / 2, 60, window);
+        benchmark::DoNotOptimize(window.data());
+    }
+    state.counters["rows"] = static_cast<double>(tree.size(kRootNode) - 1);
+}
+BENCHMARK(BM_WindowAfterCollapse)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The same window with 200 groups already collapsed: the query cost follows the index's
+// binary searches, not the rows.
+void BM_WindowWithManyCollapses(benchmark::State& state) {
+    const TreeRows<Trade>& tree = shared_tree(state.range(0));
+    RowIndex index = RowIndex::build(tree, PathSet{}, std::nullopt);
+    std::mt19937 random(3);
+    std::vector<NodeId> groups;
+    for (NodeId node = 1; node < tree.node_count(); ++node) {
+        if (tree.is_group(node) && tree.depth(node) == 3) groups.push_back(node);
+    }
+    std::shuffle(groups.begin(), groups.end(), random);
+    for (std::size_t k = 0; k < 200 && k < groups.size(); ++k) index.collapse(tree, groups[k]);
+    std::vector<RowAt> window;
+    std::uint64_t first = 0;
+    for (auto _ : state) {
+        first = (first + 7919) % index.visible();
+        index.window(tree, first, 60, window);
+        benchmark::DoNotOptimize(window.data());
+    }
+}
+BENCHMARK(BM_WindowWithManyCollapses)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void BM_RowOf(benchmark::State& state) {
+    const TreeRows<Trade>& tree = shared_tree(state.range(0));
+    RowIndex index = RowIndex::build(tree, PathSet{}, std::nullopt);
+    index.collapse(tree, tree.children(kRootNode)[1]);
+    NodeId node = 1;
+    for (auto _ : state) {
+        node = static_cast<NodeId>((node + 104729) % tree.node_count());
+        benchmark::DoNotOptimize(index.row_of(tree, node));
+    }
+}
+BENCHMARK(BM_RowOf)->Arg(10'000)->Arg(1'000'000);
+
+}  // namespace
