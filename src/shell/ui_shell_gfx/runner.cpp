@@ -4,11 +4,16 @@
 #include <cassert>
 #include <cmath>
 
+#include "base/log.hpp"
+
 namespace velmar::ui_shell_gfx {
 
 namespace {
 
 double seconds(Instant::duration span) { return std::chrono::duration<double>(span).count(); }
+
+// About 30 years: beyond it the nanosecond clock would overflow.
+bool deadline_fits(double millis) { return std::isfinite(millis) && millis < 1e12; }
 
 void fold(std::optional<Instant>& deadline, Instant at) {
     if (!deadline || at < *deadline) deadline = at;
@@ -304,7 +309,12 @@ void Runner::wait_step(Instant now, StepOutcome& out) {
             out.redraws.emplace_back(window, "wake");
         } else {
             const double at_ms = std::max(slot.deadline, 0.0);
-            assert(std::isfinite(at_ms) && "an animation deadline is a finite time on the runner's clock");
+            if (!deadline_fits(at_ms)) {
+                // A deadline past any clock (or not a number) would stop the loop; drop it instead.
+                log::warn("ui_shell_gfx", "[ui-shell] animation deadline {} ms of window {} is no duration -- ignored", at_ms, window);
+                slot.deadline_armed = false;
+                continue;
+            }
             fold(deadline, epoch_ + std::chrono::duration_cast<Instant::duration>(std::chrono::duration<double, std::milli>(at_ms)));
         }
     }
