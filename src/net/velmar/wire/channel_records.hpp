@@ -21,6 +21,8 @@ struct ChannelWire {
     std::string channel_type;
     std::string verb;
     std::optional<std::int64_t> created_by_user_id;
+
+    friend bool operator==(const ChannelWire&, const ChannelWire&) = default;
 };
 constexpr auto json_fields(json::Tag<ChannelWire>) {
     return json::record("ChannelWire", json::field("channelId", &ChannelWire::channel_id).required(),
@@ -34,6 +36,8 @@ struct SubscriptionDetailsWire {
     std::string source_channel_id;
     std::string destination;       // id of the receiving session or socket
     std::string destination_type;  // "SESSION", "WEBSOCKET" or another word
+
+    friend bool operator==(const SubscriptionDetailsWire&, const SubscriptionDetailsWire&) = default;
 };
 constexpr auto json_fields(json::Tag<SubscriptionDetailsWire>) {
     return json::record("SubscriptionDetailsWire",
@@ -46,6 +50,8 @@ struct ChannelSubscriptionWire {
     std::string subscription_id;
     std::string verb;
     std::optional<SubscriptionDetailsWire> channel_subscription_details;
+
+    friend bool operator==(const ChannelSubscriptionWire&, const ChannelSubscriptionWire&) = default;
 };
 constexpr auto json_fields(json::Tag<ChannelSubscriptionWire>) {
     return json::record("ChannelSubscriptionWire",
@@ -58,6 +64,8 @@ constexpr auto json_fields(json::Tag<ChannelSubscriptionWire>) {
 struct AuthWire {
     std::string auth_event_type;
     std::vector<std::string> affected_ids;
+
+    friend bool operator==(const AuthWire&, const AuthWire&) = default;
 };
 constexpr auto json_fields(json::Tag<AuthWire>) {
     return json::record("AuthWire", json::field("authEventType", &AuthWire::auth_event_type),
@@ -70,6 +78,8 @@ struct AssetEventWire {
     std::string asset_type;
     std::optional<std::int64_t> id;
     std::string verb;
+
+    friend bool operator==(const AssetEventWire&, const AssetEventWire&) = default;
 };
 constexpr auto json_fields(json::Tag<AssetEventWire>) {
     return json::record("AssetEventWire", json::field("assetType", &AssetEventWire::asset_type),
@@ -79,6 +89,8 @@ constexpr auto json_fields(json::Tag<AssetEventWire>) {
 struct BtNodeWire {
     std::string path;
     std::optional<std::string> status;
+
+    friend bool operator==(const BtNodeWire&, const BtNodeWire&) = default;
 };
 constexpr auto json_fields(json::Tag<BtNodeWire>) {
     return json::record("BtNodeWire", json::field("path", &BtNodeWire::path),

@@ -95,6 +95,8 @@ constexpr auto json_fields(json::Tag<TextWire>) {
 struct ProcessingWire {
     std::string verb;
     std::optional<std::string> parent_id;
+
+    friend bool operator==(const ProcessingWire&, const ProcessingWire&) = default;
 };
 constexpr auto json_fields(json::Tag<ProcessingWire>) {
     return json::record("ProcessingWire", json::field("verb", &ProcessingWire::verb).required(),
@@ -119,6 +121,8 @@ constexpr auto json_fields(json::Tag<FileUploadedWire>) {
 // "ConversationState"; the state stays a word here and is parsed by the decoder.
 struct StateWire {
     std::string state;
+
+    friend bool operator==(const StateWire&, const StateWire&) = default;
 };
 constexpr auto json_fields(json::Tag<StateWire>) {
     return json::record("StateWire", json::field("state", &StateWire::state).required());

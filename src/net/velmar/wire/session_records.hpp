@@ -17,6 +17,8 @@ namespace velmar::velmar {
 
 struct McpToolConfigWire {
     std::optional<std::vector<std::string>> allowed_tools;  // an empty array is a present, empty list
+
+    friend bool operator==(const McpToolConfigWire&, const McpToolConfigWire&) = default;
 };
 constexpr auto json_fields(json::Tag<McpToolConfigWire>) {
     return json::record("McpToolConfigWire", json::field("allowedTools", &McpToolConfigWire::allowed_tools));
@@ -26,6 +28,8 @@ struct SubscriptionWire {
     std::string channel_id;
     std::vector<std::string> event_types;
     std::optional<json::Value> filter;  // kept whole; null is absent
+
+    friend bool operator==(const SubscriptionWire&, const SubscriptionWire&) = default;
 };
 constexpr auto json_fields(json::Tag<SubscriptionWire>) {
     return json::record("SubscriptionWire", json::field("channelId", &SubscriptionWire::channel_id),
@@ -46,6 +50,8 @@ struct BasicMetadataWire {
     std::optional<json::Value> flow_control;
     std::optional<std::string> source_agent_name;
     std::optional<std::int64_t> source_agent_version_id;
+
+    friend bool operator==(const BasicMetadataWire&, const BasicMetadataWire&) = default;
 };
 constexpr auto json_fields(json::Tag<BasicMetadataWire>) {
     using W = BasicMetadataWire;
@@ -70,6 +76,8 @@ struct SessionDataWire {
     std::optional<std::string> output_channel_id;
     std::optional<std::string> running_state;
     std::optional<BasicMetadataWire> session_basic_metadata;
+
+    friend bool operator==(const SessionDataWire&, const SessionDataWire&) = default;
 };
 constexpr auto json_fields(json::Tag<SessionDataWire>) {
     using W = SessionDataWire;
@@ -87,6 +95,8 @@ struct SessionWire {
     std::string agent_session_id;
     std::string verb;
     std::optional<SessionDataWire> session_data;
+
+    friend bool operator==(const SessionWire&, const SessionWire&) = default;
 };
 constexpr auto json_fields(json::Tag<SessionWire>) {
     return json::record("SessionWire", json::field("agentSessionId", &SessionWire::agent_session_id).required(),
