@@ -1,0 +1,140 @@
+// Starts the real client under SDL's offscreen driver, lets it present its first frame, asks it
+// to close (SIGTERM closes the main window, as its close button does) and checks what it said
+// and how it ended.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ClientOutcome {
+    std::string err;
+    int exit_code = -1;
+    bool saw_frame = false;
+};
+
+// Runs the client with extra environment entries until it presents a frame (then sends SIGTERM)
+// or ends by itself; gives up after the time limit.
+ClientOutcome run_client(const std::map<std::string, std::string>& extra, std::chrono::seconds limit = 60s) {
+    const auto home = std::filesystem::temp_directory_path() / ("velmar-e2e-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const char* name : {"DASH_WINDOW", "DASH_CTL_THREADS", "DASH_DATA_PREP_LIMIT", "CHAT_URL", "REST_URL", "DISPLAY",
+                             "WAYLAND_DISPLAY", "SPDLOG_LEVEL"})
+        variables.erase(name);
+    variables["SDL_VIDEODRIVER"] = "offscreen";
+    variables["XDG_DATA_HOME"] = home.string();
+    variables["VELMAR_LIVE"] = "0";
+    for (const auto& [name, value] : extra) variables[name] = value;
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    int pipe_fds[2];
+    EXPECT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, home.c_str());  // the log falls back to ./logs
+    std::string program = VELMAR_CLIENT_BINARY;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    ClientOutcome run;
+    if (spawned != 0) {
+        ::close(pipe_fds[0]);
+        ADD_FAILURE() << "cannot start " << program;
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool signalled = false;
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{pipe_fds[0], POLLIN, 0};
+        if (::poll(&entry, 1, 200) > 0) {
+            const auto got = ::read(pipe_fds[0], buffer, sizeof buffer);
+            if (got <= 0) break;  // the client closed its end: it has ended
+            run.err.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (!signalled && run.err.find("[app] first frame presented") != std::string::npos) {
+            run.saw_frame = true;
+            std::this_thread::sleep_for(300ms);  // a few idle waits after the first frame
+            ::kill(pid, SIGTERM);
+            signalled = true;
+        }
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::filesystem::remove_all(home);
+    return run;
+}
+
+bool has(const ClientOutcome& run, const std::string& text) { return run.err.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST(ClientRun, StartsPresentsAndClosesCleanly) {
+    const ClientOutcome run = run_client({{"DASH_CTL_THREADS", "99"}});
+    SCOPED_TRACE(run.err);
+    EXPECT_TRUE(run.saw_frame);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(has(run, "WARN  [velmar_client] velmar-client 0.2.3 (UAT) -- logging to "));
+    EXPECT_TRUE(has(run, "[app] binary built 0 min(s) ago") || has(run, "[app] binary built "));
+    EXPECT_TRUE(has(run, "(s) ago -- if that is older than your last edit, the run is STALE\n"));
+    EXPECT_TRUE(has(run, "[ctl] 8 control-plane thread(s) (the fed shells' pump jobs; DASH_CTL_THREADS=n, 1..=8)\n"));
+    EXPECT_TRUE(has(run, "[ui-shell] surface created (1600x900), requesting adapter...\n"));
+    EXPECT_TRUE(has(run, "[app] init complete — entering event loop\n"));
+    EXPECT_TRUE(has(run, "[app] close flow complete -- exiting\n"));
+}
+
+TEST(ClientRun, SmallWindowIsHeldToItsMinimum) {
+    const ClientOutcome run = run_client({{"DASH_WINDOW", "100X50"}});
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(has(run, "[ui-shell] surface created (200x150)"));
+    EXPECT_TRUE(has(run, "[ctl] 2 control-plane thread(s)"));
+}
+
+TEST(ClientRun, RefusalsEndWithStatusOne) {
+    const std::pair<std::map<std::string, std::string>, std::string> kCases[] = {
+        {{{"DASH_DATA_PREP_LIMIT", "0"}},
+         "DASH_DATA_PREP_LIMIT must be -1 (unlimited) or an integer in 1..=128; unset defaults to 4"},
+        {{{"REST_URL", "http://backend.example.net"}}, "REST_URL must use TLS"},
+    };
+    for (const auto& [extra, text] : kCases) {
+        const ClientOutcome run = run_client(extra);
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_FALSE(run.saw_frame);
+        EXPECT_TRUE(has(run, "ERROR [velmar_client] " + text));
+    }
+}
