@@ -1,0 +1,78 @@
+#pragma once
+// The offline dashboard store: its users, every stored dashboard with all saved versions, and
+// the counter new ids come from; on disk the file "mock-store.json".
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "base/atomic_file.hpp"
+#include "base/json/reader.hpp"
+#include "dashboard/dashboard_persist/doc.hpp"
+#include "dashboard/dashboard_persist/store_reply.hpp"
+
+namespace velmar::dashboard_persist {
+
+struct StoredVersion {
+    std::string created_by;
+    std::uint64_t created = 0;
+    DefinitionDoc doc;
+    JsonMap foreign_personal;  // personal values that came with the version from outside
+    JsonMap extra;             // keys of newer clients, kept
+};
+
+struct StoredDoc {
+    DashboardDocId id;
+    std::string owner;  // the only user who may change it
+    std::string name;
+    std::string description;
+    Visibility visibility = Visibility::kPrivate;
+    std::uint64_t created = 0;
+    std::vector<StoredVersion> versions;  // oldest first; number = position + 1
+    JsonMap extra;                        // keys of newer clients, kept
+
+    std::uint32_t latest() const { return static_cast<std::uint32_t>(versions.size()); }
+    DashboardSummary summary(const std::vector<std::pair<std::string, std::string>>& users) const;
+};
+
+struct StoreLoadOutcome {
+    enum class Kind : std::uint8_t { kMissing, kLoaded };
+    Kind kind = Kind::kMissing;
+};
+
+struct Store {
+    std::vector<std::pair<std::string, std::string>> users;  // (user id, display name), file order
+    std::vector<StoredDoc> docs;                             // store order: the order of listings
+    std::uint64_t next_id = 0;                               // the number of the last id issued
+    // Keys this client does not know, kept so that a newer client's data survives our saves.
+    JsonMap extra;
+
+    // Missing leaves the store as it is; so does a read failure (Io) or a file that is not a
+    // valid store (Corrupt, with the reader's message).
+    std::expected<StoreLoadOutcome, StoreLoadError> load_file(const std::filesystem::path& file);
+    // Replaces the file atomically through "<name>.json.tmp".
+    std::expected<void, FileReplaceError> save(const std::filesystem::path& file) const;
+
+    static json::Result<Store> from_json(std::string_view text);
+    std::string to_json() const;
+
+    std::vector<DashboardSummary> summaries() const;
+    // The first document of `owner` whose name equals `name` once both are lower-cased (complete
+    // Unicode mapping), other than `skip`: its id and latest version number.
+    std::optional<std::pair<DashboardDocId, std::uint32_t>> name_clash(std::string_view owner, std::string_view name,
+                                                                       std::optional<std::string_view> skip) const;
+    // Grows the store to `target` documents with numbered copies; the ids added, in order.
+    std::vector<DashboardDocId> pad_to(std::size_t target);
+
+    StoredDoc* find(std::string_view id);
+    const StoredDoc* find(std::string_view id) const;
+    // "d-<n>" after counting `next_id` up.
+    DashboardDocId issue_id();
+};
+
+}  // namespace velmar::dashboard_persist
