@@ -145,7 +145,8 @@ std::optional<std::string> read_app_path(const fs::path& exe_dir) {
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) return std::nullopt;
-    const std::string_view trimmed = env::trim(text.str());
+    const std::string content = text.str();
+    const std::string_view trimmed = env::trim(content);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }
