@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "ui/diagram/layered_graph.hpp"
 #include "ui/diagram/layout.hpp"
@@ -15,9 +18,14 @@ namespace {
 
 using namespace velmar::diagram;
 
-// Each node gets one or two parents among the 40 nodes before it, so edges are mostly short as in
-// real canvases; one edge in a hundred runs backwards and closes a cycle.
-LayoutInput random_dag(std::size_t nodes) {
+enum Shape : std::int64_t {
+    kLocal = 0,    // parents among the 40 nodes before: short edges, deep and narrow layers
+    kUniform = 1,  // parents anywhere before: long edges, wide layers full of dummies
+};
+
+// Each node gets one or two parents among the nodes before it; one edge in a hundred runs
+// backwards and closes a cycle. The seed is fixed, so every run lays out the same graphs.
+LayoutInput random_dag(std::size_t nodes, std::int64_t shape) {
     std::mt19937 random(20261216);
     LayoutInput input;
     std::uniform_int_distribution<int> width(60, 200), height(24, 48);
@@ -25,17 +33,19 @@ LayoutInput random_dag(std::size_t nodes) {
         input.add_size(static_cast<float>(width(random)), static_cast<float>(height(random)));
     for (std::size_t node = 1; node < nodes; ++node) {
         const std::size_t parents = 1 + random() % 2;
-        for (std::size_t parent = 0; parent < parents; ++parent) {
-            const std::size_t window = std::min<std::size_t>(node, 40);
-            const std::size_t from = node - 1 - random() % window;
-            input.add_edge(from, node);
-        }
+        const std::size_t window = shape == kLocal ? std::min<std::size_t>(node, 40) : node;
+        for (std::size_t parent = 0; parent < parents; ++parent) input.add_edge(node - 1 - random() % window, node);
     }
     for (std::size_t back = 0; back < std::max<std::size_t>(1, nodes / 100); ++back) {
-        const std::size_t to = random() % nodes, from = to + random() % std::min<std::size_t>(40, nodes - to);
-        input.add_edge(from, to);
+        const std::size_t to = random() % nodes;
+        const std::size_t span = shape == kLocal ? std::min<std::size_t>(40, nodes - to) : nodes - to;
+        input.add_edge(to + random() % span, to);
     }
     return input;
+}
+
+LayoutInput bench_input(const benchmark::State& state) {
+    return random_dag(static_cast<std::size_t>(state.range(0)), state.range(1));
 }
 
 void report_shape(benchmark::State& state, const LayoutInput& input) {
@@ -52,19 +62,19 @@ void report_shape(benchmark::State& state, const LayoutInput& input) {
 }
 
 void BM_LayeredLayout(benchmark::State& state) {
-    const LayoutInput input = random_dag(static_cast<std::size_t>(state.range(0)));
+    const LayoutInput input = bench_input(state);
     const LayoutSpacing spacing;
     for (auto _ : state) benchmark::DoNotOptimize(layered_layout(input, spacing));
     report_shape(state, input);
 }
 
 void BM_PrepareGraph(benchmark::State& state) {
-    const LayoutInput input = random_dag(static_cast<std::size_t>(state.range(0)));
+    const LayoutInput input = bench_input(state);
     for (auto _ : state) benchmark::DoNotOptimize(prepare_graph(input, false));
 }
 
 void BM_OrderLayers(benchmark::State& state) {
-    const PreparedGraph prepared = prepare_graph(random_dag(static_cast<std::size_t>(state.range(0))), false);
+    const PreparedGraph prepared = prepare_graph(bench_input(state), false);
     for (auto _ : state) {
         state.PauseTiming();
         LayeredGraph graph = prepared.graph;
@@ -74,19 +84,94 @@ void BM_OrderLayers(benchmark::State& state) {
     }
 }
 
-void BM_PlaceAndRoute(benchmark::State& state) {
-    PreparedGraph prepared = prepare_graph(random_dag(static_cast<std::size_t>(state.range(0))), false);
+void BM_Place(benchmark::State& state) {
+    PreparedGraph prepared = prepare_graph(bench_input(state), false);
     order_layers(prepared.graph);
     const LayoutSpacing spacing;
+    for (auto _ : state) benchmark::DoNotOptimize(place_nodes(prepared.graph, prepared.breadth, prepared.real_count, spacing));
+}
+
+void BM_Route(benchmark::State& state) {
+    PreparedGraph prepared = prepare_graph(bench_input(state), false);
+    order_layers(prepared.graph);
+    const auto positions = place_nodes(prepared.graph, prepared.breadth, prepared.real_count, LayoutSpacing{});
+    std::size_t tracks = 0;
     for (auto _ : state) {
-        const auto positions = place_nodes(prepared.graph, prepared.breadth, prepared.real_count, spacing);
-        benchmark::DoNotOptimize(route_tracks(prepared.graph, positions, prepared.breadth));
+        const auto gaps = route_tracks(prepared.graph, positions, prepared.breadth);
+        tracks = 0;
+        for (const GapRouting& gap : gaps) tracks += gap.track_count;
+        benchmark::DoNotOptimize(tracks);
+    }
+    state.counters["tracks"] = static_cast<double>(tracks);
+}
+
+// The ordering with every crossing count done by comparing all segment pairs of both gaps around
+// each candidate exchange, as the plain definition reads; same result, kept to show the gain.
+std::uint64_t pairwise_crossings(const LayeredGraph& graph, std::size_t layer) {
+    if (layer + 1 >= graph.layers.size()) return 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const NodeId node : graph.layers[layer])
+        for (const NodeId below : graph.lower[node]) pairs.emplace_back(graph.index_in_layer[node], graph.index_in_layer[below]);
+    std::sort(pairs.begin(), pairs.end());
+    std::uint64_t count = 0;
+    for (std::size_t a = 0; a < pairs.size(); ++a)
+        for (std::size_t b = a + 1; b < pairs.size(); ++b)
+            if (pairs[a].first < pairs[b].first && pairs[b].second < pairs[a].second) ++count;
+    return count;
+}
+
+void pairwise_order(LayeredGraph& graph) {
+    const std::size_t layers = graph.layers.size();
+    if (layers >= 2)
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t layer = 1; layer < layers; ++layer) sort_layer(graph, layer, true);
+            for (std::size_t layer = layers - 1; layer-- > 0;) sort_layer(graph, layer, false);
+        }
+    const auto around = [&](std::size_t layer) {
+        return (layer > 0 ? pairwise_crossings(graph, layer - 1) : 0) + pairwise_crossings(graph, layer);
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        bool improved = false;
+        for (std::size_t layer = 0; layer < layers; ++layer)
+            for (std::size_t place = 0; place + 1 < graph.layers[layer].size(); ++place) {
+                const auto before = around(layer);
+                std::swap(graph.layers[layer][place], graph.layers[layer][place + 1]);
+                graph.renumber(layer);
+                if (around(layer) < before) {
+                    improved = true;
+                } else {
+                    std::swap(graph.layers[layer][place], graph.layers[layer][place + 1]);
+                    graph.renumber(layer);
+                }
+            }
+        if (!improved) break;
     }
 }
 
-BENCHMARK(BM_LayeredLayout)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareGraph)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderLayers)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlaceAndRoute)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+void BM_OrderLayersPairwise(benchmark::State& state) {
+    const PreparedGraph prepared = prepare_graph(bench_input(state), false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        LayeredGraph graph = prepared.graph;
+        state.ResumeTiming();
+        pairwise_order(graph);
+        benchmark::DoNotOptimize(graph.index_in_layer.data());
+    }
+}
+
+void sizes_and_shapes(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"nodes", "uniform"});
+    for (const std::int64_t shape : {kLocal, kUniform})
+        for (const std::int64_t nodes : {50, 500, 5000}) bench->Args({nodes, shape});
+    bench->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LayeredLayout)->Apply(sizes_and_shapes);
+BENCHMARK(BM_PrepareGraph)->Apply(sizes_and_shapes);
+BENCHMARK(BM_OrderLayers)->Apply(sizes_and_shapes);
+BENCHMARK(BM_Place)->Apply(sizes_and_shapes);
+BENCHMARK(BM_Route)->Apply(sizes_and_shapes);
+BENCHMARK(BM_OrderLayersPairwise)->ArgNames({"nodes", "uniform"})->Args({50, kLocal})->Args({500, kLocal})->Args({5000, kLocal})
+    ->Args({50, kUniform})->Args({500, kUniform})->Unit(benchmark::kMillisecond);
 
 }  // namespace

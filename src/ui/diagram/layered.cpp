@@ -26,8 +26,6 @@ void check_preconditions(const LayoutInput& input) {
         assert(std::isfinite(size.width) && std::isfinite(size.height) && "every node size must be finite");
         (void)size;
     }
-    assert(count + input.edges.size() < std::numeric_limits<NodeId>::max() / 2 &&
-           "node indices, dummies included, must fit in 32 bits");
     (void)count;
 }
 
@@ -112,6 +110,8 @@ PreparedGraph prepare_graph(const LayoutInput& input, bool swap_axes) {
         const NodeId top = flipped[k].from, bottom = flipped[k].to;
         EdgeChain chain{{top}, flipped[k].input_index, reversed[k]};
         for (std::uint32_t layer = layer_of[top] + 1; layer < layer_of[bottom]; ++layer) {
+            assert(graph.layer_of.size() < std::numeric_limits<NodeId>::max() &&
+                   "node indices, dummies included, must fit in 32 bits");
             const auto dummy = static_cast<NodeId>(graph.layer_of.size());
             graph.layer_of.push_back(layer);
             graph.layers[layer].push_back(dummy);

@@ -157,5 +157,42 @@ TEST(Routing, SpansBendFromHalfAUnitAndShareTracksWhenTheyOnlyTouch) {
     EXPECT_EQ(gaps[1].track_count, 0u);  // 0.4999 is straight
 }
 
+// First fit as plainly stated: test the span against every interval of every earlier track.
+TEST(Routing, MatchesPlainFirstFitOnRandomLayouts) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        PreparedGraph prepared = prepare_graph(testing::random_input(seed, 40 + seed * 5, 80 + seed * 10), false);
+        order_layers(prepared.graph);
+        const LayeredGraph& graph = prepared.graph;
+        const auto positions = place_nodes(graph, prepared.breadth, prepared.real_count, LayoutSpacing{});
+        const auto gaps = route_tracks(graph, positions, prepared.breadth);
+        const auto centre = [&](NodeId node) { return double{positions[node]} + double{prepared.breadth[node]} / 2.0; };
+        for (std::size_t gap = 0; gap + 1 < graph.layers.size(); ++gap) {
+            std::vector<std::vector<std::pair<double, double>>> tracks;
+            std::vector<std::int32_t> expected(graph.layers[gap].size(), GapRouting::kStraight);
+            for (std::size_t place = 0; place < graph.layers[gap].size(); ++place) {
+                const NodeId node = graph.layers[gap][place];
+                if (graph.lower[node].empty()) continue;
+                double lo = centre(node), hi = lo;
+                for (const NodeId below : graph.lower[node]) {
+                    lo = std::min(lo, centre(below));
+                    hi = std::max(hi, centre(below));
+                }
+                if (hi - lo < 0.5) continue;
+                std::size_t track = 0;
+                const auto free = [&](const auto& spans) {
+                    return std::none_of(spans.begin(), spans.end(), [&](const auto& span) { return span.second > lo && span.first < hi; });
+                };
+                while (track < tracks.size() && !free(tracks[track])) ++track;
+                if (track == tracks.size()) tracks.emplace_back();
+                tracks[track].emplace_back(lo, hi);
+                expected[place] = static_cast<std::int32_t>(track);
+            }
+            EXPECT_EQ(gaps[gap].track_count, tracks.size());
+            EXPECT_EQ(gaps[gap].track_of, expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmar::diagram
