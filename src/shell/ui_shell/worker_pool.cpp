@@ -239,6 +239,14 @@ void WorkerPool::run_job(PoolJob& job) {
     }
 }
 
+void report_retire_fallback(WorkerPool& pool) {
+    const std::uint64_t batches = pool.take_fallback_batches();
+    const std::uint64_t micros = pool.take_fallback_micros();
+    if (batches == 0 && micros == 0) return;
+    perf_mark_count("retire.fallback.batches", batches);
+    perf_mark_count("retire.fallback.window_us", micros);
+}
+
 void run_job_inline(PoolJob job, const WakeHook& wake) {
     const WakeHook none = [] {};
     const WakeHook& hook = wake ? wake : none;

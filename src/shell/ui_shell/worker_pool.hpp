@@ -100,6 +100,10 @@ private:
     std::atomic<std::uint64_t> fallback_micros_{0};
 };
 
+// The frame tail's reading of a pool's retirement fallback: swaps both counters to 0 and, when
+// either was not 0, records them as "retire.fallback.batches" and "retire.fallback.window_us".
+void report_retire_fallback(WorkerPool& pool);
+
 // For an owner that holds no pool: runs the job here, with the same containment as a worker
 // (a throwing body reports its panic and runs the failure handler). The owner logs that it ran
 // inline; no pool failure line is written.

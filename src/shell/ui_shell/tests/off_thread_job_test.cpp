@@ -66,7 +66,7 @@ struct HeldPool {
 };
 
 PoolJob build_job(std::shared_ptr<LatestMailbox<Outcome>> box, std::uint64_t serial, bool fails,
-                  std::shared_future<void> gate = {}) {
+                  std::shared_future<void> gate = {}, std::shared_ptr<std::promise<void>> started = {}) {
     return make_build_like_job<Outcome>({
         .lane = "tab-1",
         .label = "build",
@@ -74,7 +74,8 @@ PoolJob build_job(std::shared_ptr<LatestMailbox<Outcome>> box, std::uint64_t ser
         .started_mark = "build.started (off-thread)",
         .finished_ms_mark = "build.finished (off-thread), ms",
         .box = std::move(box),
-        .work = [serial, fails, gate]() -> Outcome {
+        .work = [serial, fails, gate, started]() -> Outcome {
+            if (started) started->set_value();
             if (gate.valid()) gate.wait();
             if (fails) throw std::runtime_error("bad spec");
             return Outcome{serial, false, "rows"};
@@ -89,8 +90,9 @@ TEST(BuildLikeJob, BurstSupersedesQueuedAndUnreadResultsWithOneWake) {
     auto pool = WorkerPool::start(2, "dataview-pipeline", [&wakes] { ++wakes; });
     auto box = std::make_shared<LatestMailbox<Outcome>>();
     std::promise<void> gate;
-    pool->submit(build_job(box, 1, false, gate.get_future().share()));
-    std::this_thread::sleep_for(20ms);  // serial 1 is running
+    auto started = std::make_shared<std::promise<void>>();
+    pool->submit(build_job(box, 1, false, gate.get_future().share(), started));
+    started->get_future().wait();  // serial 1 is running
     pool->submit(build_job(box, 2, false));
     pool->submit(build_job(box, 3, false));  // replaces the queued 2: only the newest waits
     gate.set_value();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/thread_name.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::ui_shell {
 namespace {
@@ -155,11 +156,14 @@ TEST(WorkerPool, CancelLaneRemovesOnlyQueuedJobsOfThatLane) {
 struct Tracer {
     std::shared_ptr<std::promise<std::string>> destroyed_on;
     std::shared_future<void> hold;
-    Tracer(std::shared_ptr<std::promise<std::string>> p, std::shared_future<void> h = {})
-        : destroyed_on(std::move(p)), hold(std::move(h)) {}
+    std::shared_ptr<std::promise<void>> entered;  // set when the destruction starts
+    Tracer(std::shared_ptr<std::promise<std::string>> p, std::shared_future<void> h = {},
+           std::shared_ptr<std::promise<void>> e = {})
+        : destroyed_on(std::move(p)), hold(std::move(h)), entered(std::move(e)) {}
     Tracer(Tracer&& other) noexcept = default;
     ~Tracer() {
         if (!destroyed_on) return;
+        if (entered) entered->set_value();
         if (hold.valid()) hold.wait();
         destroyed_on->set_value(std::string(current_thread_name().value_or("<unnamed>")));
     }
@@ -192,8 +196,9 @@ TEST(WorkerPool, RetirementBacklogDestroysInlineAndCounts) {
     std::promise<void> unblock;
     std::shared_future<void> hold = unblock.get_future().share();
     auto first = std::make_shared<std::promise<std::string>>();
-    pool->retire_payload(Tracer(first, hold));
-    std::this_thread::sleep_for(20ms);  // let the retirement thread take it
+    auto entered = std::make_shared<std::promise<void>>();
+    pool->retire_payload(Tracer(first, hold, entered));
+    entered->get_future().wait();  // the retirement thread is now stuck inside that batch
     std::vector<std::future<std::string>> queued;
     for (std::size_t n = 0; n < WorkerPool::kRetireCapacity; ++n) {
         auto p = std::make_shared<std::promise<std::string>>();
@@ -207,8 +212,15 @@ TEST(WorkerPool, RetirementBacklogDestroysInlineAndCounts) {
     pool->retire_payload(Tracer(overflow));
     ASSERT_EQ(overflow_on.wait_for(0s), std::future_status::ready);
     EXPECT_EQ(overflow_on.get(), "caller");
-    EXPECT_EQ(pool->take_fallback_batches(), 1u);
-    EXPECT_EQ(pool->take_fallback_batches(), 0u);  // the reader swaps it to 0
+    perf_set_recording(true);
+    perf_take_counts();
+    report_retire_fallback(*pool);
+    const std::vector<PerfCount> counts = perf_take_counts();
+    perf_set_recording(false);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts[0].name, "retire.fallback.batches");
+    EXPECT_EQ(counts[0].total, 1u);
+    EXPECT_EQ(pool->take_fallback_batches(), 0u);  // the reader swapped it to 0
     unblock.set_value();
     for (auto& f : queued) EXPECT_EQ(f.get(), "backlog-retire");
 }
