@@ -56,6 +56,14 @@ bool is_decimal_text(std::string_view text) {
     return at == text.size();
 }
 
+// The words for infinities and NaN, in any letter case, with an optional sign.
+bool names_non_finite(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    std::string word(text);
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return word == "inf" || word == "infinity" || word == "nan";
+}
+
 // Fractions and window frames: any JSON number, or a decimal number in a string. Infinities and
 // NaN are refused in every spelling: no file could hold them and the viewer cannot use them.
 Result<float> read_lenient_f32(Reader& in) {
@@ -64,6 +72,7 @@ Result<float> read_lenient_f32(Reader& in) {
     if (next == '"') {
         auto text = in.string();
         if (!text) return fail(text);
+        if (names_non_finite(*text)) return std::unexpected(in.error_at(start, "not a finite number: " + *text));
         if (!is_decimal_text(*text)) return std::unexpected(in.error_at(start, "not a number: " + *text));
         const float value = std::strtof(std::string(*text).c_str(), nullptr);
         if (!std::isfinite(value)) return std::unexpected(in.error_at(start, "not a finite number: " + *text));
