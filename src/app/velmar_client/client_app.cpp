@@ -10,6 +10,7 @@
 #include "app/velmar_client/startup.hpp"
 #include "base/env.hpp"
 #include "platform/window.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
 
@@ -20,6 +21,8 @@ namespace {
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 double linear(std::uint8_t channel) { return std::pow(channel / 255.0, 2.2); }
+
+float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
 
 struct ClearFrame final : ui::RenderFrame {
     ClearColour colour;
@@ -68,14 +71,22 @@ public:
         auto* clear = dynamic_cast<ClearFrame*>(frame.get());
         if (found == targets_.end() || found->second.parked || !clear) return;
         ui::WindowTarget& target = *found->second.target;
+        const Instant started = std::chrono::steady_clock::now();
         if (!gpu_.begin_frame(target)) return;
         gpu_.clear(clear->colour.red, clear->colour.green, clear->colour.blue, clear->colour.alpha);
+        const Instant drawn = std::chrono::steady_clock::now();
         gpu_.present(target);
+        last_draw_ms_ = ms_between(started, drawn);
+        last_present_ms_ = ms_between(drawn, std::chrono::steady_clock::now());
         const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
         notices_.push_back(ui::RenderNotice{window, clear->serial, at, true, true, 0});
     }
 
+    float last_draw_ms() const noexcept { return last_draw_ms_; }
+    float last_present_ms() const noexcept { return last_present_ms_; }
+
 private:
+    float last_draw_ms_ = 0.0f, last_present_ms_ = 0.0f;
     struct Target {
         ui::WindowTarget* target = nullptr;
         bool parked = false;
@@ -88,14 +99,43 @@ private:
 
 void ClientObserver::on_shell_note(const ui::ShellNote& note) {
     switch (note.tag) {
-    case ui::ShellNoteTag::kStart: ++starts[note.label]; break;
-    case ui::ShellNoteTag::kWait: ++waits_; break;
-    case ui::ShellNoteTag::kUserWake: ++wakes[note.label]; break;
-    case ui::ShellNoteTag::kRedraw: ++redraws[note.label]; break;
-    case ui::ShellNoteTag::kFirstFrame:
-        ++first_frames_;
-        say("[app] first frame presented");
+    case ui::ShellNoteTag::kStart: {
+        std::lock_guard lock(tallies_.lock);
+        ++tallies_.starts[note.label];
         break;
+    }
+    case ui::ShellNoteTag::kWait: {
+        std::lock_guard lock(tallies_.lock);
+        ++tallies_.evt_wait;
+        break;
+    }
+    case ui::ShellNoteTag::kWindowEvent: {
+        std::lock_guard lock(tallies_.lock);
+        ++tallies_.events[note.label];
+        break;
+    }
+    case ui::ShellNoteTag::kUserWake: {
+        std::lock_guard lock(tallies_.lock);
+        ++tallies_.wakes[note.label];
+        break;
+    }
+    case ui::ShellNoteTag::kRedraw: {
+        std::lock_guard lock(tallies_.lock);
+        ++tallies_.redraws[note.label];
+        break;
+    }
+    case ui::ShellNoteTag::kDeferred: {
+        std::lock_guard lock(tallies_.lock);
+        tallies_.wakes["deferred"] += note.count;
+        break;
+    }
+    case ui::ShellNoteTag::kIdleWait: ui_shell::perf_mark("idle.wait", 1); break;
+    case ui::ShellNoteTag::kPhaseDue: ui_shell::perf_mark("phase.due", 1); break;
+    case ui::ShellNoteTag::kRetryPulse: ui_shell::perf_mark("live.retry.pulse", 1); break;
+    case ui::ShellNoteTag::kAnimationSummary:
+        if (note.summary && root && note.window == *root && on_root_summary) on_root_summary(*note.summary);
+        break;
+    case ui::ShellNoteTag::kFirstFrame: say("[app] first frame presented"); break;
     case ui::ShellNoteTag::kStaleNotice:
         say(fmt::format("[render] a notice for a target that no longer exists ({}) -- dropped", note.window));
         break;
@@ -121,10 +161,11 @@ std::shared_ptr<platform::FontSystem> FontWarmup::take() {
     return ready_.get();
 }
 
-ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts)
-    : start_(std::move(start)), warmup_(std::move(fonts)) {}
+ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std::shared_ptr<ClientObserver> observer)
+    : start_(std::move(start)), warmup_(std::move(fonts)), observer_(std::move(observer)) {}
 
 ClientApp::~ClientApp() {
+    if (observer_) observer_->on_root_summary = nullptr;
     renderer_.reset();
     gpu_.reset();
 }
@@ -156,6 +197,16 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     seed.root.clock = ui::ClockKind::kPaced;
     seed.root.frame_period = std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
     seed.render = renderer_.get();
+    if (settings.perf) {
+        hud_ = std::make_unique<ui::PerfHud>(renderer_->is_threaded(), observer_ ? &observer_->tallies() : nullptr);
+        if (observer_) {
+            const float period = seed.root.frame_period;
+            observer_->on_root_summary = [period](const ui::AnimationSummary& summary) {
+                say(ui::animation_summary_line(summary, period));
+            };
+        }
+    }
+    if (observer_) observer_->root = root_->id();
     initialised_ = true;
     say("[app] init complete — entering event loop");
     return seed;
@@ -172,12 +223,18 @@ void ClientApp::input(WindowId, const ui::RunnerEvent&) {}
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float, float) {
     ui::FrameAnswer answer;
     if (width == 0 || height == 0 || !renderer_) return answer;
+    const Instant started = std::chrono::steady_clock::now();
+    if (root_ && window == root_->id()) {
+        frame_interval_ms_ = last_frame_start_ ? ms_between(*last_frame_start_, started) : 0.0f;
+        frame_between_ms_ = last_frame_end_ ? ms_between(*last_frame_end_, started) : 0.0f;
+        last_frame_start_ = started;
+    }
     auto frame = std::make_unique<ClearFrame>();
     frame->colour = background_clear();
     frame->serial = ++serial_;
     answer.serial = frame->serial;
     answer.frame = std::move(frame);
-    (void)window;
+    last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
     return answer;
 }
 
@@ -192,7 +249,21 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     return answer;
 }
 
-void ClientApp::frame_tail(WindowId, std::uint8_t) {}
+void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
+    if (!root_ || window != root_->id()) return;
+    const Instant ended = std::chrono::steady_clock::now();
+    if (hud_ && mode != 0) {
+        ui::FrameTimingRecord record;
+        record.prepare = last_prepare_ms_;
+        record.raster = renderer_->last_draw_ms();
+        record.present = renderer_->last_present_ms();
+        record.interval = frame_interval_ms_;
+        record.between = frame_between_ms_;
+        record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
+        hud_->end_frame(record, true, 0);
+    }
+    last_frame_end_ = ended;
+}
 
 ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
     ui::WakeAnswer answer;

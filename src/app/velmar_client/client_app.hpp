@@ -5,6 +5,7 @@
 // pump and its deadline fold) grows inside this shape.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "platform/fonts.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
+#include "shell/ui_shell_gfx/perf_hud.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
@@ -32,15 +34,13 @@ ClearColour background_clear();
 class ClientObserver final : public ui_shell_gfx::ShellObserver {
 public:
     void on_shell_note(const ui_shell_gfx::ShellNote& note) override;
-    std::uint64_t waits() const noexcept { return waits_; }
-    std::uint64_t frames_presented() const noexcept { return first_frames_; }
-    std::map<std::string, std::uint64_t> wakes;
-    std::map<std::string, std::uint64_t> redraws;
-    std::map<std::string, std::uint64_t> starts;
+    ui_shell_gfx::LoopTallies& tallies() noexcept { return tallies_; }
+    // Set by the App while the frame timing report is on: the root window's animation summaries.
+    std::function<void(const ui_shell_gfx::AnimationSummary&)> on_root_summary;
+    std::optional<WindowId> root;
 
 private:
-    std::uint64_t waits_ = 0;
-    std::uint64_t first_frames_ = 0;
+    ui_shell_gfx::LoopTallies tallies_;
 };
 
 // The shared font system, built once on the pipeline pool and taken by the App at init.
@@ -60,7 +60,7 @@ class InlineRenderer;
 
 class ClientApp final : public ui_shell_gfx::ShellApp {
 public:
-    ClientApp(ui_shell_gfx::AppStart start, std::shared_ptr<FontWarmup> fonts);
+    ClientApp(ui_shell_gfx::AppStart start, std::shared_ptr<FontWarmup> fonts, std::shared_ptr<ClientObserver> observer);
     ~ClientApp() override;
 
     ui_shell_gfx::RunnerSeed init(ui_shell_gfx::InitContext context) override;
@@ -87,6 +87,11 @@ private:
 
     ui_shell_gfx::AppStart start_;
     std::shared_ptr<FontWarmup> warmup_;
+    std::shared_ptr<ClientObserver> observer_;
+    std::unique_ptr<ui_shell_gfx::PerfHud> hud_;
+    std::optional<Instant> last_frame_start_, last_frame_end_;
+    float last_prepare_ms_ = 0.0f;
+    float frame_interval_ms_ = 0.0f, frame_between_ms_ = 0.0f;
     std::shared_ptr<platform::FontSystem> font_system_;
     std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
     std::unique_ptr<InlineRenderer> renderer_;

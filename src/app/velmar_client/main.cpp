@@ -24,8 +24,8 @@ int main() {
         ui_shell_gfx::ShellHooks hooks;
         hooks.start_ctl_pool = start_ctl_pool;
         hooks.warm_fonts = [fonts] { fonts->build(); };
-        hooks.make_app = [fonts](ui_shell_gfx::AppStart start) -> std::unique_ptr<ui_shell_gfx::ShellApp> {
-            return std::make_unique<ClientApp>(std::move(start), fonts);
+        hooks.make_app = [fonts, observer](ui_shell_gfx::AppStart start) -> std::unique_ptr<ui_shell_gfx::ShellApp> {
+            return std::make_unique<ClientApp>(std::move(start), fonts, observer);
         };
         auto ran = ui_shell_gfx::shell_run(window_attributes(kMainWindowTitle, size.width, size.height), *observer,
                                            std::move(hooks));

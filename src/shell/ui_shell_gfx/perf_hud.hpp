@@ -1,0 +1,129 @@
+#pragma once
+// The frame timing report (DASH_PERF=1): a running account of how the frame thread spends its
+// time, printed to standard error: a banner, a report every 120 frames (or after 2 s when frames
+// are scarce) with the performance spans and counts gathered since, a detail line for every late
+// or held frame with the two frames before it, 30 lines after a table level toggle, and the slow
+// spans and slow resolves of the performance registry.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::ui_shell_gfx {
+
+// GPU times of a frame, which may arrive frames late.
+struct GpuTimes {
+    float gpu_ms = 0.0f;
+    std::array<std::optional<float>, 3> extra{};
+    std::uint8_t frames_back = 0;  // 0 this frame, 1 the previous, 2 the one before
+};
+
+struct FrameCounters {
+    std::uint64_t packets_published = 0, packets_dropped = 0, publish_skipped = 0, alloc_record = 0;
+    std::uint64_t show_forced = 0, show_occluded = 0, bodies_returned = 0, bodies_dropped = 0, mailboxes_dropped = 0;
+    std::uint64_t packet_age = 0, present_to_publish = 0, presented_freed = 0, presented_stale = 0;
+};
+
+// One frame as the App times it; milliseconds.
+struct FrameTimingRecord {
+    std::optional<std::pair<float, float>> animation;  // advanced, wall
+    std::optional<float> request_ms;                   // the frame answered a render request
+    std::optional<GpuTimes> gpu;
+    float prepare = 0, raster = 0, present = 0, acquire = 0;
+    float interval = 0;
+    float frame_period = 0;  // 1 or less means 16.666666
+    float between = 0;
+    float publish = 0, encode = 0;
+    FrameCounters counters;  // cumulative
+    std::string targets;     // the per-target list after "root {}, +{} other"
+};
+
+enum class FrameClass : std::uint8_t { kOnTime, kLate, kLost, kHeld };
+FrameClass classify_frame(float interval, float frame_period, bool idle, std::optional<float> request_ms);
+
+// The application loop's wake tallies, written by the App's shell observer, read and partly
+// cleared by the report.
+struct LoopTallies {
+    std::mutex lock;
+    std::map<std::string, std::uint64_t> starts;   // init, poll, cancelled, deadline
+    std::map<std::string, std::uint64_t> wakes;    // by wake label
+    std::map<std::string, std::uint64_t> redraws;  // by reason
+    std::map<std::string, std::uint64_t> events;   // by span label
+    std::uint64_t evt_wait = 0;
+};
+// The "start: ... /min" text; the wake, redraw and event tallies are cleared.
+std::string idle_text(LoopTallies& tallies, std::uint64_t guard_refused, float between_ms);
+
+std::string animation_summary_line(const AnimationSummary& summary, float frame_period);
+
+// The table's records as the report prints them; the App supplies the readers (the table's
+// record types are its own).
+struct ToggleInfo {
+    std::string name;
+    double ms = 0.0;
+    double animate_rows_ms = 0.0;
+};
+struct ResolveInfo {
+    double ms = 0.0;
+    std::uint64_t nodes = 0, collapsed_paths = 0, rows = 0;
+};
+
+class PerfHud {
+public:
+    using Sink = std::function<void(const std::string&)>;
+    struct Readers {
+        std::function<std::optional<ToggleInfo>()> take_toggle;
+        std::function<std::optional<ResolveInfo>()> take_resolve;
+    };
+    // Turns performance recording on and prints the banner.
+    explicit PerfHud(bool threaded, LoopTallies* tallies = nullptr, Sink sink = {}, Readers readers = {});
+
+    void end_frame(const FrameTimingRecord& record, bool flat, std::uint64_t dashboards);
+    void frame();  // a frame notice of a window other than the root
+    void report();
+
+private:
+    struct Stage {
+        double sum = 0.0;
+        float max = 0.0f;
+        void add(float value) {
+            sum += value;
+            max = std::max(max, value);
+        }
+    };
+    struct History {
+        std::optional<FrameTimingRecord> record;
+        std::vector<ui_shell::PerfMark> marks;
+    };
+    void print(const std::string& line) const { sink_(line); }
+    std::string history_part(const History& history) const;
+
+    bool threaded_;
+    LoopTallies* tallies_;
+    Sink sink_;
+    Readers readers_;
+    bool flat_ = false;
+    std::uint64_t dashboards_ = 0;
+    std::chrono::steady_clock::time_point window_start_;
+    std::uint32_t frames_ = 0;
+    std::uint32_t notices_ = 0;
+    Stage cpu_, between_, prepare_, encode_, raster_, present_, acquire_, publish_, gpu_, request_, interval_;
+    std::uint64_t interval_count_ = 0, lost_ = 0, late_ = 0, held_ = 0;
+    double anim_advanced_ = 0.0, anim_wall_ = 0.0;
+    FrameCounters baseline_{}, last_counters_{};
+    bool has_baseline_ = false;
+    std::string last_targets_;
+    History previous_, two_back_;
+    std::uint32_t toggle_left_ = 0, toggle_index_ = 0;
+    std::uint64_t guard_refused_total_ = 0;
+};
+
+}  // namespace velmar::ui_shell_gfx

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell/ui_shell_gfx/perf_hud.hpp"
+
+using namespace velmar::ui_shell_gfx;
+
+TEST(FrameClassification, PeriodsDecideOnTimeLateLostHeld) {
+    constexpr float kP = 16.666666f;
+    struct Case {
+        float interval, period;
+        bool idle;
+        std::optional<float> request;
+        FrameClass want;
+    };
+    const Case kCases[] = {
+        {1.5f * kP, kP, false, std::nullopt, FrameClass::kOnTime},
+        {2.0f * kP, kP, false, std::nullopt, FrameClass::kLate},
+        {2.6f * kP, kP, false, std::nullopt, FrameClass::kLost},
+        {2.0f * kP, kP, true, std::nullopt, FrameClass::kHeld},
+        {2.6f * kP, kP, true, std::nullopt, FrameClass::kHeld},
+        {2.0f * kP, 0.0f, false, std::nullopt, FrameClass::kLate},  // a period of 0 means 16.67 ms
+        {2.0f * kP, kP, true, 1.0f * kP, FrameClass::kHeld},         // a quick request on an idle frame
+        {2.0f * kP, kP, true, 2.0f * kP, FrameClass::kLate},         // a slow request is late
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.interval << " idle=" << c.idle);
+        EXPECT_EQ(classify_frame(c.interval, c.period, c.idle, c.request), c.want);
+    }
+}
+
+TEST(AnimationSummaryLine, ForgivenAndFixedParts) {
+    AnimationSummary summary{.frames = 10, .wall = 0.2, .advanced = 0.15, .forgiven = 0.0,
+                             .mean_interval = 0.02, .longest_interval = 0.05, .multi_pulse_frames = 2};
+    EXPECT_EQ(animation_summary_line(summary, 1.0f / 60.0f),
+              "[perf] animation: 10 frames, wall 200 ms, advanced 150 ms (lag 50 ms) | interval mean 20.0 max 50.0 ms "
+              "(pulse 16.7) | 2 multi-pulse frames");
+    summary.fixed = true;
+    summary.forgiven = 0.03;
+    const std::string fixed = animation_summary_line(summary, 1.0f / 60.0f);
+    EXPECT_TRUE(fixed.starts_with("[perf] animation: FIXED (a golden run: not the R11 gate's number) 10 frames")) << fixed;
+    EXPECT_NE(fixed.find("(lag 20 ms, FORGAVE 30 ms of stall)"), std::string::npos) << fixed;
+}
+
+TEST(PerfReport, ReportsEvery120FramesAndFollowsAToggleFor30) {
+    std::vector<std::string> lines;
+    int toggles = 1;
+    PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); },
+                PerfHud::Readers{.take_toggle = [&]() -> std::optional<ToggleInfo> {
+                    if (toggles == 0) return std::nullopt;
+                    --toggles;
+                    return ToggleInfo{"expand_level", 3.5, 1.25};
+                }});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[perf] DASH_PERF=1: frame-thread CPU every 120 frames; level toggles + 30 frames after");
+    FrameTimingRecord record;
+    record.prepare = 1.0f;
+    record.raster = 2.0f;
+    record.present = 0.5f;
+    record.interval = 16.0f;
+    record.frame_period = 16.666666f;
+    for (int frame = 0; frame < 120; ++frame) hud.end_frame(record, true, 2);
+    const auto count = [&](std::string_view prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    EXPECT_EQ(count("[perf] expand_level: 3.50 ms (animate_rows total 1.25 ms); next 30 frames follow"), 1);
+    EXPECT_EQ(count("[perf]   toggle+"), 30);
+    EXPECT_EQ(count("[perf]   toggle+ 1: cpu    3.50 ms = prepare    1.00 + raster   2.00 + present  0.50"), 1);
+    EXPECT_EQ(count("[perf]   toggle+30:"), 1);
+    EXPECT_EQ(count("[perf] 120 frames (flat, 2 dashboards): cpu/frame mean 3.50 max 3.50 ms"), 1);
+    EXPECT_EQ(count("[perf] LATE"), 0);
+    record.interval = 40.0f;
+    hud.end_frame(record, true, 2);
+    EXPECT_EQ(count("[perf] LATE frame: interval 40.0 ms"), 1);
+}
