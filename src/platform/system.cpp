@@ -18,13 +18,6 @@ extern char** environ;
 
 namespace velmar::platform {
 
-std::expected<std::filesystem::path, PlatformError> local_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/') return std::filesystem::path(xdg);
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share";
-    return std::unexpected(PlatformError{"neither XDG_DATA_HOME nor HOME is set"});
-}
-
 std::expected<std::filesystem::path, PlatformError> executable_path() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -1,5 +1,5 @@
 #pragma once
-// Small system services: the user's data folder, the running executable, the clipboard, the
+// Small system services: the running executable, the clipboard, the
 // default browser and the timer-resolution stand-in.
 #include <chrono>
 #include <expected>
@@ -12,8 +12,6 @@
 
 namespace velmar::platform {
 
-// $XDG_DATA_HOME, else ~/.local/share (the local application-data folder).
-std::expected<std::filesystem::path, PlatformError> local_data_dir();
 std::expected<std::filesystem::path, PlatformError> executable_path();
 // Last-write time of the running executable.
 std::expected<std::filesystem::file_time_type, PlatformError> executable_write_time();
