@@ -148,6 +148,9 @@ void RowIndex::window(const TreeArena& tree, std::uint64_t first, std::size_t co
     if (!start) return;
     out.push_back(*start);
 
+    // (parent, position) from the root down to the current node. A child's kind and depth follow
+    // from its parent (groups come first; depth is the stack's height), so the walk never reads
+    // the leaves themselves.
     struct Level {
         NodeId parent;
         std::uint32_t position;
@@ -159,10 +162,10 @@ void RowIndex::window(const TreeArena& tree, std::uint64_t first, std::size_t co
     std::reverse(stack.begin(), stack.end());
 
     NodeId current = start->node;
+    bool current_is_group = tree.is_group(current);
     while (out.size() < count) {
-        // Descend into an open group, skipping a lifted first child.
         std::optional<std::uint32_t> descend;
-        if (tree.is_group(current) && !collapsed_.contains(current)) {
+        if (current_is_group && !collapsed_.contains(current)) {
             const auto children = tree.children(current);
             for (std::uint32_t k = 0; k < children.size(); ++k) {
                 if (children[k] != lifted_) {
@@ -171,28 +174,29 @@ void RowIndex::window(const TreeArena& tree, std::uint64_t first, std::size_t co
                 }
             }
         }
+        Level* level = nullptr;
         if (descend) {
             stack.push_back(Level{current, *descend});
-            current = tree.children(current)[*descend];
+            level = &stack.back();
         } else {
-            // Next sibling of the deepest level that has one.
-            bool advanced = false;
+            // The next sibling of the deepest level that has one, passing over a lifted node.
             while (!stack.empty()) {
-                Level& level = stack.back();
-                const auto siblings = tree.children(level.parent);
-                std::uint32_t next = level.position + 1;
+                Level& deepest = stack.back();
+                const auto siblings = tree.children(deepest.parent);
+                std::uint32_t next = deepest.position + 1;
                 if (next < siblings.size() && siblings[next] == lifted_) ++next;
                 if (next < siblings.size()) {
-                    level.position = next;
-                    current = siblings[next];
-                    advanced = true;
+                    deepest.position = next;
+                    level = &deepest;
                     break;
                 }
                 stack.pop_back();
             }
-            if (!advanced) return;
+            if (!level) return;
         }
-        out.push_back(RowAt{current, tree.depth(current)});
+        current = tree.children(level->parent)[level->position];
+        current_is_group = level->position < tree.group_count(level->parent);
+        out.push_back(RowAt{current, static_cast<std::uint16_t>(stack.size())});
     }
 }
 
