@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include <fmt/format.h>
@@ -177,10 +179,14 @@ std::optional<double> double_of(const Value& value) {
         case Value::Kind::kFloat: return *value.as_float();
         case Value::Kind::kBool: return *value.as_bool() ? 1.0 : 0.0;
         case Value::Kind::kNumeric: {
+            // Read like a float literal: out-of-range texts saturate to infinity or zero.
             const std::string& text = *value.as_numeric();
-            double number = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-            if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+            if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
+                text.find_first_of("xX(") != std::string::npos)
+                return std::nullopt;
+            char* end = nullptr;
+            const double number = std::strtod(text.c_str(), &end);
+            if (end != text.c_str() + text.size()) return std::nullopt;
             return number;
         }
         default: return std::nullopt;
@@ -236,6 +242,24 @@ std::weak_ordering compare(const Value& a, const Value& b) {
     if (ka == K::kInt && kb == K::kInt) return *a.as_int() <=> *b.as_int();
     if (ka == K::kBool && kb == K::kBool) return *a.as_bool() <=> *b.as_bool();
     if (ka == K::kFloat && kb == K::kFloat) return order_doubles(a.as_float(), b.as_float());
+    // An integer against a finite float, exactly and without going through text.
+    if ((ka == K::kInt && kb == K::kFloat) || (ka == K::kFloat && kb == K::kInt)) {
+        const bool flipped = ka == K::kFloat;
+        const std::int64_t i = flipped ? *b.as_int() : *a.as_int();
+        const double d = flipped ? *a.as_float() : *b.as_float();
+        if (std::isfinite(d)) {
+            std::weak_ordering c = std::weak_ordering::equivalent;
+            if (d >= 9223372036854775808.0) c = std::weak_ordering::less;
+            else if (d < -9223372036854775808.0) c = std::weak_ordering::greater;
+            else {
+                const double whole = std::trunc(d);
+                const auto w = static_cast<std::int64_t>(whole);
+                if (i != w) c = i < w ? std::weak_ordering::less : std::weak_ordering::greater;
+                else if (d != whole) c = d > whole ? std::weak_ordering::less : std::weak_ordering::greater;
+            }
+            return flipped ? 0 <=> c : c;
+        }
+    }
     const bool special = (ka == K::kFloat && !std::isfinite(*a.as_float())) ||
                          (kb == K::kFloat && !std::isfinite(*b.as_float()));
     if (!special) {

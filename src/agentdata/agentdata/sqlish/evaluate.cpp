@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -151,16 +152,22 @@ bool Condition::matches(const Row& row) const {
                                 pattern_points);
         }
         case Kind::kIn: {
-            std::vector<const Value*> values;
-            values.reserve(columns.size());
-            for (const std::string& item : columns) {
-                const Cell* cell = row.find(item);
+            // Up to eight columns live on the stack: this runs once per stored row.
+            std::array<const Value*, 8> small{};
+            std::vector<const Value*> large;
+            const Value** values = small.data();
+            if (columns.size() > small.size()) {
+                large.resize(columns.size());
+                values = large.data();
+            }
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const Cell* cell = row.find(columns[i]);
                 if (!cell || cell->value.is_null()) return false;
-                values.push_back(&cell->value);
+                values[i] = &cell->value;
             }
             for (const std::vector<Value>& candidate : rows) {
-                bool equal = candidate.size() == values.size();
-                for (std::size_t i = 0; equal && i < values.size(); ++i)
+                bool equal = candidate.size() == columns.size();
+                for (std::size_t i = 0; equal && i < columns.size(); ++i)
                     equal = !candidate[i].is_null() && compare(*values[i], candidate[i]) == 0;
                 if (equal) return true;
             }
@@ -186,20 +193,84 @@ std::string Condition::describe() const {
     return {};
 }
 
-std::expected<QueryPage, DataError> evaluate_select(SelectQuery query) {
-    const SourceRelation& source = query.source;
+namespace {
+
+// A row window laid over a query's own OFFSET and LIMIT by an enclosing query.
+struct Window {
+    std::uint64_t offset = 0;
+    std::optional<std::uint64_t> limit;
+};
+
+std::expected<QueryPage, DataError> evaluate_windowed(SelectQuery query, Window outer);
+
+std::vector<std::string> column_names(const std::vector<ResultColumn>& columns) {
     std::vector<std::string> names;
-    names.reserve(source.columns.size());
-    for (const ResultColumn& column : source.columns) names.push_back(column.name);
-    if (query.filter)
-        if (auto ok = query.filter->check_columns(names); !ok) return std::unexpected(ok.error());
-    std::vector<std::size_t> key_hints;
-    for (const OrderKey& key : query.order) {
-        const std::size_t at = position_of(source.columns, key.column);
-        if (at == source.columns.size())
-            return std::unexpected(not_found(fmt::format("column \"{}\" does not exist", key.column)));
-        key_hints.push_back(at);
+    names.reserve(columns.size());
+    for (const ResultColumn& column : columns) names.push_back(column.name);
+    return names;
+}
+
+// Positions of the select items among the source columns, and the result columns.
+std::expected<std::pair<std::vector<std::size_t>, std::vector<ResultColumn>>, DataError> projection(
+    const SelectQuery& query) {
+    std::vector<std::size_t> positions;
+    std::vector<ResultColumn> columns;
+    for (const SelectItem& item : *query.items) {
+        const std::size_t at = position_of(query.source.columns, item.column);
+        if (at == query.source.columns.size())
+            return std::unexpected(not_found(fmt::format("column \"{}\" does not exist", item.column)));
+        positions.push_back(at);
+        columns.push_back({item.alias ? *item.alias : item.column, query.source.columns[at].type});
     }
+    return std::pair{std::move(positions), std::move(columns)};
+}
+
+std::expected<std::vector<std::size_t>, DataError> order_hints(const SelectQuery& query) {
+    std::vector<std::size_t> hints;
+    for (const OrderKey& key : query.order) {
+        const std::size_t at = position_of(query.source.columns, key.column);
+        if (at == query.source.columns.size())
+            return std::unexpected(not_found(fmt::format("column \"{}\" does not exist", key.column)));
+        hints.push_back(at);
+    }
+    return hints;
+}
+
+// The subquery answers only the rows the enclosing window keeps; nothing else is copied.
+std::expected<QueryPage, DataError> evaluate_folded(SelectQuery query, Window outer) {
+    Window inner{query.offset + outer.offset, outer.limit};
+    if (query.limit) {
+        const std::uint64_t left = *query.limit > outer.offset ? *query.limit - outer.offset : 0;
+        inner.limit = outer.limit ? std::min(left, *outer.limit) : left;
+    }
+    auto page = evaluate_windowed(std::move(*query.subquery), inner);
+    if (!page) return page;
+    if (!query.items) return page;
+    auto picked = projection(query);
+    if (!picked) return std::unexpected(picked.error());
+    QueryPage out;
+    out.columns = std::move(picked->second);
+    out.rows.reserve(page->rows.size());
+    for (const ValueRow& row : page->rows) {
+        ValueRow values;
+        values.reserve(picked->first.size());
+        for (std::size_t at : picked->first) values.push_back(at < row.size() ? row[at] : Value());
+        out.rows.push_back(std::move(values));
+    }
+    return out;
+}
+
+std::expected<QueryPage, DataError> evaluate_windowed(SelectQuery query, Window outer) {
+    if (query.subquery && !query.filter && query.order.empty())
+        return evaluate_folded(std::move(query), outer);
+    materialise_source(query);
+
+    const SourceRelation& source = query.source;
+    if (query.filter)
+        if (auto ok = query.filter->check_columns(column_names(source.columns)); !ok)
+            return std::unexpected(ok.error());
+    auto hints = order_hints(query);
+    if (!hints) return std::unexpected(hints.error());
 
     // Work on pointers to the rows: filtering and sorting never copy a row.
     std::vector<const Row*> kept;
@@ -208,43 +279,87 @@ std::expected<QueryPage, DataError> evaluate_select(SelectQuery query) {
         if (!query.filter || query.filter->matches(row)) kept.push_back(&row);
 
     if (!query.order.empty()) {
-        // One stable sort over the keys in order equals one stable sort per key, last key first.
-        std::stable_sort(kept.begin(), kept.end(), [&](const Row* a, const Row* b) {
-            for (std::size_t k = 0; k < query.order.size(); ++k) {
-                const OrderKey& key = query.order[k];
-                const Cell* x = find_cell(*a, key.column, key_hints[k]);
-                const Cell* y = find_cell(*b, key.column, key_hints[k]);
-                if (!x || !y) continue;
-                const auto c = compare(x->value, y->value);
+        // Look every sort cell up once; the comparisons then touch values only. One stable sort
+        // over the keys in order equals one stable sort per key, last key first.
+        const std::size_t key_count = query.order.size();
+        std::vector<const Value*> cells(kept.size() * key_count);
+        for (std::size_t row = 0; row < kept.size(); ++row)
+            for (std::size_t k = 0; k < key_count; ++k) {
+                const Cell* cell = find_cell(*kept[row], query.order[k].column, (*hints)[k]);
+                cells[row * key_count + k] = cell ? &cell->value : nullptr;
+            }
+        std::vector<std::size_t> order(kept.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            for (std::size_t k = 0; k < key_count; ++k) {
+                const Value* x = cells[a * key_count + k];
+                const Value* y = cells[b * key_count + k];
+                if (!x || !y) continue;  // a row without the column ties
+                const auto c = compare(*x, *y);
                 if (c == 0) continue;
-                return key.ascending ? c < 0 : c > 0;
+                return query.order[k].ascending ? c < 0 : c > 0;
             }
             return false;
         });
+        std::vector<const Row*> sorted(kept.size());
+        for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = kept[order[i]];
+        kept = std::move(sorted);
     }
 
-    const std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(query.offset, kept.size()));
-    std::size_t end = kept.size();
-    if (query.limit && *query.limit < end - skip) end = skip + static_cast<std::size_t>(*query.limit);
+    // This query's OFFSET and LIMIT, then the enclosing window inside what they keep.
+    auto cut = [](std::size_t& begin, std::size_t& end, std::uint64_t offset,
+                  const std::optional<std::uint64_t>& limit) {
+        begin = static_cast<std::size_t>(std::min<std::uint64_t>(begin + offset, end));
+        if (limit && *limit < end - begin) end = begin + static_cast<std::size_t>(*limit);
+    };
+    std::size_t begin = 0, end = kept.size();
+    cut(begin, end, query.offset, query.limit);
+    cut(begin, end, outer.offset, outer.limit);
 
     QueryPage page;
     if (!query.items) {
         page.columns = source.columns;
-        page.rows.reserve(end - skip);
-        for (std::size_t i = skip; i < end; ++i) page.rows.push_back(kept[i]->values());
+        page.rows.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i) page.rows.push_back(kept[i]->values());
         return page;
     }
-    std::vector<std::size_t> positions;
-    for (const SelectItem& item : *query.items) {
-        const std::size_t at = position_of(source.columns, item.column);
-        if (at == source.columns.size())
-            return std::unexpected(not_found(fmt::format("column \"{}\" does not exist", item.column)));
-        positions.push_back(at);
-        page.columns.push_back({item.alias ? *item.alias : item.column, source.columns[at].type});
-    }
-    page.rows.reserve(end - skip);
-    for (std::size_t i = skip; i < end; ++i) page.rows.push_back(kept[i]->pick(positions));
+    auto picked = projection(query);
+    if (!picked) return std::unexpected(picked.error());
+    page.columns = std::move(picked->second);
+    page.rows.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) page.rows.push_back(kept[i]->pick(picked->first));
     return page;
+}
+
+}  // namespace
+
+std::expected<std::vector<ResultColumn>, DataError> check_select(const SelectQuery& query) {
+    if (query.filter)
+        if (auto ok = query.filter->check_columns(column_names(query.source.columns)); !ok)
+            return std::unexpected(ok.error());
+    if (auto hints = order_hints(query); !hints) return std::unexpected(hints.error());
+    if (!query.items) return query.source.columns;
+    auto picked = projection(query);
+    if (!picked) return std::unexpected(picked.error());
+    return std::move(picked->second);
+}
+
+void materialise_source(SelectQuery& query) {
+    if (!query.subquery) return;
+    auto page = evaluate_windowed(std::move(*query.subquery), {});
+    query.subquery.reset();
+    // check_select already vetted the subquery, so its evaluation cannot fail.
+    if (!page) return;
+    const std::vector<std::string> names = column_names(query.source.columns);
+    query.source.owned.clear();
+    query.source.owned.reserve(page->rows.size());
+    for (const ValueRow& row : page->rows)
+        query.source.owned.push_back(Row::from_pairs(names, row, 0, names.size()));
+    query.source.rows = query.source.owned;
+}
+
+std::expected<QueryPage, DataError> evaluate_select(SelectQuery query) {
+    return evaluate_windowed(std::move(query), {});
 }
 
 std::string render_plan(const SelectQuery& query) {

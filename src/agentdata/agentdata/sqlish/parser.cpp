@@ -321,18 +321,12 @@ Parsed<SelectQuery> select_query(TokenCursor& cursor, const MockSeed& seed) {
         if (!nested) return nested;
         if (auto ok = cursor.expect_char(')'); !ok) return std::unexpected(ok.error());
         if (cursor.current() && !cursor.current()->kind) (void)cursor.identifier();  // alias
-        auto page = evaluate_select(std::move(*nested));
-        if (!page) return std::unexpected(page.error());
-        SourceRelation source;
-        source.name = "q";
-        source.columns = std::move(page->columns);
-        std::vector<std::string> names;
-        for (const ResultColumn& column : source.columns) names.push_back(column.name);
-        source.owned.reserve(page->rows.size());
-        for (const ValueRow& row : page->rows)
-            source.owned.push_back(Row::from_pairs(names, row, 0, names.size()));
-        source.rows = source.owned;
-        query.source = std::move(source);
+        // Its column errors come now, in grammar order; its rows when they are needed.
+        auto columns = check_select(*nested);
+        if (!columns) return std::unexpected(columns.error());
+        query.source.name = "q";
+        query.source.columns = std::move(*columns);
+        query.subquery = std::make_unique<SelectQuery>(std::move(*nested));
     } else {
         auto name = cursor.qualified_name();
         if (!name) return std::unexpected(name.error());
@@ -426,6 +420,7 @@ std::expected<std::string, DataError> explain(const MockSeed& seed, std::string_
     (void)cursor.eat_keyword("EXPLAIN");
     auto parsed = select_query(cursor, seed);
     if (!parsed) return std::unexpected(parsed.error());
+    materialise_source(*parsed);  // the plan counts a subquery's rows
     return render_plan(*parsed);
 }
 

@@ -66,6 +66,10 @@ struct OrderKey {
 
 struct SelectQuery {
     SourceRelation source;
+    // A FROM subquery, checked when parsed but evaluated only when its rows are needed: a plain
+    // outer LIMIT/OFFSET (the paging wrapper) is then folded into it instead of copying its
+    // whole result first. `source` holds its result columns; its rows once materialised.
+    std::unique_ptr<SelectQuery> subquery;
     std::optional<std::vector<SelectItem>> items;  // none for *
     std::unique_ptr<Condition> filter;
     std::vector<OrderKey> order;
@@ -96,6 +100,10 @@ std::expected<SourceRelation, DataError> resolve_relation(const MockSeed& seed,
 std::expected<SourceRelation, DataError> check_write_target(
     const MockSeed& seed, const std::optional<std::string>& schema, const std::string& name);
 std::expected<QueryPage, DataError> evaluate_select(SelectQuery query);
+// The result columns of a query, or the column error its evaluation would raise.
+std::expected<std::vector<ResultColumn>, DataError> check_select(const SelectQuery& query);
+// Evaluates a pending FROM subquery into the query's source rows.
+void materialise_source(SelectQuery& query);
 std::string render_plan(const SelectQuery& query);
 
 // The conversion the mock applies to each cell it writes.
