@@ -212,7 +212,8 @@ void write_node(PrettyWriter& out, const Node& node) {
         out.key("axis");
         out.string(split->axis == SplitAxis::kH ? "h" : "v");
         out.key("fraction");
-        out.f32(split->fraction);
+        // null would make the whole file unreadable; an even split is the reader's default.
+        out.f32(std::isfinite(split->fraction) ? split->fraction : 0.5f);
         out.key("a");
         write_node(out, *split->a);
         out.key("b");

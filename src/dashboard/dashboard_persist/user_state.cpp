@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -439,10 +440,13 @@ std::string_view trim_json_space(std::string_view text) {
 
 void write_view_state(PrettyWriter& out, const DashboardViewState& view) {
     out.begin_object();
-    if (!view.fractions.empty()) {
+    const bool any_fraction = std::any_of(view.fractions.begin(), view.fractions.end(),
+                                          [](const auto& entry) { return std::isfinite(entry.second); });
+    if (any_fraction) {
         out.key("fractions");
         out.begin_object();
         for (const auto& [path, fraction] : view.fractions) {
+            if (!std::isfinite(fraction)) continue;  // null would make the record unreadable
             out.key(path);
             out.f32(fraction);
         }
@@ -518,7 +522,7 @@ void write_record(PrettyWriter& out, const DashboardUserState& record) {
             write_version_ref(out, satellite.open.pin);
             for (auto [key, value] : {std::pair{"x", satellite.x}, {"y", satellite.y}, {"w", satellite.w}, {"h", satellite.h}}) {
                 out.key(key);
-                out.f32(value);
+                out.f32(std::isfinite(value) ? value : 0.0f);
             }
             out.end_object();
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -127,6 +128,23 @@ TEST(WorkspaceRecord, LenientFramesRefuseNonFiniteValues) {
         SCOPED_TRACE(text);
         EXPECT_NE(refusal(text).find(words), std::string::npos) << refusal(text);
     }
+}
+
+TEST(WorkspaceRecord, NonFiniteValuesNeverMakeTheFileUnreadable) {
+    DashboardUserState record;
+    record.overlays["d"].fractions = {{"", std::nanf("")}, {"a", 0.25f}};
+    record.overlays["e"].fractions = {{"", INFINITY}};
+    record.satellites.push_back({{"d", VersionRef::latest()}, -INFINITY, 1.0f, 2.0f, 3.0f});
+    const DashboardUserState back = read(record.to_json());
+    EXPECT_EQ(back.overlays.at("d").fractions, (TextMap<float>{{"a", 0.25f}}));
+    EXPECT_TRUE(back.overlays.at("e").empty());
+    EXPECT_EQ(back.satellites[0].x, 0.0f);
+
+    DefinitionDoc doc;
+    doc.root = Node{Split{SplitAxis::kV, std::nanf(""), NodeBox(), NodeBox(), {}}};
+    auto again = DefinitionDoc::parse(doc.to_json_pretty());
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->root->split()->fraction, 0.5f);
 }
 
 TEST(WorkspaceRecord, KeepsUnknownTopLevelKeysOnly) {
