@@ -2,8 +2,8 @@
 // phases, and the edge crossings left after ordering, at 50, 500 and 5,000 nodes.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
@@ -37,9 +37,9 @@ LayoutInput random_dag(std::size_t nodes, std::int64_t shape) {
         for (std::size_t parent = 0; parent < parents; ++parent) input.add_edge(node - 1 - random() % window, node);
     }
     for (std::size_t back = 0; back < std::max<std::size_t>(1, nodes / 100); ++back) {
-        const std::size_t to = random() % nodes;
-        const std::size_t span = shape == kLocal ? std::min<std::size_t>(40, nodes - to) : nodes - to;
-        input.add_edge(to + random() % span, to);
+        const std::size_t to = random() % (nodes - 1);
+        const std::size_t span = shape == kLocal ? std::min<std::size_t>(40, nodes - 1 - to) : nodes - 1 - to;
+        input.add_edge(to + 1 + random() % span, to);
     }
     return input;
 }
