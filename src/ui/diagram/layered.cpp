@@ -76,6 +76,7 @@ Bands layer_bands(const PreparedGraph& prepared, const std::vector<GapRouting>& 
 }  // namespace
 
 PreparedGraph prepare_graph(const LayoutInput& input, bool swap_axes) {
+    assert(!input.sizes.empty() && "an empty input has no layers; layered_layout returns early for it");
     PreparedGraph prepared;
     const std::size_t n = input.sizes.size();
     prepared.real_count = n;
