@@ -1,0 +1,113 @@
+#pragma once
+// The two batched 2D renderers over the process's GL context: `Rects` draws solid rects (square
+// and crisp, or rounded with a one-pixel anti-aliased edge) in one call; `Quads` draws rounded,
+// optionally textured quads in batches that share a texture. A frame fills them (push), uploads,
+// then draws into the bound target; both are made and used with the context current.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "paint/render_core/geometry.hpp"
+
+namespace velmar::render_core {
+
+struct RenderError {
+    std::string message;
+};
+
+// A GL texture shared by its users; deleted when the last one lets go.
+class Texture {
+public:
+    explicit Texture(std::uint32_t id, std::uint32_t width, std::uint32_t height) : id_(id), width_(width), height_(height) {}
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    std::uint32_t id() const noexcept { return id_; }
+    std::uint32_t width() const noexcept { return width_; }
+    std::uint32_t height() const noexcept { return height_; }
+
+private:
+    std::uint32_t id_;
+    std::uint32_t width_, height_;
+};
+
+// An sRGB RGBA8 texture of the given rows (top row first), one mip level.
+std::shared_ptr<Texture> make_texture(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height);
+
+class Quads {
+public:
+    static constexpr std::uint32_t kInitialCapacity = 1024;
+    static std::expected<std::unique_ptr<Quads>, RenderError> create(int samples = 4);
+    ~Quads();
+
+    QuadList& list() { return list_; }
+    void push(RectF rect, Radii radii, Colour colour, bool textured, std::uint32_t texture) {
+        list_.push(rect, radii, colour, textured, texture);
+    }
+    void push_image_clipped(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip) {
+        list_.push_image_clipped(rect, radius, texture, opacity, clip);
+    }
+    bool push_image_uv(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float u, float v) {
+        return list_.push_image_uv(rect, radius, texture, opacity, clip, u, v);
+    }
+    void clear() { list_.clear(); }
+
+    // Adopts a texture; with `replace` it takes the place of the one at `index` (which must exist).
+    std::uint32_t adopt(std::shared_ptr<Texture> texture, bool replace = false, std::uint32_t index = 0);
+    std::uint32_t upload_image(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
+                               bool replace = false, std::uint32_t index = 0);
+    std::size_t adopted_count() const { return adopted_.size(); }
+
+    void upload(float logical_width, float logical_height, float scale);
+    void draw();
+    std::uint32_t capacity() const noexcept { return capacity_; }
+
+private:
+    Quads() = default;
+    QuadList list_;
+    std::vector<std::shared_ptr<Texture>> adopted_;
+    std::shared_ptr<Texture> white_;
+    std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0, sampler_ = 0;
+    int screen_location_ = -1;
+    std::uint32_t capacity_ = 0;
+    float screen_[4] = {1, 1, 1, 0};
+    int samples_ = 4;
+};
+
+class Rects {
+public:
+    static constexpr std::uint32_t kInitialCapacity = 4096;
+    static std::expected<std::unique_ptr<Rects>, RenderError> create(int samples = 4);
+    static std::expected<std::unique_ptr<Rects>, RenderError> create_single_sample() { return create(1); }
+    ~Rects();
+
+    std::vector<RectVertex>& vertices() { return vertices_; }
+    void push(RectF rect, Radii radii, Colour colour) { push_rect(vertices_, rect, radii, colour); }
+    void clear() { vertices_.clear(); }
+
+    void upload(float logical_width, float logical_height, float scale) { upload_at(logical_width, logical_height, scale, 0, 0); }
+    void upload_at(float logical_width, float logical_height, float scale, float origin_x, float origin_y);
+    void draw();
+    std::uint32_t capacity() const noexcept { return capacity_; }
+
+private:
+    Rects() = default;
+    std::vector<RectVertex> vertices_;
+    std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0;
+    int screen_location_ = -1, origin_location_ = -1;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t uploaded_ = 0;
+    float screen_[4] = {1, 1, 1, 0};
+    float origin_[4] = {0, 0, 0, 0};
+    int samples_ = 4;
+};
+
+// Compiles and links a GLSL 330 program; the error carries the compiler's log.
+std::expected<std::uint32_t, RenderError> build_program(const char* label, const char* vertex, const char* fragment);
+// Standard alpha blending: colour by source alpha, alpha by one.
+void set_blending();
+
+}  // namespace velmar::render_core

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "paint/render_core/renderers.hpp"
+#include "platform/event_loop.hpp"
+#include "platform/window.hpp"
+#include "shell/ui_shell_gfx/gpu.hpp"
+
+using namespace velmar::render_core;
+namespace gfx = velmar::ui_shell_gfx;
+namespace platform = velmar::platform;
+
+namespace {
+
+int srgb_byte(double linear) {
+    const double s = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(s * 255.0));
+}
+
+// Draws into a 4-sample window target on SDL's offscreen driver and reads the pixels back.
+class Draw : public testing::Test {
+protected:
+    static constexpr int kWidth = 128, kHeight = 96;
+
+    void SetUp() override {
+        auto loop = platform::EventLoop::create();
+        ASSERT_TRUE(loop) << loop.error().message;
+        loop_ = std::move(*loop);
+        platform::WindowAttributes attributes;
+        attributes.title = "render-core";
+        attributes.width = kWidth;
+        attributes.height = kHeight;
+        attributes.decorations = false;
+        auto window = platform::Window::create(attributes);
+        ASSERT_TRUE(window) << window.error().message;
+        auto gpu = gfx::Gpu::create(*window, gfx::GpuSettings{});
+        ASSERT_TRUE(gpu) << gpu.error().message;
+        gpu_ = std::move(*gpu);
+        ASSERT_TRUE(gpu_->begin_frame(gpu_->first_target()));
+        gpu_->clear(0, 0, 0, 1);
+    }
+    void TearDown() override {
+        gpu_.reset();
+        loop_.reset();
+    }
+    std::vector<std::uint8_t> pixels() { return gpu_->read_pixels(gpu_->first_target()); }
+    static int at(const std::vector<std::uint8_t>& image, int x, int y, int channel = 0) {
+        return image[(static_cast<std::size_t>(y) * kWidth + x) * 4 + channel];
+    }
+
+    std::unique_ptr<platform::EventLoop> loop_;
+    std::unique_ptr<gfx::Gpu> gpu_;
+};
+
+}  // namespace
+
+TEST_F(Draw, SquareRectsStayCrispAndRoundedOnesRampOverOnePixel) {
+    auto rects = Rects::create();
+    ASSERT_TRUE(rects) << rects.error().message;
+    (*rects)->push({10, 10, 1, 30}, {0, 0, 0, 0}, {1, 1, 1, 1});           // a one-pixel hairline
+    (*rects)->push({40.5f, 20, 40, 40}, {10, 10, 10, 10}, {1, 1, 1, 1});  // left edge through a pixel centre
+    (*rects)->upload(kWidth, kHeight, 1.0f);
+    (*rects)->draw();
+    const auto image = pixels();
+    EXPECT_EQ(at(image, 10, 20), 255);
+    EXPECT_EQ(at(image, 9, 20), 0);
+    EXPECT_EQ(at(image, 11, 20), 0);
+    EXPECT_EQ(at(image, 60, 40), 255);                     // inside
+    EXPECT_NEAR(at(image, 40, 40), srgb_byte(0.5), 12);    // the edge pixel: half coverage
+    EXPECT_EQ(at(image, 38, 40), 0);
+    EXPECT_LT(at(image, 41, 21), 60);                      // the rounded corner is cut away
+}
+
+TEST_F(Draw, CaptureOriginMovesContentIntoPlace) {
+    auto rects = Rects::create();
+    ASSERT_TRUE(rects);
+    (*rects)->push({110, 60, 10, 10}, {0, 0, 0, 0}, {1, 0, 0, 1});
+    (*rects)->upload_at(kWidth, kHeight, 1.0f, 100, 50);
+    (*rects)->draw();
+    const auto image = pixels();
+    EXPECT_EQ(at(image, 15, 15, 0), 255);
+    EXPECT_EQ(at(image, 15, 15, 1), 0);
+    EXPECT_EQ(at(image, 25, 15, 0), 0);
+}
+
+TEST_F(Draw, TexturedQuadsSampleTheirImageAndGrowTheirBuffer) {
+    auto quads = Quads::create();
+    ASSERT_TRUE(quads) << quads.error().message;
+    const std::uint8_t checker[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::uint32_t image = (*quads)->upload_image(checker, 2, 2);
+    (*quads)->push({0, 0, 64, 64}, {0, 0, 0, 0}, {1, 1, 1, 1}, true, image);
+    (*quads)->push({70, 10, 40, 40}, {20, 20, 20, 20}, {0, 0, 1, 1}, false, 0);  // a blue circle
+    (*quads)->push({0, 70, 10, 10}, {}, {1, 1, 1, 1}, true, 99);                  // an unknown id draws white
+    for (int filler = 0; filler < 200; ++filler) (*quads)->push({-50, -50, 1, 1}, {}, {0, 0, 0, 0}, false, 0);
+    (*quads)->upload(kWidth, kHeight, 1.0f);
+    EXPECT_EQ((*quads)->capacity(), 2048u);  // 1218 vertices
+    (*quads)->draw();
+    const auto pixels_back = pixels();
+    EXPECT_GT(at(pixels_back, 4, 4, 0), 200);    // red texel
+    EXPECT_LT(at(pixels_back, 4, 4, 1), 60);
+    EXPECT_GT(at(pixels_back, 60, 4, 1), 200);   // green texel
+    EXPECT_GT(at(pixels_back, 4, 60, 2), 200);   // blue texel
+    EXPECT_GT(at(pixels_back, 60, 60, 0), 200);  // white texel
+    EXPECT_EQ(at(pixels_back, 90, 30, 2), 255);  // circle centre
+    EXPECT_EQ(at(pixels_back, 71, 11, 2), 0);    // outside the circle, inside its box
+    EXPECT_EQ(at(pixels_back, 5, 75, 1), 255);
+}
+
+TEST_F(Draw, AtScaleTwoTheRampSpansOneDevicePixel) {
+    auto rects = Rects::create();
+    ASSERT_TRUE(rects);
+    // Logical 64 x 48 on a 128 x 96 target; the left edge at logical 10.25 = device 20.5.
+    (*rects)->push({10.25f, 10, 20, 20}, {4, 4, 4, 4}, {1, 1, 1, 1});
+    (*rects)->upload(kWidth / 2.0f, kHeight / 2.0f, 2.0f);
+    (*rects)->draw();
+    const auto image = pixels();
+    EXPECT_NEAR(at(image, 20, 40), srgb_byte(0.5), 12);
+    EXPECT_EQ(at(image, 19, 40), 0);
+    EXPECT_EQ(at(image, 21, 40), 255);
+}
