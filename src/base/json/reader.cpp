@@ -702,10 +702,8 @@ public:
         }
         switch (c) {
             case '"': {
-                std::string text;
-                if (auto ok = in_.read_string_into(text); !ok) return ok;
-                out.data_.emplace<std::string>(std::move(text));
-                return {};
+                std::string& text = out.data_.emplace<std::string>();
+                return in_.read_string_into(text);
             }
             case '{': return object(out);
             case '[': return array(out);
@@ -754,77 +752,65 @@ private:
         return {};
     }
 
+    // Containers are filled in place: a child is parsed straight into its slot, which stays put
+    // because its parent only grows between children.
     Result<void> array(Value& out) {
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
-        const std::size_t base = elements_.size();
+        Array& array = out.data_.emplace<Array>();
         for (;;) {
             auto more = in_.next_element();
             if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) break;
-            Value element;
-            if (auto ok = value(element); !ok) return ok;
-            elements_.push_back(std::move(element));
+            if (!*more) return {};
+            if (auto ok = value(array.emplace_back()); !ok) return ok;
         }
-        Array array(std::make_move_iterator(elements_.begin() + static_cast<std::ptrdiff_t>(base)),
-                    std::make_move_iterator(elements_.end()));
-        elements_.resize(base);
-        out.data_.emplace<Array>(std::move(array));
-        return {};
     }
 
     Result<void> object(Value& out) {
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
-        const std::size_t base = members_.size();
+        std::vector<Member>& members = out.data_.emplace<Object>().members_;
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
         for (;;) {
             auto key = in_.next_key();
             if (!key) return std::unexpected(std::move(key.error()));
-            if (!*key) break;
-            std::string name(**key);
-            Value member;
-            if (auto ok = value(member); !ok) return ok;
-            const std::size_t count = members_.size() - base;
+            if (!*key) return {};
+            const std::string_view name = **key;
+            const std::size_t count = members.size();
             std::size_t found = count;
             if (index) {
-                auto it = index->find(name);
+                auto it = index->find(std::string(name));
                 if (it != index->end()) found = it->second;
             } else {
                 for (std::size_t i = 0; i < count; ++i) {
-                    if (members_[base + i].key == name) {
+                    if (members[i].key == name) {
                         found = i;
                         break;
                     }
                 }
             }
             if (found != count) {
-                members_[base + found].value = std::move(member);
+                // A repeated key keeps its place and takes the new value.
+                Value& slot = members[found].value;
+                slot = Value();
+                if (auto ok = value(slot); !ok) return ok;
                 continue;
             }
             if (index) {
-                index->emplace(name, count);
+                index->emplace(std::string(name), count);
             } else if (count + 1 == kIndexFrom) {
                 index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-                for (std::size_t i = 0; i < count; ++i) index->emplace(members_[base + i].key, i);
-                index->emplace(name, count);
+                for (std::size_t i = 0; i < count; ++i) index->emplace(members[i].key, i);
+                index->emplace(std::string(name), count);
             }
-            members_.push_back(Member{std::move(name), std::move(member)});
+            Member& member = members.emplace_back(Member{std::string(name), Value()});
+            if (auto ok = value(member.value); !ok) return ok;
         }
-        Object object;
-        object.members_.assign(
-            std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(base)),
-            std::make_move_iterator(members_.end()));
-        members_.resize(base);
-        out.data_.emplace<Object>(std::move(object));
-        return {};
     }
 
     Reader& in_;
-    std::vector<Value> elements_;
-    std::vector<Member> members_;
 };
 
 Result<Value> Reader::value() {
