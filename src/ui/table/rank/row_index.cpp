@@ -130,12 +130,14 @@ std::optional<RowAt> RowIndex::node_at(const TreeArena& tree, std::uint64_t row)
 }
 
 std::optional<std::uint64_t> RowIndex::row_of(const TreeArena& tree, NodeId node) const {
-    if (node == kRootNode || node == lifted_ || hidden_by_ancestor(tree, node)) return std::nullopt;
+    if (node == kRootNode || node == lifted_) return std::nullopt;
     std::uint64_t row = 0;
     for (NodeId current = node; current != kRootNode;) {
         const NodeId parent = tree.parent(current);
-        const std::uint32_t position = tree.position_of(current);
-        row += tree.child_offset(parent, position) - static_cast<std::uint64_t>(sum_below(parent, position));
+        // A collapsed or lifted ancestor hides the node (the node itself may be collapsed).
+        if (parent != kRootNode && (parent == lifted_ || collapsed_.contains(parent))) return std::nullopt;
+        // The node's offset is its parent's child_offset at its position.
+        row += tree.offset_of(current) - static_cast<std::uint64_t>(sum_below(parent, tree.position_of(current)));
         if (parent != kRootNode) ++row;
         current = parent;
     }

@@ -192,3 +192,15 @@ TEST(TreeRows, GroupingsLabelJoinsNames) {
 
 }  // namespace
 }  // namespace velmar::table
+
+namespace velmar::table {
+namespace {
+
+TEST(TreeRowsDeathTest, ForeignNodeNumbersStopTheProgram) {
+    const TreeRows<Row> tree = testing_rows::flat_groups({{"A", 1}});
+    EXPECT_DEATH(tree.parent(99), "node numbers passed to a tree come from that tree");
+    EXPECT_DEATH(tree.row(kRootNode), "only leaves hold rows");
+}
+
+}  // namespace
+}  // namespace velmar::table

@@ -1,6 +1,5 @@
 #include "ui/table/tree/totals.hpp"
 
-#include <cassert>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -20,8 +19,9 @@ std::int64_t saturate(__int128 value) {
 class Totaler {
 public:
     explicit Totaler(TotalKind kind) : kind_(kind) {
-        assert(static_cast<unsigned>(kind) <= static_cast<unsigned>(TotalKind::kDistinct) &&
-               "a column's total kind is one of the seven codes");
+        if (static_cast<unsigned>(kind) > static_cast<unsigned>(TotalKind::kDistinct)) {
+            broken_rule("a column's total kind is one of the seven codes");
+        }
     }
 
     void add(const TableValue& value) {

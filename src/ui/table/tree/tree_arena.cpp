@@ -1,9 +1,10 @@
 #include "ui/table/tree/tree_arena.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ui/table/tree/siphash.hpp"
 #include "ui/table/tree/totals.hpp"
@@ -22,13 +23,13 @@ TreeArena::~TreeArena() = default;
 TreeArena::TreeArena(TreeArena&&) noexcept = default;
 TreeArena& TreeArena::operator=(TreeArena&&) noexcept = default;
 
-const TreeArena::Node& TreeArena::at(NodeId node) const {
-    assert(node < nodes_.size() && "node numbers passed to a tree come from that tree");
-    return nodes_[node];
+void broken_rule(const char* rule) {
+    std::fprintf(stderr, "[table] broken rule: %s\n", rule);
+    std::abort();
 }
 
 const TableValue& TreeArena::group_key(NodeId node) const {
-    assert(at(node).group && "only groups have keys");
+    if (!at(node).group) broken_rule("only groups have keys");
     return groups_[at(node).payload].key;
 }
 
@@ -252,15 +253,12 @@ std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
 
 const TreeArena::Positions& TreeArena::positions() const {
     return positions_.get([this] {
-        Positions cache;
-        cache.position.assign(nodes_.size(), 0);
-        cache.offset.assign(nodes_.size(), 0);
+        Positions cache(nodes_.size());
         for (const Node& node : nodes_) {
             std::uint64_t running = 0;
             for (std::uint32_t k = 0; k < node.children.size(); ++k) {
                 const NodeId child = node.children[k];
-                cache.position[child] = k;
-                cache.offset[child] = running;
+                cache[child] = Place{running, k};
                 running += nodes_[child].size;
             }
         }
@@ -270,21 +268,21 @@ const TreeArena::Positions& TreeArena::positions() const {
 
 std::uint32_t TreeArena::position_of(NodeId node) const {
     at(node);
-    return positions().position[node];
+    return positions()[node].position;
 }
 
 std::uint64_t TreeArena::offset_of(NodeId node) const {
     at(node);
-    return positions().offset[node];
+    return positions()[node].offset;
 }
 
 std::uint64_t TreeArena::child_offset(NodeId parent, std::uint64_t k) const {
     const Node& entry = at(parent);
     if (k == 0 || entry.children.empty()) return 0;
     const Positions& cache = positions();
-    if (k < entry.children.size()) return cache.offset[entry.children[k]];
+    if (k < entry.children.size()) return cache[entry.children[k]].offset;
     const NodeId last = entry.children.back();
-    return cache.offset[last] + nodes_[last].size;
+    return cache[last].offset + nodes_[last].size;
 }
 
 void TreeArena::build_caches() const {

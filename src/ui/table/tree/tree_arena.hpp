@@ -23,6 +23,9 @@ namespace velmar::table {
 using NodeId = std::uint32_t;
 inline constexpr NodeId kRootNode = 0;
 
+// Stops the program with the rule a caller broke; kept out of line so checks stay cheap.
+[[noreturn]] void broken_rule(const char* rule);
+
 // How a group's cell in a column is computed from the data rows below it.
 enum class TotalKind : std::uint8_t { kNone = 0, kSum, kCount, kMean, kMin, kMax, kDistinct };
 
@@ -151,13 +154,17 @@ private:
         static const TableValue& key_of(const GroupKeyView& key) { return *key.key; }
     };
     using GroupIndex = std::unordered_map<GroupKey, NodeId, GroupKeyHash, GroupKeyEq>;
-    struct Positions {
-        std::vector<std::uint32_t> position;
-        std::vector<std::uint64_t> offset;
+    struct Place {  // one entry a node, so that a lookup touches one cache line
+        std::uint64_t offset = 0;
+        std::uint32_t position = 0;
     };
+    using Positions = std::vector<Place>;
     using PathMap = TextMap<NodeId>;
 
-    const Node& at(NodeId node) const;
+    const Node& at(NodeId node) const {
+        if (node >= nodes_.size()) broken_rule("node numbers passed to a tree come from that tree");
+        return nodes_[node];
+    }
     void grow_ancestors(NodeId from, std::int64_t delta);
     void ensure_group_index();
     const PathMap& path_map() const;

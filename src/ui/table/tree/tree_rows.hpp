@@ -7,7 +7,6 @@
 //                         {"pnl", [](const Trade& t) { return TableValue::real(t.pnl); }, TotalKind::kSum}});
 //   tree.insert_rows(trades);
 //   tree.recompute_totals();
-#include <cassert>
 #include <functional>
 #include <optional>
 #include <ranges>
@@ -68,7 +67,7 @@ public:
     }
 
     const Row& row(NodeId leaf) const {
-        assert(!is_group(leaf) && "only leaves hold rows");
+        if (is_group(leaf)) broken_rule("only leaves hold rows");
         return rows_[row_slot(leaf)];
     }
     std::span<const Grouping<Row>> groupings() const { return groupings_; }
