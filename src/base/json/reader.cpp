@@ -758,10 +758,15 @@ private:
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
         Array& array = out.data_.emplace<Array>();
+        const int depth = in_.depth_;
+        array.reserve(array_sizes_[depth]);
         for (;;) {
             auto more = in_.next_element();
             if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) return {};
+            if (!*more) {
+                array_sizes_[depth] = static_cast<std::uint32_t>(array.size());
+                return {};
+            }
             if (auto ok = value(array.emplace_back()); !ok) return ok;
         }
     }
@@ -770,13 +775,18 @@ private:
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
         std::vector<Member>& members = out.data_.emplace<Object>().members_;
+        const int depth = in_.depth_;
+        members.reserve(object_sizes_[depth]);
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
         for (;;) {
             auto key = in_.next_key();
             if (!key) return std::unexpected(std::move(key.error()));
-            if (!*key) return {};
+            if (!*key) {
+                object_sizes_[depth] = static_cast<std::uint32_t>(members.size());
+                return {};
+            }
             const std::string_view name = **key;
             const std::size_t count = members.size();
             std::size_t found = count;
@@ -811,6 +821,10 @@ private:
     }
 
     Reader& in_;
+    // Size of the last container closed at each depth: siblings in replies tend to share a
+    // shape, so the next one reserves that much and grows at most once.
+    std::array<std::uint32_t, kMaxDepth + 1> object_sizes_{};
+    std::array<std::uint32_t, kMaxDepth + 1> array_sizes_{};
 };
 
 Result<Value> Reader::value() {

@@ -35,6 +35,22 @@ struct TreeOptions {
 template <class T>
 struct Form;
 
+namespace detail {
+// Reads through F into `out`, which holds its default value. Forms of large values provide
+// read_into so that records are filled where they stand instead of being moved into place.
+template <class F, class V>
+Result<void> read_into(Reader& in, V& out) {
+    if constexpr (requires { F::read_into(in, out); }) {
+        return F::read_into(in, out);
+    } else {
+        auto value = F::read(in);
+        if (!value) return std::unexpected(std::move(value.error()));
+        out = std::move(*value);
+        return {};
+    }
+}
+}  // namespace detail
+
 // Whole numbers in the typed style: a negative number for an unsigned type or a whole number
 // beyond the type's range is "invalid value: integer `-1`, expected u64"; a fraction, an exponent
 // or a number beyond 64 bits is "invalid type: floating point `12.0`, expected u64".
@@ -191,6 +207,12 @@ struct Form<std::optional<T>> {
         if (!inner) return std::unexpected(std::move(inner.error()));
         return std::optional<T>{std::move(*inner)};
     }
+    static Result<void> read_into(Reader& in, std::optional<T>& out) {
+        auto is_null = in.null();
+        if (!is_null) return std::unexpected(std::move(is_null.error()));
+        if (*is_null) return {};
+        return detail::read_into<Form<T>>(in, out.emplace());
+    }
     static Result<std::optional<T>> read(const Value& value, const TreeOptions& options) {
         if (value.is_null()) return std::optional<T>{};
         auto inner = Form<T>::read(value, options);
@@ -202,18 +224,17 @@ struct Form<std::optional<T>> {
 template <class T>
 struct Form<std::vector<T>> {
     static Result<std::vector<T>> read(Reader& in) {
-        if (in.peek() != '[') return std::unexpected(in.invalid_type("a sequence"));
-        if (auto entered = in.enter_array("a sequence"); !entered) {
-            return std::unexpected(std::move(entered.error()));
-        }
         std::vector<T> out;
+        if (auto ok = read_into(in, out); !ok) return std::unexpected(std::move(ok.error()));
+        return out;
+    }
+    static Result<void> read_into(Reader& in, std::vector<T>& out) {
+        if (auto entered = in.enter_array("a sequence"); !entered) return entered;
         for (;;) {
             auto more = in.next_element();
             if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) return out;
-            auto element = Form<T>::read(in);
-            if (!element) return std::unexpected(std::move(element.error()));
-            out.push_back(std::move(*element));
+            if (!*more) return {};
+            if (auto ok = detail::read_into<Form<T>>(in, out.emplace_back()); !ok) return ok;
         }
     }
     static Result<std::vector<T>> read(const Value& value, const TreeOptions& options) {
@@ -303,10 +324,7 @@ template <class T, std::size_t I>
 Result<void> read_field_text(Reader& in, void* out) {
     constexpr auto desc = std::get<I>(kRecordFields<T>.fields);
     using F = typename decltype(desc)::Form;
-    auto value = F::read(in);
-    if (!value) return std::unexpected(std::move(value.error()));
-    static_cast<T*>(out)->*(desc.member) = std::move(*value);
-    return {};
+    return detail::read_into<F>(in, static_cast<T*>(out)->*(desc.member));
 }
 template <class T, std::size_t I>
 Result<void> read_field_tree(const Value& in, const TreeOptions& options, void* out) {
@@ -350,6 +368,9 @@ struct Form<T> {
             return std::unexpected(std::move(ok.error()));
         }
         return out;
+    }
+    static Result<void> read_into(Reader& in, T& out) {
+        return detail::read_record(in, detail::kRecordEntry<T>, &out);
     }
     static Result<T> read(const Value& value, const TreeOptions& options) {
         T out{};
