@@ -1,0 +1,180 @@
+#include "dashboard/dashboard/scene/scene.hpp"
+
+#include <unordered_set>
+
+namespace velmar::dashboard {
+namespace {
+
+void add(std::vector<SceneRaster>& out, RasterSlot kind, std::uint8_t key, std::uint64_t id, const RasterHandle& raster) {
+    if (raster) out.push_back(SceneRaster{kind, key, id, raster});
+}
+
+// A raster's place in a scene plus its identity: two scenes share a raster when all match.
+struct SlotIdentity {
+    RasterSlot kind;
+    std::uint8_t key;
+    std::uint64_t id;
+    const void* payload;
+    bool operator==(const SlotIdentity&) const = default;
+};
+struct SlotIdentityHash {
+    std::size_t operator()(const SlotIdentity& s) const {
+        std::size_t h = std::hash<const void*>{}(s.payload);
+        h ^= std::hash<std::uint64_t>{}(s.id) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h ^ (static_cast<std::size_t>(s.kind) << 8 | s.key);
+    }
+};
+
+SlotIdentity identity_of(const SceneRaster& r) { return {r.kind, r.key, r.id, r.raster.identity()}; }
+
+bool differs(float a, float b) { return !(a == b); }
+
+bool blend_differs(const Blend& blend, double t0, double t1) {
+    return differs(blend_linear(blend, t0), blend_linear(blend, t1));
+}
+
+bool pose_differs(const Pose& a, const Pose& b) {
+    return differs(a.rotation.x, b.rotation.x) || differs(a.rotation.y, b.rotation.y) ||
+           differs(a.rotation.z, b.rotation.z) || differs(a.rotation.w, b.rotation.w) ||
+           differs(a.position.x, b.position.x) || differs(a.position.y, b.position.y) ||
+           differs(a.position.z, b.position.z);
+}
+
+const Blend* flight_blend(const Scene& scene) {
+    if (!scene.deck || !scene.deck->flight) return nullptr;
+    return &scene.deck->flight->blend;
+}
+
+}  // namespace
+
+std::vector<SceneRaster> scene_raster_handles(const Scene& scene) {
+    std::vector<SceneRaster> out;
+    if (scene.kind == SceneKind::kSurface) {
+        add(out, RasterSlot::kSurface, 0, 0, scene.surface.surface);
+        return out;
+    }
+    out.reserve(scene.panels.size() * 2 + scene.label_rasters.size() + scene.item_rasters.size() + 4);
+    for (const ScenePanel& panel : scene.panels) {
+        add(out, RasterSlot::kContent, 0, panel.id, panel.content_raster);
+        add(out, RasterSlot::kPreview, 0, panel.id, panel.preview_raster);
+        if (panel.band_rasters) {
+            add(out, RasterSlot::kBand0, 0, panel.id, (*panel.band_rasters)[0]);
+            add(out, RasterSlot::kBand1, 0, panel.id, (*panel.band_rasters)[1]);
+            add(out, RasterSlot::kBand2, 0, panel.id, (*panel.band_rasters)[2]);
+        }
+    }
+    if (scene.ghost) add(out, RasterSlot::kGhost, 0, 0, scene.ghost->raster);
+    add(out, RasterSlot::kBackdrop, 0, 0, scene.backdrop_raster);
+    for (const LayerRaster& layer : scene.label_rasters) add(out, RasterSlot::kLayer, layer.key, 0, layer.raster);
+    for (const ItemRaster& item : scene.item_rasters) add(out, RasterSlot::kItem, 0, item.dashboard_id, item.raster);
+    if (scene.deck) {
+        for (const DeckCard& card : scene.deck->cards) add(out, RasterSlot::kDeckCard, 0, card.card_id, card.raster);
+    }
+    add(out, RasterSlot::kOverlay, 0, 0, scene.overlay_raster);
+    return out;
+}
+
+SceneSignature scene_signature(const Scene& scene) {
+    SceneSignature sig;
+    sig.kind = scene.kind;
+    for (SceneRaster& r : scene_raster_handles(scene)) {
+        sig.rasters.push_back(RasterKey{r.kind, r.key, r.id, r.raster.identity(), r.raster.buffer_identity()});
+    }
+    if (scene.kind == SceneKind::kSurface) {
+        sig.surface_first = scene.surface.first;
+        sig.surface_second = scene.surface.second;
+        sig.surface_value = scene.surface.value;
+        return sig;
+    }
+    sig.flat_panel_id = scene.kind == SceneKind::kFlat ? scene.flat_panel_id : 0;
+    sig.motion = scene.motion;
+    sig.panels.reserve(scene.panels.size());
+    for (const ScenePanel& p : scene.panels) {
+        sig.panels.push_back(PanelSignature{p.extent, p.presence, p.id, p.pill_a, p.pill_b, p.label_width, p.look, p.closing});
+    }
+    sig.bounds = scene.bounds;
+    sig.items.reserve(scene.item_rasters.size());
+    for (const ItemRaster& item : scene.item_rasters) {
+        sig.items.push_back(ItemSignature{item.dashboard_id, item.width, item.height, item.job});
+    }
+    if (scene.deck) {
+        DeckSignature deck{.flight = scene.deck->flight, .value = scene.deck->value};
+        for (const DeckCard& card : scene.deck->cards) deck.cards.push_back(DeckCardSignature{card.values, card.card_id});
+        sig.deck = std::move(deck);
+    }
+    if (scene.ghost) {
+        const Ghost& g = *scene.ghost;
+        sig.ghost = GhostSignature{g.id, g.generation, g.blend, g.flags, g.width, g.value};
+    }
+    sig.look = scene.look;
+    return sig;
+}
+
+ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
+    std::unordered_set<SlotIdentity, SlotIdentityHash> kept_by_incoming;
+    if (incoming != nullptr) {
+        for (const SceneRaster& r : scene_raster_handles(*incoming)) kept_by_incoming.insert(identity_of(r));
+    }
+    std::vector<SceneRaster> handles = scene_raster_handles(outgoing);
+    { const Scene dropped = std::move(outgoing); }  // only the references in `handles` remain
+
+    ReleasedRasters result;
+    for (SceneRaster& r : handles) {
+        if (kept_by_incoming.contains(identity_of(r))) {
+            r.raster = RasterHandle{};  // lives on in the incoming scene
+            continue;
+        }
+        RasterHandle::Taken taken = std::move(r.raster).take_if_sole();
+        if (taken.content) {
+            result.released.push_back(std::move(taken.content));
+        } else {
+            ++result.kept;
+        }
+    }
+    return result;
+}
+
+std::optional<std::string_view> scene_live_channel(const Scene& scene, double t) {
+    const SceneMotion& m = scene.motion;
+    auto name = [](std::size_t index) { return std::optional<std::string_view>(kChannelNames[index]); };
+    if (!scene.look.frozen()) {
+        if (orbit_spinning(m.orbit, t)) return name(0);
+        if (blend_running(m.pose_blend, t)) return name(1);
+        if (blend_running(m.curve, t)) return name(2);
+        if (m.sel.present() && blend_running(m.sel.blend, t)) return name(3);
+        for (const ScenePanel& panel : scene.panels) {
+            if (blend_running(panel.presence, t)) return name(4);
+        }
+        if (m.flip.present() && blend_running(m.flip.blend, t)) return name(5);
+        if (m.birth.present() && blend_running(m.birth, t)) return name(6);
+        for (const ScenePanel& panel : scene.panels) {
+            if (approach_running(panel.pill_a, t) || approach_running(panel.pill_b, t)) return name(7);
+        }
+        if (scene.ghost && scene.ghost->blend.present() && blend_running(scene.ghost->blend, t)) return name(8);
+    }
+    // The deck's switch runs on its own window's clock, paused viewer or not.
+    if (const Blend* flight = flight_blend(scene); flight != nullptr && blend_running(*flight, t)) return name(9);
+    return std::nullopt;
+}
+
+bool scene_moved_between(const Scene& scene, double t0, double t1) {
+    const SceneMotion& m = scene.motion;
+    const CameraRig a = camera_rig_at(m, t0), b = camera_rig_at(m, t1);
+    if (differs(a.distance, b.distance) || differs(a.yaw, b.yaw) || differs(a.pitch, b.pitch)) return true;
+    if (blend_differs(m.curve, t0, t1)) return true;
+    for (std::size_t index = 0; index < scene.panels.size(); ++index) {
+        const ScenePanel& panel = scene.panels[index];
+        if (index < m.poses.size() && pose_differs(panel_pose_at(m, index, t0), panel_pose_at(m, index, t1))) return true;
+        if (blend_differs(panel.presence, t0, t1)) return true;
+        if (differs(approach_value(panel.pill_a, t0), approach_value(panel.pill_a, t1))) return true;
+        if (differs(approach_value(panel.pill_b, t0), approach_value(panel.pill_b, t1))) return true;
+    }
+    if (m.sel.present() && blend_differs(m.sel.blend, t0, t1)) return true;
+    if (m.flip.present() && blend_differs(m.flip.blend, t0, t1)) return true;
+    if (m.birth.present() && blend_differs(m.birth, t0, t1)) return true;
+    if (scene.ghost && scene.ghost->blend.present() && blend_differs(scene.ghost->blend, t0, t1)) return true;
+    if (const Blend* flight = flight_blend(scene); flight != nullptr && blend_differs(*flight, t0, t1)) return true;
+    return false;
+}
+
+}  // namespace velmar::dashboard

@@ -1,0 +1,227 @@
+#pragma once
+// The value a viewer publishes once a frame: everything the renderer needs to draw the stage at
+// any time t. It owns its numbers and shares its rasters (reference-counted handles) with the
+// viewer. A scene is built on the frame thread and moved to the render thread whole.
+//
+// Frame thread: reduce each new scene to a `SceneSignature`; an equal signature publishes
+// nothing. Render thread: `scene_release_rasters` when a newer scene replaces an older one.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/motion.hpp"
+#include "dashboard/dashboard/scene/raster.hpp"
+
+namespace velmar::dashboard {
+
+enum class SceneKind : std::uint64_t { kStaged = 0, kFlat = 1, kSurface = 2 };
+
+// Per-frame figures of the frame driver; they change every frame, so signatures skip them.
+struct SceneFrameStats {
+    double stamp_ms = 0.0;
+    double record_ms = 0.0;
+    std::uint64_t records = 0;
+    std::uint32_t changed_layers = 0;
+    std::uint32_t allocations = 0;
+};
+
+struct ExtentRequest {
+    std::uint32_t active = 1;
+    std::uint32_t width = 0;  // texels
+    std::uint32_t height = 0;
+    float scale = 1.0f;
+    bool operator==(const ExtentRequest&) const = default;
+};
+
+struct ScenePanel {
+    ExtentRequest extent;
+    Blend presence;  // opacity: arrival and departure fades
+    std::uint64_t id = 0;
+    RasterHandle content_raster;
+    RasterHandle preview_raster;
+    Approach pill_a, pill_b;
+    std::optional<std::array<RasterHandle, 3>> band_rasters;  // all three or none
+    float label_width = 0.0f;
+    std::array<std::uint8_t, 12> look{};
+    bool closing = false;
+};
+
+using PaneBounds = std::array<float, 12>;
+
+struct LayerRaster {
+    std::uint8_t key = 0;
+    RasterHandle raster;
+};
+
+struct ItemRaster {
+    RasterHandle raster;
+    std::uint64_t dashboard_id = 0;
+    std::uint32_t width = 0, height = 0;
+    std::uint64_t job = 0;
+};
+
+struct DeckCard {
+    std::array<float, 4> values{};
+    std::uint64_t card_id = 0;
+    RasterHandle raster;
+};
+
+struct Deck {
+    std::vector<DeckCard> cards;
+    std::optional<Flight> flight;
+    float value = 0.0f;
+};
+
+struct Ghost {
+    std::uint64_t id = 0;
+    RasterHandle raster;
+    std::uint64_t generation = 0;
+    Blend blend = Blend::absent();  // the "ghost" channel; absent means no ghost
+    std::array<std::uint8_t, 3> flags{};
+    float width = 0.0f;
+    std::uint32_t value = 0;
+};
+
+// The stage and look values of a staged scene that signatures compare.
+struct StageLook {
+    std::uint64_t render_host = 0;
+    std::uint32_t physical_width = 0, physical_height = 0;
+    StageRect stage;  // logical pixels; the renderer adds the top bar to y
+    std::array<std::array<float, 4>, 4> colours{};
+    std::array<float, 4> grain{};
+    std::array<std::uint32_t, 2> packed_colours{};
+    LabelMetrics panel_metrics;
+    std::uint32_t panel_headers = 0;
+    float scale_factor = 1.0f;
+    std::array<std::uint8_t, 3> flags{};  // the third is `frozen`
+    bool frozen() const { return flags[2] != 0; }
+    bool operator==(const StageLook&) const = default;
+};
+
+struct SurfaceScene {
+    RasterHandle surface;
+    std::uint64_t first = 0, second = 0;
+    float value = 0.0f;
+};
+
+struct Scene {
+    SceneKind kind = SceneKind::kStaged;
+    std::uint64_t flat_panel_id = 0;  // kind kFlat: the panel docked flat
+    SurfaceScene surface;             // kind kSurface only
+    SceneFrameStats stats;
+    SceneMotion motion;
+    std::vector<ScenePanel> panels;  // a panel's index is its pose transition's index
+    std::vector<PaneBounds> bounds;
+    std::vector<LayerRaster> label_rasters;
+    std::vector<ItemRaster> item_rasters;
+    std::optional<Deck> deck;
+    std::optional<Ghost> ghost;
+    StageLook look;
+    double look_time_ms = 0.0;  // not compared
+    RasterHandle backdrop_raster;
+    RasterHandle overlay_raster;
+    bool needs_frame = false;  // not compared
+    bool trailing_flag = false;  // not compared
+};
+
+// Raster slot kinds, in listing order.
+enum class RasterSlot : std::uint8_t {
+    kContent = 0, kPreview = 1, kBand0 = 2, kBand1 = 3, kBand2 = 4, kGhost = 5, kBackdrop = 6,
+    kLayer = 7, kItem = 8, kDeckCard = 9, kOverlay = 10, kSurface = 11,
+};
+
+struct SceneRaster {
+    RasterSlot kind;
+    std::uint8_t key = 0;   // layer key (kLayer only)
+    std::uint64_t id = 0;   // panel, dashboard or card id (kinds 0 to 4, 8, 9)
+    RasterHandle raster;
+};
+
+// Identifies a raster without keeping it alive.
+struct RasterKey {
+    RasterSlot kind;
+    std::uint8_t key = 0;
+    std::uint64_t id = 0;
+    const void* payload = nullptr;
+    const void* buffer = nullptr;
+    bool operator==(const RasterKey&) const = default;
+};
+
+struct PanelSignature {
+    ExtentRequest extent;
+    Blend presence;
+    std::uint64_t id = 0;
+    Approach pill_a, pill_b;
+    float label_width = 0.0f;
+    std::array<std::uint8_t, 12> look{};
+    bool closing = false;
+    bool operator==(const PanelSignature&) const = default;
+};
+struct ItemSignature {
+    std::uint64_t dashboard_id = 0;
+    std::uint32_t width = 0, height = 0;
+    std::uint64_t job = 0;
+    bool operator==(const ItemSignature&) const = default;
+};
+struct DeckCardSignature {
+    std::array<float, 4> values{};
+    std::uint64_t card_id = 0;
+    bool operator==(const DeckCardSignature&) const = default;
+};
+struct DeckSignature {
+    std::vector<DeckCardSignature> cards;
+    std::optional<Flight> flight;
+    float value = 0.0f;
+    bool operator==(const DeckSignature&) const = default;
+};
+struct GhostSignature {
+    std::uint64_t id = 0;
+    std::uint64_t generation = 0;
+    Blend blend;
+    std::array<std::uint8_t, 3> flags{};
+    float width = 0.0f;
+    std::uint32_t value = 0;
+    bool operator==(const GhostSignature&) const = default;
+};
+
+// The comparable image of a scene: copies only, no references. Floats compare as floats, so a
+// scene holding a NaN never equals anything and is always published.
+struct SceneSignature {
+    SceneKind kind = SceneKind::kStaged;
+    std::uint64_t flat_panel_id = 0;
+    std::uint64_t surface_first = 0, surface_second = 0;
+    float surface_value = 0.0f;
+    SceneMotion motion;
+    std::vector<PanelSignature> panels;
+    std::vector<PaneBounds> bounds;
+    std::vector<ItemSignature> items;
+    std::optional<DeckSignature> deck;
+    std::optional<GhostSignature> ghost;
+    StageLook look;
+    std::vector<RasterKey> rasters;
+    bool operator==(const SceneSignature&) const = default;
+};
+
+// Every raster of the scene in slot order, each a new reference; empty handles are skipped.
+std::vector<SceneRaster> scene_raster_handles(const Scene& scene);
+SceneSignature scene_signature(const Scene& scene);
+
+struct ReleasedRasters {
+    std::vector<std::unique_ptr<RasterContent>> released;  // for the renderer's recycling
+    std::size_t kept = 0;
+};
+// Consumes the outgoing scene; gives back the content it held last, keeping what the incoming
+// scene or the viewer still holds.
+ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming);
+
+// The first channel, in table order, that keeps the scene moving at t; none when it is still.
+std::optional<std::string_view> scene_live_channel(const Scene& scene, double t);
+// Whether anything visible differs between t0 and t1.
+bool scene_moved_between(const Scene& scene, double t0, double t1);
+
+}  // namespace velmar::dashboard
