@@ -103,6 +103,24 @@ bool QuadList::push_image_uv(RectF rect, float radius, std::uint32_t texture, fl
     return !push_cut(rect, radius, texture, opacity, clip, used_u, used_v);
 }
 
+void QuadList::push_uv(RectF rect, RectF uv, Colour colour, std::uint32_t texture) {
+    const std::size_t before = vertices_.size();
+    for (const auto& corner : kCorners) {
+        QuadVertex vertex{};
+        vertex.position[0] = rect.x + corner[0] * rect.width;
+        vertex.position[1] = rect.y + corner[1] * rect.height;
+        vertex.uv[0] = uv.x + corner[0] * uv.width;
+        vertex.uv[1] = uv.y + corner[1] * uv.height;
+        std::copy(colour.begin(), colour.end(), vertex.colour);
+        vertex.centre[0] = rect.x + rect.width / 2;
+        vertex.centre[1] = rect.y + rect.height / 2;
+        vertex.half_extents[0] = rect.width / 2;
+        vertex.half_extents[1] = rect.height / 2;
+        vertices_.push_back(vertex);
+    }
+    extend_batch(true, texture, before);
+}
+
 void push_rect(std::vector<RectVertex>& out, RectF rect, Radii radii, Colour colour) {
     for (const auto& corner : kCorners) {
         RectVertex vertex{};

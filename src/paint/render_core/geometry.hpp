@@ -49,6 +49,8 @@ public:
     void push_image_clipped(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip);
     // The same for a texture whose image fills only uv 0..u by 0..v; true when the clip left nothing.
     bool push_image_uv(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float used_u, float used_v);
+    // A square-cornered textured quad over a part of its texture (glyphs from an atlas).
+    void push_uv(RectF rect, RectF uv, Colour colour, std::uint32_t texture);
     void clear() {
         vertices_.clear();
         batches_.clear();

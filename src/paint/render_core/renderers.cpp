@@ -77,7 +77,7 @@ void set_blending() {
 }
 
 Texture::~Texture() {
-    if (id_) glDeleteTextures(1, &id_);
+    if (id_ && owned_) glDeleteTextures(1, &id_);
 }
 
 std::shared_ptr<Texture> make_texture(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
@@ -95,8 +95,12 @@ std::shared_ptr<Texture> make_texture(std::span<const std::uint8_t> rgba, std::u
     return std::make_shared<Texture>(id, width, height);
 }
 
-std::expected<std::unique_ptr<Quads>, RenderError> Quads::create(int samples) {
-    auto program = build_program("quads shader", kQuadsVert, kQuadsFrag);
+std::expected<std::unique_ptr<Quads>, RenderError> Quads::create(int samples) { return make(samples, false); }
+std::expected<std::unique_ptr<Quads>, RenderError> Quads::create_for_glyphs(int samples) { return make(samples, true); }
+
+std::expected<std::unique_ptr<Quads>, RenderError> Quads::make(int samples, bool glyphs) {
+    auto program = glyphs ? build_program("glyph quads shader", kGlyphsVert, kGlyphsFrag)
+                          : build_program("quads shader", kQuadsVert, kQuadsFrag);
     if (!program) return std::unexpected(program.error());
     std::unique_ptr<Quads> quads(new Quads());
     quads->samples_ = samples;
@@ -123,9 +127,12 @@ std::expected<std::unique_ptr<Quads>, RenderError> Quads::create(int samples) {
     glSamplerParameteri(quads->sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(quads->sampler_, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(quads->sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(quads->sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // The glyph atlases are read trilinearly over their three levels.
+    glSamplerParameteri(quads->sampler_, GL_TEXTURE_MIN_FILTER, glyphs ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameterf(quads->sampler_, GL_TEXTURE_MIN_LOD, 0.0f);
-    glSamplerParameterf(quads->sampler_, GL_TEXTURE_MAX_LOD, 32.0f);
+    glSamplerParameterf(quads->sampler_, GL_TEXTURE_MAX_LOD, glyphs ? 2.0f : 32.0f);
+    if (glyphs && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glSamplerParameterf(quads->sampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
     const std::uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     quads->white_ = make_texture(white, 1, 1);
     return quads;

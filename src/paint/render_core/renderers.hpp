@@ -21,7 +21,10 @@ struct RenderError {
 // A GL texture shared by its users; deleted when the last one lets go.
 class Texture {
 public:
-    explicit Texture(std::uint32_t id, std::uint32_t width, std::uint32_t height) : id_(id), width_(width), height_(height) {}
+    explicit Texture(std::uint32_t id, std::uint32_t width, std::uint32_t height, bool owned = true)
+        : id_(id), width_(width), height_(height), owned_(owned) {}
+    // A texture someone else owns and deletes (an atlas that may be replaced as it grows).
+    static std::shared_ptr<Texture> borrowed(std::uint32_t id) { return std::make_shared<Texture>(id, 0, 0, false); }
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -32,6 +35,7 @@ public:
 private:
     std::uint32_t id_;
     std::uint32_t width_, height_;
+    bool owned_ = true;
 };
 
 // An sRGB RGBA8 texture of the given rows (top row first), one mip level.
@@ -41,6 +45,9 @@ class Quads {
 public:
     static constexpr std::uint32_t kInitialCapacity = 1024;
     static std::expected<std::unique_ptr<Quads>, RenderError> create(int samples = 4);
+    // The same batching over the glyph shader: quads drawn exactly on their rect with trilinear
+    // sampling of an atlas (the glyph ladder's), no bleed and no rounded edge.
+    static std::expected<std::unique_ptr<Quads>, RenderError> create_for_glyphs(int samples = 4);
     ~Quads();
 
     QuadList& list() { return list_; }
@@ -67,6 +74,7 @@ public:
 
 private:
     Quads() = default;
+    static std::expected<std::unique_ptr<Quads>, RenderError> make(int samples, bool glyphs);
     QuadList list_;
     std::vector<std::shared_ptr<Texture>> adopted_;
     std::shared_ptr<Texture> white_;
