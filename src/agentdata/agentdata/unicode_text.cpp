@@ -4,9 +4,21 @@
 
 namespace velmar::agentdata {
 
+namespace {
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+}  // namespace
+
 std::u32string code_points(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
+    if (is_ascii(text)) {  // the common case, per row of a LIKE filter
+        for (char c : text) out.push_back(static_cast<char32_t>(c));
+        return out;
+    }
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     utf8proc_ssize_t at = 0;
     const auto size = static_cast<utf8proc_ssize_t>(text.size());
@@ -27,6 +39,10 @@ std::u32string code_points(std::string_view text) {
 std::string lower_unicode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    if (is_ascii(text)) {
+        for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+        return out;
+    }
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     utf8proc_ssize_t at = 0;
     const auto size = static_cast<utf8proc_ssize_t>(text.size());
