@@ -38,7 +38,8 @@ enum class IndexUpkeep : std::uint8_t { kUnchanged, kPatched, kRebuilt, kCleared
 
 // Patches the index with the collapses logged since it was made when that is exact (1 to 32
 // collapses, nothing lifted now or then, no external gap), else rebuilds it from the collapsed
-// set. Expansions always rebuild. Without rows the index is cleared.
+// set. Expansions always rebuild. Without rows the index is cleared. Callers skip it while
+// deferred toggles freeze the rows.
 IndexUpkeep refresh_row_index(RowIndexSlot& slot, const TreeArena* rows, TableState& state, const RowDragView& drag);
 
 struct BodyLayout {

@@ -41,6 +41,7 @@ bool RowIndex::hidden_by_ancestor(const TreeArena& tree, NodeId node) const {
 }
 
 RowIndex RowIndex::build(const TreeArena& tree, const PathSet& collapsed_paths, std::optional<NodeId> lifted) {
+    if (lifted == kRootNode) broken_rule("the root is never lifted out of a table");
     RowIndex index;
     index.lifted_ = lifted;
     for (const std::string& path : collapsed_paths) {

@@ -104,6 +104,7 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
 }
 
 NodeId TreeArena::insert_group_path(NodeId start, std::span<const TableValue> keys) {
+    if (!at(start).group) broken_rule("group paths start at a group");
     NodeId node = start;
     for (const TableValue& key : keys) node = find_or_create_group(node, key);
     return node;
@@ -318,6 +319,13 @@ void TreeArena::leaf_rows(NodeId node, std::vector<NodeId>& out) const {
 }
 
 void TreeArena::add_child_extent(ChildExtent extent) { extents_.push_back(extent); }
+
+void TreeArena::set_group_cell(NodeId group, std::size_t column, TableValue value) {
+    if (!at(group).group) broken_rule("only groups have cells");
+    auto& cells = groups_[nodes_[group].payload].cells;
+    if (cells.size() <= column) cells.resize(column + 1);
+    cells[column] = std::move(value);
+}
 
 TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node) const {
     const Node& entry = at(node);

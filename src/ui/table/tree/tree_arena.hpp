@@ -81,7 +81,7 @@ public:
     // Moves a node with its subtree; false (tree unchanged but for its caches) when the node
     // is the root, the new parent is a leaf, or the new parent lies in the node's subtree.
     bool move_node(NodeId node, NodeId new_parent, std::uint64_t position);
-    // Finds or creates the groups for `keys` below `start`; returns the innermost one.
+    // Finds or creates the groups for `keys` below the group `start`; returns the innermost one.
     NodeId insert_group_path(NodeId start, std::span<const TableValue> keys);
 
     // --- Cells and totals ----------------------------------------------------------------
@@ -96,6 +96,8 @@ public:
     void leaf_rows(NodeId node, std::vector<NodeId>& out) const;
     // The group cell that holds the child extent of (column, minimum); Empty when unregistered.
     TableValue extent_cell(std::size_t column, bool minimum, NodeId node) const;
+    // Writes one group cell (a total filled from elsewhere), growing the cell list with Empty.
+    void set_group_cell(NodeId group, std::size_t column, TableValue value);
     void add_child_extent(ChildExtent extent);
     std::span<const ChildExtent> child_extents() const { return extents_; }
     // Every group's cells from its data rows, then the child extents.
