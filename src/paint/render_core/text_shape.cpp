@@ -1,17 +1,25 @@
 #include "paint/render_core/text_shape.hpp"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
 #include <hb.h>
 
 namespace velmar::render_core {
 
 std::vector<ShapedGlyph> shape_text(std::span<const std::uint8_t> font, unsigned face_index, float size, std::string_view text) {
     std::vector<ShapedGlyph> out;
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font.data()), static_cast<unsigned>(font.size()),
-                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* face = hb_face_create(blob, face_index);
-    hb_font_t* shaper = hb_font_create(face);
-    const int scale = static_cast<int>(size * 64.0f);
-    hb_font_set_scale(shaper, scale, scale);
+    // HarfBuzz reads its tables through FreeType, which also unpacks WOFF files.
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return out;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, font.data(), static_cast<FT_Long>(font.size()), static_cast<FT_Long>(face_index), &face) != 0) {
+        FT_Done_FreeType(library);
+        return out;
+    }
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), 72, 72);
+    hb_font_t* shaper = hb_ft_font_create_referenced(face);
+    hb_ft_font_set_load_flags(shaper, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
@@ -30,9 +38,8 @@ std::vector<ShapedGlyph> shape_text(std::span<const std::uint8_t> font, unsigned
         out.push_back(glyph);
     }
     hb_buffer_destroy(buffer);
-    hb_font_destroy(shaper);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
+    hb_font_destroy(shaper);  // releases the face it references
+    FT_Done_FreeType(library);
     return out;
 }
 
