@@ -36,7 +36,7 @@ template <class Words>
 QueryPairs filter_pairs(const Words& kinds) {
     QueryPairs pairs;
     pairs.reserve(kinds.size());
-    for (const auto& kind : kinds) pairs.push_back({"filter", std::string(kind)});
+    for (const auto& kind : kinds) pairs.emplace_back("filter", std::string(kind));
     return pairs;
 }
 
@@ -90,7 +90,7 @@ std::string channel_events_path(std::string_view channel_id) {
 QueryPairs asset_filter_query(std::span<const std::string_view> kinds) { return filter_pairs(kinds); }
 QueryPairs asset_filter_query(std::span<const std::string> kinds) { return filter_pairs(kinds); }
 
-QueryPairs asset_payload_query(std::string_view payload_uri) { return {{"payloadURI", std::string(payload_uri)}}; }
+QueryPairs asset_payload_query(std::string_view payload_uri) { return {QueryPair{"payloadURI", std::string(payload_uri)}}; }
 
 RestTarget channel_history_request(std::string_view channel_id) {
     return {channel_events_path(channel_id), {{"limit", "50"}, {"fullEvents", "ScheduledMcpComplete"}}};

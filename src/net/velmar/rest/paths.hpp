@@ -10,17 +10,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmar::velmar {
 
-struct QueryPair {
-    std::string key;
-    std::string value;
-
-    friend bool operator==(const QueryPair&, const QueryPair&) = default;
-};
-using QueryPairs = std::vector<QueryPair>;  // fixed order; a key may repeat ("filter")
+// (key, value) in a fixed order; a key may repeat ("filter"). The same shape as the query pairs
+// of the REST transport's request, so a list can be handed over as it is.
+using QueryPair = std::pair<std::string, std::string>;
+using QueryPairs = std::vector<QueryPair>;
 
 // A path with the query pairs that go with it.
 struct RestTarget {
