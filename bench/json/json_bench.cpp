@@ -19,7 +19,7 @@ namespace json = velmar::json;
 // make the figures measure the kernel instead of the reader.
 const bool kHeapKept = [] {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc accepts
     return true;
 }();
 

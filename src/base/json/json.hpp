@@ -32,7 +32,27 @@
 // their text, "invalid number"), float/double (nearest), json::Value (any value), RawJson,
 // StringValueObject, and nested records. Pick another with json::field<FormType>(key, member);
 // a form is any type with static Result<V> read(Reader&) (and read(const Value&, const
-// TreeOptions&) for trees).
+// TreeOptions&) for trees). A form written by hand walks the text itself:
+//
+//   struct ChildrenForm {  // an object whose repeated keys all count, in document order
+//       static json::Result<std::vector<Child>> read(json::Reader& in) {
+//           if (auto ok = in.enter_object("a map of grouping value to node"); !ok) return ...;
+//           std::vector<Child> out;
+//           for (;;) {
+//               auto key = in.next_key();            // Result<optional<string_view>>
+//               if (!key) return std::unexpected(key.error());
+//               if (!*key) return out;               // after "}"
+//               Child& child = out.emplace_back();
+//               child.name = **key;                  // copy before reading the value
+//               auto node = json::Form<Node>::read(in);
+//               ...
+//           }
+//       }
+//   };
+//   json::field<ChildrenForm>("children", &NodeDto::children)
+//
+// Message helpers (invalid_type_message, unknown_variant_message, untagged_enum_message, ...)
+// give the standard texts; Reader::error() adds the position.
 #include "base/json/record.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/value.hpp"

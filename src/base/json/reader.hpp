@@ -64,9 +64,10 @@ public:
     Result<RawJson> raw();  // checks well-formedness, keeps the source text
     Result<void> skip();    // checks well-formedness, never recurses
 
-    // Containers, for readers written by hand. enter_object expects "{" (after peek()), then
-    // next_key gives each member's key (valid until the next call) with the reader at its value,
-    // and nullopt after the closing brace. Arrays likewise with next_element.
+    // Containers, for readers written by hand. enter_object takes the "{" (anything else is an
+    // "invalid type" naming `expected`); next_key then gives each member's key with the reader at
+    // its value, which the caller must read or skip(), and nullopt after the closing brace. The
+    // key stays valid until that value is read. Arrays likewise with enter_array/next_element.
     Result<void> enter_object(std::string_view expected);
     Result<std::optional<std::string_view>> next_key();
     Result<void> enter_array(std::string_view expected);
