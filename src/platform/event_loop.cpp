@@ -22,6 +22,10 @@ constexpr std::uint32_t kQuitSignalCode = 0xFFFFFFFFu;
 
 int g_signal_pipe[2] = {-1, -1};
 
+// The loop that quit signals go to: the latest one created (one a process in the client).
+std::mutex g_signal_target_lock;
+Waker g_signal_target;
+
 extern "C" void on_quit_signal(int) {
     const char byte = 1;
     const int saved = errno;
@@ -93,15 +97,24 @@ std::expected<std::unique_ptr<EventLoop>, PlatformError> EventLoop::create() {
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
         // The handler may only write a byte; this thread turns the byte into a wake.
-        std::thread([waker = loop->waker()] {
+        std::thread([] {
             char byte = 0;
             while (true) {
                 const auto got = ::read(g_signal_pipe[0], &byte, 1);
-                if (got == 1) waker.post(kQuitSignalCode);
-                else if (got < 0 && errno == EINTR) continue;
-                else return;
+                if (got == 1) {
+                    std::lock_guard lock(g_signal_target_lock);
+                    g_signal_target.post(kQuitSignalCode);
+                } else if (got < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    return;
+                }
             }
         }).detach();
+    }
+    {
+        std::lock_guard lock(g_signal_target_lock);
+        g_signal_target = loop->waker();
     }
     return loop;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <thread>
 
@@ -52,6 +53,16 @@ TEST_F(EventLoopTest, IdleWaitSleepsUntilTheDeadline) {
     EXPECT_GE(waited, 200ms);
     // A polling wait would burn most of those 200 ms of CPU.
     EXPECT_LT(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC, 0.05);
+}
+
+TEST_F(EventLoopTest, TerminationSignalArrivesAsAnEvent) {
+    std::vector<Event> events;
+    loop_->poll(events);
+    events.clear();
+    ASSERT_EQ(::raise(SIGTERM), 0);  // handled: the process goes on
+    loop_->wait(EventLoop::Clock::now() + 5s, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::kQuitSignal);
 }
 
 TEST_F(EventLoopTest, WindowReportsItsSizeAndId) {
