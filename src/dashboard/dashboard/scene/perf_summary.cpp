@@ -34,7 +34,7 @@ std::string jitter_cell(const RenderPerfWindow& w) {
     const double count = w.jitter_count;
     const double mean = w.jitter_sum / count;
     const double deviation = std::sqrt(std::max(w.jitter_sum_squares / count - mean * mean, 0.0));
-    return fmt::format("{:.2} ({})", deviation, w.jitter_count);
+    return fmt::format("{:.2f} ({})", deviation, w.jitter_count);
 }
 
 std::string format_line(const RenderPerfWindow& w, bool clock_fixed) {
@@ -42,7 +42,7 @@ std::string format_line(const RenderPerfWindow& w, bool clock_fixed) {
     std::string gpu = format_gpu_cell(w.gpu_readable, w.gpu.total, w.gpu.max, w.gpu.count);
     gpu += format_pass_times(w.cyl, w.ovl);
     if (w.lead.count > 0) {
-        gpu += fmt::format(" lead {:.2}/{:.2} ({})", w.lead.total / static_cast<float>(w.lead.count), w.lead.max,
+        gpu += fmt::format(" lead {:.2f}/{:.2f} ({})", w.lead.total / static_cast<float>(w.lead.count), w.lead.max,
                            w.lead.count);
     }
     gpu += format_fence_deltas(w.fence_base, w.fence_now);
@@ -54,8 +54,8 @@ std::string format_line(const RenderPerfWindow& w, bool clock_fixed) {
     pulses += format_live_channels(w.live_channels, kChannelCount);
 
     return fmt::format(
-        "[perf] render {} frames ({} presented, {} unseen{}): interval {:.1}/{:.1} ms, {} lost, {} late | "
-        "encode {:.2}/{:.2} | acquire {:.2}/{:.2} | present {:.2}/{:.2} (mean/max ms) | gpu {} | "
+        "[perf] render {} frames ({} presented, {} unseen{}): interval {:.1f}/{:.1f} ms, {} lost, {} late | "
+        "encode {:.2f}/{:.2f} | acquire {:.2f}/{:.2f} | present {:.2f}/{:.2f} (mean/max ms) | gpu {} | "
         "input.to_present {} | packet.age {} | packet.wait {} | phase.missed {} | phase.budget {} | "
         "edge.wait {} | phase.anchor.jitter {} | timer.slop max {} | gpu.frame {} | pose.lead {} | "
         "wake a {} b {} c {} d {} | bodies {} returned {} dropped | frames.own {} | frames.parked {} | pulses {}",
@@ -66,7 +66,7 @@ std::string format_line(const RenderPerfWindow& w, bool clock_fixed) {
         w.phase_tracked ? fmt::format("{}", w.phase_missed) : std::string("--"),
         format_budget(w.phase_budget.total, w.phase_budget.max, w.phase_budget.count, w.budget_saturated),
         mean_max(w.edge_wait), jitter_cell(w),
-        w.timer_slop_max ? fmt::format("{:.2}", *w.timer_slop_max) : std::string("-"), mean_max(w.gpu_frame),
+        w.timer_slop_max ? fmt::format("{:.2f}", *w.timer_slop_max) : std::string("-"), mean_max(w.gpu_frame),
         mean_max(w.pose_lead), w.wakes[0], w.wakes[1], w.wakes[2], w.wakes[3], w.bodies_returned, w.bodies_dropped,
         own, w.parked, pulses);
 }
@@ -154,7 +154,7 @@ std::optional<std::string> render_perf_summary(RenderPerfWindow& window, const R
 
 std::string format_mean_max(float total, float max, std::uint32_t count) {
     if (count == 0) return "-";
-    return fmt::format("{:.2}/{:.2} ({})", total / static_cast<float>(count), max, count);
+    return fmt::format("{:.2f}/{:.2f} ({})", total / static_cast<float>(count), max, count);
 }
 
 std::string format_mean_max_or_empty(float total, float max, std::uint32_t count) {
@@ -165,13 +165,13 @@ std::string format_mean_max_or_empty(float total, float max, std::uint32_t count
 std::string format_gpu_cell(bool readable, float total, float max, std::uint32_t count) {
     if (!readable) return "-";
     if (count == 0) return "(no readings)";
-    return fmt::format("{:.2}/{:.2} ms ({})", total / static_cast<float>(count), max, count);
+    return fmt::format("{:.2f}/{:.2f} ms ({})", total / static_cast<float>(count), max, count);
 }
 
 std::string format_pass_times(const Statistic& cyl, const Statistic& ovl) {
     std::string out;
     for (const auto& [name, s] : {std::pair{"cyl", cyl}, std::pair{"ovl", ovl}}) {
-        if (s.count > 0) out += fmt::format(" {} {:.2}/{:.2} ({})", name, s.total / static_cast<float>(s.count), s.max, s.count);
+        if (s.count > 0) out += fmt::format(" {} {:.2f}/{:.2f} ({})", name, s.total / static_cast<float>(s.count), s.max, s.count);
     }
     return out;
 }

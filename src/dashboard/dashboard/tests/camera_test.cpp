@@ -1,0 +1,110 @@
+#include "dashboard/dashboard/scene/camera.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace velmar::dashboard {
+namespace {
+
+constexpr StageRect kStage{0, 0, 1600, 900};
+
+LabelMetrics metrics() {
+    return LabelMetrics{.min_scale = 15, .scale_divisor = 16, .line_height = 22, .inner_margin = 2, .lift = 6,
+                        .badge_inset = 6, .badge_size = 22, .size_factor = 16};
+}
+
+float distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+TEST(Camera, FromRig) {
+    const Camera front = camera_from_rig({6, 0, 0}, 0, 0, 1600, 900);
+    EXPECT_FLOAT_EQ(front.projection.at(0, 0), 3.7320507f / (1600.0f / 900.0f));
+    EXPECT_FLOAT_EQ(front.projection.at(1, 1), 3.7320507f);
+    EXPECT_FLOAT_EQ(front.projection.at(2, 2), -1.001001f);
+    EXPECT_FLOAT_EQ(front.projection.at(2, 3), -0.1001001f);
+    EXPECT_FLOAT_EQ(front.projection.at(3, 2), -1.0f);
+    EXPECT_NEAR(distance(front.eye, {0, 0, 6}), 0, 1e-6);
+
+    // Turned a quarter about y and pitched down: the eye stays on its sphere and the axes stay
+    // perpendicular to the view direction.
+    const float quarter = std::numbers::pi_v<float> / 2;
+    const Camera turned = camera_from_rig({5, quarter, -0.12f}, 0, 0, 800, 0);  // zero height counts as 1
+    EXPECT_NEAR(std::hypot(turned.eye.x, turned.eye.y, turned.eye.z), 5, 1e-5);
+    EXPECT_NEAR(turned.eye.x, -5 * std::cos(0.12f), 1e-5);
+    EXPECT_NEAR(turned.eye.y, -5 * std::sin(0.12f), 1e-5);  // the view turns the world by the pitch
+    const Vec3 look{-turned.eye.x, -turned.eye.y, -turned.eye.z};
+    EXPECT_NEAR(look.x * turned.right.x + look.y * turned.right.y + look.z * turned.right.z, 0, 1e-5);
+    EXPECT_NEAR(look.x * turned.up.x + look.y * turned.up.y + look.z * turned.up.z, 0, 1e-5);
+    EXPECT_FLOAT_EQ(turned.projection.at(0, 0), 3.7320507f / 800.0f);
+}
+
+TEST(PlaceLabel, SitsAboveThePanelsTopLeftCorner) {
+    const Camera camera = camera_from_rig({6, 0, 0}, 0, 0, 1600, 900);
+    const LabelPlacement label = place_label(camera, Pose{}, kStage, 1.0f, metrics(), 120);
+    ASSERT_TRUE(label.visible);
+    // Anchor (-0.8, 0.426 + 0.048, 0) seen from (0, 0, 6).
+    const float aspect = 1600.0f / 900.0f;
+    EXPECT_NEAR(label.left, 800 * (1 - 3.7320507f / aspect * 0.8f / 6), 1e-2);
+    const float anchor_y = 450 * (1 - 3.7320507f * 0.474f / 6);
+    const float b = 2 * 2 + 22;
+    EXPECT_FLOAT_EQ(label.scale, 15.0f / 16.0f);  // far away: the minimum scale holds
+    EXPECT_NEAR(label.top, anchor_y - (6 + b) * label.scale, 1e-2);
+    EXPECT_FLOAT_EQ(label.width, 120 * label.scale);
+    EXPECT_FLOAT_EQ(label.height, b * label.scale);
+    EXPECT_FLOAT_EQ(label.badge_side, 22 * label.scale);
+    EXPECT_FLOAT_EQ(label.badge_left, label.left + (120 - 28) * label.scale);
+    EXPECT_FLOAT_EQ(label.badge_top, label.top + 2 * label.scale);
+    EXPECT_LT(label.natural_scale, 15.0f);
+    EXPECT_NEAR(label.badge_world[3], 1.0f, 1e-3);  // the panel faces the eye
+    EXPECT_EQ(label.orientation, camera.orientation);
+}
+
+TEST(PlaceLabel, AtOneToOneTheLabelDrawsAtItsSizeFactor) {
+    // Stand where one logical pixel at 1:1 is one screen pixel at the anchor: |eye − A| = k h / (2 tan 15°).
+    const float k = 1.6f / 1600.0f;
+    const float target = k * 900 / 0.5358984f;
+    const float ax = -0.8f, ay = 0.426f + 0.048f;
+    const float d = std::sqrt(target * target - ax * ax - ay * ay);
+    LabelMetrics m = metrics();
+    m.min_scale = 4;
+    const LabelPlacement label = place_label(camera_from_rig({d, 0, 0}, 0, 0, 1600, 900), Pose{}, kStage, 1, m, 100);
+    ASSERT_TRUE(label.visible);
+    EXPECT_NEAR(label.natural_scale, 16.0f, 1e-3);
+    EXPECT_NEAR(label.scale, 1.0f, 1e-4);
+    EXPECT_NEAR(label.panel_screen_width, 1600.0f, 0.5f);
+}
+
+TEST(PlaceLabel, PanelBehindTheCameraIsInvisible) {
+    const Camera camera = camera_from_rig({6, 0, 0}, 0, 0, 1600, 900);
+    EXPECT_FALSE(place_label(camera, Pose{Quat{}, Vec3{0, 0, 10}}, kStage, 1, metrics(), 100).visible);
+}
+
+TEST(PlaceLabel, EdgeOnPanelPushesItsLabelTowardTheEyeBoundedly) {
+    const Camera camera = camera_from_rig({6, 0, 0}, 0, 0, 1600, 900);
+    const float h = std::sin(std::numbers::pi_v<float> / 4);
+    const Pose edge_on{Quat{0, h, 0, h}, Vec3{}};  // faces +x, seen from +z
+    const LabelPlacement label = place_label(camera, edge_on, kStage, 1, metrics(), 100);
+    ASSERT_TRUE(label.visible);
+    // A facing panel with the same anchor puts its label at the same centre before any push; the
+    // edge-on one must come further toward the eye, by at most 0.016 / 0.25.
+    const Pose facing{Quat{}, Vec3{0.8f, 0, 0.8f}};
+    const LabelPlacement reference = place_label(camera, facing, kStage, 1, metrics(), 100);
+    const Vec3 pushed{label.world_centre[0], label.world_centre[1], label.world_centre[2]};
+    const Vec3 plain{reference.world_centre[0], reference.world_centre[1], reference.world_centre[2]};
+    const float extra = distance(camera.eye, plain) - distance(camera.eye, pushed);
+    EXPECT_GT(extra, 0.0f);
+    EXPECT_LE(extra, 0.016f / 0.25f);
+    EXPECT_LT(label.world_width, reference.world_width);  // shrinks to keep its screen size
+    EXPECT_NEAR(label.badge_world[3], 0.0f, 1e-3);
+}
+
+TEST(PlaceLabel, DegenerateStageCountsAsOnePixel) {
+    const Camera camera = camera_from_rig({6, 0, 0}, 0, 0, 0.5f, 0.5f);
+    const LabelPlacement label = place_label(camera, Pose{}, StageRect{0, 0, 0.5f, 0.5f}, 0.0f, metrics(), 100);
+    EXPECT_TRUE(std::isfinite(label.scale));
+    EXPECT_TRUE(std::isfinite(label.caption_drop));
+}
+
+}  // namespace
+}  // namespace velmar::dashboard

@@ -1,0 +1,146 @@
+#include "dashboard/dashboard/scene/scene.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace velmar::dashboard {
+namespace {
+
+struct FakeContent final : RasterContent {
+    std::vector<int> pixels = std::vector<int>(4);
+    const void* buffer() const override { return pixels.data(); }
+};
+
+RasterHandle raster() { return RasterHandle::make(std::make_unique<FakeContent>()); }
+
+ScenePanel panel(std::uint64_t id, RasterHandle content, RasterHandle preview = {}) {
+    ScenePanel p;
+    p.id = id;
+    p.content_raster = std::move(content);
+    p.preview_raster = std::move(preview);
+    p.presence = Blend::at_rest(1.0f);
+    return p;
+}
+
+TEST(SceneRasters, ListedInSlotOrderSkippingAbsentOnes) {
+    Scene scene;
+    scene.panels.push_back(panel(7, raster(), raster()));
+    scene.panels.push_back(panel(8, raster()));
+    scene.panels[1].band_rasters = std::array{raster(), raster(), raster()};
+    scene.ghost = Ghost{.raster = raster()};
+    scene.label_rasters = {{3, raster()}, {4, RasterHandle{}}};
+    scene.item_rasters.push_back(ItemRaster{.raster = raster(), .dashboard_id = 42});
+    scene.deck = Deck{.cards = {DeckCard{.card_id = 5, .raster = raster()}, DeckCard{.card_id = 6}}};
+    scene.overlay_raster = raster();
+
+    const auto handles = scene_raster_handles(scene);
+    std::vector<std::pair<RasterSlot, std::uint64_t>> got;
+    for (const SceneRaster& r : handles) got.emplace_back(r.kind, r.kind == RasterSlot::kLayer ? r.key : r.id);
+    const std::vector<std::pair<RasterSlot, std::uint64_t>> expected = {
+        {RasterSlot::kContent, 7}, {RasterSlot::kPreview, 7}, {RasterSlot::kContent, 8}, {RasterSlot::kBand0, 8},
+        {RasterSlot::kBand1, 8},   {RasterSlot::kBand2, 8},   {RasterSlot::kGhost, 0},   {RasterSlot::kLayer, 3},
+        {RasterSlot::kItem, 42},   {RasterSlot::kDeckCard, 5}, {RasterSlot::kOverlay, 0},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(scene.panels[0].content_raster.use_count(), 2u);  // the listing holds new references
+
+    Scene surface{.kind = SceneKind::kSurface};
+    surface.surface.surface = raster();
+    surface.panels.push_back(panel(1, raster()));  // not part of a surface scene
+    ASSERT_EQ(scene_raster_handles(surface).size(), 1u);
+    EXPECT_EQ(scene_raster_handles(surface)[0].kind, RasterSlot::kSurface);
+}
+
+TEST(SceneSignature, EqualForEqualScenesAndSensitiveToRasterIdentity) {
+    const RasterHandle content = raster();
+    Scene a;
+    a.panels.push_back(panel(1, content));
+    a.stats.stamp_ms = 10;  // frame statistics and the trailing flags are not compared
+    Scene b = a;
+    b.stats.stamp_ms = 20;
+    b.needs_frame = true;
+    EXPECT_EQ(scene_signature(a), scene_signature(b));
+    EXPECT_EQ(content.use_count(), 3u);  // signatures hold no references
+
+    b.panels[0].content_raster = raster();  // same panel id, another raster
+    EXPECT_NE(scene_signature(a), scene_signature(b));
+
+    Scene moved = a;
+    moved.motion.orbit.angle = 0.5f;
+    EXPECT_NE(scene_signature(a), scene_signature(moved));
+    Scene flat = a;
+    flat.kind = SceneKind::kFlat;
+    flat.flat_panel_id = 1;
+    EXPECT_NE(scene_signature(a), scene_signature(flat));
+}
+
+TEST(SceneSignature, NanNeverEquals) {
+    Scene scene;
+    scene.panels.push_back(panel(1, {}));
+    scene.panels[0].label_width = std::nanf("");
+    EXPECT_NE(scene_signature(scene), scene_signature(scene));
+}
+
+TEST(SceneSignature, SurfaceScenesCompareTheirFourValues) {
+    const RasterHandle surface = raster();
+    auto make = [&](RasterHandle r, std::uint64_t first, float value) {
+        Scene s{.kind = SceneKind::kSurface};
+        s.surface = SurfaceScene{std::move(r), first, 2, value};
+        s.motion.orbit.angle = first;  // ignored for a surface scene
+        return s;
+    };
+    EXPECT_EQ(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 1, 0.5f)));
+    EXPECT_NE(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 3, 0.5f)));
+    EXPECT_NE(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 1, 0.25f)));
+    EXPECT_NE(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(raster(), 1, 0.5f)));
+}
+
+TEST(SceneRelease, KeepsWhatTheIncomingSceneOrTheViewerHolds) {
+    const RasterHandle viewer_held = raster();
+    Scene outgoing;
+    outgoing.panels.push_back(panel(1, raster(), viewer_held));
+    outgoing.panels.push_back(panel(2, raster()));
+    outgoing.backdrop_raster = raster();
+
+    Scene incoming;
+    incoming.panels.push_back(panel(1, outgoing.panels[0].content_raster));  // shared: lives on
+    incoming.panels.push_back(panel(2, raster()));                           // replaced
+
+    const auto* replaced = outgoing.panels[1].content_raster.content();
+    const auto* backdrop = outgoing.backdrop_raster.content();
+    ReleasedRasters result = scene_release_rasters(std::move(outgoing), &incoming);
+    ASSERT_EQ(result.released.size(), 2u);
+    EXPECT_EQ(result.released[0].get(), replaced);
+    EXPECT_EQ(result.released[1].get(), backdrop);
+    EXPECT_EQ(result.kept, 1u);  // the viewer's preview
+    EXPECT_EQ(viewer_held.use_count(), 1u);
+    EXPECT_EQ(incoming.panels[0].content_raster.use_count(), 1u);
+    EXPECT_NE(incoming.panels[0].content_raster.content(), nullptr);
+}
+
+TEST(SceneRelease, AgainstNothingReleasesSoleOwnersAndKeepsAliases) {
+    const RasterHandle target = raster();
+    const RasterHandle held = raster();
+    Scene outgoing;
+    outgoing.panels.push_back(panel(1, raster(), held));
+    outgoing.overlay_raster = RasterHandle::make_alias(target);
+    ReleasedRasters result = scene_release_rasters(std::move(outgoing), nullptr);
+    EXPECT_EQ(result.released.size(), 1u);
+    EXPECT_EQ(result.kept, 2u);  // the held preview and the alias
+    EXPECT_EQ(target.use_count(), 1u);  // the alias's reference was dropped
+}
+
+TEST(SceneRelease, SameIdDifferentSlotIsNotAMatch) {
+    const RasterHandle shared = raster();
+    Scene outgoing;
+    outgoing.panels.push_back(panel(1, shared));
+    Scene incoming;
+    incoming.panels.push_back(panel(1, {}, shared));  // now the preview, not the content
+    const ReleasedRasters result = scene_release_rasters(std::move(outgoing), &incoming);
+    EXPECT_TRUE(result.released.empty());
+    EXPECT_EQ(result.kept, 1u);  // still referenced by `shared` and the incoming scene
+}
+
+}  // namespace
+}  // namespace velmar::dashboard
