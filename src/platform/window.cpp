@@ -173,12 +173,16 @@ void Window::begin_drag(DragGrip grip) {
     XFlush(display);
 }
 
+float frame_period_for_rate(int hertz) noexcept {
+    if (hertz <= 0) return 1.0f / 60.0f;
+    return 1000.0f / (static_cast<float>(hertz) * 1000.0f);
+}
+
 float monitor_frame_period(const Window& window) {
     const int display = SDL_GetWindowDisplayIndex(sdl(window.native()));
     SDL_DisplayMode mode{};
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-        return 1000.0f / (static_cast<float>(mode.refresh_rate) * 1000.0f);
-    return 1.0f / 60.0f;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return frame_period_for_rate(mode.refresh_rate);
+    return frame_period_for_rate(0);
 }
 
 }  // namespace velmar::platform

@@ -85,5 +85,7 @@ DragEdge drag_edge(DragGrip grip) noexcept;
 
 // The refresh period in seconds of the display that shows the window; 1/60 s when unknown.
 float monitor_frame_period(const Window& window);
+// 1 / rate in 32-bit floats; 1/60 s for a rate that is unknown (0 or less).
+float frame_period_for_rate(int hertz) noexcept;
 
 }  // namespace velmar::platform

@@ -79,6 +79,12 @@ TEST_F(EventLoopTest, WindowReportsItsSizeAndId) {
     EXPECT_GT(monitor_frame_period(**window), 0.0f);
 }
 
+TEST(FramePeriod, RefreshRateOrSixtyHertz) {
+    EXPECT_NEAR(frame_period_for_rate(144), 0.0069444f, 1e-6f);
+    EXPECT_FLOAT_EQ(frame_period_for_rate(0), 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(frame_period_for_rate(60), 1.0f / 60.0f);
+}
+
 TEST(DragEdge, SignsNameTheEdge) {
     constexpr std::tuple<bool, int, int, DragEdge> kCases[] = {
         {false, 1, 1, DragEdge::kMove},       {true, 1, 0, DragEdge::kEast},       {true, 0, -1, DragEdge::kNorth},

@@ -243,3 +243,22 @@ TEST(Ladder, AWorkerThatEndsIsReportedOnce) {
     EXPECT_NE(err.find(line), std::string::npos);
     EXPECT_EQ(err.find(line), err.rfind(line));
 }
+
+TEST(Ladder, ImagesLiveInTheColourAtlas) {
+    auto raster = std::make_shared<FakeRaster>();
+    GlyphLadder ladder(2048, counting_storage(), fake_rasterizer(raster));
+    ladder.begin_frame(1);
+    EXPECT_FALSE(ladder.image(7, 1, {}, 0));  // nothing to place and nothing cached
+    std::vector<std::uint8_t> pixels(24 * 24 * 4, 128);
+    EXPECT_FALSE(ladder.image(7, 1, std::span(pixels).first(100), 24));  // short of side x side x 4
+    const auto placed = ladder.image(7, 1, pixels, 24);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->kind, AtlasKind::kColour);
+    EXPECT_EQ(placed->top, 24);
+    EXPECT_EQ(placed->left, 0);
+    EXPECT_EQ(placed->x % 4, 0u);
+    const auto again = ladder.image(7, 1, {}, 24);  // cached: no pixels needed
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->allocation, placed->allocation);
+    EXPECT_EQ(ladder.take_stats().resident, 1u);
+}
