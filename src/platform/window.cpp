@@ -152,7 +152,7 @@ void Window::begin_drag(DragGrip grip) {
         return;
     }
     // The _NET_WM_MOVERESIZE direction numbers, indexed by DragEdge.
-    constexpr long kDirection[] = {8, 1, 2, 3, 4, 5, 6, 7, 0};
+    constexpr long kDirection[] = {8, 1, 2, 3, 4, 5, 6, 7, 0, 8};
     Display* display = info.info.x11.display;
     const ::Window xwindow = info.info.x11.window;
     int root_x = 0, root_y = 0;
@@ -171,6 +171,40 @@ void Window::begin_drag(DragGrip grip) {
     event.xclient.data.l[4] = 1;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
+}
+
+namespace {
+
+SDL_HitTestResult hit_test_thunk(SDL_Window* window, const SDL_Point* point, void* data) {
+    const auto& test = *static_cast<const std::function<DragEdge(float, float)>*>(data);
+    (void)window;
+    switch (test(static_cast<float>(point->x), static_cast<float>(point->y))) {
+    case DragEdge::kMove: return SDL_HITTEST_DRAGGABLE;
+    case DragEdge::kNorth: return SDL_HITTEST_RESIZE_TOP;
+    case DragEdge::kNorthEast: return SDL_HITTEST_RESIZE_TOPRIGHT;
+    case DragEdge::kEast: return SDL_HITTEST_RESIZE_RIGHT;
+    case DragEdge::kSouthEast: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    case DragEdge::kSouth: return SDL_HITTEST_RESIZE_BOTTOM;
+    case DragEdge::kSouthWest: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    case DragEdge::kWest: return SDL_HITTEST_RESIZE_LEFT;
+    case DragEdge::kNorthWest: return SDL_HITTEST_RESIZE_TOPLEFT;
+    case DragEdge::kNone: break;
+    }
+    return SDL_HITTEST_NORMAL;
+}
+
+}  // namespace
+
+void Window::set_hit_test(std::function<DragEdge(float x, float y)> test) {
+    hit_test_ = std::move(test);
+    if (!hit_test_) {
+        SDL_SetWindowHitTest(sdl(handle_), nullptr, nullptr);
+        return;
+    }
+    if (SDL_SetWindowHitTest(sdl(handle_), hit_test_thunk, &hit_test_) != 0) {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true)) log::info("platform", "[shell] window hit tests are not offered by this video driver");
+    }
 }
 
 float frame_period_for_rate(int hertz) noexcept {

@@ -3,6 +3,7 @@
 // shell owns them through shared handles; everything here runs on the frame thread.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,11 @@ struct DragGrip {
     std::int8_t vertical = 0;
 };
 
+// Maps a grip to the edge it resizes from, as the system names them: a move gives kMove;
+// kNone marks plain content in a hit test.
+enum class DragEdge : std::uint8_t { kMove, kNorth, kNorthEast, kEast, kSouthEast, kSouth, kSouthWest, kWest, kNorthWest, kNone };
+DragEdge drag_edge(DragGrip grip) noexcept;
+
 enum class CursorIcon : std::uint8_t { kDefault, kText, kPointer, kMove, kResizeEw, kResizeNs, kResizeNwse, kResizeNesw, kWait };
 
 class Window {
@@ -67,8 +73,13 @@ public:
     void minimise();
     void set_maximised(bool maximised);
     void set_cursor(CursorIcon icon);
-    // Starts a system move or resize from the current pointer position.
+    // Starts a system move or resize from the current pointer position (X11; elsewhere the
+    // hit test below stands in).
     void begin_drag(DragGrip grip);
+    // Tells the system which parts of a borderless window move or resize it when pressed,
+    // given a point in logical pixels; the system then runs the drag itself (Wayland too).
+    // An empty function removes the test.
+    void set_hit_test(std::function<DragEdge(float x, float y)> test);
 
     // For the GL layer: the SDL window handle, opaque here.
     void* native() const noexcept { return handle_; }
@@ -76,12 +87,10 @@ public:
 private:
     explicit Window(void* handle);
     void* handle_ = nullptr;
+    std::function<DragEdge(float, float)> hit_test_;
     WindowId id_ = 0;
 };
 
-// Maps a grip to the edge it resizes from, as the system names them: a move gives kMove.
-enum class DragEdge : std::uint8_t { kMove, kNorth, kNorthEast, kEast, kSouthEast, kSouth, kSouthWest, kWest, kNorthWest };
-DragEdge drag_edge(DragGrip grip) noexcept;
 
 // The refresh period in seconds of the display that shows the window; 1/60 s when unknown.
 float monitor_frame_period(const Window& window);
