@@ -1,0 +1,243 @@
+#include "dataview/dataview/spec/field_spec.hpp"
+
+#include <fmt/format.h>
+
+namespace velmar::dataview {
+namespace {
+
+constexpr std::string_view kCellTypeEnum = "WireCellTypeIn";
+
+void put_text(json::Object& object, std::string_view key, const std::optional<std::string>& text) {
+    if (text) object.insert(std::string(key), json::Value(*text));
+}
+
+json::Value text_map_to_json(const TextMap& map) {
+    json::Object object;
+    for (const auto& [key, text] : map) object.insert(key, json::Value(text));
+    return json::Value(std::move(object));
+}
+
+WireFilter convert(WireFilterJson&& wire) {
+    WireFilter out;
+    if (wire.wildcards) out.wildcards = WildcardPattern::parse(*wire.wildcards);
+    if (wire.logical) out.logical = filter_logical_from_word(*wire.logical);
+    if (wire.values_boundary) out.values_boundary = values_boundary_from_word(*wire.values_boundary);
+    if (wire.values) out.values = std::move(*wire.values);
+    out.limit = wire.limit;
+    return out;
+}
+
+void append_utf8(char32_t scalar, std::string& out) {
+    if (scalar < 0x80) {
+        out.push_back(static_cast<char>(scalar));
+    } else if (scalar < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
+        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    } else if (scalar < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    }
+}
+
+// The one scalar of a string that holds exactly one (the reader has checked the UTF-8).
+std::optional<char32_t> single_scalar(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (text.size() != length) return std::nullopt;
+    if (length == 1) return lead;
+    char32_t scalar = lead & (0x7F >> length);
+    for (std::size_t at = 1; at < length; ++at) {
+        scalar = (scalar << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
+    }
+    return scalar;
+}
+
+json::Error not_a_character(std::string_view text) {
+    return json::Error{json::invalid_value_message(json::describe(json::Value(text)), "a character")};
+}
+
+}  // namespace
+
+// ---- Cell type --------------------------------------------------------------------------------
+
+json::Result<WireCellType> WireCellTypeIn::read(json::Reader& in) {
+    if (in.peek() == '"') {
+        auto word = in.string();
+        if (!word) return std::unexpected(std::move(word.error()));
+        WireCellType out;
+        out.type = std::move(*word);
+        return out;
+    }
+    // Buffered first: the record form may fail deep inside, and then the whole value is refused
+    // as one.
+    auto buffered = buffer_value(in);
+    if (!buffered) return std::unexpected(std::move(buffered.error()));
+    auto record = json::read<WireCellType>(buffered->raw.text);
+    if (record) return record;
+    return std::unexpected(
+        in.error_at(buffered->end, json::untagged_enum_message(kCellTypeEnum)));
+}
+
+json::Result<WireCellType> WireCellTypeIn::read(const json::Value& value,
+                                                const json::TreeOptions& options) {
+    if (const std::string* word = value.as_string()) {
+        WireCellType out;
+        out.type = *word;
+        return out;
+    }
+    if (value.is_object() || value.is_array()) {
+        auto record = json::from_value<WireCellType>(value, options);
+        if (record) return record;
+    }
+    return std::unexpected(json::Error{json::untagged_enum_message(kCellTypeEnum)});
+}
+
+json::Result<WireCellType> WireCellType::from_value(const json::Value& value) {
+    return WireCellTypeIn::read(value, kSpecTree);
+}
+
+json::Value WireCellType::to_json() const {
+    json::Object object;
+    put_text(object, "type", type);
+    put_text(object, "color", color);
+    put_text(object, "backgroundColor", background_color);
+    put_text(object, "textColor", text_color);
+    if (!value_color_aliases.empty()) {
+        object.insert("valueColorAliases", text_map_to_json(value_color_aliases));
+    }
+    return json::Value(std::move(object));
+}
+
+// ---- Filter -------------------------------------------------------------------------------
+
+json::Result<WireFilter> WireFilterForm::read(json::Reader& in) {
+    auto wire = json::Form<WireFilterJson>::read(in);
+    if (!wire) return std::unexpected(std::move(wire.error()));
+    return convert(std::move(*wire));
+}
+
+json::Result<WireFilter> WireFilterForm::read(const json::Value& value,
+                                              const json::TreeOptions& options) {
+    auto wire = json::Form<WireFilterJson>::read(value, options);
+    if (!wire) return std::unexpected(std::move(wire.error()));
+    return convert(std::move(*wire));
+}
+
+json::Result<WireFilter> WireFilter::from_value(const json::Value& value) {
+    return WireFilterForm::read(value, kSpecTree);
+}
+
+bool WireFilter::is_empty() const {
+    return !wildcards && !logical && !values_boundary && values.empty() && !limit;
+}
+
+std::string WireFilter::wildcards_text() const {
+    return wildcards ? wildcards->to_text() : std::string();
+}
+
+json::Value WireFilter::to_json() const {
+    json::Object object;
+    if (wildcards) object.insert("wildcards", json::Value(wildcards->to_text()));
+    if (logical) object.insert("logical", json::Value(word_of(*logical)));
+    if (values_boundary) object.insert("valuesBoundary", json::Value(word_of(*values_boundary)));
+    if (!values.empty()) {
+        json::Array list;
+        list.reserve(values.size());
+        for (const std::string& value : values) list.emplace_back(value);
+        object.insert("values", json::Value(std::move(list)));
+    }
+    if (limit) object.insert("limit", json::Value(*limit));
+    return json::Value(std::move(object));
+}
+
+// ---- Delimiter ----------------------------------------------------------------------------
+
+json::Result<char32_t> DelimiterForm::read(json::Reader& in) {
+    auto text = in.string("a character");
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (auto scalar = single_scalar(*text)) return *scalar;
+    return std::unexpected(in.error(not_a_character(*text).message));
+}
+
+json::Result<char32_t> DelimiterForm::read(const json::Value& value,
+                                           const json::TreeOptions& options) {
+    const std::string* text = value.as_string();
+    if (text == nullptr) {
+        return std::unexpected(json::Error{
+            json::invalid_type_message(json::describe(value, options.found), "a character")});
+    }
+    if (auto scalar = single_scalar(*text)) return *scalar;
+    return std::unexpected(not_a_character(*text));
+}
+
+json::Value delimiter_to_value(std::optional<char32_t> delimiter) {
+    if (!delimiter) return json::Value();
+    std::string text;
+    append_utf8(*delimiter, text);
+    return json::Value(std::move(text));
+}
+
+// ---- Field --------------------------------------------------------------------------------
+
+json::Result<FieldSpec> FieldSpec::from_json(std::string_view text) {
+    return json::read<FieldSpec>(text);
+}
+
+json::Result<FieldSpec> FieldSpec::from_value(const json::Value& value) {
+    return json::from_value<FieldSpec>(value, kSpecTree);
+}
+
+json::Result<FieldSpec> FieldSpec::from_positional(const json::Value& array) {
+    if (!array.is_array()) {
+        return std::unexpected(json::Error{json::invalid_type_message(
+            json::describe(array, kSpecTree.found), "struct FieldSpec")});
+    }
+    return from_value(array);
+}
+
+std::string_view FieldSpec::display_name() const {
+    if (name && !name->empty()) return *name;
+    return id;
+}
+
+json::Value FieldSpec::to_json() const {
+    json::Object object;
+    object.insert("id", json::Value(id));
+    put_text(object, "name", name);
+    put_text(object, "description", description);
+    put_text(object, "category", category);
+    put_text(object, "type", type);
+    put_text(object, "code", code);
+    put_text(object, "format", format);
+    if (cell_type) object.insert("cellType", cell_type->to_json());
+    if (aggregation_type) object.insert("aggregationType", json::Value(aggregation_type->word()));
+    if (sort_order) object.insert("sortOrder", json::Value(sort_order->word()));
+    if (sort_idx) object.insert("sortIdx", json::Value(*sort_idx));
+    if (sort_parents) object.insert("sortParents", json::Value(true));
+    if (delimiter) object.insert("delimiter", delimiter_to_value(delimiter));
+    put_text(object, "delimIdx", delim_idx);
+    if (return_type) object.insert("returnType", json::Value(return_type->word()));
+    if (filter_spec && !filter_spec->is_empty()) object.insert("filterSpec", filter_spec->to_json());
+    if (hidden) object.insert("hidden", json::Value(true));
+    return json::Value(std::move(object));
+}
+
+json::Value field_list_to_json(const std::vector<FieldSpec>& fields) {
+    json::Array list;
+    list.reserve(fields.size());
+    for (const FieldSpec& field : fields) list.push_back(field.to_json());
+    return json::Value(std::move(list));
+}
+
+void field_list_to_text(const std::vector<FieldSpec>& fields, std::string& out) {
+    json::write(field_list_to_json(fields), out);
+}
+
+}  // namespace velmar::dataview

@@ -1,0 +1,100 @@
+#include "dataview/dataview/spec/forms.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+namespace velmar::dataview {
+
+json::Result<TextMap> TextMapForm::read(json::Reader& in) {
+    TextMap out;
+    auto is_null = in.null();
+    if (!is_null) return std::unexpected(std::move(is_null.error()));
+    if (*is_null) return out;
+    if (auto entered = in.enter_object("a map"); !entered) {
+        return std::unexpected(std::move(entered.error()));
+    }
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return out;
+        std::string name(**key);
+        auto text = in.string();
+        if (!text) return std::unexpected(std::move(text.error()));
+        out.insert_or_assign(std::move(name), std::move(*text));
+    }
+}
+
+json::Result<TextMap> TextMapForm::read(const json::Value& value,
+                                        const json::TreeOptions& options) {
+    TextMap out;
+    if (value.is_null()) return out;
+    const json::Object* object = value.as_object();
+    if (object == nullptr) {
+        return std::unexpected(
+            json::Error{json::invalid_type_message(json::describe(value, options.found), "a map")});
+    }
+    for (const json::Member& member : *object) {
+        const std::string* text = member.value.as_string();
+        if (text == nullptr) {
+            return std::unexpected(json::Error{json::invalid_type_message(
+                json::describe(member.value, options.found), "a string")});
+        }
+        out.insert_or_assign(member.key, *text);
+    }
+    return out;
+}
+
+json::Result<BufferedValue> buffer_value(json::Reader& in) {
+    auto raw = in.raw();
+    if (!raw) return std::unexpected(std::move(raw.error()));
+    return BufferedValue{std::move(*raw), in.offset()};
+}
+
+json::Value buffered_to_value(const BufferedValue& buffered) {
+    auto value = json::parse(buffered.raw.text);
+    assert(value && "buffered text was checked when it was read");
+    return value ? std::move(*value) : json::Value{};
+}
+
+bool buffered_is_object(const BufferedValue& buffered) {
+    const std::string& text = buffered.raw.text;
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '{';
+}
+
+bool json_same(const json::Value& a, const json::Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case json::Kind::kNull:
+            return true;
+        case json::Kind::kBool:
+            return a.as_bool() == b.as_bool();
+        case json::Kind::kNumber:
+            return a.number_text() == b.number_text();
+        case json::Kind::kString:
+            return *a.as_string() == *b.as_string();
+        case json::Kind::kArray: {
+            const json::Array& left = *a.as_array();
+            const json::Array& right = *b.as_array();
+            if (left.size() != right.size()) return false;
+            for (std::size_t index = 0; index < left.size(); ++index) {
+                if (!json_same(left[index], right[index])) return false;
+            }
+            return true;
+        }
+        case json::Kind::kObject: {
+            const json::Object& left = *a.as_object();
+            const json::Object& right = *b.as_object();
+            if (left.size() != right.size()) return false;
+            for (const json::Member& member : left) {
+                const json::Value* other = right.find(member.key);
+                if (other == nullptr || !json_same(member.value, *other)) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace velmar::dataview

@@ -1,0 +1,31 @@
+#include "dataview/dataview/spec/view_spec.hpp"
+
+namespace velmar::dataview {
+
+json::Result<DataViewSpec> DataViewSpec::from_json(std::string_view text) {
+    return json::read<DataViewSpec>(text);
+}
+
+json::Result<DataViewSpec> DataViewSpec::from_value(const json::Value& value) {
+    return json::from_value<DataViewSpec>(value, kSpecTree);
+}
+
+json::Value DataViewSpec::to_json() const {
+    json::Object object;
+    object.insert("name", json::Value(name));
+    if (description) object.insert("description", json::Value(*description));
+    if (category) object.insert("category", json::Value(*category));
+    object.insert("dataSpec", data_spec.to_json());
+    object.insert("rowGroupings", field_list_to_json(row_groupings));
+    object.insert("columnGroupings", field_list_to_json(column_groupings));
+    object.insert("columns", field_list_to_json(columns));
+    object.insert("pivotColumns", field_list_to_json(pivot_columns));
+    if (chart_spec) object.insert("chartSpec", chart_spec->to_json());
+    if (include_leaves) object.insert("includeLeaves", json::Value(true));
+    if (show_totals) object.insert("showTotals", json::Value(true));
+    return json::Value(std::move(object));
+}
+
+void DataViewSpec::to_json_text(std::string& out) const { json::write(to_json(), out); }
+
+}  // namespace velmar::dataview

@@ -1,0 +1,75 @@
+#pragma once
+// The data-view specification: the one description of a data view that the client, the backend
+// and the agents share. It says which data to fetch, which fields group the rows and columns,
+// which are shown and spread as pivot columns, an optional chart and two display switches; it
+// holds no data.
+//
+//   auto spec = DataViewSpec::from_json(text);    // replay documents, backend calls
+//   if (!spec) log::warn("velmar_client", "{}", spec.error());  // "... at line 3 column 7"
+//   auto same = DataViewSpec::from_value(config["dataViewSpec"]);  // a tab's parsed config
+//   std::string answer;
+//   spec->to_json_text(answer);                    // compact, canonical member order
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "dataview/dataview/spec/chart_spec.hpp"
+#include "dataview/dataview/spec/data_spec.hpp"
+#include "dataview/dataview/spec/field_spec.hpp"
+
+namespace velmar::dataview {
+
+struct DataViewSpec {
+    std::string name;
+    std::optional<std::string> description;
+    std::optional<std::string> category;
+    DataSpec data_spec;
+    std::vector<FieldSpec> row_groupings;
+    std::vector<FieldSpec> column_groupings;
+    std::vector<FieldSpec> columns;
+    std::vector<FieldSpec> pivot_columns;
+    std::optional<ChartCarry> chart_spec;
+    bool include_leaves = false;
+    bool show_totals = false;
+
+    // One JSON document (object or positional array), read in one pass. Errors end with
+    // " at line <l> column <c>".
+    static json::Result<DataViewSpec> from_json(std::string_view text);
+    // A parsed tree, by the same rules; errors carry no position.
+    static json::Result<DataViewSpec> from_value(const json::Value& value);
+
+    json::Value to_json() const;
+    void to_json_text(std::string& out) const;  // compact, the same members in the same order
+
+    // Structural equality: properties in any order, raw charts as JSON values.
+    friend bool operator==(const DataViewSpec&, const DataViewSpec&) = default;
+};
+
+constexpr auto json_fields(json::Tag<DataViewSpec>) {
+    using R = DataViewSpec;
+    return json::record(
+        "DataViewSpec", json::field("name", &R::name),
+        json::field("description", &R::description).required_in_array(),
+        json::field("category", &R::category).required_in_array(),
+        json::field("dataSpec", &R::data_spec), json::field("rowGroupings", &R::row_groupings),
+        json::field("columnGroupings", &R::column_groupings), json::field("columns", &R::columns),
+        json::field("pivotColumns", &R::pivot_columns),
+        json::field<OptionalOf<ChartCarryForm>>("chartSpec", &R::chart_spec).required_in_array(),
+        json::field("includeLeaves", &R::include_leaves),
+        json::field("showTotals", &R::show_totals));
+}
+
+// The address of a live feed.
+struct FeedAddress {
+    std::string channel;
+    std::string topic;
+
+    static FeedAddress make(std::string_view channel, std::string_view topic) {
+        return FeedAddress{std::string(channel), std::string(topic)};
+    }
+    friend bool operator==(const FeedAddress&, const FeedAddress&) = default;
+};
+
+}  // namespace velmar::dataview

@@ -1,0 +1,50 @@
+#pragma once
+// A filter's wildcard text in parsed form: terms joined by one connective ("|" any term matches,
+// "&" all must), each term optionally negated ("!"), anchored at the start ("^") or at the end
+// ("$"). Text that cannot be split that way is kept whole as one plain pattern, so that
+// to_text(parse(t)) == t for every text t.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmar::dataview {
+
+struct WildcardTerm {
+    std::string text;
+    bool negated = false;
+    bool anchored_start = false;
+    bool anchored_end = false;
+    friend bool operator==(const WildcardTerm&, const WildcardTerm&) = default;
+};
+
+enum class WildcardJoiner : std::uint8_t { kAny, kAll };  // "|" and "&"
+
+struct WildcardTerms {
+    std::vector<WildcardTerm> terms;
+    WildcardJoiner joiner = WildcardJoiner::kAny;
+    friend bool operator==(const WildcardTerms&, const WildcardTerms&) = default;
+};
+
+class WildcardPattern {
+public:
+    WildcardPattern() = default;  // the empty plain pattern
+    static WildcardPattern parse(std::string_view text);  // never fails
+    std::string to_text() const;
+
+    bool is_plain() const { return std::holds_alternative<std::string>(form_); }
+    const std::string* plain() const { return std::get_if<std::string>(&form_); }
+    const WildcardTerms* terms() const { return std::get_if<WildcardTerms>(&form_); }
+
+    friend bool operator==(const WildcardPattern&, const WildcardPattern&) = default;
+
+private:
+    std::variant<std::string, WildcardTerms> form_;
+};
+
+// Position by position: negation, anchors and text equal. Callers compare lengths and joiners.
+bool wildcard_terms_equal(std::span<const WildcardTerm> a, std::span<const WildcardTerm> b);
+
+}  // namespace velmar::dataview
