@@ -5,7 +5,9 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 namespace velmar::markdown {
@@ -42,7 +44,6 @@ struct Delim {
 struct Bracket {
     std::size_t piece = 0;
     bool image = false;
-    bool active = true;
     int delim_bottom = -1;  // last delimiter before the bracket
 };
 
@@ -327,11 +328,15 @@ private:
         std::array<int, 18> openers_bottom;
         openers_bottom.fill(bottom);
         int current = -1;
-        for (int at = bottom + 1; at < static_cast<int>(delims_.size()); ++at)
-            if (delims_[static_cast<std::size_t>(at)].alive) {
-                current = at;
-                break;
-            }
+        if (bottom >= 0 && delims_[static_cast<std::size_t>(bottom)].alive) {
+            current = delims_[static_cast<std::size_t>(bottom)].next;
+        } else {
+            for (int at = bottom + 1; at < static_cast<int>(delims_.size()); ++at)
+                if (delims_[static_cast<std::size_t>(at)].alive) {
+                    current = at;
+                    break;
+                }
+        }
         while (current >= 0) {
             Delim& closer = delims_[static_cast<std::size_t>(current)];
             if (!closer.can_close) {
@@ -386,12 +391,12 @@ private:
                 current = next;
             }
         }
-        for (int at = bottom + 1; at < static_cast<int>(delims_.size()); ++at) remove_delim(at);
+        while (last_delim_ > bottom) remove_delim(last_delim_);
     }
 
     void open_bracket(bool image, std::size_t length) {
         const std::size_t piece = add_piece(PieceKind::kText, std::string(src_.substr(pos_, length)));
-        brackets_.push_back(Bracket{piece, image, true, last_delim_});
+        brackets_.push_back(Bracket{piece, image, last_delim_});
         pos_ += length;
     }
 
@@ -457,8 +462,10 @@ private:
             return;
         }
         const Bracket bracket = brackets_.back();
+        const bool active = bracket.image || brackets_.size() - 1 >= link_floor_;
         brackets_.pop_back();
-        auto destination = bracket.active ? inline_destination(pos_ + 1) : std::nullopt;
+        link_floor_ = std::min(link_floor_, brackets_.size());
+        auto destination = active ? inline_destination(pos_ + 1) : std::nullopt;
         if (!destination) {
             add_text("]");
             ++pos_;
@@ -471,9 +478,7 @@ private:
         pos_ = destination->second;
         process_emphasis(bracket.delim_bottom);
         // Links do not nest: every earlier "[" becomes plain text.
-        if (!bracket.image)
-            for (Bracket& earlier : brackets_)
-                if (!earlier.image) earlier.active = false;
+        if (!bracket.image) link_floor_ = brackets_.size();
     }
 
     std::size_t autolink_length(std::string_view text, bool& email) const {
@@ -591,6 +596,7 @@ private:
     std::vector<Delim> delims_;
     int last_delim_ = -1;
     std::vector<Bracket> brackets_;
+    std::size_t link_floor_ = 0;  // brackets below this index can no longer open a link
     std::array<std::size_t, 32> no_closer_after_{};
 };
 

@@ -13,7 +13,15 @@ namespace velmar::markdown::testing {
 
 class MonospaceFonts : public FontSystem {
 public:
-    float advance(std::string_view, const FontFace&, float size) const override { return size / 2.0f; }
+    MonospaceFonts() = default;
+    // Every cluster exactly `fixed` wide, whatever its size.
+    explicit MonospaceFonts(float fixed) : fixed_(fixed) {}
+    float advance(std::string_view, const FontFace&, float size) const override {
+        return fixed_ > 0.0f ? fixed_ : size / 2.0f;
+    }
+
+private:
+    float fixed_ = 0.0f;
 };
 
 class RecordingSink : public PaintSink {
