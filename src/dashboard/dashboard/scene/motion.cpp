@@ -49,7 +49,8 @@ float curve_scale_at(const SceneMotion& motion, double t) {
     return motion.curve_scale_from + (motion.curve_scale_to - motion.curve_scale_from) * pose_mix(motion, t);
 }
 
-void hold_shift(SceneMotion& motion, double d_ms, double t_frozen) {
+void SceneMotion::hold_shift(double d_ms, double t_frozen) {
+    SceneMotion& motion = *this;
     if (orbit_spinning(motion.orbit, t_frozen)) motion.orbit.start_ms += d_ms;
     for (Blend* blend : {&motion.pose_blend, &motion.curve}) {
         if (blend_running(*blend, t_frozen)) blend->start_ms += d_ms;
@@ -59,7 +60,8 @@ void hold_shift(SceneMotion& motion, double d_ms, double t_frozen) {
     }
 }
 
-bool busy(const SceneMotion& motion, std::span<const Blend> presences, bool with_poses, double now) {
+bool SceneMotion::busy(std::span<const Blend> presences, bool with_poses, double now) const {
+    const SceneMotion& motion = *this;
     for (const Blend* blend : {&motion.sel.blend, &motion.flip.blend, &motion.birth}) {
         if (blend->present() && blend_running(*blend, now)) return true;
     }

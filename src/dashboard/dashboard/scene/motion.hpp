@@ -47,6 +47,14 @@ struct SceneMotion {
     FlipMotion flip;
     Orbit orbit;  // the cylinder's yaw, with the camera's target pitch and distance
 
+    // Shifts every channel still running at `t_frozen` by `d_ms`, so a paused viewer resumes
+    // where it stood. Per-panel, ghost and flight motion are not shifted.
+    void hold_shift(double d_ms, double t_frozen);
+    // Whether a timed transition of the viewer is under way at `now`: sel, flip, birth, a panel
+    // fading out (`presences` holds each panel's presence blend), and the poses while a panel is
+    // selected (`with_poses`). Fades in do not count.
+    bool busy(std::span<const Blend> presences, bool with_poses, double now) const;
+
     bool operator==(const SceneMotion&) const = default;
 };
 
@@ -68,15 +76,6 @@ Pose panel_pose_at(const SceneMotion& motion, std::size_t index, double t);
 std::optional<Pose> ghost_pose_at(const SceneMotion& motion, double t);
 float cylinder_radius_at(const SceneMotion& motion, double t);
 float curve_scale_at(const SceneMotion& motion, double t);
-
-// Shifts every channel still running at `t_frozen` by `d_ms`, so a paused viewer resumes where
-// it stood. Per-panel, ghost and flight motion are the caller's.
-void hold_shift(SceneMotion& motion, double d_ms, double t_frozen);
-
-// Whether a timed transition of the viewer is under way at `now`: sel, flip, birth, a panel
-// fading out (`presences` holds each panel's presence blend), and the poses while a panel is
-// selected (`with_poses`). Fades in do not count.
-bool busy(const SceneMotion& motion, std::span<const Blend> presences, bool with_poses, double now);
 
 // The deck's switch between cards. Each entry was recorded at the start of the switch.
 struct FlightEntry {

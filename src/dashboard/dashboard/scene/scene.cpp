@@ -110,6 +110,13 @@ SceneSignature scene_signature(const Scene& scene) {
     return sig;
 }
 
+bool SceneChangeTest::should_publish(const Scene& scene, bool forced) {
+    SceneSignature signature = scene_signature(scene);
+    if (last_ && *last_ == signature && !forced) return false;
+    last_ = std::move(signature);
+    return true;
+}
+
 ReleasedRasters scene_release_rasters(Scene outgoing, const Scene* incoming) {
     std::unordered_set<SlotIdentity, SlotIdentityHash> kept_by_incoming;
     if (incoming != nullptr) {

@@ -207,6 +207,17 @@ struct SceneSignature {
     bool operator==(const SceneSignature&) const = default;
 };
 
+// The viewer's publish gate: a scene whose signature equals the last published one is not
+// published unless something forces a frame; the stored signature then stays.
+class SceneChangeTest {
+public:
+    bool should_publish(const Scene& scene, bool forced);
+    void forget() { last_.reset(); }  // the next scene publishes whatever it holds
+
+private:
+    std::optional<SceneSignature> last_;
+};
+
 // Every raster of the scene in slot order, each a new reference; empty handles are skipped.
 std::vector<SceneRaster> scene_raster_handles(const Scene& scene);
 SceneSignature scene_signature(const Scene& scene);

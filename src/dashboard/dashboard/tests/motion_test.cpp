@@ -102,7 +102,7 @@ TEST(SceneMotion, HoldShiftMovesOnlyRunningChannels) {
     motion.birth = ended_blend();
     motion.orbit = Orbit{.start_ms = kNow, .steady = 0.1f};
     const SceneMotion before = motion;
-    hold_shift(motion, 500, kNow);
+    motion.hold_shift(500, kNow);
     EXPECT_EQ(motion.pose_blend.start_ms, before.pose_blend.start_ms + 500);
     EXPECT_EQ(motion.sel.blend.start_ms, before.sel.blend.start_ms + 500);
     EXPECT_EQ(motion.orbit.start_ms, kNow + 500);
@@ -115,18 +115,18 @@ TEST(SceneMotion, BusyCountsFadesOutAndPosesWhileSelected) {
     SceneMotion motion;
     const std::vector<Blend> fading_in = {running_blend(0, 1)};
     const std::vector<Blend> fading_out = {running_blend(1, 0)};
-    EXPECT_FALSE(busy(motion, fading_in, false, kNow));
-    EXPECT_TRUE(busy(motion, fading_out, false, kNow));
+    EXPECT_FALSE(motion.busy(fading_in, false, kNow));
+    EXPECT_TRUE(motion.busy(fading_out, false, kNow));
 
     motion.pose_blend = running_blend();
-    EXPECT_FALSE(busy(motion, {}, false, kNow));
-    EXPECT_TRUE(busy(motion, {}, true, kNow));
+    EXPECT_FALSE(motion.busy({}, false, kNow));
+    EXPECT_TRUE(motion.busy({}, true, kNow));
 
     SceneMotion same;
     same.sel.blend = Blend{kNow, 1000, 0.4f, 0.4f, 0};  // from equals to: never running
-    EXPECT_FALSE(busy(same, {}, true, kNow));
+    EXPECT_FALSE(same.busy({}, true, kNow));
     same.flip.blend = running_blend();
-    EXPECT_TRUE(busy(same, {}, false, kNow));
+    EXPECT_TRUE(same.busy({}, false, kNow));
 }
 
 TEST(SceneMovedBetween, SeesEveryVisibleChange) {

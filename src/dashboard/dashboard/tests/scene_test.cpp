@@ -75,6 +75,20 @@ TEST(SceneSignature, EqualForEqualScenesAndSensitiveToRasterIdentity) {
     EXPECT_NE(scene_signature(a), scene_signature(flat));
 }
 
+TEST(SceneChangeTest, PublishesOnlyChangedOrForcedScenes) {
+    SceneChangeTest gate;
+    Scene scene;
+    scene.panels.push_back(panel(1, raster()));
+    EXPECT_TRUE(gate.should_publish(scene, false));   // nothing published yet
+    EXPECT_FALSE(gate.should_publish(scene, false));  // a still stage publishes nothing
+    EXPECT_TRUE(gate.should_publish(scene, true));
+    scene.panels[0].content_raster = raster();        // new content behind the same panel
+    EXPECT_TRUE(gate.should_publish(scene, false));
+    scene.look.scale_factor = std::nanf("");
+    EXPECT_TRUE(gate.should_publish(scene, false));
+    EXPECT_TRUE(gate.should_publish(scene, false));   // a NaN scene is always published
+}
+
 TEST(SceneSignature, NanNeverEquals) {
     Scene scene;
     scene.panels.push_back(panel(1, {}));

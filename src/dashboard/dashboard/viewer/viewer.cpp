@@ -52,7 +52,7 @@ bool Viewer::is_flat(double now) const {
 }
 
 bool Viewer::busy(double now) const {
-    return dashboard::busy(motion, panel_presence, selected.has_value(), now);
+    return motion.busy(panel_presence, selected.has_value(), now);
 }
 
 }  // namespace velmar::dashboard
