@@ -26,7 +26,9 @@
 // unknown keys skipped without recursion, a known key twice is "duplicate field `k`"), "[" the
 // positional form (short arrays leave fields missing; a surplus value is "trailing characters"
 // from text, "invalid length N, expected fewer elements in array" from a tree). A missing field
-// keeps the default of T{} unless marked required(); nesting stops at 127 levels.
+// keeps the default of T{} unless marked required() (or required_in_array(), for fields that
+// may be left out of the object form only); nesting stops at 127 levels, counting skipped values
+// unless ReadOptions{.limit_skipped_depth = false} is passed to read().
 // Forms follow the member type: std::string (text), std::optional<X> (null is absent),
 // std::vector<X> (a sequence), bool, std::uint64_t (strict unsigned), other integers (read from
 // their text, "invalid number"), float/double (nearest), json::Value (any value), RawJson,

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/json/reader.hpp"
+#include "base/json/text_helpers.hpp"
 
 namespace velmar::json {
 
@@ -23,8 +24,6 @@ constexpr auto kStringClass = [] {
     for (int c = 0x80; c < 0x100; ++c) table[c] = kMultibyte;
     return table;
 }();
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the well-formed UTF-8 sequence at `at` (lead byte >= 0x80), or 0.
 std::size_t utf8_length(std::string_view text, std::size_t at) {
@@ -76,12 +75,6 @@ void append_utf8(std::uint32_t code_point, std::string& out) {
         out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code_point & 0x3F));
     }
-}
-
-// Digits of a whole number (sign excluded) as a magnitude; false when beyond 64 bits.
-bool parse_magnitude(std::string_view digits, std::uint64_t& out) {
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-    return ec == std::errc() && end == digits.data() + digits.size();
 }
 
 // A double the way "invalid type" texts show it: the shortest digits that read back, written
@@ -685,161 +678,6 @@ Result<RawJson> Reader::raw() {
     const std::size_t start = pos_;
     if (auto ok = skip(); !ok) return std::unexpected(std::move(ok.error()));
     return RawJson{std::string(text_.substr(start, pos_ - start))};
-}
-
-// ---- Tree -----------------------------------------------------------------------------------
-
-// Builds trees straight from the text. Recursion is bounded by the nesting limit; children
-// gather on shared stacks so each container is allocated once at its final size.
-class TreeBuilder {
-public:
-    explicit TreeBuilder(Reader& in) : in_(in) {}
-
-    Result<void> value(Value& out) {
-        const char c = in_.peek();
-        if (in_.pos_ >= in_.text_.size()) {
-            return std::unexpected(in_.error_at(in_.text_.size(), "EOF while parsing a value"));
-        }
-        switch (c) {
-            case '"': {
-                std::string& text = out.data_.emplace<std::string>();
-                return in_.read_string_into(text);
-            }
-            case '{': return object(out);
-            case '[': return array(out);
-            case 'n':
-                if (auto ok = in_.read_literal("ull"); !ok) return ok;
-                out.data_.emplace<std::monostate>();
-                return {};
-            case 't':
-                if (auto ok = in_.read_literal("rue"); !ok) return ok;
-                out.data_.emplace<bool>(true);
-                return {};
-            case 'f':
-                if (auto ok = in_.read_literal("alse"); !ok) return ok;
-                out.data_.emplace<bool>(false);
-                return {};
-            default:
-                if (c == '-' || is_digit(c)) return number(out);
-                return std::unexpected(in_.error("expected value"));
-        }
-    }
-
-private:
-    Result<void> number(Value& out) {
-        auto token = in_.read_number();
-        if (!token) return std::unexpected(std::move(token.error()));
-        const std::string_view text = token->text;
-        if (token->integer) {
-            const std::string_view digits = token->negative ? text.substr(1) : text;
-            std::uint64_t magnitude = 0;
-            if (parse_magnitude(digits, magnitude)) {
-                if (!token->negative) {
-                    if (magnitude <= static_cast<std::uint64_t>(INT64_MAX)) {
-                        out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(magnitude));
-                    } else {
-                        out.data_.emplace<std::uint64_t>(magnitude);
-                    }
-                    return {};
-                }
-                if (magnitude <= (std::uint64_t{1} << 63)) {
-                    out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(0 - magnitude));
-                    return {};
-                }
-            }
-        }
-        out.data_.emplace<NumberText>(NumberText{std::string(text)});
-        return {};
-    }
-
-    // Containers are filled in place: a child is parsed straight into its slot, which stays put
-    // because its parent only grows between children.
-    Result<void> array(Value& out) {
-        if (auto ok = in_.push_depth(); !ok) return ok;
-        ++in_.pos_;
-        Array& array = out.data_.emplace<Array>();
-        const int depth = in_.depth_;
-        array.reserve(array_sizes_[depth]);
-        for (;;) {
-            auto more = in_.next_element();
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) {
-                array_sizes_[depth] = static_cast<std::uint32_t>(array.size());
-                return {};
-            }
-            if (auto ok = value(array.emplace_back()); !ok) return ok;
-        }
-    }
-
-    Result<void> object(Value& out) {
-        if (auto ok = in_.push_depth(); !ok) return ok;
-        ++in_.pos_;
-        std::vector<Member>& members = out.data_.emplace<Object>().members_;
-        const int depth = in_.depth_;
-        members.reserve(object_sizes_[depth]);
-        // Large objects index their keys so a repeated key is found without a quadratic scan.
-        constexpr std::size_t kIndexFrom = 24;
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
-        for (;;) {
-            auto key = in_.next_key();
-            if (!key) return std::unexpected(std::move(key.error()));
-            if (!*key) {
-                object_sizes_[depth] = static_cast<std::uint32_t>(members.size());
-                return {};
-            }
-            const std::string_view name = **key;
-            const std::size_t count = members.size();
-            std::size_t found = count;
-            if (index) {
-                auto it = index->find(std::string(name));
-                if (it != index->end()) found = it->second;
-            } else {
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (members[i].key == name) {
-                        found = i;
-                        break;
-                    }
-                }
-            }
-            if (found != count) {
-                // A repeated key keeps its place and takes the new value.
-                Value& slot = members[found].value;
-                slot = Value();
-                if (auto ok = value(slot); !ok) return ok;
-                continue;
-            }
-            if (index) {
-                index->emplace(std::string(name), count);
-            } else if (count + 1 == kIndexFrom) {
-                index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-                for (std::size_t i = 0; i < count; ++i) index->emplace(members[i].key, i);
-                index->emplace(std::string(name), count);
-            }
-            Member& member = members.emplace_back(Member{std::string(name), Value()});
-            if (auto ok = value(member.value); !ok) return ok;
-        }
-    }
-
-    Reader& in_;
-    // Size of the last container closed at each depth: siblings in replies tend to share a
-    // shape, so the next one reserves that much and grows at most once.
-    std::array<std::uint32_t, kMaxDepth + 1> object_sizes_{};
-    std::array<std::uint32_t, kMaxDepth + 1> array_sizes_{};
-};
-
-Result<Value> Reader::value() {
-    TreeBuilder builder(*this);
-    Value out;
-    if (auto ok = builder.value(out); !ok) return std::unexpected(std::move(ok.error()));
-    return out;
-}
-
-Result<Value> parse(std::string_view text) {
-    Reader in(text);
-    auto out = in.value();
-    if (!out) return out;
-    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
-    return out;
 }
 
 }  // namespace velmar::json

@@ -5,15 +5,11 @@
 #include <fmt/format.h>
 
 #include "base/json/record.hpp"
+#include "base/json/text_helpers.hpp"
 
 namespace velmar::json {
 
 namespace {
-
-bool parse_magnitude(std::string_view digits, std::uint64_t& out) {
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-    return ec == std::errc() && end == digits.data() + digits.size();
-}
 
 // Whether sign and magnitude lie within [min, max].
 bool in_range(std::uint64_t magnitude, bool negative, bool is_signed, std::int64_t min,

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <system_error>
 
+#include "base/json/text_helpers.hpp"
 #include "base/json/value.hpp"
 
 namespace velmar::json {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the JSON number at the start of `text` and whether it is whole (no fraction, no
 // exponent); 0 when it does not start with a valid number.
