@@ -1,0 +1,232 @@
+#pragma once
+// Dock: the docked surface of one open dashboard. Panels live in a split tree (tree.hpp), are laid
+// out into the host's viewport (layout.hpp) and can be inserted, placed back where they were,
+// removed, parked, closed, maximized and spotlit. The dock never reports errors: a panel that
+// cannot be placed is given back to the caller. Input, drag and drop, and the animated painting
+// drive the same state from the frame loop. Frame thread only.
+//
+//   Dock dock(factory);
+//   dock.set_viewport({0, 0, 1280, 800});
+//   auto first = dock.insert(make_panel(), 0, std::nullopt);           // the root
+//   auto second = dock.insert(make_panel(), *first, Side::kRight);      // beside it, half and half
+//   if (!second) keep_or_drop(std::move(second.error()));               // never placed
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/docking/geometry.hpp"
+#include "ui/docking/layout.hpp"
+#include "ui/docking/panel.hpp"
+#include "ui/docking/style.hpp"
+#include "ui/docking/tree.hpp"
+
+namespace velmar::docking {
+
+// Makes a new panel from the host's 64-bit argument and the style.
+using PanelFactory = std::function<std::unique_ptr<DockPanel>(std::uint64_t argument, const DockStyle& style)>;
+
+// A saved arrangement to restore: splits and owned panels (the viewer builds it from a document).
+struct DockLayout {
+    enum class Kind : std::uint8_t { kSplit = 0, kPanel = 1 };
+    Kind kind = Kind::kPanel;
+    Axis axis = Axis::kHorizontal;
+    float fraction = 0.5f;
+    std::unique_ptr<DockLayout> a;
+    std::unique_ptr<DockLayout> b;
+    std::unique_ptr<DockPanel> panel;
+
+    static DockLayout split(Axis axis, float fraction, DockLayout a, DockLayout b);
+    static DockLayout of(std::unique_ptr<DockPanel> panel);
+};
+
+struct Placement {
+    enum class Kind : std::uint8_t { kRoot, kBeside };
+    Kind kind = Kind::kRoot;
+    PanelId target = 0;
+    std::uint64_t level = 0;
+    float share = 0.5f;  // of the new pane
+    Side side = Side::kLeft;
+};
+
+// Where a panel sits, so it can be put back with Dock::place.
+struct PanelSlot {
+    enum class Kind : std::uint8_t { kAtRoot = 0, kBeside = 1, kNone = 2, kSpawned = 3 };
+    Kind kind = Kind::kNone;
+    Side side = Side::kLeft;  // where the panel lay relative to its sibling
+    PanelId anchor = 0;       // the sibling subtree's first leaf
+    std::uint64_t depth = 0;  // that leaf's depth inside the sibling
+    float share = 1.0f;       // the panel's share of its parent split
+    bool operator==(const PanelSlot&) const = default;
+
+    Placement placement() const;  // Beside slots: put back where it was; others: the root
+};
+
+enum class HideReason : std::uint8_t { kPark = 0, kParked = 1, kClose = 2 };
+
+// The panel given back when it could not be placed.
+using PlaceResult = std::expected<PanelId, std::unique_ptr<DockPanel>>;
+
+class Dock {
+public:
+    explicit Dock(PanelFactory factory);
+    ~Dock();
+    Dock(const Dock&) = delete;
+    Dock& operator=(const Dock&) = delete;
+
+    // ---- configuration
+    void set_viewport(Rect viewport);
+    Rect viewport() const { return viewport_; }
+    Rect inner_area() const { return inner_; }
+    void set_style(const DockStyle& style);
+    const DockStyle& style() const { return style_; }
+    void set_scale(float scale) { scale_ = scale; }
+    float scale() const { return scale_; }
+
+    // ---- panels
+    // Without a side only into an empty dock, as its root; with a side only beside a leaf, half
+    // and half. A panel that cannot be placed is given back.
+    PlaceResult insert(std::unique_ptr<DockPanel> panel, PanelId target, std::optional<Side> side);
+    // As insert, but the factory is asked for the panel only when it can be placed.
+    std::optional<PanelId> insert_new(std::uint64_t argument, PanelId target, std::optional<Side> side);
+    PlaceResult place(std::unique_ptr<DockPanel> panel, const Placement& placement);
+    // Takes a leaf out of the dock (its gesture cancelled); the caller decides its fate.
+    std::unique_ptr<DockPanel> remove(PanelId id);
+    DockPanel* panel(PanelId id);
+    const DockPanel* panel(PanelId id) const;
+    std::vector<PanelId> leaf_ids() const { return tree_.leaf_ids(); }
+    std::optional<DockNode> tree_snapshot() const { return tree_.snapshot(); }
+    bool is_empty() const { return tree_.empty(); }
+    std::uint64_t generation() const { return tree_.generation(); }
+    std::optional<std::uint64_t> layout_signature() const;
+    PanelSlot slot_of(PanelId id) const;
+    // Replaces every panel with the layout's (or none); ids go on from the counter.
+    std::vector<PanelId> restore(std::optional<DockLayout> layout);
+
+    // ---- visibility
+    bool hide(PanelId id, HideReason reason);
+    std::optional<PanelId> take_parked();
+    std::size_t unpark_all();
+    void toggle_maximize(PanelId id);
+    bool maximize_animating() const;
+    std::optional<PanelId> maximized() const { return maximize_.id; }
+    void set_spotlight(std::optional<PanelId> id);
+    std::optional<PanelId> spotlight() const { return spotlight_; }
+    bool is_hidden(PanelId id) const;
+    float opacity_of(PanelId id) const;  // current panel opacity, 0 for an unknown id
+    std::optional<PanelId> pending_reveal() const { return pending_reveal_; }
+    std::optional<PanelId> hovered() const { return hovered_; }
+    void clear_hover();
+
+    // ---- forwarding
+    // Hands a payload to a panel's take_payload; given back when the panel is gone.
+    std::expected<void, std::unique_ptr<DockPanel>> forward_to_panel(PanelId id, std::unique_ptr<DockPanel> payload,
+                                                                     TextContext& text);
+    void broadcast_component_flag(bool value);
+    void refit_labels(TextContext& text);
+    bool any_transient() const;
+    std::optional<float> next_frame_in() const;
+    OverlayCollector overlays(std::uint64_t argument) const;
+    std::unique_ptr<DockPanel> take_unhomed_cargo() { return std::move(cargo_); }
+
+    // ---- layout over the dock's current state
+    Rect effective_area() const;
+    std::vector<PaneRect> panel_rects() const;
+    std::vector<PaneLevels> level_rects() const;
+    std::vector<SplitHandle> split_handles() const;
+    std::vector<DropRegion> drop_regions() const;
+    MinSizeTable min_size_table() const;
+
+private:
+    struct PanelEntry {
+        PanelId id = 0;
+        bool painted = false;  // by the last paint, with the content rect and opacity used
+        Rect painted_rect;
+        float painted_opacity = 0.0f;
+        std::unique_ptr<DockPanel> panel;
+        float opacity = 1.0f;
+        float fade_duration = 0.25f;
+        float target_opacity = 1.0f;
+    };
+    struct Hidden {
+        PanelId id = 0;
+        HideReason reason = HideReason::kPark;
+    };
+    struct Maximize {
+        std::optional<PanelId> id;
+        bool target = false;
+        bool told = false;
+        float progress = 0.0f;
+        float duration = 0.44f * kMaximizeDurationFactor;
+    };
+    struct Transition {
+        std::vector<PaneRect> starts;
+        float t = 0.0f;
+        float duration = 0.44f;
+        float configured = 0.44f;
+        bool active = false;
+    };
+    struct Ghost {
+        bool active = false;
+        Rect rect;
+        float progress = 0.0f;
+        float duration = 0.44f;
+    };
+    struct Capture {
+        PanelId id = 0;
+        Point press;
+    };
+    struct Dim {
+        PanelId id = 0;
+        float progress = 0.0f;
+        float duration = 0.25f;
+    };
+
+    PanelEntry* entry(PanelId id);
+    const PanelEntry* entry(PanelId id) const;
+    PanelId append(std::unique_ptr<DockPanel> panel, float opacity);
+    std::unique_ptr<DockPanel> take_entry(PanelId id);
+    void unmaximize() {
+        if (maximize_.id) maximize_.target = false;
+    }
+    void unhide(PanelId id);
+    void fade_in(PanelId id);
+    void start_transition(std::vector<PaneRect> starts);
+    std::vector<PaneRect> painted_without(PanelId id) const;
+    void reset_maximize();
+
+    DockTree tree_;
+    std::vector<PanelEntry> panels_;
+    PanelId next_id_ = 1;
+    PanelFactory factory_;
+    Rect viewport_{};
+    Rect inner_{};
+    float scale_ = 1.0f;
+    DockStyle style_;
+
+    std::optional<Capture> capture_;
+    std::optional<PanelId> hovered_;
+    std::optional<PanelId> pointer_over_;
+    Maximize maximize_;
+    std::optional<PanelId> pending_reveal_;
+    std::optional<PanelId> parked_event_;
+    std::optional<PanelId> spotlight_;
+    std::vector<Hidden> hidden_;
+    std::vector<Dim> dims_;
+
+    // Gestures: a panel travelling with the pointer without a leaf (carry), and a carried panel
+    // left without a home for the host to claim (cargo).
+    std::unique_ptr<DockPanel> carry_;
+    std::unique_ptr<DockPanel> cargo_;
+    PanelSlot origin_slot_{};
+    std::int32_t level_steps_ = 0;
+    float indicator_duration_ = 0.4f;
+
+    Transition transition_;
+    std::vector<PaneRect> last_painted_;
+    Ghost ghost_;
+};
+
+}  // namespace velmar::docking

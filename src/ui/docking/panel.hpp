@@ -1,0 +1,190 @@
+#pragma once
+// DockPanel: what the dock requires of every panel it hosts (in this client, the tab panes), and
+// the small value types that travel across that interface. Every operation has a neutral default
+// so a panel overrides only what it does; the dock never learns the concrete type (hosts reach it
+// with dynamic_cast through Dock::panel). Frame thread only.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/docking/geometry.hpp"
+#include "ui/docking/style.hpp"
+
+namespace velmar::docking {
+
+// The window's text shaping context as panels and components measure with it; the widget kit's
+// font system stands behind it. It is the "host data" the dock passes through to panels.
+class TextContext {
+public:
+    virtual ~TextContext() = default;
+    // Width of the first visual line of `text` at the given metrics (sans-serif, regular).
+    virtual float text_width(std::string_view text, float font_size, float line_height) = 0;
+};
+
+// One line of text as a pane keeps it: text, metrics, colour word (0xAARRGGBB) and the box it is
+// drawn in. The window shapes, fits (eliding to max_width) and draws it after all panes painted.
+struct Label {
+    std::string text;
+    float font_size = 0.0f;
+    float line_height = 0.0f;
+    std::uint32_t colour = 0xFFD8DCE2;
+    float x = 0.0f;
+    float y = 0.0f;
+    float max_width = std::numeric_limits<float>::infinity();
+    float height = 0.0f;  // the line is centred in it; the line height unless placed otherwise
+    float natural_width = 0.0f;  // last measured, unelided
+
+    Label() = default;
+    Label(std::string text_, float font_size_, float line_height_, TextContext& context);
+    void set_text(std::string_view text_) {
+        if (text_ != text) text = text_;
+    }
+    // Measures again, for example after the fonts changed.
+    void remeasure(TextContext& context) { natural_width = context.text_width(text, font_size, line_height); }
+};
+
+// A deferred text draw: a label owned by its pane or component, and where it may show.
+struct LabelDraw {
+    const Label* label = nullptr;
+    Rect clip;
+};
+using LabelList = std::vector<LabelDraw>;
+
+// The painter's shape operations the dock and the panes draw with; alpha is multiplied by the
+// painter's own opacity. The client's painter implements it.
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual void rounded_rect(Rect rect, Radii radii, Colour colour) = 0;
+    virtual void rect(Rect rect, Colour colour) = 0;
+    // Consecutive groups of three points are triangles, translated by (dx, dy).
+    virtual void glyphs(std::span<const Point> points, float dx, float dy, Colour colour) = 0;
+};
+
+// A shape the host draws over the panes (spotlight dims, a tab switch's veil).
+struct OverlayRecord {
+    Rect rect;
+    Colour colour{};
+    Radii radii{};
+    float opacity = 0.0f;
+};
+
+// What panels' overlays draw into: shapes over the panes and their texts.
+struct OverlayCollector {
+    std::vector<OverlayRecord> shapes;
+    LabelList labels;
+    std::vector<Point> triangles;
+};
+
+struct OverlayArgs {
+    std::uint64_t argument = 0;  // the host's opaque value
+    OverlayCollector* collector = nullptr;
+    Rect inner_area;
+    float opacity = 1.0f;  // what the panel was painted with
+    const DockStyle* style = nullptr;
+};
+
+struct KeyEvent {
+    std::uint32_t key = 0;  // the platform's key code; kKeyEscape for Escape
+    std::string text;       // typed text, empty for a key
+    std::uint32_t modifiers = 0;
+};
+constexpr std::uint32_t kKeyEscape = 27;
+
+// A saved half of a tab's state: immutable shared bytes, normally UTF-8 JSON. Null means none.
+using SavedHalf = std::shared_ptr<const std::string>;
+
+// One tab as a host saves it.
+struct TabRecord {
+    std::string title;
+    std::optional<std::string> type_id;  // both absent when the component does not describe itself
+    std::optional<std::string> instance_id;
+    SavedHalf config;
+    SavedHalf personal;
+};
+struct TabsInfo {
+    std::optional<std::size_t> selected;
+    std::vector<TabRecord> tabs;
+};
+
+struct PendingCommand {
+    std::string command_id;
+    std::string instance_id;
+    bool operator==(const PendingCommand&) const = default;
+};
+
+// A panel's answer to a press.
+enum class PressResult : std::uint8_t {
+    kCapture = 0,
+    kDragPanel = 1,
+    kDragPanelToo = 2,
+    kClose = 3,
+    kToggleMaximize = 4,
+    kPark = 5,
+};
+
+constexpr std::uint8_t kDefaultCursor = 2;
+
+class DockPanel;
+
+// A button-held move: ignored, handled, or a new panel the panel gave up (a tab torn out).
+struct DragMoveOutcome {
+    enum class Kind : std::uint8_t { kIgnored, kHandled, kPayload };
+    Kind kind = Kind::kIgnored;
+    std::unique_ptr<DockPanel> payload;
+};
+
+class DockPanel {
+public:
+    virtual ~DockPanel() = default;
+
+    virtual void set_rect(Rect) {}
+    virtual PressResult press_plain(Point at, const DockStyle& style, TextContext& text) { return press(at, 0, style, text); }
+    virtual PressResult press(Point, std::uint32_t /*modifiers*/, const DockStyle&, TextContext&) { return PressResult::kCapture; }
+    virtual DragMoveOutcome drag_move(Point, const DockStyle&, TextContext&) { return {}; }
+    virtual bool release() { return false; }
+    virtual bool wheel(Point, float /*delta*/, bool /*modifier*/) { return false; }
+    virtual bool key(const KeyEvent&, TextContext&) { return false; }
+    virtual void set_hovered(bool) {}
+    virtual bool escape_unhovers() { return false; }
+    virtual bool hover_move(Point, const DockStyle&, TextContext&) { return false; }
+    virtual std::uint8_t cursor_at(Point) { return kDefaultCursor; }
+    virtual void cancel_gesture() {}
+    virtual void set_area(Rect) {}
+    virtual bool is_modal() const { return false; }
+    virtual bool pointer_leave() { return false; }
+    // A payload this panel gave up earlier comes back (a cancelled tear-off).
+    virtual void take_payload(std::unique_ptr<DockPanel>, const DockStyle&, TextContext&) {}
+    // Minimum content size; 0 or less on an axis for none.
+    virtual Size min_size(const DockStyle&) const { return {}; }
+    virtual void set_scale(float) {}
+    virtual void broadcast_component_flag(bool) {}
+    virtual void set_maximized(bool) {}
+    virtual std::optional<std::string> selected_title() const { return std::nullopt; }
+    virtual void refit_labels(TextContext&) {}
+    virtual TabsInfo tabs_info() const { return {}; }
+    virtual std::optional<std::string> selected_instance() const { return std::nullopt; }
+    virtual std::optional<std::uint64_t> signature() const { return std::nullopt; }
+    virtual bool restore_personal(std::string_view /*instance_id*/, SavedHalf) { return false; }
+    virtual bool adopt_foreign(std::string_view /*instance_id*/, SavedHalf, std::uint64_t /*extra*/) { return false; }
+    virtual bool select_instance(std::string_view) { return false; }
+    virtual std::optional<std::string> take_double_click() { return std::nullopt; }
+    virtual std::optional<PendingCommand> take_command() { return std::nullopt; }
+    virtual bool set_title(std::string_view /*instance_id*/, std::string_view /*title*/, TextContext&) { return false; }
+    virtual bool tick(double /*dt*/, Point /*pointer*/, const DockStyle&) { return false; }
+    virtual bool is_animating() const { return false; }
+    virtual bool has_transient() const { return false; }
+    virtual bool dismiss_transient(std::uint64_t /*argument*/) { return false; }
+    // Seconds until the panel next needs a frame of its own, if it knows.
+    virtual std::optional<float> next_frame_in() const { return std::nullopt; }
+    virtual void paint(Painter&, LabelList&, Rect, float /*opacity*/, const DockStyle&, TextContext&) {}
+    virtual void overlays(const OverlayArgs&) {}
+    virtual std::optional<OverlayRecord> dim_records() const { return std::nullopt; }
+};
+
+}  // namespace velmar::docking

@@ -1,0 +1,54 @@
+#pragma once
+// A panel that records what the dock told it, with a shared log that outlives it so tests can
+// see whether the dock destroyed or kept it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/docking/panel.hpp"
+
+namespace velmar::docking::testing {
+
+struct PanelLog {
+    std::vector<std::string> calls;
+    bool destroyed = false;
+};
+
+class FakePanel : public DockPanel {
+public:
+    explicit FakePanel(std::shared_ptr<PanelLog> log = std::make_shared<PanelLog>(), std::string name = "")
+        : log_(std::move(log)), name_(std::move(name)) {}
+    ~FakePanel() override { log_->destroyed = true; }
+
+    const std::string& name() const { return name_; }
+    void set_hovered(bool on) override { log_->calls.push_back(on ? "hovered" : "unhovered"); }
+    void cancel_gesture() override { log_->calls.push_back("cancel_gesture"); }
+    void take_payload(std::unique_ptr<DockPanel>, const DockStyle&, TextContext&) override {
+        log_->calls.push_back("take_payload");
+    }
+    void broadcast_component_flag(bool value) override { log_->calls.push_back(value ? "flag:1" : "flag:0"); }
+    void refit_labels(TextContext&) override { log_->calls.push_back("refit"); }
+    Size min_size(const DockStyle&) const override { return min; }
+    std::optional<std::uint64_t> signature() const override { return own_signature; }
+    bool has_transient() const override { return transient; }
+    std::optional<float> next_frame_in() const override { return frame_in; }
+
+    Size min{};
+    std::optional<std::uint64_t> own_signature = 1;
+    bool transient = false;
+    std::optional<float> frame_in;
+
+private:
+    std::shared_ptr<PanelLog> log_;
+    std::string name_;
+};
+
+class FixedWidthText : public TextContext {
+public:
+    float text_width(std::string_view text, float font_size, float) override {
+        return static_cast<float>(text.size()) * font_size * 0.5f;
+    }
+};
+
+}  // namespace velmar::docking::testing
