@@ -11,21 +11,28 @@ constexpr float kMinColumnWidth = 40.0f;
 
 float MarkdownBody::layout_table(NodeId table, float x, float width, float y, const FontSystem& fonts) {
     const MarkdownStyle& style = *style_;
+    // Walked in place first: a clean table is visited every layout and must not allocate.
+    const auto for_each_cell = [&](auto&& visit) {
+        for (const NodeId row : tree_.node(table).children)
+            if (tree_.node(row).kind == MarkdownBlockKind::kTableRow)
+                for (const NodeId cell : tree_.node(row).children) visit(cell);
+    };
+    BlockSlot& table_slot = slots_[table];
+    bool dirty = table_slot.dirty;
+    bool any_cell = false;
+    for_each_cell([&](NodeId cell) {
+        dirty = dirty || slots_[cell].dirty;
+        any_cell = true;
+    });
+    if (!any_cell) return 0.0f;
+    if (!dirty) {
+        const float shift = y - table_slot.y;
+        for_each_cell([&](NodeId cell) { slots_[cell].y += shift; });
+        return table_slot.height;
+    }
     const auto rows = tree_.table_rows(table);
     std::size_t columns = 0;
     for (const auto& row : rows) columns = std::max(columns, row.size());
-    if (columns == 0) return 0.0f;
-
-    BlockSlot& table_slot = slots_[table];
-    bool dirty = table_slot.dirty;
-    for (const auto& row : rows)
-        for (const NodeId cell : row) dirty = dirty || slots_[cell].dirty;
-    if (!dirty) {
-        const float shift = y - table_slot.y;
-        for (const auto& row : rows)
-            for (const NodeId cell : row) slots_[cell].y += shift;
-        return table_slot.height;
-    }
 
     const float padding = style.table_padding;
     const float gap = style.column_gap;

@@ -158,3 +158,62 @@ TEST(MarkdownSelection, ReleasedCachesPaintOnlyBackgrounds) {
 
 }  // namespace
 }  // namespace velmar::markdown
+
+namespace velmar::markdown {
+namespace {
+
+constexpr std::string_view kRichDocument =
+    "# Report\n"
+    "Intro with *emphasis*, **strong**, ~~struck~~ and a [link](https://x.invalid/a).\n"
+    "Second line of the intro.\n"
+    "\n"
+    "Summary\n"
+    "-------\n"
+    "\n"
+    "| Book | DV01 | Move |\n"
+    "|:---|---:|:---:|\n"
+    "| Rates | 1,204 | `+3%` |\n"
+    "| Credit | 88 | -1% |\n"
+    "\n"
+    "- [x] done\n"
+    "- [ ] open with `code`\n"
+    "  - nested\n"
+    "3) three\n"
+    "4) four\n"
+    "\n"
+    "> quoted ![chart](c.png) text\n"
+    "> more quote\n"
+    "\n"
+    "```sql\n"
+    "SELECT 1;\n"
+    "\n"
+    "SELECT 2;\n"
+    "```\n"
+    "***\n"
+    "tail line without feed";
+
+// Laying out after every piece (as a streaming transcript does each frame) must end in exactly
+// the picture of the whole text laid out once: no slot may keep stale provisional text.
+TEST(MarkdownStreaming, PiecewiseLayoutEndsLikeWholeText) {
+    const MonospaceFonts fonts;
+    MarkdownBody whole(light(), kRichDocument);
+    whole.finish();
+    whole.layout(360, fonts);
+    const auto expected = paint(whole);
+    const std::string expected_text = whole.text();
+    for (const std::size_t piece : {1u, 2u, 3u, 5u, 7u, 13u, 64u}) {
+        SCOPED_TRACE(::testing::Message() << "piece=" << piece);
+        MarkdownBody body(light());
+        for (std::size_t at = 0; at < kRichDocument.size(); at += piece) {
+            body.push_text(kRichDocument.substr(at, piece));
+            body.layout(360, fonts);
+        }
+        body.finish();
+        body.layout(360, fonts);
+        EXPECT_EQ(paint(body), expected);
+        EXPECT_EQ(body.text(), expected_text);
+    }
+}
+
+}  // namespace
+}  // namespace velmar::markdown
