@@ -1,0 +1,325 @@
+#include "dataview/dataview/spec/view_state.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace velmar::dataview {
+namespace {
+
+template <class T>
+json::Result<void> read_into(json::Reader& in, T& out) {
+    auto value = json::Form<T>::read(in);
+    if (!value) return std::unexpected(std::move(value.error()));
+    out = std::move(*value);
+    return {};
+}
+
+json::Result<void> read_float(json::Reader& in, std::optional<float>& out) {
+    auto number = json::Form<std::optional<double>>::read(in);
+    if (!number) return std::unexpected(std::move(number.error()));
+    if (*number) {
+        out = static_cast<float>(**number);
+    } else {
+        out.reset();
+    }
+    return {};
+}
+
+// An object of numbers, each narrowed to 32 bits; a repeated key keeps the later number.
+json::Result<void> read_widths(json::Reader& in, std::map<std::string, float>& out) {
+    if (auto entered = in.enter_object("a map"); !entered) return entered;
+    out.clear();
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return {};
+        std::string name(**key);
+        auto width = json::Form<double>::read(in);
+        if (!width) return std::unexpected(std::move(width.error()));
+        out.insert_or_assign(std::move(name), static_cast<float>(*width));
+    }
+}
+
+json::Result<void> read_orders(json::Reader& in,
+                               std::map<std::string, std::vector<std::string>>& out) {
+    if (auto entered = in.enter_object("a map"); !entered) return entered;
+    out.clear();
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return {};
+        std::string name(**key);
+        auto keys = json::Form<std::vector<std::string>>::read(in);
+        if (!keys) return std::unexpected(std::move(keys.error()));
+        out.insert_or_assign(std::move(name), std::move(*keys));
+    }
+}
+
+// The mode as a word ("split") or as an object holding the word with null ({"split":null}).
+json::Result<std::optional<ViewMode>> read_mode(json::Reader& in) {
+    auto is_null = in.null();
+    if (!is_null) return std::unexpected(std::move(is_null.error()));
+    if (*is_null) return std::optional<ViewMode>{};
+    const auto word_to_mode = [&](std::string_view word,
+                                  std::size_t at) -> json::Result<std::optional<ViewMode>> {
+        if (auto mode = view_mode_from_word(word)) return mode;
+        return std::unexpected(
+            in.error_at(at, json::unknown_variant_message(word, {"table", "split", "chart"})));
+    };
+    const char first = in.peek();
+    if (first == '"') {
+        const std::size_t at = in.offset();
+        auto word = in.string("variant identifier");
+        if (!word) return std::unexpected(std::move(word.error()));
+        return word_to_mode(*word, at);
+    }
+    if (first != '{') return std::unexpected(in.invalid_type("variant identifier"));
+    if (auto entered = in.enter_object("variant identifier"); !entered) {
+        return std::unexpected(std::move(entered.error()));
+    }
+    const std::size_t at = in.offset();
+    auto key = in.next_key();
+    if (!key) return std::unexpected(std::move(key.error()));
+    if (!*key) return std::unexpected(in.error("invalid length 0, expected a single variant"));
+    auto mode = word_to_mode(**key, at);
+    if (!mode) return mode;
+    auto unit = in.null();
+    if (!unit) return std::unexpected(std::move(unit.error()));
+    if (!*unit) return std::unexpected(in.invalid_type("unit variant"));
+    auto end = in.next_key();
+    if (!end) return std::unexpected(std::move(end.error()));
+    if (*end) return std::unexpected(in.error("invalid length 2, expected a single variant"));
+    return mode;
+}
+
+// Matches `key` against `keys`; a known key seen before is the duplicate-field error.
+template <std::size_t N>
+json::Result<std::optional<std::size_t>> match(json::Reader& in,
+                                               const std::array<std::string_view, N>& keys,
+                                               std::string_view key, std::uint32_t& seen) {
+    for (std::size_t index = 0; index < N; ++index) {
+        if (keys[index] != key) continue;
+        const std::uint32_t bit = std::uint32_t{1} << index;
+        if (seen & bit) return std::unexpected(in.error(json::duplicate_field_message(key)));
+        seen |= bit;
+        return std::optional<std::size_t>{index};
+    }
+    return std::optional<std::size_t>{};
+}
+
+json::Result<void> carry(json::Reader& in, std::string_view key, CarriedKeys& carried) {
+    std::string name(key);
+    auto value = in.value();
+    if (!value) return std::unexpected(std::move(value.error()));
+    carried.insert_or_assign(std::move(name), std::move(*value));
+    return {};
+}
+
+constexpr std::array<std::string_view, 6> kTableKeys{"collapsed", "selected",    "widths",
+                                                     "order",     "pivot_order", "pivotWidths"};
+constexpr std::array<std::string_view, 12> kViewKeys{
+    "view",  "tree",    "pivot",    "mode",         "splitFraction", "messagesPx",
+    "scale", "zebra",   "rowLines", "colLines",     "pinnedColumns", "fitTreeColumn"};
+
+// ---- Writing --------------------------------------------------------------------------------
+
+class ObjectWriter {
+public:
+    explicit ObjectWriter(std::string& out) : out_(out) { out_.push_back('{'); }
+    std::string& key(std::string_view name) {
+        if (!first_) out_.push_back(',');
+        first_ = false;
+        json::write_string(name, out_);
+        out_.push_back(':');
+        return out_;
+    }
+    void close() { out_.push_back('}'); }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+void write_strings(const std::vector<std::string>& texts, std::string& out) {
+    out.push_back('[');
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (index > 0) out.push_back(',');
+        json::write_string(texts[index], out);
+    }
+    out.push_back(']');
+}
+
+void write_widths(const std::map<std::string, float>& widths, std::string& out) {
+    ObjectWriter object(out);
+    // A width that is not finite has no JSON number, and null would make the whole personal value
+    // unreadable; such a width is dropped instead.
+    for (const auto& [key, width] : widths) {
+        if (std::isfinite(width)) object.key(key) += format_f32(width);
+    }
+    object.close();
+}
+
+void write_carried(const CarriedKeys& carried, ObjectWriter& object) {
+    for (const auto& [key, value] : carried) json::write(value, object.key(key));
+}
+
+void write_flag(ObjectWriter& object, std::string_view key, std::optional<bool> flag) {
+    if (flag) object.key(key) += *flag ? "true" : "false";
+}
+
+void write_float(ObjectWriter& object, std::string_view key, std::optional<float> number) {
+    if (number) object.key(key) += format_f32(*number);
+}
+
+}  // namespace
+
+std::string format_f32(float number) {
+    if (!std::isfinite(number)) return "null";
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+    std::string out(buffer, end);
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+// ---- Table state record -------------------------------------------------------------------
+
+json::Result<TableStateRecord> TableStateRecord::from_text(json::Reader& in) {
+    if (in.peek() != '{') return std::unexpected(in.invalid_type("struct TableStateRecord"));
+    if (auto entered = in.enter_object("struct TableStateRecord"); !entered) {
+        return std::unexpected(std::move(entered.error()));
+    }
+    TableStateRecord out;
+    std::uint32_t seen = 0;
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return out;
+        auto index = match(in, kTableKeys, **key, seen);
+        if (!index) return std::unexpected(std::move(index.error()));
+        json::Result<void> ok;
+        switch (index->value_or(kTableKeys.size())) {
+            case 0: ok = read_into(in, out.collapsed); break;
+            case 1: ok = read_into(in, out.selected); break;
+            case 2: ok = read_widths(in, out.widths); break;
+            case 3: ok = read_orders(in, out.order); break;
+            case 4: ok = read_into(in, out.pivot_order); break;
+            case 5: ok = read_widths(in, out.pivot_widths); break;
+            default: ok = carry(in, **key, out.carried); break;
+        }
+        if (!ok) return std::unexpected(std::move(ok.error()));
+    }
+}
+
+void TableStateRecord::to_text(std::string& out) const {
+    ObjectWriter object(out);
+    if (!collapsed.empty()) write_strings(collapsed, object.key("collapsed"));
+    if (selected) json::write_string(*selected, object.key("selected"));
+    if (!widths.empty()) write_widths(widths, object.key("widths"));
+    if (!order.empty()) {
+        std::string& text = object.key("order");
+        ObjectWriter groups(text);
+        for (const auto& [label, keys] : order) write_strings(keys, groups.key(label));
+        groups.close();
+    }
+    if (pivot_order) write_strings(*pivot_order, object.key("pivot_order"));
+    if (!pivot_widths.empty()) write_widths(pivot_widths, object.key("pivotWidths"));
+    write_carried(carried, object);
+    object.close();
+}
+
+bool TableStateRecord::is_empty() const { return *this == TableStateRecord{}; }
+
+// ---- View state -----------------------------------------------------------------------------
+
+json::Result<DataViewViewState> DataViewViewState::from_text(std::string_view text) {
+    json::Reader in(text);
+    if (in.peek() != '{') return std::unexpected(in.invalid_type("struct DataViewViewState"));
+    if (auto entered = in.enter_object("struct DataViewViewState"); !entered) {
+        return std::unexpected(std::move(entered.error()));
+    }
+    DataViewViewState out;
+    std::uint32_t seen = 0;
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) break;
+        auto index = match(in, kViewKeys, **key, seen);
+        if (!index) return std::unexpected(std::move(index.error()));
+        json::Result<void> ok;
+        switch (index->value_or(kViewKeys.size())) {
+            case 0: ok = read_into(in, out.view); break;
+            case 1:
+            case 2: {
+                auto record = TableStateRecord::from_text(in);
+                if (!record) return std::unexpected(std::move(record.error()));
+                (**index == 1 ? out.tree : out.pivot) = std::move(*record);
+                break;
+            }
+            case 3: {
+                auto mode = read_mode(in);
+                if (!mode) return std::unexpected(std::move(mode.error()));
+                out.mode = *mode;
+                break;
+            }
+            case 4: ok = read_float(in, out.split_fraction); break;
+            case 5: ok = read_float(in, out.messages_px); break;
+            case 6: ok = read_float(in, out.scale); break;
+            case 7: ok = read_into(in, out.zebra); break;
+            case 8: ok = read_into(in, out.row_lines); break;
+            case 9: ok = read_into(in, out.col_lines); break;
+            case 10: ok = read_into(in, out.pinned_columns); break;
+            case 11: ok = read_into(in, out.fit_tree_column); break;
+            default: ok = carry(in, **key, out.carried); break;
+        }
+        if (!ok) return std::unexpected(std::move(ok.error()));
+    }
+    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
+    return out;
+}
+
+void DataViewViewState::to_text(std::string& out) const {
+    ObjectWriter object(out);
+    if (!view.empty()) json::write_string(view, object.key("view"));
+    tree.to_text(object.key("tree"));
+    pivot.to_text(object.key("pivot"));
+    if (mode) json::write_string(word_of(*mode), object.key("mode"));
+    write_float(object, "splitFraction", split_fraction);
+    write_float(object, "messagesPx", messages_px);
+    write_float(object, "scale", scale);
+    write_flag(object, "zebra", zebra);
+    write_flag(object, "rowLines", row_lines);
+    write_flag(object, "colLines", col_lines);
+    if (pinned_columns) object.key("pinnedColumns") += std::to_string(*pinned_columns);
+    write_flag(object, "fitTreeColumn", fit_tree_column);
+    write_carried(carried, object);
+    object.close();
+}
+
+bool DataViewViewState::is_default() const { return *this == DataViewViewState{}; }
+
+std::optional<float> DataViewViewState::migrate_legacy_zoom() {
+    const auto zoom = carried.find("zoom");
+    if (zoom == carried.end()) return std::nullopt;
+    const std::optional<float> number = zoom->second.as_f32();
+    if (!number) return std::nullopt;  // not a number: it stays a carried key
+    carried.erase(zoom);
+    if (scale) return std::nullopt;
+    scale = *number;
+    return number;
+}
+
+PersonalCarry PersonalCarry::take(const DataViewViewState& restored) {
+    return PersonalCarry{restored.view, restored.carried, restored.tree.carried,
+                         restored.pivot.carried};
+}
+
+void PersonalCarry::put_back(DataViewViewState& captured) const {
+    if (captured.view.empty()) captured.view = view;
+    captured.carried.insert(top.begin(), top.end());
+    captured.tree.carried.insert(tree.begin(), tree.end());
+    captured.pivot.carried.insert(pivot.begin(), pivot.end());
+}
+
+}  // namespace velmar::dataview
