@@ -74,6 +74,6 @@ bool sign_in_address_allowed(std::string_view address);
 template <>
 struct fmt::formatter<velmar::auth::IdentityError> : fmt::formatter<std::string_view> {
     auto format(const velmar::auth::IdentityError& error, format_context& ctx) const {
-        return fmt::formatter<std::string_view>::format(error.message, ctx);
+        return fmt::format_to(ctx.out(), "{}", error.message);
     }
 };
