@@ -1,0 +1,31 @@
+#include "ui/tabpane/registry.hpp"
+
+#include "ui/tabpane/unknown_component.hpp"
+
+namespace velmar::tabpane {
+
+void KindRegistry::register_kind(std::string type_id, std::string label, ComponentFactory factory, ConfigCheck accepts) {
+    entries_.push_back(KindEntry{std::move(type_id), std::move(label), std::move(factory), accepts});
+}
+
+const KindEntry* KindRegistry::find(std::string_view type_id) const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (it->type_id == type_id) return &*it;
+    return nullptr;
+}
+
+std::unique_ptr<Component> KindRegistry::create(std::string_view type_id, std::string_view instance_id,
+                                                SavedHalf config, const TabStyle& style, TextContext& text) const {
+    if (const KindEntry* kind = find(type_id); kind && kind->factory)
+        return kind->factory(text, style, instance_id, std::move(config));
+    return std::make_unique<UnknownComponent>(std::string(type_id), std::string(instance_id), std::move(config), style,
+                                              colour_provider_, text);
+}
+
+bool KindRegistry::accepts(std::string_view type_id, std::string_view config) const {
+    const KindEntry* kind = find(type_id);
+    if (!kind || !kind->accepts) return true;
+    return kind->accepts(config);
+}
+
+}  // namespace velmar::tabpane

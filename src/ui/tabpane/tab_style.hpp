@@ -1,0 +1,58 @@
+#pragma once
+// TabStyle: every size and colour of a tab pane's header. The client's style source fills it from
+// the dock style and one of three size presets (the defaults below are the first preset's sizes);
+// components read the title metrics and colour.
+#include <array>
+#include <cstdint>
+
+#include "ui/docking/geometry.hpp"
+
+namespace velmar::tabpane {
+
+// Alpha as a float with sRGB bytes, the widget kit's colour form for buttons and icons.
+struct PackedColour {
+    float alpha = 0.0f;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const PackedColour&) const = default;
+};
+
+using Rgb = std::array<std::uint8_t, 3>;
+
+struct TabStyle {
+    docking::Colour surface{};
+    docking::Colour track{};
+    docking::Colour selected_tab{};
+    docking::Colour content{};
+    PackedColour button_idle;
+    PackedColour button_hover;
+    PackedColour button_pressed;
+    PackedColour icon_idle;
+    PackedColour icon_hover;
+    PackedColour icon_pressed;
+    float header_height = 26.0f;
+    float plus_to_actions_gap = 24.0f;
+    float flare_radius = 12.0f;
+    float corner_radius = 10.0f;
+    float tab_padding_left = 12.0f;
+    float tab_padding_right = 6.0f;
+    float close_size = 16.0f;
+    float title_close_gap = 5.0f;
+    float min_tab_width = 42.0f;
+    float button_size = 20.0f;
+    float small_gap = 4.0f;
+    float action_row_padding = 5.0f;
+    float button_corner_radius = 6.0f;
+    float action_icon_size = 14.0f;
+    float plus_icon_size = 14.0f;  // also the caret's
+    float close_icon_size = 12.0f;
+    float title_font_size = 12.5f;
+    float title_line_height = 16.0f;
+    float content_inset = 0.0f;
+    float switch_duration = 0.25f;  // seconds; 0 turns the tab switch animation off
+    Rgb title_colour{0x2A, 0x2F, 0x38};
+    Rgb muted_text_colour{};
+};
+
+}  // namespace velmar::tabpane
