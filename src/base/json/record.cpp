@@ -273,7 +273,12 @@ struct RecordWalker {
         assert(record.fields.size() <= 64 && "a record has at most 64 fields");
         const auto read_field = [&](std::size_t index, const Value& field_value) -> Result<void> {
             const detail::FieldEntry& entry = record.fields[index];
-            assert(entry.read_tree != nullptr && "the field's form cannot read from a tree");
+            // A form written for text only: refuse rather than guess.
+            if (entry.read_tree == nullptr) {
+                return std::unexpected(Error{fmt::format(
+                    "field `{}` of struct {} cannot be read from a JSON value", entry.key,
+                    record.name)});
+            }
             return entry.read_tree(field_value, options, out);
         };
         if (const Object* object = value.as_object()) {

@@ -356,6 +356,7 @@ inline constexpr auto kFieldEntries = make_entries<T>(
     std::make_index_sequence<std::tuple_size_v<decltype(kRecordFields<T>.fields)>>{});
 template <class T>
 inline constexpr RecordEntry kRecordEntry{kRecordFields<T>.name, kFieldEntries<T>};
+
 }  // namespace detail
 
 // A record as a field of another record or element of a list: "{" object form, "[" positional

@@ -49,6 +49,10 @@ TEST(HandWrittenForm, KeepsRepeatedKeysInOrder) {
     EXPECT_EQ(root->children[0].first, "b");
     EXPECT_EQ(root->children[1].second.label, "2");
     EXPECT_EQ(root->children[2].second.children[0].first, "x");
+    // A text-only form refuses a tree instead of reading it wrongly.
+    EXPECT_EQ(from_value<Node>(*parse(R"({"children":{}})")).error().text(),
+              "field `children` of struct Node cannot be read from a JSON value");
+    EXPECT_EQ(from_value<Node>(*parse(R"({"label":"x"})"))->label, "x");
     EXPECT_EQ(read<Node>(R"({"children":[]})").error().text(),
               "invalid type: sequence, expected a map of grouping value to node at line 1 column 13");
     EXPECT_EQ(read<Node>(R"({"children":{"a":{"label":7}}})").error().text(),
