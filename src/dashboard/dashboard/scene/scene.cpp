@@ -1,5 +1,6 @@
 #include "dashboard/dashboard/scene/scene.hpp"
 
+#include <functional>
 #include <unordered_set>
 
 namespace velmar::dashboard {

@@ -136,7 +136,7 @@ enum class RasterSlot : std::uint8_t {
 };
 
 struct SceneRaster {
-    RasterSlot kind;
+    RasterSlot kind = RasterSlot::kContent;
     std::uint8_t key = 0;   // layer key (kLayer only)
     std::uint64_t id = 0;   // panel, dashboard or card id (kinds 0 to 4, 8, 9)
     RasterHandle raster;
@@ -144,7 +144,7 @@ struct SceneRaster {
 
 // Identifies a raster without keeping it alive.
 struct RasterKey {
-    RasterSlot kind;
+    RasterSlot kind = RasterSlot::kContent;
     std::uint8_t key = 0;
     std::uint64_t id = 0;
     const void* payload = nullptr;

@@ -114,7 +114,8 @@ TEST(Grid, ChoosesTheRowCountNeedingTheLeastDistance) {
     const Pose bottom_right = grid.slot_pose(5, 6, m);
     EXPECT_NEAR(top_left.position.x, -bottom_right.position.x, 1e-5);
     EXPECT_NEAR(top_left.position.x, -(1.9f) * (static_cast<float>(columns) - 1) / 2, 1e-5);
-    if (rows > 1) EXPECT_GT(top_left.position.y, bottom_right.position.y);
+    ASSERT_GT(rows, 1u);
+    EXPECT_GT(top_left.position.y, bottom_right.position.y);
 }
 
 TEST(SoftShadow, GrowsAndDropsBelowTheCard) {

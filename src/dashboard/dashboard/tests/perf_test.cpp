@@ -19,7 +19,9 @@ std::optional<std::string> feed(RenderPerfWindow& window, const RenderFrameStats
     std::optional<std::string> line;
     for (int frame = 0; frame < times; ++frame) {
         line = render_perf_summary(window, stats, false);
-        if (frame + 1 < times) EXPECT_FALSE(line) << "frame " << frame;
+        if (frame + 1 < times) {
+            EXPECT_FALSE(line) << "frame " << frame;
+        }
     }
     return line;
 }

@@ -101,7 +101,7 @@ TEST(SceneSignature, SurfaceScenesCompareTheirFourValues) {
     auto make = [&](RasterHandle r, std::uint64_t first, float value) {
         Scene s{.kind = SceneKind::kSurface};
         s.surface = SurfaceScene{std::move(r), first, 2, value};
-        s.motion.orbit.angle = first;  // ignored for a surface scene
+        s.motion.orbit.angle = static_cast<float>(first);  // ignored for a surface scene
         return s;
     };
     EXPECT_EQ(scene_signature(make(surface, 1, 0.5f)), scene_signature(make(surface, 1, 0.5f)));
