@@ -346,6 +346,7 @@ constexpr auto tree_reader() {
 }
 template <class T, std::size_t... I>
 constexpr auto make_entries(std::index_sequence<I...>) {
+    static_assert(sizeof...(I) <= 64, "a record has at most 64 fields (one bit each when read)");
     return std::array<FieldEntry, sizeof...(I)>{
         FieldEntry{std::get<I>(kRecordFields<T>.fields).key,
                    std::get<I>(kRecordFields<T>.fields).missing, &read_field_text<T, I>,
