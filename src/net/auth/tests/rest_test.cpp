@@ -154,7 +154,7 @@ TEST(RestPool, BodyLimitIsSixtyFourMebibytes) {
 
 TEST(RestPool, TransportFailuresAreFailedReplies) {
     auto backend = HttpBackend::start([](const HttpSeen& seen) {
-        if (seen.target == "/slow") return HttpAnswer{.body = "late", .delay = 3s};
+        if (seen.target == "/slow") return HttpAnswer{.body = "late", .delay = 1s};
         if (seen.target == "/cut") return HttpAnswer{.body = std::string(1000, 'c'), .drop_after_headers = true};
         return HttpAnswer{.drop = true};
     });
@@ -261,12 +261,9 @@ TEST(RestPool, GateHoldsBodiesUntilTheOwnerTakesThem) {
     pool.submit({.path = "/first"});
     pool.submit({.path = "/second"});
     ASSERT_TRUE(wait_until([&] { return backend->request_count() == 2; }));
-    std::vector<RestCompletion> first;
-    ASSERT_TRUE(wait_until([&] {
-        first = pool.take_replies();
-        return !first.empty();
-    }));
-    // Only one body could be admitted while nothing was taken.
+    // Both answers are in by now; only one body may be admitted while nothing is taken.
+    std::this_thread::sleep_for(200ms);
+    const std::vector<RestCompletion> first = pool.take_replies();
     EXPECT_EQ(first.size(), 1u);
     auto second = collect(pool, 1);
     ASSERT_EQ(second.size(), 1u);
