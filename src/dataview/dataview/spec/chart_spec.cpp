@@ -117,7 +117,7 @@ json::Result<ChartSpec> ChartSpec::from_json(std::string_view text) {
     return chart;
 }
 
-json::Result<ChartSpec> ChartSpec::from_json(const json::Value& value) {
+json::Result<ChartSpec> ChartSpec::from_value(const json::Value& value) {
     // One reader serves both routes: a tree is written out compactly and read as text (charts
     // are small, and a tree holds no repeated keys to refuse).
     if (!value.is_object()) {
@@ -158,14 +158,14 @@ json::Value ChartSpec::to_json() const {
 json::Result<ChartCarry> ChartCarryForm::read(json::Reader& in) {
     auto buffered = buffer_value(in);
     if (!buffered) return std::unexpected(std::move(buffered.error()));
-    if (auto chart = ChartSpec::from_json(std::string_view(buffered->raw.text))) {
+    if (auto chart = ChartSpec::from_json(buffered->raw.text)) {
         return ChartCarry(std::move(*chart));
     }
     return ChartCarry(buffered_to_value(*buffered));
 }
 
 json::Result<ChartCarry> ChartCarryForm::read(const json::Value& value, const json::TreeOptions&) {
-    return ChartCarry::from_json(value);
+    return ChartCarry::from_value(value);
 }
 
 json::Result<ChartCarry> ChartCarry::from_json(std::string_view text) {
@@ -176,8 +176,8 @@ json::Result<ChartCarry> ChartCarry::from_json(std::string_view text) {
     return carry;
 }
 
-ChartCarry ChartCarry::from_json(const json::Value& value) {
-    if (auto chart = ChartSpec::from_json(value)) return ChartCarry(std::move(*chart));
+ChartCarry ChartCarry::from_value(const json::Value& value) {
+    if (auto chart = ChartSpec::from_value(value)) return ChartCarry(std::move(*chart));
     return ChartCarry(value);
 }
 

@@ -41,7 +41,7 @@ struct ChartSpec {
     // Objects only; a repeated known key (from text), a missing or unknown chart type or a
     // member of the wrong kind fails.
     static json::Result<ChartSpec> from_json(std::string_view text);
-    static json::Result<ChartSpec> from_json(const json::Value& value);
+    static json::Result<ChartSpec> from_value(const json::Value& value);
 
     json::Value to_json() const;
     friend bool operator==(const ChartSpec&, const ChartSpec&) = default;
@@ -58,7 +58,7 @@ public:
 
     // A chart value from text: fails only when the text is not one JSON value.
     static json::Result<ChartCarry> from_json(std::string_view text);
-    static ChartCarry from_json(const json::Value& value);  // never fails
+    static ChartCarry from_value(const json::Value& value);  // never fails
 
     const ChartSpec* spec() const { return std::get_if<ChartSpec>(&carry_); }
     const json::Value* raw() const { return std::get_if<json::Value>(&carry_); }
