@@ -72,7 +72,9 @@ public:
     void finish();
     // Replaces the whole document and finishes it.
     void set_text(std::string_view text);
+    // Both take the handle over; the next layout reshapes everything.
     void set_theme(StyleHandle style);
+    void adopt_theme(StyleHandle&& style) { set_theme(std::move(style)); }
     void set_colour_override(std::optional<Rgba> colour);
 
     // Lays out for a width; returns the height.

@@ -256,3 +256,51 @@ TEST(BlockParser, RefusesContainersPastTheDepthLimit) {
 
 }  // namespace
 }  // namespace velmar::markdown
+
+#include <random>
+
+#include "ui/markdown/body.hpp"
+#include "ui/markdown/tests/fakes.hpp"
+
+namespace velmar::markdown {
+namespace {
+
+// Markup-dense noise in random pieces: the tree keeps its invariants and the whole pipeline
+// (inline runs, layout, paint, selection) accepts whatever arrives.
+TEST(BlockParser, RandomInputKeepsInvariants) {
+    constexpr std::string_view kAlphabet = " \t\n\r>-*+_#`~|:![]()<>&;\\x1.)\xC3\xA9";
+    std::mt19937 random(7);
+    const testing::MonospaceFonts fonts;
+    const auto style = std::make_shared<const MarkdownStyle>(MarkdownStyle::light());
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const std::size_t length = random() % 400;
+        for (std::size_t at = 0; at < length; ++at) text += kAlphabet[random() % kAlphabet.size()];
+        MarkdownBody body(style);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t piece = 1 + random() % 9;
+            body.push_text(std::string_view(text).substr(at, piece));
+            at += piece;
+            if (round % 4 == 0) body.layout(static_cast<float>(random() % 300), fonts);
+        }
+        body.finish();
+        body.layout(250, fonts);
+        const MarkdownTree& tree = body.tree();
+        for (NodeId id = 1; id < tree.node_count(); ++id) {
+            const MarkdownNode& node = tree.node(id);
+            ASSERT_TRUE(node.closed);
+            const auto& siblings = tree.node(node.parent).children;
+            ASSERT_EQ(std::count(siblings.begin(), siblings.end(), id), 1) << text;
+            ASSERT_TRUE(is_container(tree.node(node.parent).kind));
+        }
+        testing::RecordingSink sink;
+        body.paint(0, 0, Rect{0, 0, 250, 1e6f}, sink);
+        const std::string plain = body.text();
+        std::vector<Rect> rects;
+        body.selection_rects(0, plain.size(), rects);
+        if (const auto index = body.index_at(100, 50)) ASSERT_LE(*index, plain.size());
+    }
+}
+
+}  // namespace
+}  // namespace velmar::markdown
