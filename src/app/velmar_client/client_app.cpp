@@ -297,8 +297,14 @@ void ClientApp::quit() {
 }
 
 void ClientApp::close_window(WindowId window) {
-    if (root_ && window == root_->id()) quit();
-    else commands_.emplace_back(ui::DestroyWindow{window});
+    if (root_ && window == root_->id()) {
+        quit();
+        return;
+    }
+    // A satellite goes with its target; the renderer forgets it first.
+    if (renderer_) renderer_->detach(window);
+    std::erase_if(extra_targets_, [window](const auto& target) { return target->window && target->window->id() == window; });
+    commands_.emplace_back(ui::DestroyWindow{window});
 }
 
 void ClientApp::windows(std::uint64_t, std::shared_ptr<platform::Window> window) {
