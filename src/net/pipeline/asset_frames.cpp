@@ -1,0 +1,241 @@
+#include "net/pipeline/asset_frames.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "net/velmar/rest/assets.hpp"
+
+namespace velmar::pipeline {
+namespace {
+
+using kernel::StoreWrite;
+using Writes = std::vector<StoreWrite>;
+
+Writes diagnostic(std::string text) {
+    Writes writes;
+    writes.push_back(kernel::Diagnostic{std::move(text)});
+    return writes;
+}
+
+bool slots_equal(const velmar::PayloadSlot& a, const velmar::PayloadSlot& b) {
+    if (!a.content || !b.content) return a.content.has_value() == b.content.has_value();
+    return a.content->version == b.content->version && json_equal(a.content->value, b.content->value);
+}
+
+// Keeps the stored payload when its version is still listed, then compares.
+template <class Asset, class Table, class SameFields>
+bool row_changed(Asset& fresh, const Table& table, SameFields same_fields) {
+    const Asset* stored = table.find(fresh.id);
+    if (stored == nullptr) return true;
+    if (stored->payload.content) {
+        const std::uint32_t version = stored->payload.content->version;
+        const bool listed = std::any_of(fresh.versions.begin(), fresh.versions.end(),
+                                        [&](const velmar::AssetVersion& v) { return v.version == version; });
+        if (listed) fresh.payload = stored->payload;
+    }
+    return !(same_fields(fresh, *stored) && fresh.versions == stored->versions &&
+             slots_equal(fresh.payload, stored->payload));
+}
+
+std::optional<json::Value> parse(std::string_view text) {
+    auto value = json::parse(text);
+    if (!value) return std::nullopt;
+    return std::move(*value);
+}
+
+std::optional<std::int64_t> integer_member(const json::Value& body, std::string_view key) {
+    const json::Value* member = body.find(key);
+    return member == nullptr ? std::nullopt : member->as_i64();
+}
+
+// "velmar:AssetGone" and "velmar:CapabilityGone": the id is removed whether or not it is stored.
+template <class Gone>
+Writes gone_frame(std::string_view type_name, std::string_view text) {
+    const auto body = parse(text);
+    const auto id = body ? integer_member(*body, "id") : std::nullopt;
+    if (!id) return diagnostic(std::string(type_name) + " without id; dropped");
+    Writes writes;
+    writes.push_back(Gone{*id});
+    return writes;
+}
+
+// The checks both payload frames share; the id and version, or the diagnostic that ends the frame.
+struct PayloadFrame {
+    std::int64_t id = 0;
+    std::uint32_t version = 0;
+    json::Value payload;
+};
+std::variant<PayloadFrame, Writes> read_payload_frame(std::string_view type_name, std::string_view text) {
+    const std::string type(type_name);
+    auto body = parse(text);
+    if (!body) return diagnostic(type + " body is not JSON; dropped");
+    const auto id = integer_member(*body, "assetId");
+    const json::Value* version_value = body->find("version");
+    const auto version = version_value == nullptr ? std::nullopt : version_value->as_u64();
+    if (!id || !version) return diagnostic(type + " without assetId/version; dropped");
+    const std::string asset = type + " for asset " + std::to_string(*id);
+    json::Value* payload = body->as_object() == nullptr ? nullptr : body->as_object()->find("payload");
+    if (payload == nullptr) return diagnostic(asset + " without payload; dropped");
+    // Rows keep 32-bit versions; a wider one is refused rather than stored cut short.
+    if (*version > std::numeric_limits<std::uint32_t>::max())
+        return diagnostic(asset + ": version " + std::to_string(*version) + " does not fit 32 bits; dropped");
+    return PayloadFrame{*id, static_cast<std::uint32_t>(*version), std::move(*payload)};
+}
+
+Writes asset_frame(std::string_view text, const kernel::EventStore& store) {
+    const auto body = parse(text);
+    if (!body) return diagnostic("velmar:Asset body is not JSON; dropped");
+    velmar::AssetDecode decoded = velmar::decode_asset(*body);
+    if (auto* failed = std::get_if<velmar::AssetFailed>(&decoded))
+        return diagnostic("velmar:Asset dropped: " + failed->error);
+    if (auto* other = std::get_if<velmar::NotDashboard>(&decoded)) return dashboard_gone_if_known(other->id, store);
+    if (auto* bare = std::get_if<velmar::NoVersions>(&decoded)) return dashboard_gone_if_known(bare->id, store);
+    auto& asset = std::get<velmar::DashboardAsset>(decoded);
+    Writes writes;
+    if (dashboard_row_changed(asset, store)) writes.push_back(kernel::DashboardPut{std::move(asset)});
+    return writes;
+}
+
+Writes asset_list_frame(std::string_view text, const kernel::EventStore& store) {
+    const auto body = parse(text);
+    if (!body || !body->is_array()) return diagnostic("velmar:AssetList body is not a JSON array; dropped");
+    Writes writes;
+    std::unordered_set<std::int64_t> listed;
+    for (const json::Value& element : *body->as_array()) {
+        velmar::AssetDecode decoded = velmar::decode_asset(element);
+        if (auto* failed = std::get_if<velmar::AssetFailed>(&decoded)) {
+            writes.push_back(kernel::Diagnostic{"asset in listing dropped: " + failed->error});
+        } else if (auto* asset = std::get_if<velmar::DashboardAsset>(&decoded)) {
+            listed.insert(asset->id);
+            if (dashboard_row_changed(*asset, store)) writes.push_back(kernel::DashboardPut{std::move(*asset)});
+        }
+    }
+    for (std::int64_t id : store.dashboard.key_order())
+        if (!listed.contains(id)) writes.push_back(kernel::DashboardGone{id});
+    return writes;
+}
+
+Writes asset_payload_frame(std::string_view text, const kernel::EventStore& store) {
+    auto frame = read_payload_frame("velmar:AssetPayload", text);
+    if (auto* refused = std::get_if<Writes>(&frame)) return std::move(*refused);
+    auto& payload = std::get<PayloadFrame>(frame);
+    const std::string asset = "velmar:AssetPayload for asset " + std::to_string(payload.id);
+    auto layout = velmar::dashboard_payload_check(payload.payload);
+    if (!layout) return diagnostic(asset + ": " + layout.error() + "; dropped");
+    if (store.dashboard.find(payload.id) == nullptr)
+        return diagnostic("velmar:AssetPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
+    Writes writes;
+    writes.push_back(kernel::DashboardPayload{payload.id, payload.version, std::move(*layout)});
+    return writes;
+}
+
+Writes capability_frame(std::string_view text, const kernel::EventStore& store) {
+    const auto body = parse(text);
+    if (!body) return diagnostic("velmar:CapabilityAsset body is not JSON; dropped");
+    auto asset = velmar::decode_capability_asset(*body);
+    if (!asset) return diagnostic("velmar:CapabilityAsset dropped: " + asset.error());
+    Writes writes;
+    if (!velmar::is_capability_kind(asset->type)) {
+        if (store.capability_asset.find(asset->id) != nullptr) writes.push_back(kernel::CapabilityGone{asset->id});
+    } else if (capability_row_changed(*asset, store)) {
+        writes.push_back(kernel::CapabilityPut{std::move(*asset)});
+    }
+    return writes;
+}
+
+Writes capability_list_frame(std::string_view text, const kernel::EventStore& store) {
+    const auto body = parse(text);
+    if (!body || !body->is_array()) return diagnostic("velmar:CapabilityList body is not a JSON array; dropped");
+    Writes writes;
+    std::unordered_set<std::int64_t> listed;
+    for (const json::Value& element : *body->as_array()) {
+        auto asset = velmar::decode_capability_asset(element);
+        if (!asset) {
+            writes.push_back(kernel::Diagnostic{"asset in capability listing dropped: " + asset.error()});
+        } else if (velmar::is_capability_kind(asset->type)) {
+            listed.insert(asset->id);
+            if (capability_row_changed(*asset, store)) writes.push_back(kernel::CapabilityPut{std::move(*asset)});
+        }
+    }
+    for (std::int64_t id : store.capability_asset.key_order())
+        if (!listed.contains(id)) writes.push_back(kernel::CapabilityGone{id});
+    return writes;
+}
+
+Writes capability_payload_frame(std::string_view text, const kernel::EventStore& store) {
+    auto frame = read_payload_frame("velmar:CapabilityPayload", text);
+    if (auto* refused = std::get_if<Writes>(&frame)) return std::move(*refused);
+    auto& payload = std::get<PayloadFrame>(frame);
+    if (store.capability_asset.find(payload.id) == nullptr)
+        return diagnostic("velmar:CapabilityPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
+    Writes writes;
+    writes.push_back(kernel::CapabilityPayload{payload.id, payload.version, std::move(payload.payload)});
+    return writes;
+}
+
+}  // namespace
+
+bool json_equal(const json::Value& a, const json::Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case json::Kind::kNull: return true;
+        case json::Kind::kBool: return a.as_bool() == b.as_bool();
+        case json::Kind::kNumber: return a.number_text() == b.number_text();
+        case json::Kind::kString: return *a.as_string() == *b.as_string();
+        case json::Kind::kArray: {
+            const json::Array& left = *a.as_array();
+            const json::Array& right = *b.as_array();
+            return std::equal(left.begin(), left.end(), right.begin(), right.end(), json_equal);
+        }
+        case json::Kind::kObject: {
+            const json::Object& left = *a.as_object();
+            const json::Object& right = *b.as_object();
+            if (left.size() != right.size()) return false;
+            for (const json::Member& member : left) {
+                const json::Value* other = right.find(member.key);
+                if (other == nullptr || !json_equal(member.value, *other)) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool dashboard_row_changed(velmar::DashboardAsset& fresh, const kernel::EventStore& store) {
+    return row_changed(fresh, store.dashboard, [](const velmar::DashboardAsset& a, const velmar::DashboardAsset& b) {
+        return a.created_by == b.created_by && a.created_at == b.created_at && a.last_modified == b.last_modified &&
+               a.id == b.id && a.name == b.name && a.description == b.description;
+    });
+}
+
+bool capability_row_changed(velmar::CapabilityAsset& fresh, const kernel::EventStore& store) {
+    return row_changed(fresh, store.capability_asset,
+                       [](const velmar::CapabilityAsset& a, const velmar::CapabilityAsset& b) {
+                           return a.id == b.id && a.type == b.type && a.name == b.name &&
+                                  a.description == b.description;
+                       });
+}
+
+std::vector<StoreWrite> dashboard_gone_if_known(std::int64_t asset_id, const kernel::EventStore& store) {
+    Writes writes;
+    if (store.dashboard.find(asset_id) != nullptr) writes.push_back(kernel::DashboardGone{asset_id});
+    return writes;
+}
+
+std::optional<std::vector<StoreWrite>> asset_event_ingest(std::string_view type_name, std::string_view text,
+                                                          const kernel::EventStore& store) {
+    if (type_name == "velmar:Asset") return asset_frame(text, store);
+    if (type_name == "velmar:AssetList") return asset_list_frame(text, store);
+    if (type_name == "velmar:AssetGone") return gone_frame<kernel::DashboardGone>(type_name, text);
+    if (type_name == "velmar:AssetPayload") return asset_payload_frame(text, store);
+    if (type_name == "velmar:CapabilityAsset") return capability_frame(text, store);
+    if (type_name == "velmar:CapabilityList") return capability_list_frame(text, store);
+    if (type_name == "velmar:CapabilityGone") return gone_frame<kernel::CapabilityGone>(type_name, text);
+    if (type_name == "velmar:CapabilityPayload") return capability_payload_frame(text, store);
+    return std::nullopt;
+}
+
+}  // namespace velmar::pipeline

@@ -1,0 +1,187 @@
+#include "net/pipeline/collections.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include <utf8proc.h>
+
+namespace velmar::pipeline {
+namespace {
+
+constexpr std::string_view kEmailPrefix = "/system/email/";
+constexpr std::string_view kMailboxPrefix = "/system/mailbox/";
+constexpr std::string_view kSystemPrefix = "/system";
+constexpr std::string_view kDataPrefix = "data/";
+
+template <class Table>
+auto sorted_pairs(const Table& table) {
+    auto pairs = table.lookup_all();
+    kernel::sort_by_key(pairs);
+    return pairs;
+}
+
+CollectionSpec spec(std::string name, std::vector<std::string_view> tables,
+                    std::function<CollectionRows(const kernel::EventStore&)> compute) {
+    return CollectionSpec{{}, std::move(tables), std::move(name), std::move(compute)};
+}
+
+// An unsigned 32-bit decimal: an optional "+", then one or more digits, no overflow.
+std::optional<std::uint32_t> read_u32(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+bool CollectionSpec::stale_after(const kernel::ChangeSet& changed) const {
+    return std::any_of(tables.begin(), tables.end(), [&](std::string_view table) { return changed.contains(table); });
+}
+
+CollectionSpec catalogue_live_turns() {
+    return spec("live_turns", {kernel::kLiveTurnTable},
+                [](const kernel::EventStore& store) -> CollectionRows { return sorted_pairs(store.live_turn); });
+}
+
+CollectionSpec session_list_query() {
+    return spec("session_list", {kernel::kSessionTable}, [](const kernel::EventStore& store) -> CollectionRows {
+        auto rows = kernel::project_catalogue_rows(store.session.lookup_all());
+        kernel::sort_sessions(rows);
+        return rows;
+    });
+}
+
+CollectionSpec catalogue_user_choices() {
+    return spec("user_choices", {kernel::kUserChoiceTable},
+                [](const kernel::EventStore& store) -> CollectionRows { return sorted_pairs(store.user_choice); });
+}
+
+CollectionSpec catalogue_channel_views() {
+    return spec("channel_views", {kernel::kChannelTable, kernel::kChannelSubscriptionTable, kernel::kSessionTable},
+                [](const kernel::EventStore& store) -> CollectionRows { return channel_views(store); });
+}
+
+CollectionSpec catalogue_transcript_events() {
+    return spec("transcript_events", {kernel::kChannelTranscriptTable},
+                [](const kernel::EventStore& store) -> CollectionRows {
+                    auto events = kernel::project_catalogue_rows(store.channel_transcript.lookup_all());
+                    kernel::sort_transcript(events);
+                    return events;
+                });
+}
+
+CollectionSpec catalogue_conversation_states() {
+    return spec("conversation_states", {kernel::kConversationStateTable},
+                [](const kernel::EventStore& store) -> CollectionRows {
+                    return sorted_pairs(store.conversation_state);
+                });
+}
+
+CollectionSpec catalogue_bt_states() {
+    return spec("bt_states", {kernel::kBtStateTable},
+                [](const kernel::EventStore& store) -> CollectionRows { return sorted_pairs(store.bt_state); });
+}
+
+std::vector<ChannelView> channel_views(const kernel::EventStore& store) {
+    const auto sessions = kernel::project_catalogue_rows(store.session.lookup_all());
+    const auto subscriptions = store.channel_subscription.lookup_all();
+    auto channels = store.channel.lookup_all();
+    std::vector<ChannelView> views;
+    views.reserve(channels.size());
+    for (auto& [key, row] : channels) {
+        const std::vector<kernel::ChannelMember> session_members = kernel::session_channel_members(sessions, key);
+        std::vector<kernel::ChannelMember> members;
+        auto add = [&](kernel::ChannelMember member) {
+            if (std::find(members.begin(), members.end(), member) == members.end()) members.push_back(std::move(member));
+        };
+        for (const auto& [sub_key, destination] : subscriptions) {
+            if (sub_key.first != key) continue;
+            const bool session = destination.kind == velmar::SubscriptionDestination::Kind::kSession;
+            add({session ? kernel::kSessionMember : kernel::kWebSocketMember, destination.id});
+        }
+        for (const kernel::ChannelMember& member : session_members) add(member);
+
+        ChannelKind kind = ChannelKind::kOrdinary;
+        if (row.name.starts_with(kEmailPrefix) || row.name.starts_with(kMailboxPrefix)) kind = ChannelKind::kMailbox;
+        else if (row.channel_type == velmar::ChannelType::kDirect) kind = ChannelKind::kDirect;
+        else if (!session_members.empty()) kind = ChannelKind::kSession;
+
+        views.push_back(ChannelView{std::move(key), std::move(row.name), std::move(members), std::nullopt, kind,
+                                    row.channel_type});
+    }
+    return views;
+}
+
+std::string email_channel_key(std::string_view email) {
+    std::string key(kEmailPrefix);
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(email.data());
+    utf8proc_ssize_t at = 0;
+    const auto size = static_cast<utf8proc_ssize_t>(email.size());
+    while (at < size) {
+        utf8proc_int32_t point = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &point);
+        if (length <= 0) {  // not UTF-8: keep the byte as it is
+            key += email[static_cast<std::size_t>(at)];
+            ++at;
+            continue;
+        }
+        utf8proc_uint8_t encoded[4];
+        const utf8proc_ssize_t written = utf8proc_encode_char(utf8proc_tolower(point), encoded);
+        key.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(written));
+        at += length;
+    }
+    return key;
+}
+
+std::string path_leaf_name(std::string_view text) {
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string_view::npos) return std::string(text);
+    const std::string_view leaf = text.substr(slash + 1);
+    const std::size_t at = leaf.rfind('@');
+    return std::string(at == std::string_view::npos ? leaf : leaf.substr(0, at));
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> direct_channel_pair(std::string_view name) {
+    constexpr std::string_view kPrefix = "DIRECT_";
+    if (!name.starts_with(kPrefix)) return std::nullopt;
+    const std::string_view rest = name.substr(kPrefix.size());
+    const std::size_t split = rest.find('_');
+    if (split == std::string_view::npos) return std::nullopt;
+    const std::string_view second = rest.substr(split + 1);
+    if (second.find('_') != std::string_view::npos) return std::nullopt;
+    const auto a = read_u32(rest.substr(0, split));
+    const auto b = read_u32(second);
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+bool channel_listed(std::string_view name, velmar::ChannelType type, std::optional<std::string_view> email,
+                    std::optional<std::uint32_t> user_number) {
+    if (email && name == email_channel_key(*email)) return true;
+    switch (type) {
+        case velmar::ChannelType::kDirect: {
+            const auto pair = direct_channel_pair(name);
+            return pair && user_number && (*user_number == pair->first || *user_number == pair->second);
+        }
+        case velmar::ChannelType::kShared:
+            if (name.size() < kDataPrefix.size()) return true;
+            if (name.starts_with(kDataPrefix)) return false;
+            if (name.size() < kSystemPrefix.size()) return true;
+            if (!name.starts_with(kSystemPrefix)) return true;
+            return name.starts_with(kMailboxPrefix);
+        default: return false;
+    }
+}
+
+bool mailbox_channel_listed(velmar::ChannelType type, std::string_view name, std::optional<std::string_view> email) {
+    if (type != velmar::ChannelType::kShared) return false;
+    if (name.size() < kDataPrefix.size()) return true;
+    if (name.starts_with(kDataPrefix)) return false;
+    if (!name.starts_with(kEmailPrefix)) return true;
+    return email && name == email_channel_key(*email);
+}
+
+}  // namespace velmar::pipeline
