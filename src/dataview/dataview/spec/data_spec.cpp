@@ -71,12 +71,6 @@ std::optional<PropertyValue::Form> named_form(Attempt&& attempt) {
     return out;
 }
 
-json::Value strings_to_json(const std::vector<std::string>& texts) {
-    json::Array list;
-    list.reserve(texts.size());
-    for (const std::string& text : texts) list.emplace_back(text);
-    return json::Value(std::move(list));
-}
 
 }  // namespace
 

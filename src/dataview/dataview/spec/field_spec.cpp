@@ -147,12 +147,7 @@ json::Value WireFilter::to_json() const {
     if (wildcards) object.insert("wildcards", json::Value(wildcards->to_text()));
     if (logical) object.insert("logical", json::Value(word_of(*logical)));
     if (values_boundary) object.insert("valuesBoundary", json::Value(word_of(*values_boundary)));
-    if (!values.empty()) {
-        json::Array list;
-        list.reserve(values.size());
-        for (const std::string& value : values) list.emplace_back(value);
-        object.insert("values", json::Value(std::move(list)));
-    }
+    if (!values.empty()) object.insert("values", strings_to_json(values));
     if (limit) object.insert("limit", json::Value(*limit));
     return json::Value(std::move(object));
 }

@@ -63,6 +63,13 @@ bool buffered_is_object(const BufferedValue& buffered) {
     return first != std::string::npos && text[first] == '{';
 }
 
+json::Value strings_to_json(const std::vector<std::string>& texts) {
+    json::Array list;
+    list.reserve(texts.size());
+    for (const std::string& text : texts) list.emplace_back(text);
+    return json::Value(std::move(list));
+}
+
 bool json_same(const json::Value& a, const json::Value& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/json/json.hpp"
 #include "dataview/dataview/spec/words.hpp"
@@ -59,6 +60,9 @@ json::Result<BufferedValue> buffer_value(json::Reader& in);
 json::Value buffered_to_value(const BufferedValue& buffered);
 // Whether the buffered text is a JSON object (begins with "{").
 bool buffered_is_object(const BufferedValue& buffered);
+
+// A list of texts as a JSON array.
+json::Value strings_to_json(const std::vector<std::string>& texts);
 
 // Structural equality where object members may come in any order and numbers compare as written
 // (1 and 1.0 differ).

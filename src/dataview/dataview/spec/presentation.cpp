@@ -76,12 +76,6 @@ json::Result<void> read_member(Presentation::Key key, const json::Value& value, 
     return {};
 }
 
-json::Value strings_to_json(const std::vector<std::string>& texts) {
-    json::Array list;
-    list.reserve(texts.size());
-    for (const std::string& text : texts) list.emplace_back(text);
-    return json::Value(std::move(list));
-}
 
 }  // namespace
 

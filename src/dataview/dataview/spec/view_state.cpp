@@ -1,5 +1,6 @@
 #include "dataview/dataview/spec/view_state.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -93,27 +94,35 @@ json::Result<std::optional<ViewMode>> read_mode(json::Reader& in) {
     return mode;
 }
 
-// Matches `key` against `keys`; a known key seen before is the duplicate-field error.
-template <std::size_t N>
-json::Result<std::optional<std::size_t>> match(json::Reader& in,
-                                               const std::array<std::string_view, N>& keys,
-                                               std::string_view key, std::uint32_t& seen) {
-    for (std::size_t index = 0; index < N; ++index) {
-        if (keys[index] != key) continue;
+// Reads one object of a record that carries unknown keys: each known key once (a second time is
+// the duplicate-field error) through `read_known(index)`, every other key's value into `carried`
+// (a repeated one keeps the later value).
+template <std::size_t N, class ReadKnown>
+json::Result<void> read_carrying_object(json::Reader& in, std::string_view record,
+                                        const std::array<std::string_view, N>& keys,
+                                        CarriedKeys& carried, ReadKnown&& read_known) {
+    const std::string expected = "struct " + std::string(record);
+    if (in.peek() != '{') return std::unexpected(in.invalid_type(expected));
+    if (auto entered = in.enter_object(expected); !entered) return entered;
+    std::uint32_t seen = 0;
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return {};
+        const auto known = std::find(keys.begin(), keys.end(), **key);
+        if (known == keys.end()) {
+            std::string name(**key);
+            auto value = in.value();
+            if (!value) return std::unexpected(std::move(value.error()));
+            carried.insert_or_assign(std::move(name), std::move(*value));
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(known - keys.begin());
         const std::uint32_t bit = std::uint32_t{1} << index;
-        if (seen & bit) return std::unexpected(in.error(json::duplicate_field_message(key)));
+        if (seen & bit) return std::unexpected(in.error(json::duplicate_field_message(**key)));
         seen |= bit;
-        return std::optional<std::size_t>{index};
+        if (auto ok = read_known(index); !ok) return ok;
     }
-    return std::optional<std::size_t>{};
-}
-
-json::Result<void> carry(json::Reader& in, std::string_view key, CarriedKeys& carried) {
-    std::string name(key);
-    auto value = in.value();
-    if (!value) return std::unexpected(std::move(value.error()));
-    carried.insert_or_assign(std::move(name), std::move(*value));
-    return {};
 }
 
 constexpr std::array<std::string_view, 6> kTableKeys{"collapsed", "selected",    "widths",
@@ -186,30 +195,20 @@ std::string format_f32(float number) {
 // ---- Table state record -------------------------------------------------------------------
 
 json::Result<TableStateRecord> TableStateRecord::from_text(json::Reader& in) {
-    if (in.peek() != '{') return std::unexpected(in.invalid_type("struct TableStateRecord"));
-    if (auto entered = in.enter_object("struct TableStateRecord"); !entered) {
-        return std::unexpected(std::move(entered.error()));
-    }
     TableStateRecord out;
-    std::uint32_t seen = 0;
-    for (;;) {
-        auto key = in.next_key();
-        if (!key) return std::unexpected(std::move(key.error()));
-        if (!*key) return out;
-        auto index = match(in, kTableKeys, **key, seen);
-        if (!index) return std::unexpected(std::move(index.error()));
-        json::Result<void> ok;
-        switch (index->value_or(kTableKeys.size())) {
-            case 0: ok = read_into(in, out.collapsed); break;
-            case 1: ok = read_into(in, out.selected); break;
-            case 2: ok = read_widths(in, out.widths); break;
-            case 3: ok = read_orders(in, out.order); break;
-            case 4: ok = read_into(in, out.pivot_order); break;
-            case 5: ok = read_widths(in, out.pivot_widths); break;
-            default: ok = carry(in, **key, out.carried); break;
+    auto ok = read_carrying_object(in, "TableStateRecord", kTableKeys, out.carried,
+                                   [&](std::size_t index) -> json::Result<void> {
+        switch (index) {
+            case 0: return read_into(in, out.collapsed);
+            case 1: return read_into(in, out.selected);
+            case 2: return read_widths(in, out.widths);
+            case 3: return read_orders(in, out.order);
+            case 4: return read_into(in, out.pivot_order);
+            default: return read_widths(in, out.pivot_widths);
         }
-        if (!ok) return std::unexpected(std::move(ok.error()));
-    }
+    });
+    if (!ok) return std::unexpected(std::move(ok.error()));
+    return out;
 }
 
 void TableStateRecord::to_text(std::string& out) const {
@@ -235,46 +234,35 @@ bool TableStateRecord::is_empty() const { return *this == TableStateRecord{}; }
 
 json::Result<DataViewViewState> DataViewViewState::from_text(std::string_view text) {
     json::Reader in(text);
-    if (in.peek() != '{') return std::unexpected(in.invalid_type("struct DataViewViewState"));
-    if (auto entered = in.enter_object("struct DataViewViewState"); !entered) {
-        return std::unexpected(std::move(entered.error()));
-    }
     DataViewViewState out;
-    std::uint32_t seen = 0;
-    for (;;) {
-        auto key = in.next_key();
-        if (!key) return std::unexpected(std::move(key.error()));
-        if (!*key) break;
-        auto index = match(in, kViewKeys, **key, seen);
-        if (!index) return std::unexpected(std::move(index.error()));
-        json::Result<void> ok;
-        switch (index->value_or(kViewKeys.size())) {
-            case 0: ok = read_into(in, out.view); break;
+    auto ok = read_carrying_object(in, "DataViewViewState", kViewKeys, out.carried,
+                                   [&](std::size_t index) -> json::Result<void> {
+        switch (index) {
+            case 0: return read_into(in, out.view);
             case 1:
             case 2: {
                 auto record = TableStateRecord::from_text(in);
                 if (!record) return std::unexpected(std::move(record.error()));
-                (**index == 1 ? out.tree : out.pivot) = std::move(*record);
-                break;
+                (index == 1 ? out.tree : out.pivot) = std::move(*record);
+                return {};
             }
             case 3: {
                 auto mode = read_mode(in);
                 if (!mode) return std::unexpected(std::move(mode.error()));
                 out.mode = *mode;
-                break;
+                return {};
             }
-            case 4: ok = read_float(in, out.split_fraction); break;
-            case 5: ok = read_float(in, out.messages_px); break;
-            case 6: ok = read_float(in, out.scale); break;
-            case 7: ok = read_into(in, out.zebra); break;
-            case 8: ok = read_into(in, out.row_lines); break;
-            case 9: ok = read_into(in, out.col_lines); break;
-            case 10: ok = read_into(in, out.pinned_columns); break;
-            case 11: ok = read_into(in, out.fit_tree_column); break;
-            default: ok = carry(in, **key, out.carried); break;
+            case 4: return read_float(in, out.split_fraction);
+            case 5: return read_float(in, out.messages_px);
+            case 6: return read_float(in, out.scale);
+            case 7: return read_into(in, out.zebra);
+            case 8: return read_into(in, out.row_lines);
+            case 9: return read_into(in, out.col_lines);
+            case 10: return read_into(in, out.pinned_columns);
+            default: return read_into(in, out.fit_tree_column);
         }
-        if (!ok) return std::unexpected(std::move(ok.error()));
-    }
+    });
+    if (!ok) return std::unexpected(std::move(ok.error()));
     if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
     return out;
 }

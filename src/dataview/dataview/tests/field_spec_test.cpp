@@ -217,7 +217,9 @@ TEST(WildcardPattern, ParsesTermsOrKeepsPlainText) {
         SCOPED_TRACE(c.text);
         const WildcardPattern pattern = WildcardPattern::parse(c.text);
         EXPECT_EQ(pattern.is_plain(), c.plain);
-        if (!c.plain) EXPECT_EQ(pattern.terms()->terms.size(), c.terms);
+        if (!c.plain) {
+            EXPECT_EQ(pattern.terms()->terms.size(), c.terms);
+        }
         EXPECT_EQ(pattern.to_text(), c.text);  // reading and writing reproduce the text
     }
     const WildcardPattern parsed = WildcardPattern::parse("!^ab$|cd");
