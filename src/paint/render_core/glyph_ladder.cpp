@@ -216,7 +216,10 @@ bool GlyphLadder::place(RasterResult& result, bool may_defer) {
     GlyphAtlas& target = image.content == RasterContent::kColour ? *colour_ : *mask_;
     bool grew = false;
     const auto placement = target.insert(image.bytes, image.width, image.height, grew);
-    if (grew) ++counters_.growths;
+    if (grew) {
+        ++counters_.growths;
+        ++atlas_generation_;
+    }
     auto found = requested_.find(result.key);
     if (placement) {
         if (found != requested_.end()) {
@@ -298,7 +301,10 @@ std::optional<GlyphEntry> GlyphLadder::image(std::uint64_t source, std::uint64_t
     if (rgba.empty() || side == 0 || rgba.size() < std::size_t{side} * side * 4) return std::nullopt;
     bool grew = false;
     const auto placement = colour_->insert(rgba, side, side, grew);
-    if (grew) ++counters_.growths;
+    if (grew) {
+        ++counters_.growths;
+        ++atlas_generation_;
+    }
     if (!placement) {
         evict_for(*colour_, padded_side(side), padded_side(side));
         return std::nullopt;

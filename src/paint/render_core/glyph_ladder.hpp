@@ -91,6 +91,8 @@ public:
     LadderStats take_stats();
 
     GlyphAtlas& atlas(AtlasKind kind) { return kind == AtlasKind::kMask ? *mask_ : *colour_; }
+    // Moves whenever an atlas grew into a new texture: the owner then adopts the textures again.
+    std::uint64_t atlas_generation() const noexcept { return atlas_generation_; }
     std::size_t requested_count() const { return requested_.size(); }
     bool worker_gone() const { return worker_gone_; }
     // For tests and shutdown: waits (at most the timeout) until every request is answered.
@@ -126,6 +128,7 @@ private:
     std::uint64_t eviction_pass_ = 0;
     std::uint64_t frame_ = 0;
     bool worker_gone_ = false;
+    std::uint64_t atlas_generation_ = 0;
     LadderStats counters_;
 };
 

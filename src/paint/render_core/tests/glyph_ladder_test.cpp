@@ -207,6 +207,7 @@ TEST(Ladder, AFullAtlasEvictsOncePerFrameAndSparesWhatWasDrawnSince) {
     }
     LadderStats stats = ladder.take_stats();
     EXPECT_EQ(stats.placed, 9u);  // 3 x 3 cells of 72 fill 216 of 256
+    EXPECT_EQ(ladder.atlas_generation(), 0u);  // at its cap from the start: never grew
     ladder.begin_frame(2);
     const GlyphKey overflow = glyph(1100);
     ladder.lookup(overflow);
