@@ -9,6 +9,7 @@
 //   body.paint(x, y, clip, sink);
 //   body.finish();                          // the reply is complete
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -136,7 +137,7 @@ private:
     BlockSlot tail_slot_;
     MarkdownTree tree_;
     TreeEvents events_;
-    std::vector<BlockSlot> slots_;
+    std::deque<BlockSlot> slots_;  // one per node id; a deque so growth moves no slot
     std::string tail_text_;
     StyleHandle style_;
     std::map<std::string, ImageSize, std::less<>> image_sizes_;

@@ -47,7 +47,14 @@ MarkdownNode& MarkdownTree::mut(NodeId id) {
 }
 
 NodeId MarkdownTree::add_child(MarkdownBlockKind kind, NodeId parent, std::uint64_t start) {
-    return insert_before(kind, parent, static_cast<NodeId>(nodes_.size()), start);
+    VELMAR_ASSERT(parent < nodes_.size(), "a new markdown node's parent exists");
+    const auto id = static_cast<NodeId>(nodes_.size());
+    MarkdownNode& added = nodes_.emplace_back();
+    added.kind = kind;
+    added.parent = parent;
+    added.start = start;
+    nodes_[parent].children.push_back(id);
+    return id;
 }
 
 NodeId MarkdownTree::insert_before(MarkdownBlockKind kind, NodeId parent, NodeId sibling, std::uint64_t start) {

@@ -9,6 +9,7 @@
 //   tree.push_text("ne\n", events);
 //   tree.finish(events);                           // closes every open block
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,7 +115,9 @@ private:
     void append_text(NodeId id, std::string_view text, TreeEvents& events);
     NodeId open_node(MarkdownBlockKind kind, NodeId parent, std::uint64_t start, TreeEvents& events);
 
-    std::vector<MarkdownNode> nodes_;
+    // A deque: ids index in constant time and growth never moves the nodes already made, so a long
+    // reply does not stall a frame copying its whole tree.
+    std::deque<MarkdownNode> nodes_;
     std::vector<NodeId> open_;
     std::string pending_;
     std::uint64_t consumed_ = 0;
