@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <epoxy/gl.h>
+
+#include "paint/render_core/atlas.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
@@ -118,4 +121,33 @@ TEST_F(Draw, AtScaleTwoTheRampSpansOneDevicePixel) {
     EXPECT_NEAR(at(image, 20, 40), srgb_byte(0.5), 12);
     EXPECT_EQ(at(image, 19, 40), 0);
     EXPECT_EQ(at(image, 21, 40), 255);
+}
+
+TEST_F(Draw, AGrownGlAtlasKeepsItsTexels) {
+    for (AtlasKind kind : {AtlasKind::kMask, AtlasKind::kColour}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        GlyphAtlas atlas(kind, 64, 128, make_gl_atlas_storage(kind, 64));
+        const std::uint32_t bpp = atlas.bytes_per_texel();
+        std::vector<std::uint8_t> first(std::size_t{40} * 40 * bpp, 200);
+        bool grew = false;
+        const auto kept = atlas.insert(first, 40, 40, grew);
+        ASSERT_TRUE(kept);
+        EXPECT_FALSE(grew);
+        std::vector<std::uint8_t> second(std::size_t{40} * 40 * bpp, 90);
+        ASSERT_TRUE(atlas.insert(second, 40, 40, grew));
+        EXPECT_TRUE(grew);
+        EXPECT_EQ(atlas.side(), 128u);
+        // Read level 0 of the grown texture back through a framebuffer.
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.storage().texture(), 0);
+        std::uint8_t texel[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(static_cast<GLint>(kept->x + 20), static_cast<GLint>(kept->y + 20), 1, 1, bpp == 1 ? GL_RED : GL_RGBA,
+                     GL_UNSIGNED_BYTE, texel);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        EXPECT_EQ(texel[0], 200);
+    }
 }
