@@ -138,3 +138,12 @@ TEST(ClientRun, RefusalsEndWithStatusOne) {
         EXPECT_TRUE(has(run, "ERROR [velmar_client] " + text));
     }
 }
+
+TEST(ClientRun, LevelOffSilencesTheBannerAndTheRefusal) {
+    const ClientOutcome run = run_client({{"SPDLOG_LEVEL", "off"}, {"DASH_DATA_PREP_LIMIT", "200"}});
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_FALSE(has(run, "velmar-client 0.2.3 (UAT)"));
+    EXPECT_FALSE(has(run, "DASH_DATA_PREP_LIMIT must be"));
+    EXPECT_TRUE(has(run, "[app] binary built "));  // not a log record: always written
+}
