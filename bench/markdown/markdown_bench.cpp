@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "ui/markdown/body.hpp"
 #include "ui/markdown/tree.hpp"
@@ -52,21 +53,29 @@ using Clock = std::chrono::steady_clock;
 
 void BM_TreeAppend(benchmark::State& state) {
     const std::string& text = reply();
-    double worst_ns = 0;
+    double worst_ns = 0, worst_p99_ns = 0;
+    std::vector<double> pieces_ns;
+    pieces_ns.reserve(text.size() / kPieceBytes + 1);
     for (auto _ : state) {
         MarkdownTree tree;
         TreeEvents events;
+        pieces_ns.clear();
         for (std::size_t at = 0; at < text.size(); at += kPieceBytes) {
             const auto start = Clock::now();
             tree.push_text(std::string_view(text).substr(at, kPieceBytes), events);
             events.clear();
-            worst_ns = std::max(worst_ns, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+            pieces_ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
         }
+        const auto p99 = pieces_ns.begin() + static_cast<std::ptrdiff_t>(pieces_ns.size() * 99 / 100);
+        std::nth_element(pieces_ns.begin(), p99, pieces_ns.end());
+        worst_p99_ns = std::max(worst_p99_ns, *p99);
+        worst_ns = std::max(worst_ns, *std::max_element(p99, pieces_ns.end()));
         tree.finish(events);
         benchmark::DoNotOptimize(tree.node_count());
         if (tree.consumed() != text.size()) state.SkipWithError("every byte is parsed exactly once");
     }
     state.counters["worst_piece_us"] = worst_ns / 1000.0;
+    state.counters["p99_piece_us"] = worst_p99_ns / 1000.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_TreeAppend)->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 
 #include "ui/markdown/inline.hpp"
 #include "ui/markdown/paint_sink.hpp"
+#include "ui/markdown/selectable_text.hpp"
 #include "ui/markdown/shaped_text.hpp"
 #include "ui/markdown/style.hpp"
 #include "ui/markdown/tree.hpp"

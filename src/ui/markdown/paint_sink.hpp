@@ -1,10 +1,7 @@
 #pragma once
 // What a markdown body needs of the host's painter: four drawing operations. The client's frame
 // painter implements it; tests record the calls.
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "ui/markdown/style.hpp"
 
@@ -22,16 +19,6 @@ public:
     virtual void draw_buffer(const ShapedText& text, float x, float y, const Rect& clip, Rgba colour) = 0;
     // The sink decides how an image address is fetched; the rectangle is the reserved box.
     virtual void draw_image(std::string_view url, const Rect& rect, const Rect& clip) = 0;
-};
-
-// The body's text for the transcript view's selection: plain text, the position under a point,
-// and the highlight rectangles of a byte range.
-class SelectableText {
-public:
-    virtual ~SelectableText() = default;
-    virtual std::string text() const = 0;
-    virtual std::optional<std::size_t> index_at(float x, float y) const = 0;
-    virtual void selection_rects(std::size_t start, std::size_t end, std::vector<Rect>& out) const = 0;
 };
 
 }  // namespace velmar::markdown
