@@ -177,9 +177,14 @@ TEST(RestPool, TransportFailuresAreFailedReplies) {
         SCOPED_TRACE(completion.id.value);
         ASSERT_TRUE(completion.reply.failed());
         const std::string& text = completion.reply.failed()->text;
-        if (completion.id == slow) EXPECT_NE(text.find("imed out"), std::string::npos) << text;
-        if (completion.id == cut) EXPECT_TRUE(text.starts_with("read failed: ")) << text;
-        if (completion.id == dropped) EXPECT_FALSE(text.empty());
+        if (completion.id == slow) {
+            EXPECT_NE(text.find("imed out"), std::string::npos) << text;
+        } else if (completion.id == cut) {
+            EXPECT_TRUE(text.starts_with("read failed: ")) << text;
+        } else {
+            EXPECT_EQ(completion.id, dropped);
+            EXPECT_FALSE(text.empty());
+        }
     }
 }
 

@@ -170,7 +170,7 @@ TEST_F(SessionTest, StoredCredentialOverTlsAndHeartbeatsWhileSignedIn) {
     AuthConfig config = config_for(backend->url());
     ASSERT_TRUE(store_session_secret(config.identity_file, "STORED"));
     config.extra_ca_file = cert.certificate_file;
-    config.heartbeat = 0ms;  // one on every pass
+    config.heartbeat = 300ms;
     auto session = AuthSession::spawn(std::move(config));
     Inbox inbox{session.share()};
 
@@ -182,6 +182,11 @@ TEST_F(SessionTest, StoredCredentialOverTlsAndHeartbeatsWhileSignedIn) {
     ASSERT_TRUE(wait_until([&] { return of_type(backend->received_texts(1), "ClientHeartbeat").size() >= 3; }, 5s));
     const auto heartbeat = of_type(backend->received_texts(1), "ClientHeartbeat")[0];
     EXPECT_GT(std::stoll(field_of(heartbeat, "timestamp")), 1'700'000'000'000LL);
+    // Each heartbeat waits out the period since the one before.
+    std::vector<std::chrono::steady_clock::time_point> sent;
+    for (const auto& item : backend->received())
+        if (field_of(item.text, "clientOriginatingMessageTypeId") == "ClientHeartbeat") sent.push_back(item.at);
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_GE(sent[i] - sent[i - 1], 250ms);
     EXPECT_FALSE(log.leaks("STORED"));
     EXPECT_FALSE(log.leaks("NEW-ID"));
 }
