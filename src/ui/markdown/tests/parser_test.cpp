@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
+#include "ui/markdown/body.hpp"
+#include "ui/markdown/tests/fakes.hpp"
 #include "ui/markdown/tree.hpp"
 
 namespace velmar::markdown {
@@ -254,13 +258,22 @@ TEST(BlockParser, RefusesContainersPastTheDepthLimit) {
     tree.finish(events);
 }
 
+TEST(BlockParser, DeepestNestingStillLaysOutAndPaints) {
+    std::string deep;
+    for (int level = 0; level < 5000; ++level) deep += std::string(static_cast<std::size_t>(level % 3), ' ') + "> - ";
+    deep += "end\n";
+    MarkdownBody body(std::make_shared<const MarkdownStyle>(MarkdownStyle::light()), deep);
+    body.finish();
+    EXPECT_GT(body.layout(200, testing::MonospaceFonts()), 0.0f);
+    testing::RecordingSink sink;
+    body.paint(0, 0, Rect{0, 0, 200, 1e6f}, sink);
+    EXPECT_FALSE(sink.calls.empty());
+    EXPECT_NE(body.text().find("end"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velmar::markdown
 
-#include <random>
-
-#include "ui/markdown/body.hpp"
-#include "ui/markdown/tests/fakes.hpp"
 
 namespace velmar::markdown {
 namespace {
