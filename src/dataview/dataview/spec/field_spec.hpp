@@ -83,6 +83,8 @@ struct FieldSpec {
     std::optional<WireFilter> filter_spec;
     bool hidden = false;
 
+    // A field that names a column and says nothing else; written, it holds only its id.
+    static FieldSpec from_id(std::string_view id) { return FieldSpec{.id = std::string(id)}; }
     static json::Result<FieldSpec> from_json(std::string_view text);
     static json::Result<FieldSpec> from_value(const json::Value& value);
     // A positional array (15 to 17 values); from_value takes either form.

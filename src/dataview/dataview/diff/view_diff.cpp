@@ -1,0 +1,231 @@
+#include "dataview/dataview/diff/view_diff.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace velmar::dataview {
+namespace {
+
+constexpr std::uint8_t kDefaultDecimals = 2;
+constexpr std::uint8_t kDecimalsCap = 15;
+constexpr unsigned kFormatValueLimit = 9;
+
+constexpr std::array<double, kDecimalsCap + 1> kPowersOfTen{
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+double round_half_up(double scaled) {
+    const double floor = std::floor(scaled);
+    return scaled - floor >= 0.5 ? floor + 1.0 : floor;
+}
+
+// One cell of an answer, borrowed from it for the length of one compute.
+struct IndexedCell {
+    std::string_view column;
+    const std::string* pivot = nullptr;
+    const CellValue* value = nullptr;
+};
+
+bool key_less(const IndexedCell& a, const IndexedCell& b) {
+    if (a.column != b.column) return a.column < b.column;
+    if ((a.pivot == nullptr) != (b.pivot == nullptr)) return a.pivot == nullptr;
+    return a.pivot != nullptr && *a.pivot < *b.pivot;
+}
+
+struct IndexedRow {
+    std::vector<std::string_view> path;
+    std::vector<IndexedCell> cells;  // in key order
+};
+
+// Every node of an answer in path order; a repeated path keeps the node that came later in
+// pre-order.
+std::vector<IndexedRow> index_rows(const ViewData& answer) {
+    std::vector<IndexedRow> rows;
+    std::vector<std::string_view> labels;
+    const auto visit = [&](const auto& self, const RowNode& node) -> void {
+        labels.push_back(node.label);
+        IndexedRow row;
+        row.path = labels;
+        row.cells.reserve(node.cells.size());
+        for (const auto& [column, value] : node.cells) row.cells.push_back({column, nullptr, &value});
+        if (!node.pivot_cells.empty()) {
+            for (const auto& [pivot, cells] : node.pivot_cells) {
+                for (const auto& [column, value] : cells) row.cells.push_back({column, &pivot, &value});
+            }
+            std::sort(row.cells.begin(), row.cells.end(), key_less);
+        }
+        rows.push_back(std::move(row));
+        for (const RowNode& child : node.children) self(self, child);
+        labels.pop_back();
+    };
+    for (const RowNode& node : answer.rows()) visit(visit, node);
+
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const IndexedRow& a, const IndexedRow& b) { return a.path < b.path; });
+    // Keep the last of each run of equal paths.
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (at + 1 < rows.size() && rows[at + 1].path == rows[at].path) continue;
+        if (kept != at) rows[kept] = std::move(rows[at]);
+        ++kept;
+    }
+    rows.resize(kept);
+    return rows;
+}
+
+std::uint8_t decimals_for(const IndexedCell& key, const DiffOptions& options) {
+    const auto& map = key.pivot != nullptr ? options.pivot_decimals : options.column_decimals;
+    const auto found = map.find(key.column);
+    return found != map.end() ? found->second : options.default_decimals;
+}
+
+bool cells_equal(const CellValue& before, const CellValue& after, std::uint8_t decimals) {
+    const double* left = std::get_if<double>(&before);
+    const double* right = std::get_if<double>(&after);
+    if (left != nullptr && right != nullptr) return !numbers_differ(*left, *right, decimals);
+    if (left == nullptr && right == nullptr) return std::get<std::string>(before) == std::get<std::string>(after);
+    return false;
+}
+
+std::optional<double> finite(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> delta_of(ChangeKind kind, const CellValue* before, const CellValue* after) {
+    const double* left = before != nullptr ? std::get_if<double>(before) : nullptr;
+    const double* right = after != nullptr ? std::get_if<double>(after) : nullptr;
+    switch (kind) {
+        case ChangeKind::kChanged:
+            if (left != nullptr && right != nullptr) return finite(*right - *left);
+            return std::nullopt;
+        case ChangeKind::kAdded:
+            return right != nullptr ? finite(*right) : std::nullopt;
+        case ChangeKind::kRemoved:
+            return left != nullptr ? finite(-*left) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void record(std::map<CellKey, CellChange>& cells, ChangeKind kind, const IndexedCell& key,
+            const CellValue* before, const CellValue* after) {
+    CellChange change;
+    change.delta = delta_of(kind, before, after);
+    if (before != nullptr) change.before = *before;
+    if (after != nullptr) change.after = *after;
+    CellKey cell_key{std::string(key.column),
+                     key.pivot != nullptr ? std::optional<std::string>(*key.pivot) : std::nullopt};
+    cells.emplace_hint(cells.end(), std::move(cell_key), std::move(change));
+}
+
+// The cell changes of one row: a merge of both sides' cells in key order.
+RowChange compare_row(ChangeKind kind, const std::vector<IndexedCell>& before,
+                      const std::vector<IndexedCell>& after, const DiffOptions& options) {
+    RowChange row;
+    row.kind = kind;
+    std::size_t left = 0;
+    std::size_t right = 0;
+    while (left < before.size() || right < after.size()) {
+        const IndexedCell* old_cell = nullptr;
+        const IndexedCell* new_cell = nullptr;
+        if (right >= after.size() || (left < before.size() && key_less(before[left], after[right]))) {
+            old_cell = &before[left++];
+        } else if (left >= before.size() || key_less(after[right], before[left])) {
+            new_cell = &after[right++];
+        } else {
+            old_cell = &before[left++];
+            new_cell = &after[right++];
+        }
+        const IndexedCell& key = old_cell != nullptr ? *old_cell : *new_cell;
+        const CellValue* old_value = old_cell != nullptr ? old_cell->value : nullptr;
+        const CellValue* new_value = new_cell != nullptr ? new_cell->value : nullptr;
+        if (kind == ChangeKind::kChanged && old_value != nullptr && new_value != nullptr &&
+            cells_equal(*old_value, *new_value, decimals_for(key, options))) {
+            continue;
+        }
+        record(row.cells, kind, key, old_value, new_value);
+    }
+    return row;
+}
+
+RowPath owned(const std::vector<std::string_view>& path) {
+    return RowPath(path.begin(), path.end());
+}
+
+}  // namespace
+
+std::uint8_t decimals_of_format(const std::optional<std::string>& format) {
+    if (!format || format->size() < 3) return kDefaultDecimals;
+    std::string_view digits = std::string_view(*format).substr(2);
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.empty()) return kDefaultDecimals;
+    unsigned value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return kDefaultDecimals;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 255) return kDefaultDecimals;
+    }
+    if (value > kFormatValueLimit) return kDefaultDecimals;
+    const std::string_view prefix = std::string_view(*format).substr(0, 2);
+    if (prefix == "DP") return static_cast<std::uint8_t>(value);
+    if (prefix == "PC") return static_cast<std::uint8_t>(value + 2);
+    return kDefaultDecimals;
+}
+
+DiffOptions DiffOptions::from_spec(const DataViewSpec& spec) {
+    DiffOptions options;
+    for (const FieldSpec& field : spec.columns) {
+        options.column_decimals.insert_or_assign(field.id, decimals_of_format(field.format));
+    }
+    for (const FieldSpec& field : spec.pivot_columns) {
+        options.pivot_decimals.insert_or_assign(field.id, decimals_of_format(field.format));
+    }
+    return options;
+}
+
+bool numbers_differ(double before, double after, std::uint8_t decimals) {
+    if (before == after || (std::isnan(before) && std::isnan(after))) return false;
+    if (!std::isfinite(before) || !std::isfinite(after)) return true;
+    const double scale = kPowersOfTen[std::min(decimals, kDecimalsCap)];
+    const double left = before * scale;
+    const double right = after * scale;
+    if (!std::isfinite(left) || !std::isfinite(right)) return true;
+    return round_half_up(left) != round_half_up(right);
+}
+
+ViewDiff ViewDiff::compute(const ViewData& previous, const ViewData& current,
+                           const DiffOptions& options) {
+    ViewDiff diff;
+    diff.shape_changed = previous.is_pivot() != current.is_pivot();
+    const std::vector<IndexedRow> before = index_rows(previous);
+    const std::vector<IndexedRow> after = index_rows(current);
+    const std::vector<IndexedCell> none;
+    std::size_t left = 0;
+    std::size_t right = 0;
+    while (left < before.size() || right < after.size()) {
+        if (right >= after.size() || (left < before.size() && before[left].path < after[right].path)) {
+            const IndexedRow& row = before[left++];
+            diff.rows.emplace_hint(diff.rows.end(), owned(row.path),
+                                   compare_row(ChangeKind::kRemoved, row.cells, none, options));
+        } else if (left >= before.size() || after[right].path < before[left].path) {
+            const IndexedRow& row = after[right++];
+            diff.rows.emplace_hint(diff.rows.end(), owned(row.path),
+                                   compare_row(ChangeKind::kAdded, none, row.cells, options));
+        } else {
+            const IndexedRow& old_row = before[left++];
+            const IndexedRow& new_row = after[right++];
+            RowChange change = compare_row(ChangeKind::kChanged, old_row.cells, new_row.cells, options);
+            if (!change.cells.empty()) {
+                diff.rows.emplace_hint(diff.rows.end(), owned(new_row.path), std::move(change));
+            }
+        }
+    }
+    return diff;
+}
+
+ViewDiff ViewDiff::between(const ViewData& previous, const ViewData& current,
+                           const DataViewSpec& spec) {
+    return compute(previous, current, DiffOptions::from_spec(spec));
+}
+
+}  // namespace velmar::dataview

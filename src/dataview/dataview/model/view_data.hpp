@@ -1,0 +1,47 @@
+#pragma once
+// A data answer in client form: rows as a tree of labelled nodes with their cells, in tree form
+// (the specification has no column groupings) or pivot form (it has). Made once by the feed
+// adapter, then shared read-only between the build, the diff and the inspector.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velmar::dataview {
+
+using CellValue = std::variant<double, std::string>;  // a number or a text
+using CellMap = std::map<std::string, CellValue>;     // column id -> cell
+
+struct RowNode {
+    std::string label;
+    std::vector<RowNode> children;
+    CellMap cells;
+    // Pivot form only: pivot key (the pivot path's values joined with " / ") -> measure cells.
+    std::map<std::string, CellMap> pivot_cells;
+};
+
+struct TreeAnswer {
+    std::optional<CellMap> totals;
+    std::vector<RowNode> rows;  // top-level row nodes
+};
+
+struct PivotAnswer {
+    std::vector<std::string> pivot_keys;
+    std::vector<RowNode> rows;
+    std::optional<RowNode> totals;
+};
+
+struct ViewData {
+    std::variant<TreeAnswer, PivotAnswer> form;
+
+    bool is_pivot() const { return std::holds_alternative<PivotAnswer>(form); }
+    const std::vector<RowNode>& rows() const {
+        return is_pivot() ? std::get<PivotAnswer>(form).rows : std::get<TreeAnswer>(form).rows;
+    }
+};
+
+using SharedViewData = std::shared_ptr<const ViewData>;
+
+}  // namespace velmar::dataview
