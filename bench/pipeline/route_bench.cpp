@@ -8,6 +8,7 @@
 
 #include "net/kernel/event_store.hpp"
 #include "net/pipeline/event_route.hpp"
+#include "net/pipeline/intake.hpp"
 #include "net/pipeline/notification_decode.hpp"
 
 namespace {
@@ -69,6 +70,19 @@ void BM_DecodeRouteApply(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames.size()));
 }
 BENCHMARK(BM_DecodeRouteApply);
+
+// The same stream through the store's intake, which first tries the asset, user-choice and reply
+// readers by type name.
+void BM_Ingest(benchmark::State& state) {
+    const std::vector<std::string> frames = make_stream();
+    for (auto _ : state) {
+        kernel::EventStore store;
+        for (const std::string& text : frames) pipeline::pipeline_ingest(store, pipeline::kEventNotificationType, text, 1);
+        benchmark::DoNotOptimize(store.commit());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames.size()));
+}
+BENCHMARK(BM_Ingest);
 
 void BM_DecodeOnly(benchmark::State& state) {
     const std::vector<std::string> frames = make_stream();

@@ -48,16 +48,6 @@ std::string scheduled_call_body(std::string_view tool, json::Value parameters, s
 
 ScheduleRequest post(std::string body) { return ScheduleRequest{"POST", std::string(kScheduledPath), std::move(body)}; }
 
-std::string_view frequency_word(const FeedSchedule& frequency) {
-    switch (frequency.kind) {
-        case FeedSchedule::Kind::kOnce: return "ONCE";
-        case FeedSchedule::Kind::kCron: return "CRON";
-        case FeedSchedule::Kind::kPush: return "PUSH";
-        case FeedSchedule::Kind::kOther: break;
-    }
-    return frequency.other;
-}
-
 json::Value object_or_empty(std::optional<json::Value> value) {
     return value ? std::move(*value) : json::Value(json::Object{});
 }
