@@ -215,7 +215,10 @@ private:
         if constexpr (std::is_same_v<Socket, TlsSocket>) {
             if (!ec) {
                 auto& tls = socket.next_layer();
-                if (!SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str()))
+                beast::error_code not_an_address;
+                (void)asio::ip::make_address(url.host, not_an_address);
+                // Server names go in SNI; address literals may not.
+                if (not_an_address && !SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str()))
                     ec = beast::error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category());
                 tls.set_verify_callback(ssl::host_name_verification(url.host));
             }
@@ -290,10 +293,13 @@ private:
         auto last_heartbeat_at = registration_sent_at;
         bool waiting_for_sign_in = true;
 
-        beast::flat_buffer buffer;
-        bool read_pending = false;
-        bool read_done = false;
-        beast::error_code read_error;
+        // The read's state lives in the thread object: a read still pending when this returns
+        // completes (aborted) while the connection is drained.
+        read_ = PendingRead{};
+        beast::flat_buffer& buffer = read_.buffer;
+        bool& read_pending = read_.pending;
+        bool& read_done = read_.done;
+        beast::error_code& read_error = read_.error;
         for (;;) {
             if (state_->closing.load()) {
                 close_handshake(socket, read_pending, read_done);
@@ -311,9 +317,9 @@ private:
                 buffer.clear();
                 read_pending = true;
                 read_done = false;
-                socket.async_read(buffer, [&](beast::error_code ec, std::size_t) {
-                    read_error = ec;
-                    read_done = true;
+                socket.async_read(buffer, [this](beast::error_code ec, std::size_t) {
+                    read_.error = ec;
+                    read_.done = true;
                 });
             }
             const auto read_deadline = SteadyClock::now() + kReadTimeout;
@@ -429,7 +435,15 @@ private:
         }
     }
 
+    struct PendingRead {
+        beast::flat_buffer buffer;
+        bool pending = false;
+        bool done = false;
+        beast::error_code error;
+    };
+
     std::shared_ptr<SessionState> state_;
+    PendingRead read_;
     asio::io_context io_{1};
     ssl::context tls_{ssl::context::tls_client};
     std::uint32_t attempt_ = 0;
