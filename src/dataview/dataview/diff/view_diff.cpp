@@ -32,45 +32,51 @@ bool key_less(const IndexedCell& a, const IndexedCell& b) {
     return a.pivot != nullptr && *a.pivot < *b.pivot;
 }
 
-struct IndexedRow {
-    std::vector<std::string_view> path;
-    std::vector<IndexedCell> cells;  // in key order
+// The cells of a node in key order, borrowed from the answer for the length of one compute.
+std::vector<IndexedCell> index_cells(const RowNode* node) {
+    std::vector<IndexedCell> cells;
+    if (node == nullptr) return cells;
+    cells.reserve(node->cells.size());
+    for (const auto& [column, value] : node->cells) cells.push_back({column, nullptr, &value});
+    if (!node->pivot_cells.empty()) {
+        for (const auto& [pivot, measures] : node->pivot_cells) {
+            for (const auto& [column, value] : measures) cells.push_back({column, &pivot, &value});
+        }
+        std::sort(cells.begin(), cells.end(), key_less);
+    }
+    return cells;
+}
+
+// Siblings that share a label are one row path: the later node (in pre-order) gives the cells,
+// and the children of all of them make up the paths below it.
+struct PathGroup {
+    std::string_view label;
+    const RowNode* node = nullptr;
+    std::vector<const RowNode*> children;
 };
 
-// Every node of an answer in path order; a repeated path keeps the node that came later in
-// pre-order.
-std::vector<IndexedRow> index_rows(const ViewData& answer) {
-    std::vector<IndexedRow> rows;
-    std::vector<std::string_view> labels;
-    const auto visit = [&](const auto& self, const RowNode& node) -> void {
-        labels.push_back(node.label);
-        IndexedRow row;
-        row.path = labels;
-        row.cells.reserve(node.cells.size());
-        for (const auto& [column, value] : node.cells) row.cells.push_back({column, nullptr, &value});
-        if (!node.pivot_cells.empty()) {
-            for (const auto& [pivot, cells] : node.pivot_cells) {
-                for (const auto& [column, value] : cells) row.cells.push_back({column, &pivot, &value});
-            }
-            std::sort(row.cells.begin(), row.cells.end(), key_less);
+std::vector<PathGroup> group_by_label(const std::vector<const RowNode*>& siblings) {
+    std::vector<const RowNode*> sorted = siblings;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const RowNode* a, const RowNode* b) { return a->label < b->label; });
+    std::vector<PathGroup> groups;
+    groups.reserve(sorted.size());
+    for (const RowNode* node : sorted) {
+        if (groups.empty() || groups.back().label != node->label) {
+            groups.push_back(PathGroup{node->label, node, {}});
+        } else {
+            groups.back().node = node;
         }
-        rows.push_back(std::move(row));
-        for (const RowNode& child : node.children) self(self, child);
-        labels.pop_back();
-    };
-    for (const RowNode& node : answer.rows()) visit(visit, node);
-
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const IndexedRow& a, const IndexedRow& b) { return a.path < b.path; });
-    // Keep the last of each run of equal paths.
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (at + 1 < rows.size() && rows[at + 1].path == rows[at].path) continue;
-        if (kept != at) rows[kept] = std::move(rows[at]);
-        ++kept;
+        for (const RowNode& child : node->children) groups.back().children.push_back(&child);
     }
-    rows.resize(kept);
-    return rows;
+    return groups;
+}
+
+std::vector<const RowNode*> pointers_to(const std::vector<RowNode>& nodes) {
+    std::vector<const RowNode*> out;
+    out.reserve(nodes.size());
+    for (const RowNode& node : nodes) out.push_back(&node);
+    return out;
 }
 
 std::uint8_t decimals_for(const IndexedCell& key, const DiffOptions& options) {
@@ -148,9 +154,49 @@ RowChange compare_row(ChangeKind kind, const std::vector<IndexedCell>& before,
     return row;
 }
 
-RowPath owned(const std::vector<std::string_view>& path) {
-    return RowPath(path.begin(), path.end());
-}
+// Walks the paths under `path` of both answers in ascending order (a path before the paths
+// below it), so that every row lands at the end of the ordered result.
+class DiffWalk {
+public:
+    DiffWalk(const DiffOptions& options, ViewDiff& diff) : options_(options), diff_(diff) {}
+
+    void walk(const std::vector<const RowNode*>& before, const std::vector<const RowNode*>& after) {
+        const std::vector<PathGroup> old_groups = group_by_label(before);
+        const std::vector<PathGroup> new_groups = group_by_label(after);
+        static const std::vector<const RowNode*> kNone;
+        std::size_t left = 0;
+        std::size_t right = 0;
+        while (left < old_groups.size() || right < new_groups.size()) {
+            const PathGroup* old_group = nullptr;
+            const PathGroup* new_group = nullptr;
+            if (right >= new_groups.size() ||
+                (left < old_groups.size() && old_groups[left].label < new_groups[right].label)) {
+                old_group = &old_groups[left++];
+            } else if (left >= old_groups.size() || new_groups[right].label < old_groups[left].label) {
+                new_group = &new_groups[right++];
+            } else {
+                old_group = &old_groups[left++];
+                new_group = &new_groups[right++];
+            }
+            const ChangeKind kind = old_group == nullptr   ? ChangeKind::kAdded
+                                    : new_group == nullptr ? ChangeKind::kRemoved
+                                                           : ChangeKind::kChanged;
+            path_.emplace_back(old_group != nullptr ? old_group->label : new_group->label);
+            RowChange change = compare_row(kind, index_cells(old_group ? old_group->node : nullptr),
+                                           index_cells(new_group ? new_group->node : nullptr), options_);
+            if (kind != ChangeKind::kChanged || !change.cells.empty()) {
+                diff_.rows.emplace_hint(diff_.rows.end(), path_, std::move(change));
+            }
+            walk(old_group ? old_group->children : kNone, new_group ? new_group->children : kNone);
+            path_.pop_back();
+        }
+    }
+
+private:
+    const DiffOptions& options_;
+    ViewDiff& diff_;
+    RowPath path_;
+};
 
 }  // namespace
 
@@ -197,29 +243,7 @@ ViewDiff ViewDiff::compute(const ViewData& previous, const ViewData& current,
                            const DiffOptions& options) {
     ViewDiff diff;
     diff.shape_changed = previous.is_pivot() != current.is_pivot();
-    const std::vector<IndexedRow> before = index_rows(previous);
-    const std::vector<IndexedRow> after = index_rows(current);
-    const std::vector<IndexedCell> none;
-    std::size_t left = 0;
-    std::size_t right = 0;
-    while (left < before.size() || right < after.size()) {
-        if (right >= after.size() || (left < before.size() && before[left].path < after[right].path)) {
-            const IndexedRow& row = before[left++];
-            diff.rows.emplace_hint(diff.rows.end(), owned(row.path),
-                                   compare_row(ChangeKind::kRemoved, row.cells, none, options));
-        } else if (left >= before.size() || after[right].path < before[left].path) {
-            const IndexedRow& row = after[right++];
-            diff.rows.emplace_hint(diff.rows.end(), owned(row.path),
-                                   compare_row(ChangeKind::kAdded, none, row.cells, options));
-        } else {
-            const IndexedRow& old_row = before[left++];
-            const IndexedRow& new_row = after[right++];
-            RowChange change = compare_row(ChangeKind::kChanged, old_row.cells, new_row.cells, options);
-            if (!change.cells.empty()) {
-                diff.rows.emplace_hint(diff.rows.end(), owned(new_row.path), std::move(change));
-            }
-        }
-    }
+    DiffWalk(options, diff).walk(pointers_to(previous.rows()), pointers_to(current.rows()));
     return diff;
 }
 

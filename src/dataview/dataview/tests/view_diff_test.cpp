@@ -114,6 +114,19 @@ TEST(ViewDiff, RowsAddedRemovedAndChanged) {
     EXPECT_FALSE(changed.cells.at({"n", std::nullopt}).before);
 }
 
+// Siblings that share a label are one path: the paths below it come from all of them.
+TEST(ViewDiff, RepeatedLabelsShareTheirChildren) {
+    const ViewData before = tree({row("d", {{"v", 1.0}}, {row("a", {{"v", 1.0}})}),
+                                  row("d", {{"v", 2.0}}, {row("b", {{"v", 2.0}})})});
+    const ViewData after = tree({row("d", {{"v", 2.0}}, {row("a", {{"v", 1.0}}), row("b", {{"v", 2.0}})})});
+    EXPECT_TRUE(ViewDiff::between(before, after, DataViewSpec{}).rows.empty());
+    const ViewData moved = tree({row("d", {{"v", 2.0}}, {row("b", {{"v", 2.0}})})});
+    const ViewDiff diff = ViewDiff::between(before, moved, DataViewSpec{});
+    ASSERT_EQ(diff.rows.size(), 1u);
+    EXPECT_EQ(diff.rows.begin()->first, (RowPath{"d", "a"}));
+    EXPECT_EQ(diff.rows.begin()->second.kind, ChangeKind::kRemoved);
+}
+
 TEST(ViewDiff, IdenticalAnswersTotalsAndShape) {
     const ViewData a = tree({row("a", {{"v", 1.0}})});
     ViewData with_totals = a;

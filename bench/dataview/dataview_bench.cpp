@@ -1,0 +1,95 @@
+// Data-view model costs: the diff of two large tree answers (three grouping levels, five
+// measures a row) and reading and writing a specification.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "dataview/dataview/diff/view_diff.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
+
+namespace velmar::dataview {
+namespace {
+
+constexpr const char* kMeasures[] = {"qty", "price", "notional", "pnl", "weight"};
+
+// `leaves` rows under 50 funds x 100 strategies; every `changed_every`-th leaf moves its pnl.
+ViewData make_answer(std::int64_t leaves, std::int64_t changed_every, double shift) {
+    TreeAnswer answer;
+    const std::int64_t per_strategy = std::max<std::int64_t>(leaves / 5000, 1);
+    std::int64_t leaf = 0;
+    for (int fund = 0; fund < 50 && leaf < leaves; ++fund) {
+        RowNode fund_node{"Fund " + std::to_string(fund), {}, {}, {}};
+        for (int strategy = 0; strategy < 100 && leaf < leaves; ++strategy) {
+            RowNode strategy_node{"Strategy " + std::to_string(strategy), {}, {}, {}};
+            strategy_node.children.reserve(per_strategy);
+            for (std::int64_t at = 0; at < per_strategy && leaf < leaves; ++at, ++leaf) {
+                RowNode node{"Instrument " + std::to_string(at), {}, {}, {}};
+                for (int measure = 0; measure < 5; ++measure) {
+                    double value = static_cast<double>(leaf % 997) * (measure + 1) + 0.25;
+                    if (measure == 3 && changed_every > 0 && leaf % changed_every == 0) value += shift;
+                    node.cells.emplace(kMeasures[measure], value);
+                }
+                strategy_node.children.push_back(std::move(node));
+            }
+            fund_node.children.push_back(std::move(strategy_node));
+        }
+        answer.rows.push_back(std::move(fund_node));
+    }
+    return ViewData{std::move(answer)};
+}
+
+DataViewSpec make_spec() {
+    DataViewSpec spec;
+    spec.name = "Positions";
+    spec.data_spec.type = "Position";
+    for (const char* grouping : {"fund", "strategy", "instrument"}) {
+        spec.row_groupings.push_back(FieldSpec::from_id(grouping));
+    }
+    for (const char* measure : kMeasures) {
+        FieldSpec column = FieldSpec::from_id(measure);
+        column.format = "DP2";
+        column.aggregation_type = AggregationType(AggregationWords::Known::kSum);
+        spec.columns.push_back(std::move(column));
+    }
+    return spec;
+}
+
+// One core: the diff runs on the caller's thread.
+void BM_DiffTreeAnswers(benchmark::State& state) {
+    const ViewData previous = make_answer(state.range(0), 0, 0.0);
+    const ViewData current = make_answer(state.range(0), 10, 1.0);  // 10% of rows change
+    const DataViewSpec spec = make_spec();
+    std::size_t changed = 0;
+    for (auto _ : state) {
+        const ViewDiff diff = ViewDiff::between(previous, current, spec);
+        changed = diff.rows.size();
+        benchmark::DoNotOptimize(changed);
+    }
+    state.counters["rows_changed"] = static_cast<double>(changed);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DiffTreeAnswers)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SpecReadText(benchmark::State& state) {
+    std::string text;
+    make_spec().to_json_text(text);
+    for (auto _ : state) {
+        auto spec = DataViewSpec::from_json(text);
+        benchmark::DoNotOptimize(spec);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_SpecReadText);
+
+void BM_SpecWriteText(benchmark::State& state) {
+    const DataViewSpec spec = make_spec();
+    for (auto _ : state) {
+        std::string text;
+        spec.to_json_text(text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_SpecWriteText);
+
+}  // namespace
+}  // namespace velmar::dataview
