@@ -212,11 +212,10 @@ bool dashboard_row_changed(velmar::DashboardAsset& fresh, const kernel::EventSto
 }
 
 bool capability_row_changed(velmar::CapabilityAsset& fresh, const kernel::EventStore& store) {
-    return row_changed(fresh, store.capability_asset,
-                       [](const velmar::CapabilityAsset& a, const velmar::CapabilityAsset& b) {
-                           return a.id == b.id && a.type == b.type && a.name == b.name &&
-                                  a.description == b.description;
-                       });
+    return row_changed(
+        fresh, store.capability_asset, [](const velmar::CapabilityAsset& a, const velmar::CapabilityAsset& b) {
+            return a.id == b.id && a.type == b.type && a.name == b.name && a.description == b.description;
+        });
 }
 
 std::vector<StoreWrite> dashboard_gone_if_known(std::int64_t asset_id, const kernel::EventStore& store) {

@@ -74,10 +74,9 @@ CollectionSpec catalogue_transcript_events() {
 }
 
 CollectionSpec catalogue_conversation_states() {
-    return spec("conversation_states", {kernel::kConversationStateTable},
-                [](const kernel::EventStore& store) -> CollectionRows {
-                    return sorted_pairs(store.conversation_state);
-                });
+    return spec(
+        "conversation_states", {kernel::kConversationStateTable},
+        [](const kernel::EventStore& store) -> CollectionRows { return sorted_pairs(store.conversation_state); });
 }
 
 CollectionSpec catalogue_bt_states() {
@@ -95,7 +94,8 @@ std::vector<ChannelView> channel_views(const kernel::EventStore& store) {
         const std::vector<kernel::ChannelMember> session_members = kernel::session_channel_members(sessions, key);
         std::vector<kernel::ChannelMember> members;
         auto add = [&](kernel::ChannelMember member) {
-            if (std::find(members.begin(), members.end(), member) == members.end()) members.push_back(std::move(member));
+            if (std::find(members.begin(), members.end(), member) == members.end())
+                members.push_back(std::move(member));
         };
         for (const auto& [sub_key, destination] : subscriptions) {
             if (sub_key.first != key) continue;
@@ -105,12 +105,15 @@ std::vector<ChannelView> channel_views(const kernel::EventStore& store) {
         for (const kernel::ChannelMember& member : session_members) add(member);
 
         ChannelKind kind = ChannelKind::kOrdinary;
-        if (row.name.starts_with(kEmailPrefix) || row.name.starts_with(kMailboxPrefix)) kind = ChannelKind::kMailbox;
-        else if (row.channel_type == velmar::ChannelType::kDirect) kind = ChannelKind::kDirect;
-        else if (!session_members.empty()) kind = ChannelKind::kSession;
+        if (row.name.starts_with(kEmailPrefix) || row.name.starts_with(kMailboxPrefix))
+            kind = ChannelKind::kMailbox;
+        else if (row.channel_type == velmar::ChannelType::kDirect)
+            kind = ChannelKind::kDirect;
+        else if (!session_members.empty())
+            kind = ChannelKind::kSession;
 
-        views.push_back(ChannelView{std::move(key), std::move(row.name), std::move(members), std::nullopt, kind,
-                                    row.channel_type});
+        views.push_back(
+            ChannelView{std::move(key), std::move(row.name), std::move(members), std::nullopt, kind, row.channel_type});
     }
     return views;
 }

@@ -27,7 +27,7 @@ enum class ChannelKind : std::uint8_t { kOrdinary = 0, kMailbox = 1, kDirect = 2
 struct ChannelView {
     std::string key;  // the channel id
     std::string name;
-    std::vector<kernel::ChannelMember> members;  // no duplicates
+    std::vector<kernel::ChannelMember> members;                       // no duplicates
     std::optional<std::vector<kernel::ChannelMember>> extra_members;  // always absent here
     ChannelKind kind = ChannelKind::kOrdinary;
     velmar::ChannelType channel_type = velmar::ChannelType::kShared;

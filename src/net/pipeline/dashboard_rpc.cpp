@@ -8,13 +8,12 @@ std::variant<NotRpc, RpcFailure, DashboardRpcRequest> read_call(std::string_view
     auto wire = json::read<Wire>(text);
     if (!wire) return RpcFailure{"undecodable " + std::string(type_name) + ": " + wire.error().text()};
     if (wire->correlation_id.empty())
-        return RpcFailure{std::string(type_name) + " without a correlationId; dropped (the server's call will time out)"};
+        return RpcFailure{std::string(type_name) +
+                          " without a correlationId; dropped (the server's call will time out)"};
     return DashboardRpcRequest(Call{std::move(*wire)});
 }
 
-json::Value optional_text(const std::optional<std::string>& text) {
-    return text ? json::Value(*text) : json::Value();
-}
+json::Value optional_text(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
 
 json::Value error_value(const std::string* error) { return error ? json::Value(*error) : json::Value(); }
 

@@ -74,11 +74,26 @@ constexpr auto json_fields(json::Tag<CreateWire>) {
 }
 
 // One alternative a call, in this order.
-struct ListDashboardViews { BareWire wire; friend bool operator==(const ListDashboardViews&, const ListDashboardViews&) = default; };
-struct GetDashboardView { ViewWire wire; friend bool operator==(const GetDashboardView&, const GetDashboardView&) = default; };
-struct ApplyDataViewToDashboard { ApplyWire wire; friend bool operator==(const ApplyDataViewToDashboard&, const ApplyDataViewToDashboard&) = default; };
-struct CreateDashboardView { CreateWire wire; friend bool operator==(const CreateDashboardView&, const CreateDashboardView&) = default; };
-struct ListDataTypes { BareWire wire; friend bool operator==(const ListDataTypes&, const ListDataTypes&) = default; };
+struct ListDashboardViews {
+    BareWire wire;
+    friend bool operator==(const ListDashboardViews&, const ListDashboardViews&) = default;
+};
+struct GetDashboardView {
+    ViewWire wire;
+    friend bool operator==(const GetDashboardView&, const GetDashboardView&) = default;
+};
+struct ApplyDataViewToDashboard {
+    ApplyWire wire;
+    friend bool operator==(const ApplyDataViewToDashboard&, const ApplyDataViewToDashboard&) = default;
+};
+struct CreateDashboardView {
+    CreateWire wire;
+    friend bool operator==(const CreateDashboardView&, const CreateDashboardView&) = default;
+};
+struct ListDataTypes {
+    BareWire wire;
+    friend bool operator==(const ListDataTypes&, const ListDataTypes&) = default;
+};
 using DashboardRpcRequest =
     std::variant<ListDashboardViews, GetDashboardView, ApplyDataViewToDashboard, CreateDashboardView, ListDataTypes>;
 const std::string& correlation_id(const DashboardRpcRequest& request);
@@ -116,11 +131,21 @@ struct DataTypeRow {
 // Either the answer or the error text that goes into the reply's "error".
 template <class T>
 using Answer = std::expected<T, std::string>;
-struct ListDashboardViewsAnswer { Answer<std::vector<DashboardViewRow>> result; };
-struct GetDashboardViewAnswer { Answer<std::optional<std::string>> result; };
-struct ApplyDataViewAnswer { std::optional<std::string> error; };
-struct CreateDashboardViewAnswer { Answer<std::string> result; };  // the new view's id
-struct ListDataTypesAnswer { Answer<std::vector<DataTypeRow>> result; };
+struct ListDashboardViewsAnswer {
+    Answer<std::vector<DashboardViewRow>> result;
+};
+struct GetDashboardViewAnswer {
+    Answer<std::optional<std::string>> result;
+};
+struct ApplyDataViewAnswer {
+    std::optional<std::string> error;
+};
+struct CreateDashboardViewAnswer {
+    Answer<std::string> result;
+};  // the new view's id
+struct ListDataTypesAnswer {
+    Answer<std::vector<DataTypeRow>> result;
+};
 using DashboardRpcReply = std::variant<ListDashboardViewsAnswer, GetDashboardViewAnswer, ApplyDataViewAnswer,
                                        CreateDashboardViewAnswer, ListDataTypesAnswer>;
 

@@ -38,8 +38,10 @@ bool is_input_channel(const kernel::EventStore& store, const std::string& channe
 // The variant index of payload kind T, so the switch below follows the payload's declared order.
 template <class T, std::size_t I = 0>
 constexpr std::size_t kind_index() {
-    if constexpr (std::is_same_v<std::variant_alternative_t<I, velmar::EventPayload>, T>) return I;
-    else return kind_index<T, I + 1>();
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, velmar::EventPayload>, T>)
+        return I;
+    else
+        return kind_index<T, I + 1>();
 }
 
 Writes one(StoreWrite write) {
@@ -115,10 +117,9 @@ Writes route_agent(velmar::AgentPayload& agent) {
 Writes route_channel(velmar::ChannelPayload& channel) {
     Writes writes;
     if (channel.verb == Verb::kAdd) {
-        writes.emplace_back(kernel::ChannelPut{kernel::ChannelRow{channel.created_by_user_id,
-                                                                  std::move(channel.channel_id),
-                                                                  std::move(channel.channel_name),
-                                                                  channel.channel_type}});
+        writes.emplace_back(
+            kernel::ChannelPut{kernel::ChannelRow{channel.created_by_user_id, std::move(channel.channel_id),
+                                                  std::move(channel.channel_name), channel.channel_type}});
     } else if (channel.verb == Verb::kRemove) {
         writes.emplace_back(kernel::ChannelGone{std::move(channel.channel_id)});
     }
@@ -156,10 +157,13 @@ Writes route_asset(const velmar::AssetPayload& asset) {
     if (asset.verb != Verb::kRemove) return {};
     const bool dashboard = asset.asset_type == "DASHBOARD";
     if (!dashboard && !velmar::is_capability_kind(asset.asset_type)) return {};
-    if (!asset.id) return diagnostic(asset.asset_type + " Remove without an id; cannot honour -- next re-list reconciles");
+    if (!asset.id)
+        return diagnostic(asset.asset_type + " Remove without an id; cannot honour -- next re-list reconciles");
     Writes writes;
-    if (dashboard) writes.emplace_back(kernel::DashboardGone{*asset.id});
-    else writes.emplace_back(kernel::CapabilityGone{*asset.id});
+    if (dashboard)
+        writes.emplace_back(kernel::DashboardGone{*asset.id});
+    else
+        writes.emplace_back(kernel::CapabilityGone{*asset.id});
     return writes;
 }
 
@@ -171,8 +175,7 @@ std::vector<StoreWrite> route_notification(DecodedNotification n, const kernel::
         case kind_index<velmar::InputWire>():
         case kind_index<velmar::EmailWire>():
         case kind_index<velmar::ScheduledResult>():
-        case kind_index<velmar::ProcessingPayload>():
-            return transcript(std::move(n));
+        case kind_index<velmar::ProcessingPayload>(): return transcript(std::move(n));
         case kind_index<velmar::FileUploadedWire>(): {  // the transcript gets its own copy
             Writes writes = transcript(n);
             std::string channel = n.channel_id;
@@ -186,12 +189,14 @@ std::vector<StoreWrite> route_notification(DecodedNotification n, const kernel::
         case kind_index<velmar::BusyState>():
             if (!is_session_source(n.routing.source))
                 return diagnostic("ConversationState from a non-session source; dropped");
-            return one(kernel::ConversationStatePut{std::move(n.routing.source.text), std::get<velmar::BusyState>(payload)});
+            return one(
+                kernel::ConversationStatePut{std::move(n.routing.source.text), std::get<velmar::BusyState>(payload)});
         case kind_index<velmar::AgentPayload>(): return route_agent(std::get<velmar::AgentPayload>(payload));
         case kind_index<velmar::ChannelPayload>(): return route_channel(std::get<velmar::ChannelPayload>(payload));
         case kind_index<velmar::AuthPayload>(): return route_auth(std::get<velmar::AuthPayload>(payload));
         case kind_index<velmar::AssetPayload>(): return route_asset(std::get<velmar::AssetPayload>(payload));
-        case kind_index<velmar::ChannelSubscriptionPayload>(): return route_subscription(std::get<velmar::ChannelSubscriptionPayload>(payload), store);
+        case kind_index<velmar::ChannelSubscriptionPayload>():
+            return route_subscription(std::get<velmar::ChannelSubscriptionPayload>(payload), store);
         case kind_index<velmar::BtNodePayload>(): {
             if (!is_session_source(n.routing.source)) return diagnostic("BtNode from a non-session source; dropped");
             auto& node = std::get<velmar::BtNodePayload>(payload);

@@ -21,12 +21,16 @@ constexpr auto json_fields(json::Tag<NotificationWire>) {
                         json::field("event", &NotificationWire::event).required());
 }
 
-template <class Decoder>
-std::expected<EventPayload, std::string> payload_of(Decoder decode, std::string_view type_id,
-                                                    const json::Value& event) {
-    auto payload = decode(type_id, event);
+// Adapts a kind's decoder to the table's common signature.
+template <auto Decode>
+std::expected<EventPayload, std::string> decode_as(std::string_view type_id, const json::Value& event) {
+    auto payload = Decode(type_id, event);
     if (!payload) return std::unexpected(std::move(payload.error()));
     return EventPayload(std::move(*payload));
+}
+
+std::expected<EventPayload, std::string> decode_llm_start(std::string_view, const json::Value&) {
+    return EventPayload(velmar::LlmStartPayload{});
 }
 
 using PayloadDecoder = std::expected<EventPayload, std::string> (*)(std::string_view, const json::Value&);
@@ -38,44 +42,22 @@ struct KindEntry {
 
 // The kinds, compared exactly; "LLMStart" reads no payload keys.
 constexpr KindEntry kKinds[] = {
-    {"Input", [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_input_payload, id, e); }},
-    {"EmailReceived",
-     [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_email_payload, id, e); }},
-    {"ScheduledMcpComplete",
-     [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_scheduled_payload, id, e); }},
-    {"SessionProcessing",
-     [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_processing_payload, id, e); }},
-    {"FileUploaded",
-     [](std::string_view id, const json::Value& e) {
-         return payload_of(velmar::decode_file_uploaded_payload, id, e);
-     }},
-    {"LLMComplete",
-     [](std::string_view id, const json::Value& e) {
-         return payload_of(velmar::decode_llm_complete_payload, id, e);
-     }},
-    {"MCPComplete",
-     [](std::string_view id, const json::Value& e) {
-         return payload_of(velmar::decode_mcp_complete_payload, id, e);
-     }},
-    {"LLMStart",
-     [](std::string_view, const json::Value&) -> std::expected<EventPayload, std::string> {
-         return EventPayload(velmar::LlmStartPayload{});
-     }},
-    {"LLMFragment",
-     [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_fragment_payload, id, e); }},
-    {"ConversationState",
-     [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_state_payload, id, e); }},
-    {"Agent", [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_agent_payload, id, e); }},
-    {"Channel",
-     [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_channel_payload, id, e); }},
-    {"Auth", [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_auth_payload, id, e); }},
-    {"Asset", [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_asset_payload, id, e); }},
-    {"ChannelSubscription",
-     [](std::string_view id, const json::Value& e) {
-         return payload_of(velmar::decode_channel_subscription_payload, id, e);
-     }},
-    {"BtNode",
-     [](std::string_view id, const json::Value& e) { return payload_of(velmar::decode_bt_node_payload, id, e); }},
+    {"Input", decode_as<velmar::decode_input_payload>},
+    {"EmailReceived", decode_as<velmar::decode_email_payload>},
+    {"ScheduledMcpComplete", decode_as<velmar::decode_scheduled_payload>},
+    {"SessionProcessing", decode_as<velmar::decode_processing_payload>},
+    {"FileUploaded", decode_as<velmar::decode_file_uploaded_payload>},
+    {"LLMComplete", decode_as<velmar::decode_llm_complete_payload>},
+    {"MCPComplete", decode_as<velmar::decode_mcp_complete_payload>},
+    {"LLMStart", decode_llm_start},
+    {"LLMFragment", decode_as<velmar::decode_fragment_payload>},
+    {"ConversationState", decode_as<velmar::decode_state_payload>},
+    {"Agent", decode_as<velmar::decode_agent_payload>},
+    {"Channel", decode_as<velmar::decode_channel_payload>},
+    {"Auth", decode_as<velmar::decode_auth_payload>},
+    {"Asset", decode_as<velmar::decode_asset_payload>},
+    {"ChannelSubscription", decode_as<velmar::decode_channel_subscription_payload>},
+    {"BtNode", decode_as<velmar::decode_bt_node_payload>},
 };
 
 const KindEntry* find_kind(std::string_view type_id) {

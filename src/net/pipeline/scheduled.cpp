@@ -84,20 +84,24 @@ std::expected<ScheduleRequest, std::string> publish_request_body(const PublishRe
     std::string_view frequency = "CRON";
     std::string_view cron;
     if (!sub.cron) {
-        if (script) return std::unexpected("a script-backed type runs on a schedule and cannot push: pass a cron, never live");
+        if (script)
+            return std::unexpected("a script-backed type runs on a schedule and cannot push: pass a cron, never live");
         if (sub.seam_backed)
             return std::unexpected("a seam-backed type supports scheduled refresh only: pass a cron, never live");
         frequency = "PUSH";
     } else {
         cron = *sub.cron;
-        if (script) tool = kScriptTool;
-        else if (sub.seam_backed) tool = kSeamTool;
+        if (script)
+            tool = kScriptTool;
+        else if (sub.seam_backed)
+            tool = kSeamTool;
     }
     json::Object parameters;
     parameters.insert("requestBody", sub.spec);
     json::Object properties;
     properties.insert("topic", sub.topic);
-    return post(scheduled_call_body(tool, std::move(parameters), frequency, sub.channel_id, std::move(properties), cron));
+    return post(
+        scheduled_call_body(tool, std::move(parameters), frequency, sub.channel_id, std::move(properties), cron));
 }
 
 ScheduleRequest schedule_post_request(const ScheduleEntry& entry) {
@@ -125,8 +129,8 @@ std::vector<ScheduleEntry> schedule_entries(std::vector<EnrichedWire> wires) {
         if (call.call) {
             entry.tool_name = std::move(call.call->service_name);
             // A null parameters value counts as absent.
-            entry.parameters = call.call->parameters.is_null() ? json::Value(json::Object{})
-                                                               : std::move(call.call->parameters);
+            entry.parameters =
+                call.call->parameters.is_null() ? json::Value(json::Object{}) : std::move(call.call->parameters);
         } else {
             entry.parameters = json::Object{};
         }
@@ -164,7 +168,8 @@ std::optional<ScheduleInfo> schedule_event_row(std::string_view frame_text) {
     const json::Value* event = frame->find("event");
     if (event == nullptr) return std::nullopt;
     const json::Value* type = event->find("eventTypeId");
-    if (type == nullptr || type->as_string() == nullptr || *type->as_string() != "ScheduledMcpInfo") return std::nullopt;
+    if (type == nullptr || type->as_string() == nullptr || *type->as_string() != "ScheduledMcpInfo")
+        return std::nullopt;
     const json::Value* id = event->find("scheduleId");
     if (id == nullptr || id->as_string() == nullptr || id->as_string()->empty()) return std::nullopt;
     auto text_of = [&](std::string_view key) {

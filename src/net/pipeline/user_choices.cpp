@@ -58,11 +58,9 @@ std::pair<std::string, std::string> user_choice_answered_frame(std::string_view 
     return {std::string(velmar::kUserChoiceAnsweredType), std::move(text)};
 }
 
-std::variant<LaunchParams, LaunchError> session_configuration_by_name(const LaunchTemplate& launch,
-                                                                      const std::vector<velmar::CapabilityAsset>& assets,
-                                                                      std::string_view label,
-                                                                      std::string_view additional_prompt,
-                                                                      std::int64_t number) {
+std::variant<LaunchParams, LaunchError> session_configuration_by_name(
+    const LaunchTemplate& launch, const std::vector<velmar::CapabilityAsset>& assets, std::string_view label,
+    std::string_view additional_prompt, std::int64_t number) {
     const velmar::CapabilityAsset* configuration = nullptr;
     std::vector<std::string> available;
     for (const velmar::CapabilityAsset& asset : assets) {

@@ -43,10 +43,8 @@ struct LaunchError {
     std::vector<std::string> available;  // names of every SESSION_CONFIGURATION row, in row order
 };
 
-std::variant<LaunchParams, LaunchError> session_configuration_by_name(const LaunchTemplate& launch,
-                                                                      const std::vector<velmar::CapabilityAsset>& assets,
-                                                                      std::string_view label,
-                                                                      std::string_view additional_prompt,
-                                                                      std::int64_t number);
+std::variant<LaunchParams, LaunchError> session_configuration_by_name(
+    const LaunchTemplate& launch, const std::vector<velmar::CapabilityAsset>& assets, std::string_view label,
+    std::string_view additional_prompt, std::int64_t number);
 
 }  // namespace velmar::pipeline

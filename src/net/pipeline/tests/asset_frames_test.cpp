@@ -15,7 +15,8 @@ std::string describe(const StoreWrite& write) {
     if (auto* w = std::get_if<kernel::DashboardPut>(&write)) return "put " + std::to_string(w->asset.id);
     if (auto* w = std::get_if<kernel::DashboardGone>(&write)) return "gone " + std::to_string(w->asset_id);
     if (auto* w = std::get_if<kernel::DashboardPayload>(&write))
-        return "payload " + std::to_string(w->asset_id) + " v" + std::to_string(w->version) + " " + json::write(w->layout);
+        return "payload " + std::to_string(w->asset_id) + " v" + std::to_string(w->version) + " " +
+               json::write(w->layout);
     if (auto* w = std::get_if<kernel::CapabilityPut>(&write)) return "cap put " + std::to_string(w->asset.id);
     if (auto* w = std::get_if<kernel::CapabilityGone>(&write)) return "cap gone " + std::to_string(w->asset_id);
     if (auto* w = std::get_if<kernel::CapabilityPayload>(&write))
@@ -34,7 +35,8 @@ protected:
     void SetUp() override {
         // Dashboards 1 (its version 3 payload fetched) and 2; capability 8.
         feed("velmar:AssetList", "[" + dashboard(1) + "," + dashboard(2) + "]");
-        feed("velmar:AssetPayload", R"({"assetId":1,"version":3,"payload":{"payloadType":"DASHBOARD","layout":{"a":1}}})");
+        feed("velmar:AssetPayload",
+             R"({"assetId":1,"version":3,"payload":{"payloadType":"DASHBOARD","layout":{"a":1}}})");
         feed("velmar:CapabilityList", R"([{"id":8,"type":"ROLE","name":"r"}])");
         store_.commit();
     }
@@ -69,28 +71,40 @@ TEST_F(AssetFramesTest, FramesGiveWrites) {
         {"velmar:AssetGone", R"({"id":"7"})", {"diag velmar:AssetGone without id; dropped"}},
         {"velmar:AssetList", "{}", {"diag velmar:AssetList body is not a JSON array; dropped"}},
         {"velmar:AssetList", "[]", {"gone 1", "gone 2"}},
-        {"velmar:AssetList", "[" + dashboard(1) + R"(,{"id":2,"type":"DASHBOARD","versions":[{"version":-1}]}])",
+        {"velmar:AssetList",
+         "[" + dashboard(1) + R"(,{"id":2,"type":"DASHBOARD","versions":[{"version":-1}]}])",
          {"diag asset in listing dropped: asset 2: malformed version -1", "gone 2"}},
         {"velmar:AssetPayload", "x", {"diag velmar:AssetPayload body is not JSON; dropped"}},
-        {"velmar:AssetPayload", R"({"assetId":1,"payload":{"payloadType":"DASHBOARD","layout":1}})",
+        {"velmar:AssetPayload",
+         R"({"assetId":1,"payload":{"payloadType":"DASHBOARD","layout":1}})",
          {"diag velmar:AssetPayload without assetId/version; dropped"}},
-        {"velmar:AssetPayload", R"({"assetId":1,"version":2})", {"diag velmar:AssetPayload for asset 1 without payload; dropped"}},
-        {"velmar:AssetPayload", R"({"assetId":5,"version":2,"payload":null})",
+        {"velmar:AssetPayload",
+         R"({"assetId":1,"version":2})",
+         {"diag velmar:AssetPayload for asset 1 without payload; dropped"}},
+        {"velmar:AssetPayload",
+         R"({"assetId":5,"version":2,"payload":null})",
          {"diag velmar:AssetPayload for asset 5: payload without payloadType; dropped"}},
-        {"velmar:AssetPayload", R"({"assetId":5,"version":2,"payload":{"payloadType":"DASHBOARD","layout":1}})",
+        {"velmar:AssetPayload",
+         R"({"assetId":5,"version":2,"payload":{"payloadType":"DASHBOARD","layout":1}})",
          {"diag velmar:AssetPayload for unknown asset 5; dropped"}},
-        {"velmar:AssetPayload", R"({"assetId":2,"version":2,"payload":{"payloadType":"DASHBOARD","layout":[1]}})",
+        {"velmar:AssetPayload",
+         R"({"assetId":2,"version":2,"payload":{"payloadType":"DASHBOARD","layout":[1]}})",
          {"payload 2 v2 [1]"}},
-        {"velmar:AssetPayload", R"({"assetId":2,"version":18446744073709551615,"payload":{"payloadType":"DASHBOARD","layout":1}})",
+        {"velmar:AssetPayload",
+         R"({"assetId":2,"version":18446744073709551615,"payload":{"payloadType":"DASHBOARD","layout":1}})",
          {"diag velmar:AssetPayload for asset 2: version 18446744073709551615 does not fit 32 bits; dropped"}},
         {"velmar:CapabilityAsset", R"({"id":8,"type":"ROLE","name":"r"})", {}},
         {"velmar:CapabilityAsset", R"({"id":8,"type":"DASHBOARD"})", {"cap gone 8"}},
-        {"velmar:CapabilityList", R"([{"id":8,"type":"DASHBOARD"},{"id":9,"type":"SKILL"}])", {"cap put 9", "cap gone 8"}},
+        {"velmar:CapabilityList",
+         R"([{"id":8,"type":"DASHBOARD"},{"id":9,"type":"SKILL"}])",
+         {"cap put 9", "cap gone 8"}},
         {"velmar:CapabilityGone", "[]", {"diag velmar:CapabilityGone without id; dropped"}},
         {"velmar:CapabilityPayload", R"({"assetId":8,"version":1,"payload":null})", {"cap payload 8 v1 null"}},
-        {"velmar:CapabilityPayload", R"({"assetId":3,"version":1,"payload":{}})",
+        {"velmar:CapabilityPayload",
+         R"({"assetId":3,"version":1,"payload":{}})",
          {"diag velmar:CapabilityPayload for unknown asset 3; dropped"}},
-        {"velmar:CapabilityPayload", R"({"assetId":8,"version":4294967296,"payload":{}})",
+        {"velmar:CapabilityPayload",
+         R"({"assetId":8,"version":4294967296,"payload":{}})",
          {"diag velmar:CapabilityPayload for asset 8: version 4294967296 does not fit 32 bits; dropped"}},
     };
     for (const Case& c : kCases) {
@@ -102,8 +116,8 @@ TEST_F(AssetFramesTest, FramesGiveWrites) {
 }
 
 TEST_F(AssetFramesTest, ListingKeepsAFetchedLayoutWhileItsVersionIsListed) {
-    EXPECT_EQ(feed("velmar:AssetList", "[" + dashboard(1, R"([{"version":3,"id":30},{"version":4,"id":40}])") + "," +
-                                           dashboard(2) + "]"),
+    EXPECT_EQ(feed("velmar:AssetList",
+                   "[" + dashboard(1, R"([{"version":3,"id":30},{"version":4,"id":40}])") + "," + dashboard(2) + "]"),
               Lines{"put 1"});
     ASSERT_TRUE(store_.dashboard.find(1)->payload.content.has_value());
     EXPECT_EQ(store_.dashboard.find(1)->payload.content->version, 3u);

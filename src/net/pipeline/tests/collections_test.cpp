@@ -20,7 +20,7 @@ TEST(Collections, NamesAndTables) {
         {catalogue_conversation_states(), {"conversation_state"}},
         {catalogue_bt_states(), {"bt_state"}},
     };
-    const char* kNames[] = {"live_turns", "session_list", "user_choices", "channel_views",
+    const char* kNames[] = {"live_turns",        "session_list",        "user_choices", "channel_views",
                             "transcript_events", "conversation_states", "bt_states"};
     for (std::size_t index = 0; index < kSpecs.size(); ++index) {
         const auto& [spec, tables] = kSpecs[index];
@@ -37,9 +37,9 @@ TEST(Collections, ChangeSetTellsWhichAreStale) {
     store.apply(kernel::ConversationStatePut{"s1", velmar::BusyState::kBusy}, 1);
     const kernel::ChangeSet changed = store.commit();
     std::vector<std::string> stale;
-    for (const CollectionSpec& spec : {catalogue_live_turns(), session_list_query(), catalogue_user_choices(),
-                                       catalogue_channel_views(), catalogue_transcript_events(),
-                                       catalogue_conversation_states(), catalogue_bt_states()})
+    for (const CollectionSpec& spec :
+         {catalogue_live_turns(), session_list_query(), catalogue_user_choices(), catalogue_channel_views(),
+          catalogue_transcript_events(), catalogue_conversation_states(), catalogue_bt_states()})
         if (spec.stale_after(changed)) stale.push_back(spec.name);
     EXPECT_EQ(stale, (std::vector<std::string>{"channel_views", "conversation_states"}));
 }
@@ -58,7 +58,8 @@ TEST(Collections, SortedLists) {
     store.apply(kernel::LiveTurnStart{"z", {}}, 1);
     store.apply(kernel::LiveTurnStart{"a", {}}, 1);
     std::vector<std::string> ids;
-    for (const auto& row : std::get<1>(session_list_query().compute(store))) ids.push_back(row.agent_session_id);
+    const CollectionRows sessions = session_list_query().compute(store);
+    for (const auto& row : std::get<1>(sessions)) ids.push_back(row.agent_session_id);
     EXPECT_EQ(ids, (std::vector<std::string>{"s3", "s1", "s2"}));
     const auto turns = std::get<0>(catalogue_live_turns().compute(store));
     ASSERT_EQ(turns.size(), 2u);
@@ -99,15 +100,18 @@ TEST(ChannelNames, Helpers) {
     EXPECT_EQ(email_channel_key("Ann.Ödegaard@Example.ORG"), "/system/email/ann.ödegaard@example.org");
     EXPECT_EQ(email_channel_key("a@b.c"), email_channel_key("A@B.C"));
 
-    const std::pair<std::string_view, std::string_view> kLeaves[] = {
-        {"/system/mailbox/ann@example.org", "ann"}, {"a/b/", ""}, {"a/@host", ""}, {"ann@example.org", "ann@example.org"},
-        {"x/a@b@c", "a@b"}};
+    const std::pair<std::string_view, std::string_view> kLeaves[] = {{"/system/mailbox/ann@example.org", "ann"},
+                                                                     {"a/b/", ""},
+                                                                     {"a/@host", ""},
+                                                                     {"ann@example.org", "ann@example.org"},
+                                                                     {"x/a@b@c", "a@b"}};
     for (auto [text, leaf] : kLeaves) EXPECT_EQ(path_leaf_name(text), leaf) << text;
 
     using Pair = std::optional<std::pair<std::uint32_t, std::uint32_t>>;
     EXPECT_EQ(direct_channel_pair("DIRECT_12_7"), (Pair{{12, 7}}));
     EXPECT_EQ(direct_channel_pair("DIRECT_+12_4294967295"), (Pair{{12, 4294967295u}}));
-    for (std::string_view bad : {"DIRECT_12_7_1", "DIRECT12_7", "DIRECT_-1_7", "DIRECT_4294967296_1", "DIRECT__1", "DIRECT_1_+"})
+    for (std::string_view bad :
+         {"DIRECT_12_7_1", "DIRECT12_7", "DIRECT_-1_7", "DIRECT_4294967296_1", "DIRECT__1", "DIRECT_1_+"})
         EXPECT_EQ(direct_channel_pair(bad), std::nullopt) << bad;
 }
 

@@ -25,8 +25,9 @@ TEST(DashboardRpc, IntakeReadsTheFiveCalls) {
     EXPECT_FALSE(wire.data_view_spec_json.has_value());
     EXPECT_EQ(correlation_id(std::get<DashboardRpcRequest>(create)), "c2");
 
-    auto with_feed = rpc_request_intake("CreateDashboardViewRequest",
-                                        R"({"correlationId":"c3","feed":{"channel":"ch","topic":"t"},"dataViewSpecJson":"{}"})");
+    auto with_feed =
+        rpc_request_intake("CreateDashboardViewRequest",
+                           R"({"correlationId":"c3","feed":{"channel":"ch","topic":"t"},"dataViewSpecJson":"{}"})");
     EXPECT_EQ(std::get<CreateDashboardView>(std::get<DashboardRpcRequest>(with_feed)).wire.feed, (FeedRef{"ch", "t"}));
 
     EXPECT_EQ(std::get<RpcFailure>(rpc_request_intake("GetDashboardViewRequest", "{}")).text,

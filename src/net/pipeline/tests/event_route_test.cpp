@@ -20,24 +20,34 @@ std::string describe(const StoreWrite& write) {
     std::visit(
         [&](const auto& w) {
             using W = std::decay_t<decltype(w)>;
-            if constexpr (std::is_same_v<W, kernel::Diagnostic>) out += " '" + w.text + "'";
-            else if constexpr (std::is_same_v<W, kernel::ChannelPut>) out += " put " + w.row.channel_id;
-            else if constexpr (std::is_same_v<W, kernel::ChannelGone>) out += " remove " + w.channel_id;
-            else if constexpr (std::is_same_v<W, kernel::SubscriptionPut>) out += " put " + w.key.first + "/" + w.key.second;
-            else if constexpr (std::is_same_v<W, kernel::SubscriptionGone>) out += " remove " + w.key.first + "/" + w.key.second;
-            else if constexpr (std::is_same_v<W, kernel::SessionPut>) out += " put " + w.row.agent_session_id;
-            else if constexpr (std::is_same_v<W, kernel::UserOnline>) out += " " + w.user_id + (w.online ? " on" : " off");
-            else if constexpr (std::is_same_v<W, kernel::ConversationStatePut>) out += " put " + w.session_id;
+            if constexpr (std::is_same_v<W, kernel::Diagnostic>)
+                out += " '" + w.text + "'";
+            else if constexpr (std::is_same_v<W, kernel::ChannelPut>)
+                out += " put " + w.row.channel_id;
+            else if constexpr (std::is_same_v<W, kernel::ChannelGone>)
+                out += " remove " + w.channel_id;
+            else if constexpr (std::is_same_v<W, kernel::SubscriptionPut>)
+                out += " put " + w.key.first + "/" + w.key.second;
+            else if constexpr (std::is_same_v<W, kernel::SubscriptionGone>)
+                out += " remove " + w.key.first + "/" + w.key.second;
+            else if constexpr (std::is_same_v<W, kernel::SessionPut>)
+                out += " put " + w.row.agent_session_id;
+            else if constexpr (std::is_same_v<W, kernel::UserOnline>)
+                out += " " + w.user_id + (w.online ? " on" : " off");
+            else if constexpr (std::is_same_v<W, kernel::ConversationStatePut>)
+                out += " put " + w.session_id;
             else if constexpr (std::is_same_v<W, kernel::TranscriptPut> || std::is_same_v<W, kernel::FileUploadPut>)
                 out += " put " + w.channel_id;
             else if constexpr (std::is_same_v<W, kernel::LiveTurnStart>)
                 out += " start " + w.session_id + " on " + w.row.channel + " at " + std::to_string(w.row.started);
-            else if constexpr (std::is_same_v<W, kernel::LiveTurnFragment>) out += " append " + w.session_id + " '" + w.fragment + "'";
+            else if constexpr (std::is_same_v<W, kernel::LiveTurnFragment>)
+                out += " append " + w.session_id + " '" + w.fragment + "'";
             else if constexpr (std::is_same_v<W, kernel::BtStatePut>)
                 out += " put " + w.session_id + " " + w.row.path + " at " + std::to_string(w.row.at);
             else if constexpr (std::is_same_v<W, kernel::DashboardGone> || std::is_same_v<W, kernel::CapabilityGone>)
                 out += " remove " + std::to_string(w.asset_id);
-            else if constexpr (requires { w.session_id; }) out += " remove " + w.session_id;
+            else if constexpr (requires { w.session_id; })
+                out += " remove " + w.session_id;
         },
         write);
     return out;
@@ -80,14 +90,17 @@ TEST_F(RouteTest, WritesPerKind) {
         {event_frame("EmailReceived", "c1", "x"), {"channel_transcript put c1"}},
         {event_frame("ScheduledMcpComplete", "c1", "x", R"("result":"r")"), {"channel_transcript put c1"}},
         {event_frame("SessionProcessing", "c1", "x", R"("verb":"add")"), {"channel_transcript put c1"}},
-        {event_frame("FileUploaded", "c1", "x", R"("filename":"f")"), {"channel_transcript put c1", "file_upload put c1"}},
+        {event_frame("FileUploaded", "c1", "x", R"("filename":"f")"),
+         {"channel_transcript put c1", "file_upload put c1"}},
         // model output on s1's output channel, and on a channel nobody writes
         {event_frame("LLMStart", "out1", "x", "", "e1", 42), {"live_turn start s1 on out1 at 42"}},
         {event_frame("LLMStart", "c9", "x"), {"diagnostics 'LLMStart on c9 which no session's output owns; dropped'"}},
         {event_frame("LLMFragment", "out1", "x", R"("text":"b")"), {"live_turn append s1 'b'"}},
         {event_frame("LLMFragment", "c9", "x", R"("text":"b")"), {}},
-        {event_frame("LLMComplete", "out1", "x", R"("text":"t")"), {"channel_transcript put out1", "live_turn remove s1"}},
-        {event_frame("LLMComplete", "in1", "x", R"("text":"t","mcpCall":{"serviceName":"q"})"), {"channel_transcript put in1"}},
+        {event_frame("LLMComplete", "out1", "x", R"("text":"t")"),
+         {"channel_transcript put out1", "live_turn remove s1"}},
+        {event_frame("LLMComplete", "in1", "x", R"("text":"t","mcpCall":{"serviceName":"q"})"),
+         {"channel_transcript put in1"}},
         {event_frame("LLMComplete", "in1", "x", R"("text":"t")"), {}},
         {event_frame("LLMComplete", "c9", "x", R"("text":"t","mcpCall":{"serviceName":"q"})"), {}},
         // tool results: input channel, own echo, user source, unknown session source
@@ -98,15 +111,17 @@ TEST_F(RouteTest, WritesPerKind) {
         {event_frame("ConversationState", "c", "user:u1", R"("state":"busy")"),
          {"diagnostics 'ConversationState from a non-session source; dropped'"}},
         {event_frame("ConversationState", "c", "s5", R"("state":"busy")"), {"conversation_state put s5"}},
-        {event_frame("BtNode", "c", "user:u1", R"("path":"a")"), {"diagnostics 'BtNode from a non-session source; dropped'"}},
+        {event_frame("BtNode", "c", "user:u1", R"("path":"a")"),
+         {"diagnostics 'BtNode from a non-session source; dropped'"}},
         {event_frame("BtNode", "c", "s1", R"("path":"a/b")", "e1", 7), {"bt_state put s1 a/b at 7"}},
         {event_frame("Agent", "c", "x", R"("agentSessionId":"s3","verb":"add")"), {"session put s3"}},
         {event_frame("Agent", "c", "x", R"("agentSessionId":"s1","verb":"remove")"),
          {"session remove s1", "live_turn remove s1", "user_choice remove s1", "bt_state remove s1"}},
         {event_frame("Channel", "c", "x", R"("channelId":"c5","verb":"add")"), {"channel put c5"}},
         {event_frame("Channel", "c", "x", R"("channelId":"c5","verb":"remove")"), {"channel remove c5"}},
-        {event_frame("ChannelSubscription", "c", "x",
-                     R"("subscriptionId":"sub9","verb":"add","channelSubscriptionDetails":{"sourceChannelId":"c4","destination":"s1","destinationType":"SESSION"})"),
+        {event_frame(
+             "ChannelSubscription", "c", "x",
+             R"("subscriptionId":"sub9","verb":"add","channelSubscriptionDetails":{"sourceChannelId":"c4","destination":"s1","destinationType":"SESSION"})"),
          {"channel_subscription put c4/sub9"}},
         {event_frame("ChannelSubscription", "c", "x", R"("subscriptionId":"sub9","verb":"add")"), {}},
         {event_frame("ChannelSubscription", "c", "x", R"("subscriptionId":"sub7","verb":"remove")"),
@@ -114,7 +129,8 @@ TEST_F(RouteTest, WritesPerKind) {
         {event_frame("ChannelSubscription", "c", "x", R"("subscriptionId":"none","verb":"remove")"), {}},
         {event_frame("Auth", "c", "x", R"("authEventType":"USER_ONLINE","affectedIds":["u1","u2"])"),
          {"user_online u1 on", "user_online u2 on"}},
-        {event_frame("Auth", "c", "x", R"("authEventType":"USER_OFFLINE","affectedIds":["u1"])"), {"user_online u1 off"}},
+        {event_frame("Auth", "c", "x", R"("authEventType":"USER_OFFLINE","affectedIds":["u1"])"),
+         {"user_online u1 off"}},
         {event_frame("Auth", "c", "x", R"("authEventType":"USER_ONLINE","affectedIds":[])"), {}},
         {event_frame("Auth", "c", "x", R"("authEventType":"user_online","affectedIds":["u1"])"),
          {"diagnostics 'Auth event 'user_online' not mapped; dropped'"}},
@@ -134,7 +150,8 @@ TEST_F(RouteTest, WritesPerKind) {
 }
 
 TEST_F(RouteTest, FileUploadTablesHoldEqualNotifications) {
-    const auto writes = route_notification(decoded(event_frame("FileUploaded", "c1", "x", R"("filename":"f")")), store_);
+    const auto writes =
+        route_notification(decoded(event_frame("FileUploaded", "c1", "x", R"("filename":"f")")), store_);
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(std::get<kernel::TranscriptPut>(writes[0]).notification,
               std::get<kernel::FileUploadPut>(writes[1]).notification);
@@ -151,8 +168,9 @@ TEST(RouteSequence, BatchGivesStoreStateAndChangeSets) {
     };
     // The session added first owns its output channel for the model events after it in the batch.
     const kernel::ChangeSet first = feed({
-        event_frame("Agent", "c", "x",
-                    R"("agentSessionId":"s1","verb":"add","sessionData":{"inputChannelId":"in1","outputChannelId":"out1"})"),
+        event_frame(
+            "Agent", "c", "x",
+            R"("agentSessionId":"s1","verb":"add","sessionData":{"inputChannelId":"in1","outputChannelId":"out1"})"),
         event_frame("LLMStart", "out1", "x", "", "e1", 10),
         event_frame("LLMFragment", "out1", "x", R"("text":"b")", "e2", 11),
         event_frame("LLMFragment", "out1", "x", R"("text":"c")", "e3", 12),

@@ -18,8 +18,8 @@ inline std::string event_frame(std::string_view type_id, std::string_view channe
                                long long timestamp = 1000) {
     std::string text = R"({"channelId":")" + std::string(channel) + R"(","event":{"eventTypeId":")" +
                        std::string(type_id) + R"(","routingDetails":{"sourceId":")" + std::string(source) +
-                       R"(","timestamp":)" + std::to_string(timestamp) + R"(,"eventId":")" +
-                       std::string(event_id) + "\"}";
+                       R"(","timestamp":)" + std::to_string(timestamp) + R"(,"eventId":")" + std::string(event_id) +
+                       "\"}";
     if (!payload_keys.empty()) text += "," + std::string(payload_keys);
     return text + "}}";
 }

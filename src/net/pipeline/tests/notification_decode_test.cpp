@@ -32,7 +32,8 @@ TEST(DecodeNotification, OutcomesAndTexts) {
         {"", "{}", 'K', ""},
         {"eventnotificationdto", event_frame("Input", "c", "s"), 'K', "eventnotificationdto"},
         {"EventNotificationDTO", "[", 'U', "bad EventNotificationDTO: EOF while parsing a list at line 1 column 1"},
-        {"EventNotificationDTO", R"({"channelId":"c"})", 'U', "bad EventNotificationDTO: missing field `event` at line 1 column 17"},
+        {"EventNotificationDTO", R"({"channelId":"c"})", 'U',
+         "bad EventNotificationDTO: missing field `event` at line 1 column 17"},
         {"EventNotificationDTO", R"({"channelId":null,"event":{}})", 'U', "bad EventNotificationDTO: "},
         {"EventNotificationDTO", R"({"event":{},"event":{}})", 'U', "bad EventNotificationDTO: "},
         {"EventNotificationDTO", R"({"event":{}} x)", 'U', "bad EventNotificationDTO: "},
@@ -43,10 +44,12 @@ TEST(DecodeNotification, OutcomesAndTexts) {
         {"EventNotificationDTO", R"({"event":{"eventTypeId":"Nope"}})", 'U', "Nope: bad routingDetails: "},
         {"EventNotificationDTO", R"({"event":{"eventTypeId":"Input","routingDetails":{}}})", 'U',
          "Input: bad routingDetails: missing field `eventId`"},
-        {"EventNotificationDTO", R"({"event":{"eventTypeId":"Input","routingDetails":{"eventId":"e","timestamp":1.5}}})",
-         'U', "Input: bad routingDetails: "},
-        {"EventNotificationDTO", R"({"event":{"eventTypeId":"Input","routingDetails":{"eventId":"e","timestamp":"5"}}})",
-         'U', "Input: bad routingDetails: "},
+        {"EventNotificationDTO",
+         R"({"event":{"eventTypeId":"Input","routingDetails":{"eventId":"e","timestamp":1.5}}})", 'U',
+         "Input: bad routingDetails: "},
+        {"EventNotificationDTO",
+         R"({"event":{"eventTypeId":"Input","routingDetails":{"eventId":"e","timestamp":"5"}}})", 'U',
+         "Input: bad routingDetails: "},
         {"EventNotificationDTO",
          R"({"event":{"eventTypeId":"Input","routingDetails":{"eventId":"e","timestamp":99999999999999999999}}})", 'U',
          "Input: bad routingDetails: "},
@@ -62,8 +65,10 @@ TEST(DecodeNotification, OutcomesAndTexts) {
         SCOPED_TRACE(c.text);
         const auto [outcome, message] = summary(decode_notification(c.type_name, c.text));
         EXPECT_EQ(outcome, c.outcome);
-        if (c.message.ends_with(": ")) EXPECT_TRUE(message.starts_with(c.message)) << message;
-        else EXPECT_EQ(message, c.message);
+        if (c.message.ends_with(": "))
+            EXPECT_TRUE(message.starts_with(c.message)) << message;
+        else
+            EXPECT_EQ(message, c.message);
     }
 }
 
@@ -107,7 +112,8 @@ TEST(DecodeNotification, EnvelopeAndRouting) {
     EXPECT_EQ(n.routing.event_id, "e9");
     EXPECT_EQ(std::get<velmar::InputWire>(n.payload).text, "b");  // a repeated key inside the event keeps the last
 
-    const velmar::DecodedNotification bare = decoded(R"({"event":{"eventTypeId":"LLMStart","routingDetails":{"eventId":"e"}}})");
+    const velmar::DecodedNotification bare =
+        decoded(R"({"event":{"eventTypeId":"LLMStart","routingDetails":{"eventId":"e"}}})");
     EXPECT_EQ(bare.channel_id, "");
     EXPECT_EQ(bare.routing.timestamp, 0);
     EXPECT_EQ(bare.routing.source, (velmar::EventSource{velmar::EventSource::Kind::kOther, ""}));

@@ -122,7 +122,8 @@ TEST(Scheduled, RunOnceCancelAndSingleEntries) {
               R"({"call":{"serviceName":"seamRequestData","parameters":{"requestBody":{"x":1},"input":12}},)"
               R"("frequency":"ONCE","destinationChannelId":"c1","eventProperties":{"topic":"t","signal":true},)"
               R"("frequencyProperties":{"cron":""}})");
-    EXPECT_EQ(cancel_schedule_request("a/b c"), (ScheduleRequest{"DELETE", "/api/mcp/scheduled/a%2Fb%20c", std::nullopt}));
+    EXPECT_EQ(cancel_schedule_request("a/b c"),
+              (ScheduleRequest{"DELETE", "/api/mcp/scheduled/a%2Fb%20c", std::nullopt}));
 
     EXPECT_EQ(decode_one_schedule(R"({"scheduledCall":{"scheduleId":"z"}})")->schedule_id, "z");
     EXPECT_FALSE(decode_one_schedule(R"({"scheduledCall":{"scheduleId":"z"}} {})").has_value());
@@ -138,8 +139,11 @@ TEST(Scheduled, InfoEventsAndAccessors) {
     EXPECT_FALSE(schedule_event_row(R"({"event":{"eventTypeId":"Input","scheduleId":"a"}})").has_value());
     EXPECT_FALSE(schedule_event_row("x").has_value());
 
-    for (auto [properties, signal] : std::initializer_list<std::pair<std::string_view, bool>>{
-             {R"({"signal":"True"})", false}, {R"({"signal":1})", false}, {"{}", false}, {R"({"signal":"true"})", true}}) {
+    for (auto [properties, signal] :
+         std::initializer_list<std::pair<std::string_view, bool>>{{R"({"signal":"True"})", false},
+                                                                  {R"({"signal":1})", false},
+                                                                  {"{}", false},
+                                                                  {R"({"signal":"true"})", true}}) {
         ScheduleEntry entry;
         entry.event_properties = *json::parse(properties);
         EXPECT_EQ(schedule_is_signal(entry), signal) << properties;

@@ -16,14 +16,15 @@ std::string diagnostic_of(std::string_view type, std::string_view text) {
 }
 
 TEST(UserChoiceIngest, RefusalsAreOneDiagnostic) {
-    for (std::string_view text :
-         {R"({"correlationId":"q1","sessionId":null})", R"({"correlationId":"q1","sessionId":""})", R"({"correlationId":"q1"})"})
+    for (std::string_view text : {R"({"correlationId":"q1","sessionId":null})",
+                                  R"({"correlationId":"q1","sessionId":""})", R"({"correlationId":"q1"})"})
         EXPECT_EQ(diagnostic_of("UserChoiceRequest", text),
                   "UserChoiceRequest q1 without a sessionId; dropped (the server call will time out)")
             << text;
     EXPECT_TRUE(diagnostic_of("UserChoiceRequest", R"({"sessionId":"s","choices":["Yes"]})")
                     .starts_with("undecodable UserChoiceRequest: "));
-    EXPECT_EQ(diagnostic_of("velmar:UserChoiceAnswered", "{}"), "velmar:UserChoiceAnswered without a sessionId; dropped");
+    EXPECT_EQ(diagnostic_of("velmar:UserChoiceAnswered", "{}"),
+              "velmar:UserChoiceAnswered without a sessionId; dropped");
     EXPECT_TRUE(diagnostic_of("velmar:UserChoiceAnswered", "[").starts_with("undecodable velmar:UserChoiceAnswered: "));
     EXPECT_FALSE(user_choice_ingest("userChoiceRequest", "{}").has_value());
     EXPECT_FALSE(user_choice_ingest("EventNotificationDTO", "{}").has_value());
@@ -76,7 +77,8 @@ TEST(SessionConfiguration, FindsConfigurationAndPrompt) {
     EXPECT_EQ(params.tools_requiring_user_approval, std::vector<std::string>{"commitAssetVersion"});
     EXPECT_EQ(params.profile_id, "profile-a");
     EXPECT_EQ(params.session_configuration_version_id, 6);
-    EXPECT_EQ(params.parameters, (std::map<std::string, std::string>{{"k", "2"}, {"promptVersionId", "-7"}, {"z", "x"}}));
+    EXPECT_EQ(params.parameters,
+              (std::map<std::string, std::string>{{"k", "2"}, {"promptVersionId", "-7"}, {"z", "x"}}));
     EXPECT_FALSE(warning.has_value());
 }
 
