@@ -1,0 +1,73 @@
+#include "dataview/dataview/build/built_view.hpp"
+
+#include <limits>
+
+#include "dataview/dataview/spec/table_record.hpp"
+
+namespace velmar::dataview {
+namespace {
+
+// The persisted state with the row paths that name no node of `data` left out.
+table::TableState resolve_table_state(const TableData& data, const TableStateRecord& persisted) {
+    TableStateRecord resolved = persisted;
+    std::erase_if(resolved.collapsed,
+                  [&](const std::string& path) { return !data.tree.row_by_path(path); });
+    if (resolved.selected && !data.tree.row_by_path(*resolved.selected)) resolved.selected.reset();
+    return to_table_state(resolved);
+}
+
+}  // namespace
+
+std::optional<InitialSort> initial_sort(const DataViewSpec& spec) {
+    const FieldSpec* best = nullptr;
+    std::int64_t best_rank = std::numeric_limits<std::int64_t>::max();
+    for (const FieldSpec& column : spec.columns) {
+        if (column.hidden || !column.sort_order) continue;
+        if (!column.sort_order->is(SortOrderWords::Known::kAscending) &&
+            !column.sort_order->is(SortOrderWords::Known::kDescending)) {
+            continue;
+        }
+        const std::int64_t rank = column.sort_idx.value_or(std::numeric_limits<std::int32_t>::max());
+        if (best == nullptr || rank < best_rank) {
+            best = &column;
+            best_rank = rank;
+        }
+    }
+    if (best == nullptr) return std::nullopt;
+    return InitialSort{best->name ? *best->name : best->id,
+                       best->sort_order->is(SortOrderWords::Known::kDescending)};
+}
+
+BuiltView build_view_core(const BuildInputs& inputs) {
+    BuiltView view;
+    view.spec = inputs.spec;
+    view.generation = inputs.generation;
+    view.initial_sort = initial_sort(inputs.spec);
+    auto data = std::make_shared<TableData>(TableData{AnswerTree(), {}, {}});
+    if (inputs.answer && !inputs.answer->is_pivot()) {
+        view.kind = ViewKind::kTree;
+        *data = tree_build(inputs.spec, std::get<TreeAnswer>(inputs.answer->form), true);
+    } else if (inputs.answer) {
+        view.kind = ViewKind::kPivot;
+    }
+    view.shape = data->tree.fingerprint();
+    // The path map and positions are forced here so that the frame thread never builds them.
+    data->tree.build_caches();
+    view.empty = data->tree.children(table::kRootNode).empty();
+    view.leaf_count = data->leaf_count(table::kRootNode);
+    if (inputs.persisted) view.table_state = resolve_table_state(*data, *inputs.persisted);
+    view.data = std::move(data);
+    return view;
+}
+
+BuiltView build_view(const BuildInputs& inputs) {
+    BuiltView view = build_view_core(inputs);
+    if (inputs.previous && inputs.answer) {
+        view.diff = std::make_shared<const ViewDiff>(
+            ViewDiff::between(*inputs.previous, *inputs.answer, inputs.spec));
+    }
+    view.show_changes = inputs.show_changes;
+    return view;
+}
+
+}  // namespace velmar::dataview

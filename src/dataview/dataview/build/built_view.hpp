@@ -1,0 +1,63 @@
+#pragma once
+// The result of a data-view build: the table data of one answer with its shape signature, leaf
+// count, initial sort and resolved table state, and the diff against the answer shown before.
+// Immutable once built and shared between the build worker, the pane, its table and the
+// inspector.
+//
+//   BuildInputs inputs{.answer = answer, .previous = shown, .spec = spec, .generation = 7};
+//   std::shared_ptr<const BuiltView> view = std::make_shared<BuiltView>(build_view(inputs));
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dataview/dataview/build/tree_build.hpp"
+#include "dataview/dataview/diff/view_diff.hpp"
+#include "dataview/dataview/model/view_data.hpp"
+#include "dataview/dataview/spec/view_state.hpp"
+#include "ui/table/table_state.hpp"
+
+namespace velmar::dataview {
+
+enum class ViewKind : std::uint64_t { kTree = 0, kPivot = 1 };
+
+struct InitialSort {
+    std::string label;  // the column's name, else its id
+    bool descending = false;
+    friend bool operator==(const InitialSort&, const InitialSort&) = default;
+};
+
+// The visible column sorted "ASCENDING" or "DESCENDING" with the smallest sortIdx (none ranks
+// last); the earlier column wins a tie.
+std::optional<InitialSort> initial_sort(const DataViewSpec& spec);
+
+struct BuildInputs {
+    SharedViewData answer;
+    SharedViewData previous;  // only the diff reads it
+    DataViewSpec spec;
+    std::uint64_t generation = 0;
+    std::shared_ptr<const TableStateRecord> persisted;  // row paths to resolve
+    bool show_changes = false;
+};
+
+struct BuiltView {
+    ViewKind kind = ViewKind::kTree;
+    std::shared_ptr<const TableData> data;
+    std::optional<table::TableState> table_state;
+    DataViewSpec spec;
+    std::optional<InitialSort> initial_sort;
+    std::shared_ptr<const ViewDiff> diff;
+    std::uint64_t shape = 0;
+    std::uint64_t leaf_count = 0;
+    std::uint64_t generation = 0;
+    bool show_changes = false;
+    bool empty = true;
+};
+
+// The stages without the diff. Pivot answers are not built into rows yet: their view holds the
+// root alone until the pivot build lands.
+BuiltView build_view_core(const BuildInputs& inputs);
+// The whole build: the stages, then the diff when a previous answer is given.
+BuiltView build_view(const BuildInputs& inputs);
+
+}  // namespace velmar::dataview

@@ -1,0 +1,150 @@
+#include "dataview/dataview/build/tree_build.hpp"
+
+#include <algorithm>
+
+namespace velmar::dataview {
+namespace {
+
+using table::NodeId;
+using table::TableValue;
+
+struct RangeKind {
+    const char* word;
+    bool minimum;
+};
+constexpr RangeKind kMaxPositive{"MaxPositive", false};
+constexpr RangeKind kMinNegative{"MinNegative", true};
+
+std::vector<table::TableColumn<AnswerRow>> arena_columns(const std::vector<ViewColumn>& columns) {
+    std::vector<table::TableColumn<AnswerRow>> out;
+    out.reserve(columns.size());
+    for (const ViewColumn& column : columns) out.push_back({column.key, nullptr, column.total, false});
+    return out;
+}
+
+TableValue table_value_of(const CellValue& value) {
+    if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
+    return TableValue::text(std::get<std::string>(value));
+}
+
+// Empties the last placed column, then writes every value the answer names; ids the answer
+// lacks leave their cells as they were.
+void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells,
+                           const std::vector<std::pair<std::string, std::size_t>>& placements) {
+    if (placements.empty()) return;
+    std::size_t last = 0;
+    for (const auto& placement : placements) last = std::max(last, placement.second);
+    tree.set_group_cell(node, last, TableValue::empty());
+    for (const auto& [id, position] : placements) {
+        const auto found = cells.find(id);
+        if (found != cells.end()) tree.set_group_cell(node, position, table_value_of(found->second));
+    }
+}
+
+void adopt_nodes(AnswerTree& tree, NodeId parent, const std::vector<RowNode>& nodes,
+                 const std::vector<std::pair<std::string, std::size_t>>& placements) {
+    for (const RowNode& node : nodes) {
+        const TableValue key = TableValue::text(node.label);
+        const NodeId child = tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
+        set_cells_from_answer(tree, child, node.cells, placements);
+        adopt_nodes(tree, child, node.children, placements);
+    }
+}
+
+}  // namespace
+
+table::TotalKind total_kind_of(const std::optional<AggregationType>& aggregation) {
+    using Known = AggregationWords::Known;
+    if (!aggregation || !aggregation->known()) return table::TotalKind::kNone;
+    switch (*aggregation->known()) {
+        case Known::kSum:
+        case Known::kSumAbs: return table::TotalKind::kSum;
+        case Known::kCount: return table::TotalKind::kCount;
+        case Known::kAvg: return table::TotalKind::kMean;
+        case Known::kMin: return table::TotalKind::kMin;
+        case Known::kMax: return table::TotalKind::kMax;
+        case Known::kConcat:
+        case Known::kDistinct: return table::TotalKind::kDistinct;
+        default: return table::TotalKind::kNone;
+    }
+}
+
+ViewColumn column_from_field(const FieldSpec& field) {
+    ViewColumn column;
+    column.key = field.id;
+    column.label = field.name ? *field.name : field.id;
+    column.hidden = field.hidden;
+    column.format = field.format;
+    column.total = total_kind_of(field.aggregation_type);
+    column.cell_type = field.cell_type;
+    return column;
+}
+
+FieldColumns columns_for_fields(const std::vector<FieldSpec>& fields) {
+    FieldColumns out;
+    for (const FieldSpec& field : fields) {
+        ViewColumn column = column_from_field(field);
+        const std::size_t position = out.columns.size();
+        out.placements.emplace_back(field.id, position);
+        std::vector<RangeKind> ranges;
+        const std::string_view word =
+            field.cell_type && field.cell_type->type ? std::string_view(*field.cell_type->type) : "";
+        if (word == "Bar") {
+            column.cell_kind = 2;
+            ranges = {kMaxPositive};
+        } else if (word == "SignedBar") {
+            column.cell_kind = 3;
+            ranges = {kMaxPositive, kMinNegative};
+        }
+        const std::string label = column.label;
+        out.columns.push_back(std::move(column));
+        for (const RangeKind& range : ranges) {
+            ViewColumn extent;
+            extent.key = label + "#" + range.word;
+            extent.label = extent.key;
+            extent.hidden = true;
+            extent.range = true;
+            out.extents.push_back({out.columns.size(), range.minimum, position});
+            out.columns.push_back(std::move(extent));
+        }
+    }
+    return out;
+}
+
+std::uint64_t TableData::leaf_count(NodeId node) const {
+    std::uint64_t count = 0;
+    std::vector<NodeId> stack{node};
+    while (!stack.empty()) {
+        const NodeId at = stack.back();
+        stack.pop_back();
+        const auto children = tree.children(at);
+        if (children.empty()) {
+            if (at != table::kRootNode) ++count;
+            continue;
+        }
+        stack.insert(stack.end(), children.begin(), children.end());
+    }
+    return count;
+}
+
+std::optional<NodeId> add_totals(TableData& data, const DataViewSpec& spec, const TreeAnswer& answer) {
+    if (!answer.totals) return std::nullopt;
+    const FieldColumns columns = columns_for_fields(spec.columns);
+    const TableValue key = TableValue::text("Total");
+    const NodeId node = data.tree.insert_group_path(table::kRootNode, std::span<const TableValue>(&key, 1));
+    set_cells_from_answer(data.tree, node, *answer.totals, columns.placements);
+    return node;
+}
+
+TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool with_totals) {
+    FieldColumns columns = columns_for_fields(spec.columns);
+    TableData data{AnswerTree({}, arena_columns(columns.columns)), std::move(columns.columns), {}};
+    for (const FieldSpec& grouping : spec.row_groupings) data.row_groupings.push_back(column_from_field(grouping));
+    for (const table::ChildExtent& extent : columns.extents) data.tree.add_child_extent(extent);
+    adopt_nodes(data.tree, table::kRootNode, answer.rows, columns.placements);
+    if (with_totals) add_totals(data, spec, answer);
+    data.tree.recompute_extents();
+    return data;
+}
+
+}  // namespace velmar::dataview

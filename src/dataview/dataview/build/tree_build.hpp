@@ -1,0 +1,62 @@
+#pragma once
+// The tree build: a tree-form data answer adopted node by node into the table's row arena, with
+// its values in column order, data-bar range columns and the "Total" row when the answer carries
+// totals. The data service has already grouped and aggregated; the build does neither.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dataview/dataview/model/view_data.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
+#include "ui/table/tree/tree_rows.hpp"
+
+namespace velmar::dataview {
+
+// Answers hold groups only: the build creates no data rows, so the row type carries nothing.
+struct AnswerRow {};
+using AnswerTree = table::TreeRows<AnswerRow>;
+
+// How a column is shown and rolled up, prepared from its field.
+struct ViewColumn {
+    std::string key;    // the field id, or "<label>#MaxPositive" / "<label>#MinNegative"
+    std::string label;  // the name, else the id
+    bool hidden = false;
+    std::optional<std::string> format;
+    float width = 110.0f;
+    table::TotalKind total = table::TotalKind::kNone;
+    std::uint8_t cell_kind = 0;  // 2 for "Bar", 3 for "SignedBar" columns
+    std::optional<WireCellType> cell_type;
+    bool range = false;  // a hidden data-bar range column
+    friend bool operator==(const ViewColumn&, const ViewColumn&) = default;
+};
+
+// A field's column description (without range columns).
+ViewColumn column_from_field(const FieldSpec& field);
+// The roll-up a group's value may be recomputed with, by aggregation word.
+table::TotalKind total_kind_of(const std::optional<AggregationType>& aggregation);
+
+struct FieldColumns {
+    std::vector<ViewColumn> columns;  // each field's column followed by its range columns
+    std::vector<std::pair<std::string, std::size_t>> placements;  // field id -> column position
+    std::vector<table::ChildExtent> extents;                       // one per range column
+};
+FieldColumns columns_for_fields(const std::vector<FieldSpec>& fields);
+
+// The table data of a view: the row arena with the columns that describe its cells.
+struct TableData {
+    AnswerTree tree;
+    std::vector<ViewColumn> columns;
+    std::vector<ViewColumn> row_groupings;
+
+    // Leaves under `node`: a node without children counts 1, the root 0.
+    std::uint64_t leaf_count(table::NodeId node) const;
+};
+
+// The totals node (keyed "Total", under the root) when the answer carries totals.
+std::optional<table::NodeId> add_totals(TableData& data, const DataViewSpec& spec,
+                                        const TreeAnswer& answer);
+TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool with_totals);
+
+}  // namespace velmar::dataview

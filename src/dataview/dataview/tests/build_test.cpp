@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dataview/dataview/build/built_view.hpp"
+
+namespace velmar::dataview {
+namespace {
+
+using table::kRootNode;
+using table::NodeId;
+using table::TableValue;
+
+RowNode row(std::string label, CellMap cells, std::vector<RowNode> children = {}) {
+    return RowNode{std::move(label), std::move(children), std::move(cells), {}};
+}
+
+SharedViewData answer(std::vector<RowNode> rows, std::optional<CellMap> totals = std::nullopt) {
+    return std::make_shared<const ViewData>(ViewData{TreeAnswer{std::move(totals), std::move(rows)}});
+}
+
+DataViewSpec spec_of(std::vector<FieldSpec> columns) {
+    DataViewSpec spec;
+    spec.name = "Book";
+    spec.row_groupings = {FieldSpec::from_id("desk")};
+    spec.columns = std::move(columns);
+    return spec;
+}
+
+FieldSpec column(std::string id, std::optional<std::string> cell_type = std::nullopt) {
+    FieldSpec field = FieldSpec::from_id(id);
+    if (cell_type) field.cell_type = WireCellType{.type = *cell_type};
+    return field;
+}
+
+TEST(TreeBuild, AdoptsTheAnswerWithTotals) {
+    const DataViewSpec spec = spec_of({column("pnl"), column("name")});
+    BuildInputs inputs;
+    inputs.spec = spec;
+    inputs.answer = answer({row("A", {{"pnl", 1.0}}, {row("x", {{"pnl", 2.0}, {"name", std::string("n")}})}),
+                            row("B", {{"pnl", 3.0}, {"other", 9.0}}),
+                            row("A", {{"name", std::string("second")}})},
+                           CellMap{{"pnl", 6.0}});
+    const BuiltView view = build_view(inputs);
+    const AnswerTree& tree = view.data->tree;
+    ASSERT_EQ(tree.children(kRootNode).size(), 3u);  // A (twice in the answer), B, Total
+    const NodeId a = tree.children(kRootNode)[0];
+    const NodeId total = tree.children(kRootNode)[2];
+    EXPECT_EQ(tree.path_of(total), "Total");
+    EXPECT_EQ(tree.node_cell_value(total, 0), TableValue::real(6.0));
+    // The repeated label lands on one node: the second row overwrites the values it names.
+    EXPECT_EQ(tree.node_cell_value(a, 0), TableValue::real(1.0));
+    EXPECT_EQ(tree.node_cell_value(a, 1), TableValue::text("second"));
+    EXPECT_EQ(tree.path_of(tree.children(a)[0]), "A\x1fx");
+    EXPECT_FALSE(view.empty);
+    EXPECT_EQ(view.leaf_count, 3u);  // x, B and Total
+    EXPECT_FALSE(view.diff);
+    EXPECT_EQ(view.kind, ViewKind::kTree);
+
+    inputs.answer = answer({}, CellMap{{"pnl", 1.0}});
+    const BuiltView totals_only = build_view(inputs);
+    EXPECT_FALSE(totals_only.empty);
+    EXPECT_EQ(totals_only.leaf_count, 1u);
+    inputs.answer = answer({});
+    const BuiltView nothing = build_view(inputs);
+    EXPECT_TRUE(nothing.empty);
+    EXPECT_EQ(nothing.leaf_count, 0u);
+}
+
+TEST(TreeBuild, ColumnsRollUpsAndBarRanges) {
+    struct Case {
+        std::optional<std::string> word;
+        table::TotalKind total;
+    };
+    const Case cases[] = {
+        {"SUM", table::TotalKind::kSum},      {"SUM_ABS", table::TotalKind::kSum},
+        {"COUNT", table::TotalKind::kCount},  {"AVG", table::TotalKind::kMean},
+        {"MIN", table::TotalKind::kMin},      {"MAX", table::TotalKind::kMax},
+        {"CONCAT", table::TotalKind::kDistinct}, {"DISTINCT", table::TotalKind::kDistinct},
+        {"CUM_SUM", table::TotalKind::kNone}, {"sum", table::TotalKind::kNone},
+        {std::nullopt, table::TotalKind::kNone},
+    };
+    for (const Case& c : cases) {
+        std::optional<AggregationType> word;
+        if (c.word) word = AggregationType::from_wire(*c.word);
+        EXPECT_EQ(total_kind_of(word), c.total) << c.word.value_or("(none)");
+    }
+
+    FieldSpec exposure = column("exp", "SignedBar");
+    exposure.name = "Exposure";
+    const DataViewSpec spec = spec_of({exposure, column("size", "Bar")});
+    const FieldColumns columns = columns_for_fields(spec.columns);
+    std::vector<std::string> keys;
+    for (const ViewColumn& view_column : columns.columns) keys.push_back(view_column.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"exp", "Exposure#MaxPositive", "Exposure#MinNegative",
+                                              "size", "size#MaxPositive"}));
+    EXPECT_EQ(columns.columns[0].cell_kind, 3);
+    EXPECT_TRUE(columns.columns[1].hidden);
+    EXPECT_EQ(columns.placements[1], (std::pair<std::string, std::size_t>{"size", 3}));
+
+    BuildInputs inputs;
+    inputs.spec = spec;
+    inputs.answer = answer({row("G", {}, {row("a", {{"exp", 5.0}, {"size", 4.0}}),
+                                          row("b", {{"exp", -3.0}, {"size", 7.0}}),
+                                          row("c", {{"exp", 2.0}, {"size", std::string("n/a")}})})});
+    const BuiltView view = build_view(inputs);
+    const NodeId group = view.data->tree.children(kRootNode)[0];
+    EXPECT_EQ(view.data->tree.node_cell_value(group, 1), TableValue::real(5.0));
+    EXPECT_EQ(view.data->tree.node_cell_value(group, 2), TableValue::real(-3.0));
+    EXPECT_EQ(view.data->tree.node_cell_value(group, 4), TableValue::real(7.0));
+}
+
+TEST(BuiltView, ShapeSignature) {
+    const DataViewSpec spec = spec_of({column("pnl")});
+    const auto shape = [&](SharedViewData data) {
+        BuildInputs inputs;
+        inputs.spec = spec;
+        inputs.answer = std::move(data);
+        return build_view(inputs).shape;
+    };
+    const std::uint64_t base = shape(answer({row("A", {{"pnl", 1.0}}, {row("x", {})}), row("B", {})}));
+    EXPECT_EQ(base, shape(answer({row("A", {{"pnl", 1.0}}, {row("x", {})}), row("B", {})})));
+    EXPECT_EQ(base, shape(answer({row("A", {{"pnl", 99.0}}, {row("x", {})}), row("B", {})})));  // values only
+    EXPECT_NE(base, shape(answer({row("A", {}, {row("x", {})}), row("C", {})})));                // renamed
+    EXPECT_NE(base, shape(answer({row("A", {}, {row("x", {})})})));                             // removed
+    EXPECT_NE(base, shape(answer({row("A", {}), row("B", {}, {row("x", {})})})));                // moved
+}
+
+TEST(BuiltView, InitialSort) {
+    const auto sorted = [](std::string id, std::string order, std::optional<std::int32_t> index,
+                           bool hidden = false) {
+        FieldSpec field = FieldSpec::from_id(id);
+        field.sort_order = SortOrder::from_wire(order);
+        field.sort_idx = index;
+        field.hidden = hidden;
+        return field;
+    };
+    struct Case {
+        std::vector<FieldSpec> columns;
+        std::optional<InitialSort> expected;
+    };
+    FieldSpec named = sorted("n", "DESCENDING", 1);
+    named.name = "Named";
+    const Case cases[] = {
+        {{sorted("a", "ASCENDING", 2), sorted("b", "DESCENDING", 2)}, InitialSort{"a", false}},
+        {{sorted("a", "ASCENDING", std::nullopt), sorted("b", "DESCENDING", 5)}, InitialSort{"b", true}},
+        {{sorted("h", "ASCENDING", 0, true), sorted("b", "ASCENDING", 3)}, InitialSort{"b", false}},
+        {{sorted("a", "ascending", 0), sorted("b", "NONE", 0)}, std::nullopt},
+        {{named}, InitialSort{"Named", true}},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        DataViewSpec spec;
+        spec.columns = c.columns;
+        EXPECT_EQ(initial_sort(spec), c.expected);
+    }
+}
+
+TEST(BuiltView, DiffAndResolvedState) {
+    const DataViewSpec spec = spec_of({column("pnl")});
+    auto persisted = std::make_shared<TableStateRecord>();
+    persisted->collapsed = {"A", "gone"};
+    persisted->selected = "gone";
+    BuildInputs inputs;
+    inputs.spec = spec;
+    inputs.answer = answer({row("A", {{"pnl", 2.0}}, {row("x", {})})});
+    inputs.persisted = persisted;
+    inputs.show_changes = true;
+    const BuiltView first = build_view(inputs);
+    EXPECT_FALSE(first.diff);  // no previous answer: no diff, the switch is still recorded
+    EXPECT_TRUE(first.show_changes);
+    ASSERT_TRUE(first.table_state);
+    EXPECT_FALSE(first.table_state->is_expanded("A"));
+    EXPECT_EQ(first.table_state->collapsed()->size(), 1u);  // "gone" names no row
+    EXPECT_FALSE(first.table_state->selected());
+
+    inputs.previous = inputs.answer;
+    inputs.answer = answer({row("A", {{"pnl", 2.5}}, {row("x", {})})});
+    const BuiltView second = build_view(inputs);
+    ASSERT_TRUE(second.diff);
+    ASSERT_EQ(second.diff->rows.size(), 1u);
+    EXPECT_EQ(second.diff->rows.at({"A"}).cells.at({"pnl", std::nullopt}).delta, 0.5);
+}
+
+}  // namespace
+}  // namespace velmar::dataview
