@@ -1,0 +1,52 @@
+#pragma once
+// The capability vocabulary: the explorer configuration of the Define section (ten asset kinds,
+// ten relation kinds, lint rules, menu actions, folder skeleton) and the node styles of
+// behaviour-tree templates. Both are pure; the graph builder refers to kinds and relation kinds
+// by their positions, so the order of the lists is part of the vocabulary.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explorer/explorer/config.hpp"
+#include "ui/treechart/node_style.hpp"
+
+namespace velmar::velmar_explorer {
+
+// Node kinds, by position in capability_explorer_config().kinds.
+enum CapabilityKind : explorer::KindId {
+    kAgentKind = 0,
+    kSpecialistKind = 1,
+    kRoleKind = 2,
+    kSkillKind = 3,
+    kPromptKind = 4,
+    kRecordSpecKind = 5,
+    kConfigurationKind = 6,  // assets of the kind word "SESSION_CONFIGURATION"
+    kTemplateKind = 7,
+    kToolKind = 8,
+    kDataSchemaKind = 9,
+};
+
+// Relation kinds, by position in capability_explorer_config().edge_kinds.
+enum CapabilityRelation : explorer::EdgeKindId {
+    kComposes = 0,
+    kDrawsOn = 1,
+    kMayLoad = 2,
+    kUsesPrompt = 3,
+    kUsesConfig = 4,
+    kInheritsConfig = 5,
+    kUsesTemplate = 6,
+    kGrantsTool = 7,
+    kCanDelegate = 8,
+    kReferences = 9,
+};
+
+explorer::ExplorerConfig capability_explorer_config();
+std::vector<treechart::NodeStyle> behaviour_tree_styles();
+
+// False when the path's first six bytes are "System"; the New and Delete actions' path test.
+bool not_system_path(std::string_view path);
+
+explorer::EdgeKindSpec edge_kind(std::string_view key, std::string_view outgoing, std::string_view incoming,
+                                 bool dashed, bool deep, bool from_configuration, bool spine);
+
+}  // namespace velmar::velmar_explorer
