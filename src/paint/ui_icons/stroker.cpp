@@ -58,7 +58,7 @@ public:
         const float turn = cross(in, out);
         if (std::abs(turn) < 1e-6f && dot(in, out) > 0) return;  // straight on
         // The outer side is left of the path when it turns right, and the other way round.
-        const float side = turn > 0 ? -1.0f : 1.0f;
+        const float side = turn > 0 ? 1.0f : -1.0f;
         const Vec n_in = left_normal(in) * (half_ * side);
         const Vec n_out = left_normal(out) * (half_ * side);
         const Point a = at + n_in, b = at + n_out;
