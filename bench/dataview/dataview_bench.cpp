@@ -1,9 +1,10 @@
-// Data-view model costs: the diff of two large tree answers (three grouping levels, five
-// measures a row) and reading and writing a specification.
+// Data-view model costs: the staged build of a large tree answer (three grouping levels, five
+// measures a row), the diff of two such answers, and reading and writing a specification.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 
@@ -69,6 +70,33 @@ void BM_DiffTreeAnswers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DiffTreeAnswers)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The staged build of one answer, end to end, on the caller's thread.
+void BM_BuildTreeAnswer(benchmark::State& state) {
+    BuildInputs inputs;
+    inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 0, 0.0));
+    inputs.spec = make_spec();
+    for (auto _ : state) {
+        BuiltView view = build_view(inputs);
+        benchmark::DoNotOptimize(view.shape);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildTreeAnswer)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A rebuild with new data: the stages and the diff against the answer shown before.
+void BM_RebuildWithDiff(benchmark::State& state) {
+    BuildInputs inputs;
+    inputs.previous = std::make_shared<const ViewData>(make_answer(state.range(0), 0, 0.0));
+    inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 10, 1.0));
+    inputs.spec = make_spec();
+    for (auto _ : state) {
+        BuiltView view = build_view(inputs);
+        benchmark::DoNotOptimize(view.diff);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RebuildWithDiff)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SpecReadText(benchmark::State& state) {
     std::string text;
