@@ -1,19 +1,16 @@
 #pragma once
 // One built-in icon as a flat triangle list in unit space (the longer side of the document is 1),
-// and the placing and clipping that turn it into screen triangles for the painter.
-#include <span>
+// and the placing that turns it into screen triangles for the painter. Cutting placed triangles
+// to a rectangle is the painter's `ui_paint::clip_triangles_to_rect`.
 #include <vector>
 
-#include "paint/render_core/geometry.hpp"
+#include "paint/ui_paint/colour.hpp"
+#include "paint/ui_paint/painter.hpp"
 
 namespace velmar::ui_icons {
 
-using Rect = render_core::RectF;
-
-struct Point {
-    float x = 0.0f, y = 0.0f;
-    bool operator==(const Point&) const = default;
-};
+using Point = ui_paint::Point;
+using Rect = ui_paint::Rect;
 
 struct IconMesh {
     std::vector<Point> vertices;  // every three points are one triangle
@@ -23,15 +20,7 @@ struct IconMesh {
     std::vector<Point> place(const Rect& rect, float side) const;
     // Turned a quarter clockwise (left-to-right runs down the screen), scaled, corner at (x, y).
     std::vector<Point> place_rotated(float x, float y, float side) const;
+    ui_paint::IconMeshView view() const noexcept { return {vertices, size}; }
 };
-
-struct ClipEdges {
-    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-};
-
-// Each whole triangle cut to the rectangle on its own and fanned again; a trailing one or two
-// points are ignored. The appending form lets a caller reuse its buffer.
-std::vector<Point> clip_triangles_to_rect(std::span<const Point> triangles, ClipEdges edges);
-void clip_triangles_to_rect(std::span<const Point> triangles, ClipEdges edges, std::vector<Point>& out);
 
 }  // namespace velmar::ui_icons

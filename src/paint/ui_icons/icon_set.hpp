@@ -3,6 +3,7 @@
 // shared by reference count on the frame thread:
 //   auto icons = std::make_shared<const IconSet>(IconSet::build());
 //   auto triangles = icons->get("trash").place(rect, 16.0f);
+// It is the painter's icon source: PainterSink and Painter::icon draw from it directly.
 #include <array>
 #include <span>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 namespace velmar::ui_icons {
 
-class IconSet {
+class IconSet final : public ui_paint::IconSource {
 public:
     static constexpr std::size_t kCount = 83;
 
@@ -22,6 +23,7 @@ public:
     const IconMesh& get(std::string_view name) const noexcept;
     // The names in build order.
     static std::span<const std::string_view> names() noexcept;
+    ui_paint::IconMeshView icon_mesh(std::string_view name) const override { return get(name).view(); }
 
 private:
     IconSet() = default;

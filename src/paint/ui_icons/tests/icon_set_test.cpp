@@ -5,6 +5,7 @@
 #include "paint/ui_icons/documents.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_icons/tessellate.hpp"
+#include "paint/ui_paint/painter.hpp"
 
 namespace velmar::ui_icons {
 namespace {
@@ -44,6 +45,25 @@ TEST(IconSet, EveryNameHasItsOwnNonEmptyMesh) {
     const IconMesh& wordmark = icons().get("platform-wordmark");
     EXPECT_FLOAT_EQ(wordmark.size.x, 1.0f);
     EXPECT_NEAR(wordmark.size.y, 212.48f / 2560.0f, 1e-6f);
+}
+
+TEST(IconSet, PaintsThroughThePainter) {
+    ui_paint::Painter painter;
+    painter.set_opacity(0.5f);
+    // 40 x 20: a 20 x 20 icon centred horizontally; the clip cuts at x = 25.
+    painter.icon(icons(), "x", {0, 0, 40, 20}, {0, 0, 25, 20}, {1, 1, 1, 1});
+    ASSERT_FALSE(painter.vertices.empty());
+    bool on_edge = false;
+    for (const ui_paint::RectVertex& vertex : painter.vertices) {
+        EXPECT_GE(vertex.position[0], 10.0f);
+        EXPECT_LE(vertex.position[0], 25.0f);
+        on_edge |= vertex.position[0] == 25.0f;
+        EXPECT_FLOAT_EQ(vertex.colour[3], 0.5f);
+    }
+    EXPECT_TRUE(on_edge);
+    painter.vertices.clear();
+    painter.icon(icons(), "x", {100, 100, 20, 20}, {0, 0, 25, 20}, {1, 1, 1, 1});
+    EXPECT_TRUE(painter.vertices.empty());
 }
 
 double area(std::span<const Point> triangles) {
