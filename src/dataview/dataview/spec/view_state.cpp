@@ -27,8 +27,9 @@ json::Result<void> read_float(json::Reader& in, std::optional<float>& out) {
     return {};
 }
 
-// An object of numbers, each narrowed to 32 bits; a repeated key keeps the later number.
-json::Result<void> read_widths(json::Reader& in, std::map<std::string, float>& out) {
+// An object whose member values `read_value` reads; a repeated key keeps the later value.
+template <class V, class ReadValue>
+json::Result<void> read_map(json::Reader& in, std::map<std::string, V>& out, ReadValue&& read_value) {
     if (auto entered = in.enter_object("a map"); !entered) return entered;
     out.clear();
     for (;;) {
@@ -36,25 +37,24 @@ json::Result<void> read_widths(json::Reader& in, std::map<std::string, float>& o
         if (!key) return std::unexpected(std::move(key.error()));
         if (!*key) return {};
         std::string name(**key);
+        auto value = read_value();
+        if (!value) return std::unexpected(std::move(value.error()));
+        out.insert_or_assign(std::move(name), std::move(*value));
+    }
+}
+
+// Widths: numbers, each narrowed to 32 bits.
+json::Result<void> read_widths(json::Reader& in, std::map<std::string, float>& out) {
+    return read_map(in, out, [&]() -> json::Result<float> {
         auto width = json::Form<double>::read(in);
         if (!width) return std::unexpected(std::move(width.error()));
-        out.insert_or_assign(std::move(name), static_cast<float>(*width));
-    }
+        return static_cast<float>(*width);
+    });
 }
 
 json::Result<void> read_orders(json::Reader& in,
                                std::map<std::string, std::vector<std::string>>& out) {
-    if (auto entered = in.enter_object("a map"); !entered) return entered;
-    out.clear();
-    for (;;) {
-        auto key = in.next_key();
-        if (!key) return std::unexpected(std::move(key.error()));
-        if (!*key) return {};
-        std::string name(**key);
-        auto keys = json::Form<std::vector<std::string>>::read(in);
-        if (!keys) return std::unexpected(std::move(keys.error()));
-        out.insert_or_assign(std::move(name), std::move(*keys));
-    }
+    return read_map(in, out, [&] { return json::Form<std::vector<std::string>>::read(in); });
 }
 
 // The mode as a word ("split") or as an object holding the word with null ({"split":null}).
