@@ -54,7 +54,7 @@ public:
 };
 
 struct GlyphRecord {
-    std::uint32_t font[2] = {0, 0};
+    std::uint32_t font[2] = {0, 0};  // index of the face in FontSystem::faces(), face in its file
     std::uint32_t weight = 400;
     std::uint16_t glyph = 0;
     std::uint16_t flags = 0;

@@ -4,11 +4,9 @@
 
 namespace velmar::ui_paint::testing_fonts {
 inline platform::FontSystem& fonts() {
-    static platform::FontSystem* system = [] {
-        auto* made = new platform::FontSystem();
-        platform::install_embedded_fonts(*made);
-        return made;
-    }();
-    return *system;
+    static platform::FontSystem system;
+    static const bool installed = (platform::install_embedded_fonts(system), true);
+    (void)installed;
+    return system;
 }
 }  // namespace velmar::ui_paint::testing_fonts

@@ -107,6 +107,23 @@ TEST_F(Sink, FrameInnerRectAgreesWithTheFramedFill) {
     EXPECT_EQ(painter_.vertices[6].colour[2], 1.0f);
 }
 
+TEST_F(Sink, SnappedFrameInnerRectMapsBackToCallerUnits) {
+    PainterSink sink = sink_at({5, 5}, {0, 0, 200, 200});
+    sink.density = 2.0f;
+    sink.snap_fills = true;
+    sink.scale = 1.5f;
+    const Inset inset = sink.frame_inner_rect({10.2f, 10.2f, 40, 20}, 0.9f);
+    sink.fill_framed_rect({10.2f, 10.2f, 40, 20}, 0.9f, {4, 4, 4, 4}, {255, 0, 0, 1}, {0, 0, 255, 1});
+    ASSERT_EQ(painter_.vertices.size(), 12u);
+    const Rect outer = bounds_of(painter_.vertices, 0), inner = bounds_of(painter_.vertices, 6);
+    EXPECT_EQ(outer.x, 20.5f);  // 5 + 10.2 x 1.5 = 20.3, snapped to the half pixel
+    EXPECT_FLOAT_EQ(inner.x, 20.5f + 1.5f);  // 0.9 x 1.5 = 1.35 wide: three device pixels
+    EXPECT_FLOAT_EQ(inset.width, 1.5f / 1.5f);
+    EXPECT_FLOAT_EQ(5 + inset.inner.x * 1.5f, inner.x);
+    EXPECT_FLOAT_EQ(inset.inner.width * 1.5f, inner.width);
+    EXPECT_FLOAT_EQ(painter_.vertices[6].radii[0], 4 * 1.5f - 1.5f);
+}
+
 TEST_F(Sink, TextRunsAreClippedAndCarryOpacity) {
     PainterSink sink = sink_at({10, 20}, {0, 0, 100, 100});
     sink.set_opacity(1.7f);
