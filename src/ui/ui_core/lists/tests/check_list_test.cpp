@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         std::vector<Column> columns;
         for (const char* name : {"region", "Revenue", "cost", "REGION code", "margin", "units", "price", "date",
-                                 "week", "store"})
+                                 "week", "shop"})
             columns.push_back({name});
         list.set_items(std::move(columns));
         list.layout({0.0f, 0.0f, 300.0f, 400.0f}, {0.0f, 0.0f, 300.0f, 28.0f}, 28.0f, 1.0f);

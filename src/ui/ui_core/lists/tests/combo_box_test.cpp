@@ -65,7 +65,12 @@ TEST_F(ComboBoxTest, OpeningRevealsTheCurrentValueAndPressesPick) {
     RowList& rows = box.list()->rows;
     EXPECT_EQ(rows.selected(), 9u);
     EXPECT_EQ(rows.offset(), rows.content() - rows.view());
-    EXPECT_FALSE(box.press(60.0f, rows.rect().y + rows.rect().height - 5.0f + 0.0f, fonts).picked);  // track? no: row
+    EXPECT_FALSE(box.press(rows.track().x + 1.0f, rows.rect().y + 5.0f, fonts).picked);  // the scrollbar
+    EXPECT_TRUE(rows.scrollbar_dragging());
+    EXPECT_EQ(rows.offset(), 0.0f);  // the thumb jumped to the pointer at the top
+    box.release();
+    const ComboPick last = box.press(60.0f, rows.rect().y + rows.rect().height - 5.0f, fonts);
+    EXPECT_EQ(last.value, 4u);  // the last row in view
 }
 
 TEST_F(ComboBoxTest, PickByPointerAndKeys) {
@@ -95,9 +100,9 @@ TEST_F(ComboBoxTest, FilterNarrowsRowsCaseInsensitively) {
     ComboList& list = *box.list();
     list.filter.insert_text(" ETA", fonts);
     box.refilter();
-    EXPECT_EQ(list.rows.rows(), (std::vector<std::uint64_t>{1, 3, 5, 6, 7}));
+    EXPECT_EQ(list.rows.rows(), (std::vector<std::uint64_t>{1, 5, 6, 7}));
     box.move_selection(2);
-    EXPECT_EQ(box.pick_selected().value, 5u);  // ids, not positions
+    EXPECT_EQ(box.pick_selected().value, 6u);  // ids, not positions
 }
 
 }  // namespace
