@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "base/panic.hpp"
+#include "dataview/dataview/build/decorate.hpp"
 #include "dataview/dataview/spec/table_record.hpp"
 
 namespace velmar::dataview {
@@ -67,6 +69,12 @@ BuiltView build_view(const BuildInputs& inputs) {
             ViewDiff::between(*inputs.previous, *inputs.answer, inputs.spec));
     }
     view.show_changes = inputs.show_changes;
+    if (view.show_changes && view.diff) {
+        VELMAR_ASSERT(view.data.use_count() == 1, "changes decorate the sole build before publication");
+        // The core made the data as a mutable object and nobody else holds it yet (checked above).
+        auto& data = const_cast<TableData&>(*view.data);
+        decorate_changes(data, inputs.spec, *view.diff);
+    }
     return view;
 }
 

@@ -111,6 +111,13 @@ FieldColumns columns_for_fields(const std::vector<FieldSpec>& fields) {
     return out;
 }
 
+// Answer trees hold groups only, and the arena knows only the columns it was built with, so the
+// cells are read from the group's stored list.
+TableValue TableData::cell(NodeId node, std::size_t column) const {
+    const auto cells = tree.group_cells(node);
+    return column < cells.size() ? cells[column] : TableValue{};
+}
+
 std::uint64_t TableData::leaf_count(NodeId node) const {
     std::uint64_t count = 0;
     std::vector<NodeId> stack{node};

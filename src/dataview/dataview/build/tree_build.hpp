@@ -26,7 +26,7 @@ struct ViewColumn {
     std::optional<std::string> format;
     float width = 110.0f;
     table::TotalKind total = table::TotalKind::kNone;
-    std::uint8_t cell_kind = 0;  // 2 for "Bar", 3 for "SignedBar" columns
+    std::uint8_t cell_kind = 0;  // 2 for "Bar", 3 for "SignedBar", 4 for "Δ prev" columns
     std::optional<WireCellType> cell_type;
     bool range = false;  // a hidden data-bar range column
     friend bool operator==(const ViewColumn&, const ViewColumn&) = default;
@@ -49,7 +49,10 @@ struct TableData {
     AnswerTree tree;
     std::vector<ViewColumn> columns;
     std::vector<ViewColumn> row_groupings;
+    std::vector<std::uint8_t> emphasised;  // by node: a group row new since the previous answer
 
+    // A node's cell in a view column, companion columns included; Empty when it has none.
+    table::TableValue cell(table::NodeId node, std::size_t column) const;
     // Leaves under `node`: a node without children counts 1, the root 0.
     std::uint64_t leaf_count(table::NodeId node) const;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview/build/decorate.hpp"
 
 namespace velmar::dataview {
 namespace {
@@ -181,6 +182,66 @@ TEST(BuiltView, DiffAndResolvedState) {
     ASSERT_TRUE(second.diff);
     ASSERT_EQ(second.diff->rows.size(), 1u);
     EXPECT_EQ(second.diff->rows.at({"A"}).cells.at({"pnl", std::nullopt}).delta, 0.5);
+}
+
+TEST(ChangeDecoration, DeltaColumnsAndEmphasis) {
+    FieldSpec pnl = column("pnl");
+    pnl.name = "P&L";
+    pnl.format = "DP1";
+    FieldSpec same_label = column("pnl2");
+    same_label.name = "P&L";
+    FieldSpec text = column("note");
+    FieldSpec typed = column("qty");
+    typed.return_type = ValueType::from_wire("LONG");
+    FieldSpec hidden = column("secret");
+    hidden.hidden = true;
+    const DataViewSpec spec = spec_of({pnl, same_label, text, typed, hidden});
+
+    BuildInputs inputs;
+    inputs.spec = spec;
+    inputs.show_changes = true;
+    inputs.previous = answer({row("A", {{"pnl", 1.0}, {"pnl2", 5.0}, {"note", std::string("x")}, {"secret", 1.0}}),
+                              row("Gone", {{"pnl", 1.0}})});
+    inputs.answer = answer({row("A", {{"pnl", 3.5}, {"pnl2", 5.0}, {"note", std::string("y")}, {"secret", 2.0}}),
+                            row("New", {{"pnl", 2.0}})},
+                           CellMap{{"pnl", 5.5}});
+    const BuiltView view = build_view(inputs);
+    const TableData& data = *view.data;
+    std::vector<std::string> keys;
+    for (const ViewColumn& view_column : data.columns) keys.push_back(view_column.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"pnl", "pnl2", "note", "qty", "secret", "P&L · Δ prev",
+                                              "P&L · Δ prev [2]", "qty · Δ prev"}));
+    EXPECT_EQ(data.columns[5].cell_kind, 4);
+    EXPECT_EQ(data.columns[5].format, "DP1");
+
+    const auto children = data.tree.children(kRootNode);
+    ASSERT_EQ(children.size(), 3u);  // A, New, Total; the removed row leaves no trace
+    const NodeId a = children[0];
+    const NodeId fresh = children[1];
+    const NodeId total = children[2];
+    EXPECT_EQ(data.cell(a, 5), TableValue::real(2.5));
+    EXPECT_EQ(data.cell(a, 6), TableValue::empty());  // unchanged column
+    EXPECT_EQ(data.cell(fresh, 5), TableValue::real(2.0));  // an added row's value
+    EXPECT_EQ(data.cell(total, 5), TableValue::empty());    // totals are not compared
+    EXPECT_FALSE(data.emphasised[a]);
+    EXPECT_TRUE(data.emphasised[fresh]);
+    EXPECT_FALSE(data.emphasised[total]);
+
+    inputs.show_changes = false;
+    EXPECT_EQ(build_view(inputs).data->columns.size(), 5u);  // the switch off: no marks
+}
+
+TEST(ChangeDecoration, NoGroupingsOnlyEmphasis) {
+    DataViewSpec spec = spec_of({column("pnl")});
+    spec.row_groupings.clear();
+    BuildInputs inputs;
+    inputs.spec = spec;
+    inputs.show_changes = true;
+    inputs.previous = answer({});
+    inputs.answer = answer({row("A", {{"pnl", 1.0}})});
+    const BuiltView view = build_view(inputs);
+    EXPECT_EQ(view.data->columns.size(), 1u);
+    EXPECT_TRUE(view.data->emphasised[view.data->tree.children(kRootNode)[0]]);
 }
 
 }  // namespace
