@@ -110,9 +110,11 @@ std::optional<std::int64_t> parse_period(std::string_view text) {
     const char unit = text.back();
     if (unit != 'D' && unit != 'W') return std::nullopt;
     std::string_view number = text.substr(1, text.size() - 2);
-    if (number.starts_with('+')) number.remove_prefix(1);
-    // from_chars takes a leading "-" itself; a second sign or a lone sign fails below.
-    if (number.empty() || number.front() == '+') return std::nullopt;
+    // One optional sign; from_chars takes a "-" itself but never a "+".
+    const bool plus = number.starts_with('+');
+    if (plus) number.remove_prefix(1);
+    const std::string_view digits = !plus && number.starts_with('-') ? number.substr(1) : number;
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
