@@ -97,11 +97,10 @@ constexpr IconDocument kDrawn[] = {
     // A terminal window with a prompt, on its own 32-unit grid.
     {"development", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 32 32\">"
                     "<defs><style>.cls-1{fill:none;}</style></defs><title>development</title>"
-                    "<path d=\"M27,5H5A2,2,0,0,0,3,7V25a2,2,0,0,0,2,2H27a2,2,0,0,0,2-2V7A2,2,0,0,0,27,5Zm0,20H5V10H27Z"
-                    "M6,6.7h2V8.3H6Zm3,0h2V8.3H9Z\"/>"
+                    "<path d=\"M27,5H5A2,2,0,0,0,3,7V25a2,2,0,0,0,2,2H27a2,2,0,0,0,2-2V7A2,2,0,0,0,27,5Zm0,20H5V10H27Z\"/>"
                     "<path d=\"M8.6,13.4,10,12l4,4-4,4-1.4-1.4L11.2,16Z\"/>"
                     "<path d=\"M16,19h7v2H16Z\"/>"
-                    "<path d=\"M19,13h6v2H19Z\"/>"
+                    "<path d=\"M6,7h2V8.6H6Zm3,0h2V8.6H9Z\"/>"
                     "<rect id=\"_Transparent_Rectangle_\" data-name=\"&lt;Transparent Rectangle&gt;\" class=\"cls-1\""
                     " width=\"32\" height=\"32\"/></svg>"},
 
