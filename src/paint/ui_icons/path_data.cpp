@@ -213,6 +213,7 @@ std::expected<std::vector<Subpath>, std::string> parse_path_data(std::string_vie
     const auto fail = [&] { return std::unexpected(fmt::format("bad path data at byte {}", scan.position())); };
     while (!scan.at_end()) {
         if (const auto letter = scan.command()) {
+            if (command == 0 && *letter != 'M' && *letter != 'm') return fail();  // data opens with a move
             command = *letter;
         } else if (command == 0 || command == 'Z' || command == 'z') {
             return fail();

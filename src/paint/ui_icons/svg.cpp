@@ -365,12 +365,11 @@ private:
                          false};
             return std::optional{std::vector<Subpath>{std::move(line)}};
         }
-        if (name == "polyline" || name == "polygon") {
+        if (name == "polyline") {
             const auto* list = element.attribute("points");
             const auto values = list ? numbers(*list) : std::vector<float>{};
             Subpath line;
             for (std::size_t at = 0; at + 1 < values.size(); at += 2) line.points.push_back({values[at], values[at + 1]});
-            line.closed = name == "polygon";
             return std::optional{std::vector<Subpath>{std::move(line)}};
         }
         if (name == "circle") {

@@ -114,8 +114,11 @@ TEST(Tessellate, AreasMatchTheShapes) {
     EXPECT_NEAR(area(icons().get("minus-bold").vertices), expected, expected * 0.01);
     // plus-bold: two such lines; each element is tessellated on its own, so the middle counts twice.
     EXPECT_NEAR(area(icons().get("plus-bold").vertices), 2 * expected, expected * 0.02);
-    // development leaves out its 32 x 32 background: far less than the whole square.
-    EXPECT_LT(area(icons().get("development").vertices), 0.6);
+    // development leaves out its 32 x 32 background: nothing reaches the frame's 3-unit margin.
+    for (const Point& point : icons().get("development").vertices) {
+        EXPECT_GE(point.x, 3.0f / 32 - 1e-5f);
+        EXPECT_GE(point.y, 5.0f / 32 - 1e-5f);
+    }
     // Even-odd: the outline of "house" has its door cut out, so it covers well under its box.
     EXPECT_LT(area(icons().get("house").vertices), 0.5);
 }
