@@ -1,8 +1,8 @@
 #include "paint/ui_icons/icon_set.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 
+#include "base/log.hpp"
+#include "base/panic.hpp"
 #include "paint/ui_icons/documents.hpp"
 #include "paint/ui_icons/tessellate.hpp"
 
@@ -41,10 +41,10 @@ constexpr LengthIndex make_length_index() {
 }
 constexpr LengthIndex kByLength = make_length_index();
 
+// A document that does not parse is a defect of the build, never a run-time condition.
 [[noreturn]] void fail_build(std::string_view name, const std::string& error) {
-    std::fprintf(stderr, "embedded icon SVG should tessellate: %.*s: %s\n", static_cast<int>(name.size()), name.data(),
-                 error.c_str());
-    std::abort();
+    log::error("ui_icons", "icon {}: {}", name, error);
+    panic("embedded icon SVG should tessellate");
 }
 
 }  // namespace
