@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "paint/ui_paint/colour.hpp"
+
 namespace velmar::explorer {
 
 using KindId = std::uint64_t;      // index into ExplorerConfig::kinds; may be out of range
@@ -22,13 +24,7 @@ enum class PayloadKind : std::uint8_t { kPlainText = 0, kMarkdown = 1, kYaml = 2
 // Combined per node with a bitwise or, so an error wins over a warning.
 enum class Severity : std::uint8_t { kWarning = 0, kError = 1 };
 
-struct Rgba {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    float a = 1.0f;
-    friend bool operator==(const Rgba&, const Rgba&) = default;
-};
+using Rgba = ui_paint::Rgba;  // 8-bit sRGB channels, float alpha
 
 struct InkTriple {
     Rgba fill;        // card background

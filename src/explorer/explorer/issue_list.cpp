@@ -8,16 +8,24 @@
 namespace velmar::explorer {
 namespace {
 
-ListLabel shape(LabelFonts& fonts, std::string text, float size, float line) {
-    ListLabel label{std::move(text), size, line, 0, 0};
-    label.natural = fonts.natural_width(label.text, size, line);
-    label.width = label.natural;
-    return label;
+using ui_paint::Rect;
+
+// Hit tests include the edges; NaN coordinates fail every comparison.
+bool contains_inclusive(const Rect& rect, float x, float y) {
+    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
 }
 
 std::string count_text(std::uint64_t count, std::string_view noun) {
     return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
 }
+
+float fit(ui_paint::Label& label, float max_width, ui_paint::FontSystem& fonts) {
+    label.max_width = max_width;
+    return label.fitted_width(fonts);
+}
+
+// Width kept free at the header's right for the pane's own controls.
+float header_reserve(const ExplorerMetrics& m) { return 1.5f * m[19] + std::max(m[18], 18.0f); }
 
 }  // namespace
 
@@ -29,7 +37,7 @@ void IssueList::adopt(std::vector<IssueGroup> groups, IssueSummary summary) {
     scroll_ = 0;
 }
 
-void IssueList::prepare(LabelFonts& fonts, const ExplorerMetrics& metrics) {
+void IssueList::prepare(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics) {
     const LayoutKey key{bounds_, scroll_};
     if (!(fresh_ && layout_key_ == key)) {
         if (!fresh_) rebuild_chips(fonts, metrics);
@@ -37,27 +45,24 @@ void IssueList::prepare(LabelFonts& fonts, const ExplorerMetrics& metrics) {
         fresh_ = true;
         layout_key_ = key;
     }
-    fit_labels(metrics);
+    fit_labels(fonts, metrics);
 }
 
-void IssueList::rebuild_chips(LabelFonts& fonts, const ExplorerMetrics& metrics) {
+void IssueList::rebuild_chips(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics) {
     chips_.clear();
     laid_out_.clear();
-    if (summary_.errors > 0) {
-        chips_.push_back({shape(fonts, count_text(summary_.errors, "error"), metrics[1], metrics[2]), ChipKind::kErrors});
-    }
-    if (summary_.warnings > 0) {
-        chips_.push_back(
-            {shape(fonts, count_text(summary_.warnings, "warning"), metrics[1], metrics[2]), ChipKind::kWarnings});
-    }
-    if (chips_.empty()) chips_.push_back({shape(fonts, "No issues", metrics[1], metrics[2]), ChipKind::kNoIssues});
+    const auto chip = [&](std::string text, ChipKind kind) {
+        chips_.push_back(IssueChip{ui_paint::Label(text, metrics[1], metrics[2], fonts), kind, 0});
+    };
+    if (summary_.errors > 0) chip(count_text(summary_.errors, "error"), ChipKind::kErrors);
+    if (summary_.warnings > 0) chip(count_text(summary_.warnings, "warning"), ChipKind::kWarnings);
+    if (chips_.empty()) chip("No issues", ChipKind::kNoIssues);
 }
 
-void IssueList::place_groups(LabelFonts& fonts, const ExplorerMetrics& metrics) {
+void IssueList::place_groups(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics) {
     const float row_h = metrics[18];
-    const float header = std::min(metrics[17], bounds_.h);
-    const float body_top = bounds_.y + header;
-    const float body_bottom = bounds_.y + bounds_.h;
+    const float body_top = bounds_.y + std::min(metrics[17], bounds_.height);
+    const float body_bottom = bounds_.y + bounds_.height;
     std::vector<LaidOutGroup> previous = std::move(laid_out_);
     laid_out_.clear();
     if (body_bottom - body_top < row_h) return;
@@ -65,24 +70,21 @@ void IssueList::place_groups(LabelFonts& fonts, const ExplorerMetrics& metrics) 
     float top = body_top + 0.5f * metrics[19] - scroll_;
     for (std::size_t group_index = 0; group_index < groups_.size(); ++group_index) {
         const IssueGroup& group = groups_[group_index];
-        const float first_row_top = top + metrics[4] + 2.0f;
-        const float rows_end = first_row_top + static_cast<float>(group.rows.size()) * row_h;
         const float group_top = top;
+        const float first_row_top = group_top + metrics[4] + 2.0f;
+        const float rows_end = first_row_top + static_cast<float>(group.rows.size()) * row_h;
         top = rows_end + 0.5f * metrics[19];
         if (!(group_top < body_bottom && rows_end > body_top)) continue;
 
         auto old = std::find_if(previous.begin(), previous.end(),
                                 [&](const LaidOutGroup& laid) { return laid.group == group_index; });
-        LaidOutGroup laid;
-        laid.group = group_index;
-        laid.top = group_top;
-        laid.severity = group.severity;
-        if (old != previous.end()) {
-            laid.heading = std::move(old->heading);
-        } else {
-            laid.heading = shape(fonts, fmt::format("{} \u00B7 {}", group.heading, group.rows.size()), metrics[3],
-                                 metrics[4]);
-        }
+        LaidOutGroup laid{group_index,
+                          old != previous.end()
+                              ? std::move(old->heading)
+                              : ui_paint::Label(fmt::format("{} \u00B7 {}", group.heading, group.rows.size()),
+                                                metrics[3], metrics[4], fonts),
+                          group_top, group.severity, {}};
+        // Rows out of view are never shaped.
         const auto count = static_cast<double>(group.rows.size());
         const auto first = static_cast<std::size_t>(
             std::clamp(std::floor(static_cast<double>(body_top - first_row_top) / row_h), 0.0, count));
@@ -96,53 +98,111 @@ void IssueList::place_groups(LabelFonts& fonts, const ExplorerMetrics& metrics) 
                     if (candidate.position == position) reused = &candidate;
                 }
             }
-            LaidOutRow row;
             if (reused != nullptr) {
-                row = std::move(*reused);
-            } else {
-                const IssueRow& source = group.rows[position];
-                row.position = position;
-                row.title = shape(fonts, source.title, metrics[1], metrics[2]);
-                if (source.detail) row.detail = shape(fonts, *source.detail, metrics[1], metrics[2]);
-                row.id = source.id;
-                row.broken = source.broken;
+                LaidOutRow row = std::move(*reused);
+                row.y = row_y;
+                laid.rows.push_back(std::move(row));
+                continue;
             }
-            row.y = row_y;
-            laid.rows.push_back(std::move(row));
+            const IssueRow& source = group.rows[position];
+            std::optional<ui_paint::Label> detail;
+            if (source.detail) detail.emplace(*source.detail, metrics[1], metrics[2], fonts);
+            laid.rows.push_back(LaidOutRow{position, ui_paint::Label(source.title, metrics[1], metrics[2], fonts),
+                                           std::move(detail), source.id, row_y, source.broken, {}});
         }
         laid_out_.push_back(std::move(laid));
     }
 }
 
-void IssueList::fit_labels(const ExplorerMetrics& metrics) {
-    const float inner = std::max(bounds_.w - 2.0f * metrics[19], 0.0f);
-    const float count_chips = static_cast<float>(
-        std::count_if(chips_.begin(), chips_.end(), [](const IssueChip& chip) { return chip.kind != ChipKind::kNoIssues; }));
+void IssueList::fit_labels(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics) {
+    const float inner = std::max(bounds_.width - 2.0f * metrics[19], 0.0f);
+    const float count_chips = static_cast<float>(std::count_if(
+        chips_.begin(), chips_.end(), [](const IssueChip& chip) { return chip.kind != ChipKind::kNoIssues; }));
     const float chip_share =
-        std::max(inner - (1.5f * metrics[19] + std::max(metrics[18], 18.0f)) -
+        std::max(inner - header_reserve(metrics) -
                      (std::max(count_chips - 1.0f, 0.0f) * 14.0f + (metrics[1] + 7.0f) * count_chips),
                  10.0f) /
         std::max(count_chips, 1.0f);
-    for (IssueChip& chip : chips_) chip.label.fit(chip.kind == ChipKind::kNoIssues ? std::max(inner, 10.0f) : chip_share);
+    for (IssueChip& chip : chips_) {
+        chip.width = fit(chip.label, chip.kind == ChipKind::kNoIssues ? std::max(inner, 10.0f) : chip_share, fonts);
+    }
 
     const float text_width = std::max(0.5f * std::max(inner, 10.0f) - 12.0f, 10.0f);
-    const float body_top = bounds_.y + std::min(metrics[17], bounds_.h);
-    const float body_bottom = bounds_.y + bounds_.h;
+    const float body_top = bounds_.y + std::min(metrics[17], bounds_.height);
+    const float body_bottom = bounds_.y + bounds_.height;
     for (LaidOutGroup& group : laid_out_) {
-        group.heading.fit(std::max(inner, 10.0f));
+        fit(group.heading, std::max(inner, 10.0f), fonts);
         for (LaidOutRow& row : group.rows) {
-            row.title.fit(text_width);
-            if (row.detail) row.detail->fit(text_width);
+            fit(row.title, text_width, fonts);
+            if (row.detail) fit(*row.detail, text_width, fonts);
             const float top = std::max(row.y, body_top);
             const float bottom = std::min(row.y + metrics[18], body_bottom);
-            row.hit = ListRect{bounds_.x + metrics[19], top, inner, std::max(bottom - top, 0.0f)};
+            row.button.rect = Rect{bounds_.x + metrics[19], top, inner, std::max(bottom - top, 0.0f)};
+        }
+    }
+}
+
+void IssueList::paint(ui_paint::PaintSink& sink, const ExplorerMetrics& m, const IssueColours& colours,
+                      const ui_paint::Theme& theme) const {
+    const float x = bounds_.x, y = bounds_.y, w = bounds_.width, h = bounds_.height;
+    const float inner = std::max(w - 2.0f * m[19], 0.0f);
+    const float header = std::min(m[17], h);
+    const float chips_right = std::max(w - header_reserve(m), 0.0f);
+    const Rect header_clip{x, y, chips_right, header};
+
+    float pen = x + m[19];
+    for (const IssueChip& chip : chips_) {
+        ui_paint::Rgba colour = colours.text;
+        if (chip.kind != ChipKind::kNoIssues) {
+            const bool errors = chip.kind == ChipKind::kErrors;
+            colour = errors ? colours.error : colours.warning;
+            const float side = m[1] + 2.0f;
+            if (pen + side <= x + chips_right) {
+                sink.icon(errors ? "x-circle" : "warning", Rect{pen, y + (header - side) / 2.0f, side, side},
+                          header_clip, colour);
+            }
+            pen += side + 5.0f;
+        }
+        sink.text(chip.label.buffer(), pen, y + (header - m[2]) / 2.0f, header_clip, colour);
+        pen += chip.width + 14.0f;
+    }
+
+    if (h - header < m[18]) return;
+    const Rect body{x, y + header, w, h - header};
+    for (const LaidOutGroup& group : laid_out_) {
+        const float radius = m[20];
+        const Rect dot{x + m[19], group.top + (m[4] - 2.0f * radius) / 2.0f, 2.0f * radius, 2.0f * radius};
+        if (ui_paint::contains(body, dot)) {
+            sink.fill_rounded_rect_uniform(dot, radius,
+                                           group.severity == Severity::kError ? colours.error : colours.warning);
+        }
+        sink.text(group.heading.buffer(), x + m[19] + 2.0f * radius + 6.0f, group.top, body, colours.text);
+
+        for (const LaidOutRow& row : group.rows) {
+            const float text_y = row.y + (m[18] - m[2]) / 2.0f;
+            const float title_x = x + m[19] + 8.0f;
+            const ui_paint::Rgba title_colour = ui_paint::from_word(ui_paint::button_colours(row.button, theme).word);
+            sink.text(row.title.buffer(), title_x, text_y, body, title_colour);
+            if (row.button.hovered || row.button.active) {
+                const float underline = std::min(row.title.shown_width(), std::max(0.5f * inner - 12.0f, 0.0f));
+                const Rect line = ui_paint::intersect(Rect{title_x, row.y + (m[18] + m[2]) / 2.0f - 1.0f, underline, 1.0f}, body);
+                if (!ui_paint::is_empty(line)) sink.fill_rect(line, title_colour);
+            }
+            if (!row.detail) continue;
+            const float detail_x = x + m[19] + 0.5f * inner;
+            sink.text(row.detail->buffer(), detail_x, text_y, body, row.broken ? colours.error : colours.text);
+            if (row.broken) {
+                const Rect strike =
+                    ui_paint::intersect(Rect{detail_x, row.y + m[18] / 2.0f, std::min(0.4f * inner, 90.0f), 1.0f}, body);
+                if (!ui_paint::is_empty(strike)) sink.fill_rect(strike, colours.error);
+            }
         }
     }
 }
 
 void IssueList::press(float x, float y) {
     for (LaidOutGroup& group : laid_out_) {
-        for (LaidOutRow& row : group.rows) row.button.pressed = row.button.clickable && row.hit.contains(x, y);
+        for (LaidOutRow& row : group.rows) row.button.pressed = contains_inclusive(row.button.rect, x, y);
     }
 }
 
@@ -150,8 +210,7 @@ std::optional<std::string> IssueList::release(float x, float y) {
     std::optional<std::string> chosen;
     for (LaidOutGroup& group : laid_out_) {
         for (LaidOutRow& row : group.rows) {
-            // NaN fails every containment test, so a cancelled gesture only disarms.
-            if (row.button.pressed && row.hit.contains(x, y)) chosen = row.id;
+            if (row.button.pressed && contains_inclusive(row.button.rect, x, y)) chosen = row.id;
             row.button.pressed = false;
         }
     }
@@ -160,7 +219,7 @@ std::optional<std::string> IssueList::release(float x, float y) {
 
 void IssueList::hover(float x, float y) {
     for (LaidOutGroup& group : laid_out_) {
-        for (LaidOutRow& row : group.rows) row.button.hovered = row.button.clickable && row.hit.contains(x, y);
+        for (LaidOutRow& row : group.rows) row.button.hovered = contains_inclusive(row.button.rect, x, y);
     }
 }
 

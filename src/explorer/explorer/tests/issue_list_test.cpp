@@ -4,18 +4,21 @@
 #include <limits>
 
 #include "explorer/explorer/issue_list.hpp"
+#include "platform/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::explorer {
 namespace {
 
-class CountingFonts final : public LabelFonts {
-public:
-    float natural_width(std::string_view text, float, float) override {
-        ++calls;
-        return 7.0f * static_cast<float>(text.size());
-    }
-    int calls = 0;
-};
+using test_support::PaintOp;
+using ui_paint::Rect;
+
+ui_paint::FontSystem& test_fonts() {
+    static platform::FontSystem system;
+    static const bool installed = (platform::install_embedded_fonts(system), true);
+    (void)installed;
+    return system;
+}
 
 // Default metrics: header 30, rows 22, padding 10, heading line 15. The first group's heading
 // starts at 35, its rows at 52, 74, 96; the second group's heading at 123, its rows at 140, 162.
@@ -42,48 +45,50 @@ TEST(IssueList, ChipsReadTheCounts) {
     };
     for (const auto& [summary, texts] : cases) {
         IssueList list;
-        CountingFonts fonts;
+        auto& fonts = test_fonts();
         list.adopt({}, summary);
-        list.set_bounds({0, 0, 400, 200});
+        list.set_bounds(Rect{0, 0, 400, 200});
         list.prepare(fonts, ExplorerMetrics{});
         std::vector<std::string> got;
-        for (const IssueChip& chip : list.chips()) got.push_back(chip.label.text);
+        for (const IssueChip& chip : list.chips()) got.push_back(chip.label.text());
         EXPECT_EQ(got, texts);
     }
 }
 
 TEST(IssueList, LaysOutOnlyRowsInViewAndReusesTheirLabels) {
     IssueList list;
-    CountingFonts fonts;
+    auto& fonts = test_fonts();
     list.adopt(two_groups(), {3, 2});
-    list.set_bounds({0, 0, 400, 130});
+    list.set_bounds(Rect{0, 0, 400, 130});
     list.prepare(fonts, ExplorerMetrics{});
     ASSERT_EQ(list.laid_out().size(), 2u);
-    EXPECT_EQ(list.laid_out()[0].heading.text, "Broken references \u00B7 3");
+    EXPECT_EQ(list.laid_out()[0].heading.text(), "Broken references \u00B7 3");
     EXPECT_EQ(list.laid_out()[1].top, 123.0f);
     EXPECT_EQ(rows_of(list), (std::vector<std::pair<std::string, float>>{{"a", 52}, {"b", 74}, {"c", 96}}));
 
-    const int shaped = fonts.calls;
+    const std::uint64_t shaped = ui_paint::label_shaping_count();
     list.prepare(fonts, ExplorerMetrics{});
-    EXPECT_EQ(fonts.calls, shaped);  // same bounds and scroll: labels are only fitted
+    EXPECT_EQ(ui_paint::label_shaping_count(), shaped);  // same bounds and scroll: labels are only fitted
 
     list.set_scroll(60);
     list.prepare(fonts, ExplorerMetrics{});
     EXPECT_EQ(rows_of(list), (std::vector<std::pair<std::string, float>>{{"b", 14}, {"c", 36}, {"r1", 80}, {"r2", 102}}));
-    EXPECT_EQ(fonts.calls, shaped + 2);  // only the two roles' titles are new
+    EXPECT_EQ(ui_paint::label_shaping_count(), shaped + 2);  // only the two roles' titles are new
     const LaidOutRow& clipped = list.laid_out()[0].rows[0];
-    EXPECT_EQ(clipped.hit, (ListRect{10, 30, 380, 6}));
+    EXPECT_EQ(clipped.button.rect.y, 30.0f);
+    EXPECT_EQ(clipped.button.rect.height, 6.0f);
+    EXPECT_EQ(clipped.button.rect.width, 380.0f);
 
-    list.set_bounds({0, 0, 400, 45});  // body shorter than a row: nothing below the header
+    list.set_bounds(Rect{0, 0, 400, 45});  // body shorter than a row: nothing below the header
     list.prepare(fonts, ExplorerMetrics{});
     EXPECT_TRUE(list.laid_out().empty());
 }
 
 TEST(IssueList, ReleaseOverThePressedRowFocusesIt) {
     IssueList list;
-    CountingFonts fonts;
+    auto& fonts = test_fonts();
     list.adopt(two_groups(), {3, 2});
-    list.set_bounds({0, 0, 400, 300});
+    list.set_bounds(Rect{0, 0, 400, 300});
     list.prepare(fonts, ExplorerMetrics{});
 
     list.press(50, 150);
@@ -103,6 +108,43 @@ TEST(IssueList, ReleaseOverThePressedRowFocusesIt) {
     EXPECT_TRUE(list.laid_out().empty());
     ASSERT_EQ(list.chips().size(), 1u);
     EXPECT_EQ(list.chips()[0].kind, ChipKind::kNoIssues);
+}
+
+TEST(IssueList, PaintsChipsGroupsAndBrokenRows) {
+    IssueList list;
+    auto& fonts = test_fonts();
+    list.adopt(two_groups(), {3, 2});
+    list.set_bounds(Rect{0, 0, 400, 300});
+    list.prepare(fonts, ExplorerMetrics{});
+    list.hover(50, 60);  // over the first row
+
+    const IssueColours colours{{200, 200, 200, 1}, {220, 40, 40, 1}, {230, 160, 0, 1}};
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    test_support::RecordingSink sink;
+    list.paint(sink, ExplorerMetrics{}, colours, theme);
+
+    EXPECT_EQ(sink.icons(), (std::vector<std::string>{"x-circle", "warning"}));
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"3 errors", "2 warnings", "Broken references \u00B7 3", "Alpha",
+                                                      "x", "Beta", "y", "Gamma", "z", "Unused roles \u00B7 2",
+                                                      "Role one", "Role two"}));
+    const auto dots = sink.of(PaintOp::Kind::kFillRoundedRect);
+    ASSERT_EQ(dots.size(), 2u);
+    EXPECT_EQ(dots[0]->colour, colours.error);
+    EXPECT_EQ(dots[1]->colour, colours.warning);
+    // Fills: the hovered title's underline, then one strike line per broken detail.
+    const auto lines = sink.of(PaintOp::Kind::kFillRect);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]->rect.y, 52.0f + (22.0f + 18.0f) / 2.0f - 1.0f);
+    EXPECT_EQ(lines[1]->colour, colours.error);
+    EXPECT_EQ(lines[1]->rect.x, 10.0f + 0.5f * 380.0f);
+    EXPECT_EQ(lines[1]->rect.width, 90.0f);
+
+    // A body shorter than a row: only the header.
+    list.set_bounds(Rect{0, 0, 400, 40});
+    list.prepare(fonts, ExplorerMetrics{});
+    sink.clear();
+    list.paint(sink, ExplorerMetrics{}, colours, theme);
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"3 errors", "2 warnings"}));
 }
 
 }  // namespace
