@@ -4,6 +4,7 @@
 
 #include "base/panic.hpp"
 #include "dataview/dataview/build/decorate.hpp"
+#include "dataview/dataview/build/stage_timing.hpp"
 #include "dataview/dataview/spec/table_record.hpp"
 
 namespace velmar::dataview {
@@ -40,7 +41,7 @@ std::optional<InitialSort> initial_sort(const DataViewSpec& spec) {
                        best->sort_order->is(SortOrderWords::Known::kDescending)};
 }
 
-BuiltView build_view_core(const BuildInputs& inputs) {
+BuiltView run_build_stages(const BuildInputs& inputs) {
     BuiltView view;
     view.spec = inputs.spec;
     view.generation = inputs.generation;
@@ -48,25 +49,32 @@ BuiltView build_view_core(const BuildInputs& inputs) {
     auto data = std::make_shared<TableData>(TableData{AnswerTree(), {}, {}});
     if (inputs.answer && !inputs.answer->is_pivot()) {
         view.kind = ViewKind::kTree;
-        *data = tree_build(inputs.spec, std::get<TreeAnswer>(inputs.answer->form), true);
+        const TreeAnswer& answer = std::get<TreeAnswer>(inputs.answer->form);
+        *data = timed_step("build.tree", [&] { return tree_build(inputs.spec, answer, true); });
     } else if (inputs.answer) {
         view.kind = ViewKind::kPivot;
     }
-    view.shape = data->tree.fingerprint();
-    // The path map and positions are forced here so that the frame thread never builds them.
-    data->tree.build_caches();
+    view.shape = timed_step("build.shape", [&] { return data->tree.fingerprint(); });
+    // The path index and the rank order are forced here so that the frame thread never builds them.
+    if (inputs.with_paths) timed_step("build.paths", [&] { data->tree.group_by_path(""); });
+    timed_step("build.rank", [&] { data->tree.position_of(table::kRootNode); });
     view.empty = data->tree.children(table::kRootNode).empty();
     view.leaf_count = data->leaf_count(table::kRootNode);
-    if (inputs.persisted) view.table_state = resolve_table_state(*data, *inputs.persisted);
+    if (inputs.persisted) {
+        view.table_state =
+            timed_step("build.resolve", [&] { return resolve_table_state(*data, *inputs.persisted); });
+    }
     view.data = std::move(data);
     return view;
 }
 
+BuiltView build_view_core(const BuildInputs& inputs) { return run_build_stages(inputs); }
+
 BuiltView build_view(const BuildInputs& inputs) {
     BuiltView view = build_view_core(inputs);
     if (inputs.previous && inputs.answer) {
-        view.diff = std::make_shared<const ViewDiff>(
-            ViewDiff::between(*inputs.previous, *inputs.answer, inputs.spec));
+        view.diff = std::make_shared<const ViewDiff>(timed_step(
+            "build.diff", [&] { return ViewDiff::between(*inputs.previous, *inputs.answer, inputs.spec); }));
     }
     view.show_changes = inputs.show_changes;
     if (view.show_changes && view.diff) {

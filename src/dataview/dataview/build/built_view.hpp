@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dataview/dataview/build/tree_build.hpp"
 #include "dataview/dataview/diff/view_diff.hpp"
@@ -38,6 +39,17 @@ struct BuildInputs {
     std::uint64_t generation = 0;
     std::shared_ptr<const TableStateRecord> persisted;  // row paths to resolve
     bool show_changes = false;
+    // Force the row-path index on the builder's thread; a chart preview, which never looks
+    // rows up by path, leaves it off.
+    bool with_paths = true;
+};
+
+// What the table filter did to the rows: empty and zero while no filter is active.
+struct FilterStats {
+    std::vector<std::size_t> na_columns;   // columns whose recomputed totals became unavailable
+    std::vector<std::size_t> na_measures;  // the same for a pivot's measures
+    std::uint64_t hidden = 0;              // row nodes the filter did not keep
+    friend bool operator==(const FilterStats&, const FilterStats&) = default;
 };
 
 struct BuiltView {
@@ -45,6 +57,7 @@ struct BuiltView {
     std::shared_ptr<const TableData> data;
     std::optional<table::TableState> table_state;
     DataViewSpec spec;
+    FilterStats filter_stats;
     std::optional<InitialSort> initial_sort;
     std::shared_ptr<const ViewDiff> diff;
     std::uint64_t shape = 0;
@@ -54,10 +67,15 @@ struct BuiltView {
     bool empty = true;
 };
 
-// The stages without the diff. Pivot answers are not built into rows yet: their view holds the
-// root alone until the pivot build lands.
+// The stages proper, in their fixed order, each timed under its span: "build.tree", "build.shape",
+// "build.paths" (with_paths only), "build.rank" and "build.resolve" (persisted state only).
+// Pivot answers are not built into rows yet: their view holds the root alone until the pivot
+// build lands.
+BuiltView run_build_stages(const BuildInputs& inputs);
+// The stages without the diff, for rebuilds that need none.
 BuiltView build_view_core(const BuildInputs& inputs);
-// The whole build: the stages, then the diff when a previous answer is given.
+// The whole build: the stages, then the diff ("build.diff") when a previous answer is given,
+// and the change marks when show_changes is set and a diff exists.
 BuiltView build_view(const BuildInputs& inputs);
 
 }  // namespace velmar::dataview

@@ -59,6 +59,15 @@ ViewColumn delta_column(const FieldSpec& field, std::set<std::string>& taken) {
     return column;
 }
 
+std::string tree_column_label(const TableData& data) {
+    std::string label;
+    for (const ViewColumn& grouping : data.row_groupings) {
+        if (!label.empty()) label += " / ";
+        label += grouping.key;
+    }
+    return label;
+}
+
 std::vector<GroupPath> group_node_paths(const TableData& data) {
     std::vector<GroupPath> out;
     RowPath path;
@@ -69,13 +78,7 @@ std::vector<GroupPath> group_node_paths(const TableData& data) {
 void decorate_changes(TableData& data, const DataViewSpec& spec, const ViewDiff& diff) {
     const std::vector<GroupPath> groups = group_node_paths(data);
     if (!spec.row_groupings.empty()) {
-        std::set<std::string> taken;
-        std::string tree_key;
-        for (const ViewColumn& grouping : data.row_groupings) {
-            if (!tree_key.empty()) tree_key += " / ";
-            tree_key += grouping.label;
-        }
-        taken.insert(tree_key);
+        std::set<std::string> taken{tree_column_label(data)};
         std::vector<std::size_t> value_positions;
         for (std::size_t position = 0; position < data.columns.size(); ++position) {
             taken.insert(data.columns[position].key);

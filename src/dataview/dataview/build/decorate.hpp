@@ -15,6 +15,10 @@ namespace velmar::dataview {
 // " [3]"... and added to it.
 ViewColumn delta_column(const FieldSpec& field, std::set<std::string>& taken);
 
+// The tree column's header key: the row groupings' keys joined with " / " (empty without
+// groupings). A companion column never takes it.
+std::string tree_column_label(const TableData& data);
+
 struct GroupPath {
     table::NodeId node = 0;
     RowPath path;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dataview/dataview/build/stage_timing.hpp"
+
 namespace velmar::dataview {
 namespace {
 
@@ -148,9 +150,14 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
     TableData data{AnswerTree({}, arena_columns(columns.columns)), std::move(columns.columns), {}};
     for (const FieldSpec& grouping : spec.row_groupings) data.row_groupings.push_back(column_from_field(grouping));
     for (const table::ChildExtent& extent : columns.extents) data.tree.add_child_extent(extent);
-    adopt_nodes(data.tree, table::kRootNode, answer.rows, columns.placements);
+    timed_step("build.tree.adopt",
+               [&] { adopt_nodes(data.tree, table::kRootNode, answer.rows, columns.placements); });
     if (with_totals) add_totals(data, spec, answer);
-    data.tree.recompute_extents();
+    timed_step("build.tree.derive", [&] { data.tree.recompute_extents(); });
+    // Counts let build times be read against the size of the answer.
+    const std::uint64_t nodes = data.tree.node_count();
+    ui_shell::perf_mark_count("build.nodes", nodes);
+    ui_shell::perf_mark_count("build.cells", nodes * columns.placements.size());
     return data;
 }
 

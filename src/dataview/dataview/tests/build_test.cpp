@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/build/decorate.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dataview {
 namespace {
@@ -184,6 +188,52 @@ TEST(BuiltView, DiffAndResolvedState) {
     EXPECT_EQ(second.diff->rows.at({"A"}).cells.at({"pnl", std::nullopt}).delta, 0.5);
 }
 
+// The spans and counts one build recorded, by name.
+struct Recorded {
+    std::set<std::string> spans;
+    std::map<std::string, std::uint64_t> counts;
+};
+Recorded record_build(const BuildInputs& inputs, bool recording) {
+    ui_shell::perf_take_spans();
+    ui_shell::perf_take_counts();
+    ui_shell::perf_set_recording(recording);
+    build_view(inputs);
+    ui_shell::perf_set_recording(false);
+    Recorded out;
+    for (const ui_shell::PerfSpanTotal& span : ui_shell::perf_take_spans()) out.spans.emplace(span.name);
+    for (const ui_shell::PerfCount& count : ui_shell::perf_take_counts()) out.counts[std::string(count.name)] = count.total;
+    return out;
+}
+
+TEST(BuiltView, StagesAreTimedOnlyWhenTheyRun) {
+    BuildInputs inputs;
+    inputs.spec = spec_of({column("pnl"), column("size", "Bar")});
+    inputs.answer = answer({row("A", {{"pnl", 1.0}}, {row("x", {{"pnl", 1.0}})})}, CellMap{{"pnl", 1.0}});
+    inputs.previous = answer({});
+    inputs.persisted = std::make_shared<TableStateRecord>();
+
+    const Recorded full = record_build(inputs, true);
+    EXPECT_EQ(full.spans, (std::set<std::string>{"build.tree", "build.tree.adopt", "build.tree.derive",
+                                                  "build.shape", "build.paths", "build.rank",
+                                                  "build.resolve", "build.diff"}));
+    // Root, A, x and Total, times the two placed fields (a range column is not placed).
+    EXPECT_EQ(full.counts.at("build.nodes"), 4u);
+    EXPECT_EQ(full.counts.at("build.cells"), 8u);
+
+    inputs.previous = nullptr;
+    inputs.persisted = nullptr;
+    inputs.with_paths = false;
+    const Recorded lean = record_build(inputs, true);
+    for (const char* skipped : {"build.diff", "build.resolve", "build.paths"}) {
+        EXPECT_FALSE(lean.spans.contains(skipped)) << skipped;
+    }
+    EXPECT_TRUE(lean.spans.contains("build.rank"));
+
+    const Recorded off = record_build(inputs, false);
+    EXPECT_TRUE(off.spans.empty());
+    EXPECT_TRUE(off.counts.empty());
+}
+
 TEST(ChangeDecoration, DeltaColumnsAndEmphasis) {
     FieldSpec pnl = column("pnl");
     pnl.name = "P&L";
@@ -242,6 +292,27 @@ TEST(ChangeDecoration, NoGroupingsOnlyEmphasis) {
     const BuiltView view = build_view(inputs);
     EXPECT_EQ(view.data->columns.size(), 1u);
     EXPECT_TRUE(view.data->emphasised[view.data->tree.children(kRootNode)[0]]);
+}
+
+// The tree column's key is taken by the groupings' keys (ids), not their display names.
+TEST(ChangeDecoration, CompanionKeysAvoidTheTreeColumn) {
+    DataViewSpec spec = spec_of({column("pnl")});
+    FieldSpec desk = FieldSpec::from_id("pnl · Δ prev");
+    desk.name = "Desk";
+    spec.row_groupings = {desk};
+    BuildInputs inputs;
+    inputs.spec = spec;
+    inputs.show_changes = true;
+    inputs.previous = answer({});
+    inputs.answer = answer({row("A", {{"pnl", 1.0}})});
+    const BuiltView view = build_view(inputs);
+    EXPECT_EQ(tree_column_label(*view.data), "pnl · Δ prev");
+    ASSERT_EQ(view.data->columns.size(), 2u);
+    EXPECT_EQ(view.data->columns[1].key, "pnl · Δ prev [2]");
+
+    spec.row_groupings = {FieldSpec::from_id("desk"), FieldSpec::from_id("book")};
+    inputs.spec = spec;
+    EXPECT_EQ(tree_column_label(*build_view(inputs).data), "desk / book");
 }
 
 }  // namespace
