@@ -148,6 +148,25 @@ TEST(Tessellate, TransformsAndJoinsAndErrors) {
     EXPECT_GT(corner("round"), corner("bevel"));
     EXPECT_LT(corner("round"), corner("miter"));
 
+    // Caps on a 40-long line 10 wide: square adds 5 at each end, butt nothing.
+    const auto line = [](std::string_view cap) {
+        const std::string svg = std::string(R"svg(<svg viewBox="0 0 100 100"><line x1="30" y1="50" x2="70" y2="50" stroke="#000" stroke-width="10" stroke-linecap=")svg") +
+                                std::string(cap) + R"svg("/></svg>)svg";
+        return area(tessellate_svg(svg)->vertices) * 100 * 100;
+    };
+    EXPECT_NEAR(line("butt"), 400, 0.5);
+    EXPECT_NEAR(line("square"), 500, 0.5);
+    EXPECT_NEAR(line("round"), 400 + 3.14159 * 25, 6.0);  // chords within 0.25 of the arc
+
+    // A sharp turn past the miter limit of 4 falls back to a bevel; miter-clip cuts it at the limit.
+    const auto sharp = [](std::string_view join) {
+        const std::string svg = std::string(R"svg(<svg viewBox="0 0 100 100"><polyline points="10 50 90 50 10 56" fill="none" stroke="#000" stroke-width="4" stroke-linejoin=")svg") +
+                                std::string(join) + R"svg("/></svg>)svg";
+        return area(tessellate_svg(svg)->vertices) * 100 * 100;
+    };
+    EXPECT_NEAR(sharp("miter"), sharp("bevel"), 0.01);
+    EXPECT_GT(sharp("miter-clip"), sharp("bevel") + 1);
+
     for (std::string_view broken : {"", "<svg>", "<svg viewBox='0 0 1 1'><path d='M0,0 L1'/></svg>",
                                     "<svg><g></svg>", "<html/>"}) {
         SCOPED_TRACE(broken);
