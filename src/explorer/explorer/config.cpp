@@ -9,43 +9,72 @@
 namespace velmar::explorer {
 namespace {
 
-void put_text(std::string& out, std::string_view text) {
-    // Quoted with the length first, so that no text can imitate the punctuation around it.
-    fmt::format_to(std::back_inserter(out), "{}:\"{}\"", text.size(), text);
-}
-
-void put_optional(std::string& out, const std::optional<std::string>& text) {
-    if (text) {
-        out += "Some(";
-        put_text(out, *text);
-        out += ')';
-    } else {
-        out += "None";
+// Writes the debug form: values separated by commas, records as Name{...}, lists as [...].
+class DebugText {
+public:
+    void open(std::string_view name) {
+        separate();
+        out_ += name;
+        out_ += '{';
+        first_ = true;
     }
-}
-
-void put_rgba(std::string& out, const Rgba& colour) {
-    fmt::format_to(std::back_inserter(out), "Rgba{{{},{},{},{}}}", colour.r, colour.g, colour.b, colour.a);
-}
-
-void put_triple(std::string& out, const InkTriple& triple) {
-    out += "InkTriple{";
-    put_rgba(out, triple.fill);
-    out += ',';
-    put_rgba(out, triple.fill_hover);
-    out += ',';
-    put_rgba(out, triple.ink);
-    out += '}';
-}
-
-void put_ids(std::string& out, const std::vector<std::uint64_t>& ids) {
-    out += '[';
-    for (std::size_t at = 0; at < ids.size(); ++at) {
-        if (at != 0) out += ',';
-        fmt::format_to(std::back_inserter(out), "{}", ids[at]);
+    void open_list() {
+        separate();
+        out_ += '[';
+        first_ = true;
     }
-    out += ']';
-}
+    void close(char bracket) {
+        out_ += bracket;
+        first_ = false;
+    }
+    void text(std::string_view text) {
+        // Quoted with the length first, so that no text can imitate the punctuation around it.
+        separate();
+        fmt::format_to(std::back_inserter(out_), "{}:\"{}\"", text.size(), text);
+    }
+    void optional_text(const std::optional<std::string>& text) {
+        if (text) {
+            this->text(*text);
+        } else {
+            word("None");
+        }
+    }
+    template <class Number>
+    void number(Number value) {
+        separate();
+        fmt::format_to(std::back_inserter(out_), "{}", value);
+    }
+    void word(std::string_view word) {
+        separate();
+        out_ += word;
+    }
+    void ids(const std::vector<std::uint64_t>& ids) {
+        open_list();
+        for (std::uint64_t id : ids) number(id);
+        close(']');
+    }
+    void triple(const InkTriple& triple) {
+        open("InkTriple");
+        for (const Rgba* colour : {&triple.fill, &triple.fill_hover, &triple.ink}) {
+            open("Rgba");
+            number(colour->r);
+            number(colour->g);
+            number(colour->b);
+            number(colour->a);
+            close('}');
+        }
+        close('}');
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    void separate() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+    std::string out_;
+    bool first_ = true;
+};
 
 }  // namespace
 
@@ -81,73 +110,74 @@ std::optional<MenuItem> MenuAction::menu_item(const MenuTarget& target) const {
 }
 
 std::string ExplorerConfig::debug_text() const {
-    std::string out = "ExplorerConfig{kinds:[";
+    DebugText out;
+    out.open("ExplorerConfig");
+    out.open_list();
     for (const KindSpec& kind : kinds) {
-        out += "KindSpec{";
-        put_text(out, kind.key);
-        out += ',';
-        put_text(out, kind.display);
-        out += ',';
-        put_optional(out, kind.icon);
-        out += ",KindInk{";
-        put_triple(out, kind.ink.light);
-        out += ',';
-        put_triple(out, kind.ink.dark);
-        fmt::format_to(std::back_inserter(out), "}},{},{},{}}},", kind.entry_point, kind.editable,
-                       static_cast<int>(kind.payload));
+        out.open("KindSpec");
+        out.text(kind.key);
+        out.text(kind.display);
+        out.optional_text(kind.icon);
+        out.open("KindInk");
+        out.triple(kind.ink.light);
+        out.triple(kind.ink.dark);
+        out.close('}');
+        out.number(kind.entry_point);
+        out.number(kind.editable);
+        out.number(static_cast<int>(kind.payload));
+        out.close('}');
     }
-    out += "],edge_kinds:[";
+    out.close(']');
+    out.open_list();
     for (const EdgeKindSpec& edge : edge_kinds) {
-        out += "EdgeKindSpec{";
-        put_text(out, edge.key);
-        out += ',';
-        put_text(out, edge.outgoing);
-        out += ',';
-        put_text(out, edge.incoming);
-        fmt::format_to(std::back_inserter(out), ",{},{},", edge.dashed, edge.deep);
+        out.open("EdgeKindSpec");
+        out.text(edge.key);
+        out.text(edge.outgoing);
+        out.text(edge.incoming);
+        out.number(edge.dashed);
+        out.number(edge.deep);
         if (edge.deep_from) {
-            fmt::format_to(std::back_inserter(out), "Some({})", *edge.deep_from);
+            out.number(*edge.deep_from);
         } else {
-            out += "None";
+            out.word("None");
         }
-        fmt::format_to(std::back_inserter(out), ",{}}},", edge.spine);
+        out.number(edge.spine);
+        out.close('}');
     }
-    out += "],lint:[";
+    out.close(']');
+    out.open_list();
     for (const RequiredIncoming& rule : lint) {
-        fmt::format_to(std::back_inserter(out), "RequiredIncoming{{{},", rule.node_kind);
-        put_optional(out, rule.exempt_tag);
-        out += ',';
-        put_ids(out, rule.any_of);
-        out += ',';
-        put_text(out, rule.heading);
-        fmt::format_to(std::back_inserter(out), ",{}}},", static_cast<int>(rule.severity));
+        out.open("RequiredIncoming");
+        out.number(rule.node_kind);
+        out.optional_text(rule.exempt_tag);
+        out.ids(rule.any_of);
+        out.text(rule.heading);
+        out.number(static_cast<int>(rule.severity));
+        out.close('}');
     }
-    out += "],menu:[";
+    out.close(']');
+    out.open_list();
     for (const MenuAction& action : menu) {
-        out += "MenuAction{";
-        put_text(out, action.id);
-        out += ',';
-        put_text(out, action.label);
-        out += ',';
+        out.open("MenuAction");
+        out.text(action.id);
+        out.text(action.label);
         if (const auto* leaf = std::get_if<AppliesLeaf>(&action.applies)) {
-            out += "Leaf";
-            put_ids(out, leaf->kinds);
-        } else if (std::holds_alternative<AppliesFolder>(action.applies)) {
-            out += "Folder";
+            out.open("Leaf");
+            out.ids(leaf->kinds);
+            out.close('}');
         } else {
-            out += "Both";
+            out.word(std::holds_alternative<AppliesFolder>(action.applies) ? "Folder" : "Both");
         }
-        out += "},";
+        out.close('}');
     }
-    fmt::format_to(std::back_inserter(out), "],auto_fit:{},skeleton:[", auto_fit);
-    for (const std::string& folder : skeleton) {
-        put_text(out, folder);
-        out += ',';
-    }
-    out += "],spine_label:";
-    put_text(out, spine_label);
-    out += '}';
-    return out;
+    out.close(']');
+    out.number(auto_fit);
+    out.open_list();
+    for (const std::string& folder : skeleton) out.text(folder);
+    out.close(']');
+    out.text(spine_label);
+    out.close('}');
+    return out.take();
 }
 
 std::uint64_t ExplorerConfig::fingerprint() const {
