@@ -14,6 +14,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <functional>
 #include <thread>
 #include <variant>
 
@@ -145,7 +146,8 @@ private:
     // Drives one started operation to its end or to the limit; at the limit the socket is
     // closed, which ends the operation (and the connection).
     template <class Start>
-    beast::error_code run_op(tcp::socket& socket, SteadyClock::duration limit, Start start) {
+    beast::error_code run_op(tcp::socket& socket, SteadyClock::duration limit, Start start,
+                             const std::function<void()>& also_abort = {}) {
         bool done = false;
         beast::error_code result;
         start([&](beast::error_code ec, auto&&...) {
@@ -159,6 +161,7 @@ private:
             if (!done && SteadyClock::now() >= deadline) {
                 beast::error_code ignored;
                 socket.close(ignored);
+                if (also_abort) also_abort();
                 while (!done) {
                     if (io_.stopped()) io_.restart();
                     io_.run_one();
@@ -210,7 +213,7 @@ private:
                 endpoints = std::move(found);
                 handler(error);
             });
-        });
+        }, [&] { resolver.cancel(); });
         if (!ec) ec = run_op(raw, left(), [&](auto handler) { asio::async_connect(raw, endpoints, handler); });
         if constexpr (std::is_same_v<Socket, TlsSocket>) {
             if (!ec) {
