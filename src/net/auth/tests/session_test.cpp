@@ -343,6 +343,20 @@ TEST_F(SessionTest, ClosingSendsACloseFrameAndRefusesLaterFrames) {
     EXPECT_EQ(backend->accepted(), 1);
 }
 
+TEST_F(SessionTest, ClosingDuringTheReconnectWaitMakesNoFurtherAttempt) {
+    auto backend = WsBackend::start();
+    backend->set_upgrade_policy([](const WsUpgradeSeen&) { return std::optional<HttpAnswer>(HttpAnswer{.status = 503}); });
+    AuthConfig config = config_for(backend->url());
+    config.reconnect_delay = 300ms;
+    auto session = AuthSession::spawn(std::move(config));
+    Inbox inbox{session.share()};
+    ASSERT_TRUE(inbox.wait_for<SessionReconnecting>());
+    session.close();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(backend->upgrades().size(), 1u);
+    EXPECT_TRUE(inbox.all<SessionDisconnected>().empty());
+}
+
 TEST_F(SessionTest, UnsafeSignInAddressesAndBadUrls) {
     auto backend = WsBackend::start();
     backend->set_on_text(test_support::sign_in_script({.sign_in_url = "http://sign-in.test/login"}));
