@@ -207,6 +207,20 @@ TEST(MockService, DemoViewsAnswerWithDeterministicRows) {
     EXPECT_EQ(same.rows[1].cells, tree.rows[1].cells);
 }
 
+TEST(MockService, ServesAsADataLaneAlone) {
+    MockService mock(kToday);
+    mock.set_latency(0);  // the smallest latency: one pump step
+    DataRequestArm& lane = mock;
+    const RequestId id = lane.request_data("wire-mock-1", fixtures::default_views("DailyPnl", "")[0]);
+    EXPECT_TRUE(lane.take_replies().empty());
+    lane.pump();
+    const auto replies = lane.take_replies();
+    lane.cancel("wire-mock-1");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].id, id);
+    EXPECT_FALSE(replies[0].failed());
+}
+
 TEST(MockService, FailedChecksAreQueuedLikeAnswers) {
     MockService mock(kToday);
     DataViewSpec spec;
