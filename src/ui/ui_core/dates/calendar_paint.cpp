@@ -41,6 +41,14 @@ std::array<CalendarOrigin, 2> CalendarPaint::range_origins(const Rect& rect, con
     return {CalendarOrigin{left, top}, CalendarOrigin{left + 7.0f * metrics.cell_width + metrics.gap, top}};
 }
 
+std::pair<float, float> CalendarPaint::range_popup_size(std::size_t preset_count,
+                                                        const CalendarMetrics& metrics) noexcept {
+    const float width = metrics.padding * 4.0f + metrics.preset_width + 1.0f + 14.0f * metrics.cell_width + metrics.gap;
+    const float calendars = metrics.heading_height + metrics.weekday_height + 6.0f * metrics.row_height;
+    const float column = static_cast<float>(preset_count) * metrics.preset_height;
+    return {width, 2.0f * metrics.padding + std::max(calendars, column)};
+}
+
 void CalendarPaint::paint_month(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, CalendarOrigin origin,
                                 const CalendarCells& cells, const CivilDate& shown, const CalendarMetrics& metrics,
                                 ui_paint::FontSystem& fonts) {

@@ -35,6 +35,8 @@ public:
     }
     // Calendar origins of a range popup at `rect` (the left one, then the right one).
     static std::array<CalendarOrigin, 2> range_origins(const ui_paint::Rect& rect, const CalendarMetrics& metrics) noexcept;
+    // Width and height a range popup needs for its presets and two calendars.
+    static std::pair<float, float> range_popup_size(std::size_t preset_count, const CalendarMetrics& metrics) noexcept;
 
     void paint_month(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, CalendarOrigin origin,
                      const CalendarCells& cells, const CivilDate& shown, const CalendarMetrics& metrics,

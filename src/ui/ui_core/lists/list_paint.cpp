@@ -107,8 +107,7 @@ void paint_check_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
     const float box = view.box_size;
     check_box(sink, theme, {header.x + 6.0f, header.y + (header.height - box) / 2.0f, box, box}, view.all_checked);
     sink.text(header_label, header.x + 12.0f + box, header.y + (header.height - header_label.line_height()) / 2.0f,
-              {header.x, header.y, std::max(header.width - view.strip_width, 0.0f), header.height},
-              ink(theme.secondary_text_word));
+              header, ink(theme.secondary_text_word));
     sink.hairline({view.area.x, view.area.y - 1.0f, view.area.width, 1.0f}, fill(theme.divider));
     if (view.rows == nullptr || view.flags == nullptr) return;
     const RowList& rows = *view.rows;

@@ -67,7 +67,6 @@ struct CheckListView {
     const std::vector<std::uint8_t>* flags = nullptr;
     std::optional<std::size_t> hovered;
     float box_size = 14.0f;
-    float strip_width = 110.0f;
     bool all_checked = false;
 };
 void paint_check_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const CheckListView& view,
@@ -85,7 +84,6 @@ void paint_check_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
     view.flags = &list.flags();
     view.hovered = list.hovered();
     view.box_size = list.settings()[5];
-    view.strip_width = list.settings()[8];
     view.all_checked = CheckList<Item>::all_checked(list.flags(), list.rows().rows());
     paint_check_rows(sink, theme, view, header_label, label);
 }
