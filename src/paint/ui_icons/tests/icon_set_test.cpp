@@ -176,3 +176,30 @@ TEST(Tessellate, TransformsAndJoinsAndErrors) {
 
 }  // namespace
 }  // namespace velmar::ui_icons
+
+namespace velmar::ui_icons {
+namespace {
+
+// Damaged documents end in an error or a smaller mesh, never in a crash or a hang.
+TEST(Tessellate, SurvivesTruncatedDocuments) {
+    for (const IconDocument& doc : icon_documents()) {
+        for (std::size_t cut = 1; cut < doc.svg.size(); cut += doc.svg.size() / 7 + 1) {
+            SCOPED_TRACE(testing::Message() << doc.name << " cut at " << cut);
+            const auto mesh = tessellate_svg(doc.svg.substr(0, cut));
+            if (mesh) EXPECT_EQ(mesh->vertices.size() % 3, 0u);
+        }
+        // Path data cut short inside a well-formed document.
+        const std::size_t open = doc.svg.find(" d=\"");
+        if (open == std::string_view::npos) continue;
+        const std::size_t start = open + 4, end = doc.svg.find('"', start);
+        for (std::size_t cut = start; cut < end; cut += (end - start) / 11 + 1) {
+            SCOPED_TRACE(testing::Message() << doc.name << " data cut at " << cut);
+            const std::string damaged = std::string(doc.svg.substr(0, cut)) + std::string(doc.svg.substr(end));
+            const auto mesh = tessellate_svg(damaged);
+            if (mesh) EXPECT_EQ(mesh->vertices.size() % 3, 0u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmar::ui_icons
