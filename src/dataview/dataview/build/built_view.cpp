@@ -19,6 +19,20 @@ table::TableState resolve_table_state(const TableData& data, const TableStateRec
     return to_table_state(resolved);
 }
 
+// The answer's totals stand while the filter hid nothing; otherwise they are rolled up again
+// from the top-level rows it kept. A view the filter emptied gets no totals row.
+void add_filtered_totals(TableData& data, const DataViewSpec& spec, const TreeAnswer& answer,
+                         FilterStats& stats) {
+    const auto top = data.tree.children(table::kRootNode);
+    if (top.empty()) return;
+    std::vector<table::NodeId> rows(top.begin(), top.end());
+    const std::optional<table::NodeId> totals = add_totals(data, spec, answer);
+    if (!totals) return;
+    std::erase(rows, *totals);  // a top-level answer row labelled "Total" is the totals row itself
+    if (stats.hidden != 0) roll_up(data, *totals, rows, stats);
+    data.tree.recompute_extents();
+}
+
 }  // namespace
 
 std::optional<InitialSort> initial_sort(const DataViewSpec& spec) {
@@ -50,7 +64,14 @@ BuiltView run_build_stages(const BuildInputs& inputs) {
     if (inputs.answer && !inputs.answer->is_pivot()) {
         view.kind = ViewKind::kTree;
         const TreeAnswer& answer = std::get<TreeAnswer>(inputs.answer->form);
-        *data = timed_step("build.tree", [&] { return tree_build(inputs.spec, answer, true); });
+        const bool filtering = !inputs.filter.empty();
+        // Without a filter the totals come with the tree in one go; with one they wait until
+        // the filter has decided which top-level rows they stand for.
+        *data = timed_step("build.tree", [&] { return tree_build(inputs.spec, answer, !filtering); });
+        if (filtering) {
+            view.filter_stats = timed_step("build.filter", [&] { return filter_tree(*data, inputs.filter); });
+            add_filtered_totals(*data, inputs.spec, answer, view.filter_stats);
+        }
     } else if (inputs.answer) {
         view.kind = ViewKind::kPivot;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dataview/dataview/build/filter_stage.hpp"
 #include "dataview/dataview/build/tree_build.hpp"
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/model/view_data.hpp"
@@ -42,14 +43,7 @@ struct BuildInputs {
     // Force the row-path index on the builder's thread; a chart preview, which never looks
     // rows up by path, leaves it off.
     bool with_paths = true;
-};
-
-// What the table filter did to the rows: empty and zero while no filter is active.
-struct FilterStats {
-    std::vector<std::size_t> na_columns;   // columns whose recomputed totals became unavailable
-    std::vector<std::size_t> na_measures;  // the same for a pivot's measures
-    std::uint64_t hidden = 0;              // row nodes the filter did not keep
-    friend bool operator==(const FilterStats&, const FilterStats&) = default;
+    RowFilter filter;  // the table filter; empty: every row stays
 };
 
 struct BuiltView {

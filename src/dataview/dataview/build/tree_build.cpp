@@ -17,13 +17,6 @@ struct RangeKind {
 constexpr RangeKind kMaxPositive{"MaxPositive", false};
 constexpr RangeKind kMinNegative{"MinNegative", true};
 
-std::vector<table::TableColumn<AnswerRow>> arena_columns(const std::vector<ViewColumn>& columns) {
-    std::vector<table::TableColumn<AnswerRow>> out;
-    out.reserve(columns.size());
-    for (const ViewColumn& column : columns) out.push_back({column.key, nullptr, column.total, false});
-    return out;
-}
-
 TableValue table_value_of(const CellValue& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
     return TableValue::text(std::get<std::string>(value));
@@ -54,6 +47,13 @@ void adopt_nodes(AnswerTree& tree, NodeId parent, const std::vector<RowNode>& no
 }
 
 }  // namespace
+
+std::vector<table::TableColumn<AnswerRow>> arena_columns(const std::vector<ViewColumn>& columns) {
+    std::vector<table::TableColumn<AnswerRow>> out;
+    out.reserve(columns.size());
+    for (const ViewColumn& column : columns) out.push_back({column.key, nullptr, column.total, false});
+    return out;
+}
 
 table::TotalKind total_kind_of(const std::optional<AggregationType>& aggregation) {
     using Known = AggregationWords::Known;

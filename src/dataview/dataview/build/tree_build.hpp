@@ -32,6 +32,10 @@ struct ViewColumn {
     friend bool operator==(const ViewColumn&, const ViewColumn&) = default;
 };
 
+// The arena's own column list for view columns: keys and roll-ups, no accessors (answer trees
+// hold no data rows).
+std::vector<table::TableColumn<AnswerRow>> arena_columns(const std::vector<ViewColumn>& columns);
+
 // A field's column description (without range columns).
 ViewColumn column_from_field(const FieldSpec& field);
 // The roll-up a group's value may be recomputed with, by aggregation word.

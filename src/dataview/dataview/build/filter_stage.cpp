@@ -1,0 +1,137 @@
+#include "dataview/dataview/build/filter_stage.hpp"
+
+#include <algorithm>
+#include <span>
+
+#include "ui/table/tree/totals.hpp"
+
+namespace velmar::dataview {
+namespace {
+
+using table::NodeId;
+using table::TableValue;
+
+struct Match {
+    bool stays = false;
+    bool partial = false;
+};
+
+class Matcher {
+public:
+    Matcher(const TableData& data, const RowFilter& filter, std::vector<std::uint8_t>& keep,
+            std::vector<NodeId>& partial)
+        : data_(data), filter_(filter), keep_(keep), partial_(partial) {}
+
+    // A row passes when it or one of its groups matches the global query (tested only at the
+    // filter's level when it has one) and every column query passes on its own value; a group
+    // stays when any of its rows stays.
+    Match run(NodeId node, bool ancestor_matched, bool tested_above) {
+        const AnswerTree& tree = data_.tree;
+        bool tested = tested_above;
+        bool matched = ancestor_matched;
+        if (node != table::kRootNode && filter_.global &&
+            (!filter_.level || *filter_.level == tree.depth(node))) {
+            tested = true;
+            matched = matched || filter_.global(tree.group_key(node));
+        }
+        const auto children = tree.children(node);
+        if (node != table::kRootNode && children.empty()) {
+            bool stays = !(filter_.global && tested && !matched);
+            for (const ColumnQuery& query : filter_.columns) {
+                if (!stays) break;
+                stays = query.matches(data_.cell(node, query.column));
+            }
+            keep_[node] = stays;
+            return {stays, false};
+        }
+        Match result;
+        for (const NodeId child : children) {
+            const Match below = run(child, matched, tested);
+            result.stays = result.stays || below.stays;
+            result.partial = result.partial || !below.stays || below.partial;
+        }
+        if (node == table::kRootNode) result.stays = true;
+        if (result.stays && result.partial) partial_.push_back(node);
+        keep_[node] = result.stays;
+        return result;
+    }
+
+private:
+    const TableData& data_;
+    const RowFilter& filter_;
+    std::vector<std::uint8_t>& keep_;
+    std::vector<NodeId>& partial_;
+};
+
+void note_unavailable(std::vector<std::size_t>& columns, std::size_t column) {
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+}
+
+}  // namespace
+
+std::vector<std::optional<NodeId>> retain_marked(TableData& data, const std::vector<std::uint8_t>& keep) {
+    const AnswerTree& old = data.tree;
+    const std::size_t count = old.node_count();
+    std::vector<std::optional<NodeId>> map(count);
+    map[table::kRootNode] = table::kRootNode;
+    bool all_stay = true;
+    // Parents precede their children in the arena, so one pass in arena order sees each
+    // parent's fate first; a flagged node under a dropped group goes with it.
+    for (NodeId node = 1; node < count; ++node) {
+        const bool stays = keep[node] != 0 && map[old.parent(node)].has_value();
+        all_stay = all_stay && stays;
+        if (stays) map[node] = 0;
+    }
+    if (all_stay) {
+        for (NodeId node = 0; node < count; ++node) map[node] = node;
+        return map;
+    }
+    // Rebuilt in old arena order: siblings keep their order and the shape signature, which
+    // walks the arena, stays that of the kept rows.
+    AnswerTree kept({}, arena_columns(data.columns));
+    kept.set_ordered_groups(old.ordered_groups());
+    for (const table::ChildExtent& extent : old.child_extents()) kept.add_child_extent(extent);
+    for (NodeId node = 1; node < count; ++node) {
+        if (!map[node]) continue;
+        const TableValue& key = old.group_key(node);
+        const NodeId fresh = kept.insert_group_path(*map[old.parent(node)], std::span<const TableValue>(&key, 1));
+        const auto cells = old.group_cells(node);
+        for (std::size_t column = 0; column < cells.size(); ++column) kept.set_group_cell(fresh, column, cells[column]);
+        map[node] = fresh;
+    }
+    data.tree = std::move(kept);
+    return map;
+}
+
+void roll_up(TableData& data, NodeId target, std::span<const NodeId> rows, FilterStats& stats) {
+    const std::vector<NodeId> from(rows.begin(), rows.end());  // the target's cells may move
+    for (std::size_t column = 0; column < data.columns.size(); ++column) {
+        if (data.columns[column].range) continue;  // derived afterwards
+        const bool had_value = data.cell(target, column).kind() != TableValue::Kind::kEmpty;
+        TableValue after = table::total_over_nodes(data.tree, data.columns[column].total, from, column);
+        if (after.kind() == TableValue::Kind::kEmpty && had_value) {
+            after = TableValue::not_available();
+            note_unavailable(stats.na_columns, column);
+        }
+        data.tree.set_group_cell(target, column, std::move(after));
+    }
+}
+
+FilterStats filter_tree(TableData& data, const RowFilter& filter) {
+    FilterStats stats;
+    if (filter.empty()) return stats;
+    const std::size_t count = data.tree.node_count();
+    std::vector<std::uint8_t> keep(count, 0);
+    std::vector<NodeId> partial;
+    Matcher(data, filter, keep, partial).run(table::kRootNode, false, false);
+    keep[table::kRootNode] = 1;
+    stats.hidden = static_cast<std::uint64_t>(std::count(keep.begin(), keep.end(), 0));
+    const std::vector<std::optional<NodeId>> map = retain_marked(data, keep);
+    for (const NodeId group : partial) {
+        if (map[group]) roll_up(data, *map[group], data.tree.children(*map[group]), stats);
+    }
+    data.tree.recompute_extents();
+    return stats;
+}
+
+}  // namespace velmar::dataview

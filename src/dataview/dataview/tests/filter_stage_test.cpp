@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dataview/dataview/build/built_view.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::dataview {
+namespace {
+
+using table::kRootNode;
+using table::TableValue;
+
+RowNode row(std::string label, CellMap cells, std::vector<RowNode> children = {}) {
+    return RowNode{std::move(label), std::move(children), std::move(cells), {}};
+}
+
+ValueQuery containing(std::string part) {
+    return [part](const TableValue& value) { return table::table_value_text(value).find(part) != std::string::npos; };
+}
+
+FieldSpec field(std::string id, std::optional<std::string> aggregation) {
+    FieldSpec out = FieldSpec::from_id(id);
+    if (aggregation) out.aggregation_type = AggregationType::from_wire(*aggregation);
+    return out;
+}
+
+// region > country > city, with a summed P&L, a common currency and a note nothing rolls up.
+BuildInputs fixture() {
+    BuildInputs inputs;
+    inputs.spec.row_groupings = {FieldSpec::from_id("region"), FieldSpec::from_id("country")};
+    inputs.spec.columns = {field("pnl", "SUM"), field("ccy", "DISTINCT"), field("note", std::nullopt)};
+    const CellMap europe{{"pnl", 6.0}, {"ccy", std::string("EUR")}, {"note", std::string("n")}};
+    inputs.answer = std::make_shared<const ViewData>(ViewData{TreeAnswer{
+        CellMap{{"pnl", 16.0}, {"note", std::string("all")}},
+        {row("Europe", europe,
+             {row("France", {{"pnl", 3.0}, {"ccy", std::string("EUR")}},
+                  {row("paris", {{"pnl", 1.0}}), row("lyon", {{"pnl", 2.0}})}),
+              row("Spain", {{"pnl", 3.0}, {"ccy", std::string("EUR")}}, {row("madrid", {{"pnl", 3.0}})})}),
+         row("Asia", {{"pnl", 10.0}}, {row("Japan", {{"pnl", 10.0}}, {row("tokyo", {{"pnl", 10.0}})})})}}});
+    return inputs;
+}
+
+TEST(FilterStage, GroupMatchesKeepTheirRowsAndTotalsRollUp) {
+    BuildInputs inputs = fixture();
+    inputs.filter.global = containing("Europe");
+    const BuiltView view = build_view(inputs);
+    const AnswerTree& tree = view.data->tree;
+    // Every row under the matching group stays, though their own labels do not match.
+    EXPECT_TRUE(tree.row_by_path("Europe\x1f" "France\x1f" "paris"));
+    EXPECT_TRUE(tree.row_by_path("Europe\x1f" "Spain\x1f" "madrid"));
+    EXPECT_FALSE(tree.row_by_path("Asia"));
+    EXPECT_EQ(view.filter_stats.hidden, 3u);  // Asia, Japan, tokyo
+    EXPECT_EQ(view.leaf_count, 4u);           // paris, lyon, madrid and the totals row
+
+    const auto top = tree.children(kRootNode);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(tree.path_of(top[1]), "Total");
+    // The totals stand for the kept rows now; the note cannot be rolled up.
+    EXPECT_EQ(view.data->cell(top[1], 0), TableValue::real(6.0));
+    EXPECT_EQ(view.data->cell(top[1], 2), TableValue::not_available());
+    EXPECT_EQ(view.filter_stats.na_columns, std::vector<std::size_t>{2});
+    // The kept group lost nothing: its answer values stand.
+    EXPECT_EQ(view.data->cell(top[0], 2), TableValue::text("n"));
+
+    BuildInputs unfiltered = fixture();
+    EXPECT_NE(build_view(unfiltered).shape, view.shape);
+    EXPECT_EQ(build_view(unfiltered).filter_stats, FilterStats{});
+}
+
+TEST(FilterStage, ColumnQueriesAndPartialGroups) {
+    BuildInputs inputs = fixture();
+    inputs.filter.global = containing("Europe");
+    inputs.filter.columns = {{0, containing("2")}};  // pnl: only lyon's 2
+    const BuiltView view = build_view(inputs);
+    const AnswerTree& tree = view.data->tree;
+    EXPECT_TRUE(tree.row_by_path("Europe\x1f" "France\x1f" "lyon"));
+    EXPECT_FALSE(tree.row_by_path("Europe\x1f" "France\x1f" "paris"));  // its group matched, its value did not
+    EXPECT_FALSE(tree.row_by_path("Europe\x1f" "Spain"));               // lost every row
+    const auto europe = tree.row_by_path("Europe");
+    const auto france = tree.row_by_path("Europe\x1f" "France");
+    ASSERT_TRUE(europe && france);
+    EXPECT_EQ(view.data->cell(*france, 0), TableValue::real(2.0));
+    EXPECT_EQ(view.data->cell(*europe, 0), TableValue::real(2.0));
+    EXPECT_EQ(view.data->cell(*europe, 2), TableValue::not_available());
+    EXPECT_EQ(view.filter_stats.hidden, 6u);  // paris, Spain, madrid, Asia, Japan, tokyo
+}
+
+TEST(FilterStage, LevelAndFilteringEverythingAway) {
+    struct Case {
+        std::string query;
+        std::uint64_t leaves;  // kept cities plus the totals row
+    };
+    const Case cases[] = {
+        {"France", 3},  // depth 2: France's two cities, and totals
+        {"paris", 0},   // matches a city, but only countries are tested
+        {"Europe", 0},  // matches a region, but only countries are tested
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        BuildInputs inputs = fixture();
+        inputs.filter.global = containing(c.query);
+        inputs.filter.level = 2;
+        const BuiltView view = build_view(inputs);
+        EXPECT_EQ(view.leaf_count, c.leaves);
+        EXPECT_EQ(view.empty, c.leaves == 0);  // no totals row over nothing
+        if (c.leaves == 0) EXPECT_EQ(view.filter_stats.hidden, 9u);
+    }
+}
+
+TEST(FilterStage, TimedOnlyWithAFilter) {
+    BuildInputs inputs = fixture();
+    const auto spans = [&] {
+        ui_shell::perf_take_spans();
+        ui_shell::perf_set_recording(true);
+        build_view(inputs);
+        ui_shell::perf_set_recording(false);
+        bool filtered = false;
+        for (const auto& span : ui_shell::perf_take_spans()) filtered = filtered || span.name == "build.filter";
+        return filtered;
+    };
+    EXPECT_FALSE(spans());
+    inputs.filter.columns = {{1, containing("EUR")}};
+    EXPECT_TRUE(spans());
+}
+
+}  // namespace
+}  // namespace velmar::dataview
