@@ -184,6 +184,7 @@ void Editor::shape(FontSystem& fonts) {
 void Editor::relayout() {
     layout_dirty_ = false;
     visual_.clear();
+    first_row_.clear();
     float top = 0.0f;
     auto emit = [&](std::size_t line, std::size_t first, std::size_t last) {
         const ShapedLine& shaped = shaped_[line];
@@ -192,6 +193,7 @@ void Editor::relayout() {
         top += line_height_;
     };
     for (std::size_t line = 0; line < lines_.size(); ++line) {
+        first_row_.push_back(visual_.size());
         const ShapedLine& shaped = shaped_[line];
         const std::size_t count = shaped.stops.size() - 1;  // graphemes
         std::size_t start = 0, last_break = 0;
@@ -205,18 +207,21 @@ void Editor::relayout() {
         }
         emit(line, start, count);
     }
+    first_row_.push_back(visual_.size());
+}
+
+std::pair<std::size_t, std::size_t> Editor::rows_of(std::size_t line) const noexcept {
+    if (line + 1 >= first_row_.size()) return {visual_.size(), visual_.size()};
+    return {first_row_[line], first_row_[line + 1]};
 }
 
 std::size_t Editor::row_of(Cursor cursor) const noexcept {
-    std::size_t found = 0;
-    for (std::size_t row = 0; row < visual_.size(); ++row) {
-        const VisualLine& visual = visual_[row];
-        if (visual.line < cursor.line) continue;
-        if (visual.line > cursor.line) break;
-        found = row;
-        if (cursor.index < visual.end) break;  // at a wrap point the caret starts the next row
-    }
-    return found;
+    const auto [first, last] = rows_of(cursor.line);
+    if (first >= last) return visual_.empty() ? 0 : visual_.size() - 1;
+    // At a wrap point the caret starts the next row.
+    for (std::size_t row = first; row + 1 < last; ++row)
+        if (cursor.index < visual_[row].end) return row;
+    return last - 1;
 }
 
 float Editor::x_of(const VisualLine& row, std::size_t index) const noexcept {
@@ -239,13 +244,11 @@ std::optional<Segment> Editor::segment(const VisualLine& row, std::size_t from, 
 
 Cursor Editor::hit(float x, float y) const noexcept {
     if (visual_.empty()) return {};
-    std::size_t row_index = visual_.size() - 1;
-    for (std::size_t row = 0; row < visual_.size(); ++row) {
-        if (y < visual_[row].top + visual_[row].height) {
-            row_index = row;
-            break;
-        }
-    }
+    // Rows are stacked in order: the first whose bottom lies below y, else the last.
+    const auto below = std::upper_bound(visual_.begin(), visual_.end(), y,
+                                        [](float at, const VisualLine& row) { return at < row.top + row.height; });
+    const std::size_t row_index =
+        below == visual_.end() ? visual_.size() - 1 : static_cast<std::size_t>(below - visual_.begin());
     const VisualLine& row = visual_[row_index];
     const ShapedLine& shaped = shaped_[row.line];
     const bool wrapped = row_index + 1 < visual_.size() && visual_[row_index + 1].line == row.line;

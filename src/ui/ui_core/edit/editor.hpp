@@ -87,6 +87,8 @@ public:
 
     // Layout; valid after shape().
     const std::vector<VisualLine>& visual_lines() const noexcept { return visual_; }
+    // Half-open range of the visual rows of a buffer line (empty for a line past the end).
+    std::pair<std::size_t, std::size_t> rows_of(std::size_t line) const noexcept;
     std::optional<CaretPosition> cursor_position() const noexcept;
     // Parts of the row covered by [from, to) of its buffer line (empty when none).
     std::optional<Segment> segment(const VisualLine& row, std::size_t from, std::size_t to) const noexcept;
@@ -102,6 +104,7 @@ private:
     std::vector<ShapedLine> shaped_;
     std::vector<std::uint8_t> dirty_;  // per line: shaping stale
     std::vector<VisualLine> visual_;
+    std::vector<std::size_t> first_row_;  // per buffer line, plus the row count at the end
     bool layout_dirty_ = true;
     float font_size_, line_height_;
     float wrap_width_ = 1.0e9f;

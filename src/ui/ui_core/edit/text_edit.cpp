@@ -195,8 +195,10 @@ void TextEdit::rebuild_selection_rects() {
     const auto bounds = editor_.selection_bounds();
     if (!bounds) return;
     const auto [from, to] = *bounds;
-    for (const VisualLine& row : editor_.visual_lines()) {
-        if (row.line < from.line || row.line > to.line) continue;
+    const auto& rows = editor_.visual_lines();
+    const std::size_t first_row = editor_.rows_of(from.line).first, last_row = editor_.rows_of(to.line).second;
+    for (std::size_t index = first_row; index < last_row; ++index) {
+        const VisualLine& row = rows[index];
         const std::size_t begin = row.line == from.line ? from.index : 0;
         const std::size_t end = row.line == to.line ? to.index : std::numeric_limits<std::size_t>::max();
         const auto segment = editor_.segment(row, begin, end);
@@ -225,8 +227,9 @@ void TextEdit::rebuild_squiggles() {
     for (const Misspelling& word : misspellings_) {
         // The word being typed is not marked until the cursor leaves it.
         if (word.line == cursor.line && word.start <= cursor.index && cursor.index <= word.end) continue;
-        for (const VisualLine& row : editor_.visual_lines()) {
-            if (row.line != word.line) continue;
+        const auto [first_row, last_row] = editor_.rows_of(word.line);
+        for (std::size_t index = first_row; index < last_row; ++index) {
+            const VisualLine& row = editor_.visual_lines()[index];
             const auto segment = editor_.segment(row, word.start, word.end);
             if (!segment || !(segment->width > 0.0f)) continue;
             const float y = row.top + line_height_ - 2.5f - scroll_;
