@@ -84,7 +84,8 @@ std::optional<ZoomChange> Zoom::set(float value) noexcept {
 
 std::optional<ZoomChange> Zoom::step(float steps) noexcept {
     const float next = std::min(std::max(factor * std::pow(1.1f, steps), kMin), kMax);
-    if (next == factor) return std::nullopt;
+    // A NaN step would leave the factor outside its range for good.
+    if (std::isnan(next) || next == factor) return std::nullopt;
     const ZoomChange change{factor, next};
     factor = next;
     return change;

@@ -59,6 +59,7 @@ TEST(ZoomTest, ClampsAndReportsChanges) {
     EXPECT_EQ(zoom.set(10.0f), (ZoomChange{0.5f, 3.0f}));
     EXPECT_FALSE(zoom.set(std::numeric_limits<float>::infinity()).has_value());
     EXPECT_FALSE(zoom.set(std::nanf("")).has_value());
+    EXPECT_FALSE(zoom.step(std::nanf("")).has_value());
     EXPECT_EQ(zoom.factor, 3.0f);
 }
 
