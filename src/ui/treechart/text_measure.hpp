@@ -1,14 +1,22 @@
 #pragma once
-// What the chart needs of the text system while it lays out: the natural (unelided) width of a
-// one-line text at a size. Hosts pass their shaping text system behind this.
-#include <string_view>
+// How the chart measures its labels while it lays out. The default measures through the shaping
+// text system (shaping the label too, so painting only positions it); tests override the width.
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/text.hpp"
 
 namespace velmar::treechart {
 
 class TextMeasure {
 public:
+    explicit TextMeasure(ui_paint::FontSystem& fonts) : fonts_(fonts) {}
     virtual ~TextMeasure() = default;
-    virtual float natural_width(std::string_view text, float font_size, float line_height) = 0;
+
+    ui_paint::FontSystem& fonts() { return fonts_; }
+    // The label's unelided width; the same figure `ui_paint::text_width` gives for its text.
+    virtual float natural_width(ui_paint::Label& label) { return label.natural_width(fonts_); }
+
+private:
+    ui_paint::FontSystem& fonts_;
 };
 
 }  // namespace velmar::treechart

@@ -29,9 +29,33 @@ double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ChartText measure(TextMeasure& text, std::string content, float size, float line) {
-    const float width = text.natural_width(content, size, line);
-    return ChartText{std::move(content), size, line, width};
+// Long titles are cut by the box edge when painted, never elided.
+ui_paint::Label make_label(TextMeasure& text, const std::string& content, float size, float line, float& width) {
+    ui_paint::Label label(content, size, line, text.fonts());
+    label.elide = false;
+    width = text.natural_width(label);
+    return label;
+}
+
+ui_paint::Rgba rgba(const ChartColour& colour, float alpha_factor) {
+    return ui_paint::Rgba{colour.r, colour.g, colour.b, colour.alpha * alpha_factor};
+}
+
+ui_paint::Rect grown(const NodeVisual& visual, float by) {
+    return ui_paint::Rect{visual.x - by, visual.y - by, visual.width + 2.0f * by, visual.height + 2.0f * by};
+}
+
+ui_paint::Radii radii(float radius) { return ui_paint::Radii{radius, radius, radius, radius}; }
+
+// Edges are not clipped in practice; the sink still wants a rectangle.
+constexpr ui_paint::Rect kNoClip{-1000000.0f, -1000000.0f, 2000000.0f, 2000000.0f};
+
+void stroke_path(ui_paint::PaintSink& canvas, const std::vector<diagram::Point>& path, float width,
+                 ui_paint::Rgba colour) {
+    std::vector<ui_paint::Point> points;
+    points.reserve(path.size());
+    for (const diagram::Point& point : path) points.push_back({point.x, point.y});
+    canvas.polyline(points, width, kNoClip, colour);
 }
 
 struct Snapshot {
@@ -44,11 +68,11 @@ struct Snapshot {
 float ease(float t) { return t * t * (3.0f - 2.0f * t); }
 
 diagram::Size node_size(const ChartNode& node, const ChartLook& look, bool show_properties) {
-    float width = node.title.natural_width + (node.icon ? look.icon_size + look.inset / 2.0f : 0.0f) + 2.0f * look.inset;
+    float width = node.title_width + (node.icon ? look.icon_size + look.inset / 2.0f : 0.0f) + 2.0f * look.inset;
     float height = look.title_line + 2.0f * look.inset;
     if (show_properties && !node.properties.empty()) {
-        for (const ChartText& property : node.properties)
-            width = std::max(width, property.natural_width + 2.0f * look.inset);
+        for (const float property_width : node.property_widths)
+            width = std::max(width, property_width + 2.0f * look.inset);
         height += look.inset / 2.0f + static_cast<float>(node.properties.size()) * look.property_line;
     }
     return diagram::Size{std::clamp(width, kMinWidth, kMaxWidth), height};
@@ -119,7 +143,12 @@ void TreeChart::layout(TextMeasure& text, bool animate) {
         children_of.emplace_back();
 
         const NodeStyle style = style_for(styles_, source->type);
-        ChartNode node;
+        float title_width = 0.0f;
+        ChartNode node{.title = make_label(text,
+                                           source->name ? fmt::format("{} \u2014 {}", *source->name, style.label)
+                                                        : style.label,
+                                           look_.title_size, look_.title_line, title_width)};
+        node.title_width = title_width;
         node.id = source->id;
         node.line = source->line;
         node.style_type = style.node_type;
@@ -129,11 +158,12 @@ void TreeChart::layout(TextMeasure& text, bool animate) {
         node.light_stroke = style.light_stroke;
         node.dark_fill = style.dark_fill;
         node.dark_stroke = style.dark_stroke;
-        node.title = measure(text, source->name ? fmt::format("{} \u2014 {}", *source->name, style.label) : style.label,
-                             look_.title_size, look_.title_line);
-        for (const auto& [key, value] : source->properties)
-            node.properties.push_back(
-                measure(text, fmt::format("{}: {}", key, value), look_.property_size, look_.property_line));
+        for (const auto& [key, value] : source->properties) {
+            float width = 0.0f;
+            node.properties.push_back(make_label(text, fmt::format("{}: {}", key, value), look_.property_size,
+                                                 look_.property_line, width));
+            node.property_widths.push_back(width);
+        }
         const diagram::Size size = node_size(node, look_, show_properties_);
         input.add_size(size.width, size.height);
         node.box = Box{0, 0, size.width, size.height};
@@ -311,6 +341,86 @@ bool TreeChart::zoom_at(double x, double y, double delta) {
     pan_ = diagram::Point{px - new_scale * (px - pan_.x) / old_scale, py - new_scale * (py - pan_.y) / old_scale};
     scale_ = new_scale;
     return zoom_in;
+}
+
+ChartPalette ChartPalette::from_theme(const ui_paint::Theme& theme) {
+    const auto convert = [](const ui_paint::Linear& c) { return chart_colour_from_linear(c[0], c[1], c[2], c[3]); };
+    return ChartPalette{convert(theme.accent), convert(theme.border), convert(theme.accent), theme.link_word,
+                        theme.corner_radius};
+}
+
+void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, bool dark) const {
+    const float eased = ease(transition_);
+    const float radius = palette.corner_radius;
+
+    // Halos first, so every box and edge lies over them.
+    constexpr float kHaloGrowth[4] = {2.0f, 5.0f, 8.0f, 12.0f};
+    constexpr float kHaloAlpha[4] = {0.95f, 0.3f, 0.16f, 0.07f};
+    for (const ChartNode& node : nodes_) {
+        const NodeVisual visual = node_visual(node, eased);
+        const float amount = ease(node.highlight) * visual.alpha;
+        if (!(amount > 0.0f)) continue;
+        for (int ring = 0; ring < 4; ++ring)
+            canvas.fill_rounded_rect(grown(visual, kHaloGrowth[ring]), radii(radius + kHaloGrowth[ring]),
+                                     rgba(palette.halo, amount * kHaloAlpha[ring]));
+    }
+
+    // Old edges fade out over the first 30 % of a transition, new ones in over the last 30 %.
+    const float old_edges = clamp01(1.0f - eased / 0.3f);
+    if (old_edges > 0.0f)
+        for (const auto& path : old_edge_paths_) stroke_path(canvas, path, look_.edge_width, rgba(palette.edge, old_edges));
+    const float new_edges = clamp01((eased - 0.7f) / 0.3f);
+    if (new_edges > 0.0f) {
+        const ui_paint::Rgba active = ui_paint::from_word(palette.active_edge);
+        for (std::size_t edge = 0; edge < edge_paths_.size(); ++edge) {
+            stroke_path(canvas, edge_paths_[edge], look_.edge_width, rgba(palette.edge, new_edges));
+            if (edge >= edge_ends_.size()) continue;
+            const auto [from, to] = edge_ends_[edge];
+            if (from >= nodes_.size() || to >= nodes_.size()) continue;
+            const float joint = std::min(ease(nodes_[from].highlight), ease(nodes_[to].highlight));
+            if (joint > 0.0f)
+                stroke_path(canvas, edge_paths_[edge], look_.edge_width,
+                            ui_paint::Rgba{active.r, active.g, active.b, joint * new_edges * active.a});
+        }
+    }
+
+    for (const auto& [index, alpha] : departing_) {
+        const float fading = alpha * (1.0f - eased);
+        if (!(fading > 0.0f) || index >= departing_nodes_.size()) continue;
+        const ChartNode& node = departing_nodes_[index];
+        paint_node(canvas, node, NodeVisual{node.box.x, node.box.y, node.box.width, node.box.height, fading, false},
+                   palette, dark);
+    }
+    for (const ChartNode& node : nodes_) paint_node(canvas, node, node_visual(node, eased), palette, dark);
+}
+
+void TreeChart::paint_node(ui_paint::PaintSink& canvas, const ChartNode& node, const NodeVisual& visual,
+                           const ChartPalette& palette, bool dark) const {
+    const float a = visual.alpha;
+    const float radius = palette.corner_radius;
+    const ChartColour& fill = dark ? node.dark_fill : node.light_fill;
+    const ChartColour& stroke = dark ? node.dark_stroke : node.light_stroke;
+    const float inset = look_.inset;
+
+    if (visual.selected) canvas.fill_rounded_rect(grown(visual, 2.0f), radii(radius + 2.0f), rgba(palette.selection, a));
+    canvas.fill_rounded_rect(grown(visual, 1.0f), radii(radius + 1.0f), rgba(stroke, a));
+    canvas.fill_rounded_rect(grown(visual, 0.0f), radii(radius), rgba(fill, a));
+
+    const ui_paint::Rect clip = grown(visual, 0.0f);
+    float title_x = visual.x + inset;
+    if (node.icon) {
+        const ui_paint::Rect icon{title_x, visual.y + inset + (look_.title_line - look_.icon_size) / 2.0f,
+                                  look_.icon_size, look_.icon_size};
+        canvas.icon(*node.icon, icon, clip, rgba(stroke, a));
+        title_x += look_.icon_size + inset / 2.0f;
+    }
+    canvas.text(node.title.buffer(), title_x, visual.y + inset, clip, rgba(stroke, a));
+    if (!show_properties_) return;
+    float y = visual.y + inset + look_.title_line + inset / 2.0f;
+    for (const ui_paint::Label& property : node.properties) {
+        canvas.text(property.buffer(), visual.x + inset, y, clip, rgba(stroke, 0.85f * a));
+        y += look_.property_line;
+    }
 }
 
 }  // namespace velmar::treechart

@@ -1,12 +1,13 @@
 #pragma once
 // The tree chart's model: a template laid out as boxes and routed edges, with pan and zoom, node
 // selection by click, soft halos on highlighted nodes, and animated changes (boxes glide, new boxes
-// fade in, vanished ones fade out, edges cross-fade). Frame thread only. Painting goes through the
-// host's canvas and lands with the widget kit; everything it reads is kept here.
+// fade in, vanished ones fade out, edges cross-fade). Frame thread only. It paints in content
+// coordinates through a paint sink; the host maps them to the screen (a PainterSink with
+// offset = pan and scale = scale).
 //
-//   TreeChart chart(styles);
+//   TextMeasure text(fonts);  TreeChart chart(styles);
 //   chart.set_spec(std::move(parsed), text);  chart.set_view_size(w, h);
-//   each frame: if (chart.animate(dt)) repaint();
+//   each frame: if (chart.animate(dt)) repaint();  chart.paint(sink, theme, dark);
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,9 @@
 #include <variant>
 #include <vector>
 
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
 #include "ui/diagram/layout.hpp"
 #include "ui/treechart/node_style.hpp"
 #include "ui/treechart/text_measure.hpp"
@@ -23,12 +27,17 @@
 
 namespace velmar::treechart {
 
-// A measured one-line text; the widget kit's label takes its place once that exists.
-struct ChartText {
-    std::string text;
-    float font_size = 0.0f;
-    float line_height = 0.0f;
-    float natural_width = 0.0f;
+// The theme colours the chart paints with, converted to the chart's 8-bit form.
+struct ChartPalette {
+    ChartColour halo;
+    ChartColour edge;
+    ChartColour selection;
+    std::uint32_t active_edge = 0;  // 0xAARRGGBB
+    float corner_radius = 0.0f;
+
+    // The theme names no chart roles of its own: halo and selection take the accent, edges the
+    // border colour and highlighted edges the accent's colour word.
+    static ChartPalette from_theme(const ui_paint::Theme& theme);
 };
 
 struct Box {
@@ -39,15 +48,18 @@ struct Box {
     friend bool operator==(const Box&, const Box&) = default;
 };
 
+// Built by the layout only (labels need the text system), so it has no default state.
 struct ChartNode {
-    ChartText title;
+    ui_paint::Label title;
+    float title_width = 0.0f;  // natural width, measured at layout
     std::string id;
     std::uint32_t line = 1;
     std::string style_type;
     std::string style_label;
     std::optional<std::string> icon;
     ChartColour light_fill, light_stroke, dark_fill, dark_stroke;
-    std::vector<ChartText> properties;
+    std::vector<ui_paint::Label> properties;
+    std::vector<float> property_widths;  // natural widths, same order
     Box box;  // content coordinates
     float highlight = 0.0f;  // eased-in halo amount, 0..1
     float highlight_rate = 1.0f;
@@ -101,6 +113,12 @@ public:
 
     NodeVisual node_visual(const ChartNode& node, float eased) const;
 
+    // Halos, fading edges, departing nodes, then the nodes, in content coordinates.
+    void paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, bool dark) const;
+    void paint(ui_paint::PaintSink& canvas, const ui_paint::Theme& theme, bool dark) const {
+        paint(canvas, ChartPalette::from_theme(theme), dark);
+    }
+
     // Read by hosts and the painter.
     const std::vector<ChartNode>& nodes() const { return nodes_; }
     const std::vector<std::vector<diagram::Point>>& edge_paths() const { return edge_paths_; }
@@ -129,6 +147,8 @@ private:
     };
 
     std::optional<std::size_t> node_at(double x, double y) const;
+    void paint_node(ui_paint::PaintSink& canvas, const ChartNode& node, const NodeVisual& visual,
+                    const ChartPalette& palette, bool dark) const;
 
     std::vector<NodeStyle> styles_;
     Clock clock_;

@@ -1,16 +1,26 @@
 #pragma once
-// Stands in for the shaping text system: every byte is half the font size wide.
-#include <string_view>
-
+// Shapes with the embedded fonts (so painted labels carry their text) but reports every byte as
+// half the font size wide, which keeps box sizes easy to state in tests.
+#include "paint/ui_paint/label.hpp"
+#include "platform/fonts.hpp"
 #include "ui/treechart/text_measure.hpp"
 
 namespace velmar::treechart::testing {
 
+inline platform::FontSystem& test_fonts() {
+    static platform::FontSystem system;
+    static const bool installed = (platform::install_embedded_fonts(system), true);
+    (void)installed;
+    return system;
+}
+
 class FakeTextMeasure : public TextMeasure {
 public:
-    float natural_width(std::string_view text, float font_size, float) override {
+    FakeTextMeasure() : TextMeasure(test_fonts()) {}
+    float natural_width(ui_paint::Label& label) override {
         ++calls;
-        return static_cast<float>(text.size()) * font_size * 0.5f;
+        label.shape(fonts());
+        return static_cast<float>(label.text().size()) * label.font_size() * 0.5f;
     }
     int calls = 0;
 };

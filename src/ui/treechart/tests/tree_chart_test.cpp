@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/treechart/tests/fake_text_measure.hpp"
 
 namespace velmar::treechart {
 namespace {
 
 using testing::FakeTextMeasure;
+using test_support::PaintOp;
+using test_support::RecordingSink;
+using Kind = PaintOp::Kind;
 
 TreeChartTemplate parse(const std::string& text) {
     auto parsed = TreeChartTemplate::parse(text);
@@ -78,7 +83,7 @@ TEST_F(ChartFixture, NodeSizesFollowTitleIconAndProperties) {
     chart.set_show_properties(true, text);
     // "note: xxx…" is 46 bytes at 11: 253 + 16; two lines of 15 below the title and half an inset.
     EXPECT_EQ(chart.nodes()[0].box, (Box{0, 0, 269, 34 + 4 + 30}));
-    EXPECT_EQ(chart.nodes()[0].properties[1].text, "more: y");
+    EXPECT_EQ(chart.nodes()[0].properties[1].text(), "more: y");
 }
 
 TEST_F(ChartFixture, NodesArePreOrderAndEdgesFollowParents) {
@@ -215,6 +220,110 @@ TEST_F(ChartFixture, HalosEaseInAndOutAndSurviveRelayout) {
     EXPECT_TRUE(chart.animate(0.3f));
     EXPECT_EQ(chart.nodes()[3].highlight, 0.0f);
     EXPECT_FALSE(chart.animate(0.1f));
+}
+
+// Rectangles compared as their four numbers (the rectangle type has no equality).
+std::array<float, 4> edges(const ui_paint::Rect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+// A palette with distinct colours per role, so each call shows which role it painted.
+const ChartPalette kPalette{ChartColour{0.5f, 10, 20, 30}, ChartColour{0.8f, 40, 50, 60}, ChartColour{0.9f, 70, 80, 90},
+                            0x80FF0000u, 4.0f};
+
+TEST_F(ChartFixture, WithoutATemplateNothingIsPainted) {
+    RecordingSink sink;
+    chart.paint(sink, ui_paint::Theme::light(), false);
+    EXPECT_TRUE(sink.ops.empty());
+}
+
+TEST_F(ChartFixture, NodePaintsSelectionBorderFillIconTitleAndProperties) {
+    chart.set_spec(parse("tree:\n  type: LLM\n  name: Ask\n  note: hi\n"), text);
+    chart.set_show_properties(true, text);
+    const Box box = chart.nodes()[0].box;
+    chart.pointer_down(box.x + 1, box.y + 1);
+    chart.pointer_up(box.x + 1, box.y + 1);
+
+    RecordingSink sink;
+    chart.paint(sink, kPalette, true);
+    const ui_paint::Rect at{box.x, box.y, box.width, box.height};
+    const ui_paint::Rgba stroke{0, 0, 0, 1};  // the style's dark stroke
+    ASSERT_EQ(sink.ops.size(), 6u);
+    EXPECT_EQ(sink.ops[0].kind, Kind::kFillRoundedRect);
+    EXPECT_EQ(edges(sink.ops[0].rect), edges((ui_paint::Rect{at.x - 2, at.y - 2, at.width + 4, at.height + 4})));
+    EXPECT_EQ(sink.ops[0].radii, (ui_paint::Radii{6, 6, 6, 6}));
+    EXPECT_EQ(sink.ops[0].colour, (ui_paint::Rgba{70, 80, 90, 0.9f}));
+    EXPECT_EQ(edges(sink.ops[1].rect), edges((ui_paint::Rect{at.x - 1, at.y - 1, at.width + 2, at.height + 2})));
+    EXPECT_EQ(sink.ops[1].colour, stroke);
+    EXPECT_EQ(edges(sink.ops[2].rect), edges(at));
+    EXPECT_EQ(sink.ops[2].radii, (ui_paint::Radii{4, 4, 4, 4}));
+    EXPECT_EQ(sink.ops[3].kind, Kind::kIcon);
+    EXPECT_EQ(sink.ops[3].text, "robot");
+    EXPECT_EQ(edges(sink.ops[3].rect), edges((ui_paint::Rect{at.x + 8, at.y + 8 + 2, 14, 14})));
+    EXPECT_EQ(edges(sink.ops[3].clip), edges(at));
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"Ask \u2014 Large model", "note: hi"}));
+    const auto texts = sink.of(Kind::kText);
+    EXPECT_EQ(texts[0]->x, at.x + 8 + 14 + 4);
+    EXPECT_EQ(texts[0]->y, at.y + 8);
+    EXPECT_EQ(edges(texts[0]->clip), edges(at));
+    EXPECT_EQ(texts[1]->x, at.x + 8);
+    EXPECT_EQ(texts[1]->y, at.y + 8 + 18 + 4);
+    EXPECT_FLOAT_EQ(texts[1]->colour.a, 0.85f);
+}
+
+TEST_F(ChartFixture, HalosRingActiveNodesAndHighlightTheirSharedEdges) {
+    chart.set_spec(parse(kTree), text);
+    chart.set_active_nodes({"Root:0", "Root:0/B:1"});
+    chart.animate(0.3f);
+    RecordingSink sink;
+    chart.paint(sink, kPalette, false);
+
+    // Two nodes with four rings each come first, then the three edges and one highlighted edge.
+    const float alphas[4] = {0.95f, 0.3f, 0.16f, 0.07f};
+    for (int ring = 0; ring < 4; ++ring) {
+        SCOPED_TRACE(ring);
+        EXPECT_EQ(sink.ops[ring].kind, Kind::kFillRoundedRect);
+        EXPECT_FLOAT_EQ(sink.ops[ring].colour.a, 0.5f * alphas[ring]);
+    }
+    const Box root = chart.nodes()[0].box;
+    EXPECT_EQ(edges(sink.ops[3].rect), edges((ui_paint::Rect{root.x - 12, root.y - 12, root.width + 24, root.height + 24})));
+    EXPECT_EQ(sink.ops[3].radii, (ui_paint::Radii{16, 16, 16, 16}));
+    const auto lines = sink.of(Kind::kPolyline);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]->colour, (ui_paint::Rgba{40, 50, 60, 0.8f}));
+    EXPECT_FLOAT_EQ(lines[0]->width, 1.2f);
+    EXPECT_EQ(edges(lines[0]->clip), edges((ui_paint::Rect{-1000000, -1000000, 2000000, 2000000})));
+    // Root to B is the second edge; its highlight follows it directly.
+    EXPECT_EQ(lines[2]->points, lines[1]->points);
+    EXPECT_EQ(lines[2]->colour, (ui_paint::Rgba{255, 0, 0, 128.0f / 255.0f}));
+    EXPECT_EQ(sink.of(Kind::kFillRoundedRect).size(), 8u + 4u * 2u);
+}
+
+TEST_F(ChartFixture, TransitionsFadeOldEdgesHideAllEdgesMidwayAndFadeDepartingNodes) {
+    chart.set_spec(parse(kTree), text);
+    chart.set_spec(parse("tree:\n  type: Root\n"), text);
+    RecordingSink sink;
+    chart.animate(0.036f);  // early: the old edges still show, fading
+    chart.paint(sink, kPalette, false);
+    EXPECT_EQ(sink.count(Kind::kPolyline), 3u);
+    for (const PaintOp* line : sink.of(Kind::kPolyline)) EXPECT_LT(line->colour.a, 0.8f);
+
+    chart.animate(0.144f);  // half way: eased 0.5
+    sink.clear();
+    chart.paint(sink, kPalette, false);
+    EXPECT_EQ(sink.count(Kind::kPolyline), 0u);
+    // Three departing nodes at half alpha (border and fill each), then the root at full alpha.
+    const auto boxes = sink.of(Kind::kFillRoundedRect);
+    ASSERT_EQ(boxes.size(), 8u);
+    for (int index = 0; index < 6; ++index) EXPECT_FLOAT_EQ(boxes[index]->colour.a, 0.5f);
+    EXPECT_FLOAT_EQ(boxes[7]->colour.a, 1.0f);
+    EXPECT_EQ(sink.texts().back(), "Root");
+}
+
+TEST(ChartPalette, ThemeRolesBecomeChartColours) {
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const ChartPalette palette = ChartPalette::from_theme(theme);
+    EXPECT_EQ(palette.halo, (ChartColour{1.0f, 0x00, 0x5F, 0xCC}));
+    EXPECT_EQ(palette.corner_radius, theme.corner_radius);
+    EXPECT_EQ(palette.active_edge, theme.link_word);
 }
 
 }  // namespace
