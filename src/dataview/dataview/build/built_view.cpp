@@ -4,6 +4,7 @@
 
 #include "base/panic.hpp"
 #include "dataview/dataview/build/decorate.hpp"
+#include "dataview/dataview/build/pivot_build.hpp"
 #include "dataview/dataview/build/stage_timing.hpp"
 #include "dataview/dataview/spec/table_record.hpp"
 
@@ -31,6 +32,20 @@ void add_filtered_totals(TableData& data, const DataViewSpec& spec, const TreeAn
     std::erase(rows, *totals);  // a top-level answer row labelled "Total" is the totals row itself
     if (stats.hidden != 0) roll_up(data, *totals, rows, stats);
     data.tree.recompute_extents();
+}
+
+void add_filtered_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnswer& answer,
+                               FilterStats& stats) {
+    const auto top = data.tree.children(table::kRootNode);
+    if (top.empty()) return;
+    std::vector<table::NodeId> rows(top.begin(), top.end());
+    if (!add_pivot_totals(data, spec, answer)) return;
+    const auto totals = data.tree.row_by_path("Total");
+    if (!totals) return;
+    std::erase(rows, *totals);
+    if (stats.hidden != 0) roll_up(data, *totals, rows, stats);
+    data.tree.recompute_extents();
+    recompute_pivot_extents(data);
 }
 
 }  // namespace
@@ -74,6 +89,13 @@ BuiltView run_build_stages(const BuildInputs& inputs) {
         }
     } else if (inputs.answer) {
         view.kind = ViewKind::kPivot;
+        const PivotAnswer& answer = std::get<PivotAnswer>(inputs.answer->form);
+        const bool filtering = !inputs.filter.empty();
+        *data = timed_step("build.pivot", [&] { return pivot_build(inputs.spec, answer, !filtering); });
+        if (filtering) {
+            view.filter_stats = timed_step("build.filter", [&] { return filter_tree(*data, inputs.filter); });
+            add_filtered_pivot_totals(*data, inputs.spec, answer, view.filter_stats);
+        }
     }
     view.shape = timed_step("build.shape", [&] { return data->tree.fingerprint(); });
     // The path index and the rank order are forced here so that the frame thread never builds them.

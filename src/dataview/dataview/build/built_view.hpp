@@ -61,10 +61,9 @@ struct BuiltView {
     bool empty = true;
 };
 
-// The stages proper, in their fixed order, each timed under its span: "build.tree", "build.shape",
-// "build.paths" (with_paths only), "build.rank" and "build.resolve" (persisted state only).
-// Pivot answers are not built into rows yet: their view holds the root alone until the pivot
-// build lands.
+// The stages proper, in their fixed order, each timed under its span: "build.tree" or
+// "build.pivot", "build.filter" (a filter only), "build.shape", "build.paths" (with_paths only),
+// "build.rank" and "build.resolve" (persisted state only).
 BuiltView run_build_stages(const BuildInputs& inputs);
 // The stages without the diff, for rebuilds that need none.
 BuiltView build_view_core(const BuildInputs& inputs);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "dataview/dataview/build/pivot_build.hpp"
 #include "ui/table/tree/totals.hpp"
 
 namespace velmar::dataview {
@@ -100,6 +101,13 @@ std::vector<std::optional<NodeId>> retain_marked(TableData& data, const std::vec
         map[node] = fresh;
     }
     data.tree = std::move(kept);
+    if (!data.pivot_cells.empty()) {
+        std::vector<std::vector<TableValue>> pivot_cells(data.tree.node_count());
+        for (NodeId node = 0; node < count && node < data.pivot_cells.size(); ++node) {
+            if (map[node]) pivot_cells[*map[node]] = std::move(data.pivot_cells[node]);
+        }
+        data.pivot_cells = std::move(pivot_cells);
+    }
     return map;
 }
 
@@ -114,6 +122,21 @@ void roll_up(TableData& data, NodeId target, std::span<const NodeId> rows, Filte
             note_unavailable(stats.na_columns, column);
         }
         data.tree.set_group_cell(target, column, std::move(after));
+    }
+    std::vector<TableValue> values;
+    for (std::size_t path = 0; path < data.pivot_paths.size(); ++path) {
+        for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
+            if (data.measures[measure].range) continue;
+            values.clear();
+            for (const NodeId row : from) values.push_back(data.pivot_cell(row, path, measure));
+            const bool had_value = data.pivot_cell(target, path, measure).kind() != TableValue::Kind::kEmpty;
+            TableValue after = table::total_over_values(data.measures[measure].total, values);
+            if (after.kind() == TableValue::Kind::kEmpty && had_value) {
+                after = TableValue::not_available();
+                note_unavailable(stats.na_measures, measure);
+            }
+            data.set_pivot_cell(target, path, measure, std::move(after));
+        }
     }
 }
 
@@ -131,6 +154,7 @@ FilterStats filter_tree(TableData& data, const RowFilter& filter) {
         if (map[group]) roll_up(data, *map[group], data.tree.children(*map[group]), stats);
     }
     data.tree.recompute_extents();
+    recompute_pivot_extents(data);
     return stats;
 }
 

@@ -42,10 +42,12 @@ struct FilterStats {
     friend bool operator==(const FilterStats&, const FilterStats&) = default;
 };
 
-// Narrows the tree in place; the root always stays. Range columns are derived again.
+// Narrows the tree in place; the root always stays. Range columns are derived again. In a pivot
+// view the queries read the row's own columns; its measures are rolled up like columns.
 FilterStats filter_tree(TableData& data, const RowFilter& filter);
 
-// Rolls `target`'s value columns up again from `rows` with each column's roll-up. A value that
+// Rolls `target`'s value columns (and measures, under every pivot path) up again from `rows`
+// with each column's roll-up. A value that
 // had content and now has none becomes "not available" and its column goes into `stats`.
 void roll_up(TableData& data, table::NodeId target, std::span<const table::NodeId> rows, FilterStats& stats);
 

@@ -120,6 +120,22 @@ TableValue TableData::cell(NodeId node, std::size_t column) const {
     return column < cells.size() ? cells[column] : TableValue{};
 }
 
+TableValue TableData::pivot_cell(NodeId node, std::size_t path, std::size_t measure) const {
+    if (node >= pivot_cells.size() || measure >= measures.size()) return TableValue{};
+    const std::vector<TableValue>& cells = pivot_cells[node];
+    const std::size_t at = measure + path * measures.size();
+    return at < cells.size() ? cells[at] : TableValue{};
+}
+
+void TableData::set_pivot_cell(NodeId node, std::size_t path, std::size_t measure, TableValue value) {
+    if (measure >= measures.size()) return;
+    if (node >= pivot_cells.size()) pivot_cells.resize(node + 1);
+    std::vector<TableValue>& cells = pivot_cells[node];
+    const std::size_t at = measure + path * measures.size();
+    if (at >= cells.size()) cells.resize(at + 1);
+    cells[at] = std::move(value);
+}
+
 std::uint64_t TableData::leaf_count(NodeId node) const {
     std::uint64_t count = 0;
     std::vector<NodeId> stack{node};

@@ -54,9 +54,20 @@ struct TableData {
     std::vector<ViewColumn> columns;
     std::vector<ViewColumn> row_groupings;
     std::vector<std::uint8_t> emphasised;  // by node: a group row new since the previous answer
+    // Pivot views only: the value fields spread across each pivot column path, the paths
+    // (column-grouping values, outermost first), and by node its pivot cells, the cell of
+    // path p and measure m at m + p * measures.size().
+    std::vector<ViewColumn> measures;
+    std::vector<std::vector<std::string>> pivot_paths;
+    std::vector<std::vector<table::TableValue>> pivot_cells;
+    std::vector<table::ChildExtent> pivot_extents;  // bar ranges among the measures
 
     // A node's cell in a view column, companion columns included; Empty when it has none.
     table::TableValue cell(table::NodeId node, std::size_t column) const;
+    // A node's cell under pivot path `path` and measure `measure`; Empty when it has none.
+    table::TableValue pivot_cell(table::NodeId node, std::size_t path, std::size_t measure) const;
+    // Drops the value when the measure is out of range.
+    void set_pivot_cell(table::NodeId node, std::size_t path, std::size_t measure, table::TableValue value);
     // Leaves under `node`: a node without children counts 1, the root 0.
     std::uint64_t leaf_count(table::NodeId node) const;
 };

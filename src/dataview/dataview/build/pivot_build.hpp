@@ -1,0 +1,22 @@
+#pragma once
+// The pivot build: a pivot-form answer (the specification has column groupings) adopted into the
+// row arena like a tree answer, with each group's measures spread over the pivot column paths
+// the answer names. Pivot key texts are the paths' values joined with " / ".
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "dataview/dataview/build/tree_build.hpp"
+
+namespace velmar::dataview {
+
+// A key text's path: split on every " / ", empty parts kept.
+std::vector<std::string> split_pivot_key(std::string_view key);
+
+TableData pivot_build(const DataViewSpec& spec, const PivotAnswer& answer, bool with_totals);
+// Adopts the answer's totals row under the root as "Total"; true when that added a node.
+bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnswer& answer);
+// Every group's measure ranges for data bars, per pivot path, from its direct children.
+void recompute_pivot_extents(TableData& data);
+
+}  // namespace velmar::dataview
