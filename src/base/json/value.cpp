@@ -283,6 +283,32 @@ const Value* Value::pointer(std::string_view json_pointer) const {
 
 bool Value::operator==(const Value& other) const { return data_ == other.data_; }
 
+bool equal_ignoring_order(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case Kind::kNull: return true;
+        case Kind::kBool: return a.as_bool() == b.as_bool();
+        case Kind::kNumber: return a.number_text() == b.number_text();
+        case Kind::kString: return *a.as_string() == *b.as_string();
+        case Kind::kArray: {
+            const Array& left = *a.as_array();
+            const Array& right = *b.as_array();
+            return std::equal(left.begin(), left.end(), right.begin(), right.end(), equal_ignoring_order);
+        }
+        case Kind::kObject: {
+            const Object& left = *a.as_object();
+            const Object& right = *b.as_object();
+            if (left.size() != right.size()) return false;
+            for (const Member& member : left) {
+                const Value* other = right.find(member.key);
+                if (other == nullptr || !equal_ignoring_order(member.value, *other)) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Writers --------------------------------------------------------------------------------
 
 std::string format_f64(double number) {

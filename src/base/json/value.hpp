@@ -146,6 +146,11 @@ struct Member {
     bool operator==(const Member&) const = default;
 };
 
+// Same kind and content, as documents compare: strings byte for byte, numbers by their written
+// text ("1" and "1.0" differ, as do 1.5 and 1.50), arrays in order, objects as sets of keys
+// whatever their order. `==` is the stricter form that also wants members in the same order.
+bool equal_ignoring_order(const Value& a, const Value& b);
+
 inline std::vector<Member>::const_iterator Object::begin() const noexcept { return members_.begin(); }
 inline std::vector<Member>::const_iterator Object::end() const noexcept { return members_.end(); }
 inline std::vector<Member>::iterator Object::begin() noexcept { return members_.begin(); }

@@ -265,39 +265,10 @@ Split* split_at(Node& node, std::string_view path) {
 
 }  // namespace
 
-bool json_equal(const json::Value& a, const json::Value& b) {
-    if (a.kind() != b.kind()) return false;
-    switch (a.kind()) {
-        case json::Kind::kNull: return true;
-        case json::Kind::kBool: return a.as_bool() == b.as_bool();
-        case json::Kind::kNumber: return a.number_text() == b.number_text();
-        case json::Kind::kString: return *a.as_string() == *b.as_string();
-        case json::Kind::kArray: {
-            const json::Array& left = *a.as_array();
-            const json::Array& right = *b.as_array();
-            if (left.size() != right.size()) return false;
-            for (std::size_t at = 0; at < left.size(); ++at)
-                if (!json_equal(left[at], right[at])) return false;
-            return true;
-        }
-        case json::Kind::kObject: {
-            const json::Object& left = *a.as_object();
-            const json::Object& right = *b.as_object();
-            if (left.size() != right.size()) return false;
-            for (const json::Member& member : left) {
-                const json::Value* other = right.find(member.key);
-                if (!other || !json_equal(member.value, *other)) return false;
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
 bool json_maps_equal(const JsonMap& a, const JsonMap& b) {
     if (a.size() != b.size()) return false;
     for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right)
-        if (left->first != right->first || !json_equal(left->second, right->second)) return false;
+        if (left->first != right->first || !json::equal_ignoring_order(left->second, right->second)) return false;
     return true;
 }
 

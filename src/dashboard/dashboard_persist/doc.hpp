@@ -21,9 +21,7 @@ class PrettyWriter;
 // Keys in ascending byte order, each once.
 using JsonMap = std::map<std::string, json::Value, std::less<>>;
 
-// JSON values compared as the documents need: objects regardless of key order, numbers by their
-// text (1.5 and 1.50 differ), strings byte for byte.
-bool json_equal(const json::Value& a, const json::Value& b);
+// Same keys, values compared with json::equal_ignoring_order.
 bool json_maps_equal(const JsonMap& a, const JsonMap& b);
 
 inline constexpr std::uint32_t kCurrentFormat = 1;

@@ -109,7 +109,7 @@ bool write_configs(const LiveNode& live, JsonMap& config) {
     for (const LiveTab& tab : std::get<LivePane>(live.item).tabs) {
         if (!tab.instance_id || !tab.config) continue;
         const auto stored = config.find(*tab.instance_id);
-        if (stored != config.end() && json_equal(stored->second, *tab.config)) continue;
+        if (stored != config.end() && json::equal_ignoring_order(stored->second, *tab.config)) continue;
         config.insert_or_assign(*tab.instance_id, *tab.config);
         changed = true;
     }

@@ -22,7 +22,7 @@ Writes diagnostic(std::string text) {
 
 bool slots_equal(const velmar::PayloadSlot& a, const velmar::PayloadSlot& b) {
     if (!a.content || !b.content) return a.content.has_value() == b.content.has_value();
-    return a.content->version == b.content->version && json_equal(a.content->value, b.content->value);
+    return a.content->version == b.content->version && json::equal_ignoring_order(a.content->value, b.content->value);
 }
 
 // Keeps the stored payload when its version is still listed, then compares.
@@ -177,32 +177,6 @@ Writes capability_payload_frame(std::string_view text, const kernel::EventStore&
 }
 
 }  // namespace
-
-bool json_equal(const json::Value& a, const json::Value& b) {
-    if (a.kind() != b.kind()) return false;
-    switch (a.kind()) {
-        case json::Kind::kNull: return true;
-        case json::Kind::kBool: return a.as_bool() == b.as_bool();
-        case json::Kind::kNumber: return a.number_text() == b.number_text();
-        case json::Kind::kString: return *a.as_string() == *b.as_string();
-        case json::Kind::kArray: {
-            const json::Array& left = *a.as_array();
-            const json::Array& right = *b.as_array();
-            return std::equal(left.begin(), left.end(), right.begin(), right.end(), json_equal);
-        }
-        case json::Kind::kObject: {
-            const json::Object& left = *a.as_object();
-            const json::Object& right = *b.as_object();
-            if (left.size() != right.size()) return false;
-            for (const json::Member& member : left) {
-                const json::Value* other = right.find(member.key);
-                if (other == nullptr || !json_equal(member.value, *other)) return false;
-            }
-            return true;
-        }
-    }
-    return false;
-}
 
 bool dashboard_row_changed(velmar::DashboardAsset& fresh, const kernel::EventStore& store) {
     return row_changed(fresh, store.dashboard, [](const velmar::DashboardAsset& a, const velmar::DashboardAsset& b) {

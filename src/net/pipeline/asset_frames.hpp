@@ -28,8 +28,4 @@ bool capability_row_changed(velmar::CapabilityAsset& fresh, const kernel::EventS
 // [DashboardGone(id)] when the table holds the id, else [].
 std::vector<kernel::StoreWrite> dashboard_gone_if_known(std::int64_t asset_id, const kernel::EventStore& store);
 
-// Same kind and content: texts by bytes, numbers by their written text ("1" and "1.0" differ),
-// arrays in order, objects as sets of keys whatever their order.
-bool json_equal(const json::Value& a, const json::Value& b);
-
 }  // namespace velmar::pipeline

@@ -129,11 +129,11 @@ TEST_F(AssetFramesTest, ListingKeepsAFetchedLayoutWhileItsVersionIsListed) {
 
 TEST(JsonEqual, NumbersByTextObjectsAsSets) {
     auto v = [](std::string_view text) { return *json::parse(text); };
-    EXPECT_TRUE(json_equal(v(R"({"a":1,"b":[1,"x"]})"), v(R"({"b":[1,"x"],"a":1})")));
-    EXPECT_FALSE(json_equal(v("1"), v("1.0")));
-    EXPECT_FALSE(json_equal(v("[1,2]"), v("[2,1]")));
-    EXPECT_FALSE(json_equal(v(R"({"a":1})"), v(R"({"a":1,"b":2})")));
-    EXPECT_FALSE(json_equal(v("null"), v("false")));
+    EXPECT_TRUE(json::equal_ignoring_order(v(R"({"a":1,"b":[1,"x"]})"), v(R"({"b":[1,"x"],"a":1})")));
+    EXPECT_FALSE(json::equal_ignoring_order(v("1"), v("1.0")));
+    EXPECT_FALSE(json::equal_ignoring_order(v("[1,2]"), v("[2,1]")));
+    EXPECT_FALSE(json::equal_ignoring_order(v(R"({"a":1})"), v(R"({"a":1,"b":2})")));
+    EXPECT_FALSE(json::equal_ignoring_order(v("null"), v("false")));
 }
 
 }  // namespace
