@@ -1,7 +1,7 @@
 #pragma once
 // Change marks on a freshly built view: group rows new since the previous answer are
-// emphasised, and each numeric value column gets a " · Δ prev" companion holding, on every
-// changed group row, the signed change of that column.
+// emphasised, and each numeric value column (and pivot measure) gets a " · Δ prev" companion
+// holding, on every changed group row, the signed change of that column.
 #include <set>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@ struct GroupPath {
 // Every group node with its path, in pre-order.
 std::vector<GroupPath> group_node_paths(const TableData& data);
 
-// Writes the marks into table data that nobody else holds yet. The companion measures of pivot
-// views come with the pivot build.
+// Writes the marks into table data that nobody else holds yet. In a pivot view each numeric
+// measure also gets a companion measure under every pivot path.
 void decorate_changes(TableData& data, const DataViewSpec& spec, const ViewDiff& diff);
 
 }  // namespace velmar::dataview

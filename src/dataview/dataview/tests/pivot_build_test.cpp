@@ -92,5 +92,32 @@ TEST(PivotBuild, FilterRollsMeasuresUp) {
     EXPECT_TRUE(view.filter_stats.na_measures.empty());
 }
 
+TEST(PivotBuild, CompanionMeasuresUnderEveryPath) {
+    BuildInputs inputs = fixture();
+    BuildInputs earlier = fixture();
+    PivotAnswer previous = std::get<PivotAnswer>(earlier.answer->form);
+    previous.rows[0].pivot_cells["2024 / Q1"]["amt"] = 4.0;  // Q1 rose by 1, Q2 stayed
+    previous.rows[0].children.pop_back();                   // Spain is new
+    inputs.previous = std::make_shared<const ViewData>(ViewData{std::move(previous)});
+    inputs.show_changes = true;
+    const BuiltView view = build_view(inputs);
+    const TableData& data = *view.data;
+    ASSERT_EQ(data.measures.size(), 4u);
+    EXPECT_EQ(data.measures[3].key, "amt · Δ prev");
+    EXPECT_EQ(data.measures[3].cell_kind, 4);
+    const auto europe = data.tree.row_by_path("Europe");
+    const auto spain = data.tree.row_by_path("Europe\x1f" "Spain");
+    ASSERT_TRUE(europe && spain);
+    // The widened blocks keep every earlier cell under its path and measure.
+    EXPECT_EQ(data.pivot_cell(*europe, 1, 0), TableValue::real(-3.0));
+    EXPECT_EQ(data.pivot_cell(*europe, 1, 2), TableValue::real(-2.0));
+    EXPECT_EQ(data.pivot_cell(*europe, 0, 3), TableValue::real(1.0));
+    EXPECT_EQ(data.pivot_cell(*europe, 1, 3), TableValue::empty());
+    EXPECT_EQ(data.pivot_cell(*spain, 1, 3), TableValue::real(-2.0));  // an added row: its value
+    EXPECT_TRUE(data.emphasised[*spain]);
+    ASSERT_EQ(data.columns.size(), 2u);  // and the plain column's companion
+    EXPECT_EQ(data.columns[1].key, "pnl · Δ prev");
+}
+
 }  // namespace
 }  // namespace velmar::dataview
