@@ -73,10 +73,7 @@ EditPreviewPress EditPreview::press(Point at) {
                                                                 {&split_button, EditPreviewMode::Split},
                                                                 {&preview_button, EditPreviewMode::Preview}};
         for (const auto& [button, mode] : switches) {
-            const Rect& area = button->rect;
-            const bool over = at.x >= area.x && at.x <= area.x + area.width && at.y >= area.y &&
-                              at.y <= area.y + area.height;
-            if (!button->enabled || area.width <= 0.0f || !over) continue;
+            if (!button->enabled || button->rect.width <= 0.0f || !within(button->rect, at)) continue;
             choose_mode(mode);
             return {EditPreviewPress::Kind::Mode, mode};
         }

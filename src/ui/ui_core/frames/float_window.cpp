@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
-#include "ui/ui_core/splits/split.hpp"
+#include "ui/ui_core/splits/geometry.hpp"
 
 namespace velmar::ui_core {
 
 namespace {
 constexpr float kSheetShare = 0.85f;
 constexpr float kHostMargin = 16.0f;
-
-bool within(const Rect& rect, Point at) noexcept {
-    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-}
 }  // namespace
 
 void FloatWindow::init(std::string window_title, Placement window_placement) {

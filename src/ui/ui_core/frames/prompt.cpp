@@ -5,16 +5,13 @@
 
 #include "paint/ui_paint/text.hpp"
 #include "ui/ui_core/edit/text_field.hpp"
+#include "ui/ui_core/splits/geometry.hpp"
 
 namespace velmar::ui_core {
 
 namespace {
 constexpr float kHostMargin = 16.0f;
 constexpr float kMinWidth = 120.0f;
-
-bool within(const Rect& rect, Point at) noexcept {
-    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-}
 
 bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 }  // namespace

@@ -266,13 +266,10 @@ public:
     // --- pointer ------------------------------------------------------------------------------
     std::optional<std::size_t> hit_test(Point at) const {
         const std::vector<Rect> rects = item_rects();
-        auto within = [&](const Rect& rect) {
-            return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-        };
         if (dragging())
-            if (auto index = index_of(drag->id); index && within(rects[*index])) return index;
+            if (auto index = index_of(drag->id); index && within(rects[*index], at)) return index;
         for (std::size_t index = 0; index < rects.size(); ++index)
-            if (within(rects[index])) return index;
+            if (within(rects[index], at)) return index;
         return std::nullopt;
     }
 
@@ -345,10 +342,7 @@ public:
         hover_target_ = 0.0f;
         if (!dragging() && selected) {
             if (auto index = index_of(*selected)) {
-                const Rect rect = item_rects()[*index];
-                if (pointer.x >= rect.x && pointer.x <= rect.x + rect.width && pointer.y >= rect.y &&
-                    pointer.y <= rect.y + rect.height)
-                    hover_target_ = 1.0f;
+                if (within(item_rects()[*index], pointer)) hover_target_ = 1.0f;
             }
         }
         moving |= step_toward(hover, hover_target_, dt / drag_strip::kHoverFade);

@@ -5,12 +5,6 @@
 
 namespace velmar::ui_core {
 
-bool step_toward(float& value, float target, float step) noexcept {
-    if (value < target) value = std::min(value + step, target);
-    else if (value > target) value = std::max(value - step, target);
-    return value != target;
-}
-
 float Split::available() const noexcept { return std::max(extent() - divider, 0.0f); }
 
 float Split::clamp_first(float size) const noexcept {

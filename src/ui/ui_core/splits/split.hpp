@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "ui/ui_core/linear_layout.hpp"
+#include "ui/ui_core/splits/geometry.hpp"
 
 namespace velmar::ui_core {
-
-// The smoothstep ease (3 - 2t) t² that every slide and collapse of the kit follows.
-constexpr float ease(float t) noexcept { return (3.0f - 2.0f * t) * t * t; }
-
-// Moves `value` toward `target` by `step` without passing it; true while they still differ.
-bool step_toward(float& value, float target, float step) noexcept;
 
 struct Split {
     std::optional<float> drag;  // pointer offset from the divider's start, taken at the press

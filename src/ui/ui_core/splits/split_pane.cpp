@@ -5,12 +5,6 @@
 
 namespace velmar::ui_core {
 
-namespace {
-bool inside(const Rect& rect, Point at) noexcept {
-    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-}
-}  // namespace
-
 SplitPane::SplitPane(const SplitPaneStyle& style, std::string title)
     : header_on_second(style.header_on_second),
       click_toggles(style.click_toggles),
@@ -170,7 +164,7 @@ void SplitPane::toggle_animated() {
 bool SplitPane::hover(Point at) {
     bool changed = false;
     for_each_button([&](Button& button) {
-        const bool over = button.enabled && inside(button.rect, at);
+        const bool over = button.enabled && within(button.rect, at);
         changed |= over != button.hovered;
         button.hovered = over;
     });
@@ -189,13 +183,13 @@ bool SplitPane::clear_hover() {
 bool SplitPane::press(Point at, double time_ms) {
     bool on_button = false;
     for_each_button([&](Button& button) {
-        if (on_button || !button.enabled || !inside(button.rect, at)) return;
+        if (on_button || !button.enabled || !within(button.rect, at)) return;
         button.pressed = true;
         on_button = true;
     });
     if (on_button) return true;
 
-    const bool on_header = !headerless && inside(header_rect(), at);
+    const bool on_header = within(header_rect(), at);
     const bool on_divider = !on_header && split.hit_divider(at);
     if (!on_header && !on_divider) return false;
 
@@ -244,7 +238,7 @@ void SplitPane::finish_press(bool allow_click_toggle, Point at, SplitPaneEvent& 
     press_ = Press::None;
     if (!drag_started_) {
         split.pinned.reset();
-        if (allow_click_toggle && click_toggles && !headerless && inside(header_rect(), at)) {
+        if (allow_click_toggle && click_toggles && within(header_rect(), at)) {
             toggle_animated();
             event.kind = SplitPaneEvent::Kind::CollapseToggled;
         }
@@ -270,14 +264,14 @@ void SplitPane::finish_press(bool allow_click_toggle, Point at, SplitPaneEvent& 
 
 SplitPaneEvent SplitPane::click(Point at) {
     SplitPaneEvent event;
-    if (collapse_button && collapse_button->pressed && inside(collapse_button->rect, at)) {
+    if (collapse_button && collapse_button->pressed && within(collapse_button->rect, at)) {
         event.kind = SplitPaneEvent::Kind::CollapseToggled;
         toggle_animated();
     } else {
         for (auto* buttons : {&left_buttons, &right_buttons}) {
             for (HeaderButton& entry : *buttons) {
                 if (event.kind != SplitPaneEvent::Kind::None) break;
-                if (entry.button.pressed && entry.button.enabled && inside(entry.button.rect, at))
+                if (entry.button.pressed && entry.button.enabled && within(entry.button.rect, at))
                     event = {SplitPaneEvent::Kind::HeaderButton, entry.id};
             }
         }
