@@ -50,7 +50,7 @@ std::optional<std::size_t> Segmented::segment_at(Point at) const noexcept {
     float left = rect.x;
     for (std::size_t index = 0; index < widths.size(); ++index) {
         const float right = left + widths[index];
-        if (segment_enabled[index] && at.x >= left && at.x <= right) return index;
+        if (segment_on(index) && at.x >= left && at.x <= right) return index;
         left = right;
     }
     return std::nullopt;
@@ -102,7 +102,7 @@ SegmentedPlan Segmented::paint_plan(const ui_paint::Theme& theme, const Rect& sp
         const float right_radius = std::abs(right - span_right) <= kEdge ? radius : 0.0f;
         segment.radii = {left_radius, right_radius, right_radius, left_radius};
         segment.label_word = look.text;
-        segment.opacity = segment_enabled[index] ? 1.0f : kDisabledOpacity;
+        segment.opacity = segment_on(index) ? 1.0f : kDisabledOpacity;
         plan.segments.push_back(segment);
         if (index + 1 < widths.size()) {
             const float boundary = whole.x + whole.width;

@@ -56,6 +56,10 @@ struct Segmented {
 
     // The first enabled segment under the point; a point on a border hits the left segment.
     std::optional<std::size_t> segment_at(Point at) const noexcept;
+    // A segment without a flag (widths set directly) counts as enabled.
+    bool segment_on(std::size_t index) const noexcept {
+        return index >= segment_enabled.size() || segment_enabled[index];
+    }
 
     // Frame, then one centred label (or icon) a segment, drawn over the highlights and dividers.
     void paint(ui_paint::PaintSink& sink, std::span<const ui_paint::TextBuffer* const> labels, float label_height,

@@ -147,6 +147,35 @@ TEST(DragBox, AnimationDurationZeroShowsAtOnceAndRecordsNoSwitch) {
     }
 }
 
+TEST(DragBox, GrowInAndFadesEndAtTheirFinalValues) {
+    DragBox<int> box;
+    box.strip = box.header = {0, 0, 600, 30};
+    box.push("one", 1, fonts());
+    box.push("two", 2, fonts());
+    const float extent = box.layout()[1].second;
+    EXPECT_FLOAT_EQ(box.visible_rect(1).width, 0.0f);  // grows in from nothing
+    box.select_index(0);
+    ASSERT_TRUE(box.select_fade.has_value());
+    box.tick(0.09f, {-1, -1});
+    EXPECT_GT(box.visible_rect(1).width, 0.0f);
+    EXPECT_LT(box.visible_rect(1).width, extent);
+    box.tick(0.1f, {-1, -1});
+    EXPECT_FALSE(box.appear.has_value());
+    EXPECT_FALSE(box.select_fade.has_value());
+    EXPECT_EQ(box.item_alphas(), (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(box.visible_rect(1).width, extent);
+}
+
+TEST_F(Strip, SlidesUnderHalfAPixelAreDroppedAtOnce) {
+    box.scale = 4.0f;  // quarter-pixel positions
+    box.set_natural(0, 100.25f);  // moves "B" and "C" by 0.25 px: nothing to animate
+    for (const auto& item : box.items) EXPECT_EQ(item.offset, 0.0f);
+    box.set_natural(0, 140.0f);
+    EXPECT_FLOAT_EQ(box.items[1].offset, -39.75f);
+    EXPECT_FALSE(box.tick(10.0f, {-1, -1}));
+    EXPECT_EQ(box.items[1].offset, 0.0f);
+}
+
 TEST(DragBox, OverflowHidingKeepsTheSelectedItemVisible) {
     StripStyle style{.max_item_width = 100, .header_buttons_width = 40, .header_margins = 10, .overflow_button = 24,
                      .overflow_gap = 4, .animation_duration = 0};
