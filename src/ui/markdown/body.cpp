@@ -358,7 +358,7 @@ MarkdownBody::Shaped MarkdownBody::shape_runs(const std::vector<IndexedRun>& run
     std::size_t offset = 0;
     SpanText spans = run_span_attrs(runs, style, colour, base_size, offset);
     Shaped shaped{ShapedText(base_size, style.line_height(base_size))};
-    shaped.text.set_text(std::move(spans.text), std::move(spans.spans), style.faces[0], colour.to_u32());
+    shaped.text.set_text(std::move(spans.text), std::move(spans.spans), style.faces[0], ui_paint::to_word(colour));
     if (width) shaped.text.set_wrap_width(std::max(*width, 1.0f));
     shaped.text.shape(fonts);
     shaped.height = shaped.text.height();
@@ -372,7 +372,7 @@ MarkdownBody::Shaped MarkdownBody::shape_runs(const std::vector<IndexedRun>& run
 ShapedText MarkdownBody::shape_plain(std::string text, RunFace face, float size, Rgba colour,
                                      const FontSystem& fonts) const {
     ShapedText shaped(size, style_->line_height(size));
-    shaped.set_text(std::move(text), {}, style_->faces[static_cast<std::size_t>(face)], colour.to_u32());
+    shaped.set_text(std::move(text), {}, style_->faces[static_cast<std::size_t>(face)], ui_paint::to_word(colour));
     shaped.shape(fonts);
     return shaped;
 }

@@ -11,11 +11,7 @@ using Kind = MarkdownBlockKind;
 
 constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC";
 
-Rect intersect(const Rect& a, const Rect& b) {
-    const float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const float right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-    return Rect{left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
-}
+using ui_paint::intersect;
 
 std::size_t item_length(const LineItem& item, const std::vector<InlineRun>& runs) {
     if (std::holds_alternative<ImageItem>(item)) return kObjectReplacement.size();
@@ -58,8 +54,8 @@ void MarkdownBody::paint_children(NodeId node, float ox, float oy, const Rect& c
                 sink.fill_rect(block, style.code_background);
                 paint_items(slot, block.x + padding, block.y + padding, clip, sink);
                 if (slot.label)
-                    sink.draw_buffer(*slot.label, block.x + block.width - slot.label->widest_line() - padding,
-                                     block.y + padding / 2.0f, clip, style.muted);
+                    paint_text(sink, *slot.label, block.x + block.width - slot.label->widest_line() - padding,
+                               block.y + padding / 2.0f, clip, style.muted);
                 break;
             }
             case Kind::kThematicBreak: sink.fill_rect(block, style.rule); break;
@@ -76,7 +72,7 @@ void MarkdownBody::paint_children(NodeId node, float ox, float oy, const Rect& c
                         (top > clip.y + clip.height || top + item_slot.height < clip.y))
                         continue;
                     if (item_slot.marker)
-                        sink.draw_buffer(*item_slot.marker, ox + item_slot.x, top, clip, style.muted);
+                        paint_text(sink, *item_slot.marker, ox + item_slot.x, top, clip, style.muted);
                     paint_children(item, ox, oy, clip, sink);
                 }
                 break;
@@ -97,15 +93,17 @@ void MarkdownBody::paint_children(NodeId node, float ox, float oy, const Rect& c
 void MarkdownBody::paint_items(const BlockSlot& slot, float x, float y, const Rect& clip, PaintSink& sink) const {
     for (const LineItem& item : slot.items) {
         if (const auto* image = std::get_if<ImageItem>(&item)) {
-            sink.draw_image(image->url ? std::string_view(*image->url) : std::string_view(),
-                            Rect{x, y + image->y, image->width, image->height}, clip);
+            // An image the host has no texture for (yet) keeps its box empty.
+            if (images_ && image->url)
+                if (const auto texture = images_->texture(*image->url))
+                    sink.image(*texture, Rect{x, y + image->y, image->width, image->height}, clip, 0.0f, 1.0f);
             continue;
         }
         const TextItem& text = std::get<TextItem>(item);
         for (const Rect& background : text.backgrounds)
             sink.fill_rect(Rect{x + background.x, y + text.y + background.y, background.width, background.height},
                            style_->inline_code_background);
-        if (text.shaped) sink.draw_buffer(*text.shaped, x, y + text.y, clip, text_colour());
+        if (text.shaped) paint_text(sink, *text.shaped, x, y + text.y, clip, text_colour());
     }
 }
 

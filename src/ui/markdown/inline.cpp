@@ -730,7 +730,7 @@ SpanText run_span_attrs(std::span<const IndexedRun> runs, const MarkdownStyle& s
         span.end = offset + run.text.size();
         offset = span.end;
         span.face = style.faces[static_cast<std::size_t>(run.face)];
-        span.colour = (run.link ? style.link : default_colour).to_u32();
+        span.colour = ui_paint::to_word(run.link ? style.link : default_colour);
         if (run.size != base_size) span.metrics = SpanMetrics{run.size, style.line_height(base_size)};
         span.run = static_cast<std::uint32_t>(indexed.index);
         out.spans.push_back(std::move(span));

@@ -1,24 +1,21 @@
 #pragma once
-// What a markdown body needs of the host's painter: four drawing operations. The client's frame
-// painter implements it; tests record the calls.
+// What a markdown body paints through: the widget kit's paint sink, and the host's images by
+// address (the host decides how an address is fetched and when its texture is ready).
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "ui/markdown/style.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
 
 namespace velmar::markdown {
 
-class ShapedText;
+using PaintSink = ui_paint::PaintSink;
 
-class PaintSink {
+class ImageSource {
 public:
-    virtual ~PaintSink() = default;
-    virtual void fill_rect(const Rect& rect, Rgba colour) = 0;
-    virtual void stroke_rect(const Rect& rect, float line_width, Rgba colour) = 0;
-    // Draws the laid-out glyphs with the buffer's top-left at (x, y), clipped; glyphs whose span
-    // carries no colour of its own take `colour`.
-    virtual void draw_buffer(const ShapedText& text, float x, float y, const Rect& clip, Rgba colour) = 0;
-    // The sink decides how an image address is fetched; the rectangle is the reserved box.
-    virtual void draw_image(std::string_view url, const Rect& rect, const Rect& clip) = 0;
+    virtual ~ImageSource() = default;
+    // The texture of a loaded image; none while it loads or when it failed.
+    virtual std::optional<std::uint64_t> texture(std::string_view url) const = 0;
 };
 
 }  // namespace velmar::markdown

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint/ui_paint/paint_sink.hpp"
+
 namespace velmar::markdown {
 namespace {
 
@@ -50,6 +52,7 @@ void ShapedText::set_text(std::string text, std::vector<TextSpan> spans, FontFac
         begin = static_cast<std::uint32_t>(feed + 1);
     }
     lines_.clear();
+    pieces_.clear();
 }
 
 std::string_view ShapedText::buffer_line_text(std::size_t line) const {
@@ -61,6 +64,42 @@ void ShapedText::shape(const FontSystem& fonts) {
     lines_.clear();
     float top = 0.0f;
     for (std::uint32_t index = 0; index < buffer_lines_.size(); ++index) shape_buffer_line(fonts, index, top);
+    build_pieces(fonts);
+}
+
+void ShapedText::build_pieces(const FontSystem& fonts) {
+    pieces_.clear();
+    ui_paint::FontSystem* shaping = fonts.shaping();
+    for (const ShapedLine& line : lines_) {
+        const std::string_view text = buffer_line_text(line.buffer_line);
+        for (std::size_t first = 0; first < line.glyphs.size();) {
+            std::size_t last = first + 1;
+            while (last < line.glyphs.size() && line.glyphs[last].span == line.glyphs[first].span) ++last;
+            const ShapedGlyph& start = line.glyphs[first];
+            const std::string_view piece = text.substr(start.begin, line.glyphs[last - 1].end - start.begin);
+            first = last;
+            if (is_blank_cluster(piece)) continue;
+            const TextSpan* span = start.span == kNoSpan ? nullptr : &spans_[start.span];
+            const FontFace& face = span ? span->face : face_;
+            ui_paint::TextAttrs attrs;
+            attrs.family = face.family;
+            attrs.weight = face.weight;
+            attrs.italic = face.italic;
+            if (span) attrs.colour = span->colour;
+            PaintPiece painted{start.x, line.top, attrs.colour,
+                               ui_paint::TextBuffer(start.font_size,
+                                                    span && span->metrics ? span->metrics->line_height : line_height_)};
+            painted.buffer.set_text(piece, attrs);
+            if (shaping) painted.buffer.shape(*shaping);
+            pieces_.push_back(std::move(painted));
+        }
+    }
+}
+
+void paint_text(ui_paint::PaintSink& sink, const ShapedText& text, float x, float y, const Rect& clip, Rgba colour) {
+    for (const PaintPiece& piece : text.pieces())
+        sink.text(piece.buffer, x + piece.x, y + piece.top, clip,
+                  piece.colour ? ui_paint::from_word(*piece.colour) : colour);
 }
 
 void ShapedText::shape_buffer_line(const FontSystem& fonts, std::uint32_t index, float& top) {

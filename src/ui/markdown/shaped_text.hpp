@@ -14,15 +14,23 @@
 #include <string_view>
 #include <vector>
 
+#include "paint/ui_paint/text.hpp"
 #include "ui/markdown/style.hpp"
+
+namespace velmar::ui_paint {
+class PaintSink;
+}
 
 namespace velmar::markdown {
 
-// The host's font stack: the advance of one grapheme cluster in a face at a size.
+// The host's font stack: the advance of one grapheme cluster in a face at a size, and the shaping
+// font system paint pieces are shaped with (none for measuring-only stand-ins: pieces then keep
+// their text but no glyphs).
 class FontSystem {
 public:
     virtual ~FontSystem() = default;
     virtual float advance(std::string_view cluster, const FontFace& face, float size) const = 0;
+    virtual ui_paint::FontSystem* shaping() const { return nullptr; }
 };
 
 enum class TextAlign : std::uint8_t { kLeft, kCenter, kRight };
@@ -38,7 +46,7 @@ struct TextSpan {
     std::size_t begin = 0;
     std::size_t end = 0;
     FontFace face;
-    std::uint32_t colour = 0;            // packed 0xRRGGBBAA
+    std::uint32_t colour = 0;            // colour word 0xAARRGGBB
     std::optional<SpanMetrics> metrics;  // absent: the buffer's own size and line height
     std::uint32_t run = 0;               // index of the inline run the bytes came from
 };
@@ -61,6 +69,15 @@ struct ShapedLine {
     std::uint32_t begin = 0;  // byte range inside the buffer line
     std::uint32_t end = 0;
     std::vector<ShapedGlyph> glyphs;
+};
+
+// The glyphs of one visual line that share a span, as one text for the paint sink: drawn with
+// its top-left at (line top, first glyph's x) in the span's face, size and colour.
+struct PaintPiece {
+    float x = 0.0f;
+    float top = 0.0f;
+    std::optional<std::uint32_t> colour;  // the span's colour word; the painter's colour when absent
+    ui_paint::TextBuffer buffer{0.0f, 0.0f};
 };
 
 struct TextCursor {
@@ -94,6 +111,7 @@ public:
     float line_height() const { return line_height_; }
     std::optional<float> wrap_width() const { return wrap_width_; }
     const std::vector<ShapedLine>& lines() const { return lines_; }
+    const std::vector<PaintPiece>& pieces() const { return pieces_; }
     std::size_t buffer_line_count() const { return buffer_lines_.size(); }
     std::string_view buffer_line_text(std::size_t line) const;
 
@@ -111,6 +129,7 @@ private:
         std::uint32_t length = 0;
     };
     void shape_buffer_line(const FontSystem& fonts, std::uint32_t index, float& top);
+    void build_pieces(const FontSystem& fonts);
 
     float font_size_;
     float line_height_;
@@ -122,7 +141,11 @@ private:
     std::uint32_t colour_ = 0;
     std::vector<BufferLine> buffer_lines_;
     std::vector<ShapedLine> lines_;
+    std::vector<PaintPiece> pieces_;
 };
+
+// Paints every piece of the text with its top-left at (x, y), clipped.
+void paint_text(ui_paint::PaintSink& sink, const ShapedText& text, float x, float y, const Rect& clip, Rgba colour);
 
 // Bytes before buffer line n: each earlier line's length plus its line break.
 std::size_t line_byte_offset(const ShapedText& text, std::size_t line);

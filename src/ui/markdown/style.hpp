@@ -7,48 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "paint/ui_paint/colour.hpp"
+#include "paint/ui_paint/theme.hpp"
+
 namespace velmar::markdown {
 
-// A colour as the widget kit keeps it: alpha 0..1 and three 8-bit channels.
-struct Rgba {
-    float a = 1.0f;
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    static constexpr Rgba rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue, float alpha = 1.0f) {
-        return Rgba{alpha, red, green, blue};
-    }
-    // Packed 0xRRGGBBAA with the alpha scaled to 0..255.
-    std::uint32_t to_u32() const;
-    bool operator==(const Rgba&) const = default;
-};
-
-struct Rect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    bool operator==(const Rect&) const = default;
-};
+using Rgba = ui_paint::Rgba;
+using Rect = ui_paint::Rect;
 
 struct FontFace {
     std::string family;
     std::uint16_t weight = 400;
     bool italic = false;
     bool operator==(const FontFace&) const = default;
-};
-
-// The palette roles of the widget theme that a markdown style copies.
-struct ThemeColours {
-    Rgba ink;
-    Rgba ink_muted;
-    Rgba accent;
-    Rgba accent_strong;
-    Rgba border;
-    Rgba surface;
-    Rgba paper;
-    float selection_alpha = 0.25f;
-    float metric = 6.0f;
 };
 
 struct MarkdownStyle {
@@ -86,7 +57,9 @@ struct MarkdownStyle {
 
     static MarkdownStyle light();
     static MarkdownStyle dark();
-    static MarkdownStyle from_theme(const ThemeColours& palette, bool dark);
+    // Inks, link, rule, code and canvas colours from the widget theme; hover corners take its
+    // corner radius.
+    static MarkdownStyle from_theme(const ui_paint::Theme& theme, bool dark);
     void set_families(const std::string& body_family, const std::string& code_family);
     // round(size * 1.25), halves away from zero, plus line_gap: every line height of a body.
     float line_height(float size) const;

@@ -6,6 +6,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/markdown/paint_sink.hpp"
 #include "ui/markdown/shaped_text.hpp"
 
@@ -24,28 +29,42 @@ private:
     float fixed_ = 0.0f;
 };
 
-class RecordingSink : public PaintSink {
+// Rectangles compared as their four numbers (the kit's rectangle has no equality).
+inline std::array<float, 4> edges(const Rect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+// The shared recording sink, its calls rendered as one line of text each.
+class RecordingSink : public test_support::RecordingSink {
 public:
-    void fill_rect(const Rect& rect, Rgba colour) override {
-        calls.push_back(fmt::format("fill {} {}", rect_text(rect), colour_text(colour)));
-    }
-    void stroke_rect(const Rect& rect, float line_width, Rgba colour) override {
-        calls.push_back(fmt::format("stroke {} w{} {}", rect_text(rect), line_width, colour_text(colour)));
-    }
-    void draw_buffer(const ShapedText& text, float x, float y, const Rect& clip, Rgba colour) override {
-        calls.push_back(fmt::format("text \"{}\" at {},{} size {} clip {} {}", text.text(), x, y, text.font_size(),
-                                    rect_text(clip), colour_text(colour)));
-    }
-    void draw_image(std::string_view url, const Rect& rect, const Rect& clip) override {
-        calls.push_back(fmt::format("image {} {} clip {}", url, rect_text(rect), rect_text(clip)));
+    std::vector<std::string> calls() const {
+        using Kind = test_support::PaintOp::Kind;
+        std::vector<std::string> out;
+        for (const test_support::PaintOp& op : ops) {
+            switch (op.kind) {
+                case Kind::kFillRect: out.push_back(fmt::format("fill {} {}", rect_text(op.rect), colour_text(op.colour))); break;
+                case Kind::kStrokeRect:
+                    out.push_back(fmt::format("stroke {} w{} {}", rect_text(op.rect), op.width, colour_text(op.colour)));
+                    break;
+                case Kind::kText:
+                    out.push_back(fmt::format("text \"{}\" at {},{} size {} clip {} {}", op.text, op.x, op.y,
+                                              op.buffer->font_size(), rect_text(op.clip), colour_text(op.colour)));
+                    break;
+                case Kind::kImage:
+                    out.push_back(fmt::format("image {} {} clip {}", op.texture, rect_text(op.rect), rect_text(op.clip)));
+                    break;
+                default: out.push_back("other"); break;
+            }
+        }
+        return out;
     }
 
     static std::string rect_text(const Rect& rect) {
         return fmt::format("({},{} {}x{})", rect.x, rect.y, rect.width, rect.height);
     }
-    static std::string colour_text(Rgba colour) { return fmt::format("#{:08x}", colour.to_u32()); }
-
-    std::vector<std::string> calls;
+    // #RRGGBBAA, alpha in bytes.
+    static std::string colour_text(Rgba colour) {
+        return fmt::format("#{:02x}{:02x}{:02x}{:02x}", colour.r, colour.g, colour.b,
+                           std::lround(std::clamp(colour.a, 0.0f, 1.0f) * 255.0f));
+    }
 };
 
 }  // namespace velmar::markdown::testing

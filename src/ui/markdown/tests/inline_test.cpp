@@ -114,8 +114,8 @@ TEST(InlineRuns, SpanAttributesFollowRuns) {
     EXPECT_EQ(spans.text, "a b c");
     ASSERT_EQ(spans.spans.size(), 4u);
     EXPECT_EQ(offset, 5u);
-    EXPECT_EQ(spans.spans[1].colour, style.link.to_u32());
-    EXPECT_EQ(spans.spans[0].colour, style.text.to_u32());
+    EXPECT_EQ(spans.spans[1].colour, ui_paint::to_word(style.link));
+    EXPECT_EQ(spans.spans[0].colour, ui_paint::to_word(style.text));
     EXPECT_FALSE(spans.spans[0].metrics) << "a run at the base size carries no metrics";
     ASSERT_TRUE(spans.spans[3].metrics);
     EXPECT_FLOAT_EQ(spans.spans[3].metrics->font_size, 13.0f);

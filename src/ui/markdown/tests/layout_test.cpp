@@ -33,7 +33,7 @@ TEST(MarkdownLayout, PendingTextShowsAsTailUntilItsLineEnds) {
     EXPECT_TRUE(body.tree().node(0).children.empty());
     EXPECT_EQ(body.tail_text(), "abcdef");
     const BlockSlot& tail = body.tail_slot();
-    EXPECT_EQ((Rect{tail.x, tail.y, tail.width, tail.height}), (Rect{10, 10, 280, 22})) << "no block gap above";
+    EXPECT_EQ(testing::edges((Rect{tail.x, tail.y, tail.width, tail.height})), testing::edges((Rect{10, 10, 280, 22}))) << "no block gap above";
     EXPECT_EQ(text_item(tail).shaped->text(), "abcdef");
 
     MarkdownBody open_paragraph(light());
@@ -79,17 +79,17 @@ TEST(MarkdownLayout, StacksBlocksWithTheStyleGaps) {
         const BlockSlot& slot = body.slot(child(body, 0, at));
         return Rect{slot.x, slot.y, slot.width, slot.height};
     };
-    EXPECT_EQ(rect(0), (Rect{10, 10, 380, 22}));
+    EXPECT_EQ(testing::edges(rect(0)), testing::edges((Rect{10, 10, 380, 22})));
     // paragraph bottom + paragraph_after + block_gap + heading_before_major
-    EXPECT_EQ(rect(1), (Rect{10, 32 + 8 + 6 + 10, 380, 29})) << "a level 2 heading at 20: 25 + 4 high";
+    EXPECT_EQ(testing::edges(rect(1)), testing::edges((Rect{10, 32 + 8 + 6 + 10, 380, 29}))) << "a level 2 heading at 20: 25 + 4 high";
     EXPECT_FLOAT_EQ(rect(2).y, 56 + 29 + 4 + 6 + 6);
     const float code_top = rect(2).y + rect(2).height + 4 + 6;
-    EXPECT_EQ(rect(3), (Rect{10, code_top, 380, 20 + 16})) << "code at 13 is 16 + 4 high, padded by 8";
-    EXPECT_EQ(rect(4), (Rect{10, code_top + 36 + 6 + 8, 380, 1}));
+    EXPECT_EQ(testing::edges(rect(3)), testing::edges((Rect{10, code_top, 380, 20 + 16}))) << "code at 13 is 16 + 4 high, padded by 8";
+    EXPECT_EQ(testing::edges(rect(4)), testing::edges((Rect{10, code_top + 36 + 6 + 8, 380, 1})));
     const float quote_top = rect(4).y + 1 + 8 + 6;
-    EXPECT_EQ(rect(5), (Rect{10, quote_top, 380, 22 + 8}));
+    EXPECT_EQ(testing::edges(rect(5)), testing::edges((Rect{10, quote_top, 380, 22 + 8})));
     const BlockSlot& inner = body.slot(tree.node(child(body, 0, 5)).children[0]);
-    EXPECT_EQ((Rect{inner.x, inner.y, inner.width, inner.height}), (Rect{25, quote_top, 365, 22}));
+    EXPECT_EQ(testing::edges((Rect{inner.x, inner.y, inner.width, inner.height})), testing::edges((Rect{25, quote_top, 365, 22})));
 }
 
 TEST(MarkdownLayout, ListMarkersAndNumbers) {
@@ -112,7 +112,7 @@ TEST(MarkdownLayout, ListMarkersAndNumbers) {
     EXPECT_FLOAT_EQ(second.y, 10 + 22 + 8 + 2);
     const BlockSlot& text = body.slot(body.tree().node(body.tree().node(child(body, 0, 0)).children[1]).children[0]);
     EXPECT_FLOAT_EQ(text.x, 10 + 22);
-    EXPECT_EQ(second.marker->colour(), body.style().muted.to_u32());
+    EXPECT_EQ(second.marker->colour(), ui_paint::to_word(body.style().muted));
 }
 
 TEST(MarkdownLayout, ImageBoxesFollowKnownSizes) {
@@ -199,9 +199,9 @@ TEST(MarkdownTable, NarrowTablesKeepNaturalWidths) {
     TableFixture fixture;
     fixture.body.set_text("aaaaa|bbbbb\n---|---\nx|y\n");
     const float height = fixture.body.layout(520, fixture.fonts);
-    EXPECT_EQ(fixture.cell(0, 0), (Rect{14, 14, 50, 22}));
-    EXPECT_EQ(fixture.cell(0, 1), (Rect{14 + 50 + 12, 14, 50, 22}));
-    EXPECT_EQ(fixture.cell(1, 0), (Rect{14, 14 + 22 + 2, 50, 22}));
+    EXPECT_EQ(testing::edges(fixture.cell(0, 0)), testing::edges((Rect{14, 14, 50, 22})));
+    EXPECT_EQ(testing::edges(fixture.cell(0, 1)), testing::edges((Rect{14 + 50 + 12, 14, 50, 22})));
+    EXPECT_EQ(testing::edges(fixture.cell(1, 0)), testing::edges((Rect{14, 14 + 22 + 2, 50, 22})));
     EXPECT_FLOAT_EQ(fixture.body.slot(fixture.table()).height, 8 + 44 + 2);
     EXPECT_FLOAT_EQ(height, 10 + 54 + 10);
 
@@ -265,17 +265,19 @@ TEST(MarkdownTable, StreamingRowsRemeasureAndMovesOnlyShift) {
 
 TEST(MarkdownStyleTest, ConstructorsAndFamilies) {
     const MarkdownStyle dark = MarkdownStyle::dark();
-    EXPECT_EQ(dark.canvas, Rgba::rgb(252, 252, 253));
-    EXPECT_EQ(dark.text, Rgba::rgb(230, 232, 235));
+    EXPECT_EQ(dark.canvas, (Rgba{252, 252, 253}));
+    EXPECT_EQ(dark.text, (Rgba{230, 232, 235}));
     EXPECT_FLOAT_EQ(dark.list_indent, MarkdownStyle::light().list_indent);
-    ThemeColours palette;
-    palette.accent = Rgba::rgb(1, 2, 3, 1.0f);
-    palette.selection_alpha = 0.25f;
-    palette.ink = Rgba::rgb(9, 9, 9, 0.5f);
-    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(palette, false).selection.a, 0.25f);
-    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(palette, true).hover.a, 0.025f);
-    palette.selection_alpha = -2.0f;
-    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(palette, false).selection.a, 0.0f);
+    ui_paint::Palette palette = ui_paint::Theme::light_palette();
+    palette.slots[25] = ui_paint::Rgba{1, 2, 3, 1.0f};  // accent
+    palette.slots[38] = ui_paint::Rgba{9, 9, 9, 1.0f};  // ink
+    const ui_paint::Theme theme = ui_paint::Theme::derive(palette);
+    const MarkdownStyle themed = MarkdownStyle::from_theme(theme, false);
+    EXPECT_EQ(themed.selection, (Rgba{1, 2, 3, 0.25f}));
+    EXPECT_EQ(themed.link, (Rgba{1, 2, 3, 1.0f}));
+    EXPECT_EQ(themed.text, (Rgba{9, 9, 9, 1.0f}));
+    EXPECT_FLOAT_EQ(MarkdownStyle::from_theme(theme, true).hover.a, 0.05f);
+    EXPECT_FLOAT_EQ(themed.hover_radius, theme.corner_radius);
     MarkdownStyle style = MarkdownStyle::light();
     style.set_families("Body", "Mono");
     const std::uint16_t weights[] = {400, 400, 600, 600, 400};
@@ -288,6 +290,37 @@ TEST(MarkdownStyleTest, ConstructorsAndFamilies) {
     EXPECT_FLOAT_EQ(style.line_height(22), 32);
     EXPECT_FLOAT_EQ(style.line_height(13), 20);
     EXPECT_FLOAT_EQ(style.line_height(14), 22);
+}
+
+}  // namespace
+}  // namespace velmar::markdown
+
+#include "paint/ui_paint/text.hpp"
+#include "platform/fonts.hpp"
+#include "ui/markdown/shaping_fonts.hpp"
+
+namespace velmar::markdown {
+namespace {
+
+// Real advances: a cluster measures as the shaping system measures it, and the faces differ.
+TEST(ShapingFontsTest, AdvancesComeFromTheShapedFace) {
+    static platform::FontSystem system;
+    platform::install_embedded_fonts(system);
+    const ShapingFonts fonts(system);
+    const MarkdownStyle style = MarkdownStyle::light();
+    const float regular = fonts.advance("W", style.faces[0], 14);
+    EXPECT_GT(regular, 0.0f);
+    EXPECT_FLOAT_EQ(fonts.advance("W", style.faces[0], 14), regular) << "cached";
+    EXPECT_FLOAT_EQ(regular, ui_paint::measure_text(system, 14, 17.5f, style.faces[0].family, 400, "W"));
+    EXPECT_NEAR(fonts.advance("W", style.faces[0], 28), 2 * regular, 0.05f) << "scales with the size";
+    EXPECT_NE(fonts.advance("i", style.faces[4], 14), fonts.advance("i", style.faces[0], 14)) << "mono face";
+
+    MarkdownBody body(std::make_shared<const MarkdownStyle>(style), "Hello **bold**\n");
+    body.layout(400, fonts);
+    const ShapedText& text = *std::get<TextItem>(body.slot(1).items.at(0)).shaped;
+    ASSERT_EQ(text.pieces().size(), 2u);
+    EXPECT_FALSE(text.pieces()[1].buffer.lines().empty()) << "pieces are shaped at layout";
+    EXPECT_EQ(text.pieces()[1].buffer.attrs().weight, 600);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "ui/markdown/body.hpp"
 #include "ui/markdown/tests/fakes.hpp"
 
@@ -19,7 +21,7 @@ StyleHandle light() { return std::make_shared<const MarkdownStyle>(MarkdownStyle
 std::vector<std::string> paint(const MarkdownBody& body, float x = 0, float y = 0, Rect clip = kEverything) {
     RecordingSink sink;
     body.paint(x, y, clip, sink);
-    return sink.calls;
+    return sink.calls();
 }
 
 // Fonts here: every cluster is 10 wide, so x positions count characters.
@@ -39,10 +41,29 @@ TEST(MarkdownPaint, DocumentOrderFillsBeforeText) {
                 ElementsAre("text \"T\" at 110,1020 size 22 clip " + clip + " #1c2024ff",
                             "fill (110,1062 3x30) #60646cff",
                             "fill (143,1062 14x22) #ececeeff",
-                            "text \"q c\" at 125,1062 size 14 clip " + clip + " #1c2024ff",
+                            "text \"q \" at 125,1062 size 14 clip " + clip + " #1c2024ff",
+                            "text \"c\" at 145,1062 size 13 clip " + clip + " #1c2024ff",
                             "text \"\u2022\" at 110,1098 size 14 clip " + clip + " #60646cff",
                             "text \"i\" at 132,1098 size 14 clip " + clip + " #1c2024ff",
                             "fill (110,1142 380x1) #d5d8dcff"));
+}
+
+TEST(MarkdownPaint, PiecesCarryTheirSpansColourAndSizeAndImagesComeFromTheSource) {
+    struct Images : ImageSource {
+        std::optional<std::uint64_t> texture(std::string_view url) const override {
+            return url == "p.png" ? std::optional<std::uint64_t>(7) : std::nullopt;
+        }
+    } images;
+    PaintFixture fixture("a [b](u) ![i](p.png) ![j](q.png)\n");
+    fixture.body.set_image_source(&images);
+    const std::string clip = RecordingSink::rect_text(kEverything);
+    const auto calls = paint(fixture.body);
+    // "a " in ink, "b" in the link colour at its own x; the loaded image drawn, the other not.
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "text \"a \" at 10,10 size 14 clip " + clip + " #1c2024ff");
+    EXPECT_EQ(calls[1], "text \"b\" at 30,10 size 14 clip " + clip + " #005fccff");
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("image 7"); }), 1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("image"); }), 1);
 }
 
 TEST(MarkdownPaint, FencedCodeInsetWithItsLabel) {
@@ -71,7 +92,7 @@ TEST(MarkdownPaint, OverflowingTableCellsClipInsideTheOutline) {
             ++cells;
             EXPECT_NE(call.find(inside), std::string::npos) << call;
         }
-    EXPECT_EQ(cells, 7u);
+    EXPECT_EQ(cells, 7u * 15u) << "one text a cell line";
     // Column floors push the last cell beyond the block.
     const auto rows = fixture.body.tree().table_rows(1);
     EXPECT_GT(fixture.body.slot(rows[0][6]).x, 190.0f);
@@ -115,7 +136,7 @@ TEST(MarkdownSelection, ImagesCountAsOneObjectCharacter) {
     std::vector<Rect> rects;
     fixture.body.selection_rects(0, 7, rects);
     ASSERT_EQ(rects.size(), 3u);
-    EXPECT_EQ(rects[1], (Rect{10, 32, 380, 120})) << "the image's whole box";
+    EXPECT_EQ(testing::edges(rects[1]), testing::edges((Rect{10, 32, 380, 120}))) << "the image's whole box";
 }
 
 TEST(MarkdownSelection, RectanglesPerWrappedLine) {
@@ -124,8 +145,8 @@ TEST(MarkdownSelection, RectanglesPerWrappedLine) {
     std::vector<Rect> rects;
     fixture.body.selection_rects(2, 12, rects);
     ASSERT_EQ(rects.size(), 2u);
-    EXPECT_EQ(rects[0], (Rect{30, 10, 80, 22}));
-    EXPECT_EQ(rects[1], (Rect{10, 32, 20, 22}));
+    EXPECT_EQ(testing::edges(rects[0]), testing::edges((Rect{30, 10, 80, 22})));
+    EXPECT_EQ(testing::edges(rects[1]), testing::edges((Rect{10, 32, 20, 22})));
 
     PaintFixture breaks("ab  \n\ncd\n");  // a hard line break at the paragraph's end is stripped
     rects.clear();

@@ -267,7 +267,7 @@ TEST(BlockParser, DeepestNestingStillLaysOutAndPaints) {
     EXPECT_GT(body.layout(200, testing::MonospaceFonts()), 0.0f);
     testing::RecordingSink sink;
     body.paint(0, 0, Rect{0, 0, 200, 1e6f}, sink);
-    EXPECT_FALSE(sink.calls.empty());
+    EXPECT_FALSE(sink.ops.empty());
     EXPECT_NE(body.text().find("end"), std::string::npos);
 }
 
