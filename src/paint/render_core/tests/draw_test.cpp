@@ -6,13 +6,9 @@
 
 #include "paint/render_core/atlas.hpp"
 #include "paint/render_core/renderers.hpp"
-#include "platform/event_loop.hpp"
-#include "platform/window.hpp"
-#include "shell/ui_shell_gfx/gpu.hpp"
+#include "tests/support/gl/offscreen_gpu.hpp"
 
 using namespace velmar::render_core;
-namespace gfx = velmar::ui_shell_gfx;
-namespace platform = velmar::platform;
 
 namespace {
 
@@ -27,33 +23,17 @@ protected:
     static constexpr int kWidth = 128, kHeight = 96;
 
     void SetUp() override {
-        auto loop = platform::EventLoop::create();
-        ASSERT_TRUE(loop) << loop.error().message;
-        loop_ = std::move(*loop);
-        platform::WindowAttributes attributes;
-        attributes.title = "render-core";
-        attributes.width = kWidth;
-        attributes.height = kHeight;
-        attributes.decorations = false;
-        auto window = platform::Window::create(attributes);
-        ASSERT_TRUE(window) << window.error().message;
-        auto gpu = gfx::Gpu::create(*window, gfx::GpuSettings{});
-        ASSERT_TRUE(gpu) << gpu.error().message;
-        gpu_ = std::move(*gpu);
-        ASSERT_TRUE(gpu_->begin_frame(gpu_->first_target()));
-        gpu_->clear(0, 0, 0, 1);
+        auto screen = velmar::gl_test::OffscreenGpu::create("render-core", kWidth, kHeight);
+        ASSERT_TRUE(screen) << screen.error();
+        screen_ = std::move(*screen);
+        ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
     }
-    void TearDown() override {
-        gpu_.reset();
-        loop_.reset();
-    }
-    std::vector<std::uint8_t> pixels() { return gpu_->read_pixels(gpu_->first_target()); }
+    std::vector<std::uint8_t> pixels() { return screen_->read_pixels(); }
     static int at(const std::vector<std::uint8_t>& image, int x, int y, int channel = 0) {
         return image[(static_cast<std::size_t>(y) * kWidth + x) * 4 + channel];
     }
 
-    std::unique_ptr<platform::EventLoop> loop_;
-    std::unique_ptr<gfx::Gpu> gpu_;
+    std::unique_ptr<velmar::gl_test::OffscreenGpu> screen_;
 };
 
 }  // namespace

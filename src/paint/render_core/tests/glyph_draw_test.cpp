@@ -2,26 +2,16 @@
 // for the scene, compared with tests/golden/render_core_scene.png (llvmpipe: with a tolerance).
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/image_cache.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "paint/render_core/text_shape.hpp"
-#include "platform/event_loop.hpp"
 #include "platform/fonts.hpp"
-#include "platform/window.hpp"
-#include "shell/ui_shell_gfx/gpu.hpp"
+#include "tests/support/gl/offscreen_gpu.hpp"
 
 using namespace velmar::render_core;
-namespace gfx = velmar::ui_shell_gfx;
 namespace platform = velmar::platform;
 using namespace std::chrono_literals;
 
@@ -39,19 +29,9 @@ std::shared_ptr<const std::vector<std::uint8_t>> plex_regular() {
 class GlyphDraw : public testing::Test {
 protected:
     void SetUp() override {
-        auto loop = platform::EventLoop::create();
-        ASSERT_TRUE(loop) << loop.error().message;
-        loop_ = std::move(*loop);
-        platform::WindowAttributes attributes;
-        attributes.title = "glyphs";
-        attributes.width = kWidth;
-        attributes.height = kHeight;
-        attributes.decorations = false;
-        auto window = platform::Window::create(attributes);
-        ASSERT_TRUE(window) << window.error().message;
-        auto gpu = gfx::Gpu::create(*window, gfx::GpuSettings{});
-        ASSERT_TRUE(gpu) << gpu.error().message;
-        gpu_ = std::move(*gpu);
+        auto screen = velmar::gl_test::OffscreenGpu::create("glyphs", kWidth, kHeight);
+        ASSERT_TRUE(screen) << screen.error();
+        screen_ = std::move(*screen);
         font_ = plex_regular();
         ASSERT_TRUE(font_ && !font_->empty());
         ladder_ = std::make_unique<GlyphLadder>(4096, make_gl_atlas_storage, [font = font_] {
@@ -65,8 +45,7 @@ protected:
     void TearDown() override {
         glyphs_.reset();
         ladder_.reset();
-        gpu_.reset();
-        loop_.reset();
+        screen_.reset();
     }
 
     // Lays out the text at `size` px with its baseline at (x, y); true when every glyph was resident
@@ -102,8 +81,7 @@ protected:
         FAIL() << "glyphs never became resident";
     }
 
-    std::unique_ptr<platform::EventLoop> loop_;
-    std::unique_ptr<gfx::Gpu> gpu_;
+    std::unique_ptr<velmar::gl_test::OffscreenGpu> screen_;
     std::shared_ptr<const std::vector<std::uint8_t>> font_;
     std::unique_ptr<GlyphLadder> ladder_;
     std::unique_ptr<Quads> glyphs_;
@@ -134,11 +112,10 @@ TEST_F(GlyphDraw, TextOfSeveralRungsLandsOnItsBaseline) {
         for (const Line& line : kLines) all = push_text("Hg", line.size, 10.0f, line.baseline, {1, 1, 1, 1}) && all;
         return all;
     });
-    ASSERT_TRUE(gpu_->begin_frame(gpu_->first_target()));
-    gpu_->clear(0, 0, 0, 1);
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
     glyphs_->upload(kWidth, kHeight, 1.0f);
     glyphs_->draw();
-    const auto image = gpu_->read_pixels(gpu_->first_target());
+    const auto image = screen_->read_pixels();
     for (const Line& line : kLines) {
         SCOPED_TRACE(line.size);
         // Ink above the baseline, within the size; nothing far to the right of "Hg".
@@ -177,34 +154,14 @@ TEST_F(GlyphDraw, ComposedSceneMatchesItsGolden) {
     images.draw((*quads)->list(), 42, {250, 20, 48, 48}, 24, 1.0f, 1.0f);
     (*quads)->push({24, 170, 270, 8}, {4, 4, 4, 4}, {0.8f, 0.2f, 0.1f, 0.6f}, false, 0);
 
-    ASSERT_TRUE(gpu_->begin_frame(gpu_->first_target()));
-    gpu_->clear(0.0093, 0.0103, 0.0137, 1);
+    ASSERT_TRUE(screen_->begin_frame(0.0093, 0.0103, 0.0137));
     (*rects)->upload(kWidth, kHeight, 1.0f);
     (*rects)->draw();
     (*quads)->upload(kWidth, kHeight, 1.0f);
     (*quads)->draw();
     glyphs_->upload(kWidth, kHeight, 1.0f);
     glyphs_->draw();
-    const auto image = gpu_->read_pixels(gpu_->first_target());
+    const auto image = screen_->read_pixels();
 
-    const std::filesystem::path golden = std::filesystem::path(VELMAR_SOURCE_DIR) / "tests/golden/render_core_scene.png";
-    if (std::getenv("VELMAR_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(stbi_write_png(golden.c_str(), kWidth, kHeight, 4, image.data(), kWidth * 4));
-        GTEST_SKIP() << "golden written to " << golden;
-    }
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> expected(stbi_load(golden.c_str(), &width, &height, &channels, 4), stbi_image_free);
-    ASSERT_TRUE(expected) << "missing golden " << golden << " (VELMAR_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    int off = 0, worst = 0;
-    for (std::size_t at = 0; at < image.size(); ++at) {
-        const int diff = std::abs(static_cast<int>(image[at]) - static_cast<int>(expected.get()[at]));
-        worst = std::max(worst, diff);
-        if (diff > 6) ++off;
-    }
-    // Rasterisers differ in edge pixels only: a few off bytes, none far off.
-    EXPECT_LT(off, static_cast<int>(image.size() / 200)) << "worst " << worst;
-    EXPECT_LT(worst, 96);
+    velmar::gl_test::expect_matches_golden(image, kWidth, kHeight, "render_core_scene.png");
 }
