@@ -361,10 +361,10 @@ void Dock::set_spotlight(std::optional<PanelId> id) {
 // ---------------------------------------------------------------- forwarding
 
 std::expected<void, std::unique_ptr<DockPanel>> Dock::forward_to_panel(PanelId id, std::unique_ptr<DockPanel> payload,
-                                                                       TextContext& text) {
+                                                                       FontSystem& fonts) {
     DockPanel* target = panel(id);
     if (!target) return std::unexpected(std::move(payload));
-    target->take_payload(std::move(payload), style_, text);
+    target->take_payload(std::move(payload), style_, fonts);
     return {};
 }
 
@@ -372,8 +372,8 @@ void Dock::broadcast_component_flag(bool value) {
     for (PanelEntry& e : panels_) e.panel->broadcast_component_flag(value);
 }
 
-void Dock::refit_labels(TextContext& text) {
-    for (PanelEntry& e : panels_) e.panel->refit_labels(text);
+void Dock::refit_labels(FontSystem& fonts) {
+    for (PanelEntry& e : panels_) e.panel->refit_labels(fonts);
 }
 
 bool Dock::any_transient() const {

@@ -123,9 +123,9 @@ public:
     // ---- forwarding
     // Hands a payload to a panel's take_payload; given back when the panel is gone.
     std::expected<void, std::unique_ptr<DockPanel>> forward_to_panel(PanelId id, std::unique_ptr<DockPanel> payload,
-                                                                     TextContext& text);
+                                                                     FontSystem& fonts);
     void broadcast_component_flag(bool value);
-    void refit_labels(TextContext& text);
+    void refit_labels(FontSystem& fonts);
     bool any_transient() const;
     std::optional<float> next_frame_in() const;
     OverlayCollector overlays(std::uint64_t argument) const;

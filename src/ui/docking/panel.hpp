@@ -4,7 +4,6 @@
 // so a panel overrides only what it does; the dock never learns the concrete type (hosts reach it
 // with dynamic_cast through Dock::panel). Frame thread only.
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,59 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/painter.hpp"
+#include "paint/ui_paint/text.hpp"
 #include "ui/docking/geometry.hpp"
 #include "ui/docking/style.hpp"
 
 namespace velmar::docking {
 
-// The window's text shaping context as panels and components measure with it; the widget kit's
-// font system stands behind it. It is the "host data" the dock passes through to panels.
-class TextContext {
-public:
-    virtual ~TextContext() = default;
-    // Width of the first visual line of `text` at the given metrics (sans-serif, regular).
-    virtual float text_width(std::string_view text, float font_size, float line_height) = 0;
-};
-
-// One line of text as a pane keeps it: text, metrics, colour word (0xAARRGGBB) and the box it is
-// drawn in. The window shapes, fits (eliding to max_width) and draws it after all panes painted.
-struct Label {
-    std::string text;
-    float font_size = 0.0f;
-    float line_height = 0.0f;
-    std::uint32_t colour = 0xFFD8DCE2;
-    float x = 0.0f;
-    float y = 0.0f;
-    float max_width = std::numeric_limits<float>::infinity();
-    float height = 0.0f;  // the line is centred in it; the line height unless placed otherwise
-    float natural_width = 0.0f;  // last measured, unelided
-
-    Label() = default;
-    Label(std::string text_, float font_size_, float line_height_, TextContext& context);
-    void set_text(std::string_view text_) {
-        if (text_ != text) text = text_;
-    }
-    // Measures again, for example after the fonts changed.
-    void remeasure(TextContext& context) { natural_width = context.text_width(text, font_size, line_height); }
-};
-
-// A deferred text draw: a label owned by its pane or component, and where it may show.
-struct LabelDraw {
-    const Label* label = nullptr;
-    Rect clip;
-};
-using LabelList = std::vector<LabelDraw>;
-
-// The painter's shape operations the dock and the panes draw with; alpha is multiplied by the
-// painter's own opacity. The client's painter implements it.
-class Painter {
-public:
-    virtual ~Painter() = default;
-    virtual void rounded_rect(Rect rect, Radii radii, Colour colour) = 0;
-    virtual void rect(Rect rect, Colour colour) = 0;
-    // Consecutive groups of three points are triangles, translated by (dx, dy).
-    virtual void glyphs(std::span<const Point> points, float dx, float dy, Colour colour) = 0;
-};
+// Panels and components measure and shape with the window's font system (the "host data" the
+// dock passes through); labels are the widget kit's, drawn by the window after all panes painted,
+// and shapes go into the kit's painter (its `mesh` takes triangles).
+using ui_paint::FontSystem;
+using LabelList = std::vector<ui_paint::LabelRef>;
 
 // A shape the host draws over the panes (spotlight dims, a tab switch's veil).
 struct OverlayRecord {
@@ -144,29 +103,29 @@ public:
     virtual ~DockPanel() = default;
 
     virtual void set_rect(Rect) {}
-    virtual PressResult press_plain(Point at, const DockStyle& style, TextContext& text) { return press(at, 0, style, text); }
-    virtual PressResult press(Point, std::uint32_t /*modifiers*/, const DockStyle&, TextContext&) { return PressResult::kCapture; }
-    virtual DragMoveOutcome drag_move(Point, const DockStyle&, TextContext&) { return {}; }
+    virtual PressResult press_plain(Point at, const DockStyle& style, FontSystem& fonts) { return press(at, 0, style, fonts); }
+    virtual PressResult press(Point, std::uint32_t /*modifiers*/, const DockStyle&, FontSystem&) { return PressResult::kCapture; }
+    virtual DragMoveOutcome drag_move(Point, const DockStyle&, FontSystem&) { return {}; }
     virtual bool release() { return false; }
     virtual bool wheel(Point, float /*delta*/, bool /*modifier*/) { return false; }
-    virtual bool key(const KeyEvent&, TextContext&) { return false; }
+    virtual bool key(const KeyEvent&, FontSystem&) { return false; }
     virtual void set_hovered(bool) {}
     virtual bool escape_unhovers() { return false; }
-    virtual bool hover_move(Point, const DockStyle&, TextContext&) { return false; }
+    virtual bool hover_move(Point, const DockStyle&, FontSystem&) { return false; }
     virtual std::uint8_t cursor_at(Point) { return kDefaultCursor; }
     virtual void cancel_gesture() {}
     virtual void set_area(Rect) {}
     virtual bool is_modal() const { return false; }
     virtual bool pointer_leave() { return false; }
     // A payload this panel gave up earlier comes back (a cancelled tear-off).
-    virtual void take_payload(std::unique_ptr<DockPanel>, const DockStyle&, TextContext&) {}
+    virtual void take_payload(std::unique_ptr<DockPanel>, const DockStyle&, FontSystem&) {}
     // Minimum content size; 0 or less on an axis for none.
     virtual Size min_size(const DockStyle&) const { return {}; }
     virtual void set_scale(float) {}
     virtual void broadcast_component_flag(bool) {}
     virtual void set_maximized(bool) {}
     virtual std::optional<std::string> selected_title() const { return std::nullopt; }
-    virtual void refit_labels(TextContext&) {}
+    virtual void refit_labels(FontSystem&) {}
     virtual TabsInfo tabs_info() const { return {}; }
     virtual std::optional<std::string> selected_instance() const { return std::nullopt; }
     virtual std::optional<std::uint64_t> signature() const { return std::nullopt; }
@@ -175,14 +134,14 @@ public:
     virtual bool select_instance(std::string_view) { return false; }
     virtual std::optional<std::string> take_double_click() { return std::nullopt; }
     virtual std::optional<PendingCommand> take_command() { return std::nullopt; }
-    virtual bool set_title(std::string_view /*instance_id*/, std::string_view /*title*/, TextContext&) { return false; }
+    virtual bool set_title(std::string_view /*instance_id*/, std::string_view /*title*/, FontSystem&) { return false; }
     virtual bool tick(double /*dt*/, Point /*pointer*/, const DockStyle&) { return false; }
     virtual bool is_animating() const { return false; }
     virtual bool has_transient() const { return false; }
     virtual bool dismiss_transient(std::uint64_t /*argument*/) { return false; }
     // Seconds until the panel next needs a frame of its own, if it knows.
     virtual std::optional<float> next_frame_in() const { return std::nullopt; }
-    virtual void paint(Painter&, LabelList&, Rect, float /*opacity*/, const DockStyle&, TextContext&) {}
+    virtual void paint(ui_paint::Painter&, LabelList&, Rect, float /*opacity*/, const DockStyle&, FontSystem&) {}
     virtual void overlays(const OverlayArgs&) {}
     virtual std::optional<OverlayRecord> dim_records() const { return std::nullopt; }
 };

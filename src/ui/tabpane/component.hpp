@@ -19,11 +19,11 @@ namespace velmar::tabpane {
 using docking::KeyEvent;
 using docking::LabelList;
 using docking::OverlayArgs;
-using docking::Painter;
 using docking::Point;
 using docking::Rect;
 using docking::SavedHalf;
-using docking::TextContext;
+using docking::FontSystem;
+using ui_paint::Painter;
 
 // Which kind a tab is and which instance: the key its saved halves are stored under.
 struct Description {
@@ -43,7 +43,7 @@ public:
 
     virtual void set_rect(Rect) {}
     // Text goes onto the label list; the window draws it after every pane painted.
-    virtual void paint(Painter&, LabelList&, Rect /*content*/, TextContext&) {}
+    virtual void paint(Painter&, LabelList&, Rect /*content*/, FontSystem&) {}
     virtual void overlays(const OverlayArgs&) {}
     virtual void set_scale(float) {}
     virtual void set_flag(bool) {}
@@ -57,7 +57,7 @@ public:
     virtual bool release() { return false; }
     // The point (-10000, -10000) means the pointer left.
     virtual bool drag_move(Point) { return false; }
-    virtual bool key(const KeyEvent&, TextContext&) { return false; }
+    virtual bool key(const KeyEvent&, FontSystem&) { return false; }
     virtual void set_hovered(bool) {}
     virtual bool escape_unhovers() { return false; }
     virtual HoverAnswer hover_move(Point) { return {}; }
@@ -66,7 +66,7 @@ public:
     virtual bool is_animating() const { return true; }
     virtual bool has_transient() const { return false; }
     virtual bool dismiss_transient(std::uint64_t /*argument*/) { return false; }
-    virtual void refit_labels(TextContext&) {}
+    virtual void refit_labels(FontSystem&) {}
     virtual std::optional<Description> describe() const { return std::nullopt; }
     // The config half is shared with everybody who opens the dashboard; the personal half is how
     // this user looks at the tab. Null for none.

@@ -15,11 +15,11 @@ const KindEntry* KindRegistry::find(std::string_view type_id) const {
 }
 
 std::unique_ptr<Component> KindRegistry::create(std::string_view type_id, std::string_view instance_id,
-                                                SavedHalf config, const TabStyle& style, TextContext& text) const {
+                                                SavedHalf config, const TabStyle& style, FontSystem& fonts) const {
     if (const KindEntry* kind = find(type_id); kind && kind->factory)
-        return kind->factory(text, style, instance_id, std::move(config));
+        return kind->factory(fonts, style, instance_id, std::move(config));
     return std::make_unique<UnknownComponent>(std::string(type_id), std::string(instance_id), std::move(config), style,
-                                              colour_provider_, text);
+                                              colour_provider_, fonts);
 }
 
 bool KindRegistry::accepts(std::string_view type_id, std::string_view config) const {

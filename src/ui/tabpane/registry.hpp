@@ -6,7 +6,7 @@
 //
 //   KindRegistry kinds;
 //   kinds.register_kind("hub.v1", "Hub", make_hub, accept_any);
-//   auto tab = kinds.create("hub.v1", "hub-1", config, style, text);
+//   auto tab = kinds.create("hub.v1", "hub-1", config, style, fonts);
 #include <functional>
 #include <memory>
 #include <span>
@@ -19,7 +19,7 @@
 
 namespace velmar::tabpane {
 
-using ComponentFactory = std::function<std::unique_ptr<Component>(TextContext& text, const TabStyle& style,
+using ComponentFactory = std::function<std::unique_ptr<Component>(FontSystem& fonts, const TabStyle& style,
                                                                   std::string_view instance_id, SavedHalf config)>;
 // Whether a kind accepts a config (its bytes).
 using ConfigCheck = bool (*)(std::string_view config);
@@ -44,7 +44,7 @@ public:
 
     // The kind's component, or the placeholder for a type id nobody registered.
     std::unique_ptr<Component> create(std::string_view type_id, std::string_view instance_id, SavedHalf config,
-                                      const TabStyle& style, TextContext& text) const;
+                                      const TabStyle& style, FontSystem& fonts) const;
     // The config check of the last entry with the type id; true when none has it.
     bool accepts(std::string_view type_id, std::string_view config) const;
 

@@ -5,18 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "paint/ui_paint/colour.hpp"
 #include "ui/docking/geometry.hpp"
 
 namespace velmar::tabpane {
-
-// Alpha as a float with sRGB bytes, the widget kit's colour form for buttons and icons.
-struct PackedColour {
-    float alpha = 0.0f;
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    bool operator==(const PackedColour&) const = default;
-};
 
 using Rgb = std::array<std::uint8_t, 3>;
 
@@ -25,12 +17,13 @@ struct TabStyle {
     docking::Colour track{};
     docking::Colour selected_tab{};
     docking::Colour content{};
-    PackedColour button_idle;
-    PackedColour button_hover;
-    PackedColour button_pressed;
-    PackedColour icon_idle;
-    PackedColour icon_hover;
-    PackedColour icon_pressed;
+    // Buttons and icons in the kit's colour form; transparent until the style source fills them.
+    ui_paint::Rgba button_idle{0, 0, 0, 0.0f};
+    ui_paint::Rgba button_hover{0, 0, 0, 0.0f};
+    ui_paint::Rgba button_pressed{0, 0, 0, 0.0f};
+    ui_paint::Rgba icon_idle{0, 0, 0, 0.0f};
+    ui_paint::Rgba icon_hover{0, 0, 0, 0.0f};
+    ui_paint::Rgba icon_pressed{0, 0, 0, 0.0f};
     float header_height = 26.0f;
     float plus_to_actions_gap = 24.0f;
     float flare_radius = 12.0f;

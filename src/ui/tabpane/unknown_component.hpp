@@ -14,21 +14,22 @@ namespace velmar::tabpane {
 class UnknownComponent final : public Component {
 public:
     UnknownComponent(std::string type_id, std::string instance_id, SavedHalf config, const TabStyle& style,
-                     ColourProvider colour_provider, TextContext& text);
+                     ColourProvider colour_provider, FontSystem& fonts);
 
     void set_rect(Rect rect) override { rect_ = rect; }
-    void paint(Painter& painter, LabelList& labels, Rect content, TextContext& text) override;
-    void refit_labels(TextContext& text) override { message_.remeasure(text); }
+    void paint(Painter& painter, LabelList& labels, Rect content, FontSystem& fonts) override;
+    // After a font change: the ellipsis is measured again and the next fit reshapes.
+    void refit_labels(FontSystem& fonts) override { message_.remeasure_ellipsis(fonts); }
     std::optional<Description> describe() const override { return Description{type_id_, instance_id_}; }
     SavedHalf config_half() const override { return config_; }
     SavedHalf personal_half() const override { return personal_; }
     std::optional<std::uint64_t> signature() const override { return generation_; }
     void restore_personal(SavedHalf personal) override;
 
-    const docking::Label& message() const { return message_; }
+    const ui_paint::Label& message() const { return message_; }
 
 private:
-    docking::Label message_;
+    ui_paint::Label message_;
     std::string type_id_;
     std::string instance_id_;
     SavedHalf config_;

@@ -11,7 +11,6 @@ namespace velmar::docking {
 namespace {
 
 using testing::FakePanel;
-using testing::FixedWidthText;
 using testing::PanelLog;
 
 class DockTest : public ::testing::Test {
@@ -234,7 +233,7 @@ TEST_F(DockTest, ForwardingAndBroadcasts) {
     auto log_one = std::make_shared<PanelLog>();
     const PanelId one = *dock_.insert(std::make_unique<FakePanel>(log_one), 0, std::nullopt);
     const PanelId two = add(one, Side::kRight);
-    FixedWidthText text;
+    platform::FontSystem text;  // passed through, never read by the dock
 
     EXPECT_TRUE(dock_.forward_to_panel(one, std::make_unique<FakePanel>(), text).has_value());
     auto payload_log = std::make_shared<PanelLog>();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.hpp"
 #include "ui/docking/panel.hpp"
 
 namespace velmar::docking::testing {
@@ -24,11 +25,11 @@ public:
     const std::string& name() const { return name_; }
     void set_hovered(bool on) override { log_->calls.push_back(on ? "hovered" : "unhovered"); }
     void cancel_gesture() override { log_->calls.push_back("cancel_gesture"); }
-    void take_payload(std::unique_ptr<DockPanel>, const DockStyle&, TextContext&) override {
+    void take_payload(std::unique_ptr<DockPanel>, const DockStyle&, FontSystem&) override {
         log_->calls.push_back("take_payload");
     }
     void broadcast_component_flag(bool value) override { log_->calls.push_back(value ? "flag:1" : "flag:0"); }
-    void refit_labels(TextContext&) override { log_->calls.push_back("refit"); }
+    void refit_labels(FontSystem&) override { log_->calls.push_back("refit"); }
     Size min_size(const DockStyle&) const override { return min; }
     std::optional<std::uint64_t> signature() const override { return own_signature; }
     bool has_transient() const override { return transient; }
@@ -42,13 +43,6 @@ public:
 private:
     std::shared_ptr<PanelLog> log_;
     std::string name_;
-};
-
-class FixedWidthText : public TextContext {
-public:
-    float text_width(std::string_view text, float font_size, float) override {
-        return static_cast<float>(text.size()) * font_size * 0.5f;
-    }
 };
 
 }  // namespace velmar::docking::testing

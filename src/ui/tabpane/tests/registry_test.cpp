@@ -3,19 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "base/json/json.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "platform/fonts.hpp"
 #include "ui/tabpane/unknown_component.hpp"
 
 namespace velmar::tabpane {
 namespace {
 
-// Widths that depend on the font size, so a change of fonts shows in a re-measure.
-class ScaledText : public TextContext {
-public:
-    float text_width(std::string_view text, float font_size, float) override {
-        return static_cast<float>(text.size()) * font_size * factor;
-    }
-    float factor = 0.5f;
-};
+// One font system with the embedded families for every test here.
+platform::FontSystem& test_fonts() {
+    static platform::FontSystem system;
+    static const bool installed = (platform::install_embedded_fonts(system), true);
+    (void)installed;
+    return system;
+}
 
 // A kind that remembers which factory built it.
 class NamedComponent : public Component {
@@ -31,7 +32,7 @@ private:
 };
 
 ComponentFactory named(std::string name) {
-    return [name](TextContext&, const TabStyle&, std::string_view instance, SavedHalf) {
+    return [name](FontSystem&, const TabStyle&, std::string_view instance, SavedHalf) {
         return std::make_unique<NamedComponent>(name, std::string(instance));
     };
 }
@@ -42,7 +43,7 @@ bool reject_empty(std::string_view config) { return !config.empty(); }
 
 class RegistryTest : public ::testing::Test {
 protected:
-    ScaledText text_;
+    platform::FontSystem& text_ = test_fonts();
     TabStyle style_;
     KindRegistry kinds_;
 };
@@ -90,7 +91,7 @@ TEST_F(RegistryTest, AnUnknownKindKeepsItsIdsAndHalvesExactly) {
 
     auto bare = kinds_.create("chart.v9", "inst-8", nullptr, style_, text_);
     EXPECT_FALSE(bare->config_half());
-    EXPECT_EQ(dynamic_cast<UnknownComponent&>(*bare).message().text, "Unknown component: chart.v9");
+    EXPECT_EQ(dynamic_cast<UnknownComponent&>(*bare).message().text(), "Unknown component: chart.v9");
 }
 
 TEST_F(RegistryTest, DefaultsOfAComponentThatProvidesNothing) {
@@ -105,14 +106,6 @@ TEST_F(RegistryTest, DefaultsOfAComponentThatProvidesNothing) {
     EXPECT_FALSE(plain.press(Point{}, 1));
 }
 
-// Paints through a recording painter that must stay untouched: the placeholder only pushes text.
-class NoShapes : public docking::Painter {
-public:
-    void rounded_rect(Rect, docking::Radii, docking::Colour) override { ADD_FAILURE() << "no shapes expected"; }
-    void rect(Rect, docking::Colour) override { ADD_FAILURE() << "no shapes expected"; }
-    void glyphs(std::span<const Point>, float, float, docking::Colour) override { ADD_FAILURE() << "no shapes expected"; }
-};
-
 TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageAndTakesTheProvidedColour) {
     style_.title_colour = {0x12, 0x34, 0x56};
     style_.title_font_size = 14.0f;
@@ -120,7 +113,7 @@ TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageAndTakesTheProvidedColour) {
     auto tab = kinds_.create("x.v2", "i", nullptr, style_, text_);
     auto& placeholder = dynamic_cast<UnknownComponent&>(*tab);
     EXPECT_EQ(placeholder.message().colour, 0xFF123456u);
-    EXPECT_EQ(placeholder.message().font_size, 14.0f);
+    EXPECT_EQ(placeholder.message().font_size(), 14.0f);
 
     struct Case {
         Rect rect;
@@ -130,15 +123,18 @@ TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageAndTakesTheProvidedColour) {
         {{100, 50, 300, 200}, {116, 66, 268, 20}},  // line height 18 < 20: at least 20 high
         {{0, 0, 20, 10}, {16, 16, 0, 20}},          // narrower than the margins: width 0
     };
-    NoShapes painter;
+    // The placeholder only pushes text: the painter stays empty.
+    ui_paint::Painter painter;
     for (const Case& c : cases) {
         docking::LabelList labels;
         tab->set_rect(c.rect);
         tab->paint(painter, labels, c.rect, text_);
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0].label, &placeholder.message());
-        EXPECT_EQ(labels[0].clip, c.clip);
+        const ui_paint::Rect clip = labels[0].clip;
+        EXPECT_EQ((Rect{clip.x, clip.y, clip.width, clip.height}), c.clip);
     }
+    EXPECT_TRUE(painter.vertices.empty());
 
     kinds_.set_colour_provider([] { return 0x80FF0000u; });
     auto coloured = kinds_.create("x.v2", "j", nullptr, style_, text_);
@@ -147,14 +143,17 @@ TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageAndTakesTheProvidedColour) {
     EXPECT_EQ(labels.at(0).label->colour, 0x80FF0000u);
 }
 
-TEST_F(RegistryTest, RefitRemeasuresTheMessage) {
+TEST_F(RegistryTest, TheMessageMeasuresWithTheFontSystem) {
     auto tab = kinds_.create("x.v2", "i", nullptr, style_, text_);
-    const auto& message = dynamic_cast<UnknownComponent&>(*tab).message();
-    const float before = message.natural_width;
-    EXPECT_GT(before, 0.0f);
-    text_.factor = 1.0f;
+    ui_paint::Label& message = const_cast<ui_paint::Label&>(dynamic_cast<UnknownComponent&>(*tab).message());
+    const float natural = message.natural_width(text_);
+    EXPECT_GT(natural, 0.0f);
+    EXPECT_FLOAT_EQ(natural, ui_paint::text_width("Unknown component: x.v2", style_.title_font_size,
+                                                  style_.title_line_height, text_));
     tab->refit_labels(text_);
-    EXPECT_FLOAT_EQ(message.natural_width, 2.0f * before);
+    message.max_width = natural / 2.0f;
+    message.fit(text_);
+    EXPECT_TRUE(message.is_cut()) << "narrow boxes elide the message";
 }
 
 // A dashboard's tab list written by a newer client: kinds this one does not know are opened and
@@ -174,7 +173,7 @@ struct TabsDoc {
 constexpr auto json_fields(json::Tag<TabsDoc>) { return json::record("TabsDoc", json::field("tabs", &TabsDoc::tabs)); }
 
 TEST_F(RegistryTest, UnknownKindsSurviveADocumentRoundTrip) {
-    kinds_.register_kind("hub.v1", "Hub", [](TextContext&, const TabStyle&, std::string_view instance, SavedHalf config) {
+    kinds_.register_kind("hub.v1", "Hub", [](FontSystem&, const TabStyle&, std::string_view instance, SavedHalf config) {
         // A known kind that keeps its config as given, like the built-in ones do on load.
         class Kept : public Component {
         public:
