@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode.hpp"
+
 namespace velmar::identity {
 
-// True for the code points of the Unicode White_Space property.
-bool is_white_space(char32_t code_point) noexcept;
-
-// The text without Unicode white space at either end; a view into `text`.
-std::string_view trim(std::string_view text) noexcept;
+// White space and trimming come from base, shared with the data store.
+using unicode::is_white_space;
+using unicode::trim;
 
 // The complete Unicode lower-case mapping of `text`: one-to-many mappings (U+0130) and the final
 // sigma rule included. Bytes that are not valid UTF-8 are copied unchanged.

@@ -4,7 +4,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "agentdata/agentdata/statement.hpp"
-#include "agentdata/agentdata/unicode_text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::agentdata {
 namespace page {
@@ -34,11 +34,7 @@ std::string strip_semicolon(std::string_view statement) {
     const std::vector<StatementToken> list = statement::tokens(statement);
     std::string_view kept = statement;
     if (!list.empty() && list.back().is(';')) kept = statement.substr(0, list.back().offset);
-    std::u32string points = code_points(kept);
-    std::size_t end = points.size();
-    while (end > 0 && is_unicode_space(points[end - 1])) --end;
-    points.resize(end);
-    return encode_utf8(points);
+    return std::string(unicode::trim_end(kept));
 }
 
 std::string wrap(std::string_view statement, std::uint64_t offset, std::uint64_t limit) {

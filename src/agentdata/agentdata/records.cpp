@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agentdata/agentdata/unicode_text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::agentdata {
 
@@ -94,12 +95,7 @@ std::optional<std::pair<std::string, std::string>> Catalog::first_table() const 
 }
 
 std::vector<CatalogRow> Catalog::browse_rows(std::string_view filter) const {
-    const std::u32string points = code_points(filter);
-    std::size_t first = 0, last = points.size();
-    while (first < last && is_unicode_space(points[first])) ++first;
-    while (last > first && is_unicode_space(points[last - 1])) --last;
-    const std::string trimmed = encode_utf8(std::u32string_view(points).substr(first, last - first));
-    const std::string needle = lower_unicode(trimmed);
+    const std::string needle = lower_unicode(unicode::trim(filter));
 
     std::vector<CatalogRow> lines;
     for (const CatalogSchema& schema : schemas) {

@@ -62,27 +62,4 @@ std::string lower_unicode(std::string_view text) {
     return out;
 }
 
-std::string encode_utf8(std::u32string_view points) {
-    std::string out;
-    out.reserve(points.size());
-    for (char32_t c : points) {
-        if (c >= 0xDC00 && c <= 0xDCFF) {
-            out.push_back(static_cast<char>(c - 0xDC00));
-            continue;
-        }
-        utf8proc_uint8_t encoded[4];
-        const utf8proc_ssize_t written =
-            utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), encoded);
-        out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(written));
-    }
-    return out;
-}
-
-bool is_unicode_space(char32_t c) {
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0) return true;
-    const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-           category == UTF8PROC_CATEGORY_ZP;
-}
-
 }  // namespace velmar::agentdata

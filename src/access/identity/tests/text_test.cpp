@@ -26,20 +26,6 @@ TEST(ToLower, FullUnicodeMapping) {
     }
 }
 
-TEST(Trim, UnicodeWhiteSpaceAtBothEnds) {
-    constexpr std::tuple<const char*, const char*> kCases[] = {
-        {"  two words \t", "two words"},
-        {"\xE3\x80\x80name\xC2\xA0", "name"},  // ideographic space, no-break space
-        {"\xE2\x80\x8Bname", "\xE2\x80\x8Bname"},  // zero-width space is not white space
-        {"   ", ""},
-        {"", ""},
-    };
-    for (auto [text, trimmed] : kCases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(trim(text), trimmed);
-    }
-}
-
 TEST(CompareLowered, ByteWiseWithPrefixFirst) {
     EXPECT_EQ(compare_lowered("Quant", "quant"), 0);
     EXPECT_LT(compare_lowered("quant", "Quants"), 0);
