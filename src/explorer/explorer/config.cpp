@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/table/tree/siphash.hpp"
+#include "base/hash.hpp"
 
 namespace velmar::explorer {
 namespace {
@@ -181,7 +181,7 @@ std::string ExplorerConfig::debug_text() const {
 }
 
 std::uint64_t ExplorerConfig::fingerprint() const {
-    table::SipHasher13 hasher(0, 0);
+    SipHasher13 hasher(0, 0);
     hasher.write(debug_text());
     hasher.write_u8(0xFF);
     return hasher.finish();

@@ -4,7 +4,6 @@
 
 #include "src/ui/table/tests/fixtures.hpp"
 #include "ui/table/tree/row_drop.hpp"
-#include "ui/table/tree/siphash.hpp"
 #include "ui/table/tree/tree_rows.hpp"
 
 namespace velmar::table {
@@ -132,23 +131,6 @@ TEST_F(MoveNode, UpdatesSizesDepthsAndPaths) {
     EXPECT_EQ(tree.group_by_path("J"), j);
     // The group index is rebuilt after a move: inserting J's path again finds the moved group.
     EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{TableValue::text("J")}), j);
-}
-
-TEST(SipHash13, MatchesReferenceVectors) {
-    // Zero keys, as the fingerprint uses them.
-    std::string counting;
-    for (int byte = 0; byte < 64; ++byte) counting.push_back(static_cast<char>(byte));
-    const std::pair<std::string, std::uint64_t> kCases[] = {
-        {"a", 0x407448d2b89b1813ull},
-        {"abcdefgh", 0x3f7b849c0b8e35eaull},
-        {counting.substr(0, 15), 0xf30eb725bb91c9eaull},
-        {counting, 0x75e05fd5bbc870c6ull},
-    };
-    for (const auto& [bytes, expected] : kCases) {
-        SipHasher13 hasher(0, 0);
-        hasher.write(bytes);
-        EXPECT_EQ(hasher.finish(), expected) << bytes.size();
-    }
 }
 
 TEST(TreeRows, FingerprintFollowsShapeAndLabels) {

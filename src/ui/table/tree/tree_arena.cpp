@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/table/tree/siphash.hpp"
+#include "base/hash.hpp"
 #include "ui/table/tree/totals.hpp"
 
 namespace velmar::table {

@@ -1,9 +1,11 @@
 #pragma once
-// SipHash-1-3 over a byte stream, fed piece by piece (the tree fingerprint's hash).
+// SipHash-1-3 over a byte stream, fed piece by piece: the fingerprints of the table's row tree and
+// of the explorer's configuration. Stable within a run and across runs; not a keyed MAC unless
+// given secret keys.
 #include <cstdint>
 #include <string_view>
 
-namespace velmar::table {
+namespace velmar {
 
 class SipHasher13 {
 public:
@@ -21,4 +23,4 @@ private:
     std::uint64_t length_ = 0;
 };
 
-}  // namespace velmar::table
+}  // namespace velmar

@@ -1,8 +1,8 @@
-#include "ui/table/tree/siphash.hpp"
+#include "base/hash.hpp"
 
 #include <bit>
 
-namespace velmar::table {
+namespace velmar {
 namespace {
 
 struct State {
@@ -62,4 +62,4 @@ std::uint64_t SipHasher13::finish() const {
     return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
 
-}  // namespace velmar::table
+}  // namespace velmar
