@@ -1,12 +1,15 @@
 // Data-view model costs: the staged build of a large tree answer (three grouping levels, five
-// measures a row), the diff of two such answers, and reading and writing a specification.
+// measures a row), with and without a filter, the diff of two such answers, the rebuild with
+// change marks, and reading and writing a specification.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dataview {
 namespace {
@@ -71,14 +74,22 @@ void BM_DiffTreeAnswers(benchmark::State& state) {
 }
 BENCHMARK(BM_DiffTreeAnswers)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The staged build of one answer, end to end, on the caller's thread.
+// The staged build of one answer, end to end, on the caller's thread; each stage's mean time is
+// reported beside the total (ms), as the performance registry recorded it.
 void BM_BuildTreeAnswer(benchmark::State& state) {
     BuildInputs inputs;
     inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 0, 0.0));
     inputs.spec = make_spec();
+    ui_shell::perf_take_spans();
+    ui_shell::perf_set_recording(true);
     for (auto _ : state) {
         BuiltView view = build_view(inputs);
         benchmark::DoNotOptimize(view.shape);
+    }
+    ui_shell::perf_set_recording(false);
+    for (const ui_shell::PerfSpanTotal& span : ui_shell::perf_take_spans()) {
+        state.counters[std::string(span.name)] =
+            std::chrono::duration<double, std::milli>(span.total).count() / static_cast<double>(state.iterations());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -97,6 +108,43 @@ void BM_RebuildWithDiff(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RebuildWithDiff)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rebuild with the show-changes switch on: the diff's marks and "Δ prev" columns.
+void BM_RebuildWithChanges(benchmark::State& state) {
+    BuildInputs inputs;
+    inputs.previous = std::make_shared<const ViewData>(make_answer(state.range(0), 0, 0.0));
+    inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 10, 1.0));
+    inputs.spec = make_spec();
+    inputs.show_changes = true;
+    for (auto _ : state) {
+        BuiltView view = build_view(inputs);
+        benchmark::DoNotOptimize(view.data);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RebuildWithChanges)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A build with a table filter that keeps every other fund: the arena is rebuilt from the kept
+// rows, the partial root and the totals roll up again.
+void BM_BuildFilteredTreeAnswer(benchmark::State& state) {
+    BuildInputs inputs;
+    inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 0, 0.0));
+    inputs.spec = make_spec();
+    inputs.filter.global = [](const table::TableValue& value) {
+        const std::string text = table::table_value_text(value);
+        return text.starts_with("Fund ") && (text.back() - '0') % 2 == 0;
+    };
+    inputs.filter.level = 1;
+    std::uint64_t hidden = 0;
+    for (auto _ : state) {
+        BuiltView view = build_view(inputs);
+        hidden = view.filter_stats.hidden;
+        benchmark::DoNotOptimize(view.shape);
+    }
+    state.counters["rows_hidden"] = static_cast<double>(hidden);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildFilteredTreeAnswer)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SpecReadText(benchmark::State& state) {
     std::string text;

@@ -73,6 +73,7 @@ std::optional<InitialSort> initial_sort(const DataViewSpec& spec) {
 BuiltView run_build_stages(const BuildInputs& inputs) {
     BuiltView view;
     view.spec = inputs.spec;
+    view.filter = inputs.filter;
     view.generation = inputs.generation;
     view.initial_sort = initial_sort(inputs.spec);
     auto data = std::make_shared<TableData>(TableData{AnswerTree(), {}, {}});

@@ -1,6 +1,7 @@
 #pragma once
-// The result of a data-view build: the table data of one answer with its shape signature, leaf
-// count, initial sort and resolved table state, and the diff against the answer shown before.
+// The result of a data-view build: the table data of one answer (tree or pivot), narrowed by the
+// table filter, with its shape signature, leaf count, initial sort and resolved table state, and
+// the diff against the answer shown before.
 // Immutable once built and shared between the build worker, the pane, its table and the
 // inspector.
 //
@@ -51,6 +52,7 @@ struct BuiltView {
     std::shared_ptr<const TableData> data;
     std::optional<table::TableState> table_state;
     DataViewSpec spec;
+    RowFilter filter;  // the filter the build applied
     FilterStats filter_stats;
     std::optional<InitialSort> initial_sort;
     std::shared_ptr<const ViewDiff> diff;
