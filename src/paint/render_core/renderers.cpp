@@ -131,8 +131,9 @@ std::expected<std::unique_ptr<Quads>, RenderError> Quads::make(int samples, bool
     glSamplerParameteri(quads->sampler_, GL_TEXTURE_MIN_FILTER, glyphs ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameterf(quads->sampler_, GL_TEXTURE_MIN_LOD, 0.0f);
     glSamplerParameterf(quads->sampler_, GL_TEXTURE_MAX_LOD, glyphs ? 2.0f : 32.0f);
-    if (glyphs && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-        glSamplerParameterf(quads->sampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
+    // No anisotropic filtering: glyph quads are screen-aligned and uniformly scaled, so their
+    // footprint is never oblique, and some drivers (llvmpipe) filter anisotropically with a wide
+    // kernel even at 1:1, which blurs thin stems and washes small text out.
     const std::uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     quads->white_ = make_texture(white, 1, 1);
     return quads;
