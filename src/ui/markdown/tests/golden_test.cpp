@@ -3,22 +3,13 @@
 // compared with tests/golden/markdown_document.png (llvmpipe: with a tolerance).
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
-#include "platform/event_loop.hpp"
 #include "platform/fonts.hpp"
-#include "platform/window.hpp"
-#include "shell/ui_shell_gfx/gpu.hpp"
+#include "tests/support/gl/offscreen_gpu.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/markdown/body.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
@@ -27,7 +18,6 @@ namespace velmar::markdown {
 namespace {
 
 namespace rc = render_core;
-namespace gfx = ui_shell_gfx;
 using namespace std::chrono_literals;
 
 constexpr int kWidth = 480, kHeight = 640;
@@ -71,19 +61,9 @@ constexpr std::string_view kDocument =
 class MarkdownGolden : public testing::Test {
 protected:
     void SetUp() override {
-        auto loop = platform::EventLoop::create();
-        ASSERT_TRUE(loop) << loop.error().message;
-        loop_ = std::move(*loop);
-        platform::WindowAttributes attributes;
-        attributes.title = "markdown";
-        attributes.width = kWidth;
-        attributes.height = kHeight;
-        attributes.decorations = false;
-        auto window = platform::Window::create(attributes);
-        ASSERT_TRUE(window) << window.error().message;
-        auto gpu = gfx::Gpu::create(*window, gfx::GpuSettings{});
-        ASSERT_TRUE(gpu) << gpu.error().message;
-        gpu_ = std::move(*gpu);
+        auto screen = gl_test::OffscreenGpu::create("markdown", kWidth, kHeight);
+        ASSERT_TRUE(screen) << screen.error();
+        screen_ = std::move(*screen);
         std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
         for (const platform::FontFace& face : fonts().faces()) sources.push_back(face.bytes);
         ladder_ = std::make_unique<rc::GlyphLadder>(4096, rc::make_gl_atlas_storage, [sources] {
@@ -97,8 +77,7 @@ protected:
     void TearDown() override {
         glyphs_.reset();
         ladder_.reset();
-        gpu_.reset();
-        loop_.reset();
+        screen_.reset();
     }
 
     // Each glyph at its own rung; true once every glyph was resident there.
@@ -125,8 +104,7 @@ protected:
         return complete;
     }
 
-    std::unique_ptr<platform::EventLoop> loop_;
-    std::unique_ptr<gfx::Gpu> gpu_;
+    std::unique_ptr<gl_test::OffscreenGpu> screen_;
     std::unique_ptr<rc::GlyphLadder> ladder_;
     std::unique_ptr<rc::Quads> glyphs_;
     std::uint32_t mask_id_ = 0;
@@ -160,37 +138,13 @@ TEST_F(MarkdownGolden, RichDocumentMatchesTheGolden) {
     auto rects = rc::Rects::create();
     ASSERT_TRUE(rects) << rects.error().message;
     (*rects)->vertices() = painter.vertices;
-    ASSERT_TRUE(gpu_->begin_frame(gpu_->first_target()));
     const ui_paint::Linear canvas = ui_paint::to_linear(style.canvas);
-    gpu_->clear(canvas[0], canvas[1], canvas[2], 1);
+    ASSERT_TRUE(screen_->begin_frame(canvas[0], canvas[1], canvas[2]));
     (*rects)->upload(kWidth, kHeight, 1.0f);
     (*rects)->draw();
     glyphs_->upload(kWidth, kHeight, 1.0f);
     glyphs_->draw();
-    const auto image = gpu_->read_pixels(gpu_->first_target());
-
-    const std::filesystem::path golden =
-        std::filesystem::path(VELMAR_SOURCE_DIR) / "tests/golden/markdown_document.png";
-    if (std::getenv("VELMAR_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(stbi_write_png(golden.c_str(), kWidth, kHeight, 4, image.data(), kWidth * 4));
-        GTEST_SKIP() << "golden written to " << golden;
-    }
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> expected(stbi_load(golden.c_str(), &width, &height, &channels, 4),
-                                                       stbi_image_free);
-    ASSERT_TRUE(expected) << "missing golden " << golden << " (VELMAR_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    int off_bytes = 0, worst = 0;
-    for (std::size_t at = 0; at < image.size(); ++at) {
-        const int diff = std::abs(static_cast<int>(image[at]) - static_cast<int>(expected.get()[at]));
-        worst = std::max(worst, diff);
-        if (diff > 6) ++off_bytes;
-    }
-    // Rasterisers differ in edge pixels only: a few off bytes, none far off.
-    EXPECT_LT(off_bytes, static_cast<int>(image.size() / 200)) << "worst " << worst;
-    EXPECT_LT(worst, 96);
+    gl_test::expect_matches_golden(screen_->read_pixels(), kWidth, kHeight, "markdown_document.png");
 }
 
 }  // namespace
