@@ -189,7 +189,7 @@ json::Value ChartCarry::to_json() const {
 bool operator==(const ChartCarry& a, const ChartCarry& b) {
     if (a.carry_.index() != b.carry_.index()) return false;
     if (const ChartSpec* chart = a.spec()) return *chart == *b.spec();
-    return json_same(*a.raw(), *b.raw());
+    return json::equal_ignoring_order(*a.raw(), *b.raw());
 }
 
 }  // namespace velmar::dataview

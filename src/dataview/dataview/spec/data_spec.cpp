@@ -134,7 +134,7 @@ json::Value PropertyValue::to_json() const {
 bool operator==(const PropertyValue& a, const PropertyValue& b) {
     if (a.form_.index() != b.form_.index()) return false;
     if (const auto* other = a.get<PropertyValue::Other>()) {
-        return json_same(other->value, b.get<PropertyValue::Other>()->value);
+        return json::equal_ignoring_order(other->value, b.get<PropertyValue::Other>()->value);
     }
     return a.form_ == b.form_;
 }

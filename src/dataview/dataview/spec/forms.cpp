@@ -70,38 +70,4 @@ json::Value strings_to_json(const std::vector<std::string>& texts) {
     return json::Value(std::move(list));
 }
 
-bool json_same(const json::Value& a, const json::Value& b) {
-    if (a.kind() != b.kind()) return false;
-    switch (a.kind()) {
-        case json::Kind::kNull:
-            return true;
-        case json::Kind::kBool:
-            return a.as_bool() == b.as_bool();
-        case json::Kind::kNumber:
-            return a.number_text() == b.number_text();
-        case json::Kind::kString:
-            return *a.as_string() == *b.as_string();
-        case json::Kind::kArray: {
-            const json::Array& left = *a.as_array();
-            const json::Array& right = *b.as_array();
-            if (left.size() != right.size()) return false;
-            for (std::size_t index = 0; index < left.size(); ++index) {
-                if (!json_same(left[index], right[index])) return false;
-            }
-            return true;
-        }
-        case json::Kind::kObject: {
-            const json::Object& left = *a.as_object();
-            const json::Object& right = *b.as_object();
-            if (left.size() != right.size()) return false;
-            for (const json::Member& member : left) {
-                const json::Value* other = right.find(member.key);
-                if (other == nullptr || !json_same(member.value, *other)) return false;
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace velmar::dataview

@@ -64,10 +64,6 @@ bool buffered_is_object(const BufferedValue& buffered);
 // A list of texts as a JSON array.
 json::Value strings_to_json(const std::vector<std::string>& texts);
 
-// Structural equality where object members may come in any order and numbers compare as written
-// (1 and 1.0 differ).
-bool json_same(const json::Value& a, const json::Value& b);
-
 }  // namespace velmar::dataview
 
 namespace velmar::json {
