@@ -133,6 +133,7 @@ private:
 
     void paint_children(NodeId node, float ox, float oy, const Rect& clip, PaintSink& sink) const;
     void paint_items(const BlockSlot& slot, float x, float y, const Rect& clip, PaintSink& sink) const;
+    void paint_task_box(PaintSink& sink, bool done, float x, float top, const Rect& clip) const;
     void collect_text_blocks(NodeId node, std::vector<TextBlock>& out) const;
     std::size_t block_length(const BlockSlot& slot) const;
     std::pair<float, float> text_origin(const TextBlock& block) const;

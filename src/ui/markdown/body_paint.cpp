@@ -1,6 +1,8 @@
 // Painting a laid-out body through the host's sink, the link under a point, and the body's
 // plain text for selection (byte offsets, images as U+FFFC, blocks joined by "\n").
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "ui/markdown/body.hpp"
 
@@ -71,7 +73,9 @@ void MarkdownBody::paint_children(NodeId node, float ox, float oy, const Rect& c
                     if (item_slot.height > 0.0f &&
                         (top > clip.y + clip.height || top + item_slot.height < clip.y))
                         continue;
-                    if (item_slot.marker)
+                    const std::uint8_t task = tree_.node(item).task_state;
+                    if (task != 0) paint_task_box(sink, task != 1, ox + item_slot.x, top, clip);
+                    else if (item_slot.marker)
                         paint_text(sink, *item_slot.marker, ox + item_slot.x, top, clip, style.muted);
                     paint_children(item, ox, oy, clip, sink);
                 }
@@ -88,6 +92,43 @@ void MarkdownBody::paint_children(NodeId node, float ox, float oy, const Rect& c
             default: break;
         }
     }
+}
+
+// Task boxes are drawn rather than set as U+2610/U+2611: the embedded fonts have no such glyphs.
+void MarkdownBody::paint_task_box(PaintSink& sink, bool done, float x, float top, const Rect& clip) const {
+    const MarkdownStyle& style = *style_;
+    const float side = std::round(style.body_size * 0.85f);
+    const Rect box{std::round(x + 1.0f), std::round(top + (style.line_height(style.body_size) - side) / 2.0f), side,
+                   side};
+    if (ui_paint::is_empty(intersect(box, clip))) return;
+    // A closed 1-pixel outline through the middle of the box's edge pixels, each corner a
+    // quarter circle of a few segments; a framed rect would fill the inside.
+    const float radius = std::max(2.0f, std::round(side / 5.0f));
+    const float left = box.x + 0.5f, top_edge = box.y + 0.5f, right = box.x + side - 0.5f,
+                bottom = box.y + side - 0.5f;
+    const ui_paint::Point centres[] = {{right - radius, top_edge + radius},
+                                       {right - radius, bottom - radius},
+                                       {left + radius, bottom - radius},
+                                       {left + radius, top_edge + radius}};
+    constexpr int kSteps = 4;
+    constexpr float kQuarter = 1.5707964f;
+    std::vector<ui_paint::Point> outline;
+    for (int corner = 0; corner < 4; ++corner) {
+        // Corners clockwise from the top right, each from its start angle a quarter turn on.
+        const float start = (corner - 1) * kQuarter;
+        for (int step = 0; step <= kSteps; ++step) {
+            const float angle = start + kQuarter * static_cast<float>(step) / kSteps;
+            outline.push_back({centres[corner].x + radius * std::cos(angle),
+                               centres[corner].y + radius * std::sin(angle)});
+        }
+    }
+    outline.push_back(outline.front());
+    sink.polyline(outline, 1.0f, clip, style.muted);
+    if (!done) return;
+    const ui_paint::Point check[] = {{box.x + side * 0.24f, box.y + side * 0.52f},
+                                     {box.x + side * 0.43f, box.y + side * 0.71f},
+                                     {box.x + side * 0.77f, box.y + side * 0.30f}};
+    sink.polyline(check, 1.5f, clip, style.muted);
 }
 
 void MarkdownBody::paint_items(const BlockSlot& slot, float x, float y, const Rect& clip, PaintSink& sink) const {

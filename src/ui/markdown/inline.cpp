@@ -733,6 +733,7 @@ SpanText run_span_attrs(std::span<const IndexedRun> runs, const MarkdownStyle& s
         span.colour = ui_paint::to_word(run.link ? style.link : default_colour);
         if (run.size != base_size) span.metrics = SpanMetrics{run.size, style.line_height(base_size)};
         span.run = static_cast<std::uint32_t>(indexed.index);
+        span.strike = run.strike;
         out.spans.push_back(std::move(span));
     }
     return out;

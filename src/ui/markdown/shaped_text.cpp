@@ -77,19 +77,36 @@ void ShapedText::build_pieces(const FontSystem& fonts) {
             while (last < line.glyphs.size() && line.glyphs[last].span == line.glyphs[first].span) ++last;
             const ShapedGlyph& start = line.glyphs[first];
             const std::string_view piece = text.substr(start.begin, line.glyphs[last - 1].end - start.begin);
+            const std::size_t first_index = first;
             first = last;
             if (is_blank_cluster(piece)) continue;
             const TextSpan* span = start.span == kNoSpan ? nullptr : &spans_[start.span];
             const FontFace& face = span ? span->face : face_;
+            const float piece_line_height = span && span->metrics ? span->metrics->line_height : line_height_;
             ui_paint::TextAttrs attrs;
             attrs.family = face.family;
             attrs.weight = face.weight;
             attrs.italic = face.italic;
             if (span) attrs.colour = span->colour;
             PaintPiece painted{start.x, line.top, attrs.colour,
-                               ui_paint::TextBuffer(start.font_size,
-                                                    span && span->metrics ? span->metrics->line_height : line_height_)};
+                               ui_paint::TextBuffer(start.font_size, piece_line_height)};
             painted.buffer.set_text(piece, attrs);
+            if (span && span->strike) {
+                // Across the inked glyphs (blanks that end a wrapped line stay clear), through the
+                // middle of the lower-case letters: the text sits centred in its line with its
+                // baseline about 0.8 em below the top of the em box.
+                float right = start.x;
+                for (std::size_t at = first_index; at < last; ++at) {
+                    const ShapedGlyph& glyph = line.glyphs[at];
+                    if (!is_blank_cluster(text.substr(glyph.begin, glyph.end - glyph.begin)))
+                        right = glyph.x + glyph.width;
+                }
+                const float size = start.font_size;
+                const float baseline = (piece_line_height - size) / 2.0f + size * 0.8f;
+                painted.strike_height = std::max(1.0f, std::round(size / 14.0f));
+                painted.strike_y = std::round(baseline - size * 0.27f - painted.strike_height / 2.0f);
+                painted.strike_width = right - start.x;
+            }
             if (shaping) painted.buffer.shape(*shaping);
             pieces_.push_back(std::move(painted));
         }
@@ -97,9 +114,14 @@ void ShapedText::build_pieces(const FontSystem& fonts) {
 }
 
 void paint_text(ui_paint::PaintSink& sink, const ShapedText& text, float x, float y, const Rect& clip, Rgba colour) {
-    for (const PaintPiece& piece : text.pieces())
-        sink.text(piece.buffer, x + piece.x, y + piece.top, clip,
-                  piece.colour ? ui_paint::from_word(*piece.colour) : colour);
+    for (const PaintPiece& piece : text.pieces()) {
+        const Rgba ink = piece.colour ? ui_paint::from_word(*piece.colour) : colour;
+        sink.text(piece.buffer, x + piece.x, y + piece.top, clip, ink);
+        if (piece.strike_width <= 0.0f) continue;
+        const Rect bar = ui_paint::intersect(
+            clip, Rect{x + piece.x, y + piece.top + piece.strike_y, piece.strike_width, piece.strike_height});
+        if (bar.width > 0.0f && bar.height > 0.0f) sink.fill_rect(bar, ink);
+    }
 }
 
 void ShapedText::shape_buffer_line(const FontSystem& fonts, std::uint32_t index, float& top) {

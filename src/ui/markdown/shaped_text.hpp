@@ -49,6 +49,7 @@ struct TextSpan {
     std::uint32_t colour = 0;            // colour word 0xAARRGGBB
     std::optional<SpanMetrics> metrics;  // absent: the buffer's own size and line height
     std::uint32_t run = 0;               // index of the inline run the bytes came from
+    bool strike = false;                 // struck through (the shaper has no such attribute)
 };
 
 struct ShapedGlyph {
@@ -78,6 +79,11 @@ struct PaintPiece {
     float top = 0.0f;
     std::optional<std::uint32_t> colour;  // the span's colour word; the painter's colour when absent
     ui_paint::TextBuffer buffer{0.0f, 0.0f};
+    // A struck span's line, drawn by paint_text: a bar `strike_width` wide and `strike_height`
+    // high whose top is `strike_y` below the piece's top; no bar when the width is 0.
+    float strike_y = 0.0f;
+    float strike_width = 0.0f;
+    float strike_height = 0.0f;
 };
 
 struct TextCursor {

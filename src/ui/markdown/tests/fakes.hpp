@@ -48,6 +48,16 @@ public:
                     out.push_back(fmt::format("text \"{}\" at {},{} size {} clip {} {}", op.text, op.x, op.y,
                                               op.buffer->font_size(), rect_text(op.clip), colour_text(op.colour)));
                     break;
+                case Kind::kFillFramedRect:
+                    out.push_back(fmt::format("frame {} w{} {} fill {}", rect_text(op.rect), op.width,
+                                              colour_text(op.colour), colour_text(op.second)));
+                    break;
+                case Kind::kPolyline: {
+                    std::string points;
+                    for (const ui_paint::Point& point : op.points) points += fmt::format(" {},{}", point.x, point.y);
+                    out.push_back(fmt::format("line{} w{} {}", points, op.width, colour_text(op.colour)));
+                    break;
+                }
                 case Kind::kImage:
                     out.push_back(fmt::format("image {} {} clip {}", op.texture, rect_text(op.rect), rect_text(op.clip)));
                     break;

@@ -48,6 +48,24 @@ TEST(MarkdownPaint, DocumentOrderFillsBeforeText) {
                             "fill (110,1142 380x1) #d5d8dcff"));
 }
 
+TEST(MarkdownPaint, TaskBoxesAreDrawnAndStruckTextGetsItsLine) {
+    // The fonts have no ballot-box glyphs, so boxes are shapes: an open one, then one with a
+    // check mark; a struck run gets a bar across its own width in its own colour (a link's too).
+    PaintFixture fixture("- [ ] a ~~bc~~ d\n- [x] [~~e f~~](u)\n");
+    const std::string clip = RecordingSink::rect_text(kEverything);
+    // The box: one outline in the muted colour.
+    const auto outline = ::testing::AllOf(::testing::StartsWith("line "), ::testing::EndsWith(" w1 #60646cff"));
+    EXPECT_THAT(paint(fixture.body),
+                ElementsAre(outline,
+                            "text \"a \" at 32,10 size 14 clip " + clip + " #1c2024ff",
+                            "text \"bc\" at 52,10 size 14 clip " + clip + " #1c2024ff",
+                            "fill (52,21 20x1) #1c2024ff",
+                            "text \" d\" at 72,10 size 14 clip " + clip + " #1c2024ff",
+                            outline, ::testing::StartsWith("line "),
+                            "text \"e f\" at 32,42 size 14 clip " + clip + " #005fccff",
+                            "fill (32,53 30x1) #005fccff"));
+}
+
 TEST(MarkdownPaint, PiecesCarryTheirSpansColourAndSizeAndImagesComeFromTheSource) {
     struct Images : ImageSource {
         std::optional<std::uint64_t> texture(std::string_view url) const override {
