@@ -50,6 +50,11 @@ void SessionState::raise_signed_in() {
     sign_in_changed.notify_all();
 }
 
+bool SessionState::wait_closed_for(std::chrono::milliseconds limit) {
+    std::unique_lock guard(sign_in_lock);
+    return sign_in_changed.wait_for(guard, limit, [this] { return closed; });
+}
+
 bool SessionRef::send(std::string_view frame) const {
     if (!state_ || !state_->connected.load() || !state_->authenticated.load()) {
         log::info(kTarget, "auth: cannot send, dropping (not connected/authenticated)");
@@ -116,25 +121,35 @@ AuthSession AuthSession::spawn(AuthConfig config, std::chrono::milliseconds regi
     auto state = std::make_shared<SessionState>();
     state->config = std::move(config);
     state->registration_wait = registration_wait;
+    std::thread thread;
     try {
-        std::thread([state] {
+        thread = std::thread([state] {
             set_current_thread_name("auth-socket");
             run_socket_thread(state);
-        }).detach();
+        });
     } catch (const std::system_error&) {
         panic("spawn auth-socket");
     }
-    return AuthSession(std::move(state));
+    return AuthSession(std::move(state), std::move(thread));
+}
+
+void AuthSession::close_and_wait() {
+    close();
+    if (!thread_.joinable()) return;
+    // Dropped from the socket thread itself (in a wake hook): it ends on its own after this pass.
+    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+    else thread_.join();
 }
 
 AuthSession& AuthSession::operator=(AuthSession&& other) noexcept {
     if (this != &other) {
-        close();
+        close_and_wait();
         state_ = std::move(other.state_);
+        thread_ = std::move(other.thread_);
     }
     return *this;
 }
 
-AuthSession::~AuthSession() { close(); }
+AuthSession::~AuthSession() { close_and_wait(); }
 
 }  // namespace velmar::auth

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -91,7 +92,9 @@ protected:
     std::shared_ptr<SessionState> state_;
 };
 
-// The owner's handle: dropping it closes the session.
+// The owner's handle: dropping it closes the session and waits for "auth-socket" to end (at most
+// one read pass plus the close handshake's limit), so that nothing the thread calls (the wake
+// hook, logging, TLS) runs after the owner, or the process, has moved on.
 class AuthSession : public SessionRef {
 public:
     // Starts "auth-socket". The registration wait is 30 s in the product; tests shorten it.
@@ -106,7 +109,11 @@ public:
     SessionRef share() const { return SessionRef(state_); }
 
 private:
-    explicit AuthSession(std::shared_ptr<SessionState> state) : SessionRef(std::move(state)) {}
+    AuthSession(std::shared_ptr<SessionState> state, std::thread thread)
+        : SessionRef(std::move(state)), thread_(std::move(thread)) {}
+    void close_and_wait();
+
+    std::thread thread_;
 };
 
 }  // namespace velmar::auth

@@ -29,7 +29,7 @@ struct SessionState {
     std::mutex hook_lock;
     WakeHook hook;
 
-    // Raised on every Registration and on close; nothing in the session waits on it.
+    // Raised on every Registration and on close; the reconnect wait ends early on close.
     std::mutex sign_in_lock;
     std::condition_variable sign_in_changed;
     bool signed_in = false;
@@ -45,6 +45,8 @@ struct SessionState {
     void mark_disconnected();
     std::optional<std::string> pop_outbound();
     void raise_signed_in();
+    // Sleeps for `limit` or until the session is closed; true when closed.
+    bool wait_closed_for(std::chrono::milliseconds limit);
 };
 
 // The body of "auth-socket": runs until the session is closed.

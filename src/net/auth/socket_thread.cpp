@@ -85,7 +85,7 @@ public:
                 url = std::unexpected("unsupported scheme \"" + url->scheme + "\"");
             if (!url) {
                 log::warn(kTarget, "auth: bad url {}: {}", config.endpoint, url.error());
-                std::this_thread::sleep_for(config.reconnect_delay);
+                if (state_->wait_closed_for(config.reconnect_delay)) return;
                 continue;
             }
             const Outcome outcome = connect_following_redirects(*url);
@@ -93,8 +93,8 @@ public:
             ++attempt_;
             state_->push_event({SessionEvent::Reconnecting{attempt_}});
             log::info(kTarget, "auth: reconnecting, attempt {}", attempt_);
-            // Not interrupted by close: the flag is seen when the wait is over.
-            std::this_thread::sleep_for(config.reconnect_delay);
+            // A close ends the wait: the owner's drop waits for this thread.
+            if (state_->wait_closed_for(config.reconnect_delay)) return;
         }
     }
 
@@ -145,9 +145,10 @@ private:
 
     // Drives one started operation to its end or to the limit; at the limit the socket is
     // closed, which ends the operation (and the connection).
+    // With `until_closed` a close also ends it, checked once per read time-out.
     template <class Start>
     beast::error_code run_op(tcp::socket& socket, SteadyClock::duration limit, Start start,
-                             const std::function<void()>& also_abort = {}) {
+                             const std::function<void()>& also_abort = {}, bool until_closed = false) {
         bool done = false;
         beast::error_code result;
         start([&](beast::error_code ec, auto&&...) {
@@ -157,8 +158,9 @@ private:
         const auto deadline = SteadyClock::now() + limit;
         while (!done) {
             if (io_.stopped()) io_.restart();
-            io_.run_one_until(deadline);
-            if (!done && SteadyClock::now() >= deadline) {
+            io_.run_one_until(until_closed ? std::min(deadline, SteadyClock::now() + kReadTimeout) : deadline);
+            const bool closing = until_closed && state_->closing.load();
+            if (!done && (closing || SteadyClock::now() >= deadline)) {
                 beast::error_code ignored;
                 socket.close(ignored);
                 if (also_abort) also_abort();
@@ -166,7 +168,7 @@ private:
                     if (io_.stopped()) io_.restart();
                     io_.run_one();
                 }
-                return asio::error::timed_out;
+                return closing ? asio::error::operation_aborted : asio::error::timed_out;
             }
         }
         return result;
@@ -213,8 +215,8 @@ private:
                 endpoints = std::move(found);
                 handler(error);
             });
-        }, [&] { resolver.cancel(); });
-        if (!ec) ec = run_op(raw, left(), [&](auto handler) { asio::async_connect(raw, endpoints, handler); });
+        }, [&] { resolver.cancel(); }, true);
+        if (!ec) ec = run_op(raw, left(), [&](auto handler) { asio::async_connect(raw, endpoints, handler); }, {}, true);
         if constexpr (std::is_same_v<Socket, TlsSocket>) {
             if (!ec) {
                 auto& tls = socket.next_layer();
@@ -225,8 +227,9 @@ private:
                     ec = beast::error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category());
                 tls.set_verify_callback(ssl::host_name_verification(url.host));
             }
-            if (!ec) ec = run_op(raw, left(), [&](auto handler) { socket.next_layer().async_handshake(ssl::stream_base::client, handler); });
+            if (!ec) ec = run_op(raw, left(), [&](auto handler) { socket.next_layer().async_handshake(ssl::stream_base::client, handler); }, {}, true);
         }
+        if (ec && state_->closing.load()) return Outcome::kEnd;
         if (ec) {
             log::warn(kTarget, "auth: connect failed: {}", ec.message());
             return Outcome::kFailedBefore;
@@ -236,7 +239,8 @@ private:
         std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
         if (url.port != (url.tls() ? 443 : 80)) host += ":" + std::to_string(url.port);
         websocket::response_type response;
-        ec = run_op(raw, left(), [&](auto handler) { socket.async_handshake(response, host, url.target, handler); });
+        ec = run_op(raw, left(), [&](auto handler) { socket.async_handshake(response, host, url.target, handler); }, {}, true);
+        if (ec && state_->closing.load()) return Outcome::kEnd;
         if (ec == websocket::error::upgrade_declined || (ec && response.result_int() != 0 && response.result_int() != 101)) {
             const unsigned status = response.result_int();
             const auto location = response.find(http::field::location);
