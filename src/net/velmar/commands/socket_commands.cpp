@@ -1,5 +1,7 @@
 #include "net/velmar/commands/socket_commands.hpp"
 
+#include "base/unicode.hpp"
+
 #include <fmt/core.h>
 
 #include "base/json/value.hpp"
@@ -77,46 +79,9 @@ ServiceCommand subscribe(std::string_view operation, std::string_view channel_id
                    15000, resend);
 }
 
-// Decodes the UTF-8 character at `at` (one byte for anything malformed); its code point and length.
-std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (length == 1 || at + length > text.size()) return {lead, 1};
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t next = 1; next < length; ++next) {
-        const auto byte = static_cast<unsigned char>(text[at + next]);
-        if ((byte & 0xC0) != 0x80) return {lead, 1};
-        code = (code << 6) | (byte & 0x3F);
-    }
-    return {code, length};
-}
-
-bool is_unicode_space(char32_t code) {
-    return (code >= 0x09 && code <= 0x0D) || code == 0x20 || code == 0x85 || code == 0xA0 || code == 0x1680 ||
-           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
-           code == 0x205F || code == 0x3000;
-}
-
 }  // namespace
 
-std::string_view trim_unicode_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const auto [code, length] = decode_at(text, begin);
-        if (!is_unicode_space(code)) break;
-        begin += length;
-    }
-    // From the end: walk back to each character's lead byte.
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t lead = end - 1;
-        while (lead > begin && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-        const auto [code, length] = decode_at(text, lead);
-        if (lead + length != end || !is_unicode_space(code)) break;
-        end = lead;
-    }
-    return text.substr(begin, end - begin);
-}
+std::string_view trim_unicode_space(std::string_view text) { return unicode::trim(text); }
 
 ServiceCommand send_input(std::string_view channel_id, std::string_view text, std::span<const FileReference> files,
                           std::string_view user_id, std::int64_t n) {
