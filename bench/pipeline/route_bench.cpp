@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "net/kernel/event_store.hpp"
+#include "net/event_store/event_store.hpp"
 #include "net/pipeline/event_route.hpp"
 #include "net/pipeline/intake.hpp"
 #include "net/pipeline/notification_decode.hpp"
@@ -59,7 +59,7 @@ std::vector<std::string> make_stream() {
 void BM_DecodeRouteApply(benchmark::State& state) {
     const std::vector<std::string> frames = make_stream();
     for (auto _ : state) {
-        kernel::EventStore store;
+        event_store::EventStore store;
         for (const std::string& text : frames) {
             pipeline::NotificationOutcome outcome =
                 pipeline::decode_notification(pipeline::kEventNotificationType, text);
@@ -68,7 +68,7 @@ void BM_DecodeRouteApply(benchmark::State& state) {
                 state.SkipWithError("a frame of the stream did not decode");
                 return;
             }
-            kernel::apply_store_writes(store, pipeline::route_notification(std::move(decoded->notification), store), 1);
+            event_store::apply_store_writes(store, pipeline::route_notification(std::move(decoded->notification), store), 1);
         }
         benchmark::DoNotOptimize(store.commit());
     }
@@ -81,7 +81,7 @@ BENCHMARK(BM_DecodeRouteApply);
 void BM_Ingest(benchmark::State& state) {
     const std::vector<std::string> frames = make_stream();
     for (auto _ : state) {
-        kernel::EventStore store;
+        event_store::EventStore store;
         for (const std::string& text : frames)
             pipeline::pipeline_ingest(store, pipeline::kEventNotificationType, text, 1);
         benchmark::DoNotOptimize(store.commit());

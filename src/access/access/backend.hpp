@@ -14,7 +14,7 @@
 
 #include "access/access/model.hpp"
 
-namespace velmar::identity {
+namespace velmar::principals {
 class Directory;
 }
 
@@ -88,7 +88,7 @@ struct Grant { Principal principal; ResourceKey resource; AccessLevel level = Ac
 struct RemoveAccess { ResourceKey resource; Principal principal; RequestId request = 0; };
 struct SetVisibility { ResourceKey resource; GeneralAccess general = GeneralAccess::kPrivate; RequestId request = 0; };
 // The principal directory the hosting slot shares; the live service looks numeric user ids up in it.
-struct Open { std::shared_ptr<const identity::Directory> directory; };
+struct Open { std::shared_ptr<const principals::Directory> directory; };
 }  // namespace command
 using AccessCommand =
     std::variant<command::Refresh, command::CreateTeam, command::DeleteTeam, command::AddMember,

@@ -13,11 +13,11 @@
 #include <variant>
 #include <vector>
 
-#include "access/identity/principal.hpp"
+#include "access/principals/principal.hpp"
 
 namespace velmar::access {
 
-using identity::PrincipalId;
+using principals::PrincipalId;
 using TeamId = std::uint32_t;     // the server role id of the team's role
 using RoleId = std::int64_t;      // server role ids as the backend gives them
 using RequestId = std::uint64_t;  // the number a backend gives each command it accepts

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "access/identity/directory.hpp"
-#include "access/identity/text.hpp"
+#include "access/principals/directory.hpp"
+#include "access/principals/text.hpp"
 
 namespace velmar::access {
 namespace {
 
-using identity::to_lower;
+using principals::to_lower;
 
 // A lower-cased needle; the empty one matches everything.
 struct Needle {
     std::string lowered;
-    explicit Needle(std::string_view query) : lowered(to_lower(identity::trim(query))) {}
+    explicit Needle(std::string_view query) : lowered(to_lower(principals::trim(query))) {}
     bool matches(std::string_view text) const {
         return lowered.empty() || to_lower(text).find(lowered) != std::string::npos;
     }
-    bool matches(const identity::User& user) const {
+    bool matches(const principals::User& user) const {
         return matches(user.display) || matches(user.name) || matches(user.principal.id);
     }
 };
@@ -91,7 +91,7 @@ std::string AccessError::message() const {
 }
 
 std::expected<std::string, TeamNameProblem> validate_team_name(std::string_view name, std::span<const Team> teams) {
-    const std::string_view trimmed = identity::trim(name);
+    const std::string_view trimmed = principals::trim(name);
     if (trimmed.empty()) return std::unexpected(TeamNameProblem::kEmpty);
     if (trimmed.find('/') != std::string_view::npos) return std::unexpected(TeamNameProblem::kSlash);
     const std::string lowered = to_lower(trimmed);
@@ -124,7 +124,7 @@ bool is_administrator(const PrincipalId& who, std::span<const Team> teams) {
 }
 
 std::string principal_display_name(const Principal& principal, std::span<const Team> teams,
-                                   const identity::Directory& directory) {
+                                   const principals::Directory& directory) {
     if (const PrincipalId* user = principal.user_id()) return directory.display_or_id(*user);
     const Team* team = find_team(teams, *principal.team_id());
     return team ? team->name : std::string();
@@ -139,14 +139,14 @@ std::vector<AccessEntry> team_entries(const AccessEntry& team_entry, const Team&
 }
 
 bool access_row_order(const AccessEntry& a, const AccessEntry& b, const std::optional<PrincipalId>& me,
-                      std::span<const Team> teams, const identity::Directory& directory) {
+                      std::span<const Team> teams, const principals::Directory& directory) {
     if (const int order = row_order_before_names(a, b, me); order != 0) return order < 0;
     return to_lower(principal_display_name(a.principal, teams, directory)) <
            to_lower(principal_display_name(b.principal, teams, directory));
 }
 
 void sort_access_rows(std::vector<AccessEntry>& rows, const std::optional<PrincipalId>& me,
-                      std::span<const Team> teams, const identity::Directory& directory) {
+                      std::span<const Team> teams, const principals::Directory& directory) {
     std::vector<Keyed<AccessEntry>> keyed;
     keyed.reserve(rows.size());
     for (AccessEntry& row : rows) {
@@ -162,7 +162,7 @@ void sort_access_rows(std::vector<AccessEntry>& rows, const std::optional<Princi
 }
 
 std::vector<Principal> search_principals(std::string_view query, bool want_teams, bool want_people,
-                                         std::span<const Team> teams, const identity::Directory& directory,
+                                         std::span<const Team> teams, const principals::Directory& directory,
                                          std::span<const Principal> leave_out) {
     const Needle needle(query);
     const auto left_out = [&leave_out](const Principal& principal) {
@@ -178,26 +178,26 @@ std::vector<Principal> search_principals(std::string_view query, bool want_teams
             found.push_back(Principal::team(team->id));
     }
     if (want_people) {
-        std::vector<const identity::User*> matching;
-        for (const identity::User& user : directory.entries()) {
-            if (user.principal.kind != identity::PrincipalKind::kUser) continue;  // agents are never offered
+        std::vector<const principals::User*> matching;
+        for (const principals::User& user : directory.entries()) {
+            if (user.principal.kind != principals::PrincipalKind::kUser) continue;  // agents are never offered
             if (needle.matches(user) && !left_out(Principal::user(user.principal))) matching.push_back(&user);
         }
-        for (const identity::User* user :
-             sorted_by_lowered(std::move(matching), [](const identity::User* user) { return user->display; }))
+        for (const principals::User* user :
+             sorted_by_lowered(std::move(matching), [](const principals::User* user) { return user->display; }))
             found.push_back(Principal::user(user->principal));
     }
     return found;
 }
 
 std::vector<PersonRow> people_rows(std::string_view query, std::span<const Team> teams,
-                                   const identity::Directory& directory) {
+                                   const principals::Directory& directory) {
     const Needle needle(query);
     std::vector<Team> sorted(teams.begin(), teams.end());
     sort_teams(sorted);
     std::vector<PersonRow> rows;
-    for (const identity::User& user : directory.entries()) {
-        if (user.principal.kind != identity::PrincipalKind::kUser || !needle.matches(user)) continue;
+    for (const principals::User& user : directory.entries()) {
+        if (user.principal.kind != principals::PrincipalKind::kUser || !needle.matches(user)) continue;
         PersonRow row{user.principal, user.display, user.principal.id, {}, false};
         for (const Team& team : sorted) {
             if (!team.has_member(user.principal)) continue;

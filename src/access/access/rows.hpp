@@ -14,7 +14,7 @@
 #include "access/access/backend.hpp"
 #include "access/access/model.hpp"
 
-namespace velmar::identity {
+namespace velmar::principals {
 class Directory;
 }
 
@@ -46,7 +46,7 @@ bool is_administrator(const PrincipalId& who, std::span<const Team> teams);
 
 // A team's name (empty when the list lacks it), or a person's display text (else the id).
 std::string principal_display_name(const Principal& principal, std::span<const Team> teams,
-                                   const identity::Directory& directory);
+                                   const principals::Directory& directory);
 
 // The people behind a team's entry: one `ViaTeam` entry per member, at the team entry's level.
 std::vector<AccessEntry> team_entries(const AccessEntry& team_entry, const Team& team);
@@ -54,19 +54,19 @@ std::vector<AccessEntry> team_entries(const AccessEntry& team_entry, const Team&
 // True when `a` goes before `b` among the who-has-access rows: the signed-in user first, then
 // higher levels (no level last), teams before people, then lower-cased names.
 bool access_row_order(const AccessEntry& a, const AccessEntry& b, const std::optional<PrincipalId>& me,
-                      std::span<const Team> teams, const identity::Directory& directory);
+                      std::span<const Team> teams, const principals::Directory& directory);
 // Stable sort of rows in that order (names lower-cased once per row).
 void sort_access_rows(std::vector<AccessEntry>& rows, const std::optional<PrincipalId>& me,
-                      std::span<const Team> teams, const identity::Directory& directory);
+                      std::span<const Team> teams, const principals::Directory& directory);
 
 // People and teams to add: matching non-admin teams by name, then matching people (never agents),
 // each group in name order, leaving out `leave_out`.
 std::vector<Principal> search_principals(std::string_view query, bool want_teams, bool want_people,
-                                         std::span<const Team> teams, const identity::Directory& directory,
+                                         std::span<const Team> teams, const principals::Directory& directory,
                                          std::span<const Principal> leave_out);
 
 std::vector<PersonRow> people_rows(std::string_view query, std::span<const Team> teams,
-                                   const identity::Directory& directory);
+                                   const principals::Directory& directory);
 
 // The level a sharing dialog gives a principal it adds: the second offered, the only one, or none.
 AccessLevel default_grant_level(std::span<const AccessLevel> offered);

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "access/access/rows.hpp"
-#include "access/identity/text.hpp"
+#include "access/principals/text.hpp"
 
-namespace velmar::velmar_access {
+namespace velmar::protocol_access {
 namespace {
 
 using access::AccessError;
@@ -14,7 +14,7 @@ using access::AccessError;
 struct DemoUser {
     std::string_view handle;
     std::string_view name;
-    identity::UserId id;
+    principals::UserId id;
 };
 
 // Handles sort in demo order, so sorted team members list in that order too.
@@ -76,11 +76,11 @@ AccessMock::AccessMock() {
     set_me(demo(1));
 }
 
-std::vector<identity::User> AccessMock::seed_directory() {
-    std::vector<identity::User> users;
+std::vector<principals::User> AccessMock::seed_directory() {
+    std::vector<principals::User> users;
     users.reserve(kDemoUsers.size());
     for (const DemoUser& demo_user : kDemoUsers) {
-        identity::User user = identity::make_directory_user(demo_user.handle, demo_user.name);
+        principals::User user = principals::make_directory_user(demo_user.handle, demo_user.name);
         user.id = demo_user.id;
         users.push_back(std::move(user));
     }
@@ -374,4 +374,4 @@ RequestId AccessMock::set_visibility(const ResourceKey& resource, GeneralAccess 
     return done(request);
 }
 
-}  // namespace velmar::velmar_access
+}  // namespace velmar::protocol_access

@@ -15,9 +15,9 @@
 
 #include "access/access/backend.hpp"
 #include "access/access/model.hpp"
-#include "access/identity/principal.hpp"
+#include "access/principals/principal.hpp"
 
-namespace velmar::velmar_access {
+namespace velmar::protocol_access {
 
 using access::AccessLevel;
 using access::AccessUpdate;
@@ -26,7 +26,7 @@ using access::Principal;
 using access::RequestId;
 using access::ResourceKey;
 using access::TeamId;
-using identity::PrincipalId;
+using principals::PrincipalId;
 
 // The key of an asset of type `tag` (versioned body), as the dashboards and skills use it.
 ResourceKey asset_key(std::string_view tag, std::string_view id);
@@ -38,7 +38,7 @@ public:
     AccessMock();
 
     // The seven demo users of the offline directory, in demo order, with user ids.
-    static std::vector<identity::User> seed_directory();
+    static std::vector<principals::User> seed_directory();
 
     RequestId refresh() override;
     RequestId create_team(std::string_view name) override;
@@ -118,4 +118,4 @@ private:
     bool item_dirty_ = false;
 };
 
-}  // namespace velmar::velmar_access
+}  // namespace velmar::protocol_access

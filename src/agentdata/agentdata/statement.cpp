@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ui/text/highlight/sql_highlighter.hpp"
+#include "ui/highlight/sql_highlighter.hpp"
 
 namespace velmar::agentdata::statement {
 namespace {
@@ -89,8 +89,8 @@ bool equals_ignore_case(std::string_view a, std::string_view b) {
 
 void tokens(std::string_view text, std::vector<StatementToken>& out) {
     out.clear();
-    const text::SqlHighlighter lexer;
-    std::vector<text::HighlightSpan> spans;
+    const highlight::SqlHighlighter lexer;
+    std::vector<highlight::HighlightSpan> spans;
     std::uint32_t state = 0;
     std::size_t base = 0;
     while (true) {
@@ -100,9 +100,9 @@ void tokens(std::string_view text, std::vector<StatementToken>& out) {
         spans.clear();
         state = lexer.highlight_line(line, state, spans);
         std::size_t p = 0;
-        for (const text::HighlightSpan& span : spans) {
+        for (const highlight::HighlightSpan& span : spans) {
             add_words(line, p, span.start, base, out);
-            if (span.kind != text::SpanKind::kComment)
+            if (span.kind != highlight::SpanKind::kComment)
                 out.push_back({line.substr(span.start, span.end - span.start), base + span.start,
                                span.kind});
             p = span.end;
@@ -126,7 +126,7 @@ StatementKind classify(std::string_view text) {
     for (std::size_t i = 0; i + 1 < list.size(); ++i)
         if (list[i].is(';')) return StatementKind::kWrite;
     for (const StatementToken& token : list) {
-        if (token.kind == text::SpanKind::kString) continue;
+        if (token.kind == highlight::SpanKind::kString) continue;
         if (one_of(token.text, kWriteWords)) return StatementKind::kWrite;
     }
     std::size_t decider = 0;
@@ -144,7 +144,7 @@ std::optional<RelationName> from_relation(std::string_view text) {
         const StatementToken& token = list[i];
         if (token.is('(')) ++depth;
         else if (token.is(')')) --depth;
-        else if (depth == 0 && token.kind == text::SpanKind::kKeyword &&
+        else if (depth == 0 && token.kind == highlight::SpanKind::kKeyword &&
                  equals_ignore_case(token.text, "FROM"))
             return read_name(list, i + 1);
     }

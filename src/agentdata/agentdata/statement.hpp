@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/text/highlight/highlighter.hpp"
+#include "ui/highlight/highlighter.hpp"
 
 namespace velmar::agentdata {
 
 struct StatementToken {
     std::string_view text;                  // a slice of the statement text
     std::size_t offset = 0;                 // byte offset in the whole statement
-    std::optional<text::SpanKind> kind;     // none for a plain word or identifier
+    std::optional<highlight::SpanKind> kind;     // none for a plain word or identifier
 
     bool is(char c) const { return text.size() == 1 && text[0] == c; }
 };

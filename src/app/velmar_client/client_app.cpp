@@ -12,7 +12,7 @@
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::velmar_client {
+namespace velmar::protocol_client {
 
 namespace ui = ui_shell_gfx;
 
@@ -326,4 +326,4 @@ std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
 
 void ClientApp::set_window_flags(WindowId, bool, bool) {}
 
-}  // namespace velmar::velmar_client
+}  // namespace velmar::protocol_client

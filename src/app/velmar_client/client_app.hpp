@@ -19,7 +19,7 @@
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
-namespace velmar::velmar_client {
+namespace velmar::protocol_client {
 
 using ui_shell_gfx::Instant;
 using ui_shell_gfx::WindowId;
@@ -107,4 +107,4 @@ private:
     bool quitting_ = false;
 };
 
-}  // namespace velmar::velmar_client
+}  // namespace velmar::protocol_client

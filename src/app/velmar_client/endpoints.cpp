@@ -13,7 +13,7 @@
 #define VELMAR_UAT_HOST "uat.velmar.internal"
 #endif
 
-namespace velmar::velmar_client {
+namespace velmar::protocol_client {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string data_request_key(std::optional<std::string_view> compact_json) {
     return fmt::format("/data/{:016x}", fnv1a64(compact_json.value_or(std::string_view{})));
 }
 
-}  // namespace velmar::velmar_client
+}  // namespace velmar::protocol_client

@@ -7,7 +7,7 @@
 
 #include "base/env.hpp"
 
-namespace velmar::velmar_client {
+namespace velmar::protocol_client {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::array<ViewMark, 5> view_marks(bool grid, ViewerFlags flags) {
     return {{{!grid, true}, {grid, true}, {flags.auto_rotate, !grid}, {flags.curve, !grid}, {flags.name_labels, true}}};
 }
 
-}  // namespace velmar::velmar_client
+}  // namespace velmar::protocol_client

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "access/identity/text.hpp"
+#include "access/principals/text.hpp"
 #include "base/json/record.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
@@ -309,10 +309,10 @@ std::vector<DashboardSummary> Store::summaries() const {
 
 std::optional<std::pair<DashboardDocId, std::uint32_t>> Store::name_clash(std::string_view owner, std::string_view name,
                                                                           std::optional<std::string_view> skip) const {
-    const std::string lowered = identity::to_lower(name);
+    const std::string lowered = principals::to_lower(name);
     for (const StoredDoc& doc : docs) {
         if (doc.owner != owner || (skip && doc.id == *skip)) continue;
-        if (identity::to_lower(doc.name) == lowered) return std::pair{doc.id, doc.latest()};
+        if (principals::to_lower(doc.name) == lowered) return std::pair{doc.id, doc.latest()};
     }
     return std::nullopt;
 }

@@ -12,10 +12,10 @@
 #include "explorer/velmar_explorer/asset_ids.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 
-namespace velmar::velmar_explorer {
+namespace velmar::protocol_explorer {
 namespace {
 
-using velmar::CapabilityAsset;
+using protocol::CapabilityAsset;
 
 constexpr std::string_view kDefaultConfiguration = "System/Default/Multi Action";
 
@@ -200,7 +200,7 @@ private:
                 loadable_.insert(asset.name);
             } else if (kind == "PROMPT" || kind == "TEMPLATE") {
                 auto& versions = kind == "PROMPT" ? prompt_versions_ : template_versions_;
-                for (const velmar::AssetVersion& version : asset.versions) versions[version.id] = asset.name;
+                for (const protocol::AssetVersion& version : asset.versions) versions[version.id] = asset.name;
             } else if (kind == "SPECIALIST") {
                 if (const std::string* delivery = string_at(current_payload(asset), "delivery")) {
                     if (*delivery == "headless") headless_.push_back(asset.name);
@@ -475,17 +475,17 @@ std::vector<std::string> find_skill_loads(std::string_view text) {
 
 void collect_schema_refs(const json::Value& schema, std::vector<std::string>& refs) { collect_refs(&schema, refs, 1); }
 
-CapabilityLists capability_graph_lists(std::span<const velmar::CapabilityAsset> assets,
+CapabilityLists capability_graph_lists(std::span<const protocol::CapabilityAsset> assets,
                                        std::span<const ToolEntry> tools,
                                        const std::unordered_set<std::int64_t>& writable) {
     return GraphBuilder(assets, tools, writable).build();
 }
 
-explorer::ExplorerModel build_capability_graph(std::span<const velmar::CapabilityAsset> assets,
+explorer::ExplorerModel build_capability_graph(std::span<const protocol::CapabilityAsset> assets,
                                                std::span<const ToolEntry> tools,
                                                const std::unordered_set<std::int64_t>& writable) {
     CapabilityLists lists = capability_graph_lists(assets, tools, writable);
     return explorer::ExplorerModel::build(std::move(lists.nodes), std::move(lists.edges));
 }
 
-}  // namespace velmar::velmar_explorer
+}  // namespace velmar::protocol_explorer

@@ -14,9 +14,9 @@
 #include "base/json/value.hpp"
 #include "explorer/explorer/model.hpp"
 #include "explorer/velmar_explorer/tool_catalogue.hpp"
-#include "net/velmar/rest/assets.hpp"
+#include "net/protocol/rest/assets.hpp"
 
-namespace velmar::velmar_explorer {
+namespace velmar::protocol_explorer {
 
 // The explorer's node and edge records; the builder sets `badge` to the owner ("SYSTEM") of
 // agent and specialist nodes.
@@ -29,10 +29,10 @@ struct CapabilityLists {
 };
 
 // `assets` in listing order (kind word, then name); `writable` holds asset keys.
-CapabilityLists capability_graph_lists(std::span<const velmar::CapabilityAsset> assets,
+CapabilityLists capability_graph_lists(std::span<const protocol::CapabilityAsset> assets,
                                        std::span<const ToolEntry> tools,
                                        const std::unordered_set<std::int64_t>& writable);
-explorer::ExplorerModel build_capability_graph(std::span<const velmar::CapabilityAsset> assets,
+explorer::ExplorerModel build_capability_graph(std::span<const protocol::CapabilityAsset> assets,
                                                std::span<const ToolEntry> tools,
                                                const std::unordered_set<std::int64_t>& writable);
 
@@ -46,4 +46,4 @@ std::string tool_folder(std::string_view name);
 // The card title of a non-role, non-skill asset: its last segment's "-" pieces capitalised.
 std::string title_words(std::string_view name);
 
-}  // namespace velmar::velmar_explorer
+}  // namespace velmar::protocol_explorer

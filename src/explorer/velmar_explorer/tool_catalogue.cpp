@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/json/reader.hpp"
-#include "net/velmar/rest/assets.hpp"
+#include "net/protocol/rest/assets.hpp"
 
-namespace velmar::velmar_explorer {
+namespace velmar::protocol_explorer {
 namespace {
 
 std::string string_member(const json::Value& object, std::string_view key) {
@@ -81,7 +81,7 @@ std::expected<ToolCatalogue, std::string> parse_tool_catalogue(std::string_view 
         const json::Value* name = row.find("name");
         const std::string* name_text = name ? name->as_string() : nullptr;
         if (name_text == nullptr || name_text->empty()) {
-            catalogue.dropped_rows.push_back("catalogue row without a name: " + velmar::body_excerpt(row));
+            catalogue.dropped_rows.push_back("catalogue row without a name: " + protocol::body_excerpt(row));
             continue;
         }
         ToolEntry entry;
@@ -112,4 +112,4 @@ ToolDetail tool_detail(const ToolEntry& entry) {
     return detail;
 }
 
-}  // namespace velmar::velmar_explorer
+}  // namespace velmar::protocol_explorer

@@ -6,21 +6,21 @@
 #include <unordered_set>
 #include <utility>
 
-#include "net/velmar/rest/assets.hpp"
+#include "net/protocol/rest/assets.hpp"
 
 namespace velmar::pipeline {
 namespace {
 
-using kernel::StoreWrite;
+using event_store::StoreWrite;
 using Writes = std::vector<StoreWrite>;
 
 Writes diagnostic(std::string text) {
     Writes writes;
-    writes.push_back(kernel::Diagnostic{std::move(text)});
+    writes.push_back(event_store::Diagnostic{std::move(text)});
     return writes;
 }
 
-bool slots_equal(const velmar::PayloadSlot& a, const velmar::PayloadSlot& b) {
+bool slots_equal(const protocol::PayloadSlot& a, const protocol::PayloadSlot& b) {
     if (!a.content || !b.content) return a.content.has_value() == b.content.has_value();
     return a.content->version == b.content->version && json::equal_ignoring_order(a.content->value, b.content->value);
 }
@@ -33,7 +33,7 @@ bool row_changed(Asset& fresh, const Table& table, SameFields same_fields) {
     if (stored->payload.content) {
         const std::uint32_t version = stored->payload.content->version;
         const bool listed = std::any_of(fresh.versions.begin(), fresh.versions.end(),
-                                        [&](const velmar::AssetVersion& v) { return v.version == version; });
+                                        [&](const protocol::AssetVersion& v) { return v.version == version; });
         if (listed) fresh.payload = stored->payload;
     }
     return !(same_fields(fresh, *stored) && fresh.versions == stored->versions &&
@@ -85,128 +85,128 @@ std::variant<PayloadFrame, Writes> read_payload_frame(std::string_view type_name
     return PayloadFrame{*id, static_cast<std::uint32_t>(*version), std::move(*payload)};
 }
 
-Writes asset_frame(std::string_view text, const kernel::EventStore& store) {
+Writes asset_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
     if (!body) return diagnostic("velmar:Asset body is not JSON; dropped");
-    velmar::AssetDecode decoded = velmar::decode_asset(*body);
-    if (auto* failed = std::get_if<velmar::AssetFailed>(&decoded))
+    protocol::AssetDecode decoded = protocol::decode_asset(*body);
+    if (auto* failed = std::get_if<protocol::AssetFailed>(&decoded))
         return diagnostic("velmar:Asset dropped: " + failed->error);
-    if (auto* other = std::get_if<velmar::NotDashboard>(&decoded)) return dashboard_gone_if_known(other->id, store);
-    if (auto* bare = std::get_if<velmar::NoVersions>(&decoded)) return dashboard_gone_if_known(bare->id, store);
-    auto& asset = std::get<velmar::DashboardAsset>(decoded);
+    if (auto* other = std::get_if<protocol::NotDashboard>(&decoded)) return dashboard_gone_if_known(other->id, store);
+    if (auto* bare = std::get_if<protocol::NoVersions>(&decoded)) return dashboard_gone_if_known(bare->id, store);
+    auto& asset = std::get<protocol::DashboardAsset>(decoded);
     Writes writes;
-    if (dashboard_row_changed(asset, store)) writes.push_back(kernel::DashboardPut{std::move(asset)});
+    if (dashboard_row_changed(asset, store)) writes.push_back(event_store::DashboardPut{std::move(asset)});
     return writes;
 }
 
-Writes asset_list_frame(std::string_view text, const kernel::EventStore& store) {
+Writes asset_list_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
     if (!body || !body->is_array()) return diagnostic("velmar:AssetList body is not a JSON array; dropped");
     Writes writes;
     std::unordered_set<std::int64_t> listed;
     for (const json::Value& element : *body->as_array()) {
-        velmar::AssetDecode decoded = velmar::decode_asset(element);
-        if (auto* failed = std::get_if<velmar::AssetFailed>(&decoded)) {
-            writes.push_back(kernel::Diagnostic{"asset in listing dropped: " + failed->error});
-        } else if (auto* asset = std::get_if<velmar::DashboardAsset>(&decoded)) {
+        protocol::AssetDecode decoded = protocol::decode_asset(element);
+        if (auto* failed = std::get_if<protocol::AssetFailed>(&decoded)) {
+            writes.push_back(event_store::Diagnostic{"asset in listing dropped: " + failed->error});
+        } else if (auto* asset = std::get_if<protocol::DashboardAsset>(&decoded)) {
             listed.insert(asset->id);
-            if (dashboard_row_changed(*asset, store)) writes.push_back(kernel::DashboardPut{std::move(*asset)});
+            if (dashboard_row_changed(*asset, store)) writes.push_back(event_store::DashboardPut{std::move(*asset)});
         }
     }
     for (std::int64_t id : store.dashboard.key_order())
-        if (!listed.contains(id)) writes.push_back(kernel::DashboardGone{id});
+        if (!listed.contains(id)) writes.push_back(event_store::DashboardGone{id});
     return writes;
 }
 
-Writes asset_payload_frame(std::string_view text, const kernel::EventStore& store) {
+Writes asset_payload_frame(std::string_view text, const event_store::EventStore& store) {
     auto frame = read_payload_frame("velmar:AssetPayload", text);
     if (auto* refused = std::get_if<Writes>(&frame)) return std::move(*refused);
     auto& payload = std::get<PayloadFrame>(frame);
     const std::string asset = "velmar:AssetPayload for asset " + std::to_string(payload.id);
-    auto layout = velmar::dashboard_payload_check(payload.payload);
+    auto layout = protocol::dashboard_payload_check(payload.payload);
     if (!layout) return diagnostic(asset + ": " + layout.error() + "; dropped");
     if (store.dashboard.find(payload.id) == nullptr)
         return diagnostic("velmar:AssetPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
     Writes writes;
-    writes.push_back(kernel::DashboardPayload{payload.id, payload.version, std::move(*layout)});
+    writes.push_back(event_store::DashboardPayload{payload.id, payload.version, std::move(*layout)});
     return writes;
 }
 
-Writes capability_frame(std::string_view text, const kernel::EventStore& store) {
+Writes capability_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
     if (!body) return diagnostic("velmar:CapabilityAsset body is not JSON; dropped");
-    auto asset = velmar::decode_capability_asset(*body);
+    auto asset = protocol::decode_capability_asset(*body);
     if (!asset) return diagnostic("velmar:CapabilityAsset dropped: " + asset.error());
     Writes writes;
-    if (!velmar::is_capability_kind(asset->type)) {
-        if (store.capability_asset.find(asset->id) != nullptr) writes.push_back(kernel::CapabilityGone{asset->id});
+    if (!protocol::is_capability_kind(asset->type)) {
+        if (store.capability_asset.find(asset->id) != nullptr) writes.push_back(event_store::CapabilityGone{asset->id});
     } else if (capability_row_changed(*asset, store)) {
-        writes.push_back(kernel::CapabilityPut{std::move(*asset)});
+        writes.push_back(event_store::CapabilityPut{std::move(*asset)});
     }
     return writes;
 }
 
-Writes capability_list_frame(std::string_view text, const kernel::EventStore& store) {
+Writes capability_list_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
     if (!body || !body->is_array()) return diagnostic("velmar:CapabilityList body is not a JSON array; dropped");
     Writes writes;
     std::unordered_set<std::int64_t> listed;
     for (const json::Value& element : *body->as_array()) {
-        auto asset = velmar::decode_capability_asset(element);
+        auto asset = protocol::decode_capability_asset(element);
         if (!asset) {
-            writes.push_back(kernel::Diagnostic{"asset in capability listing dropped: " + asset.error()});
-        } else if (velmar::is_capability_kind(asset->type)) {
+            writes.push_back(event_store::Diagnostic{"asset in capability listing dropped: " + asset.error()});
+        } else if (protocol::is_capability_kind(asset->type)) {
             listed.insert(asset->id);
-            if (capability_row_changed(*asset, store)) writes.push_back(kernel::CapabilityPut{std::move(*asset)});
+            if (capability_row_changed(*asset, store)) writes.push_back(event_store::CapabilityPut{std::move(*asset)});
         }
     }
     for (std::int64_t id : store.capability_asset.key_order())
-        if (!listed.contains(id)) writes.push_back(kernel::CapabilityGone{id});
+        if (!listed.contains(id)) writes.push_back(event_store::CapabilityGone{id});
     return writes;
 }
 
-Writes capability_payload_frame(std::string_view text, const kernel::EventStore& store) {
+Writes capability_payload_frame(std::string_view text, const event_store::EventStore& store) {
     auto frame = read_payload_frame("velmar:CapabilityPayload", text);
     if (auto* refused = std::get_if<Writes>(&frame)) return std::move(*refused);
     auto& payload = std::get<PayloadFrame>(frame);
     if (store.capability_asset.find(payload.id) == nullptr)
         return diagnostic("velmar:CapabilityPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
     Writes writes;
-    writes.push_back(kernel::CapabilityPayload{payload.id, payload.version, std::move(payload.payload)});
+    writes.push_back(event_store::CapabilityPayload{payload.id, payload.version, std::move(payload.payload)});
     return writes;
 }
 
 }  // namespace
 
-bool dashboard_row_changed(velmar::DashboardAsset& fresh, const kernel::EventStore& store) {
-    return row_changed(fresh, store.dashboard, [](const velmar::DashboardAsset& a, const velmar::DashboardAsset& b) {
+bool dashboard_row_changed(protocol::DashboardAsset& fresh, const event_store::EventStore& store) {
+    return row_changed(fresh, store.dashboard, [](const protocol::DashboardAsset& a, const protocol::DashboardAsset& b) {
         return a.created_by == b.created_by && a.created_at == b.created_at && a.last_modified == b.last_modified &&
                a.id == b.id && a.name == b.name && a.description == b.description;
     });
 }
 
-bool capability_row_changed(velmar::CapabilityAsset& fresh, const kernel::EventStore& store) {
+bool capability_row_changed(protocol::CapabilityAsset& fresh, const event_store::EventStore& store) {
     return row_changed(
-        fresh, store.capability_asset, [](const velmar::CapabilityAsset& a, const velmar::CapabilityAsset& b) {
+        fresh, store.capability_asset, [](const protocol::CapabilityAsset& a, const protocol::CapabilityAsset& b) {
             return a.id == b.id && a.type == b.type && a.name == b.name && a.description == b.description;
         });
 }
 
-std::vector<StoreWrite> dashboard_gone_if_known(std::int64_t asset_id, const kernel::EventStore& store) {
+std::vector<StoreWrite> dashboard_gone_if_known(std::int64_t asset_id, const event_store::EventStore& store) {
     Writes writes;
-    if (store.dashboard.find(asset_id) != nullptr) writes.push_back(kernel::DashboardGone{asset_id});
+    if (store.dashboard.find(asset_id) != nullptr) writes.push_back(event_store::DashboardGone{asset_id});
     return writes;
 }
 
 std::optional<std::vector<StoreWrite>> asset_event_ingest(std::string_view type_name, std::string_view text,
-                                                          const kernel::EventStore& store) {
+                                                          const event_store::EventStore& store) {
     if (type_name == "velmar:Asset") return asset_frame(text, store);
     if (type_name == "velmar:AssetList") return asset_list_frame(text, store);
-    if (type_name == "velmar:AssetGone") return gone_frame<kernel::DashboardGone>(type_name, text);
+    if (type_name == "velmar:AssetGone") return gone_frame<event_store::DashboardGone>(type_name, text);
     if (type_name == "velmar:AssetPayload") return asset_payload_frame(text, store);
     if (type_name == "velmar:CapabilityAsset") return capability_frame(text, store);
     if (type_name == "velmar:CapabilityList") return capability_list_frame(text, store);
-    if (type_name == "velmar:CapabilityGone") return gone_frame<kernel::CapabilityGone>(type_name, text);
+    if (type_name == "velmar:CapabilityGone") return gone_frame<event_store::CapabilityGone>(type_name, text);
     if (type_name == "velmar:CapabilityPayload") return capability_payload_frame(text, store);
     return std::nullopt;
 }

@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "net/kernel/event_store.hpp"
-#include "net/kernel/store_reads.hpp"
+#include "net/event_store/event_store.hpp"
+#include "net/event_store/store_reads.hpp"
 
 namespace velmar::pipeline {
 
@@ -27,31 +27,31 @@ enum class ChannelKind : std::uint8_t { kOrdinary = 0, kMailbox = 1, kDirect = 2
 struct ChannelView {
     std::string key;  // the channel id
     std::string name;
-    std::vector<kernel::ChannelMember> members;                       // no duplicates
-    std::optional<std::vector<kernel::ChannelMember>> extra_members;  // always absent here
+    std::vector<event_store::ChannelMember> members;                       // no duplicates
+    std::optional<std::vector<event_store::ChannelMember>> extra_members;  // always absent here
     ChannelKind kind = ChannelKind::kOrdinary;
-    velmar::ChannelType channel_type = velmar::ChannelType::kShared;
+    protocol::ChannelType channel_type = protocol::ChannelType::kShared;
 
     friend bool operator==(const ChannelView&, const ChannelView&) = default;
 };
 
 // One alternative a collection's element type.
-using CollectionRows = std::variant<std::vector<std::pair<std::string, kernel::LiveTurnRow>>,    // live_turns
-                                    std::vector<kernel::SessionRow>,                             // session_list
-                                    std::vector<std::pair<std::string, kernel::UserChoiceRow>>,  // user_choices
+using CollectionRows = std::variant<std::vector<std::pair<std::string, event_store::LiveTurnRow>>,    // live_turns
+                                    std::vector<event_store::SessionRow>,                             // session_list
+                                    std::vector<std::pair<std::string, event_store::UserChoiceRow>>,  // user_choices
                                     std::vector<ChannelView>,                                    // channel_views
-                                    std::vector<kernel::NotificationWire>,                       // transcript_events
-                                    std::vector<std::pair<std::string, velmar::BusyState>>,      // conversation_states
-                                    std::vector<std::pair<std::string, kernel::BtStateRow>>>;    // bt_states
+                                    std::vector<event_store::NotificationWire>,                       // transcript_events
+                                    std::vector<std::pair<std::string, protocol::BusyState>>,      // conversation_states
+                                    std::vector<std::pair<std::string, event_store::BtStateRow>>>;    // bt_states
 
 struct CollectionSpec {
     std::string parameter;  // empty for every collection here
     std::vector<std::string_view> tables;
     std::string name;
-    std::function<CollectionRows(const kernel::EventStore&)> compute;  // stateless; never writes
+    std::function<CollectionRows(const event_store::EventStore&)> compute;  // stateless; never writes
 
     // Whether a commit that changed `changed` makes this collection stale.
-    bool stale_after(const kernel::ChangeSet& changed) const;
+    bool stale_after(const event_store::ChangeSet& changed) const;
 };
 
 CollectionSpec catalogue_live_turns();
@@ -62,7 +62,7 @@ CollectionSpec catalogue_transcript_events();
 CollectionSpec catalogue_conversation_states();
 CollectionSpec catalogue_bt_states();
 
-std::vector<ChannelView> channel_views(const kernel::EventStore& store);
+std::vector<ChannelView> channel_views(const event_store::EventStore& store);
 
 // "/system/email/" and the address lower-cased by the Unicode rules.
 std::string email_channel_key(std::string_view email);
@@ -71,9 +71,9 @@ std::string path_leaf_name(std::string_view text);
 // The two user numbers of "DIRECT_<a>_<b>".
 std::optional<std::pair<std::uint32_t, std::uint32_t>> direct_channel_pair(std::string_view name);
 // Whether the hub offers the channel among its channels.
-bool channel_listed(std::string_view name, velmar::ChannelType type, std::optional<std::string_view> email,
+bool channel_listed(std::string_view name, protocol::ChannelType type, std::optional<std::string_view> email,
                     std::optional<std::uint32_t> user_number);
 // Whether the hub's rail shows an ordinary or mailbox channel view.
-bool mailbox_channel_listed(velmar::ChannelType type, std::string_view name, std::optional<std::string_view> email);
+bool mailbox_channel_listed(protocol::ChannelType type, std::string_view name, std::optional<std::string_view> email);
 
 }  // namespace velmar::pipeline

@@ -10,12 +10,12 @@
 // were applied.
 #include <vector>
 
-#include "net/kernel/event_store.hpp"
-#include "net/velmar/wire/notification.hpp"
+#include "net/event_store/event_store.hpp"
+#include "net/protocol/records/notification.hpp"
 
 namespace velmar::pipeline {
 
-std::vector<kernel::StoreWrite> route_notification(velmar::DecodedNotification notification,
-                                                   const kernel::EventStore& store);
+std::vector<event_store::StoreWrite> route_notification(protocol::DecodedNotification notification,
+                                                   const event_store::EventStore& store);
 
 }  // namespace velmar::pipeline

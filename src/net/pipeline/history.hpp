@@ -2,7 +2,7 @@
 // A channel's past events, fetched over REST one page at a time, replayed as live-form
 // "EventNotificationDTO" frames so they reach the store through the same intake as socket frames.
 //
-//   const RestTarget target = velmar::channel_history_request(channel_id);  // GET
+//   const RestTarget target = protocol::channel_history_request(channel_id);  // GET
 //   auto frames = decode_channel_history_page(body, channel_id);
 //   if (frames) for (auto& f : *frames) pipeline_ingest(store, f.type_name, f.text, now);
 #include <expected>

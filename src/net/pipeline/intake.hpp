@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "net/kernel/event_store.hpp"
+#include "net/event_store/event_store.hpp"
 
 namespace velmar::pipeline {
 
-void pipeline_ingest(kernel::EventStore& store, std::string_view type_name, std::string_view text, std::uint64_t now);
+void pipeline_ingest(event_store::EventStore& store, std::string_view type_name, std::string_view text, std::uint64_t now);
 
 }  // namespace velmar::pipeline

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "base/json/json.hpp"
-#include "net/velmar/wire/routing_record.hpp"
+#include "net/protocol/records/routing_record.hpp"
 
 namespace velmar::pipeline {
 namespace {
 
-using velmar::EventPayload;
+using protocol::EventPayload;
 
 // The frame's JSON text; history frames also carry "subscriptionId", skipped like any unknown key.
 struct NotificationWire {
@@ -30,7 +30,7 @@ std::expected<EventPayload, std::string> decode_as(std::string_view type_id, con
 }
 
 std::expected<EventPayload, std::string> decode_llm_start(std::string_view, const json::Value&) {
-    return EventPayload(velmar::LlmStartPayload{});
+    return EventPayload(protocol::LlmStartPayload{});
 }
 
 using PayloadDecoder = std::expected<EventPayload, std::string> (*)(std::string_view, const json::Value&);
@@ -42,22 +42,22 @@ struct KindEntry {
 
 // The kinds, compared exactly; "LLMStart" reads no payload keys.
 constexpr KindEntry kKinds[] = {
-    {"Input", decode_as<velmar::decode_input_payload>},
-    {"EmailReceived", decode_as<velmar::decode_email_payload>},
-    {"ScheduledMcpComplete", decode_as<velmar::decode_scheduled_payload>},
-    {"SessionProcessing", decode_as<velmar::decode_processing_payload>},
-    {"FileUploaded", decode_as<velmar::decode_file_uploaded_payload>},
-    {"LLMComplete", decode_as<velmar::decode_llm_complete_payload>},
-    {"MCPComplete", decode_as<velmar::decode_mcp_complete_payload>},
+    {"Input", decode_as<protocol::decode_input_payload>},
+    {"EmailReceived", decode_as<protocol::decode_email_payload>},
+    {"ScheduledMcpComplete", decode_as<protocol::decode_scheduled_payload>},
+    {"SessionProcessing", decode_as<protocol::decode_processing_payload>},
+    {"FileUploaded", decode_as<protocol::decode_file_uploaded_payload>},
+    {"LLMComplete", decode_as<protocol::decode_llm_complete_payload>},
+    {"MCPComplete", decode_as<protocol::decode_mcp_complete_payload>},
     {"LLMStart", decode_llm_start},
-    {"LLMFragment", decode_as<velmar::decode_fragment_payload>},
-    {"ConversationState", decode_as<velmar::decode_state_payload>},
-    {"Agent", decode_as<velmar::decode_agent_payload>},
-    {"Channel", decode_as<velmar::decode_channel_payload>},
-    {"Auth", decode_as<velmar::decode_auth_payload>},
-    {"Asset", decode_as<velmar::decode_asset_payload>},
-    {"ChannelSubscription", decode_as<velmar::decode_channel_subscription_payload>},
-    {"BtNode", decode_as<velmar::decode_bt_node_payload>},
+    {"LLMFragment", decode_as<protocol::decode_fragment_payload>},
+    {"ConversationState", decode_as<protocol::decode_state_payload>},
+    {"Agent", decode_as<protocol::decode_agent_payload>},
+    {"Channel", decode_as<protocol::decode_channel_payload>},
+    {"Auth", decode_as<protocol::decode_auth_payload>},
+    {"Asset", decode_as<protocol::decode_asset_payload>},
+    {"ChannelSubscription", decode_as<protocol::decode_channel_subscription_payload>},
+    {"BtNode", decode_as<protocol::decode_bt_node_payload>},
 };
 
 const KindEntry* find_kind(std::string_view type_id) {
@@ -82,7 +82,7 @@ NotificationOutcome decode_notification(std::string_view type_name, std::string_
 
     static const json::Value kNull;
     const json::Value* routing_value = event.find("routingDetails");
-    auto routing = json::from_value<velmar::RoutingWire>(routing_value == nullptr ? kNull : *routing_value);
+    auto routing = json::from_value<protocol::RoutingWire>(routing_value == nullptr ? kNull : *routing_value);
     if (!routing) return Undecodable{type_id + ": bad routingDetails: " + routing.error().message};
 
     const KindEntry* kind = find_kind(type_id);
@@ -90,9 +90,9 @@ NotificationOutcome decode_notification(std::string_view type_name, std::string_
     auto payload = kind->decode(type_id, event);
     if (!payload) return Undecodable{std::move(payload.error())};
 
-    velmar::DecodedNotification notification{
+    protocol::DecodedNotification notification{
         .channel_id = std::move(wire->channel_id),
-        .routing = {.source = velmar::parse_event_source(routing->source_id),
+        .routing = {.source = protocol::parse_event_source(routing->source_id),
                     .target_id = std::move(routing->target_id),
                     .topic = std::move(routing->topic),
                     .timestamp = routing->timestamp,

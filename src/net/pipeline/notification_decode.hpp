@@ -11,14 +11,14 @@
 #include <string_view>
 #include <variant>
 
-#include "net/velmar/wire/notification.hpp"
+#include "net/protocol/records/notification.hpp"
 
 namespace velmar::pipeline {
 
 inline constexpr std::string_view kEventNotificationType = "EventNotificationDTO";
 
 struct Decoded {
-    velmar::DecodedNotification notification;
+    protocol::DecodedNotification notification;
     friend bool operator==(const Decoded&, const Decoded&) = default;
 };
 // The frame's type name when it is no notification, or the event type id of an unlisted kind.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/velmar/rest/paths.hpp"
+#include "net/protocol/rest/paths.hpp"
 
 namespace velmar::pipeline {
 namespace {
@@ -112,7 +112,7 @@ ScheduleRequest schedule_post_request(const ScheduleEntry& entry) {
 ScheduleRequest cancel_schedule_request(std::string_view schedule_id) {
     std::string path(kScheduledPath);
     path += '/';
-    velmar::append_path_segment(path, schedule_id);
+    protocol::append_path_segment(path, schedule_id);
     return ScheduleRequest{"DELETE", std::move(path), std::nullopt};
 }
 

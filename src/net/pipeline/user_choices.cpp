@@ -1,32 +1,32 @@
 #include "net/pipeline/user_choices.hpp"
 
 #include "base/json/json.hpp"
-#include "net/velmar/wire/user_choice.hpp"
+#include "net/protocol/records/user_choice.hpp"
 
 namespace velmar::pipeline {
 namespace {
 
-std::vector<kernel::StoreWrite> one(kernel::StoreWrite write) {
-    std::vector<kernel::StoreWrite> writes;
+std::vector<event_store::StoreWrite> one(event_store::StoreWrite write) {
+    std::vector<event_store::StoreWrite> writes;
     writes.push_back(std::move(write));
     return writes;
 }
 
-std::vector<kernel::StoreWrite> answered(std::string_view text) {
-    auto wire = velmar::decode_user_choice_answered(text);
-    if (!wire) return one(kernel::Diagnostic{"undecodable velmar:UserChoiceAnswered: " + wire.error().text()});
+std::vector<event_store::StoreWrite> answered(std::string_view text) {
+    auto wire = protocol::decode_user_choice_answered(text);
+    if (!wire) return one(event_store::Diagnostic{"undecodable velmar:UserChoiceAnswered: " + wire.error().text()});
     if (wire->session_id.empty())
-        return one(kernel::Diagnostic{"velmar:UserChoiceAnswered without a sessionId; dropped"});
-    return one(kernel::UserChoiceGone{std::move(wire->session_id)});
+        return one(event_store::Diagnostic{"velmar:UserChoiceAnswered without a sessionId; dropped"});
+    return one(event_store::UserChoiceGone{std::move(wire->session_id)});
 }
 
-std::vector<kernel::StoreWrite> request(std::string_view text) {
-    auto wire = velmar::decode_user_choice_request(text);
-    if (!wire) return one(kernel::Diagnostic{"undecodable UserChoiceRequest: " + wire.error().text()});
+std::vector<event_store::StoreWrite> request(std::string_view text) {
+    auto wire = protocol::decode_user_choice_request(text);
+    if (!wire) return one(event_store::Diagnostic{"undecodable UserChoiceRequest: " + wire.error().text()});
     if (!wire->session_id || wire->session_id->empty())
-        return one(kernel::Diagnostic{"UserChoiceRequest " + wire->correlation_id +
+        return one(event_store::Diagnostic{"UserChoiceRequest " + wire->correlation_id +
                                       " without a sessionId; dropped (the server call will time out)"});
-    kernel::UserChoiceRow row{
+    event_store::UserChoiceRow row{
         .correlation_id = std::move(wire->correlation_id),
         .choice_description = std::move(wire->choice_description),
         .choices = std::move(wire->choices),
@@ -34,20 +34,20 @@ std::vector<kernel::StoreWrite> request(std::string_view text) {
         .payload = std::move(wire->payload),
         .expiration = wire->expiration_epoch_millis,
     };
-    return one(kernel::UserChoicePut{std::move(*wire->session_id), std::move(row)});
+    return one(event_store::UserChoicePut{std::move(*wire->session_id), std::move(row)});
 }
 
 // The id of the last (latest) version, or none when there is no committed one.
-std::optional<std::int64_t> latest_version_id(const velmar::CapabilityAsset& asset) {
+std::optional<std::int64_t> latest_version_id(const protocol::CapabilityAsset& asset) {
     if (asset.versions.empty() || asset.versions.back().id == 0) return std::nullopt;
     return asset.versions.back().id;
 }
 
 }  // namespace
 
-std::optional<std::vector<kernel::StoreWrite>> user_choice_ingest(std::string_view type_name, std::string_view text) {
-    if (type_name == velmar::kUserChoiceAnsweredType) return answered(text);
-    if (type_name == velmar::kUserChoiceRequestType) return request(text);
+std::optional<std::vector<event_store::StoreWrite>> user_choice_ingest(std::string_view type_name, std::string_view text) {
+    if (type_name == protocol::kUserChoiceAnsweredType) return answered(text);
+    if (type_name == protocol::kUserChoiceRequestType) return request(text);
     return std::nullopt;
 }
 
@@ -55,15 +55,15 @@ std::pair<std::string, std::string> user_choice_answered_frame(std::string_view 
     std::string text = R"({"sessionId":)";
     json::write_string(session_id, text);
     text += '}';
-    return {std::string(velmar::kUserChoiceAnsweredType), std::move(text)};
+    return {std::string(protocol::kUserChoiceAnsweredType), std::move(text)};
 }
 
 std::variant<LaunchParams, LaunchError> session_configuration_by_name(
-    const LaunchTemplate& launch, const std::vector<velmar::CapabilityAsset>& assets, std::string_view label,
+    const LaunchTemplate& launch, const std::vector<protocol::CapabilityAsset>& assets, std::string_view label,
     std::string_view additional_prompt, std::int64_t number) {
-    const velmar::CapabilityAsset* configuration = nullptr;
+    const protocol::CapabilityAsset* configuration = nullptr;
     std::vector<std::string> available;
-    for (const velmar::CapabilityAsset& asset : assets) {
+    for (const protocol::CapabilityAsset& asset : assets) {
         if (asset.type != "SESSION_CONFIGURATION") continue;
         available.push_back(asset.name);
         if (configuration == nullptr && asset.name == launch.configuration_name) configuration = &asset;
@@ -76,7 +76,7 @@ std::variant<LaunchParams, LaunchError> session_configuration_by_name(
                            std::move(available)};
 
     LaunchParams out;
-    velmar::SessionParams& params = out.params;
+    protocol::SessionParams& params = out.params;
     params.name = std::string(label) + "#";
     if (launch.qualifier) params.name += *launch.qualifier + "#";
     params.name += std::to_string(number);
@@ -88,8 +88,8 @@ std::variant<LaunchParams, LaunchError> session_configuration_by_name(
     params.not_interactive_linger_seconds = 0;
 
     // Only the first prompt of that name counts, even when a later one has a committed version.
-    const velmar::CapabilityAsset* prompt = nullptr;
-    for (const velmar::CapabilityAsset& asset : assets) {
+    const protocol::CapabilityAsset* prompt = nullptr;
+    for (const protocol::CapabilityAsset& asset : assets) {
         if (asset.type == "PROMPT" && asset.name == launch.prompt_name) {
             prompt = &asset;
             break;

@@ -11,15 +11,15 @@
 #include <variant>
 #include <vector>
 
-#include "net/kernel/event_store.hpp"
-#include "net/velmar/commands/socket_commands.hpp"
-#include "net/velmar/rest/assets.hpp"
+#include "net/event_store/event_store.hpp"
+#include "net/protocol/commands/socket_commands.hpp"
+#include "net/protocol/rest/assets.hpp"
 
 namespace velmar::pipeline {
 
 // None unless the type name is exactly "UserChoiceRequest" or "velmar:UserChoiceAnswered";
 // otherwise exactly one write: the user-choice put or removal, or a diagnostic.
-std::optional<std::vector<kernel::StoreWrite>> user_choice_ingest(std::string_view type_name, std::string_view text);
+std::optional<std::vector<event_store::StoreWrite>> user_choice_ingest(std::string_view type_name, std::string_view text);
 
 // ("velmar:UserChoiceAnswered", {"sessionId":...}): fed to the store's own intake after the
 // user answered, so the request's row goes at once.
@@ -35,7 +35,7 @@ struct LaunchTemplate {
 };
 
 struct LaunchParams {
-    velmar::SessionParams params;
+    protocol::SessionParams params;
     std::optional<std::string> warning;  // set when no prompt version could be attached
 };
 struct LaunchError {
@@ -44,7 +44,7 @@ struct LaunchError {
 };
 
 std::variant<LaunchParams, LaunchError> session_configuration_by_name(
-    const LaunchTemplate& launch, const std::vector<velmar::CapabilityAsset>& assets, std::string_view label,
+    const LaunchTemplate& launch, const std::vector<protocol::CapabilityAsset>& assets, std::string_view label,
     std::string_view additional_prompt, std::int64_t number);
 
 }  // namespace velmar::pipeline

@@ -5,23 +5,23 @@
 #include <algorithm>
 #include <tuple>
 
-#include "access/identity/directory.hpp"
+#include "access/principals/directory.hpp"
 
 namespace velmar::access {
 namespace {
 
-using identity::Directory;
-using identity::User;
+using principals::Directory;
+using principals::User;
 
 PrincipalId person(const char* handle) { return PrincipalId::user(handle); }
 
 class RowsFixture : public testing::Test {
 protected:
     RowsFixture() {
-        directory.apply(identity::UsersAnswer{{
-            identity::make_directory_user("ada@x", "Ada"),
-            identity::make_directory_user("bob@x", "bob"),
-            identity::make_directory_user("cy@x", "Cy"),
+        directory.apply(principals::UsersAnswer{{
+            principals::make_directory_user("ada@x", "Ada"),
+            principals::make_directory_user("bob@x", "bob"),
+            principals::make_directory_user("cy@x", "Cy"),
             User{PrincipalId::agent("bot"), "Helper bot", std::nullopt, "Helper bot"},
         }});
         teams = {

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "access/identity/directory.hpp"
+#include "access/principals/directory.hpp"
 
-namespace velmar::velmar_access {
+namespace velmar::protocol_access {
 namespace {
 
 using access::AccessError;
@@ -113,14 +113,14 @@ TEST(AccessMockStart, FirstPumpReportsReadyThenTeams) {
 }
 
 TEST(AccessMockStart, SeedDirectoryMatchesTheWorld) {
-    const std::vector<identity::User> users = AccessMock::seed_directory();
+    const std::vector<principals::User> users = AccessMock::seed_directory();
     ASSERT_EQ(users.size(), 7u);
-    const identity::UserId ids[] = {7, 12, 13, 14, 15, 16, 17};
+    const principals::UserId ids[] = {7, 12, 13, 14, 15, 16, 17};
     for (std::size_t at = 0; at < users.size(); ++at) {
         EXPECT_EQ(users[at].id, ids[at]);
-        EXPECT_EQ(users[at].principal.kind, identity::PrincipalKind::kUser);
+        EXPECT_EQ(users[at].principal.kind, principals::PrincipalKind::kUser);
         EXPECT_EQ(users[at].display, users[at].name);
-        EXPECT_EQ(users[at].photo, identity::PhotoState::kUnknown);
+        EXPECT_EQ(users[at].photo, principals::PhotoState::kUnknown);
         if (at > 0) {
             EXPECT_LT(users[at - 1].principal, users[at].principal);  // demo order is member order
         }
@@ -264,4 +264,4 @@ TEST(AccessMockPermissions, NonAdministratorsNeedOwnershipOrManagement) {
 }
 
 }  // namespace
-}  // namespace velmar::velmar_access
+}  // namespace velmar::protocol_access

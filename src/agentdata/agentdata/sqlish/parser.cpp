@@ -16,7 +16,7 @@ DataError not_evaluated(std::string_view what) {
 
 namespace {
 
-using text::SpanKind;
+using highlight::SpanKind;
 using statement::equals_ignore_case;
 
 template <class T>

@@ -15,9 +15,9 @@
 
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
-#include "dataview/velmar_dataview/wire/catalogue_records.hpp"
+#include "dataview/velmar_dataview/records/catalogue_records.hpp"
 
-namespace velmar::velmar_dataview {
+namespace velmar::protocol_dataview {
 
 using dataview::DataSpec;
 using dataview::DataViewSpec;
@@ -134,4 +134,4 @@ public:
     void pump() override = 0;
 };
 
-}  // namespace velmar::velmar_dataview
+}  // namespace velmar::protocol_dataview

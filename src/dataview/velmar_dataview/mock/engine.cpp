@@ -11,7 +11,7 @@
 
 #include <fmt/core.h>
 
-namespace velmar::velmar_dataview {
+namespace velmar::protocol_dataview {
 
 using dataview::AggregationType;
 using dataview::PivotAnswer;
@@ -450,4 +450,4 @@ DataReply::Form mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> row
     return DataReply::Pivot{std::move(answer), std::move(warnings)};
 }
 
-}  // namespace velmar::velmar_dataview
+}  // namespace velmar::protocol_dataview

@@ -6,7 +6,7 @@
 #include "explorer/velmar_explorer/capability_graph.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 
-namespace velmar::velmar_explorer {
+namespace velmar::protocol_explorer {
 namespace {
 
 struct Fixture {
@@ -19,8 +19,8 @@ struct Fixture {
     const char* description = "";
 };
 
-velmar::CapabilityAsset make_asset(const Fixture& fixture) {
-    velmar::CapabilityAsset asset;
+protocol::CapabilityAsset make_asset(const Fixture& fixture) {
+    protocol::CapabilityAsset asset;
     asset.id = fixture.key;
     asset.type = fixture.kind;
     asset.name = fixture.name;
@@ -29,13 +29,13 @@ velmar::CapabilityAsset make_asset(const Fixture& fixture) {
     if (fixture.payload != nullptr) {
         auto value = json::parse(fixture.payload);
         EXPECT_TRUE(value) << fixture.payload;
-        asset.payload.content = velmar::PayloadSlot::Filled{fixture.payload_version, value ? *value : json::Value{}};
+        asset.payload.content = protocol::PayloadSlot::Filled{fixture.payload_version, value ? *value : json::Value{}};
     }
     return asset;
 }
 
 // In listing order (kind word, then name), as the world hands them over.
-std::vector<velmar::CapabilityAsset> world_assets() {
+std::vector<protocol::CapabilityAsset> world_assets() {
     const Fixture fixtures[] = {
         {1, "AGENT", "demo/hello-world", {{1, 101}},
          R"({"instructions":{"roleChain":["system/role/analyst",5],"promptVersionId":301},
@@ -61,7 +61,7 @@ std::vector<velmar::CapabilityAsset> world_assets() {
         {11, "SPECIALIST", "wiring", {{1, 112}}, R"({"delivery":"handover","tools":["handOverToSpecialist"]})"},
         {12, "TEMPLATE", "tree", {{1, 500}}, nullptr},
     };
-    std::vector<velmar::CapabilityAsset> assets;
+    std::vector<protocol::CapabilityAsset> assets;
     for (const Fixture& fixture : fixtures) assets.push_back(make_asset(fixture));
     return assets;
 }
@@ -193,4 +193,4 @@ TEST(CapabilityGraph, TitlesAndToolFolders) {
 }
 
 }  // namespace
-}  // namespace velmar::velmar_explorer
+}  // namespace velmar::protocol_explorer

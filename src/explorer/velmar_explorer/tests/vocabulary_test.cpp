@@ -2,7 +2,7 @@
 
 #include "explorer/velmar_explorer/vocabulary.hpp"
 
-namespace velmar::velmar_explorer {
+namespace velmar::protocol_explorer {
 namespace {
 
 TEST(CapabilityVocabulary, PositionsAreTheVocabulary) {
@@ -76,4 +76,4 @@ TEST(BehaviourTreeStyles, NineExactTypes) {
 }
 
 }  // namespace
-}  // namespace velmar::velmar_explorer
+}  // namespace velmar::protocol_explorer

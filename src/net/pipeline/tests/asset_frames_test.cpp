@@ -8,18 +8,18 @@
 namespace velmar::pipeline {
 namespace {
 
-using kernel::StoreWrite;
+using event_store::StoreWrite;
 
 std::string describe(const StoreWrite& write) {
-    if (auto* w = std::get_if<kernel::Diagnostic>(&write)) return "diag " + w->text;
-    if (auto* w = std::get_if<kernel::DashboardPut>(&write)) return "put " + std::to_string(w->asset.id);
-    if (auto* w = std::get_if<kernel::DashboardGone>(&write)) return "gone " + std::to_string(w->asset_id);
-    if (auto* w = std::get_if<kernel::DashboardPayload>(&write))
+    if (auto* w = std::get_if<event_store::Diagnostic>(&write)) return "diag " + w->text;
+    if (auto* w = std::get_if<event_store::DashboardPut>(&write)) return "put " + std::to_string(w->asset.id);
+    if (auto* w = std::get_if<event_store::DashboardGone>(&write)) return "gone " + std::to_string(w->asset_id);
+    if (auto* w = std::get_if<event_store::DashboardPayload>(&write))
         return "payload " + std::to_string(w->asset_id) + " v" + std::to_string(w->version) + " " +
                json::write(w->layout);
-    if (auto* w = std::get_if<kernel::CapabilityPut>(&write)) return "cap put " + std::to_string(w->asset.id);
-    if (auto* w = std::get_if<kernel::CapabilityGone>(&write)) return "cap gone " + std::to_string(w->asset_id);
-    if (auto* w = std::get_if<kernel::CapabilityPayload>(&write))
+    if (auto* w = std::get_if<event_store::CapabilityPut>(&write)) return "cap put " + std::to_string(w->asset.id);
+    if (auto* w = std::get_if<event_store::CapabilityGone>(&write)) return "cap gone " + std::to_string(w->asset_id);
+    if (auto* w = std::get_if<event_store::CapabilityPayload>(&write))
         return "cap payload " + std::to_string(w->asset_id) + " v" + std::to_string(w->version) + " " +
                json::write(w->payload);
     return "other";
@@ -45,10 +45,10 @@ protected:
         std::vector<std::string> lines;
         if (!writes) return {"none"};
         for (const StoreWrite& write : *writes) lines.push_back(describe(write));
-        kernel::apply_store_writes(store_, std::move(*writes), 1);
+        event_store::apply_store_writes(store_, std::move(*writes), 1);
         return lines;
     }
-    kernel::EventStore store_;
+    event_store::EventStore store_;
 };
 
 using Lines = std::vector<std::string>;
@@ -109,7 +109,7 @@ TEST_F(AssetFramesTest, FramesGiveWrites) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.text);
-        kernel::EventStore saved = store_;
+        event_store::EventStore saved = store_;
         EXPECT_EQ(feed(c.type, c.text), c.writes);
         store_ = std::move(saved);
     }

@@ -8,7 +8,7 @@
 namespace velmar::pipeline {
 namespace {
 
-using kernel::ChannelMember;
+using event_store::ChannelMember;
 
 TEST(Collections, NamesAndTables) {
     const std::vector<std::pair<CollectionSpec, std::vector<std::string_view>>> kSpecs = {
@@ -27,15 +27,15 @@ TEST(Collections, NamesAndTables) {
         EXPECT_EQ(spec.name, kNames[index]);
         EXPECT_EQ(spec.tables, tables) << spec.name;
         EXPECT_TRUE(spec.parameter.empty());
-        EXPECT_EQ(spec.compute(kernel::EventStore{}).index(), index);  // its element type
+        EXPECT_EQ(spec.compute(event_store::EventStore{}).index(), index);  // its element type
     }
 }
 
 TEST(Collections, ChangeSetTellsWhichAreStale) {
-    kernel::EventStore store;
-    store.apply(kernel::SubscriptionPut{{"c1", "x"}, {}}, 1);
-    store.apply(kernel::ConversationStatePut{"s1", velmar::BusyState::kBusy}, 1);
-    const kernel::ChangeSet changed = store.commit();
+    event_store::EventStore store;
+    store.apply(event_store::SubscriptionPut{{"c1", "x"}, {}}, 1);
+    store.apply(event_store::ConversationStatePut{"s1", protocol::BusyState::kBusy}, 1);
+    const event_store::ChangeSet changed = store.commit();
     std::vector<std::string> stale;
     for (const CollectionSpec& spec :
          {catalogue_live_turns(), session_list_query(), catalogue_user_choices(), catalogue_channel_views(),
@@ -45,18 +45,18 @@ TEST(Collections, ChangeSetTellsWhichAreStale) {
 }
 
 TEST(Collections, SortedLists) {
-    kernel::EventStore store;
+    event_store::EventStore store;
     auto session = [](std::string id, std::string name) {
-        kernel::SessionRow row;
+        event_store::SessionRow row;
         row.agent_session_id = std::move(id);
         row.name = std::move(name);
         return row;
     };
-    store.apply(kernel::SessionPut{session("s2", "b")}, 1);
-    store.apply(kernel::SessionPut{session("s3", "a")}, 1);
-    store.apply(kernel::SessionPut{session("s1", "b")}, 1);
-    store.apply(kernel::LiveTurnStart{"z", {}}, 1);
-    store.apply(kernel::LiveTurnStart{"a", {}}, 1);
+    store.apply(event_store::SessionPut{session("s2", "b")}, 1);
+    store.apply(event_store::SessionPut{session("s3", "a")}, 1);
+    store.apply(event_store::SessionPut{session("s1", "b")}, 1);
+    store.apply(event_store::LiveTurnStart{"z", {}}, 1);
+    store.apply(event_store::LiveTurnStart{"a", {}}, 1);
     std::vector<std::string> ids;
     const CollectionRows sessions = session_list_query().compute(store);
     for (const auto& row : std::get<1>(sessions)) ids.push_back(row.agent_session_id);
@@ -67,22 +67,22 @@ TEST(Collections, SortedLists) {
 }
 
 TEST(Collections, ChannelViewsMembersAndKinds) {
-    kernel::EventStore store;
-    auto channel = [&](std::string id, std::string name, velmar::ChannelType type) {
-        store.apply(kernel::ChannelPut{{std::nullopt, id, std::move(name), type}}, 1);
+    event_store::EventStore store;
+    auto channel = [&](std::string id, std::string name, protocol::ChannelType type) {
+        store.apply(event_store::ChannelPut{{std::nullopt, id, std::move(name), type}}, 1);
     };
-    using Type = velmar::ChannelType;
+    using Type = protocol::ChannelType;
     channel("c1", "/system/mailbox/ops", Type::kDirect);
     channel("c2", "general", Type::kShared);
     channel("c3", "DIRECT_1_2", Type::kDirect);
     channel("c4", "quiet", Type::kShared);
-    kernel::SessionRow s1;
+    event_store::SessionRow s1;
     s1.agent_session_id = "s1";
     s1.output_channel_id = "c2";
-    store.apply(kernel::SessionPut{s1}, 1);
-    using Kind = velmar::SubscriptionDestination::Kind;
-    store.apply(kernel::SubscriptionPut{{"c2", "sub1"}, {Kind::kSession, "s1"}}, 1);
-    store.apply(kernel::SubscriptionPut{{"c2", "sub2"}, {Kind::kWebSocket, "s1"}}, 1);
+    store.apply(event_store::SessionPut{s1}, 1);
+    using Kind = protocol::SubscriptionDestination::Kind;
+    store.apply(event_store::SubscriptionPut{{"c2", "sub1"}, {Kind::kSession, "s1"}}, 1);
+    store.apply(event_store::SubscriptionPut{{"c2", "sub2"}, {Kind::kWebSocket, "s1"}}, 1);
 
     const auto views = channel_views(store);
     ASSERT_EQ(views.size(), 4u);
@@ -116,7 +116,7 @@ TEST(ChannelNames, Helpers) {
 }
 
 TEST(ChannelNames, Listing) {
-    using Type = velmar::ChannelType;
+    using Type = protocol::ChannelType;
     const std::optional<std::string_view> me = "Me@x.org";
     struct Case {
         std::string_view name;

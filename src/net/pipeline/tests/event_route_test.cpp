@@ -10,41 +10,41 @@
 namespace velmar::pipeline {
 namespace {
 
-using kernel::StoreWrite;
+using event_store::StoreWrite;
 using testing::decoded;
 using testing::event_frame;
 
 // A readable line per write: the table it goes to and its key or text.
 std::string describe(const StoreWrite& write) {
-    std::string out(kernel::table_of(write));
+    std::string out(event_store::table_of(write));
     std::visit(
         [&](const auto& w) {
             using W = std::decay_t<decltype(w)>;
-            if constexpr (std::is_same_v<W, kernel::Diagnostic>)
+            if constexpr (std::is_same_v<W, event_store::Diagnostic>)
                 out += " '" + w.text + "'";
-            else if constexpr (std::is_same_v<W, kernel::ChannelPut>)
+            else if constexpr (std::is_same_v<W, event_store::ChannelPut>)
                 out += " put " + w.row.channel_id;
-            else if constexpr (std::is_same_v<W, kernel::ChannelGone>)
+            else if constexpr (std::is_same_v<W, event_store::ChannelGone>)
                 out += " remove " + w.channel_id;
-            else if constexpr (std::is_same_v<W, kernel::SubscriptionPut>)
+            else if constexpr (std::is_same_v<W, event_store::SubscriptionPut>)
                 out += " put " + w.key.first + "/" + w.key.second;
-            else if constexpr (std::is_same_v<W, kernel::SubscriptionGone>)
+            else if constexpr (std::is_same_v<W, event_store::SubscriptionGone>)
                 out += " remove " + w.key.first + "/" + w.key.second;
-            else if constexpr (std::is_same_v<W, kernel::SessionPut>)
+            else if constexpr (std::is_same_v<W, event_store::SessionPut>)
                 out += " put " + w.row.agent_session_id;
-            else if constexpr (std::is_same_v<W, kernel::UserOnline>)
+            else if constexpr (std::is_same_v<W, event_store::UserOnline>)
                 out += " " + w.user_id + (w.online ? " on" : " off");
-            else if constexpr (std::is_same_v<W, kernel::ConversationStatePut>)
+            else if constexpr (std::is_same_v<W, event_store::ConversationStatePut>)
                 out += " put " + w.session_id;
-            else if constexpr (std::is_same_v<W, kernel::TranscriptPut> || std::is_same_v<W, kernel::FileUploadPut>)
+            else if constexpr (std::is_same_v<W, event_store::TranscriptPut> || std::is_same_v<W, event_store::FileUploadPut>)
                 out += " put " + w.channel_id;
-            else if constexpr (std::is_same_v<W, kernel::LiveTurnStart>)
+            else if constexpr (std::is_same_v<W, event_store::LiveTurnStart>)
                 out += " start " + w.session_id + " on " + w.row.channel + " at " + std::to_string(w.row.started);
-            else if constexpr (std::is_same_v<W, kernel::LiveTurnFragment>)
+            else if constexpr (std::is_same_v<W, event_store::LiveTurnFragment>)
                 out += " append " + w.session_id + " '" + w.fragment + "'";
-            else if constexpr (std::is_same_v<W, kernel::BtStatePut>)
+            else if constexpr (std::is_same_v<W, event_store::BtStatePut>)
                 out += " put " + w.session_id + " " + w.row.path + " at " + std::to_string(w.row.at);
-            else if constexpr (std::is_same_v<W, kernel::DashboardGone> || std::is_same_v<W, kernel::CapabilityGone>)
+            else if constexpr (std::is_same_v<W, event_store::DashboardGone> || std::is_same_v<W, event_store::CapabilityGone>)
                 out += " remove " + std::to_string(w.asset_id);
             else if constexpr (requires { w.session_id; })
                 out += " remove " + w.session_id;
@@ -57,14 +57,14 @@ class RouteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // s1 reads in1 and writes out1; s2 has no channels.
-        store_.apply(kernel::SessionPut{session("s1", "in1", "out1")}, 1);
-        store_.apply(kernel::SessionPut{session("s2", {}, {})}, 1);
-        store_.apply(kernel::SubscriptionPut{{"c1", "sub7"}, {}}, 1);
-        store_.apply(kernel::SubscriptionPut{{"c2", "sub8"}, {}}, 1);
-        store_.apply(kernel::SubscriptionPut{{"c3", "sub7"}, {}}, 1);
+        store_.apply(event_store::SessionPut{session("s1", "in1", "out1")}, 1);
+        store_.apply(event_store::SessionPut{session("s2", {}, {})}, 1);
+        store_.apply(event_store::SubscriptionPut{{"c1", "sub7"}, {}}, 1);
+        store_.apply(event_store::SubscriptionPut{{"c2", "sub8"}, {}}, 1);
+        store_.apply(event_store::SubscriptionPut{{"c3", "sub7"}, {}}, 1);
     }
-    static kernel::SessionRow session(std::string id, std::optional<std::string> in, std::optional<std::string> out) {
-        kernel::SessionRow row;
+    static event_store::SessionRow session(std::string id, std::optional<std::string> in, std::optional<std::string> out) {
+        event_store::SessionRow row;
         row.agent_session_id = std::move(id);
         row.input_channel_id = std::move(in);
         row.output_channel_id = std::move(out);
@@ -75,7 +75,7 @@ protected:
         for (const StoreWrite& write : route_notification(decoded(frame), store_)) lines.push_back(describe(write));
         return lines;
     }
-    kernel::EventStore store_;
+    event_store::EventStore store_;
 };
 
 using Lines = std::vector<std::string>;
@@ -153,21 +153,21 @@ TEST_F(RouteTest, FileUploadTablesHoldEqualNotifications) {
     const auto writes =
         route_notification(decoded(event_frame("FileUploaded", "c1", "x", R"("filename":"f")")), store_);
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(std::get<kernel::TranscriptPut>(writes[0]).notification,
-              std::get<kernel::FileUploadPut>(writes[1]).notification);
+    EXPECT_EQ(std::get<event_store::TranscriptPut>(writes[0]).notification,
+              std::get<event_store::FileUploadPut>(writes[1]).notification);
 }
 
 // Frames pass decode, route and apply one at a time, the store committed once for the batch, as
 // the store's entry does.
 TEST(RouteSequence, BatchGivesStoreStateAndChangeSets) {
-    kernel::EventStore store;
+    event_store::EventStore store;
     auto feed = [&](const std::vector<std::string>& frames) {
         for (const std::string& frame : frames)
-            kernel::apply_store_writes(store, route_notification(decoded(frame), store), 500);
+            event_store::apply_store_writes(store, route_notification(decoded(frame), store), 500);
         return store.commit();
     };
     // The session added first owns its output channel for the model events after it in the batch.
-    const kernel::ChangeSet first = feed({
+    const event_store::ChangeSet first = feed({
         event_frame(
             "Agent", "c", "x",
             R"("agentSessionId":"s1","verb":"add","sessionData":{"inputChannelId":"in1","outputChannelId":"out1"})"),
@@ -178,26 +178,26 @@ TEST(RouteSequence, BatchGivesStoreStateAndChangeSets) {
     });
     EXPECT_EQ(first.tables(), (std::vector<std::string_view>{"session", "diagnostics", "live_turn"}));
     ASSERT_NE(store.live_turn.find("s1"), nullptr);
-    EXPECT_EQ(*store.live_turn.find("s1"), (kernel::LiveTurnRow{"bc", "out1", 10}));
+    EXPECT_EQ(*store.live_turn.find("s1"), (event_store::LiveTurnRow{"bc", "out1", 10}));
     EXPECT_EQ(store.diagnostics.find(0)->text, "LLMStart on c9 which no session's output owns; dropped");
     EXPECT_EQ(store.diagnostics.find(0)->time, 500u);
 
-    const kernel::ChangeSet second = feed({
+    const event_store::ChangeSet second = feed({
         event_frame("LLMComplete", "out1", "x", R"("text":"bc")", "e4", 13),
         event_frame("MCPComplete", "c9", "s1", R"("text":"echo")", "e5"),
         event_frame("LLMFragment", "out1", "x", R"("text":"late")", "e6", 14),
     });
     EXPECT_EQ(second.revision(), 2u);
-    EXPECT_TRUE(second.contains(kernel::kChannelTranscriptTable));
-    EXPECT_TRUE(second.contains(kernel::kDiagnosticsTable));
-    EXPECT_TRUE(second.contains(kernel::kLiveTurnTable));
-    EXPECT_FALSE(second.contains(kernel::kSessionTable));
+    EXPECT_TRUE(second.contains(event_store::kChannelTranscriptTable));
+    EXPECT_TRUE(second.contains(event_store::kDiagnosticsTable));
+    EXPECT_TRUE(second.contains(event_store::kLiveTurnTable));
+    EXPECT_FALSE(second.contains(event_store::kSessionTable));
     // The late fragment starts a new turn after the completion removed the old one.
-    EXPECT_EQ(*store.live_turn.find("s1"), (kernel::LiveTurnRow{"late", "out1", 14}));
+    EXPECT_EQ(*store.live_turn.find("s1"), (event_store::LiveTurnRow{"late", "out1", 14}));
     EXPECT_EQ(store.channel_transcript.size(), 1u);
     EXPECT_EQ(store.diagnostics.find(1)->text, "dropped own output-channel MCPComplete echo on c9");
 
-    const kernel::ChangeSet third = feed({
+    const event_store::ChangeSet third = feed({
         event_frame("Agent", "c", "x", R"("agentSessionId":"s1","verb":"remove")"),
         event_frame("LLMFragment", "out1", "x", R"("text":"gone")"),
     });

@@ -24,7 +24,7 @@ inline std::string event_frame(std::string_view type_id, std::string_view channe
     return text + "}}";
 }
 
-inline velmar::DecodedNotification decoded(std::string_view text) {
+inline protocol::DecodedNotification decoded(std::string_view text) {
     NotificationOutcome outcome = decode_notification(kEventNotificationType, text);
     if (auto* ok = std::get_if<Decoded>(&outcome)) return std::move(ok->notification);
     ADD_FAILURE() << "frame did not decode: " << text;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/pipeline/intake.hpp"
-#include "net/velmar/rest/paths.hpp"
+#include "net/protocol/rest/paths.hpp"
 
 namespace velmar::pipeline {
 namespace {
@@ -26,9 +26,9 @@ TEST(HistoryPage, FramesCarryEventsVerbatim) {
 }
 
 TEST(HistoryPage, ReplaysThroughTheIntake) {
-    const auto target = velmar::channel_history_request("c-1");
+    const auto target = protocol::channel_history_request("c-1");
     EXPECT_EQ(target.path, "/api/channel/c-1/event");
-    EXPECT_EQ(target.query, (velmar::QueryPairs{{"limit", "50"}, {"fullEvents", "ScheduledMcpComplete"}}));
+    EXPECT_EQ(target.query, (protocol::QueryPairs{{"limit", "50"}, {"fullEvents", "ScheduledMcpComplete"}}));
 
     auto frames = decode_channel_history_page(
         R"({"events":[{"eventTypeId":"Input","routingDetails":{"eventId":"e1","timestamp":2},"text":"old"},
@@ -36,7 +36,7 @@ TEST(HistoryPage, ReplaysThroughTheIntake) {
                       {"eventTypeId":"Input"}]})",
         "c-1");
     ASSERT_TRUE(frames.has_value());
-    kernel::EventStore store;
+    event_store::EventStore store;
     for (const ReplayFrame& frame : *frames) pipeline_ingest(store, frame.type_name, frame.text, 9);
     EXPECT_EQ(store.channel_transcript.size(), 2u);
     EXPECT_EQ(store.channel_transcript.find({"c-1", "e2"})->payload.index(), 0u);

@@ -13,7 +13,7 @@ namespace {
 
 using testing::event_frame;
 
-std::vector<std::string> diagnostics(const kernel::EventStore& store) {
+std::vector<std::string> diagnostics(const event_store::EventStore& store) {
     std::vector<std::string> texts;
     for (const auto& [seq, row] : store.diagnostics.lookup_all()) texts.push_back(row.text);
     return texts;
@@ -55,12 +55,12 @@ TEST(Intake, EachFrameGoesToExactlyOneReader) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.type_name) + " " + c.text);
-        kernel::EventStore store;
+        event_store::EventStore store;
         pipeline_ingest(store, c.type_name, c.text, 77);
         EXPECT_EQ(diagnostics(store), c.rows);
-        const kernel::ChangeSet changed = store.commit();
+        const event_store::ChangeSet changed = store.commit();
         std::vector<std::string_view> expected;
-        if (!c.rows.empty()) expected.push_back(kernel::kDiagnosticsTable);
+        if (!c.rows.empty()) expected.push_back(event_store::kDiagnosticsTable);
         if (!c.table.empty()) expected.push_back(c.table);
         EXPECT_EQ(changed.tables(), expected);
     }
@@ -85,9 +85,9 @@ TEST(Intake, RecordedBatchFillsTablesAndDiagnostics) {
         {"NewChannelResponseDTO", R"({"correlationId":"x"})"},
         {"EventNotificationDTO", R"({"channelId":"c","event":{"eventTypeId":"Input"}})"},
     };
-    kernel::EventStore store;
+    event_store::EventStore store;
     for (const auto& [type_name, text] : kBatch) pipeline_ingest(store, type_name, text, 1234);
-    const kernel::ChangeSet changed = store.commit();
+    const event_store::ChangeSet changed = store.commit();
 
     EXPECT_EQ(changed.tables(),
               (std::vector<std::string_view>{"session", "diagnostics", "live_turn", "user_choice", "dashboard"}));
@@ -95,7 +95,7 @@ TEST(Intake, RecordedBatchFillsTablesAndDiagnostics) {
     const auto& filled = store.dashboard.find(1)->payload.content;
     ASSERT_TRUE(filled.has_value());
     EXPECT_EQ(filled->version, 1u);  // the oversized version never replaced it
-    EXPECT_EQ(*store.live_turn.find("s1"), (kernel::LiveTurnRow{"Hel", "out1", 5}));
+    EXPECT_EQ(*store.live_turn.find("s1"), (event_store::LiveTurnRow{"Hel", "out1", 5}));
     EXPECT_EQ(store.user_choice.find("s1")->received_at, 1234u);
     EXPECT_EQ(store.user_choice.find("s1")->correlation_id, "q1");
     EXPECT_EQ(diagnostics(store),

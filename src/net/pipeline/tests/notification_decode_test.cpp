@@ -94,34 +94,34 @@ TEST(DecodeNotification, EveryKindDecodes) {
     std::size_t index = 0;
     for (auto [type_id, keys] : kKinds) {
         SCOPED_TRACE(type_id);
-        const velmar::DecodedNotification n = decoded(event_frame(type_id, "c", "s", keys));
+        const protocol::DecodedNotification n = decoded(event_frame(type_id, "c", "s", keys));
         EXPECT_EQ(n.payload.index(), index++);  // the variant follows the kind table's order
     }
 }
 
 TEST(DecodeNotification, EnvelopeAndRouting) {
-    const velmar::DecodedNotification n = decoded(
+    const protocol::DecodedNotification n = decoded(
         R"({"subscriptionId":"sub","channelId":"c7","event":{"eventTypeId":"Input","text":"a","text":"b","subject":"x",)"
         R"("routingDetails":{"sourceId":"user:u-17","targetId":"t","topic":"p","timestamp":-5,"traceId":"tr","eventId":"e9"}}})");
     EXPECT_EQ(n.channel_id, "c7");
-    EXPECT_EQ(n.routing.source, (velmar::EventSource{velmar::EventSource::Kind::kUser, "u-17"}));
+    EXPECT_EQ(n.routing.source, (protocol::EventSource{protocol::EventSource::Kind::kUser, "u-17"}));
     EXPECT_EQ(n.routing.target_id, "t");
     EXPECT_EQ(n.routing.topic, "p");
     EXPECT_EQ(n.routing.timestamp, -5);
     EXPECT_EQ(n.routing.trace_id, "tr");
     EXPECT_EQ(n.routing.event_id, "e9");
-    EXPECT_EQ(std::get<velmar::InputWire>(n.payload).text, "b");  // a repeated key inside the event keeps the last
+    EXPECT_EQ(std::get<protocol::InputWire>(n.payload).text, "b");  // a repeated key inside the event keeps the last
 
-    const velmar::DecodedNotification bare =
+    const protocol::DecodedNotification bare =
         decoded(R"({"event":{"eventTypeId":"LLMStart","routingDetails":{"eventId":"e"}}})");
     EXPECT_EQ(bare.channel_id, "");
     EXPECT_EQ(bare.routing.timestamp, 0);
-    EXPECT_EQ(bare.routing.source, (velmar::EventSource{velmar::EventSource::Kind::kOther, ""}));
+    EXPECT_EQ(bare.routing.source, (protocol::EventSource{protocol::EventSource::Kind::kOther, ""}));
 
     for (std::string_view source : {"USER:u-17", "use", "s1"})
-        EXPECT_EQ(decoded(event_frame("LLMStart", "c", source)).routing.source.kind, velmar::EventSource::Kind::kOther);
+        EXPECT_EQ(decoded(event_frame("LLMStart", "c", source)).routing.source.kind, protocol::EventSource::Kind::kOther);
     EXPECT_EQ(decoded(event_frame("LLMStart", "c", "user:")).routing.source,
-              (velmar::EventSource{velmar::EventSource::Kind::kUser, ""}));
+              (protocol::EventSource{protocol::EventSource::Kind::kUser, ""}));
 }
 
 }  // namespace

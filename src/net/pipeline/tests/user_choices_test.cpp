@@ -11,7 +11,7 @@ namespace {
 std::string diagnostic_of(std::string_view type, std::string_view text) {
     auto writes = user_choice_ingest(type, text);
     if (!writes || writes->size() != 1) return "not one write";
-    auto* diag = std::get_if<kernel::Diagnostic>(&writes->front());
+    auto* diag = std::get_if<event_store::Diagnostic>(&writes->front());
     return diag ? diag->text : "no diagnostic";
 }
 
@@ -31,13 +31,13 @@ TEST(UserChoiceIngest, RefusalsAreOneDiagnostic) {
 }
 
 TEST(UserChoiceIngest, RequestAndAnswerRoundTripThroughTheStore) {
-    kernel::EventStore store;
+    event_store::EventStore store;
     auto put = user_choice_ingest(
         "UserChoiceRequest",
         R"({"correlationId":"q1","expirationEpochMillis":99,"sessionId":"s1","choiceDescription":"Go?","choices":{"a":"Yes","b":2}})");
     ASSERT_TRUE(put.has_value());
-    kernel::apply_store_writes(store, std::move(*put), 50);
-    const kernel::UserChoiceRow* row = store.user_choice.find("s1");
+    event_store::apply_store_writes(store, std::move(*put), 50);
+    const event_store::UserChoiceRow* row = store.user_choice.find("s1");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->correlation_id, "q1");
     EXPECT_EQ(row->expiration, 99);
@@ -49,12 +49,12 @@ TEST(UserChoiceIngest, RequestAndAnswerRoundTripThroughTheStore) {
     EXPECT_EQ(text, R"({"sessionId":"s1"})");
     auto gone = user_choice_ingest(type, text);
     ASSERT_TRUE(gone.has_value());
-    kernel::apply_store_writes(store, std::move(*gone), 51);
+    event_store::apply_store_writes(store, std::move(*gone), 51);
     EXPECT_TRUE(store.user_choice.empty());
 }
 
-velmar::CapabilityAsset capability(std::string type, std::string name, std::vector<std::int64_t> version_ids) {
-    velmar::CapabilityAsset asset;
+protocol::CapabilityAsset capability(std::string type, std::string name, std::vector<std::int64_t> version_ids) {
+    protocol::CapabilityAsset asset;
     asset.type = std::move(type);
     asset.name = std::move(name);
     std::uint32_t number = 1;
@@ -64,7 +64,7 @@ velmar::CapabilityAsset capability(std::string type, std::string name, std::vect
 
 TEST(SessionConfiguration, FindsConfigurationAndPrompt) {
     LaunchTemplate launch{"cfg", "prm", {{"k", "1"}, {"z", "x"}, {"k", "2"}}, "profile-a", "q"};
-    const std::vector<velmar::CapabilityAsset> assets = {
+    const std::vector<protocol::CapabilityAsset> assets = {
         capability("SESSION_CONFIGURATION", "other", {1}),
         capability("SESSION_CONFIGURATION", "cfg", {5, 6}),
         capability("PROMPT", "prm", {-7}),

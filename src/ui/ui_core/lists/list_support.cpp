@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "access/identity/text.hpp"
+#include "access/principals/text.hpp"
 
 namespace velmar::ui_core {
 
-std::string trim_text(std::string_view text) { return std::string(identity::trim(text)); }
+std::string trim_text(std::string_view text) { return std::string(principals::trim(text)); }
 
-std::string filter_key(std::string_view text) { return identity::to_lower(identity::trim(text)); }
+std::string filter_key(std::string_view text) { return principals::to_lower(principals::trim(text)); }
 
 bool label_matches(std::string_view label, std::string_view key) {
     if (key.empty()) return true;
-    return identity::to_lower(label).find(key) != std::string::npos;
+    return principals::to_lower(label).find(key) != std::string::npos;
 }
 
 render_core::RectF place_below(const render_core::RectF& anchor, const render_core::RectF& host, float width,

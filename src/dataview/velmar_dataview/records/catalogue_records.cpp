@@ -1,0 +1,12 @@
+#include "dataview/velmar_dataview/records/catalogue_records.hpp"
+
+namespace velmar::protocol_dataview {
+
+ToolMeaning CallMcpToolResponseRest::meaning() const {
+    if (timeout.value_or(false)) return ToolTimedOut{};
+    if (failed) return ToolFailed{*failed};
+    if (response && response->text) return ToolDocument{*response->text};
+    return ToolNoResponse{};
+}
+
+}  // namespace velmar::protocol_dataview

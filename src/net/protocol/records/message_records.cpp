@@ -1,0 +1,68 @@
+#include "net/protocol/records/message_records.hpp"
+
+#include <fmt/core.h>
+
+namespace velmar::protocol {
+
+void write_file_reference(const FileReference& file, std::string& out) {
+    out.append("{\"fileName\":");
+    json::write_string(file.file_name, out);
+    out.append(",\"mimeType\":");
+    json::write_string(file.mime_type, out);
+    out.append(",\"fileUrl\":");
+    json::write_string(file.file_url, out);
+    out.push_back('}');
+}
+
+json::Value file_reference_value(const FileReference& file) {
+    json::Object object;
+    object.insert("fileName", file.file_name);
+    object.insert("mimeType", file.mime_type);
+    object.insert("fileUrl", file.file_url);
+    return object;
+}
+
+std::string payload_error(std::string_view type_id, std::string_view message) {
+    return fmt::format("{}: {}", type_id, message);
+}
+
+std::string unknown_verb_error(std::string_view type_id, std::string_view word) {
+    return fmt::format("{}: unknown verb '{}'", type_id, word);
+}
+
+std::expected<InputWire, std::string> decode_input_payload(std::string_view type_id, const json::Value& event) {
+    return read_payload<InputWire>(type_id, event);
+}
+
+std::expected<EmailWire, std::string> decode_email_payload(std::string_view type_id, const json::Value& event) {
+    return read_payload<EmailWire>(type_id, event);
+}
+
+std::expected<TextWire, std::string> decode_fragment_payload(std::string_view type_id, const json::Value& event) {
+    return read_payload<TextWire>(type_id, event);
+}
+
+std::expected<ProcessingPayload, std::string> decode_processing_payload(std::string_view type_id,
+                                                                        const json::Value& event) {
+    auto record = read_payload<ProcessingWire>(type_id, event);
+    if (!record) return std::unexpected(std::move(record.error()));
+    const Verb verb = parse_verb(record->verb);
+    if (verb == Verb::kUnknown) return std::unexpected(unknown_verb_error(type_id, record->verb));
+    return ProcessingPayload{verb, std::move(record->parent_id)};
+}
+
+std::expected<FileUploadedWire, std::string> decode_file_uploaded_payload(std::string_view type_id,
+                                                                          const json::Value& event) {
+    return read_payload<FileUploadedWire>(type_id, event);
+}
+
+std::expected<BusyState, std::string> decode_state_payload(std::string_view type_id, const json::Value& event) {
+    auto record = read_payload<StateWire>(type_id, event);
+    if (!record) return std::unexpected(std::move(record.error()));
+    const BusyState state = parse_busy_state(record->state);
+    if (state == BusyState::kUnknown)
+        return std::unexpected(fmt::format("{}: unknown state '{}'", type_id, record->state));
+    return state;
+}
+
+}  // namespace velmar::protocol

@@ -1,0 +1,162 @@
+#pragma once
+// Payload records of the message and file events: a person's input, a received e-mail, a
+// fragment of a model's answer, the processing state of a session turn, an uploaded file and the
+// conversation state, with the file reference that input and tool results carry.
+//
+// Each is read from the event object of a decoded notification (json::from_value, or the
+// decode_*_payload functions below, whose error texts begin with the event type id and ": ").
+// Keys are matched exactly; "eventTypeId", "routingDetails" and other unknown keys are skipped.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "net/protocol/words.hpp"
+
+namespace velmar::protocol {
+
+struct FileReference {
+    std::string file_name;
+    std::string mime_type;
+    std::string file_url;
+
+    friend bool operator==(const FileReference&, const FileReference&) = default;
+};
+constexpr auto json_fields(json::Tag<FileReference>) {
+    return json::record("FileReference", json::field("fileName", &FileReference::file_name),
+                        json::field("mimeType", &FileReference::mime_type),
+                        json::field("fileUrl", &FileReference::file_url));
+}
+// The client's own form of a file reference (inside the files of a command): exactly the three
+// keys in this order, each a string, none left out even when empty.
+void write_file_reference(const FileReference& file, std::string& out);
+json::Value file_reference_value(const FileReference& file);
+
+// "Input"
+struct InputWire {
+    std::string text;
+    std::optional<std::string> model_id;
+    std::optional<std::string> parent_id;
+    std::vector<FileReference> files;
+
+    friend bool operator==(const InputWire&, const InputWire&) = default;
+};
+constexpr auto json_fields(json::Tag<InputWire>) {
+    return json::record("InputWire", json::field("text", &InputWire::text),
+                        json::field("modelId", &InputWire::model_id).required_in_array(),
+                        json::field("parentId", &InputWire::parent_id).required_in_array(),
+                        json::field("files", &InputWire::files));
+}
+
+struct EmailAttachmentSummary {
+    std::string name;
+    std::string content_type;
+
+    friend bool operator==(const EmailAttachmentSummary&, const EmailAttachmentSummary&) = default;
+};
+constexpr auto json_fields(json::Tag<EmailAttachmentSummary>) {
+    return json::record("EmailAttachmentSummary", json::field("name", &EmailAttachmentSummary::name),
+                        json::field("contentType", &EmailAttachmentSummary::content_type));
+}
+
+// "EmailReceived"
+struct EmailWire {
+    std::string sender_email_address;
+    std::int64_t sent_date_time = 0;  // as the backend sends it
+    std::string recipient_email;
+    std::string subject;
+    std::string body;
+    std::vector<EmailAttachmentSummary> attachment_summaries;
+
+    friend bool operator==(const EmailWire&, const EmailWire&) = default;
+};
+constexpr auto json_fields(json::Tag<EmailWire>) {
+    return json::record("EmailWire", json::field("senderEmailAddress", &EmailWire::sender_email_address),
+                        json::field("sentDateTime", &EmailWire::sent_date_time),
+                        json::field("recipientEmail", &EmailWire::recipient_email),
+                        json::field("subject", &EmailWire::subject), json::field("body", &EmailWire::body),
+                        json::field("attachmentSummaries", &EmailWire::attachment_summaries));
+}
+
+// "LLMFragment"
+struct TextWire {
+    std::string text;
+
+    friend bool operator==(const TextWire&, const TextWire&) = default;
+};
+constexpr auto json_fields(json::Tag<TextWire>) {
+    return json::record("TextWire", json::field("text", &TextWire::text));
+}
+
+// "SessionProcessing"; the verb stays a word here and is parsed by the decoder.
+struct ProcessingWire {
+    std::string verb;
+    std::optional<std::string> parent_id;
+
+    friend bool operator==(const ProcessingWire&, const ProcessingWire&) = default;
+};
+constexpr auto json_fields(json::Tag<ProcessingWire>) {
+    return json::record("ProcessingWire", json::field("verb", &ProcessingWire::verb).required(),
+                        json::field("parentId", &ProcessingWire::parent_id).required_in_array());
+}
+
+// "FileUploaded". Its name key is "filename" (lower case) and the URL comes second, unlike
+// FileReference.
+struct FileUploadedWire {
+    std::string filename;
+    std::string file_url;
+    std::string mime_type;
+
+    friend bool operator==(const FileUploadedWire&, const FileUploadedWire&) = default;
+};
+constexpr auto json_fields(json::Tag<FileUploadedWire>) {
+    return json::record("FileUploadedWire", json::field("filename", &FileUploadedWire::filename),
+                        json::field("fileUrl", &FileUploadedWire::file_url),
+                        json::field("mimeType", &FileUploadedWire::mime_type));
+}
+
+// "ConversationState"; the state stays a word here and is parsed by the decoder.
+struct StateWire {
+    std::string state;
+
+    friend bool operator==(const StateWire&, const StateWire&) = default;
+};
+constexpr auto json_fields(json::Tag<StateWire>) {
+    return json::record("StateWire", json::field("state", &StateWire::state).required());
+}
+
+// What the decoded "SessionProcessing" event holds.
+struct ProcessingPayload {
+    Verb verb = Verb::kAdd;
+    std::optional<std::string> parent_id;
+
+    friend bool operator==(const ProcessingPayload&, const ProcessingPayload&) = default;
+};
+
+// Decoders of the event kinds, given the event type id (used only in texts) and the whole event
+// object. A failure is one text: "<id>: " and the reader's message, or "<id>: unknown verb
+// '<word>'" / "<id>: unknown state '<word>'" with the word exactly as sent.
+std::expected<InputWire, std::string> decode_input_payload(std::string_view type_id, const json::Value& event);
+std::expected<EmailWire, std::string> decode_email_payload(std::string_view type_id, const json::Value& event);
+std::expected<TextWire, std::string> decode_fragment_payload(std::string_view type_id, const json::Value& event);
+std::expected<ProcessingPayload, std::string> decode_processing_payload(std::string_view type_id,
+                                                                        const json::Value& event);
+std::expected<FileUploadedWire, std::string> decode_file_uploaded_payload(std::string_view type_id,
+                                                                          const json::Value& event);
+std::expected<BusyState, std::string> decode_state_payload(std::string_view type_id, const json::Value& event);
+
+// The shared shape of the decoders: "<id>: <message>" texts.
+std::string payload_error(std::string_view type_id, std::string_view message);
+std::string unknown_verb_error(std::string_view type_id, std::string_view word);
+
+template <class T>
+std::expected<T, std::string> read_payload(std::string_view type_id, const json::Value& event) {
+    auto record = json::from_value<T>(event);
+    if (!record) return std::unexpected(payload_error(type_id, record.error().message));
+    return std::move(*record);
+}
+
+}  // namespace velmar::protocol

@@ -1,0 +1,161 @@
+#pragma once
+// The agent session that an "Agent" event carries (SessionWire with its data, metadata, tool
+// configuration and subscriptions) and the typed SessionRecord the event store keeps of it.
+// The records are read from the event tree; the client never writes them (a new session's
+// metadata is another record, written by the new-session command).
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "net/protocol/words.hpp"
+
+namespace velmar::protocol {
+
+struct McpToolConfigWire {
+    std::optional<std::vector<std::string>> allowed_tools;  // an empty array is a present, empty list
+
+    friend bool operator==(const McpToolConfigWire&, const McpToolConfigWire&) = default;
+};
+constexpr auto json_fields(json::Tag<McpToolConfigWire>) {
+    return json::record("McpToolConfigWire", json::field("allowedTools", &McpToolConfigWire::allowed_tools));
+}
+
+struct SubscriptionWire {
+    std::string channel_id;
+    std::vector<std::string> event_types;
+    std::optional<json::Value> filter;  // kept whole; null is absent
+
+    friend bool operator==(const SubscriptionWire&, const SubscriptionWire&) = default;
+};
+constexpr auto json_fields(json::Tag<SubscriptionWire>) {
+    return json::record("SubscriptionWire", json::field("channelId", &SubscriptionWire::channel_id),
+                        json::field("eventTypes", &SubscriptionWire::event_types),
+                        json::field("filter", &SubscriptionWire::filter));
+}
+
+struct BasicMetadataWire {
+    std::optional<std::int64_t> session_configuration_version_id;
+    json::StringValueObject parameters;  // null gives the empty list
+    std::optional<McpToolConfigWire> mcp_tool_config;
+    std::string name;
+    std::string description;
+    std::optional<std::string> session_type;
+    std::optional<std::string> additional_prompt;
+    std::vector<SubscriptionWire> input_subscriptions;
+    std::vector<SubscriptionWire> output_subscriptions;
+    std::optional<json::Value> flow_control;
+    std::optional<std::string> source_agent_name;
+    std::optional<std::int64_t> source_agent_version_id;
+
+    friend bool operator==(const BasicMetadataWire&, const BasicMetadataWire&) = default;
+};
+constexpr auto json_fields(json::Tag<BasicMetadataWire>) {
+    using W = BasicMetadataWire;
+    return json::record(
+        "BasicMetadataWire", json::field("sessionConfigurationVersionId", &W::session_configuration_version_id),
+        json::field("parameters", &W::parameters), json::field("mcpToolConfig", &W::mcp_tool_config),
+        json::field("name", &W::name), json::field("description", &W::description),
+        json::field("sessionType", &W::session_type), json::field("additionalPrompt", &W::additional_prompt),
+        json::field("inputSubscriptions", &W::input_subscriptions),
+        json::field("outputSubscriptions", &W::output_subscriptions), json::field("flowControl", &W::flow_control),
+        json::field("sourceAgentName", &W::source_agent_name),
+        json::field("sourceAgentVersionId", &W::source_agent_version_id));
+}
+
+struct SessionDataWire {
+    std::optional<std::int64_t> session_configuration_asset_id;
+    std::optional<std::int64_t> template_asset_id;
+    std::optional<std::string> template_uri;
+    std::optional<std::int64_t> created_at;  // as the backend states it
+    std::optional<std::int64_t> user_id;
+    std::optional<std::string> input_channel_id;
+    std::optional<std::string> output_channel_id;
+    std::optional<std::string> running_state;
+    std::optional<BasicMetadataWire> session_basic_metadata;
+
+    friend bool operator==(const SessionDataWire&, const SessionDataWire&) = default;
+};
+constexpr auto json_fields(json::Tag<SessionDataWire>) {
+    using W = SessionDataWire;
+    return json::record(
+        "SessionDataWire", json::field("sessionConfigurationAssetId", &W::session_configuration_asset_id),
+        json::field("templateAssetId", &W::template_asset_id), json::field("templateUri", &W::template_uri),
+        json::field("createdAt", &W::created_at), json::field("userId", &W::user_id),
+        json::field("inputChannelId", &W::input_channel_id), json::field("outputChannelId", &W::output_channel_id),
+        json::field("runningState", &W::running_state),
+        json::field("sessionBasicMetadata", &W::session_basic_metadata));
+}
+
+// The whole "Agent" event object.
+struct SessionWire {
+    std::string agent_session_id;
+    std::string verb;
+    std::optional<SessionDataWire> session_data;
+
+    friend bool operator==(const SessionWire&, const SessionWire&) = default;
+};
+constexpr auto json_fields(json::Tag<SessionWire>) {
+    return json::record("SessionWire", json::field("agentSessionId", &SessionWire::agent_session_id).required(),
+                        json::field("verb", &SessionWire::verb).required(),
+                        json::field("sessionData", &SessionWire::session_data));
+}
+
+struct SubscriptionRecord {
+    std::string channel_id;
+    std::vector<std::string> event_types;
+    std::optional<json::Value> filter;
+
+    friend bool operator==(const SubscriptionRecord&, const SubscriptionRecord&) = default;
+};
+// Moves each subscription's fields unchanged, in order.
+std::vector<SubscriptionRecord> to_subscription_records(std::vector<SubscriptionWire> wires);
+
+// The typed session: every field of the three session records, the state words kept only as
+// their enumerations.
+struct SessionRecord {
+    std::string agent_session_id;
+    std::optional<std::int64_t> session_configuration_asset_id;
+    std::optional<std::int64_t> template_asset_id;
+    std::optional<std::string> template_uri;
+    std::optional<std::int64_t> created_at;
+    std::optional<std::int64_t> user_id;
+    std::optional<std::string> input_channel_id;
+    std::optional<std::string> output_channel_id;
+    RunningState running_state = RunningState::kRunning;
+    std::optional<std::int64_t> session_configuration_version_id;
+    json::StringValueObject parameters;
+    std::string name;
+    std::string description;
+    SessionType session_type = SessionType::kUnknown;
+    std::optional<std::string> additional_prompt;
+    std::vector<SubscriptionRecord> input_subscriptions;
+    std::vector<SubscriptionRecord> output_subscriptions;
+    std::optional<json::Value> flow_control;
+    std::optional<std::string> source_agent_name;
+    std::optional<std::int64_t> source_agent_version_id;
+    std::optional<std::vector<std::string>> allowed_tools;  // none without mcpToolConfig/allowedTools
+
+    friend bool operator==(const SessionRecord&, const SessionRecord&) = default;
+};
+SessionRecord make_session_record(SessionWire wire);
+
+// What a decoded "Agent" event holds.
+struct AgentPayload {
+    Verb verb = Verb::kAdd;
+    SessionRecord session;
+
+    friend bool operator==(const AgentPayload&, const AgentPayload&) = default;
+};
+// Reads the SessionWire, then checks the verb (a record error takes precedence over an unknown
+// verb). Errors: "<id>: <reader message>" or "<id>: unknown verb '<word>'".
+std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view type_id, const json::Value& event);
+
+// An object of string values read from one tree value: null gives no pairs; a boolean, number,
+// string or array is "invalid type: ..., expected an object of string values".
+std::expected<json::StringValueObject, std::string> tree_string_value_object(const json::Value& value);
+
+}  // namespace velmar::protocol

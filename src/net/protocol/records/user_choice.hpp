@@ -1,0 +1,58 @@
+#pragma once
+// The closed question an agent puts to the user ("UserChoiceRequest" frames) and the client's own
+// mark that it was answered ("velmar:UserChoiceAnswered"), read from the frame's JSON text.
+// The readers judge nothing: an empty correlation id, a missing session id or an expiry in the
+// past come back as read, for the intake to decide.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/json/json.hpp"
+#include "net/protocol/records/tool_records.hpp"
+
+namespace velmar::protocol {
+
+struct UserChoiceRequestWire {
+    std::string correlation_id;            // the answer refers to it
+    std::int64_t expiration_epoch_millis = 0;
+    std::optional<std::string> session_id;  // the asking agent session
+    std::string choice_description;        // the question as shown
+    json::StringValueObject choices;       // (key, label) pairs in document order; keys may repeat
+    std::optional<McpCall> mcp_call;       // the tool call that raised the question
+    std::optional<json::Value> payload;
+
+    friend bool operator==(const UserChoiceRequestWire&, const UserChoiceRequestWire&) = default;
+};
+constexpr auto json_fields(json::Tag<UserChoiceRequestWire>) {
+    using W = UserChoiceRequestWire;
+    return json::record("UserChoiceRequestWire", json::field("correlationId", &W::correlation_id),
+                        json::field("expirationEpochMillis", &W::expiration_epoch_millis),
+                        json::field("sessionId", &W::session_id),
+                        json::field("choiceDescription", &W::choice_description),
+                        json::field("choices", &W::choices), json::field("mcpCall", &W::mcp_call),
+                        json::field("payload", &W::payload));
+}
+
+struct AnsweredWire {
+    std::string session_id;
+
+    friend bool operator==(const AnsweredWire&, const AnsweredWire&) = default;
+};
+constexpr auto json_fields(json::Tag<AnsweredWire>) {
+    return json::record("AnsweredWire", json::field("sessionId", &AnsweredWire::session_id));
+}
+
+inline constexpr std::string_view kUserChoiceRequestType = "UserChoiceRequest";
+inline constexpr std::string_view kUserChoiceAnsweredType = "velmar:UserChoiceAnswered";
+
+// Whole-text readers; errors carry the line and column (json::Error::text()).
+json::Result<UserChoiceRequestWire> decode_user_choice_request(std::string_view text);
+json::Result<AnsweredWire> decode_user_choice_answered(std::string_view text);
+
+// An optional tool call at the reader's position: the literal null is absent, anything else is
+// read as an McpCall ("expected ident" for a broken null, "EOF while parsing a value" when the
+// text ends inside it).
+json::Result<std::optional<McpCall>> read_optional_mcp_call(json::Reader& in);
+
+}  // namespace velmar::protocol

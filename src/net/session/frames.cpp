@@ -1,0 +1,52 @@
+#include "net/session/frames.hpp"
+
+#include "net/session/text.hpp"
+
+namespace velmar::session {
+
+std::string write_registration_request(std::string_view credential) {
+    std::string out = R"({"clientOriginatingMessageTypeId":"AuthIdRegistrationRequest","secretUniqueId":)";
+    json::write_string(credential, out);
+    out += '}';
+    return out;
+}
+
+std::string write_client_heartbeat(std::int64_t epoch_millis) {
+    return fmt::format(R"({{"clientOriginatingMessageTypeId":"ClientHeartbeat","timestamp":{}}})",
+                       epoch_millis < 0 ? 0 : epoch_millis);
+}
+
+std::expected<ServerFrame, json::Error> decode_server_frame(std::string_view text) {
+    auto value = json::parse(text);
+    if (!value) return std::unexpected(std::move(value.error()));
+    if (!value->is_object()) return std::unexpected(json::Error{"server frame is not a JSON object"});
+    const json::Value* type = value->find("serverOriginatingMessageTypeId");
+    if (type == nullptr) return std::unexpected(json::Error{"missing field `serverOriginatingMessageTypeId`"});
+    const std::string* type_id = type->as_string();
+    if (type_id == nullptr)
+        return std::unexpected(json::Error{"invalid type for `serverOriginatingMessageTypeId`, expected a string"});
+
+    SignInMessage message = OtherMessage{};
+    if (*type_id == kRedirectType) {
+        auto redirect = json::from_value<Redirect>(*value);
+        if (!redirect) return std::unexpected(std::move(redirect.error()));
+        message = std::move(*redirect);
+    } else if (*type_id == kRegistrationType) {
+        auto registration = json::from_value<Registration>(*value);
+        if (!registration) return std::unexpected(std::move(registration.error()));
+        message = std::move(*registration);
+    }
+    return ServerFrame{*type_id, std::string(text), std::move(message)};
+}
+
+std::string describe_undecodable(std::string_view text) {
+    for (const std::string_view type : {kRegistrationType, kRedirectType, std::string_view("secureId")}) {
+        if (text.find(type) != std::string_view::npos)
+            return fmt::format("sign-in frame ({}) of {} bytes, content withheld", type == "secureId" ? kRegistrationType : type,
+                               text.size());
+    }
+    const std::string readable = utf8_lossy(text);
+    return std::string(first_chars(readable, 300));
+}
+
+}  // namespace velmar::session

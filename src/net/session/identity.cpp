@@ -1,0 +1,198 @@
+#include "net/session/identity.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "base/env.hpp"
+#include "base/folders.hpp"
+#include "base/log.hpp"
+#include "net/session/text.hpp"
+#include "net/session/url.hpp"
+#include "platform/system.hpp"
+
+namespace velmar::session {
+namespace {
+constexpr std::string_view kTarget = "auth";
+
+IdentityError io_error(const std::filesystem::path& path, int error_number) {
+    return {IdentityErrorKind::kIo, fmt::format("{}: {}", path.string(), std::strerror(error_number))};
+}
+
+IdentityError io_error(const std::filesystem::path& path, const std::error_code& code) {
+    return {IdentityErrorKind::kIo, fmt::format("{}: {}", path.string(), code.message())};
+}
+
+// Closes a descriptor on every path out.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::expected<std::string, IdentityError> read_whole(const std::filesystem::path& path) {
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        const int error_number = errno;
+        IdentityError error = io_error(path, error_number);
+        if (error_number == ENOENT) error.kind = IdentityErrorKind::kNotFound;
+        return std::unexpected(std::move(error));
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(io_error(path, errno));
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+// A name that could add fields to the credential is refused; said once, since every REST
+// request reads the identity.
+std::optional<std::string> impersonation_request() {
+    const std::optional<std::string> name = env::get("IMPERSONATE");
+    if (!name || name->empty() || !is_valid_utf8(*name)) return std::nullopt;
+    if (name->find_first_of(";=") != std::string::npos) {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            log::warn(kTarget, "auth: IMPERSONATE refused: a user name may not hold ';' or '='; signing in as the stored identity");
+        return std::nullopt;
+    }
+    return name;
+}
+}  // namespace
+
+std::chrono::milliseconds heartbeat_from_text(std::optional<std::string_view> text) {
+    if (!text) return kDefaultHeartbeat;
+    std::string_view digits = *text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.empty()) return kDefaultHeartbeat;
+    std::uint64_t seconds = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return kDefaultHeartbeat;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (seconds > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return kDefaultHeartbeat;
+        seconds = seconds * 10 + digit;
+    }
+    // A period beyond what a duration holds never comes due: keep it finite but far away.
+    constexpr std::uint64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / 1000;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, kMaxSeconds)) * 1000);
+}
+
+std::expected<AuthConfig, IdentityError> AuthConfig::from_env(std::string endpoint, std::string_view environment) {
+    const std::optional<std::string> heartbeat = env::get("HEART_BEAT_SECONDS");
+    std::optional<std::string_view> heartbeat_text;
+    if (heartbeat && is_valid_utf8(*heartbeat)) heartbeat_text = *heartbeat;
+    auto path = secret_file_path(environment);
+    if (!path) return std::unexpected(std::move(path.error()));
+    AuthConfig config;
+    config.endpoint = std::move(endpoint);
+    config.identity_file = std::move(*path);
+    config.heartbeat = heartbeat_from_text(heartbeat_text);
+    config.reconnect_delay = kReconnectDelay;
+    config.browser_opener = &default_browser_opener;
+    return config;
+}
+
+std::optional<std::filesystem::path> env_data_dir(std::string_view environment) {
+    const std::optional<std::filesystem::path> base = local_app_data_dir();
+    if (!base) return std::nullopt;
+    return *base / ("VELMAR_" + std::string(environment));
+}
+
+std::expected<std::filesystem::path, IdentityError> secret_file_path(std::string_view environment) {
+    const std::optional<std::filesystem::path> folder = env_data_dir(environment);
+    if (!folder)
+        return std::unexpected(IdentityError{IdentityErrorKind::kNotFound, "no per-OS app-data directory on this platform"});
+    std::filesystem::path path = *folder / "secret.txt";
+    std::error_code code;
+    std::filesystem::create_directories(*folder, code);
+    if (code) return std::unexpected(io_error(*folder, code));
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        // Created readable by its owner only: it will hold the credential.
+        Fd created{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+        if (created.fd < 0 && errno != EEXIST) return std::unexpected(io_error(path, errno));
+    }
+    auto readable = read_whole(path);
+    if (!readable) return std::unexpected(std::move(readable.error()));
+    return path;
+}
+
+std::expected<std::string, IdentityError> load_session_secret(const std::filesystem::path& path) {
+    auto bytes = read_whole(path);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!is_valid_utf8(*bytes))
+        return std::unexpected(IdentityError{IdentityErrorKind::kNotUtf8, "stream did not contain valid UTF-8"});
+    std::string credential = std::move(*bytes);
+    if (const std::optional<std::string> name = impersonation_request()) credential += ";impersonate=" + *name;
+    return credential;
+}
+
+std::optional<std::string> identity_token(const std::filesystem::path& path) {
+    auto credential = load_session_secret(path);
+    if (!credential || credential->empty()) return std::nullopt;
+    return std::move(*credential);
+}
+
+std::expected<void, IdentityError> store_session_secret(const std::filesystem::path& path, std::string_view secure_id) {
+    const std::string_view credential = secure_id.substr(0, secure_id.find(';'));
+    // A temporary that then takes the file's place: a REST worker reading at the same moment
+    // sees the old or the new credential, never part of one.
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    {
+        Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)};
+        if (file.fd < 0) return std::unexpected(io_error(temp, errno));
+        // An older temporary may have been left with wider permissions.
+        if (::fchmod(file.fd, 0600) != 0 || !write_all(file.fd, credential) || ::fsync(file.fd) != 0) {
+            const int error_number = errno;
+            ::unlink(temp.c_str());
+            return std::unexpected(io_error(temp, error_number));
+        }
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error_number = errno;
+        ::unlink(temp.c_str());
+        return std::unexpected(io_error(path, error_number));
+    }
+    return {};
+}
+
+void default_browser_opener(const std::string& address) {
+    auto opened = platform::open_in_browser(address);
+    if (!opened) log::warn(kTarget, "auth: failed to open browser -- sign in manually at {}: {}", address, opened.error().message);
+}
+
+bool sign_in_address_allowed(std::string_view address) {
+    const auto url = parse_url(address);
+    if (!url) return false;
+    if (url->scheme == "https") return true;
+    return url->scheme == "http" && is_loopback_host(url->host);
+}
+
+}  // namespace velmar::session

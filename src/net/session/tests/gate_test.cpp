@@ -1,0 +1,63 @@
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/panic.hpp"
+#include "net/session/gate.hpp"
+
+namespace velmar::session {
+namespace {
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(ResponseGate, SecondWaiterGetsInWhenTheFirstPermitIsReleased) {
+    auto gate = ResponseGate::create(1);
+    std::optional<AdmissionPermit> first;
+    first.emplace(std::move(*gate->admit(std::nullopt)));
+    auto second = std::async(std::launch::async, [&] { return gate->admit(Clock::now() + 10s).has_value(); });
+    EXPECT_EQ(second.wait_for(50ms), std::future_status::timeout);
+    first.reset();
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(gate->in_use(), 0u);  // the second permit was dropped inside the lambda
+}
+
+TEST(ResponseGate, DeadlineBindsEvenWithAFreeSlot) {
+    auto gate = ResponseGate::create(2);
+    const auto late = gate->admit(Clock::now() - 1ms);
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error(), "response admission timed out");
+
+    auto held = gate->admit(std::nullopt);
+    auto held2 = gate->admit(std::nullopt);
+    const auto began = Clock::now();
+    const auto waited = gate->admit(Clock::now() + 60ms);
+    ASSERT_FALSE(waited);
+    EXPECT_EQ(waited.error(), "response admission timed out");
+    EXPECT_GE(Clock::now() - began, 60ms);
+}
+
+TEST(ResponseGate, CloseReleasesEveryWaiterAtOnce) {
+    auto gate = ResponseGate::create(1);
+    auto held = gate->admit(std::nullopt);
+    std::vector<std::future<std::string>> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.push_back(std::async(std::launch::async, [&] {
+            auto permit = gate->admit(Clock::now() + 30s);
+            return permit ? std::string("admitted") : permit.error();
+        }));
+    std::this_thread::sleep_for(30ms);
+    gate->close();
+    for (auto& waiter : waiters) {
+        ASSERT_EQ(waiter.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(waiter.get(), "client shut down while waiting for response admission");
+    }
+    EXPECT_FALSE(gate->admit(std::nullopt));
+}
+
+TEST(ResponseGate, ZeroLimitIsABrokenInvariant) {
+    EXPECT_THROW(ResponseGate::create(0), Panic);
+}
+
+}  // namespace
+}  // namespace velmar::session
