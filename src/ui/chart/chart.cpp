@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "paint/ui_paint/paint_sink.hpp"
-#include "ui/ui_core/lists/scroll.hpp"
 
 namespace velmar::chart {
 

@@ -11,7 +11,6 @@
 #include "ui/chart/frame.hpp"
 #include "ui/chart/label_fit.hpp"
 #include "ui/chart/scale.hpp"
-#include "ui/ui_core/lists/scroll.hpp"
 
 namespace velmar::chart {
 namespace detail {
@@ -39,6 +38,12 @@ namespace {
 
 using detail::Frame;
 using detail::with_alpha_factor;
+
+// Ease of the axis transition: flat at both ends.
+float smootherstep(float t) {
+    const float x = std::clamp(t, 0.0f, 1.0f);
+    return ((6.0f * x - 15.0f) * x + 10.0f) * x * x * x;
+}
 
 std::size_t char_count(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
@@ -229,7 +234,7 @@ AxisState settle_axis(ChartModel& model, AxisState fresh) {
         model.axis_key = key;
     }
     model.prepared = true;
-    const auto eased = [&] { return ui_core::smootherstep(model.progress).first; };
+    const auto eased = [&] { return smootherstep(model.progress); };
     if (!model.animated || !model.axis) {
         model.axis = std::move(fresh);
     } else if (!fresh.same_as(*model.axis)) {
