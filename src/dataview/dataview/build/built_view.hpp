@@ -18,6 +18,7 @@
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_state.hpp"
+#include "ui/chart/model.hpp"
 #include "ui/table/table_state.hpp"
 
 namespace velmar::dataview {
@@ -45,6 +46,11 @@ struct BuildInputs {
     // rows up by path, leaves it off.
     bool with_paths = true;
     RowFilter filter;  // the table filter; empty: every row stays
+    // The chart stage runs with `chart_config` when given; otherwise build_view_core makes the
+    // configuration from the specification when `with_chart` is set, and there is no chart input
+    // without either.
+    bool with_chart = false;
+    std::optional<chart::ChartConfig> chart_config;
 };
 
 struct BuiltView {
@@ -55,6 +61,8 @@ struct BuiltView {
     RowFilter filter;  // the filter the build applied
     FilterStats filter_stats;
     std::optional<InitialSort> initial_sort;
+    std::optional<chart::ChartConfig> chart_config;  // absent only when the chart yields none
+    std::optional<chart::ChartInput> chart;          // the chart stage's result
     std::shared_ptr<const ViewDiff> diff;
     std::uint64_t shape = 0;
     std::uint64_t leaf_count = 0;
@@ -65,7 +73,8 @@ struct BuiltView {
 
 // The stages proper, in their fixed order, each timed under its span: "build.tree" or
 // "build.pivot", "build.filter" (a filter only), "build.shape", "build.paths" (with_paths only),
-// "build.rank" and "build.resolve" (persisted state only).
+// "build.rank", "build.chart" (a given chart configuration only) and "build.resolve" (persisted
+// state only).
 BuiltView run_build_stages(const BuildInputs& inputs);
 // The stages without the diff, for rebuilds that need none.
 BuiltView build_view_core(const BuildInputs& inputs);
