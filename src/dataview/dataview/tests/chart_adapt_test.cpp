@@ -221,6 +221,11 @@ TEST(ChartAdaptPivot, ColumnsAgainstRows) {
     EXPECT_EQ(input.data.series, (Names{"pnl"}));
     expect_values(input.data.values, {{1}, {2}});
     EXPECT_FALSE(input.binding.value_field);
+
+    // The root's pivot cells: this answer carries no totals, so every measure is dropped.
+    const ChartInput roots = ChartAdapt::from_pivot(*data, config(Source::kColumnGrouping, Source::kColumns));
+    EXPECT_EQ(roots.data.categories, (Names{"2023", "2024"}));
+    EXPECT_TRUE(roots.data.series.empty());
 }
 
 TEST(ChartStage, BuildsTheInputOfTheConfiguredChart) {
