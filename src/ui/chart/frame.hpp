@@ -1,6 +1,7 @@
 #pragma once
 // What one preparation shares between its steps and the series drawing: the model it writes,
 // the fonts and colours it reads, the pixel scale, and the text-placing helpers.
+#include <cmath>
 #include <string_view>
 #include <vector>
 

@@ -73,6 +73,28 @@ TEST_F(ChartTest, EmptyStatesShowOneCentredMessage) {
     }
 }
 
+TEST_F(ChartTest, LegendNamesSeriesOrPieSlices) {
+    const struct {
+        ChartKind kind;
+        std::vector<std::vector<double>> values;
+        std::size_t entries;
+    } cases[] = {
+        {ChartKind::kBar, {{1}, {2}}, 0},          // one series: no legend
+        {ChartKind::kBar, {{1, 2}, {2, 3}}, 2},
+        {ChartKind::kHeatmap, {{1, 2}, {2, 3}}, 0},  // rows carry the names instead
+        {ChartKind::kPie, {{1}, {2}, {3}}, 3},     // one entry per category
+    };
+    for (const auto& c : cases) {
+        Chart chart = make(c.kind, test::input_of(c.values), {0, 0, 500, 300});
+        prepare(chart);
+        const auto swatches = std::count_if(chart.model().ops.begin(), chart.model().ops.end(), [](const ChartOp& op) {
+            const auto* fill = std::get_if<FillOp>(&op);
+            return fill && fill->rect.width == 10.0f && fill->rect.height == 10.0f && fill->rect.y == 8.0f;
+        });
+        EXPECT_EQ(static_cast<std::size_t>(swatches), c.entries) << static_cast<int>(c.kind);
+    }
+}
+
 TEST_F(ChartTest, LinesDrawAtMostTwoSeriesPerDevicePixel) {
     std::vector<std::vector<double>> values(3, std::vector<double>(1000));
     for (std::size_t c = 0; c < 3; ++c)
