@@ -1,5 +1,5 @@
-// Preparing and painting a line chart of 100 series x 10,000 points in a 1200 x 600 area: a
-// fresh input (every cache rebuilt), an unchanged chart (the ink cache holds), and the replay
+// Preparing and painting a line chart of 100 series x 10,000 points in a 1200 x 600 area: the
+// input's statistics, a fresh input (every cache rebuilt), an unchanged chart (the ink cache holds), and the replay
 // through a painter sink into reused buffers (about 720,000 vertices: the polylines dominate).
 #include <benchmark/benchmark.h>
 
@@ -46,6 +46,18 @@ class NoIcons final : public ui_paint::IconSource {
 public:
     ui_paint::IconMeshView icon_mesh(std::string_view) const override { return {}; }
 };
+
+// The statistics of a new input (ranges, stack slots, pie shares), made where the build runs.
+void BM_MakeInput(benchmark::State& state) {
+    const chart::ChartData data = input().data;
+    for (auto _ : state) {
+        state.PauseTiming();
+        chart::ChartData copy = data;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(chart::ChartInput::make(std::move(copy), {}).stats.stacked);
+    }
+}
+BENCHMARK(BM_MakeInput)->Unit(benchmark::kMillisecond);
 
 void BM_PrepareFreshInput(benchmark::State& state) {
     const chart::ChartInput data = input();

@@ -1,7 +1,7 @@
 #pragma once
 // The result of a data-view build: the table data of one answer (tree or pivot), narrowed by the
-// table filter, with its shape signature, leaf count, initial sort and resolved table state, and
-// the diff against the answer shown before.
+// table filter, with its shape signature, leaf count, initial sort and resolved table state, the
+// chart's configuration and input, and the diff against the answer shown before.
 // Immutable once built and shared between the build worker, the pane, its table and the
 // inspector.
 //
