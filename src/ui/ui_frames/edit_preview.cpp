@@ -4,6 +4,9 @@
 
 namespace velmar::ui_frames {
 
+using ui_paint::Point;
+using ui_paint::Rect;
+
 EditPreview::EditPreview() {
     split.divider = 1.0f;
     split.grab_thickness = 11.0f;
@@ -19,16 +22,16 @@ Rect EditPreview::content_rect() const noexcept {
 }
 
 void EditPreview::place_buttons() {
-    Button* buttons[] = {&edit_button, &split_button, &preview_button};
+    ui_core::Button* buttons[] = {&edit_button, &split_button, &preview_button};
     for (std::size_t index = 0; index < 3; ++index)
         buttons[index]->active = static_cast<std::size_t>(mode_) == index;
     if (!switch_shown()) {
-        for (Button* button : buttons) button->rect = {};
+        for (ui_core::Button* button : buttons) button->rect = {};
     } else {
         const float side = button_size_;
         const float y = rect_.y + (toolbar_height_ - side) / 2.0f;
         float x = rect_.x + rect_.width - button_gap_ - side;
-        for (Button* button : {&preview_button, &split_button, &edit_button}) {
+        for (ui_core::Button* button : {&preview_button, &split_button, &edit_button}) {
             button->rect = {x, y, side, side};
             x -= side + button_gap_;
         }
@@ -69,11 +72,11 @@ bool EditPreview::choose_mode(EditPreviewMode chosen) {
 
 EditPreviewPress EditPreview::press(Point at) {
     if (!mode_locked_) {
-        const std::pair<Button*, EditPreviewMode> switches[] = {{&edit_button, EditPreviewMode::Edit},
+        const std::pair<ui_core::Button*, EditPreviewMode> switches[] = {{&edit_button, EditPreviewMode::Edit},
                                                                 {&split_button, EditPreviewMode::Split},
                                                                 {&preview_button, EditPreviewMode::Preview}};
         for (const auto& [button, mode] : switches) {
-            if (!button->enabled || button->rect.width <= 0.0f || !within(button->rect, at)) continue;
+            if (!button->enabled || button->rect.width <= 0.0f || !ui_splits::within(button->rect, at)) continue;
             choose_mode(mode);
             return {EditPreviewPress::Kind::Mode, mode};
         }

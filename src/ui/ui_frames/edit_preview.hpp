@@ -18,8 +18,8 @@ namespace velmar::ui_frames {
 enum class EditPreviewMode : std::uint8_t { Edit = 0, Split = 1, Preview = 2 };
 
 struct EditPreviewRects {
-    std::optional<Rect> editor, preview, divider;
-    Point content_origin{};
+    std::optional<ui_paint::Rect> editor, preview, divider;
+    ui_paint::Point content_origin{};
     float content_width = 0.0f;
     float toolbar = 0.0f;  // the height the switch takes at the top
 };
@@ -36,12 +36,12 @@ public:
     EditPreview();
 
     void set_switch_metrics(float toolbar, float button, float gap);
-    std::pair<bool, bool> layout(const Rect& area);  // (locked, locked or hidden)
+    std::pair<bool, bool> layout(const ui_paint::Rect& area);  // (locked, locked or hidden)
     void hide_switch(bool hidden);
     void set_mode(EditPreviewMode forced);
     bool choose_mode(EditPreviewMode chosen);
-    EditPreviewPress press(Point at);
-    void drag_divider(Point at);
+    EditPreviewPress press(ui_paint::Point at);
+    void drag_divider(ui_paint::Point at);
     bool tick(float dt) { return split.tick(dt); }
     EditPreviewRects pane_rects() const;
 
@@ -49,17 +49,17 @@ public:
     bool mode_locked() const noexcept { return mode_locked_; }
     bool switch_shown() const noexcept { return !mode_locked_ && !switch_hidden_; }
     float toolbar_shown() const noexcept { return switch_shown() ? toolbar_height_ : 0.0f; }
-    Rect content_rect() const noexcept;
+    ui_paint::Rect content_rect() const noexcept;
 
-    Split split;
-    Button edit_button{.label = "pencil-simple"};
-    Button split_button{.label = "square-split-horizontal"};
-    Button preview_button{.label = "eye"};
+    ui_splits::Split split;
+    ui_core::Button edit_button{.label = "pencil-simple"};
+    ui_core::Button split_button{.label = "square-split-horizontal"};
+    ui_core::Button preview_button{.label = "eye"};
 
 private:
     void place_buttons();
 
-    Rect rect_{};
+    ui_paint::Rect rect_{};
     float toolbar_height_ = 30.0f, button_size_ = 22.0f, button_gap_ = 8.0f;
     bool mode_locked_ = false;
     bool switch_hidden_ = false;

@@ -6,6 +6,9 @@
 
 namespace velmar::ui_frames {
 
+using ui_paint::Point;
+using ui_paint::Rect;
+
 namespace {
 constexpr float kSheetShare = 0.85f;
 constexpr float kHostMargin = 16.0f;
@@ -25,7 +28,7 @@ void FloatWindow::init(std::string window_title, Placement window_placement) {
     custom_position.reset();
     custom_size.reset();
     drag = {};
-    align = Align{Align::Centre{}};
+    align = ui_core::Align{ui_core::Align::Centre{}};
 }
 
 FloatWindow FloatWindow::new_centered(std::string title, float width, float height) {
@@ -77,7 +80,7 @@ void FloatWindow::carry_motion(const FloatWindow& old) noexcept {
 }
 
 bool FloatWindow::tick(float dt) noexcept {
-    return step_toward(progress, target, duration > 0.0f ? dt / duration : 1.0f);
+    return ui_splits::step_toward(progress, target, duration > 0.0f ? dt / duration : 1.0f);
 }
 
 Rect FloatWindow::centred(const Rect& host, Size size) const {
@@ -86,8 +89,8 @@ Rect FloatWindow::centred(const Rect& host, Size size) const {
     const float height =
         std::min(std::max(size.height, min_size.height), std::max(host.height - 2 * kHostMargin, 1.0f));
     if (custom_position)
-        return clamp_into(host, {custom_position->x, custom_position->y, width, height}, kHostMargin);
-    return align_in_rect(host, width, height, align, kHostMargin);
+        return ui_core::clamp_into(host, {custom_position->x, custom_position->y, width, height}, kHostMargin);
+    return ui_core::align_in_rect(host, width, height, align, kHostMargin);
 }
 
 FrameRects FloatWindow::frame_rect(const Rect& host) const {
@@ -120,9 +123,9 @@ Rect FloatWindow::rect_for_size(const Rect& host, float width, float height) con
 }
 
 WindowHit FloatWindow::hit_test(const Rect& frame, Point at) const noexcept {
-    if (has_close && within({frame.x + frame.width - title_height, frame.y, title_height, title_height}, at))
+    if (has_close && ui_splits::within({frame.x + frame.width - title_height, frame.y, title_height, title_height}, at))
         return {WindowHit::Kind::Close};
-    const bool inside = within(frame, at);
+    const bool inside = ui_splits::within(frame, at);
     if (resize_edges != ResizeEdges::None && inside) {
         const float left = at.x - frame.x, right = frame.x + frame.width - at.x;
         const float top = at.y - frame.y, bottom = frame.y + frame.height - at.y;
@@ -194,7 +197,7 @@ bool FloatWindow::drag_to(float host_x, float host_y, float x, float y) noexcept
             custom_position = Point{x - drag.grab.x, y - drag.grab.y};
             return true;
         case DragState::Kind::ClosePressed:
-            close_button.hovered = within(drag.close, {x, y});
+            close_button.hovered = ui_splits::within(drag.close, {x, y});
             return true;
         case DragState::Kind::Resizing:
             break;
@@ -220,7 +223,7 @@ bool FloatWindow::drag_to(float host_x, float host_y, float x, float y) noexcept
 }
 
 bool FloatWindow::release(Point at) noexcept {
-    const bool closes = drag.kind == DragState::Kind::ClosePressed && within(drag.close, at);
+    const bool closes = drag.kind == DragState::Kind::ClosePressed && ui_splits::within(drag.close, at);
     end_drag();
     if (closes) close();
     return closes;

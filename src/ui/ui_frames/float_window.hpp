@@ -41,15 +41,15 @@ struct Placement {
 struct DragState {
     enum class Kind : std::uint8_t { None, Moving, ClosePressed, Resizing };
     Kind kind = Kind::None;
-    Point grab{};         // Moving: pointer less frame origin
-    Rect close{};         // ClosePressed
+    ui_paint::Point grab{};         // Moving: pointer less frame origin
+    ui_paint::Rect close{};         // ClosePressed
     int horizontal = 0;   // Resizing
     int vertical = 0;
-    Rect start{};
+    ui_paint::Rect start{};
 };
 
 struct FrameRects {
-    Rect frame{}, close{}, content{};
+    ui_paint::Rect frame{}, close{}, content{};
 };
 
 class FloatWindow {
@@ -70,25 +70,25 @@ public:
     bool animating() const noexcept { return progress != target; }
     bool hidden() const noexcept { return progress == 0.0f && target == 0.0f; }
 
-    FrameRects frame_rect(const Rect& host) const;
-    Rect rect_for_size(const Rect& host, float width, float height) const;
-    WindowHit hit_test(const Rect& frame, Point at) const noexcept;
-    std::optional<CursorKind> cursor_at(const Rect& frame, Point at) const noexcept;
-    PressResult press(const Rect& frame, Point at) noexcept;
+    FrameRects frame_rect(const ui_paint::Rect& host) const;
+    ui_paint::Rect rect_for_size(const ui_paint::Rect& host, float width, float height) const;
+    WindowHit hit_test(const ui_paint::Rect& frame, ui_paint::Point at) const noexcept;
+    std::optional<CursorKind> cursor_at(const ui_paint::Rect& frame, ui_paint::Point at) const noexcept;
+    PressResult press(const ui_paint::Rect& frame, ui_paint::Point at) noexcept;
     bool drag_to(float host_x, float host_y, float x, float y) noexcept;
     // The host's release: ends the drag; true when it landed on the close button that was
     // pressed, which closes the window.
-    bool release(Point at) noexcept;
+    bool release(ui_paint::Point at) noexcept;
     void end_drag() noexcept;
 
     std::string title;
-    Button close_button{.label = "x"};
+    ui_core::Button close_button{.label = "x"};
     float progress = 0.0f;
     float duration = kOpenDuration;
-    std::optional<Point> custom_position;
+    std::optional<ui_paint::Point> custom_position;
     std::optional<Size> custom_size;
     Placement placement{};
-    Align align{Align::Centre{}};
+    ui_core::Align align{ui_core::Align::Centre{}};
     DragState drag{};
     Size min_size = kMinSize;
     float target = 0.0f;
@@ -101,7 +101,7 @@ public:
 
 private:
     void init(std::string window_title, Placement window_placement);
-    Rect centred(const Rect& host, Size size) const;
+    ui_paint::Rect centred(const ui_paint::Rect& host, Size size) const;
 };
 
 }  // namespace velmar::ui_frames

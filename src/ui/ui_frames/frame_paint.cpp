@@ -6,6 +6,7 @@
 
 namespace velmar::ui_frames {
 
+using ui_paint::Rect;
 using ui_paint::Rgba;
 
 namespace {
@@ -83,7 +84,7 @@ void paint_prompt(ui_paint::PaintSink& sink, Prompt& prompt, const PromptLayout&
               faded_word(theme.secondary_text_word, alpha));
 
     if (placed.has_input && prompt.input()) {
-        TextEdit& edit = *prompt.input();
+        ui_edit::TextEdit& edit = *prompt.input();
         const float pad = edit.padding();
         ui_paint::TextBuffer& shown = texts.input;
         shown.set_metrics(edit.font_size(), edit.line_height());

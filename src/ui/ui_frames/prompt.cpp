@@ -9,6 +9,9 @@
 
 namespace velmar::ui_frames {
 
+using ui_paint::Point;
+using ui_paint::Rect;
+
 namespace {
 constexpr float kHostMargin = 16.0f;
 constexpr float kMinWidth = 120.0f;
@@ -18,7 +21,7 @@ bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c 
 
 std::optional<std::size_t> button_at(std::span<const Rect> rects, Point at) {
     for (std::size_t index = 0; index < rects.size(); ++index)
-        if (within(rects[index], at)) return index;
+        if (ui_splits::within(rects[index], at)) return index;
     return std::nullopt;
 }
 
@@ -35,7 +38,7 @@ Prompt::Prompt() {
 }
 
 void Prompt::open(PromptSpec spec, ui_paint::FontSystem& fonts) {
-    buttons_.assign(spec.buttons.size(), Button{});
+    buttons_.assign(spec.buttons.size(), ui_core::Button{});
     label_widths_.clear();
     for (const DialogButton& button : spec.buttons)
         label_widths_.push_back(ui_paint::measure_text(fonts, metrics.message_size, metrics.message_line,
@@ -87,8 +90,8 @@ PromptLayout Prompt::layout(const Rect& host) const {
     const float width = std::max(std::min(metrics.max_width, host.width - 2 * kHostMargin), kMinWidth);
     const float height = std::min(content, host.height);
     placed.window = window.custom_position
-                        ? clamp_into(host, {window.custom_position->x, window.custom_position->y, width, height}, kHostMargin)
-                        : align_in_rect(host, width, height, window.align, kHostMargin);
+                        ? ui_core::clamp_into(host, {window.custom_position->x, window.custom_position->y, width, height}, kHostMargin)
+                        : ui_core::align_in_rect(host, width, height, window.align, kHostMargin);
     const Rect& box = placed.window;
     placed.title = {box.x + inset, box.y + inset, box.width - 2 * inset, metrics.title_line};
     const float message_y = box.y + inset + metrics.title_line + gap;
@@ -97,19 +100,19 @@ PromptLayout Prompt::layout(const Rect& host) const {
                     metrics.input_height};
     const Rect row{box.x + inset, box.y + box.height - inset - metrics.button_height, box.width - 2 * inset,
                    metrics.button_height};
-    LinearStyle style;
+    ui_core::LinearStyle style;
     style.scale = scale;
-    style.cross = CrossAlign::kCentre;
-    style.justify = Justify::kEnd;
-    std::vector<LinearItem> items;
+    style.cross = ui_core::CrossAlign::kCentre;
+    style.justify = ui_core::Justify::kEnd;
+    std::vector<ui_core::LinearItem> items;
     for (std::size_t index = 0; index < label_widths_.size(); ++index) {
-        LinearItem item = LinearItem::fixed(label_widths_[index] + 2 * metrics.button_label_inset);
+        ui_core::LinearItem item = ui_core::LinearItem::fixed(label_widths_[index] + 2 * metrics.button_label_inset);
         item.limited = true;
         item.limit = metrics.button_height;
         if (index + 1 < label_widths_.size()) item.margin[1] = metrics.button_gap;
         items.push_back(item);
     }
-    placed.buttons = layout_items(row, style, items);
+    placed.buttons = ui_core::layout_items(row, style, items);
     return placed;
 }
 
@@ -131,7 +134,7 @@ bool Prompt::press(const Rect& host, Point at, ui_paint::FontSystem& fonts) {
         default:
             break;
     }
-    if (input_ && within(placed.input, at)) {
+    if (input_ && ui_splits::within(placed.input, at)) {
         input_->set_width(placed.input.width, fonts);
         input_->click_at(at.x - placed.input.x, at.y - placed.input.y, fonts);
         selecting_ = true;
@@ -183,7 +186,7 @@ void Prompt::release(const Rect& host, Point at) {
     pressed_.reset();
     if (index < buttons_.size()) buttons_[index].pressed = false;
     const PromptLayout placed = layout(host);
-    if (index < placed.buttons.size() && within(placed.buttons[index], at)) choose(index);
+    if (index < placed.buttons.size() && ui_splits::within(placed.buttons[index], at)) choose(index);
 }
 
 std::optional<CursorKind> Prompt::cursor_at(const Rect& host, Point at) const {
@@ -207,7 +210,7 @@ bool Prompt::cancel() {
 
 void Prompt::paste(std::string_view text, ui_paint::FontSystem& fonts) {
     if (!open_ || !input_) return;
-    input_->insert_str(without_line_breaks(text), fonts);
+    input_->insert_str(ui_edit::without_line_breaks(text), fonts);
     caret_phase_ = 0.0f;
 }
 

@@ -46,8 +46,8 @@ struct PromptOutcome {
 };
 
 struct PromptLayout {
-    std::vector<Rect> buttons;
-    Rect window{}, title{}, message{}, input{};
+    std::vector<ui_paint::Rect> buttons;
+    ui_paint::Rect window{}, title{}, message{}, input{};
     bool has_input = false;
 };
 
@@ -67,13 +67,13 @@ public:
     Prompt();
 
     void open(PromptSpec spec, ui_paint::FontSystem& fonts);
-    PromptLayout layout(const Rect& host) const;
+    PromptLayout layout(const ui_paint::Rect& host) const;
     bool tick(float dt);  // true while the window animates
-    bool press(const Rect& host, Point at, ui_paint::FontSystem& fonts);
-    void drag(const Rect& host, Point at, ui_paint::FontSystem& fonts);
-    bool hover(const Rect& host, Point at);
-    void release(const Rect& host, Point at);
-    std::optional<CursorKind> cursor_at(const Rect& host, Point at) const;
+    bool press(const ui_paint::Rect& host, ui_paint::Point at, ui_paint::FontSystem& fonts);
+    void drag(const ui_paint::Rect& host, ui_paint::Point at, ui_paint::FontSystem& fonts);
+    bool hover(const ui_paint::Rect& host, ui_paint::Point at);
+    void release(const ui_paint::Rect& host, ui_paint::Point at);
+    std::optional<CursorKind> cursor_at(const ui_paint::Rect& host, ui_paint::Point at) const;
     bool confirm();
     bool cancel();
     void paste(std::string_view text, ui_paint::FontSystem& fonts);
@@ -81,16 +81,16 @@ public:
     void dismiss();
     std::optional<PromptOutcome> take_outcome();
     // One paint state a button (0 idle, 1 hovered, 2 down); stores each rectangle in its record.
-    std::vector<std::uint8_t> button_states(std::span<const Rect> rects);
+    std::vector<std::uint8_t> button_states(std::span<const ui_paint::Rect> rects);
     // Keeps the input's wrap width and shaping in step with its rectangle; hosts call it before painting.
     void prepare_input(const PromptLayout& placed, ui_paint::FontSystem& fonts);
 
     bool is_open() const noexcept { return open_; }
     bool selecting() const noexcept { return selecting_; }
     const std::optional<PromptSpec>& spec() const noexcept { return spec_; }
-    std::optional<TextEdit>& input() noexcept { return input_; }
-    const std::optional<TextEdit>& input() const noexcept { return input_; }
-    const std::vector<Button>& buttons() const noexcept { return buttons_; }
+    std::optional<ui_edit::TextEdit>& input() noexcept { return input_; }
+    const std::optional<ui_edit::TextEdit>& input() const noexcept { return input_; }
+    const std::vector<ui_core::Button>& buttons() const noexcept { return buttons_; }
     const std::vector<float>& label_widths() const noexcept { return label_widths_; }
     std::optional<std::size_t> pressed() const noexcept { return pressed_; }
     float caret_phase() const noexcept { return caret_phase_; }
@@ -103,8 +103,8 @@ public:
 
 private:
     std::optional<std::size_t> pressed_;
-    std::optional<TextEdit> input_;
-    std::vector<Button> buttons_;
+    std::optional<ui_edit::TextEdit> input_;
+    std::vector<ui_core::Button> buttons_;
     std::vector<float> label_widths_;
     std::optional<PromptSpec> spec_;
     std::optional<PromptOutcome> outcome_;
@@ -114,7 +114,7 @@ private:
 };
 
 // Index of the first rectangle that contains the point.
-std::optional<std::size_t> button_at(std::span<const Rect> rects, Point at);
+std::optional<std::size_t> button_at(std::span<const ui_paint::Rect> rects, ui_paint::Point at);
 // The text without leading and trailing white space.
 std::string trimmed(std::string_view text);
 

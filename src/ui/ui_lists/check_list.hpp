@@ -31,8 +31,8 @@ class CheckList {
 public:
     using LabelOf = std::function<std::string(const Item&)>;
 
-    CheckList(std::string placeholder, LabelOf label, CheckListSettings settings, FieldStyle style, FontSystem& fonts)
-        : filter_field(std::move(placeholder), "", printable_char, std::move(style), fonts), label_(std::move(label)),
+    CheckList(std::string placeholder, LabelOf label, CheckListSettings settings, ui_edit::FieldStyle style, platform::FontSystem& fonts)
+        : filter_field(std::move(placeholder), "", ui_edit::printable_char, std::move(style), fonts), label_(std::move(label)),
           settings_(settings) {
         rows_.layout({}, {}, 28.0f);
     }
@@ -63,7 +63,7 @@ public:
         return std::all_of(ids.begin(), ids.end(), [&](std::uint64_t id) { return flags[id] != 0; });
     }
 
-    CheckPress press(float x, float y, FontSystem& fonts) {
+    CheckPress press(float x, float y, platform::FontSystem& fonts) {
         if (rect_holds(filter_field.rect, x, y)) {
             filter_field.click_at_x(x, fonts);
             return CheckPress::Field;
@@ -139,7 +139,7 @@ public:
     const CheckListSettings& settings() const noexcept { return settings_; }
     const std::string& label_of(std::size_t item) const { return labels_[item]; }
 
-    TextField filter_field;
+    ui_edit::TextField filter_field;
 
 private:
     void rebuild_rows() {

@@ -31,7 +31,7 @@ struct ComboListSettings {
 
 struct ComboList {
     RowList rows;
-    TextField filter;
+    ui_edit::TextField filter;
     render_core::RectF frame{};
     float scale = 1.0f;
     bool has_filter = false;
@@ -47,10 +47,10 @@ struct ComboPick {
 template <ComboSource Source>
 class ComboBox {
 public:
-    ComboBox(const Source& source, FieldStyle field_style, ComboListSettings settings, std::size_t options)
+    ComboBox(const Source& source, ui_edit::FieldStyle field_style, ComboListSettings settings, std::size_t options)
         : option_count(options), source_(&source), field_style_(std::move(field_style)), settings_(settings) {}
 
-    void open_list(FontSystem& fonts, const render_core::RectF& host) {
+    void open_list(platform::FontSystem& fonts, const render_core::RectF& host) {
         const float row_height = source_->row_height() * scale;
         const float filter_height = settings_.has_filter ? field_style_.height + 6.0f : 0.0f;
         const float all_rows = static_cast<float>(option_count) * row_height;
@@ -58,7 +58,7 @@ public:
         const float view = std::max(limited, row_height);
         const float width = anchor.width, height = filter_height + 6.0f + view + 6.0f;
         const render_core::RectF frame = place_below(anchor, host, width, height, 6.0f, 8.0f);
-        list_.emplace(ComboList{RowList{}, TextField("", "", printable_char, field_style_, fonts), frame, scale,
+        list_.emplace(ComboList{RowList{}, ui_edit::TextField("", "", ui_edit::printable_char, field_style_, fonts), frame, scale,
                                 settings_.has_filter, false, {}});
         list_->filter.rect = {frame.x + 6.0f, frame.y + 6.0f, frame.width - 12.0f,
                               settings_.has_filter ? field_style_.height : 0.0f};
@@ -85,7 +85,7 @@ public:
         list_->rows.reset_position();
     }
 
-    ComboPick press(float x, float y, FontSystem& fonts) {
+    ComboPick press(float x, float y, platform::FontSystem& fonts) {
         if (!list_) return {};
         if (!rect_holds(list_->frame, x, y)) {
             close_list();
@@ -108,7 +108,7 @@ public:
     }
 
     // Hover and keyboard selection are one: the row under the pointer becomes the selected row.
-    void pointer_move(float x, float y, bool dragging, FontSystem& fonts) {
+    void pointer_move(float x, float y, bool dragging, platform::FontSystem& fonts) {
         if (!list_) return;
         list_->rows.set_fade_target(rect_holds(list_->frame, x, y));
         if (list_->rows.scrollbar_dragging()) {
@@ -151,7 +151,7 @@ private:
     }
 
     const Source* source_;
-    FieldStyle field_style_;
+    ui_edit::FieldStyle field_style_;
     ComboListSettings settings_;
     std::optional<ComboList> list_;
 };

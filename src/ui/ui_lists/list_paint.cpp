@@ -48,8 +48,8 @@ void paint_row_label(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
 }
 
 void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
-                      std::optional<std::size_t> current, const RowLabel& label, EditPaint& field_look,
-                      FontSystem& fonts) {
+                      std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
+                      platform::FontSystem& fonts) {
     const Rect& frame = list.frame;
     const float radius = theme.corner_radius + 1.0f;
     sink.fill_framed_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f}, 1.0f,

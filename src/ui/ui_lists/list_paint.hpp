@@ -28,8 +28,8 @@ void paint_row_label(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
                      const ui_paint::Rect& row, const ui_paint::Rect& clip);
 
 void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
-                      std::optional<std::size_t> current, const RowLabel& label, EditPaint& field_look,
-                      FontSystem& fonts);
+                      std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
+                      platform::FontSystem& fonts);
 
 // What the search drop-down shows, gathered from a SearchField of any result type.
 struct SearchDropView {
@@ -74,8 +74,8 @@ void paint_check_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
 
 template <typename Item>
 void paint_check_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const CheckList<Item>& list,
-                      const ui_paint::TextBuffer& header_label, const RowLabel& label, EditPaint& field_look,
-                      bool field_focused, FontSystem& fonts) {
+                      const ui_paint::TextBuffer& header_label, const RowLabel& label, ui_edit::EditPaint& field_look,
+                      bool field_focused, platform::FontSystem& fonts) {
     field_look.paint_field(sink, theme, list.filter_field, field_focused, fonts);
     CheckListView view;
     view.header = list.header_rect();

@@ -44,7 +44,7 @@ struct SearchOutcome {
 template <typename Result, SearchSource Source>
 class SearchField {
 public:
-    SearchField(const Source& source, TextField text_field, SearchMetrics metrics, float scale = 1.0f)
+    SearchField(const Source& source, ui_edit::TextField text_field, SearchMetrics metrics, float scale = 1.0f)
         : field(std::move(text_field)), source_(&source), metrics_(metrics), scale_(scale) {}
 
     // After every edit of the field.
@@ -61,7 +61,7 @@ public:
         if (focused_) query_ = std::string{};
         else stop_searching();
     }
-    void clear(FontSystem& fonts) {
+    void clear(platform::FontSystem& fonts) {
         field.edit.select_all(fonts);
         field.edit.backspace(fonts);
         refresh_query();
@@ -127,7 +127,7 @@ public:
         return before != std::tuple{hovered_, button_row_, button_hot_};
     }
 
-    SearchOutcome<Result> press(float x, float y, FontSystem& fonts) {
+    SearchOutcome<Result> press(float x, float y, platform::FontSystem& fonts) {
         button_row_.reset();
         button_hot_ = button_pressed_ = false;
         if (rect_holds(field.rect, x, y)) {
@@ -171,7 +171,7 @@ public:
         return take(*row);
     }
 
-    TextField field;
+    ui_edit::TextField field;
 
 private:
     std::optional<std::size_t> row_under(float x, float y) const noexcept {

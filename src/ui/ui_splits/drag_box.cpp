@@ -12,7 +12,7 @@ float measure(float label_width, const StripStyle& style, bool capped) noexcept 
     return capped ? std::min(extent, style.max_item_width) : extent;
 }
 
-float room(const Rect& header, const StripStyle& style) noexcept {
+float room(const ui_paint::Rect& header, const StripStyle& style) noexcept {
     return std::max(header.width - style.header_margins - style.header_buttons_width, 0.0f);
 }
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/label.hpp"
-#include "ui/ui_core/linear_layout.hpp"
 #include "ui/ui_splits/split.hpp"
 
 namespace velmar::ui_splits {
@@ -52,9 +52,9 @@ struct DragSwitch {
 struct DragRecord {
     enum class Phase : std::uint8_t { Pressed, Dragging };
     std::uint64_t id = 0;
-    Point grab{};  // press point less the item's origin
-    Point press{};
-    Point pointer{};
+    ui_paint::Point grab{};  // press point less the item's origin
+    ui_paint::Point press{};
+    ui_paint::Point pointer{};
     Phase phase = Phase::Pressed;
 };
 
@@ -68,7 +68,7 @@ inline constexpr float kDropOutBand = 8.0f;
 // Label width rounded up plus insets, close gap, close button and 1; capped when asked.
 float measure(float label_width, const StripStyle& style, bool capped) noexcept;
 // Room for items in the header: its width less margins and buttons, never below 0.
-float room(const Rect& header, const StripStyle& style) noexcept;
+float room(const ui_paint::Rect& header, const StripStyle& style) noexcept;
 std::uint64_t splitmix(std::uint64_t value) noexcept;
 std::uint64_t siphash13(std::string_view bytes) noexcept;  // both keys 0
 }  // namespace detail
@@ -218,18 +218,18 @@ public:
 
     float item_position(std::size_t index) const { return position_in(layout(), index); }
 
-    std::vector<Rect> item_rects() const {
+    std::vector<ui_paint::Rect> item_rects() const {
         const auto placed = layout();
-        std::vector<Rect> rects;
+        std::vector<ui_paint::Rect> rects;
         rects.reserve(items.size());
         for (std::size_t index = 0; index < items.size(); ++index)
             rects.push_back(rect_at(position_in(placed, index), placed[index].second));
         return rects;
     }
 
-    Rect visible_rect(std::size_t index) const {
+    ui_paint::Rect visible_rect(std::size_t index) const {
         const auto placed = layout();
-        Rect rect = rect_at(position_in(placed, index), placed[index].second);
+        ui_paint::Rect rect = rect_at(position_in(placed, index), placed[index].second);
         float room = detail::room(header, style);
         if (!hidden.empty()) room = std::max(room - style.overflow_button - style.overflow_gap, 0.0f);
         const float end = header.x + room;
@@ -240,9 +240,9 @@ public:
     }
 
     // The label's rectangle (the label is fitted to it) and the close button's square.
-    std::pair<Rect, Rect> fit_item(std::size_t index, ui_paint::FontSystem& fonts) {
-        const Rect rect = item_rects()[index];
-        const Rect label_rect{rect.x + style.left_inset, rect.y,
+    std::pair<ui_paint::Rect, ui_paint::Rect> fit_item(std::size_t index, ui_paint::FontSystem& fonts) {
+        const ui_paint::Rect rect = item_rects()[index];
+        const ui_paint::Rect label_rect{rect.x + style.left_inset, rect.y,
                               std::max(rect.width - style.left_inset - style.close_gap - style.close_size -
                                            style.right_inset,
                                        0.0f),
@@ -264,8 +264,8 @@ public:
     }
 
     // --- pointer ------------------------------------------------------------------------------
-    std::optional<std::size_t> hit_test(Point at) const {
-        const std::vector<Rect> rects = item_rects();
+    std::optional<std::size_t> hit_test(ui_paint::Point at) const {
+        const std::vector<ui_paint::Rect> rects = item_rects();
         if (dragging())
             if (auto index = index_of(drag->id); index && within(rects[*index], at)) return index;
         for (std::size_t index = 0; index < rects.size(); ++index)
@@ -275,18 +275,18 @@ public:
 
     // Selects the hit item at once (the owner then applies the switch rule) and, when allowed,
     // arms a drag that starts after kThreshold of travel.
-    std::optional<std::size_t> press(Point at, bool may_drag) {
+    std::optional<std::size_t> press(ui_paint::Point at, bool may_drag) {
         const std::optional<std::size_t> index = hit_test(at);
         if (!index) return std::nullopt;
         selected = items[*index].id;
         if (may_drag) {
-            const Rect rect = item_rects()[*index];
+            const ui_paint::Rect rect = item_rects()[*index];
             drag = DragRecord{items[*index].id, {at.x - rect.x, at.y - rect.y}, at, at, DragRecord::Phase::Pressed};
         }
         return index;
     }
 
-    void drag_to(Point at) {
+    void drag_to(ui_paint::Point at) {
         if (!drag) return;
         drag->pointer = at;
         if (drag->phase == DragRecord::Phase::Pressed) {
@@ -310,7 +310,7 @@ public:
     // The owner's drop-out check after drag_to: with two or more items, a dragging pointer more
     // than 8 px above or below the header takes the item out; a taken selection passes to the
     // item on its left (or the new first item).
-    std::optional<Item> drag_out(Point at) {
+    std::optional<Item> drag_out(ui_paint::Point at) {
         if (!dragging() || items.size() < 2) return std::nullopt;
         const float top = header.y, bottom = header.y + header.height;
         if (!(at.y < top - detail::kDropOutBand || at.y > bottom + detail::kDropOutBand)) return std::nullopt;
@@ -331,7 +331,7 @@ public:
         drag.reset();
     }
 
-    bool tick(float dt, Point pointer) {
+    bool tick(float dt, ui_paint::Point pointer) {
         bool moving = false;
         const float decay = std::exp(-detail::kDecayRate * dt);
         for (Item& item : items) {
@@ -402,9 +402,9 @@ public:
     std::uint64_t next_id = 0;
     std::optional<std::uint64_t> selected, previous;
     std::optional<DragRecord> drag;
-    Rect strip{};
+    ui_paint::Rect strip{};
     bool vertical = false;
-    Rect header{};
+    ui_paint::Rect header{};
     float scale = 1.0f;
     float min_extent = 0.0f;
     bool overflow_hiding = false;
@@ -429,9 +429,9 @@ private:
         return std::round(position * scale) / scale;
     }
 
-    Rect rect_at(float position, float extent) const noexcept {
-        return vertical ? Rect{strip.x, strip.y + position, strip.width, extent}
-                        : Rect{strip.x + position, strip.y, extent, strip.height};
+    ui_paint::Rect rect_at(float position, float extent) const noexcept {
+        return vertical ? ui_paint::Rect{strip.x, strip.y + position, strip.width, extent}
+                        : ui_paint::Rect{strip.x + position, strip.y, extent, strip.height};
     }
 
     // Items keep their on-screen place across a change and slide from there into the new one.

@@ -1,13 +1,13 @@
 #pragma once
-// Small rules the kit's frames and splits share: the inclusive hit test their Parts use (edges
+// Small rules the kit's frames and splits share: the inclusive hit test they use (edges
 // belong to the box), the smoothstep ease of every slide and collapse, and the clamped step of
 // an animation value toward its target.
-#include "ui/ui_core/linear_layout.hpp"
+#include "paint/ui_paint/colour.hpp"
 
 namespace velmar::ui_splits {
 
 // Edges inclusive, unlike ui_paint::contains: a point on a border hits the box.
-constexpr bool within(const Rect& rect, Point at) noexcept {
+constexpr bool within(const ui_paint::Rect& rect, ui_paint::Point at) noexcept {
     return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
 }
 

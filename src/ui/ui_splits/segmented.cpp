@@ -8,6 +8,8 @@ namespace velmar::ui_splits {
 using ui_paint::ButtonLook;
 using ui_paint::ButtonStyle;
 using ui_paint::LookState;
+using ui_paint::Point;
+using ui_paint::Rect;
 
 namespace {
 constexpr float kEdge = 0.001f;

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
-#include "ui/ui_core/linear_layout.hpp"
 
 namespace velmar::ui_splits {
 
 struct SegmentPaint {
     std::optional<ui_paint::Linear> colour;  // absent: the segment is not filled
-    Rect visible{};
+    ui_paint::Rect visible{};
     ui_paint::Radii radii{0, 0, 0, 0};
     std::uint32_t label_word = 0;
     float opacity = 1.0f;
@@ -38,7 +38,7 @@ struct Segmented {
     std::optional<std::size_t> selected, hovered, pressed;
     std::vector<float> widths;
     std::vector<bool> segment_enabled;
-    Rect rect{};
+    ui_paint::Rect rect{};
     bool enabled = true;
 
     explicit Segmented(std::size_t count = 0) : widths(count, 0.0f), segment_enabled(count, true) {}
@@ -46,16 +46,16 @@ struct Segmented {
     std::size_t count() const noexcept { return widths.size(); }
     void set_widths(std::span<const float> new_widths);
     bool set_selected(std::optional<std::size_t> index);
-    Rect segment_rect(std::size_t index) const noexcept;
+    ui_paint::Rect segment_rect(std::size_t index) const noexcept;
     float total_width() const noexcept;
-    bool hit(Point at) const noexcept { return segment_at(at).has_value(); }
-    bool hover(Point at);
-    bool press(Point at);
-    std::pair<bool, std::size_t> release(Point at);
-    SegmentedPlan paint_plan(const ui_paint::Theme& theme, const Rect& span, float radius, float opacity) const;
+    bool hit(ui_paint::Point at) const noexcept { return segment_at(at).has_value(); }
+    bool hover(ui_paint::Point at);
+    bool press(ui_paint::Point at);
+    std::pair<bool, std::size_t> release(ui_paint::Point at);
+    SegmentedPlan paint_plan(const ui_paint::Theme& theme, const ui_paint::Rect& span, float radius, float opacity) const;
 
     // The first enabled segment under the point; a point on a border hits the left segment.
-    std::optional<std::size_t> segment_at(Point at) const noexcept;
+    std::optional<std::size_t> segment_at(ui_paint::Point at) const noexcept;
     // A segment without a flag (widths set directly) counts as enabled.
     bool segment_on(std::size_t index) const noexcept {
         return index >= segment_enabled.size() || segment_enabled[index];

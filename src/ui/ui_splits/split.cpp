@@ -5,6 +5,9 @@
 
 namespace velmar::ui_splits {
 
+using ui_paint::Point;
+using ui_paint::Rect;
+
 float Split::available() const noexcept { return std::max(extent() - divider, 0.0f); }
 
 float Split::clamp_first(float size) const noexcept {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/ui_core/linear_layout.hpp"
+#include "paint/ui_paint/colour.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
 namespace velmar::ui_splits {
@@ -25,7 +25,7 @@ struct Split {
     float min_first = 0.0f, min_second = 0.0f;
     float collapse_duration = 0.2f;
     bool locked = false;
-    Rect rect{};
+    ui_paint::Rect rect{};
     float collapse_progress = 0.0f;  // 0 open, 1 collapsed
     float progress_duration = 0.2f;
     float scale = 1.0f;
@@ -36,12 +36,12 @@ struct Split {
     float extent() const noexcept { return vertical ? rect.height : rect.width; }
     float available() const noexcept;
     float first_size() const noexcept;
-    Rect first_rect() const noexcept;
-    Rect second_rect() const noexcept;
-    Rect divider_rect() const noexcept;
-    bool hit_divider(Point at) const noexcept;
-    bool press(Point at) noexcept;  // true when the point is on the (widened) divider
-    void drag_to(Point at) noexcept;
+    ui_paint::Rect first_rect() const noexcept;
+    ui_paint::Rect second_rect() const noexcept;
+    ui_paint::Rect divider_rect() const noexcept;
+    bool hit_divider(ui_paint::Point at) const noexcept;
+    bool press(ui_paint::Point at) noexcept;  // true when the point is on the (widened) divider
+    void drag_to(ui_paint::Point at) noexcept;
     void set_collapsed_now(bool value) noexcept;
     float clamp_first(float size) const noexcept;
     // One frame of the collapse animation; true while it still runs.

@@ -6,6 +6,8 @@
 
 namespace velmar::ui_splits {
 
+using ui_paint::Rect;
+
 namespace {
 ui_paint::Rgba solid(const ui_paint::Linear& colour) {
     ui_paint::Rgba out = ui_paint::from_linear(colour);
@@ -13,7 +15,7 @@ ui_paint::Rgba solid(const ui_paint::Linear& colour) {
     return out;
 }
 
-void paint_header_button(ui_paint::PaintSink& sink, const Button& button, std::string_view icon,
+void paint_header_button(ui_paint::PaintSink& sink, const ui_core::Button& button, std::string_view icon,
                          const ui_paint::Theme& theme) {
     if (button.rect.width <= 0.0f) return;
     ui_paint::paint_icon_button(sink, button.view(), icon, button.rect, button.inset[0], ui_paint::Rgba{0, 0, 0, 0},

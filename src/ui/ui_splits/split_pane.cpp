@@ -5,6 +5,9 @@
 
 namespace velmar::ui_splits {
 
+using ui_paint::Point;
+using ui_paint::Rect;
+
 SplitPane::SplitPane(const SplitPaneStyle& style, std::string title)
     : header_on_second(style.header_on_second),
       click_toggles(style.click_toggles),
@@ -83,7 +86,7 @@ void SplitPane::place_buttons() {
     const float side = header > 1.0f ? metrics_.icon_button : 0.0f;
     const float row_y = pane.y + (header - side) / 2.0f;
     const float advance = side + metrics_.gap;
-    auto place = [&](Button& button, float x) {
+    auto place = [&](ui_core::Button& button, float x) {
         button.rect = {x, row_y, side, side};
         button.inset[0] = metrics_.icon_size;
     };
@@ -163,7 +166,7 @@ void SplitPane::toggle_animated() {
 
 bool SplitPane::hover(Point at) {
     bool changed = false;
-    for_each_button([&](Button& button) {
+    for_each_button([&](ui_core::Button& button) {
         const bool over = button.enabled && within(button.rect, at);
         changed |= over != button.hovered;
         button.hovered = over;
@@ -173,7 +176,7 @@ bool SplitPane::hover(Point at) {
 
 bool SplitPane::clear_hover() {
     bool any = false;
-    for_each_button([&](Button& button) {
+    for_each_button([&](ui_core::Button& button) {
         any |= button.hovered;
         button.hovered = false;
     });
@@ -182,7 +185,7 @@ bool SplitPane::clear_hover() {
 
 bool SplitPane::press(Point at, double time_ms) {
     bool on_button = false;
-    for_each_button([&](Button& button) {
+    for_each_button([&](ui_core::Button& button) {
         if (on_button || !button.enabled || !within(button.rect, at)) return;
         button.pressed = true;
         on_button = true;
@@ -276,7 +279,7 @@ SplitPaneEvent SplitPane::click(Point at) {
             }
         }
     }
-    for_each_button([](Button& button) { button.pressed = false; });
+    for_each_button([](ui_core::Button& button) { button.pressed = false; });
     if (press_ == Press::None) return event;
     if (event.kind == SplitPaneEvent::Kind::None) {
         finish_press(true, at, event);
@@ -290,7 +293,7 @@ SplitPaneEvent SplitPane::click(Point at) {
 }
 
 void SplitPane::end_press() {
-    for_each_button([](Button& button) { button.pressed = false; });
+    for_each_button([](ui_core::Button& button) { button.pressed = false; });
     if (press_ == Press::None) return;
     SplitPaneEvent ignored;
     finish_press(false, {}, ignored);

@@ -45,7 +45,7 @@ struct SplitHeaderMetrics {
 
 struct HeaderButton {
     std::string_view id;  // the icon name by convention
-    Button button;
+    ui_core::Button button;
 };
 
 struct SplitPaneEvent {
@@ -63,24 +63,24 @@ public:
 
     SplitPane(const SplitPaneStyle& style, std::string title);
 
-    void layout(const Rect& rect, float scale, const SplitHeaderMetrics& metrics);
+    void layout(const ui_paint::Rect& rect, float scale, const SplitHeaderMetrics& metrics);
     void update_title(ui_paint::FontSystem& fonts);
     void set_title(std::string title);
 
-    Rect pane_rect() const noexcept { return header_on_second ? split.second_rect() : split.first_rect(); }
-    Rect header_rect() const noexcept;
-    Rect body_rect() const noexcept;
-    Rect title_rect() const noexcept;
-    Rect divider_rect() const noexcept { return split.divider_rect(); }
-    bool hit_divider(Point at) const noexcept { return split.hit_divider(at); }
+    ui_paint::Rect pane_rect() const noexcept { return header_on_second ? split.second_rect() : split.first_rect(); }
+    ui_paint::Rect header_rect() const noexcept;
+    ui_paint::Rect body_rect() const noexcept;
+    ui_paint::Rect title_rect() const noexcept;
+    ui_paint::Rect divider_rect() const noexcept { return split.divider_rect(); }
+    bool hit_divider(ui_paint::Point at) const noexcept { return split.hit_divider(at); }
 
     void set_pane_size(float size);
     void set_collapsed(bool value);
-    bool hover(Point at);
+    bool hover(ui_paint::Point at);
     bool clear_hover();
-    bool press(Point at, double time_ms);
-    void pointer_move(Point at);
-    SplitPaneEvent click(Point at);  // the release handler
+    bool press(ui_paint::Point at, double time_ms);
+    void pointer_move(ui_paint::Point at);
+    SplitPaneEvent click(ui_paint::Point at);  // the release handler
     void end_press();                // pointer lost: ends a press or drag without a click
     bool tick(float dt);             // true while anything still moves
 
@@ -94,7 +94,7 @@ public:
 
     Split split;
     std::vector<HeaderButton> left_buttons, right_buttons;
-    std::optional<Button> collapse_button;
+    std::optional<ui_core::Button> collapse_button;
     bool header_on_second = false;
     bool click_toggles = false;
     bool double_press_toggles = false;
@@ -106,7 +106,7 @@ private:
     void toggle_animated();
     void set_collapsed_jump(bool value);
     void relabel();
-    void finish_press(bool allow_click_toggle, Point at, SplitPaneEvent& event);
+    void finish_press(bool allow_click_toggle, ui_paint::Point at, SplitPaneEvent& event);
     float pane_first_size(float pane) const noexcept;  // the split's first side for a header pane size
     template <typename F> void for_each_button(F&& visit);
 
@@ -121,7 +121,7 @@ private:
     float size_progress_ = 0.0f, size_duration_ = 0.2f, size_from_ = 0.0f;
     Press press_ = Press::None;
     float drag_size_ = 0.0f;
-    Point press_point_{};
+    ui_paint::Point press_point_{};
     float press_offset_ = 0.0f;
     float size_before_drag_ = 0.0f;
     bool collapsed_at_press_ = false;

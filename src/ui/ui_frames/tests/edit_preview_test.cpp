@@ -5,6 +5,7 @@
 #include "ui/ui_frames/tests/rect_compare.hpp"
 
 using namespace velmar::ui_frames;
+using velmar::ui_paint::Rect;
 
 TEST(EditPreview, StartsSideBySideAroundAOnePixelDivider) {
     EditPreview view;

@@ -5,6 +5,8 @@
 #include "ui/ui_frames/tests/rect_compare.hpp"
 
 using namespace velmar::ui_frames;
+using velmar::ui_paint::Point;
+using velmar::ui_paint::Rect;
 
 TEST(FloatWindow, RightSheetWidthIsAtLeast320UnlessTheHostIsNarrow) {
     constexpr std::tuple<float, float, float> kCases[] = {

@@ -170,14 +170,14 @@ TEST_F(Golden, SplitPaneWithHeaderOnTheLowerPane) {
     Records records;
     PainterSink sink(painter, records, icons, {0, 0}, kHost);
 
-    SplitPaneStyle style;
+    velmar::ui_splits::SplitPaneStyle style;
     style.divider = 1;
     style.header_on_second = true;
     style.pane_size = 130;
     style.min_second = 60;
-    SplitPane pane(style, "Query log — last 24 hours of statements");
-    pane.right_buttons.push_back({"gear", Button{}});
-    pane.left_buttons.push_back({"arrows-clockwise", Button{}});
+    velmar::ui_splits::SplitPane pane(style, "Query log — last 24 hours of statements");
+    pane.right_buttons.push_back({"gear", velmar::ui_core::Button{}});
+    pane.left_buttons.push_back({"arrows-clockwise", velmar::ui_core::Button{}});
     pane.layout({8, 8, kWidth - 16, kHeight - 16}, 1.0f, {});
     pane.hover({pane.right_buttons[0].button.rect.x + 3, pane.right_buttons[0].button.rect.y + 3});
     pane.update_title(fonts());
@@ -188,6 +188,6 @@ TEST_F(Golden, SplitPaneWithHeaderOnTheLowerPane) {
     const TextBuffer log = shaped("12:04:51  select … from fills  (3 rows, 18 ms)", 12, 16);
     const Rect body = pane.body_rect();
     sink.text(log, body.x + 10, body.y + 8, body, from_word(theme.secondary_text_word));
-    paint_split_pane(sink, pane, theme);
+    velmar::ui_splits::paint_split_pane(sink, pane, theme);
     draw_and_compare(painter, records, theme, "ui_splits_pane");
 }

@@ -6,6 +6,8 @@
 #include "ui/ui_frames/tests/rect_compare.hpp"
 
 using namespace velmar::ui_frames;
+using velmar::ui_paint::Point;
+using velmar::ui_paint::Rect;
 using velmar::ui_paint::testing_fonts::fonts;
 
 namespace {

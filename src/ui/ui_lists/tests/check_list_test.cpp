@@ -19,7 +19,7 @@ class CheckListTest : public testing::Test {
 protected:
     platform::FontSystem fonts;
     CheckList<Column> list{"Filter", [](const Column& column) { return column.name; }, kDataViewCheckList,
-                           FieldStyle{"sans-serif", 10.0f, 18.0f, 28.0f, 6.0f, {}}, fonts};
+                           ui_edit::FieldStyle{"sans-serif", 10.0f, 18.0f, 28.0f, 6.0f, {}}, fonts};
 
     void SetUp() override {
         std::vector<Column> columns;

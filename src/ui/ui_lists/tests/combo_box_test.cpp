@@ -18,7 +18,7 @@ struct Options {
 class ComboBoxTest : public testing::Test {
 protected:
     platform::FontSystem fonts;
-    FieldStyle style{"sans-serif", 10.0f, 18.0f, 24.0f, 6.0f, {}};
+    ui_edit::FieldStyle style{"sans-serif", 10.0f, 18.0f, 24.0f, 6.0f, {}};
     Options options{{"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota", "Kappa"}};
     const render_core::RectF host{0.0f, 0.0f, 400.0f, 400.0f};
 

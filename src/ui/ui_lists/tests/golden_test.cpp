@@ -19,7 +19,7 @@ struct Names {
 
 TEST_F(ListsScene, ListsMatchTheGolden) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
-    const FieldStyle style{"sans-serif", 13.0f, 18.0f, 28.0f, 8.0f, {}};
+    const ui_edit::FieldStyle style{"sans-serif", 13.0f, 18.0f, 28.0f, 8.0f, {}};
     std::deque<ui_paint::TextBuffer> buffers;
     auto shaped = [&](std::string_view text) -> const ui_paint::TextBuffer& {
         buffers.emplace_back(13.0f, 18.0f);
@@ -37,14 +37,14 @@ TEST_F(ListsScene, ListsMatchTheGolden) {
     combo.list()->rows.tick(1.0f);
     std::vector<const ui_paint::TextBuffer*> region_labels;
     for (const std::string& name : regions.labels) region_labels.push_back(&shaped(name));
-    EditPaint combo_look;
+    ui_edit::EditPaint combo_look;
     combo.list()->filter.prepare(fonts());
     paint_combo_list(sink(), theme, *combo.list(), combo.current,
                      [&](std::uint64_t id) -> const ui_paint::TextBuffer& { return *region_labels[id]; }, combo_look,
                      fonts());
 
     Names unused;
-    SearchField<std::string, Names> search(unused, TextField("Search", "ord", printable_char, style, fonts()),
+    SearchField<std::string, Names> search(unused, ui_edit::TextField("Search", "ord", ui_edit::printable_char, style, fonts()),
                                            SearchMetrics{4, 4.0f, 4.0f, 32.0f, 24.0f, 28.0f, 4.0f, true});
     search.field.rect = {225, 20, 200, 28};
     search.set_focus(true);
@@ -53,7 +53,7 @@ TEST_F(ListsScene, ListsMatchTheGolden) {
     search.select_next();
     search.hover(415.0f, 20 + 28 + 4 + 4 + 24 + 12);  // second row's button
     search.field.prepare(fonts());
-    EditPaint search_look;
+    ui_edit::EditPaint search_look;
     search_look.paint_field(sink(), theme, search.field, true, fonts());
     SearchDropView view = search_drop_view(search);
     view.footer = &shaped("Showing 4 of 5");
@@ -68,7 +68,7 @@ TEST_F(ListsScene, ListsMatchTheGolden) {
     columns.hover(470.0f, columns.list_area().y + 33.0f);
     std::vector<const ui_paint::TextBuffer*> column_labels;
     for (const std::string& name : columns.items()) column_labels.push_back(&shaped(name));
-    EditPaint check_look;
+    ui_edit::EditPaint check_look;
     columns.filter_field.prepare(fonts());
     paint_check_list(sink(), theme, columns, shaped("Select all"),
                      [&](std::uint64_t id) -> const ui_paint::TextBuffer& { return *column_labels[id]; }, check_look,

@@ -23,8 +23,8 @@ protected:
     platform::FontSystem fonts;
     ui_paint::Theme theme = ui_paint::Theme::light();
     test_support::RecordingSink sink;
-    EditPaint field_look;
-    FieldStyle style{"sans-serif", 10.0f, 18.0f, 24.0f, 6.0f, {}};
+    ui_edit::EditPaint field_look;
+    ui_edit::FieldStyle style{"sans-serif", 10.0f, 18.0f, 24.0f, 6.0f, {}};
     std::deque<ui_paint::TextBuffer> buffers;
 
     const ui_paint::TextBuffer& shaped(std::string_view text) {
@@ -61,7 +61,7 @@ TEST_F(ListPaintTest, SearchDropShowsMessageOrRows) {
     struct Source {
         float row_height() const { return 20.0f; }
     } source;
-    SearchField<std::string, Source> search(source, TextField("Search", "", printable_char, style, fonts), {});
+    SearchField<std::string, Source> search(source, ui_edit::TextField("Search", "", ui_edit::printable_char, style, fonts), {});
     search.field.rect = {0, 0, 200, 24};
     search.set_focus(true);
     search.set_results({});

@@ -8,6 +8,7 @@
 #include "ui/ui_splits/drag_box.hpp"
 
 using namespace velmar::ui_splits;
+using velmar::ui_paint::Rect;
 using velmar::ui_paint::testing_fonts::fonts;
 
 namespace {

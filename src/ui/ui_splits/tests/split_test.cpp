@@ -6,6 +6,8 @@
 #include "ui/ui_splits/split_pane.hpp"
 
 using namespace velmar::ui_splits;
+using velmar::ui_paint::Point;
+using velmar::ui_paint::Rect;
 
 namespace {
 Split horizontal(float width, float divider, float min_first, float min_second) {
@@ -171,7 +173,7 @@ TEST_F(PaneFixture, DraggedBelowItsMinimumCollapsesAndSettlesToTheHeader) {
 }
 
 TEST_F(PaneFixture, HeaderButtonsActOnlyOnReleaseOverThePressedButton) {
-    pane->right_buttons.push_back({"gear", Button{}});
+    pane->right_buttons.push_back({"gear", velmar::ui_core::Button{}});
     pane->layout({0, 0, 300, 404}, 1.0f, {});
     const Rect gear = pane->right_buttons[0].button.rect;
     EXPECT_FLOAT_EQ(gear.x, 300 - 10 - 20 - 25);  // left of the collapse button
