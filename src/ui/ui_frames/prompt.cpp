@@ -89,9 +89,10 @@ PromptLayout Prompt::layout(const Rect& host) const {
     if (placed.has_input) content += gap + metrics.input_height;
     const float width = std::max(std::min(metrics.max_width, host.width - 2 * kHostMargin), kMinWidth);
     const float height = std::min(content, host.height);
-    placed.window = window.custom_position
-                        ? ui_core::clamp_into(host, {window.custom_position->x, window.custom_position->y, width, height}, kHostMargin)
-                        : ui_core::align_in_rect(host, width, height, window.align, kHostMargin);
+    placed.window =
+        window.custom_position
+            ? ui_core::clamp_into(host, {window.custom_position->x, window.custom_position->y, width, height}, kHostMargin)
+            : ui_core::align_in_rect(host, width, height, window.align, kHostMargin);
     const Rect& box = placed.window;
     placed.title = {box.x + inset, box.y + inset, box.width - 2 * inset, metrics.title_line};
     const float message_y = box.y + inset + metrics.title_line + gap;

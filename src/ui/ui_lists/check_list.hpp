@@ -31,9 +31,10 @@ class CheckList {
 public:
     using LabelOf = std::function<std::string(const Item&)>;
 
-    CheckList(std::string placeholder, LabelOf label, CheckListSettings settings, ui_edit::FieldStyle style, platform::FontSystem& fonts)
-        : filter_field(std::move(placeholder), "", ui_edit::printable_char, std::move(style), fonts), label_(std::move(label)),
-          settings_(settings) {
+    CheckList(std::string placeholder, LabelOf label, CheckListSettings settings, ui_edit::FieldStyle style,
+              platform::FontSystem& fonts)
+        : filter_field(std::move(placeholder), "", ui_edit::printable_char, std::move(style), fonts),
+          label_(std::move(label)), settings_(settings) {
         rows_.layout({}, {}, 28.0f);
     }
 

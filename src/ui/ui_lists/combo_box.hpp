@@ -58,8 +58,8 @@ public:
         const float view = std::max(limited, row_height);
         const float width = anchor.width, height = filter_height + 6.0f + view + 6.0f;
         const render_core::RectF frame = place_below(anchor, host, width, height, 6.0f, 8.0f);
-        list_.emplace(ComboList{RowList{}, ui_edit::TextField("", "", ui_edit::printable_char, field_style_, fonts), frame, scale,
-                                settings_.has_filter, false, {}});
+        list_.emplace(ComboList{RowList{}, ui_edit::TextField("", "", ui_edit::printable_char, field_style_, fonts),
+                                frame, scale, settings_.has_filter, false, {}});
         list_->filter.rect = {frame.x + 6.0f, frame.y + 6.0f, frame.width - 12.0f,
                               settings_.has_filter ? field_style_.height : 0.0f};
         const render_core::RectF rows{frame.x + 6.0f, frame.y + 6.0f + filter_height, frame.width - 12.0f, view};

@@ -61,7 +61,8 @@ TEST_F(ListPaintTest, SearchDropShowsMessageOrRows) {
     struct Source {
         float row_height() const { return 20.0f; }
     } source;
-    SearchField<std::string, Source> search(source, ui_edit::TextField("Search", "", ui_edit::printable_char, style, fonts), {});
+    SearchField<std::string, Source> search(
+        source, ui_edit::TextField("Search", "", ui_edit::printable_char, style, fonts), {});
     search.field.rect = {0, 0, 200, 24};
     search.set_focus(true);
     search.set_results({});

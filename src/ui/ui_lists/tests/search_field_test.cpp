@@ -21,7 +21,8 @@ protected:
     Rows source;
     ui_edit::FieldStyle style{"sans-serif", 10.0f, 18.0f, 28.0f, 6.0f, {}};
     SearchMetrics metrics{3, 4.0f, 4.0f, 32.0f, 24.0f, 28.0f, 4.0f, true};
-    SearchField<std::string, Rows> search{source, ui_edit::TextField("Search", "", ui_edit::printable_char, style, fonts), metrics};
+    SearchField<std::string, Rows> search{
+        source, ui_edit::TextField("Search", "", ui_edit::printable_char, style, fonts), metrics};
 
     void SetUp() override { search.field.rect = {0.0f, 0.0f, 200.0f, 28.0f}; }
     void type(std::string_view text) {
