@@ -9,7 +9,7 @@
 #include "paint/ui_paint/theme.hpp"
 #include "ui/chart/chart.hpp"
 #include "ui/chart/tests/fixtures.hpp"
-#include "ui/ui_core/edit/tests/golden_scene.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::chart {
 namespace {
@@ -81,7 +81,7 @@ std::vector<Panel> panels() {
     return out;
 }
 
-class ChartGolden : public ui_core::golden::GoldenScene {
+class ChartGolden : public ui_edit::GoldenScene {
 protected:
     void draw(const ui_paint::Theme& theme) {
         const ChartStyle style = ChartStyle::from_theme(theme);
