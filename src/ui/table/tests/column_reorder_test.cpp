@@ -49,22 +49,24 @@ TEST_F(ColumnReorder, CancelledDragReportsAChangedOrder) {
         const char* name;
         std::vector<double> moves;
         std::optional<TableEvent> event;
+        bool slides_into_place;  // the let-go column glides from the pointer to its slot
     };
     const Case cases[] = {
-        {"two pixels", {252.0}, std::nullopt},
-        {"moved", {252.0, 306.0}, ColumnMoved{"a", 2}},
-        {"moved and back", {306.0, 250.0}, std::nullopt},
+        {"two pixels", {252.0}, std::nullopt, false},
+        {"moved", {252.0, 306.0}, ColumnMoved{"a", 2}, true},
+        {"moved and back", {306.0, 250.0}, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        table.state().set_order("", {});
+        table.state().set_order("", {"desk", "a", "b", "c"});
         table.apply_column_order();
-        ASSERT_TRUE(table.begin_reorder(top(1), 250.0, 10.0));
+        const HeaderNodeId a = top(1);
+        ASSERT_TRUE(table.begin_reorder(a, 250.0, 10.0));
         for (const double x : c.moves) table.reorder_motion(x, 10.0);
         EXPECT_EQ(table.close_gestures(), c.event);
+        EXPECT_EQ(table.column_offsets().contains(a), c.slides_into_place);
         EXPECT_FALSE(table.finish_header_drag(false));  // the gesture is over
     }
-    EXPECT_TRUE(table.column_offsets().empty() || !table.column_offsets().contains(top(1)));
 }
 
 TEST(ColumnReorderPivot, AMeasureMovesUnderEveryPivotPath) {
