@@ -19,6 +19,7 @@
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_state.hpp"
 #include "ui/chart/model.hpp"
+#include "ui/table/header/column_filter.hpp"
 #include "ui/table/table_state.hpp"
 
 namespace velmar::dataview {
@@ -45,7 +46,9 @@ struct BuildInputs {
     // Force the row-path index on the builder's thread; a chart preview, which never looks
     // rows up by path, leaves it off.
     bool with_paths = true;
-    RowFilter filter;  // the table filter; empty: every row stays
+    RowFilter filter;  // compiled row queries; used when table_filter is empty
+    // The user's table filter, compiled against the built view's header; empty: `filter` applies.
+    table::FilterSpec table_filter;
     // The chart stage runs with `chart_config` when given; otherwise build_view_core makes the
     // configuration from the specification when `with_chart` is set, and there is no chart input
     // without either.
@@ -59,6 +62,7 @@ struct BuiltView {
     std::optional<table::TableState> table_state;
     DataViewSpec spec;
     RowFilter filter;  // the filter the build applied
+    table::FilterSpec table_filter;
     FilterStats filter_stats;
     std::optional<InitialSort> initial_sort;
     std::optional<chart::ChartConfig> chart_config;  // absent only when the chart yields none
