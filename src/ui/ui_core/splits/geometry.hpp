@@ -1,7 +1,7 @@
 #pragma once
-// Small rules the kit's frames and splits share: the inclusive hit test their Parts use (edges
-// belong to the box), the smoothstep ease of every slide and collapse, and the clamped step of
-// an animation value toward its target.
+// Small rules the kit's frames and splits share: an inclusive hit test (edges belong to the
+// box), the smoothstep ease of every slide and collapse, and the clamped step of an animation
+// value toward its target.
 #include "ui/ui_core/linear_layout.hpp"
 
 namespace velmar::ui_core {
