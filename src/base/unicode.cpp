@@ -85,6 +85,10 @@ bool ends_word(const std::vector<Unit>& units, std::size_t index) {
     return true;
 }
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -142,9 +146,7 @@ bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) noexcept
 }
 
 std::string to_lower(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) return ascii_lower(text);
+    if (is_ascii(text)) return ascii_lower(text);
     std::string out;
     out.reserve(text.size());
     const std::vector<Unit> units = decode_units(text);
@@ -161,6 +163,22 @@ std::string to_lower(std::string_view text) {
         } else {
             utf8::append(out, static_cast<char32_t>(utf8proc_tolower(unit.code_point)));
         }
+    }
+    return out;
+}
+
+std::string to_lower_simple(std::string_view text) {
+    if (is_ascii(text)) return ascii_lower(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Decoded decoded = utf8::decode(text, at);
+        if (decoded.length == 0) {
+            out += text[at++];
+            continue;
+        }
+        utf8::append(out, static_cast<char32_t>(utf8proc_tolower(static_cast<std::int32_t>(decoded.code_point))));
+        at += decoded.length;
     }
     return out;
 }

@@ -28,6 +28,9 @@ std::string_view trim_ascii(std::string_view text, std::string_view space = kAsc
 // and must not change with the Unicode tables, while names people type get the full mapping.
 std::string ascii_lower(std::string_view text);
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) noexcept;
+// Each code point mapped on its own (U+0130 becomes "i", a capital sigma always "σ"), so that a
+// pattern and the text it is matched against lower-case alike, piece by piece.
+std::string to_lower_simple(std::string_view text);
 // The complete Unicode lower-case mapping of `text`: one-to-many mappings (U+0130) and the final
 // sigma rule included.
 std::string to_lower(std::string_view text);

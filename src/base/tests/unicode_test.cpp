@@ -96,6 +96,19 @@ TEST(ToLower, FullUnicodeMapping) {
     }
 }
 
+TEST(ToLowerSimple, EachCodePointOnItsOwn) {
+    constexpr std::tuple<const char*, const char*> kCases[] = {
+        {"Research", "research"},
+        {"\xC4\xB0stanbul", "istanbul"},  // U+0130 maps to a plain i, unlike the full mapping
+        {"ΟΔΟΣ", "οδοσ"},                // no final sigma
+        {"a\xFF" "B", "a\xFF" "b"},      // a stray byte passes through
+    };
+    for (auto [text, lowered] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(to_lower_simple(text), lowered);
+    }
+}
+
 TEST(CompareLowered, ByteWiseWithPrefixFirst) {
     EXPECT_EQ(compare_lowered("Quant", "quant"), 0);
     EXPECT_LT(compare_lowered("quant", "Quants"), 0);
