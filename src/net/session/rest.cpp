@@ -22,7 +22,7 @@
 
 namespace velmar::session {
 namespace {
-constexpr std::string_view kTarget = "session::rest";
+constexpr std::string_view kTarget = "auth::rest";
 constexpr std::string_view kShutDown = "client shut down";
 
 using SteadyClock = std::chrono::steady_clock;

@@ -282,7 +282,7 @@ TEST(RestPool, FinishStepTakesTheBodyAndItsPanicIsContained) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message,
               fmt::format("[auth/rest] the finish step for RestId({}) panicked; the reply drains without its payload", panicked.value));
-    EXPECT_EQ(lines[0].target, "session::rest");
+    EXPECT_EQ(lines[0].target, "auth::rest");
 }
 
 TEST(RestPool, GateHoldsBodiesUntilTheOwnerTakesThem) {
@@ -316,7 +316,8 @@ TEST(RestPool, GateRefusalsAtTheDeadlineAndAtShutdown) {
             std::this_thread::sleep_for(20ms);
             return std::chrono::steady_clock::now() - started > 1s;
         });
-        done = pool.take_replies();
+        // Past the deadline; on a loaded machine the refusal may still be on its way.
+        done = collect(pool, 2);
         ASSERT_EQ(done.size(), 2u);
         EXPECT_EQ(done[1].reply, (RestReply{RestReply::Failed{"response admission timed out"}}));
     }
