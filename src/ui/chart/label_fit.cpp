@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "base/utf8.hpp"
+
 namespace velmar::chart {
 namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
 
 }  // namespace
 
@@ -15,7 +15,7 @@ std::string fit_label(std::string_view text, float max_width, const Measurer& me
     if (measure(text) <= max_width) return std::string(text);
     std::vector<std::size_t> ends;  // byte end of character 0, 1, ...
     for (std::size_t at = 1; at <= text.size(); ++at)
-        if (at == text.size() || !is_continuation(text[at])) ends.push_back(at);
+        if (at == text.size() || !utf8::is_continuation(text[at])) ends.push_back(at);
     std::string candidate;
     const auto fits = [&](std::size_t chars) {
         candidate.assign(text.substr(0, ends[chars]));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "base/utf8.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/chart/frame.hpp"
@@ -46,9 +47,8 @@ float smootherstep(float t) {
 }
 
 std::size_t char_count(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-        return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char byte) { return !utf8::is_continuation(byte); }));
 }
 
 void refresh_widths(Frame& frame) {
