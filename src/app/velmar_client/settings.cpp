@@ -76,8 +76,8 @@ RendererSettings read_renderer_settings() {
 }
 
 std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text) {
-    if (!text) return PrepLimit{4};
-    std::string_view trimmed = env::trim(*text);
+    std::string_view trimmed = text ? env::trim(*text) : std::string_view{};
+    if (trimmed.empty()) return PrepLimit{4};  // an empty setting counts as unset
     bool negative = false;
     if (!trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-')) {
         negative = trimmed.front() == '-';

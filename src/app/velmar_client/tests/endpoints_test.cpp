@@ -38,7 +38,9 @@ TEST(Endpoints, ClearTextOverridesOnlyToTheLoopback) {
         SCOPED_TRACE(url);
         const auto refusal = insecure_override("REST_URL", url);
         ASSERT_EQ(refusal.has_value(), refused != nullptr);
-        if (refusal) EXPECT_TRUE(refusal->starts_with(refused)) << *refusal;
+        if (refusal) {
+            EXPECT_TRUE(refusal->starts_with(refused)) << *refusal;
+        }
     }
 }
 
