@@ -33,7 +33,7 @@ void set_utf8_title(SDL_Window* window, const std::string& title) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     Display* display = info.info.x11.display;
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+    for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME", "WM_NAME", "WM_ICON_NAME"})
         XChangeProperty(display, info.info.x11.window, XInternAtom(display, property, False), utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     XFlush(display);

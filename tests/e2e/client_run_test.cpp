@@ -12,10 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -41,6 +46,7 @@ struct RunOptions {
     bool stderr_socket = false;        // standard error is a socket instead of a pipe
     bool close_after_frame = false;    // the reader goes away before the client is asked to close
     std::optional<rlim_t> file_limit;  // RLIMIT_FSIZE of the client, in bytes
+    std::function<void()> at_first_frame;  // runs while the client is up, before it is asked to close
     std::chrono::seconds limit = 60s;
 };
 
@@ -123,6 +129,7 @@ ClientOutcome run_client_with(const RunOptions& options) {
         if (!signalled && run.err.find("[app] first frame presented") != std::string::npos) {
             run.saw_frame = true;
             std::this_thread::sleep_for(300ms);  // a few idle waits after the first frame
+            if (options.at_first_frame) options.at_first_frame();
             if (options.close_after_frame) {
                 ::close(reader);
                 reader = -1;
@@ -227,4 +234,87 @@ TEST(ClientRun, LogFileSizeLimitIsReportedOnceAndTheClientGoesOn) {
     EXPECT_NE(run.err.find("File too large"), std::string::npos);
     EXPECT_LE(run.log.size(), 64u);
     EXPECT_TRUE(has(run, "INFO  [platform] [shell] undecorated drop shadows"));  // later lines still reach stderr
+}
+
+namespace {
+
+// An X server of its own for the test: Xvfb on the first free display, ended with the object.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::string args[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char digit = 0;
+        pollfd entry{fds[0], POLLIN, 0};
+        while (started && ::poll(&entry, 1, 10'000) > 0 && ::read(fds[0], &digit, 1) == 1 && digit != '\n') number += digit;
+        ::close(fds[0]);
+        if (!started) pid_ = 0;
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+// The UTF-8 window names (_NET_WM_NAME) of the top-level windows on the display.
+std::vector<std::string> window_names(const std::string& display_name) {
+    std::vector<std::string> names;
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (!display) return names;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    const Atom name_atom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned index = 0; index < count; ++index) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[index], name_atom, 0, 1024, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success && data) {
+                if (type == utf8) names.emplace_back(reinterpret_cast<const char*>(data), items);
+                XFree(data);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return names;
+}
+
+}  // namespace
+
+// The title carries a dash that the "C" locale cannot hold; window managers show it only when
+// the UTF-8 name is set.
+TEST(ClientRun, WindowTitleReachesTheWindowManagerAsUtf8) {
+    VirtualDisplay x_server;
+    if (x_server.name().empty()) GTEST_SKIP() << "needs Xvfb to read window properties back";
+    std::vector<std::string> names;
+    RunOptions options{.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x_server.name()}, {"LC_ALL", "C"}}};
+    options.at_first_frame = [&] { names = window_names(x_server.name()); };
+    const ClientOutcome run = run_client_with(options);
+    SCOPED_TRACE(run.err);
+    EXPECT_TRUE(run.saw_frame);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(std::find(names.begin(), names.end(), "dashboard \u2014 3D previews, flat 1:1 docking"), names.end());
 }
