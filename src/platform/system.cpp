@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 #include "base/log.hpp"
+#include "platform/child_reaper.hpp"
 
 extern char** environ;
 
@@ -66,11 +65,7 @@ std::expected<void, PlatformError> open_in_browser(std::string_view url) {
     const int rc = posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) return std::unexpected(PlatformError{std::strerror(rc)});
-    // Reap the opener off the calling thread so that no zombie stays behind.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
+    ChildReaper::shared().adopt(pid);
     return {};
 }
 
