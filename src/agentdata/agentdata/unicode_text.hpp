@@ -10,7 +10,7 @@
 namespace velmar::agentdata {
 
 // Each code point mapped on its own (simple case mapping: U+0130 becomes "i", a capital sigma
-// always "σ"), so a LIKE pattern and its text lower-case alike; principals::to_lower is the full one.
+// always "σ"), so a LIKE pattern and its text lower-case alike; unicode::to_lower is the full one.
 std::string lower_unicode(std::string_view text);
 std::u32string code_points(std::string_view text);
 
