@@ -1,11 +1,12 @@
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
-namespace velmar::principals {
+namespace velmar::unicode {
 namespace {
 
 // One decoded code point and where its bytes sit; `code_point` is negative for a stray byte.
@@ -126,4 +127,4 @@ int compare_lowered(std::string_view a, std::string_view b) {
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-}  // namespace velmar::principals
+}  // namespace velmar::unicode

@@ -1,10 +1,10 @@
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 
-namespace velmar::principals {
+namespace velmar::unicode {
 namespace {
 
 TEST(ToLower, FullUnicodeMapping) {
@@ -33,4 +33,4 @@ TEST(CompareLowered, ByteWiseWithPrefixFirst) {
 }
 
 }  // namespace
-}  // namespace velmar::principals
+}  // namespace velmar::unicode

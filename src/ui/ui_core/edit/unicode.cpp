@@ -2,7 +2,7 @@
 
 #include <utf8proc.h>
 
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::ui_core::unicode {
 
@@ -74,7 +74,7 @@ bool is_word_char(char32_t code_point) noexcept {
            utf8proc_category(static_cast<utf8proc_int32_t>(code_point)) == UTF8PROC_CATEGORY_PC;
 }
 
-bool is_white_space(char32_t code_point) noexcept { return principals::is_white_space(code_point); }
+bool is_white_space(char32_t code_point) noexcept { return velmar::unicode::is_white_space(code_point); }
 
 std::size_t count_chars(std::string_view text) noexcept {
     std::size_t count = 0;
