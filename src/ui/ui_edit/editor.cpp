@@ -1,0 +1,341 @@
+#include "ui/ui_edit/editor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/ui_edit/unicode.hpp"
+
+namespace velmar::ui_edit {
+namespace {
+
+std::size_t stop_of(const ShapedLine& shaped, std::size_t index) noexcept {
+    const auto found = std::lower_bound(shaped.stops.begin(), shaped.stops.end(), index);
+    return std::min<std::size_t>(static_cast<std::size_t>(found - shaped.stops.begin()), shaped.stops.size() - 1);
+}
+
+bool word_at(std::string_view text, std::size_t at) noexcept {
+    return is_word_char(decode(text, at).code_point);
+}
+
+}  // namespace
+
+Editor::Editor(float font_size, float line_height) : font_size_(font_size), line_height_(line_height) {
+    shaped_.resize(1);
+    dirty_.assign(1, 1);
+}
+
+void Editor::set_metrics(float font_size, float line_height) {
+    if (font_size != font_size_) std::fill(dirty_.begin(), dirty_.end(), 1);
+    font_size_ = font_size;
+    line_height_ = line_height;
+    layout_dirty_ = true;
+}
+
+void Editor::set_wrap_width(float width) {
+    if (width == wrap_width_) return;
+    wrap_width_ = width;
+    layout_dirty_ = true;
+}
+
+void Editor::set_family(std::string family) {
+    family_ = std::move(family);
+    std::fill(dirty_.begin(), dirty_.end(), 1);
+    layout_dirty_ = true;
+}
+
+void Editor::set_text(std::string_view text) {
+    lines_.clear();
+    for (;;) {
+        const std::size_t feed = text.find('\n');
+        lines_.emplace_back(text.substr(0, feed));
+        if (feed == std::string_view::npos) break;
+        text.remove_prefix(feed + 1);
+    }
+    shaped_.assign(lines_.size(), ShapedLine{});
+    dirty_.assign(lines_.size(), 1);
+    layout_dirty_ = true;
+    set_cursor(cursor_);
+    set_anchor(anchor_);
+    desired_x_.reset();
+}
+
+std::string Editor::text() const {
+    std::string joined;
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+        if (line > 0) joined += '\n';
+        joined += lines_[line];
+    }
+    return joined;
+}
+
+void Editor::set_cursor(Cursor cursor) noexcept {
+    cursor.line = std::min(cursor.line, lines_.size() - 1);
+    cursor.index = std::min(cursor.index, lines_[cursor.line].size());
+    cursor_ = cursor;
+}
+
+void Editor::set_anchor(std::optional<Cursor> anchor) noexcept {
+    if (anchor) {
+        anchor->line = std::min(anchor->line, lines_.size() - 1);
+        anchor->index = std::min(anchor->index, lines_[anchor->line].size());
+    }
+    anchor_ = anchor;
+}
+
+std::optional<std::pair<Cursor, Cursor>> Editor::selection_bounds() const noexcept {
+    if (!anchor_ || *anchor_ == cursor_) return std::nullopt;
+    return std::pair{std::min(*anchor_, cursor_), std::max(*anchor_, cursor_)};
+}
+
+std::optional<std::string> Editor::copy_selection() const {
+    const auto bounds = selection_bounds();
+    if (!bounds) return std::nullopt;
+    const auto [from, to] = *bounds;
+    if (from.line == to.line) return lines_[from.line].substr(from.index, to.index - from.index);
+    std::string copied = lines_[from.line].substr(from.index);
+    for (std::size_t line = from.line + 1; line < to.line; ++line) copied += "\n" + lines_[line];
+    copied += "\n" + lines_[to.line].substr(0, to.index);
+    return copied;
+}
+
+void Editor::touch_line(std::size_t line) {
+    dirty_[line] = 1;
+    layout_dirty_ = true;
+}
+
+bool Editor::delete_selection() {
+    const auto bounds = selection_bounds();
+    anchor_.reset();
+    if (!bounds) return false;
+    const auto [from, to] = *bounds;
+    lines_[from.line] = lines_[from.line].substr(0, from.index) + lines_[to.line].substr(to.index);
+    const auto first_gone = static_cast<std::ptrdiff_t>(from.line + 1), last_gone = static_cast<std::ptrdiff_t>(to.line + 1);
+    lines_.erase(lines_.begin() + first_gone, lines_.begin() + last_gone);
+    shaped_.erase(shaped_.begin() + first_gone, shaped_.begin() + last_gone);
+    dirty_.erase(dirty_.begin() + first_gone, dirty_.begin() + last_gone);
+    touch_line(from.line);
+    cursor_ = from;
+    desired_x_.reset();
+    return true;
+}
+
+void Editor::insert_text(std::string_view text) {
+    delete_selection();
+    desired_x_.reset();
+    std::string tail = lines_[cursor_.line].substr(cursor_.index);
+    lines_[cursor_.line].resize(cursor_.index);
+    touch_line(cursor_.line);
+    for (;;) {
+        const std::size_t feed = text.find('\n');
+        lines_[cursor_.line] += text.substr(0, feed);
+        cursor_.index = lines_[cursor_.line].size();
+        if (feed == std::string_view::npos) break;
+        text.remove_prefix(feed + 1);
+        const auto after = static_cast<std::ptrdiff_t>(cursor_.line + 1);
+        lines_.insert(lines_.begin() + after, std::string{});
+        shaped_.insert(shaped_.begin() + after, ShapedLine{});
+        dirty_.insert(dirty_.begin() + after, 1);
+        cursor_ = {cursor_.line + 1, 0};
+    }
+    lines_[cursor_.line] += tail;
+}
+
+void Editor::backspace() {
+    desired_x_.reset();
+    anchor_.reset();
+    if (cursor_.index == 0) {
+        if (cursor_.line == 0) return;
+        const std::size_t above = cursor_.line - 1;
+        anchor_ = Cursor{above, lines_[above].size()};
+        delete_selection();
+        return;
+    }
+    const std::size_t from = previous_grapheme(lines_[cursor_.line], cursor_.index);
+    lines_[cursor_.line].erase(from, cursor_.index - from);
+    cursor_.index = from;
+    touch_line(cursor_.line);
+}
+
+void Editor::delete_forward() {
+    desired_x_.reset();
+    anchor_.reset();
+    const std::string& line = lines_[cursor_.line];
+    if (cursor_.index >= line.size()) {
+        if (cursor_.line + 1 >= lines_.size()) return;
+        anchor_ = Cursor{cursor_.line + 1, 0};
+        delete_selection();
+        return;
+    }
+    const std::size_t to = next_grapheme(line, cursor_.index);
+    lines_[cursor_.line].erase(cursor_.index, to - cursor_.index);
+    touch_line(cursor_.line);
+}
+
+void Editor::shape(FontSystem& fonts) {
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+        if (!dirty_[line]) continue;
+        shaped_[line] = shape_line(fonts, family_, font_size_, lines_[line]);
+        dirty_[line] = 0;
+        layout_dirty_ = true;
+    }
+    if (layout_dirty_) relayout();
+}
+
+void Editor::relayout() {
+    layout_dirty_ = false;
+    visual_.clear();
+    first_row_.clear();
+    float top = 0.0f;
+    auto emit = [&](std::size_t line, std::size_t first, std::size_t last) {
+        const ShapedLine& shaped = shaped_[line];
+        visual_.push_back(VisualLine{line, shaped.stops[first], shaped.stops[last], top, line_height_, first, last,
+                                     shaped.x[first]});
+        top += line_height_;
+    };
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+        first_row_.push_back(visual_.size());
+        const ShapedLine& shaped = shaped_[line];
+        const std::size_t count = shaped.stops.size() - 1;  // graphemes
+        std::size_t start = 0, last_break = 0;
+        for (std::size_t stop = 1; stop <= count; ++stop) {
+            // Trailing white space hangs past the edge; only ink decides a wrap.
+            if (!shaped.white[stop - 1] && shaped.x[stop] - shaped.x[start] > wrap_width_ && last_break > start) {
+                emit(line, start, last_break);
+                start = last_break;
+            }
+            if (stop < count && shaped.break_before[stop]) last_break = stop;
+        }
+        emit(line, start, count);
+    }
+    first_row_.push_back(visual_.size());
+}
+
+std::pair<std::size_t, std::size_t> Editor::rows_of(std::size_t line) const noexcept {
+    if (line + 1 >= first_row_.size()) return {visual_.size(), visual_.size()};
+    return {first_row_[line], first_row_[line + 1]};
+}
+
+std::size_t Editor::row_of(Cursor cursor) const noexcept {
+    const auto [first, last] = rows_of(cursor.line);
+    if (first >= last) return visual_.empty() ? 0 : visual_.size() - 1;
+    // At a wrap point the caret starts the next row.
+    for (std::size_t row = first; row + 1 < last; ++row)
+        if (cursor.index < visual_[row].end) return row;
+    return last - 1;
+}
+
+float Editor::x_of(const VisualLine& row, std::size_t index) const noexcept {
+    const ShapedLine& shaped = shaped_[row.line];
+    return shaped.x[stop_of(shaped, std::clamp(index, row.start, row.end))] - row.x0;
+}
+
+std::optional<CaretPosition> Editor::cursor_position() const noexcept {
+    if (visual_.empty() || layout_dirty_) return std::nullopt;
+    const VisualLine& row = visual_[row_of(cursor_)];
+    return CaretPosition{x_of(row, cursor_.index), row.top};
+}
+
+std::optional<Segment> Editor::segment(const VisualLine& row, std::size_t from, std::size_t to) const noexcept {
+    const std::size_t begin = std::max(from, row.start), end = std::min(to, row.end);
+    if (begin >= end) return std::nullopt;
+    const float x0 = x_of(row, begin), x1 = x_of(row, end);
+    return Segment{x0, x1 - x0};
+}
+
+Cursor Editor::hit(float x, float y) const noexcept {
+    if (visual_.empty()) return {};
+    // Rows are stacked in order: the first whose bottom lies below y, else the last.
+    const auto below = std::upper_bound(visual_.begin(), visual_.end(), y,
+                                        [](float at, const VisualLine& row) { return at < row.top + row.height; });
+    const std::size_t row_index =
+        below == visual_.end() ? visual_.size() - 1 : static_cast<std::size_t>(below - visual_.begin());
+    const VisualLine& row = visual_[row_index];
+    const ShapedLine& shaped = shaped_[row.line];
+    const bool wrapped = row_index + 1 < visual_.size() && visual_[row_index + 1].line == row.line;
+    // A wrapped row's last stop is the next row's first; its caret belongs there.
+    const std::size_t last = wrapped && row.last_stop > row.first_stop ? row.last_stop - 1 : row.last_stop;
+    std::size_t best = row.first_stop;
+    for (std::size_t stop = row.first_stop; stop <= last; ++stop) {
+        if (std::abs(shaped.x[stop] - row.x0 - x) < std::abs(shaped.x[best] - row.x0 - x)) best = stop;
+    }
+    return Cursor{row.line, shaped.stops[best]};
+}
+
+void Editor::motion(Motion motion, FontSystem& fonts) {
+    shape(fonts);
+    const std::string& line = lines_[cursor_.line];
+    if (motion != Motion::Up && motion != Motion::Down) desired_x_.reset();
+    switch (motion) {
+        case Motion::Left:
+            if (cursor_.index > 0) cursor_.index = previous_grapheme(line, cursor_.index);
+            else if (cursor_.line > 0) cursor_ = {cursor_.line - 1, lines_[cursor_.line - 1].size()};
+            break;
+        case Motion::Right:
+            if (cursor_.index < line.size()) cursor_.index = next_grapheme(line, cursor_.index);
+            else if (cursor_.line + 1 < lines_.size()) cursor_ = {cursor_.line + 1, 0};
+            break;
+        case Motion::Up:
+        case Motion::Down: {
+            const std::size_t row = row_of(cursor_);
+            const VisualLine& current = visual_[row];
+            if (!desired_x_) desired_x_ = x_of(current, cursor_.index);
+            if (motion == Motion::Up && row == 0) {
+                cursor_ = {0, 0};
+            } else if (motion == Motion::Down && row + 1 >= visual_.size()) {
+                cursor_ = {lines_.size() - 1, lines_.back().size()};
+            } else {
+                const VisualLine& target = visual_[motion == Motion::Up ? row - 1 : row + 1];
+                cursor_ = hit(*desired_x_, target.top + target.height * 0.5f);
+            }
+            break;
+        }
+        case Motion::Home: cursor_.index = visual_[row_of(cursor_)].start; break;
+        case Motion::End: {
+            const std::size_t row = row_of(cursor_);
+            const VisualLine& current = visual_[row];
+            const bool wrapped = row + 1 < visual_.size() && visual_[row + 1].line == current.line;
+            cursor_.index = wrapped ? previous_grapheme(line, current.end) : current.end;
+            break;
+        }
+        case Motion::BufferStart: cursor_ = {0, 0}; break;
+        case Motion::BufferEnd: cursor_ = {lines_.size() - 1, lines_.back().size()}; break;
+        case Motion::PreviousWord: {
+            if (cursor_.index == 0) {
+                if (cursor_.line > 0) cursor_ = {cursor_.line - 1, lines_[cursor_.line - 1].size()};
+                break;
+            }
+            std::size_t at = cursor_.index;
+            while (at > 0 && !word_at(line, previous_char(line, at))) at = previous_grapheme(line, at);
+            while (at > 0 && word_at(line, previous_grapheme(line, at))) at = previous_grapheme(line, at);
+            cursor_.index = at;
+            break;
+        }
+        case Motion::NextWord: {
+            if (cursor_.index >= line.size()) {
+                if (cursor_.line + 1 < lines_.size()) cursor_ = {cursor_.line + 1, 0};
+                break;
+            }
+            std::size_t at = cursor_.index;
+            while (at < line.size() && !word_at(line, at)) at = next_grapheme(line, at);
+            while (at < line.size() && word_at(line, at)) at = next_grapheme(line, at);
+            cursor_.index = at;
+            break;
+        }
+    }
+}
+
+void Editor::click(std::int32_t x, std::int32_t y, FontSystem& fonts) {
+    shape(fonts);
+    anchor_.reset();
+    desired_x_.reset();
+    cursor_ = hit(static_cast<float>(x), static_cast<float>(y));
+}
+
+void Editor::drag(std::int32_t x, std::int32_t y, FontSystem& fonts) {
+    shape(fonts);
+    if (!anchor_) anchor_ = cursor_;
+    desired_x_.reset();
+    cursor_ = hit(static_cast<float>(x), static_cast<float>(y));
+}
+
+}  // namespace velmar::ui_edit

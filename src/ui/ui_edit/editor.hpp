@@ -1,0 +1,117 @@
+#pragma once
+// The editor under `TextEdit`: one buffer of lines with a cursor, an optional selection anchor,
+// motions, editing actions and hit testing, laid out with word wrapping. Geometry is in buffer
+// coordinates (the text area's top-left is 0, 0; no scrolling here). Operations that need the
+// layout take the font system, shape what changed and keep no reference to it.
+//   Editor editor(14.0f, 20.0f);
+//   editor.set_wrap_width(300.0f);
+//   editor.insert_text("hello", fonts);
+//   editor.motion(Motion::Home, fonts);
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/ui_edit/shaping.hpp"
+
+namespace velmar::platform {
+class FontSystem;
+}
+
+namespace velmar::ui_edit {
+
+using FontSystem = platform::FontSystem;
+
+struct Cursor {
+    std::size_t line = 0;   // buffer line
+    std::size_t index = 0;  // byte offset in the line, on a grapheme boundary
+    auto operator<=>(const Cursor&) const = default;
+};
+
+enum class Motion : std::uint8_t {
+    Left, Right, Up, Down, Home, End, BufferStart, BufferEnd, PreviousWord, NextWord,
+};
+
+// One row of laid-out text: a byte range of a buffer line.
+struct VisualLine {
+    std::size_t line = 0;
+    std::size_t start = 0, end = 0;
+    float top = 0.0f, height = 0.0f;
+    std::size_t first_stop = 0, last_stop = 0;  // caret stops of the range in the shaped line
+    float x0 = 0.0f;                             // pen x of the range's start in the unwrapped line
+};
+
+struct Segment {
+    float x = 0.0f, width = 0.0f;
+};
+
+struct CaretPosition {
+    float x = 0.0f, top = 0.0f;
+};
+
+class Editor {
+public:
+    Editor(float font_size, float line_height);
+
+    void set_metrics(float font_size, float line_height);
+    void set_wrap_width(float width);  // a word wider than this overflows its row
+    void set_family(std::string family);
+    // Replaces the whole text; the cursor and anchor are clamped into it.
+    void set_text(std::string_view text);
+    void shape(FontSystem& fonts);  // lays out whatever changed
+
+    std::string text() const;
+    const std::vector<std::string>& lines() const noexcept { return lines_; }
+    const std::string& family() const noexcept { return family_; }
+    float font_size() const noexcept { return font_size_; }
+    float line_height() const noexcept { return line_height_; }
+
+    Cursor cursor() const noexcept { return cursor_; }
+    void set_cursor(Cursor cursor) noexcept;
+    std::optional<Cursor> anchor() const noexcept { return anchor_; }
+    void set_anchor(std::optional<Cursor> anchor) noexcept;
+    // Ordered ends of a non-empty selection.
+    std::optional<std::pair<Cursor, Cursor>> selection_bounds() const noexcept;
+    std::optional<std::string> copy_selection() const;
+    bool delete_selection();  // false when nothing was selected
+
+    void insert_text(std::string_view text);  // replaces a selection; "\n" breaks the line
+    void line_break() { insert_text("\n"); }
+    void backspace();       // one grapheme, or joins with the line above
+    void delete_forward();  // one grapheme, or joins with the line below
+    void motion(Motion motion, FontSystem& fonts);
+    void click(std::int32_t x, std::int32_t y, FontSystem& fonts);  // drops the anchor
+    void drag(std::int32_t x, std::int32_t y, FontSystem& fonts);   // anchors at the cursor first
+
+    // Layout; valid after shape().
+    const std::vector<VisualLine>& visual_lines() const noexcept { return visual_; }
+    // Half-open range of the visual rows of a buffer line (empty for a line past the end).
+    std::pair<std::size_t, std::size_t> rows_of(std::size_t line) const noexcept;
+    std::optional<CaretPosition> cursor_position() const noexcept;
+    // Parts of the row covered by [from, to) of its buffer line (empty when none).
+    std::optional<Segment> segment(const VisualLine& row, std::size_t from, std::size_t to) const noexcept;
+    float x_of(const VisualLine& row, std::size_t index) const noexcept;
+    Cursor hit(float x, float y) const noexcept;
+
+private:
+    void touch_line(std::size_t line);
+    void relayout();
+    std::size_t row_of(Cursor cursor) const noexcept;
+
+    std::vector<std::string> lines_{std::string{}};
+    std::vector<ShapedLine> shaped_;
+    std::vector<std::uint8_t> dirty_;  // per line: shaping stale
+    std::vector<VisualLine> visual_;
+    std::vector<std::size_t> first_row_;  // per buffer line, plus the row count at the end
+    bool layout_dirty_ = true;
+    float font_size_, line_height_;
+    float wrap_width_ = 1.0e9f;
+    std::string family_{"sans-serif"};
+    Cursor cursor_{};
+    std::optional<Cursor> anchor_;
+    std::optional<float> desired_x_;  // kept across Up and Down
+};
+
+}  // namespace velmar::ui_edit

@@ -1,0 +1,34 @@
+#pragma once
+// Painting of the floating frames: a window's panel, title strip and close button, and a whole
+// prompt (frame, title, message, input with selection and caret, buttons by style and state).
+// Opacity follows the open / close animation. Texts arrive shaped by the host:
+//   PromptTexts texts = PromptTexts::shape(*prompt.spec(), fonts);
+//   const PromptLayout placed = prompt.layout(host);  prompt.prepare_input(placed, fonts);
+//   paint_prompt(sink, prompt, placed, texts, theme, fonts);
+#include <string_view>
+#include <vector>
+
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/ui_frames/float_window.hpp"
+#include "ui/ui_frames/prompt.hpp"
+
+namespace velmar::ui_frames {
+
+// The panel, a hairline under the title strip, the title and the close button.
+void paint_float_window(ui_paint::PaintSink& sink, const FloatWindow& window, const FrameRects& rects,
+                        const ui_paint::TextBuffer* title, const ui_paint::Theme& theme);
+
+struct PromptTexts {
+    ui_paint::TextBuffer title{15.0f, 20.0f};
+    ui_paint::TextBuffer message{13.0f, 18.0f};
+    std::vector<ui_paint::TextBuffer> buttons;
+    ui_paint::TextBuffer input{13.0f, 18.0f};  // reshaped from the input at each paint
+    static PromptTexts shape(const PromptSpec& spec, ui_paint::FontSystem& fonts);
+};
+
+// Text runs refer to `texts` until the frame's glyphs are emitted: keep them alive that long.
+void paint_prompt(ui_paint::PaintSink& sink, Prompt& prompt, const PromptLayout& placed, PromptTexts& texts,
+                  const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+}  // namespace velmar::ui_frames

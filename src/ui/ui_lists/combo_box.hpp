@@ -1,0 +1,159 @@
+#pragma once
+// A value chosen from a fixed number of options. Its drop-down `ComboList` (a `RowList` in a
+// frame, with an optional filter field) opens below the closed box, or above it when there is no
+// room, and closes on a pick or a press outside it. Written once for any option type: the owner
+// supplies a source with the row height and each option's label and keeps its options.
+//   struct Colours { float row_height() const; std::string_view label(std::size_t) const; };
+//   ComboBox<Colours> box(source, style, {240.0f, true}, fonts);
+//   box.anchor = closed_rect;  box.open_list(fonts, host);
+//   if (auto pick = box.press(x, y, fonts); pick.picked) apply(*pick.value);
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_lists/list_support.hpp"
+#include "ui/ui_lists/row_list.hpp"
+
+namespace velmar::ui_lists {
+
+template <typename Source>
+concept ComboSource = requires(const Source& source, std::size_t option) {
+    { source.row_height() } -> std::convertible_to<float>;
+    { source.label(option) } -> std::convertible_to<std::string_view>;
+};
+
+struct ComboListSettings {
+    float max_height = 240.0f;  // NaN: no limit
+    bool has_filter = false;
+};
+
+struct ComboList {
+    RowList rows;
+    ui_edit::TextField filter;
+    render_core::RectF frame{};
+    float scale = 1.0f;
+    bool has_filter = false;
+    bool filter_pressed = false;
+    std::string filter_key;  // the applied filter
+};
+
+struct ComboPick {
+    bool picked = false;
+    std::optional<std::size_t> value;
+};
+
+template <ComboSource Source>
+class ComboBox {
+public:
+    ComboBox(const Source& source, ui_edit::FieldStyle field_style, ComboListSettings settings, std::size_t options)
+        : option_count(options), source_(&source), field_style_(std::move(field_style)), settings_(settings) {}
+
+    void open_list(platform::FontSystem& fonts, const render_core::RectF& host) {
+        const float row_height = source_->row_height() * scale;
+        const float filter_height = settings_.has_filter ? field_style_.height + 6.0f : 0.0f;
+        const float all_rows = static_cast<float>(option_count) * row_height;
+        const float limited = std::isnan(settings_.max_height) ? all_rows : std::min(all_rows, settings_.max_height);
+        const float view = std::max(limited, row_height);
+        const float width = anchor.width, height = filter_height + 6.0f + view + 6.0f;
+        const render_core::RectF frame = place_below(anchor, host, width, height, 6.0f, 8.0f);
+        list_.emplace(ComboList{RowList{}, ui_edit::TextField("", "", ui_edit::printable_char, field_style_, fonts),
+                                frame, scale, settings_.has_filter, false, {}});
+        list_->filter.rect = {frame.x + 6.0f, frame.y + 6.0f, frame.width - 12.0f,
+                              settings_.has_filter ? field_style_.height : 0.0f};
+        const render_core::RectF rows{frame.x + 6.0f, frame.y + 6.0f + filter_height, frame.width - 12.0f, view};
+        list_->rows.layout(rows, {frame.x + frame.width - 18.0f, rows.y, 12.0f, view}, row_height);
+        list_->rows.set_rows(all_ids());
+        if (current) list_->rows.select_id(*current);
+    }
+    void close_list() noexcept { list_.reset(); }
+    bool is_open() const noexcept { return list_.has_value(); }
+    ComboList* list() noexcept { return list_ ? &*list_ : nullptr; }
+    const ComboList* list() const noexcept { return list_ ? &*list_ : nullptr; }
+
+    // Narrows the rows to options whose label holds the filter text; call after each edit.
+    void refilter() {
+        if (!list_) return;
+        std::string key = filter_key(list_->filter.text());
+        if (key == list_->filter_key) return;
+        list_->filter_key = std::move(key);
+        std::vector<std::uint64_t> ids;
+        for (std::size_t option = 0; option < option_count; ++option)
+            if (label_matches(source_->label(option), list_->filter_key)) ids.push_back(option);
+        list_->rows.set_rows(std::move(ids));
+        list_->rows.reset_position();
+    }
+
+    ComboPick press(float x, float y, platform::FontSystem& fonts) {
+        if (!list_) return {};
+        if (!rect_holds(list_->frame, x, y)) {
+            close_list();
+            return {};
+        }
+        list_->filter_pressed = false;
+        if (list_->rows.press_scrollbar(x, y)) return {};
+        if (list_->has_filter && rect_holds(list_->filter.rect, x, y)) {
+            list_->filter.click_at_x(x, fonts);
+            list_->filter_pressed = true;
+            return {};
+        }
+        if (const auto row = list_->rows.row_at(x, y)) return pick(list_->rows.rows()[*row]);
+        return {};
+    }
+    void release() noexcept {
+        if (!list_) return;
+        list_->rows.end_scrollbar_drag();
+        list_->filter_pressed = false;
+    }
+
+    // Hover and keyboard selection are one: the row under the pointer becomes the selected row.
+    void pointer_move(float x, float y, bool dragging, platform::FontSystem& fonts) {
+        if (!list_) return;
+        list_->rows.set_fade_target(rect_holds(list_->frame, x, y));
+        if (list_->rows.scrollbar_dragging()) {
+            list_->rows.drag_scrollbar(y);
+        } else if (dragging && list_->filter_pressed) {
+            list_->filter.drag_to_x(x, fonts);
+        } else if (const auto row = list_->rows.row_at(x, y)) {
+            list_->rows.select_id(list_->rows.rows()[*row]);
+        }
+    }
+    void wheel(float x, float y, float delta) noexcept {
+        if (list_ && rect_holds(list_->frame, x, y)) list_->rows.scroll_by(delta);
+    }
+    // Arrow keys move the selection; the confirming key picks it.
+    void move_selection(std::int32_t step) noexcept {
+        if (list_) list_->rows.move_selection(step);
+    }
+    ComboPick pick_selected() {
+        if (!list_) return {};
+        const auto id = list_->rows.selected_id();
+        if (!id) return {};
+        return pick(*id);
+    }
+
+    std::optional<std::size_t> current;
+    std::size_t option_count = 0;
+    render_core::RectF anchor{};
+    float scale = 1.0f;
+
+private:
+    std::vector<std::uint64_t> all_ids() const {
+        std::vector<std::uint64_t> ids(option_count);
+        for (std::size_t option = 0; option < option_count; ++option) ids[option] = option;
+        return ids;
+    }
+    ComboPick pick(std::uint64_t id) {
+        current = static_cast<std::size_t>(id);
+        close_list();
+        return {true, current};
+    }
+
+    const Source* source_;
+    ui_edit::FieldStyle field_style_;
+    ComboListSettings settings_;
+    std::optional<ComboList> list_;
+};
+
+}  // namespace velmar::ui_lists

@@ -1,0 +1,126 @@
+#include "ui/ui_lists/list_paint.hpp"
+
+#include <algorithm>
+
+namespace velmar::ui_lists {
+namespace {
+
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+Rgba fill(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
+Rgba ink(std::uint32_t word) { return ui_paint::from_word(word); }
+Rgba faded(Rgba colour, float factor) {
+    colour.a *= factor;
+    return colour;
+}
+
+void check_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& box, bool checked) {
+    const float radius = std::min(theme.corner_radius, box.width / 4.0f);
+    const ui_paint::Radii radii{radius, radius, radius, radius};
+    if (!checked) {
+        sink.fill_framed_rect(box, 1.0f, radii, fill(theme.border), fill(theme.surface));
+        return;
+    }
+    sink.fill_rounded_rect(box, radii, fill(theme.accent));
+    // A tick as two strokes.
+    const ui_paint::Point tick[] = {{box.x + box.width * 0.22f, box.y + box.height * 0.52f},
+                                    {box.x + box.width * 0.42f, box.y + box.height * 0.72f},
+                                    {box.x + box.width * 0.78f, box.y + box.height * 0.30f}};
+    sink.polyline(tick, std::max(box.width / 8.0f, 1.5f), box, Rgba{255, 255, 255, 1.0f});
+}
+
+}  // namespace
+
+void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const RowList& rows) {
+    const float fade = rows.scrollbar().fade;
+    if (!(rows.content() > rows.view()) || !(fade > 0.0f)) return;
+    const Rect& track = rows.track();
+    const ThumbGeometry thumb = rows.thumb();
+    const float width = std::max(track.width - 6.0f, 3.0f);
+    const Rect bar{track.x + (track.width - width) / 2.0f, thumb.start, width, thumb.length};
+    sink.fill_rounded_rect_uniform(bar, width / 2.0f, faded(ink(theme.muted_text_word), 0.6f * fade));
+}
+
+void paint_row_label(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::TextBuffer& label,
+                     const Rect& row, const Rect& clip) {
+    sink.text(label, row.x + 8.0f, row.y + (row.height - label.line_height()) / 2.0f, clip, ink(theme.text_word));
+}
+
+void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
+                      std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
+                      platform::FontSystem& fonts) {
+    const Rect& frame = list.frame;
+    const float radius = theme.corner_radius + 1.0f;
+    sink.fill_framed_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f}, 1.0f,
+                          {radius, radius, radius, radius}, fill(theme.border), fill(theme.panel));
+    if (list.has_filter) field_look.paint_field(sink, theme, list.filter, true, fonts);
+    const RowList& rows = list.rows;
+    const float row_radius = std::min(theme.corner_radius, rows.row_height() / 2.0f);
+    for (std::size_t row : rows.visible_range()) {
+        const Rect rect = rows.row_rect(row);
+        const std::uint64_t id = rows.rows()[row];
+        if (row == rows.selected()) sink.fill_rounded_rect_uniform(rect, row_radius, fill(theme.hover));
+        else if (current && id == *current) sink.fill_rounded_rect_uniform(rect, row_radius, fill(theme.wash_1));
+        paint_row_label(sink, theme, label(id), rect, rows.rect());
+    }
+    paint_scrollbar(sink, theme, rows);
+}
+
+void paint_search_drop(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const SearchDropView& view,
+                       const std::function<const ui_paint::TextBuffer&(std::size_t row)>& label) {
+    if (view.area.width <= 0.0f) return;
+    const float radius = theme.corner_radius + 1.0f;
+    sink.fill_framed_rect(view.area, 1.0f, {radius, radius, radius, radius}, fill(theme.border), fill(theme.panel));
+    if (view.rows.empty()) {
+        if (view.message)
+            sink.text(*view.message, view.area.x + 12.0f,
+                      view.area.y + (view.area.height - view.message->line_height()) / 2.0f, view.area,
+                      ink(theme.muted_text_word));
+        return;
+    }
+    for (std::size_t row = 0; row < view.rows.size(); ++row) {
+        const Rect& rect = view.rows[row];
+        if (view.selected == row) sink.fill_rounded_rect_uniform(rect, theme.corner_radius, fill(theme.selected_hover));
+        else if (view.hovered == row) sink.fill_rounded_rect_uniform(rect, theme.corner_radius, fill(theme.hover));
+        paint_row_label(sink, theme, label(row), rect, rect);
+        if (view.buttons_enabled && view.button_of && (view.hovered == row || view.button_row == row)) {
+            const Rect button = view.button_of(rect);
+            const bool hot = view.button_row == row && view.button_hot;
+            sink.fill_rounded_rect_uniform(button, theme.corner_radius, fill(hot ? theme.accent : theme.button_fill));
+            // A plus sign: the action adds the result.
+            const float cx = button.x + button.width / 2.0f, cy = button.y + button.height / 2.0f;
+            const Rgba mark = hot ? Rgba{255, 255, 255, 1.0f} : ink(theme.text_word);
+            sink.fill_rect({cx - 4.0f, cy - 0.75f, 8.0f, 1.5f}, mark);
+            sink.fill_rect({cx - 0.75f, cy - 4.0f, 1.5f, 8.0f}, mark);
+        }
+    }
+    if (view.footer) {
+        const Rect& last = view.rows.back();
+        sink.text(*view.footer, last.x + 8.0f, last.y + last.height + 4.0f, view.area, ink(theme.muted_text_word));
+    }
+}
+
+void paint_check_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const CheckListView& view,
+                      const ui_paint::TextBuffer& header_label, const RowLabel& label) {
+    const Rect& header = view.header;
+    const float box = view.box_size;
+    check_box(sink, theme, {header.x + 6.0f, header.y + (header.height - box) / 2.0f, box, box}, view.all_checked);
+    sink.text(header_label, header.x + 12.0f + box, header.y + (header.height - header_label.line_height()) / 2.0f,
+              header, ink(theme.secondary_text_word));
+    sink.hairline({view.area.x, view.area.y - 1.0f, view.area.width, 1.0f}, fill(theme.divider));
+    if (view.rows == nullptr || view.flags == nullptr) return;
+    const RowList& rows = *view.rows;
+    for (std::size_t row : rows.visible_range()) {
+        const Rect rect = rows.row_rect(row);
+        const std::uint64_t id = rows.rows()[row];
+        if (view.hovered == row) sink.fill_rounded_rect_uniform(rect, theme.corner_radius, fill(theme.hover));
+        check_box(sink, theme, {rect.x + 6.0f, rect.y + (rect.height - box) / 2.0f, box, box}, (*view.flags)[id] != 0);
+        const ui_paint::TextBuffer& text = label(id);
+        sink.text(text, rect.x + 12.0f + box, rect.y + (rect.height - text.line_height()) / 2.0f, view.area,
+                  ink(theme.text_word));
+    }
+    paint_scrollbar(sink, theme, rows);
+}
+
+}  // namespace velmar::ui_lists

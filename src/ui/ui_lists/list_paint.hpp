@@ -1,0 +1,91 @@
+#pragma once
+// Painting of the row list's scrollbar, the combo box's open list, the search field's drop-down
+// and the check list through a PaintSink, from the widgets' state and the theme. Row labels are
+// the owner's: each painter takes a function from a row id to its shaped text.
+//   paint_combo_list(sink, theme, *box.list(), box.current, [&](std::uint64_t id) -> auto& {
+//       return option_labels[id]; }, edit_look, fonts);
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_lists/check_list.hpp"
+#include "ui/ui_lists/combo_box.hpp"
+#include "ui/ui_lists/row_list.hpp"
+#include "ui/ui_lists/search_field.hpp"
+
+namespace velmar::ui_lists {
+
+using RowLabel = std::function<const ui_paint::TextBuffer&(std::uint64_t id)>;
+
+// The thumb, faded by the list's scrollbar fade; nothing when everything fits.
+void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const RowList& rows);
+// A row's label at x + 8, centred vertically.
+void paint_row_label(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::TextBuffer& label,
+                     const ui_paint::Rect& row, const ui_paint::Rect& clip);
+
+void paint_combo_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ComboList& list,
+                      std::optional<std::size_t> current, const RowLabel& label, ui_edit::EditPaint& field_look,
+                      platform::FontSystem& fonts);
+
+// What the search drop-down shows, gathered from a SearchField of any result type.
+struct SearchDropView {
+    ui_paint::Rect area{};
+    std::vector<ui_paint::Rect> rows;
+    std::optional<std::size_t> hovered, selected, button_row;
+    bool button_hot = false;
+    bool buttons_enabled = true;
+    std::function<ui_paint::Rect(const ui_paint::Rect&)> button_of;
+    const ui_paint::TextBuffer* message = nullptr;  // without rows ("No results")
+    const ui_paint::TextBuffer* footer = nullptr;   // when cut ("Showing 8 of 40")
+};
+void paint_search_drop(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const SearchDropView& view,
+                       const std::function<const ui_paint::TextBuffer&(std::size_t row)>& label);
+
+template <typename Result, SearchSource Source>
+SearchDropView search_drop_view(const SearchField<Result, Source>& field, bool buttons_enabled = true) {
+    SearchDropView view;
+    if (!field.results()) return view;
+    view.area = field.drop_area();
+    for (std::size_t row = 0; row < field.shown(); ++row) view.rows.push_back(*field.row_rect(row));
+    view.hovered = field.hovered();
+    view.selected = field.selected();
+    view.button_row = field.button_row();
+    view.button_hot = field.button_hot();
+    view.buttons_enabled = buttons_enabled;
+    view.button_of = [&field](const ui_paint::Rect& row) { return field.button_rect_of(row); };
+    return view;
+}
+
+// Header toggle, rows with check boxes and the scrollbar; the filter field through `field_look`.
+struct CheckListView {
+    ui_paint::Rect header{}, area{};
+    const RowList* rows = nullptr;
+    const std::vector<std::uint8_t>* flags = nullptr;
+    std::optional<std::size_t> hovered;
+    float box_size = 14.0f;
+    bool all_checked = false;
+};
+void paint_check_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const CheckListView& view,
+                      const ui_paint::TextBuffer& header_label, const RowLabel& label);
+
+template <typename Item>
+void paint_check_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const CheckList<Item>& list,
+                      const ui_paint::TextBuffer& header_label, const RowLabel& label, ui_edit::EditPaint& field_look,
+                      bool field_focused, platform::FontSystem& fonts) {
+    field_look.paint_field(sink, theme, list.filter_field, field_focused, fonts);
+    CheckListView view;
+    view.header = list.header_rect();
+    view.area = list.list_area();
+    view.rows = &list.rows();
+    view.flags = &list.flags();
+    view.hovered = list.hovered();
+    view.box_size = list.settings()[5];
+    view.all_checked = CheckList<Item>::all_checked(list.flags(), list.rows().rows());
+    paint_check_rows(sink, theme, view, header_label, label);
+}
+
+}  // namespace velmar::ui_lists
