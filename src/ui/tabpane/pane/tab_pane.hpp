@@ -24,8 +24,8 @@
 #include "ui/docking/panel.hpp"
 #include "ui/tabpane/component.hpp"
 #include "ui/tabpane/shapes/tab_shapes.hpp"
+#include "ui/tabpane/pane/tab_header.hpp"
 #include "ui/tabpane/tab_style.hpp"
-#include "ui/ui_splits/drag_box.hpp"
 
 namespace velmar::tabpane {
 
@@ -33,12 +33,6 @@ using docking::DockPanel;
 using docking::DockStyle;
 using docking::DragMoveOutcome;
 using docking::PressResult;
-
-// A tab before it joins a pane: its title and the component it shows.
-struct Tab {
-    std::string title;
-    std::unique_ptr<Component> component;
-};
 
 // Makes the tab a "+" press (or a new pane) opens.
 using NewTabFactory = std::function<Tab(FontSystem&, const TabStyle&)>;
@@ -85,9 +79,8 @@ struct ButtonState {
     bool enabled = true;
 };
 
-class TabPane final : public DockPanel {
+class TabPane final : public DockPanel, public TabHeader {
 public:
-    using Strip = ui_splits::DragBox<std::unique_ptr<Component>>;
     static constexpr float kDoubleClickSeconds = 0.4f;
     static constexpr std::string_view kEmptyText = "no tabs \xE2\x80\x94 press + to add one";
 
@@ -97,31 +90,14 @@ public:
     // ---- model and header layout
     std::size_t add_tab(Tab tab, FontSystem& fonts);
     void layout(const TabStyle& style, float scale, FontSystem& fonts);
-    std::vector<float> tab_widths() const;
-    float tabs_end() const;
-    ui_paint::Rect plus_rect() const;
-    ui_paint::Rect caret_rect() const;
     std::vector<ui_paint::Rect> action_rects() const;
-    // Fits the title into its rectangle; the close mark's square follows the fitted title.
-    std::pair<ui_paint::Rect, ui_paint::Rect> title_and_close_rects(std::size_t index, FontSystem& fonts);
-    bool tick_header(double dt, double pointer_x, double pointer_y);
-    std::vector<std::pair<std::uint64_t, std::string>> hidden_titles() const;
     bool select(std::uint64_t tab_id);
     bool replace_component(std::string_view instance_id, std::unique_ptr<Component> component);
 
     // ---- reading
-    std::size_t tab_count() const { return strip_.items.size(); }
-    std::optional<std::uint64_t> selected_id() const { return strip_.selected; }
-    std::optional<std::size_t> selected_index() const;
-    const Strip& strip() const { return strip_; }
-    const TabStyle& style() const { return style_; }
-    ui_paint::Rect header_rect() const { return header_; }
-    ui_paint::Rect strip_rect() const { return strip_.strip; }
     ui_paint::Rect content_rect() const { return content_.rect; }
     const std::vector<ButtonState>& buttons() const { return buttons_; }
     const ui_paint::Label& empty_label() const { return empty_label_; }
-    bool slide_running() const { return strip_.switch_state().state == ui_splits::DragSwitch::State::Running; }
-    bool caret() const { return caret_; }
 
     // ---- DockPanel
     void set_rect(docking::Rect rect) override { pane_ = to_paint(rect); }
@@ -188,13 +164,7 @@ private:
 
     Component* selected_component() const;
     Component* component_of(std::string_view instance_id, std::size_t* index = nullptr) const;
-    void configure_strip(const TabStyle& style);
-    void measure(FontSystem& fonts);
-    float action_row_width() const;
-    float tab_space() const;
-    bool overflow_on() const;
     void select_with_slide(std::uint64_t tab_id);
-    void start_slide(std::optional<std::uint64_t> previous);
     void hover_activation();
     void close_tab(std::size_t index);
     bool over_header_strip(ui_paint::Point at) const;
@@ -206,12 +176,9 @@ private:
     void paint_outline(ui_paint::Painter& painter, std::size_t index, float alpha);
 
     PaneServices services_;
-    Strip strip_;
-    TabStyle style_;
-    bool caret_ = false;
     std::vector<ButtonState> buttons_;
     float scale_ = 1.0f;
-    ui_paint::Rect pane_{}, header_{};
+    ui_paint::Rect pane_{};
     ContentRect content_;
     ui_paint::Label empty_label_;
     bool hovered_ = false;
@@ -226,8 +193,6 @@ private:
     ui_paint::Point pointer_{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
     std::optional<docking::Rect> area_;
     bool header_animating_ = false;
-    // Metrics the titles were last measured with; a change re-measures them.
-    std::array<float, 5> measured_with_{-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
     TabShapes shapes_;
 };
 
