@@ -128,6 +128,11 @@ void TableState::set_column_width(std::string_view key, float width) {
     column_widths_.insert_or_assign(std::string{key}, width);
 }
 
+void TableState::set_pivot_width(std::string_view measure_key, float width) {
+    ++revision_;
+    pivot_widths_.insert_or_assign(std::string{measure_key}, width);
+}
+
 void TableState::clear_column_width(std::string_view key) {
     if (auto found = column_widths_.find(key); found != column_widths_.end()) {
         column_widths_.erase(found);

@@ -70,7 +70,8 @@ public:
     const WidthMap& pivot_widths() const { return pivot_widths_; }
     const std::optional<std::vector<std::string>>& pivot_order() const { return pivot_order_; }
     void set_column_width(std::string_view key, float width);
-    void clear_column_width(std::string_view key);
+    void clear_column_width(std::string_view key);  // revision +1 only when a width was stored
+    void set_pivot_width(std::string_view measure_key, float width);
     void set_order(std::string_view group_label, std::vector<std::string> child_keys);
     void set_pivot_order(std::optional<std::vector<std::string>> order);
 

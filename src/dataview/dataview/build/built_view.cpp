@@ -6,6 +6,7 @@
 #include "dataview/dataview/build/decorate.hpp"
 #include "dataview/dataview/build/pivot_build.hpp"
 #include "dataview/dataview/build/stage_timing.hpp"
+#include "dataview/dataview/build/table_filter.hpp"
 #include "dataview/dataview/spec/table_record.hpp"
 
 namespace velmar::dataview {
@@ -74,27 +75,32 @@ BuiltView run_build_stages(const BuildInputs& inputs) {
     BuiltView view;
     view.spec = inputs.spec;
     view.filter = inputs.filter;
+    view.table_filter = inputs.table_filter;
+    const bool filtering = !inputs.filter.empty() || !inputs.table_filter.is_empty();
+    // The user's queries bind to the columns of the header the built rows will show.
+    const auto filter_rows = [&](TableData& built) {
+        if (!inputs.table_filter.is_empty()) view.filter = compile_row_filter(built, inputs.table_filter);
+        return filter_tree(built, view.filter);
+    };
     view.generation = inputs.generation;
     view.initial_sort = initial_sort(inputs.spec);
     auto data = std::make_shared<TableData>(TableData{AnswerTree(), {}, {}});
     if (inputs.answer && !inputs.answer->is_pivot()) {
         view.kind = ViewKind::kTree;
         const TreeAnswer& answer = std::get<TreeAnswer>(inputs.answer->form);
-        const bool filtering = !inputs.filter.empty();
         // Without a filter the totals come with the tree in one go; with one they wait until
         // the filter has decided which top-level rows they stand for.
         *data = timed_step("build.tree", [&] { return tree_build(inputs.spec, answer, !filtering); });
         if (filtering) {
-            view.filter_stats = timed_step("build.filter", [&] { return filter_tree(*data, inputs.filter); });
+            view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data); });
             add_filtered_totals(*data, inputs.spec, answer, view.filter_stats);
         }
     } else if (inputs.answer) {
         view.kind = ViewKind::kPivot;
         const PivotAnswer& answer = std::get<PivotAnswer>(inputs.answer->form);
-        const bool filtering = !inputs.filter.empty();
         *data = timed_step("build.pivot", [&] { return pivot_build(inputs.spec, answer, !filtering); });
         if (filtering) {
-            view.filter_stats = timed_step("build.filter", [&] { return filter_tree(*data, inputs.filter); });
+            view.filter_stats = timed_step("build.filter", [&] { return filter_rows(*data); });
             add_filtered_pivot_totals(*data, inputs.spec, answer, view.filter_stats);
         }
     }

@@ -18,6 +18,7 @@
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_state.hpp"
+#include "ui/table/header/column_filter.hpp"
 #include "ui/table/table_state.hpp"
 
 namespace velmar::dataview {
@@ -44,7 +45,9 @@ struct BuildInputs {
     // Force the row-path index on the builder's thread; a chart preview, which never looks
     // rows up by path, leaves it off.
     bool with_paths = true;
-    RowFilter filter;  // the table filter; empty: every row stays
+    RowFilter filter;  // compiled row queries; used when table_filter is empty
+    // The user's table filter, compiled against the built view's header; empty: `filter` applies.
+    table::FilterSpec table_filter;
 };
 
 struct BuiltView {
@@ -53,6 +56,7 @@ struct BuiltView {
     std::optional<table::TableState> table_state;
     DataViewSpec spec;
     RowFilter filter;  // the filter the build applied
+    table::FilterSpec table_filter;
     FilterStats filter_stats;
     std::optional<InitialSort> initial_sort;
     std::shared_ptr<const ViewDiff> diff;

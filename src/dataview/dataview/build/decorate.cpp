@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "ui/table/header/table_columns.hpp"
+
 namespace velmar::dataview {
 namespace {
 
@@ -146,12 +148,9 @@ ViewColumn delta_column(const FieldSpec& field, std::set<std::string>& taken) {
 }
 
 std::string tree_column_label(const TableData& data) {
-    std::string label;
-    for (const ViewColumn& grouping : data.row_groupings) {
-        if (!label.empty()) label += " / ";
-        label += grouping.key;
-    }
-    return label;
+    std::vector<std::string> keys;
+    for (const ViewColumn& grouping : data.row_groupings) keys.push_back(grouping.key);
+    return table::tree_column_label(keys);
 }
 
 std::vector<GroupPath> group_node_paths(const TableData& data) {

@@ -40,7 +40,8 @@ public:
             bool stays = !(filter_.global && tested && !matched);
             for (const ColumnQuery& query : filter_.columns) {
                 if (!stays) break;
-                stays = query.matches(data_.cell(node, query.column));
+                stays = query.matches(query.pivot ? data_.pivot_cell(node, query.pivot->path, query.pivot->measure)
+                                                  : data_.cell(node, query.column));
             }
             keep_[node] = stays;
             return {stays, false};

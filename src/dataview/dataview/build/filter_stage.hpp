@@ -21,9 +21,15 @@ namespace velmar::dataview {
 // One compiled query: whether a cell value (or a row's label as a text value) passes.
 using ValueQuery = std::function<bool(const table::TableValue&)>;
 
+struct PivotCell {
+    std::size_t path = 0;
+    std::size_t measure = 0;
+};
+
 struct ColumnQuery {
     std::size_t column = 0;  // view column position
     ValueQuery matches;
+    std::optional<PivotCell> pivot;  // reads this pivot cell instead of the column
 };
 
 struct RowFilter {

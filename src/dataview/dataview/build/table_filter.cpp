@@ -1,0 +1,48 @@
+#include "dataview/dataview/build/table_filter.hpp"
+
+#include <memory>
+
+namespace velmar::dataview {
+namespace {
+
+table::ColumnInfo info_of(const ViewColumn& column) {
+    return table::ColumnInfo{column.key, column.width, column.hidden || column.range, column.cell_kind};
+}
+
+ValueQuery value_query(table::FilterQuery query) {
+    auto shared = std::make_shared<const table::FilterQuery>(std::move(query));
+    return [shared](const table::TableValue& value) { return shared->matches(table::table_value_text(value)); };
+}
+
+}  // namespace
+
+table::TableColumns header_columns(const TableData& data) {
+    table::TableColumns out;
+    out.columns.reserve(data.columns.size());
+    for (const ViewColumn& column : data.columns) out.columns.push_back(info_of(column));
+    for (const ViewColumn& grouping : data.row_groupings) out.groupings.push_back(grouping.key);
+    for (const ViewColumn& measure : data.measures) out.measures.push_back(info_of(measure));
+    out.pivot_paths = data.pivot_paths;
+    return out;
+}
+
+table::HeaderTree view_header(const TableData& data) {
+    const table::TableColumns columns = header_columns(data);
+    return columns.pivot_paths.empty() ? table::build_flat_header(columns) : table::pivot_column_tree(columns);
+}
+
+RowFilter compile_row_filter(const TableData& data, const table::FilterSpec& spec) {
+    RowFilter filter;
+    if (spec.is_empty()) return filter;
+    table::CompiledFilter compiled = table::compile_filter(spec, view_header(data));
+    if (compiled.global) filter.global = value_query(std::move(*compiled.global));
+    filter.level = compiled.level;
+    for (auto& [column, query] : compiled.columns) {
+        ColumnQuery bound{column.index, value_query(std::move(query)), std::nullopt};
+        if (column.is_pivot()) bound.pivot = PivotCell{column.path, column.measure};
+        filter.columns.push_back(std::move(bound));
+    }
+    return filter;
+}
+
+}  // namespace velmar::dataview

@@ -1,0 +1,89 @@
+#pragma once
+// Fitting columns to their content, split so that measuring text can run on a self-contained
+// record: asks queue on the table, Table::take_fit_request samples them into a FitRequest (every
+// text that decides the widths, with its style and the room it needs besides itself), and the
+// paint step measures it and stores the widths unless the request's ticket or rows generation
+// went stale meanwhile.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ui/table/header/header_tree.hpp"
+#include "ui/table/rank/row_index.hpp"
+
+namespace velmar::table {
+
+struct FitAll {};
+struct FitLeaves {
+    std::vector<HeaderNodeId> leaves;  // indices no longer leaves are ignored
+};
+using FitAsk = std::variant<FitAll, FitLeaves>;
+
+struct FitEntry {
+    std::string text;
+    std::uint16_t weight = 400;
+    float size = 13.0f;
+    float line_height = 18.0f;
+    float padding = 0.0f;  // room the text needs besides its own width
+    friend auto operator<=>(const FitEntry& a, const FitEntry& b) {
+        if (auto order = a.text <=> b.text; order != 0) return order;
+        if (auto order = a.weight <=> b.weight; order != 0) return order;
+        if (auto order = std::strong_order(a.size, b.size); order != 0) return order;
+        if (auto order = std::strong_order(a.line_height, b.line_height); order != 0) return order;
+        return std::strong_order(a.padding, b.padding);
+    }
+    friend bool operator==(const FitEntry& a, const FitEntry& b) { return (a <=> b) == 0; }
+};
+
+struct FitColumn {
+    std::string key;  // path key of the group's first leaf; the width is stored under it
+    std::vector<FitEntry> entries;  // sorted, no exact duplicates
+    float min_width = 40.0f;
+};
+
+struct FitRequest {
+    std::optional<std::uint64_t> rows_generation;
+    std::vector<FitColumn> columns;
+    std::uint64_t ticket = 0;
+};
+
+// One text a cell renderer would draw in a sampling box of the given width.
+struct FitText {
+    std::string text;
+    float left = 0.0f;   // the text box's edges inside the cell
+    float right = 0.0f;
+    std::optional<float> size;
+    std::optional<float> line_height;
+    bool styled = false;  // a styled text: strong and second weight apply
+    bool strong = false;
+    bool second = false;
+};
+
+struct FitCell {
+    const TreeArena& rows;
+    RowAt row;
+    std::uint64_t row_index = 0;
+    std::size_t leaf_position = 0;
+    ColumnRef column;
+};
+
+// The texts a cell kind's renderer draws, for sampling; registered on the table per cell kind.
+class FitCellTexts {
+public:
+    virtual ~FitCellTexts() = default;
+    virtual void texts(const FitCell& cell, float width, float height, std::vector<FitText>& out) const = 0;
+};
+
+// The default renderers' texts: the tree column's label after its indent and toggle (strong on
+// rows with children), a plain column's cell text inset by 8 on each side. Pivot cells are not
+// in the row arena; their hosts register texts for the measures' kind.
+void default_fit_texts(const FitCell& cell, float width, std::vector<FitText>& out);
+
+// Every pivot leaf whose own key is `key`, in leaf order: one measure under every pivot path.
+std::vector<HeaderNodeId> same_measure_leaves(std::span<const HeaderNodeId> leaves, const HeaderTree& tree,
+                                              std::string_view key);
+
+}  // namespace velmar::table

@@ -1,0 +1,39 @@
+#pragma once
+// What the header reads of a table's view: its columns (hidden ones included, so indices stay
+// those of the view), the keys of its row groupings, and for a pivot view its measures and pivot
+// paths. The two header builders turn it into a HeaderTree.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/table/header/header_tree.hpp"
+
+namespace velmar::table {
+
+inline constexpr float kDefaultColumnWidth = 110.0f;  // no stored and no declared width
+inline constexpr float kMinColumnWidth = 40.0f;       // no column is laid out narrower
+
+struct ColumnInfo {
+    std::string key;  // the field id: header label and lookup key
+    float width = kDefaultColumnWidth;  // declared width
+    bool hidden = false;                // hidden columns get no header leaf
+    std::uint16_t cell_kind = 0;        // selects the column's cell renderer
+};
+
+struct TableColumns {
+    std::vector<ColumnInfo> columns;
+    std::vector<std::string> groupings;  // row groupings' keys, outermost first
+    std::vector<ColumnInfo> measures;    // pivot views: the value fields under every pivot path
+    std::vector<std::vector<std::string>> pivot_paths;  // pivot views: values, outermost first
+};
+
+// The tree column's key: the groupings' keys joined with " / " (empty without groupings).
+std::string tree_column_label(std::span<const std::string> groupings);
+
+// One level: the tree column, then every visible column.
+HeaderTree build_flat_header(const TableColumns& view);
+// The flat header, then a group a pivot value per path level (shared by paths with the same
+// prefix) with one measure leaf a visible measure under each path's deepest group.
+HeaderTree pivot_column_tree(const TableColumns& view);
+
+}  // namespace velmar::table

@@ -1,0 +1,145 @@
+// The table's layout pass and the adoption of a new view, which keeps rows near the viewport,
+// their animations and the selection anchor in place by row path across the rebuild.
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "shell/ui_shell/perf.hpp"
+#include "ui/table/table.hpp"
+
+namespace velmar::table {
+namespace {
+
+std::mutex slow_sample_lock;
+std::optional<SlowLayoutSample> slow_sample;
+
+constexpr std::chrono::milliseconds kSlowRebuild{16};
+
+}  // namespace
+
+std::optional<SlowLayoutSample> slow_layout_sample() {
+    const std::lock_guard lock(slow_sample_lock);
+    return slow_sample;
+}
+
+// The header as the rows' layout sees it: spans are computed on demand, so only its height.
+class Table::HeaderBand final : public HeaderLayout {
+public:
+    explicit HeaderBand(const Table& table) : table_(table) {}
+    void layout_columns(const TableState&) override {}
+    float height() const override { return table_.header_height(); }
+
+private:
+    const Table& table_;
+};
+
+void Table::layout() {
+    const bool timing = ui_shell::perf_recording();
+    const auto start = timing ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    HeaderBand band(*this);
+    const BodyLayout body =
+        layout_rows(band, rows_slot_, rows(), state_, row_drag_, rect.height, settings.row_height);
+    if (timing && body.upkeep == IndexUpkeep::kRebuilt) {
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(took) > kSlowRebuild) {
+            const std::lock_guard lock(slow_sample_lock);
+            slow_sample = SlowLayoutSample{rows() ? rows()->size(kRootNode) - 1 : 0, state_.collapsed()->size(),
+                                           row_index() ? row_index()->visible() : 0,
+                                           std::chrono::duration_cast<std::chrono::nanoseconds>(took)};
+        }
+    }
+    vertical.view = body.view_length;
+    vertical.content = body.content_length;
+    vertical.clamp();
+
+    if (!settings.horizontal_scroll) {
+        horizontal.offset = 0.0f;
+        return;
+    }
+    const std::vector<HeaderNodeId> leaves = header_.leaves();
+    const std::vector<float> widths = leaf_widths(leaves);
+    const std::size_t pinned = pinned_count(leaves);
+    float total = 0.0f;
+    float pinned_width = 0.0f;
+    for (std::size_t position = 0; position < widths.size(); ++position) {
+        const float width = std::max(widths[position], kMinColumnWidth);
+        total += width;
+        if (position < pinned) pinned_width += width;
+    }
+    horizontal.view = std::max(available_width() - pinned_width, 0.0f);
+    horizontal.content = std::max(total - pinned_width, 0.0f);
+    horizontal.clamp();
+}
+
+void Table::scroll_by(float delta) {
+    layout();
+    vertical.scroll_by(delta);
+}
+
+void Table::set_view(TableView view) {
+    rows_generation_.reset();
+    layout();
+
+    struct Remembered {
+        std::string path;
+        float y = 0.0f;
+        float offset = 0.0f;
+    };
+    std::vector<Remembered> places;
+    std::vector<std::pair<std::string, float>> fades;
+    std::optional<std::pair<std::string, float>> anchor;
+    const float row_height = settings.row_height;
+    const float offset = vertical.offset;
+    const float length = vertical.view;
+    const TreeArena* old_rows = rows();
+    const RowIndex* old_index = row_index();
+    const auto y_of = [&](const RowIndex& index, const TreeArena& tree, NodeId node) {
+        const auto row = index.row_of(tree, node);
+        return row ? static_cast<float>(*row) * row_height : std::numeric_limits<float>::quiet_NaN();
+    };
+    if (old_rows && old_index && row_height > 0.0f) {
+        const double first = std::max(std::floor((offset - length) / row_height) - 1.0, 0.0);
+        const double count = std::max(std::ceil((offset + 2.0f * length) / row_height) + 1.0 - first, 0.0);
+        std::vector<RowAt> window;
+        if (count > 0.0) old_index->window(*old_rows, static_cast<std::uint64_t>(first), static_cast<std::size_t>(count), window);
+        for (std::size_t place = 0; place < window.size(); ++place) {
+            const NodeId node = window[place].node;
+            if (row_offsets_.contains(node)) continue;
+            const float y = static_cast<float>(first + static_cast<double>(place)) * row_height;
+            if (y >= offset - length - row_height && y <= offset + 2.0f * length) {
+                places.push_back({old_rows->path_of(node), y, 0.0f});
+            }
+        }
+        for (const auto& [node, slide] : row_offsets_) {
+            places.push_back({old_rows->path_of(node), y_of(*old_index, *old_rows, node), slide});
+        }
+        for (const auto& [node, fade] : row_fades_) fades.emplace_back(old_rows->path_of(node), fade);
+        if (selection_anchor_) anchor.emplace(old_rows->path_of(selection_anchor_->node), selection_anchor_->offset);
+    }
+
+    // A view with pivot paths gets its measures under them; without, this is the flat header.
+    header_ = view.columns.pivot_paths.empty() ? build_flat_header(view.columns) : pivot_column_tree(view.columns);
+    view_ = std::move(view);
+    reset_view_caches();
+    layout();
+
+    const TreeArena* new_rows = rows();
+    const RowIndex* new_index = row_index();
+    if (!new_rows || !new_index) return;
+    for (const Remembered& place : places) {
+        const auto node = new_rows->row_by_path(place.path);
+        if (!node) continue;
+        const float now = y_of(*new_index, *new_rows, *node);
+        const float moved = std::isfinite(place.y) && std::isfinite(now) ? place.y - now : 0.0f;
+        const float slide = place.offset + moved;
+        if (std::fabs(slide) > 0.1f) row_offsets_[*node] = slide;
+    }
+    for (const auto& [path, fade] : fades) {
+        if (const auto node = new_rows->row_by_path(path)) row_fades_[*node] = fade;
+    }
+    if (anchor) {
+        if (const auto node = new_rows->row_by_path(anchor->first)) selection_anchor_ = SelectionAnchor{*node, anchor->second};
+    }
+}
+
+}  // namespace velmar::table

@@ -1,0 +1,232 @@
+#pragma once
+// The table widget's record on the frame thread: its view (rows and columns), the column header
+// tree with its layout, the live table state, the scroll states and the per-view caches. The
+// host pane sets the rectangle and settings, hands over views with set_view and drives the
+// geometry-dependent steps, each of which runs layout() first.
+//
+//   Table table;
+//   table.rect = {0, 0, 800, 600};
+//   table.set_view(TableView{rows, columns});
+//   for (const LeafSpan& span : table.leaf_spans()) ...
+//
+// Columns are keyed by path key, never by header node index: widths, orders and filters are
+// stored by key in the table state and outlive header rebuilds.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "paint/render_core/geometry.hpp"
+#include "ui/table/header/fit_request.hpp"
+#include "ui/table/header/header_tree.hpp"
+#include "ui/table/header/table_columns.hpp"
+#include "ui/table/header/table_event.hpp"
+#include "ui/table/rows_layout.hpp"
+#include "ui/table/table_state.hpp"
+#include "ui/ui_lists/scroll.hpp"
+
+namespace velmar::table {
+
+using render_core::RectF;
+
+struct TableSettings {
+    bool horizontal_scroll = false;  // off: columns share the width; on: they keep it and scroll
+    bool stretch_columns = false;    // with horizontal_scroll: widen all to fill a wider table
+    std::uint32_t pinned_columns = 0;
+    bool reserve_scrollbar = false;  // the vertical scrollbar's width is not the columns'
+    float pixel_scale = 1.0f;        // device pixels per unit; column edges snap to them
+    float row_height = 26.0f;
+    float header_row_height = 28.0f;
+    float filter_row_height = 0.0f;
+    float scrollbar_width = 10.0f;
+    float scrollbar_inset = 2.0f;
+    float tree_column_width = 220.0f;  // when the table state stores none
+    std::optional<float> tree_header_inset;  // the tree column's header label inset; unset: 8
+    std::uint32_t fit_sample_rows = 200;
+    float text_size = 13.0f;
+    float line_height = 18.0f;
+    std::uint16_t strong_weight = 600;
+    std::uint16_t header_weight = 600;
+    std::uint16_t second_weight = 500;
+};
+
+// The rows and the columns a table shows; the rows are shared read-only with the host.
+struct TableView {
+    std::shared_ptr<const TreeArena> rows;
+    TableColumns columns;
+};
+
+// One laid-out header leaf; left edges already shifted by the horizontal scroll when unpinned.
+struct LeafSpan {
+    float x = 0.0f;
+    float width = 0.0f;
+    HeaderNodeId leaf = 0;
+    friend bool operator==(const LeafSpan&, const LeafSpan&) = default;
+};
+
+enum class HeaderHitKind : std::uint8_t { kEdge = 0, kBody = 1, kNothing = 2 };
+struct HeaderHit {
+    HeaderHitKind kind = HeaderHitKind::kNothing;
+    HeaderNodeId node = 0;
+};
+
+// Where a header node may be dropped among its siblings.
+struct SiblingSpans {
+    std::vector<std::pair<float, float>> extents;  // (left, width) of each sibling
+    HeaderNodeId parent = 0;
+    std::size_t position = 0;
+    std::size_t first_movable = 0;
+};
+
+struct FilterRowCells {
+    std::vector<std::pair<std::string, RectF>> cells;  // path key, rectangle
+    std::size_t pinned = 0;
+    float pinned_edge = 0.0f;
+};
+
+// The latest complete row rebuild that took over 16 ms, for the performance display.
+struct SlowLayoutSample {
+    std::uint64_t view_rows = 0;
+    std::uint64_t collapsed_paths = 0;
+    std::uint64_t visible_rows = 0;
+    std::chrono::nanoseconds duration{0};
+};
+std::optional<SlowLayoutSample> slow_layout_sample();
+
+class Table {
+public:
+    Table();
+
+    RectF rect{};
+    TableSettings settings;
+    ui_lists::Scroll vertical;
+    ui_lists::Scroll horizontal;
+
+    TableState& state() { return state_; }
+    const TableState& state() const { return state_; }
+    void set_state(TableState state);
+
+    // --- View ------------------------------------------------------------------------------
+    // Adopts new rows and columns: a new header, fresh per-view caches and the stored column
+    // order; rows near the viewport that moved slide from their old places.
+    void set_view(TableView view);
+    const TableView* view() const { return view_ ? &*view_ : nullptr; }
+    const TreeArena* rows() const { return view_ ? view_->rows.get() : nullptr; }
+    // Installs a header built elsewhere; the caller then runs reset_view_caches.
+    void install_header(HeaderTree tree) { header_ = std::move(tree); }
+    const HeaderTree& header() const { return header_; }
+    // The rows changed in place: the next layout brings the row index up to date.
+    void mark_rows_changed() { rows_slot_.current = false; }
+    const RowIndex* row_index() const { return rows_slot_.index ? &*rows_slot_.index : nullptr; }
+    std::optional<std::uint64_t> rows_generation() const { return rows_generation_; }
+    void set_rows_generation(std::optional<std::uint64_t> generation) { rows_generation_ = generation; }
+
+    // The layout pass: the row index, then the vertical and horizontal scroll extents.
+    void layout();
+    void scroll_by(float delta);
+
+    // Slide offsets of rows (by tree node) and fades of rows appearing, decayed by the animation.
+    std::unordered_map<NodeId, float>& row_offsets() { return row_offsets_; }
+    std::unordered_map<NodeId, float>& row_fades() { return row_fades_; }
+    struct SelectionAnchor {
+        NodeId node = 0;
+        float offset = 0.0f;
+    };
+    std::optional<SelectionAnchor>& selection_anchor() { return selection_anchor_; }
+    // Slide offsets of columns after a reorder, by header leaf.
+    const std::unordered_map<HeaderNodeId, float>& column_offsets() const { return column_offsets_; }
+
+    // --- Header tree -----------------------------------------------------------------------
+    void apply_column_order();
+    void reset_view_caches();
+    // Stored width by path key, else a measure's stored pivot width, else the declared width;
+    // unclamped.
+    std::vector<float> leaf_widths(std::span<const HeaderNodeId> leaves) const;
+    bool is_tree_column_at(std::size_t position) const;
+
+    // --- Header layout ---------------------------------------------------------------------
+    float available_width() const;
+    float header_height() const;
+    std::vector<LeafSpan> leaf_spans() const;
+    // Scrolled columns never reach into the pinned block; with clip_to_view also not past the
+    // table's edges.
+    std::vector<LeafSpan> clip_spans(std::vector<LeafSpan> spans, bool clip_to_view) const;
+    // The column under x (its position and path key); none over the tree column or no column.
+    std::optional<std::pair<std::size_t, std::string>> header_leaf_at(float x) const;
+    static HeaderHit header_hit(const HeaderTree& tree, std::span<const LeafSpan> spans, float header_top,
+                                float header_row_height, float x, float y);
+    std::optional<std::pair<float, float>> node_extent(HeaderNodeId node, std::span<const LeafSpan> spans) const;
+    std::optional<SiblingSpans> sibling_spans(HeaderNodeId node, std::span<const LeafSpan> spans) const;
+    // (collapse one level, expand one level) in the tree column's header cell.
+    std::optional<std::pair<RectF, RectF>> level_buttons(std::span<const LeafSpan> spans) const;
+    RectF hscrollbar_rect() const;
+    FilterRowCells filter_row_cells() const;
+    static std::pair<std::vector<HeaderNodeId>, std::vector<float>> leaf_width_snapshot(
+        std::span<const HeaderNodeId> leaves, std::span<const LeafSpan> spans);
+
+    // --- Widths ----------------------------------------------------------------------------
+    // A measure's width is stored once for every pivot path; other columns by path key.
+    void store_column_width(HeaderNodeId node, float width);
+
+    // --- Fitting ---------------------------------------------------------------------------
+    void ask_fit(FitAsk ask) { fit_asks_.push_back(std::move(ask)); }
+    // The renderer texts of cells of a cell kind; kinds without one use the default texts.
+    void set_fit_texts(std::uint16_t cell_kind, std::shared_ptr<const FitCellTexts> texts);
+    std::optional<FitRequest> take_fit_request();
+    std::uint64_t fit_ticket() const { return fit_ticket_; }
+    // The path key of the column the rows are sorted by; its header label needs the caret's room.
+    void set_sort_column(std::optional<std::string> path_key) { sort_column_ = std::move(path_key); }
+
+    // --- Column reorder --------------------------------------------------------------------
+    // Arms a reorder of a header node pressed at (x, y); false for the tree column or a node
+    // without laid-out columns.
+    bool begin_reorder(HeaderNodeId node, double x, double y);
+    bool reorder_motion(double x, double y);  // true: repaint
+    // Ends a header gesture. A reorder that changed the node's position reports ColumnMoved,
+    // even when cancelled: the new order stays stored, so the host must hear of it.
+    std::optional<TableEvent> finish_header_drag(bool cancel);
+    // What a press does first: every open gesture ends as cancelled.
+    std::optional<TableEvent> close_gestures() { return finish_header_drag(true); }
+
+private:
+    class HeaderBand;
+    struct Reorder {
+        HeaderNodeId node = 0;
+        std::size_t start_index = 0;
+        double press_x = 0.0, press_y = 0.0;
+        double x = 0.0, y = 0.0;
+        float grab = 0.0f;
+        bool moved = false;
+    };
+
+    std::size_t pinned_count(std::span<const HeaderNodeId> leaves) const;
+    float pinned_edge(std::span<const LeafSpan> spans, std::size_t pinned) const;
+    std::optional<float> stored_or_declared(HeaderNodeId leaf) const;
+    float clamped_left(const SiblingSpans& siblings, double x, float grab) const;
+    FitEntry header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,
+                              const std::optional<std::pair<RectF, RectF>>& buttons) const;
+
+    std::optional<TableView> view_;
+    HeaderTree header_;
+    TableState state_;
+    RowIndexSlot rows_slot_;
+    RowDragView row_drag_;
+    std::optional<std::uint64_t> rows_generation_;
+    std::unordered_map<NodeId, float> row_offsets_;
+    std::unordered_map<NodeId, float> row_fades_;
+    std::optional<SelectionAnchor> selection_anchor_;
+    std::unordered_map<HeaderNodeId, float> column_offsets_;
+    std::optional<Reorder> reorder_;
+    std::vector<FitAsk> fit_asks_;
+    std::uint64_t fit_ticket_ = 0;
+    std::optional<std::string> sort_column_;
+    std::map<std::uint16_t, std::shared_ptr<const FitCellTexts>> fit_texts_;
+};
+
+}  // namespace velmar::table
