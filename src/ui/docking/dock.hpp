@@ -281,6 +281,13 @@ private:
     void keep_unhomed(std::unique_ptr<DockPanel> panel, const char* line);
 
     // input (input/dock_input.cpp)
+    struct Routed {
+        enum class Kind : std::uint8_t { kHandle, kNothing, kHidden, kPane };
+        Kind kind = Kind::kNothing;
+        std::optional<SplitHandle> handle;
+        PaneRect pane;
+    };
+    Routed route(Point at);
     std::optional<PaneRect> pane_at(Point at) const;
     DockPanel* modal_panel();
     void leave_all_but(std::optional<PanelId> keep);

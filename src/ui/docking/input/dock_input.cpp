@@ -63,6 +63,29 @@ void Dock::send_far_move(PanelId id, FontSystem& fonts) {
         target->take_payload(std::move(out.payload), style_, fonts);
 }
 
+// Press and hover go to a divider first (unless a panel is maximized), then to the pane under
+// the point; every other panel hears that the pointer left it.
+Dock::Routed Dock::route(Point at) {
+    if (!maximize_.id) {
+        for (const SplitHandle& handle : split_handles()) {
+            if (!handle.handle.contains(at)) continue;
+            leave_all_but(std::nullopt);
+            clear_hover();
+            return Routed{Routed::Kind::kHandle, handle, {}};
+        }
+    }
+    const std::optional<PaneRect> pane = pane_at(at);
+    if (!pane) {
+        leave_all_but(std::nullopt);
+        clear_hover();
+        return Routed{Routed::Kind::kNothing, std::nullopt, {}};
+    }
+    leave_all_but(pane->id);
+    if (is_hidden(pane->id)) return Routed{Routed::Kind::kHidden, std::nullopt, *pane};
+    become_hovered(pane->id);
+    return Routed{Routed::Kind::kPane, std::nullopt, *pane};
+}
+
 // ---------------------------------------------------------------- pointer
 
 bool Dock::press(float x, float y, std::uint32_t modifiers, FontSystem& fonts) {
@@ -72,41 +95,31 @@ bool Dock::press(float x, float y, std::uint32_t modifiers, FontSystem& fonts) {
         modal->press(at, modifiers, style_, fonts);
         return true;
     }
-    if (!maximize_.id) {
-        for (const SplitHandle& handle : split_handles()) {
-            if (!handle.handle.contains(at)) continue;
-            leave_all_but(std::nullopt);
-            const bool across = handle.axis == Axis::kHorizontal;
-            const float centre = across ? handle.handle.x + handle.handle.width / 2 : handle.handle.y + handle.handle.height / 2;
-            split_drag_ = SplitDrag{handle.path, handle.axis, (across ? x : y) - centre};
-            clear_hover();
-            return true;
-        }
+    const Routed routed = route(at);
+    if (routed.kind == Routed::Kind::kHandle) {
+        const SplitHandle& handle = *routed.handle;
+        const bool across = handle.axis == Axis::kHorizontal;
+        const float centre = across ? handle.handle.x + handle.handle.width / 2 : handle.handle.y + handle.handle.height / 2;
+        split_drag_ = SplitDrag{handle.path, handle.axis, (across ? x : y) - centre};
+        return true;
     }
-    const std::optional<PaneRect> pane = pane_at(at);
-    if (!pane) {
-        leave_all_but(std::nullopt);
-        clear_hover();
-        return false;
-    }
-    leave_all_but(pane->id);
-    if (is_hidden(pane->id)) return true;
-    become_hovered(pane->id);
-    DockPanel* target = panel(pane->id);
+    if (routed.kind != Routed::Kind::kPane) return routed.kind == Routed::Kind::kHidden;
+    const PaneRect& pane = routed.pane;
+    DockPanel* target = panel(pane.id);
     if (!target) return true;
-    prepare(*target, pane->rect, true);
+    prepare(*target, pane.rect, true);
     switch (target->press(at, modifiers, style_, fonts)) {
-        case PressResult::kCapture: capture_ = Capture{pane->id, at}; break;
-        case PressResult::kClose: hide(pane->id, HideReason::kClose); break;
+        case PressResult::kCapture: capture_ = Capture{pane.id, at}; break;
+        case PressResult::kClose: hide(pane.id, HideReason::kClose); break;
         case PressResult::kToggleMaximize:
-            toggle_maximize(pane->id);
-            capture_ = Capture{pane->id, at};
+            toggle_maximize(pane.id);
+            capture_ = Capture{pane.id, at};
             break;
-        case PressResult::kPark: hide(pane->id, HideReason::kPark); break;
+        case PressResult::kPark: hide(pane.id, HideReason::kPark); break;
         case PressResult::kDragPanel:
         case PressResult::kDragPanelToo:
-            origin_slot_ = slot_of(pane->id);
-            drag_ = Drag{Phase::kExisting, pane->id, at, at, 0, false};
+            origin_slot_ = slot_of(pane.id);
+            drag_ = Drag{Phase::kExisting, pane.id, at, at, 0, false};
             break;
     }
     return true;
@@ -119,25 +132,11 @@ bool Dock::hover_move(float x, float y, FontSystem& fonts) {
         modal->hover_move(at, style_, fonts);
         return true;
     }
-    if (!maximize_.id) {
-        for (const SplitHandle& handle : split_handles()) {
-            if (!handle.handle.contains(at)) continue;
-            leave_all_but(std::nullopt);
-            clear_hover();
-            return true;
-        }
-    }
-    const std::optional<PaneRect> pane = pane_at(at);
-    if (!pane) {
-        leave_all_but(std::nullopt);
-        clear_hover();
-        return false;
-    }
-    leave_all_but(pane->id);
-    if (is_hidden(pane->id)) return true;
-    become_hovered(pane->id);
-    if (DockPanel* target = panel(pane->id)) {
-        prepare(*target, pane->rect, true);
+    const Routed routed = route(at);
+    if (routed.kind != Routed::Kind::kPane) return routed.kind != Routed::Kind::kNothing;
+    const PaneRect& pane = routed.pane;
+    if (DockPanel* target = panel(pane.id)) {
+        prepare(*target, pane.rect, true);
         target->hover_move(at, style_, fonts);
     }
     return true;

@@ -2,19 +2,13 @@
 // the dock's carry and lands beside a pane, or goes back to its pane when the drag is cancelled.
 #include <gtest/gtest.h>
 
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
 #include "ui/docking/dock.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 
 namespace velmar::tabpane {
 namespace {
-
-platform::FontSystem& test_fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
 
 class Named : public Component {
 public:
@@ -53,7 +47,7 @@ protected:
         ASSERT_TRUE(dock_.is_dragging());
     }
 
-    platform::FontSystem& fonts_ = test_fonts();
+    platform::FontSystem& fonts_ = ui_paint::testing_fonts::fonts();
     docking::Dock dock_{nullptr};
     docking::PanelId first_ = 0;
 };

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::tabpane {
 namespace {
-
-platform::FontSystem& test_fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
 
 class SecondaryStripTest : public ::testing::Test {
 protected:
@@ -33,7 +27,7 @@ protected:
         return strip;
     }
 
-    platform::FontSystem& fonts_ = test_fonts();
+    platform::FontSystem& fonts_ = ui_paint::testing_fonts::fonts();
     SecondaryStripStyle style_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "paint/render_core/renderers.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
 #include "ui/docking/dock.hpp"
@@ -20,13 +21,6 @@ using docking::PanelId;
 using docking::Side;
 
 constexpr int kWidth = 640, kHeight = 400;
-
-platform::FontSystem& test_fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
 
 // Content that shows where the component paints: a few bars of a small chart.
 class Bars : public Component {
@@ -93,7 +87,7 @@ protected:
         gl_test::expect_matches_golden(screen_->read_pixels(), kWidth, kHeight, std::string(name) + ".png");
     }
 
-    platform::FontSystem& fonts_ = test_fonts();
+    platform::FontSystem& fonts_ = ui_paint::testing_fonts::fonts();
     std::unique_ptr<gl_test::OffscreenGpu> screen_;
     TabPaneFactory make_pane_;
     docking::Dock dock_{nullptr};

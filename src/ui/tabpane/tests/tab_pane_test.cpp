@@ -4,19 +4,13 @@
 
 #include <chrono>
 
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
 
 namespace velmar::tabpane {
 namespace {
 
 using namespace std::chrono_literals;
-
-platform::FontSystem& test_fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
 
 // A component that says who it is and counts what the pane told it.
 class Probe : public Component {
@@ -65,7 +59,7 @@ protected:
         return {rect.x + rect.width / 2, rect.y + rect.height / 2};
     }
 
-    platform::FontSystem& fonts_ = test_fonts();
+    platform::FontSystem& fonts_ = ui_paint::testing_fonts::fonts();
     ManualClock clock_;
     DockStyle dock_;
     PaneServices services_;
