@@ -290,3 +290,49 @@ TEST_F(DockInputTest, SpotlightDimsTheOthersAndClearsAfterFading) {
 
 }  // namespace
 }  // namespace velmar::docking
+
+namespace velmar::docking {
+namespace {
+
+TEST_F(DockInputTest, AGrownRightIndicatorSqueezesThePanesIntoTheLeftHalf) {
+    const PanelId a = add();
+    const PanelId b = add(a, Side::kBottom);
+    dock_.tick(1.0f);
+    ui_paint::Painter painter;
+    dock_.paint(painter, fonts_);
+    const Rect whole = rect_of(a);
+    drag_pane(b, {whole.x + whole.width - 20, whole.y + whole.height / 2});
+    ASSERT_EQ(dock_.drop_target(), (DropTarget{DropTarget::Kind::kEdge, a, 0, Side::kRight}));
+    dock_.tick(1.0f);  // the indicator and the lift's slide have settled
+    painter.vertices.clear();
+    dock_.paint(painter, fonts_);
+    const Rect level = rect_of(a);  // `a` alone now fills the area
+    ASSERT_EQ(dock_.last_painted().size(), 1u);
+    EXPECT_EQ(dock_.last_painted()[0].rect, (Rect{level.x, level.y, level.width / 2, level.height}));
+    // The band is the last shape: the right half, less the inset.
+    const auto& corner = painter.vertices[painter.vertices.size() - 6].position;
+    EXPECT_FLOAT_EQ(corner[0], level.x + level.width / 2 + 8);
+    EXPECT_FLOAT_EQ(corner[1], level.y + 8);
+}
+
+TEST_F(DockInputTest, APlacedPaneGrowsFromItsEdgeAsAPlaceholderThenFadesIn) {
+    const PanelId a = add();
+    dock_.tick(1.0f);
+    ui_paint::Painter painter;
+    dock_.paint(painter, fonts_);
+    PlaceResult placed = dock_.place(std::make_unique<FakePanel>(), Placement{Placement::Kind::kBeside, a, 0, 0.5f, Side::kLeft});
+    ASSERT_TRUE(placed.has_value());
+    dock_.paint(painter, fonts_);
+    EXPECT_EQ(dock_.last_painted()[0].rect.width, 0.0f) << "grows out of the left edge";
+    EXPECT_EQ(dock_.pending_reveal(), *placed);
+    dock_.tick(0.43f);
+    EXPECT_EQ(dock_.pending_reveal(), *placed) << "a placeholder while the panes slide";
+    dock_.tick(0.02f);  // the slide ends; the fade starts in the same tick
+    EXPECT_EQ(dock_.pending_reveal(), std::nullopt);
+    EXPECT_NEAR(dock_.opacity_of(*placed), 0.02f / 0.25f, 1e-5f);
+    dock_.tick(0.25f);
+    EXPECT_EQ(dock_.opacity_of(*placed), 1.0f);
+}
+
+}  // namespace
+}  // namespace velmar::docking
