@@ -173,4 +173,21 @@ bool TabHeader::tick_header(double dt, double pointer_x, double pointer_y) {
     return strip_.tick(static_cast<float>(dt), {static_cast<float>(pointer_x), static_cast<float>(pointer_y)});
 }
 
+docking::TabsInfo tab_records(const TabHeader::Strip& strip) {
+    docking::TabsInfo info;
+    info.selected = strip.selected ? strip.index_of(*strip.selected) : std::nullopt;
+    for (const auto& item : strip.items) {
+        docking::TabRecord record;
+        record.title = item.label.text();
+        if (const std::optional<Description> described = item.payload->describe()) {
+            record.type_id = described->type_id;
+            record.instance_id = described->instance_id;
+        }
+        record.config = item.payload->config_half();
+        record.personal = item.payload->personal_half();
+        info.tabs.push_back(std::move(record));
+    }
+    return info;
+}
+
 }  // namespace velmar::tabpane

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/docking/panel.hpp"
 #include "ui/tabpane/component.hpp"
 #include "ui/tabpane/tab_style.hpp"
 #include "ui/ui_splits/drag_box.hpp"
@@ -71,5 +72,9 @@ protected:
     // Metrics the titles were last measured with; a change re-measures them.
     std::array<float, 5> measured_with_{-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 };
+
+// What a host saves of a strip: one record per tab in strip order (title, the component's ids
+// and saved halves) and the selected index.
+docking::TabsInfo tab_records(const TabHeader::Strip& strip);
 
 }  // namespace velmar::tabpane

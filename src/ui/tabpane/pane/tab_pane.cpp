@@ -226,22 +226,7 @@ void TabPane::refit_labels(FontSystem& fonts) {
     refit_titles(fonts);
 }
 
-docking::TabsInfo TabPane::tabs_info() const {
-    docking::TabsInfo info;
-    info.selected = selected_index();
-    for (const auto& item : strip_.items) {
-        docking::TabRecord record;
-        record.title = item.label.text();
-        if (const std::optional<Description> described = item.payload->describe()) {
-            record.type_id = described->type_id;
-            record.instance_id = described->instance_id;
-        }
-        record.config = item.payload->config_half();
-        record.personal = item.payload->personal_half();
-        info.tabs.push_back(std::move(record));
-    }
-    return info;
-}
+docking::TabsInfo TabPane::tabs_info() const { return tab_records(strip_); }
 
 std::optional<std::string> TabPane::selected_instance() const {
     const Component* selected = selected_component();

@@ -6,6 +6,7 @@
 
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::tabpane {
 namespace {
@@ -38,6 +39,7 @@ protected:
         services_.style_source = [](const DockStyle& dock) { return TabStyle::derive(dock, tab_size_preset(0, true)); };
         services_.actions = client_header_actions();
         services_.clock = &clock_;
+        services_.icons = std::make_shared<test_support::SquareIcons>();
     }
 
     std::unique_ptr<TabPane> make_pane(std::vector<std::string> titles, float width = 400.0f) {
@@ -210,6 +212,61 @@ TEST_F(TabPaneTest, EmptyHeaderPressDragsThePanel) {
     auto pane = make_pane({"A"});
     const ui_paint::Rect plus = pane->plus_rect();
     EXPECT_EQ(pane->press({plus.x + plus.width + 4, 10}, 0, dock_, fonts_), PressResult::kDragPanel);
+}
+
+}  // namespace
+}  // namespace velmar::tabpane
+
+namespace velmar::tabpane {
+namespace {
+
+// Alpha of every vertex the painter holds.
+std::vector<float> alphas(const ui_paint::Painter& painter) {
+    std::vector<float> found;
+    for (const auto& vertex : painter.vertices) found.push_back(vertex.colour[3]);
+    return found;
+}
+
+TEST_F(TabPaneTest, AnEmptyPaneDrawsButtonsAndItsTextInTheMutedColour) {
+    auto pane = make_pane({});
+    ui_paint::Painter painter;
+    docking::LabelList labels;
+    pane->paint(painter, labels, {0, 0, 400, 300}, 1.0f, dock_, fonts_);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].label->text(), TabPane::kEmptyText);
+    const Rgb muted = pane->style().muted_text_colour;
+    EXPECT_EQ(labels[0].label->colour, 0xFF000000u | (std::uint32_t{muted[0]} << 16) | (std::uint32_t{muted[1]} << 8) | muted[2]);
+    EXPECT_FLOAT_EQ(labels[0].label->x, 16.0f);
+    EXPECT_FLOAT_EQ(labels[0].label->y, 26.0f);
+    // Only icons ("+" and four actions, two triangles each): the idle buttons have no
+    // background and there is no track, tab or caret.
+    EXPECT_EQ(painter.vertices.size(), 5u * 6u);
+    for (const auto& vertex : painter.vertices) EXPECT_EQ(vertex.size[0], 0.0f) << "icon triangles only";
+}
+
+TEST_F(TabPaneTest, AtOpacityZeroShapesVanishWhileTitlesKeepTheirAlpha) {
+    auto pane = make_pane({"A", "B"});
+    ui_paint::Painter painter;
+    docking::LabelList labels;
+    pane->paint(painter, labels, {0, 0, 400, 300}, 0.0f, dock_, fonts_);
+    for (float alpha : alphas(painter)) EXPECT_EQ(alpha, 0.0f);
+    ASSERT_EQ(labels.size(), 2u);
+    for (const ui_paint::LabelRef& title : labels) EXPECT_EQ(title.label->colour >> 24, 0xFFu);
+}
+
+TEST_F(TabPaneTest, TheVeilFadesTheNewTabsContentIn) {
+    auto pane = make_pane({"A", "B"});
+    ui_paint::Painter painter;
+    docking::LabelList labels;
+    pane->paint(painter, labels, {0, 0, 400, 300}, 1.0f, dock_, fonts_);
+    EXPECT_EQ(pane->dim_records(), std::nullopt);
+    pane->select(pane->strip().items[1].id);
+    const std::optional<docking::OverlayRecord> veil = pane->dim_records();
+    ASSERT_TRUE(veil);
+    EXPECT_FLOAT_EQ(veil->opacity, 1.0f);
+    EXPECT_EQ(veil->rect, (docking::Rect{0, 26, 400, 274}));
+    pane->tick(1.0, {-1, -1}, dock_);
+    EXPECT_EQ(pane->dim_records(), std::nullopt);
 }
 
 }  // namespace
