@@ -93,7 +93,16 @@ protected:
     docking::Dock dock_{nullptr};
 };
 
-TEST_F(SurfaceGolden, ThreePanes) { draw_and_compare("docking_surface"); }
+TEST_F(SurfaceGolden, ThreePanes) {
+    // The pointer rests on the selected tab of the top right pane: its close mark has faded in.
+    ui_paint::Painter first;
+    dock_.paint(first, fonts_);  // lays the headers out
+    auto& pane = dynamic_cast<TabPane&>(*dock_.panel(dock_.leaf_ids()[1]));
+    const ui_paint::Rect tab = pane.strip().item_rects()[*pane.selected_index()];
+    dock_.hover_move(tab.x + tab.width / 2, tab.y + tab.height / 2, fonts_);
+    dock_.tick(0.5f);
+    draw_and_compare("docking_surface");
+}
 
 TEST_F(SurfaceGolden, DropIndicatorsMidDrag) {
     // The bottom pane is dragged by its empty header onto the right side of the left pane.
