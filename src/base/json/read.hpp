@@ -11,7 +11,12 @@
 //   VELMAR_JSON_READ(velmar::feeds::FeedRef);        // json::read<FeedRef>(text)
 //   VELMAR_JSON_FROM_VALUE(velmar::feeds::FeedRef);  // json::from_value<FeedRef>(tree)
 //
-// Callers that include only this header link against those instantiations.
+// Callers that include only this header link against those instantiations. The record's header
+// says that they exist, so that a unit that reads records of its own (and so sees record.hpp)
+// does not try to instantiate another component's readers without their fields:
+//
+//   // feed_records.hpp, after the namespace
+//   VELMAR_JSON_EXTERN_READ(velmar::feeds::FeedRef);
 #include <string_view>
 
 #include "base/json/reader.hpp"
@@ -34,3 +39,10 @@ template <class T>
 Result<T> from_value(const Value& value, TreeOptions options = {});
 
 }  // namespace velmar::json
+
+#define VELMAR_JSON_EXTERN_READ(...)                                                           \
+    extern template ::velmar::json::Result<__VA_ARGS__> velmar::json::read<__VA_ARGS__>(       \
+        std::string_view, ::velmar::json::ReadOptions)
+#define VELMAR_JSON_EXTERN_FROM_VALUE(...)                                                     \
+    extern template ::velmar::json::Result<__VA_ARGS__> velmar::json::from_value<__VA_ARGS__>( \
+        const ::velmar::json::Value&, ::velmar::json::TreeOptions)

@@ -139,3 +139,18 @@ struct EnrichedWire {  // one entry of the listing, an "EnrichedScheduledMcpCall
 json::Result<std::vector<EnrichedWire>> read_schedule_listing(std::string_view body);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_READ(velmar::protocol::SendReplyWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::SubscribeReplyWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::RemoveReplyWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::NewChannelReplyWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::RemoveChannelReplyWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::NewSessionDataWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::NewSessionReplyWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::CorrelatedWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::BareWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::ViewWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::ApplyWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::CreateWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::PageWire);
+VELMAR_JSON_EXTERN_READ(std::vector<velmar::protocol::EnrichedWire>);

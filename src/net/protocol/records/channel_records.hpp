@@ -127,3 +127,10 @@ std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_vie
                                                                  const json::Value& event);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ChannelWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SubscriptionDetailsWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ChannelSubscriptionWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AuthWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AssetEventWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::BtNodeWire);

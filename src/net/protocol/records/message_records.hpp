@@ -123,3 +123,13 @@ std::expected<T, std::string> read_payload(std::string_view type_id, const json:
 }
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::FileReference);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::InputWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::EmailAttachmentSummary);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::EmailWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::TextWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ProcessingWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::FileUploadedWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::StateWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::FileReference);

@@ -21,3 +21,5 @@ struct RoutingWire {
 };
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::RoutingWire);

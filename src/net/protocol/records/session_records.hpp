@@ -124,3 +124,9 @@ std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view t
 std::expected<json::StringValueObject, std::string> tree_string_value_object(const json::Value& value);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpToolConfigWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SubscriptionWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::BasicMetadataWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SessionDataWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SessionWire);

@@ -80,3 +80,9 @@ std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string
                                                                      const json::Value& event);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpCall);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::LlmCompleteWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpCompleteWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ScheduledRequestWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ScheduledWire);

@@ -44,3 +44,8 @@ json::Result<AnsweredWire> decode_user_choice_answered(std::string_view text);
 json::Result<std::optional<McpCall>> read_optional_mcp_call(json::Reader& in);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::UserChoiceRequestWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AnsweredWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::UserChoiceRequestWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::AnsweredWire);
