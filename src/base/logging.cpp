@@ -1,9 +1,11 @@
 #include "base/logging.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -20,6 +22,7 @@
 #include "base/log_backend.hpp"
 #include "base/log_file.hpp"
 #include "base/thread_name.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar {
 namespace fs = std::filesystem;
@@ -28,8 +31,7 @@ namespace {
 constexpr std::string_view kPanicTarget = "velmar_client::logging";
 
 std::optional<log::Level> parse_level_word(std::string_view word) {
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = unicode::ascii_lower(word);
     if (lower == "off") return log::Level::kOff;
     if (lower == "error") return log::Level::kError;
     if (lower == "warn") return log::Level::kWarn;
@@ -96,12 +98,20 @@ protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         spdlog::memory_buf_t line;
         formatter_->format(msg, line);
-        file_->write(std::string_view(line.data(), line.size()), msg.time);
+        errno = 0;
+        if (file_->write(std::string_view(line.data(), line.size()), msg.time) || reported_) return;
+        // Said once, straight to standard error: a full disk or a file-size limit would
+        // otherwise repeat it on every line, and the logger cannot log about itself.
+        reported_ = true;
+        const int error = errno;
+        std::fprintf(stderr, "cannot write the log file %s: %s; later lines may be missing from it\n",
+                     file_->current_path().c_str(), error != 0 ? std::strerror(error) : "short write");
     }
     void flush_() override { file_->flush(); }
 
 private:
     std::unique_ptr<LogFile> file_;
+    bool reported_ = false;
 };
 
 // A logger whose records carry the facade's target as their module path.
@@ -146,7 +156,7 @@ std::optional<std::string> read_app_path(const fs::path& exe_dir) {
     text << in.rdbuf();
     if (in.bad()) return std::nullopt;
     const std::string content = text.str();
-    const std::string_view trimmed = env::trim(content);
+    const std::string_view trimmed = unicode::trim_ascii(content);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }
@@ -177,7 +187,7 @@ std::optional<LevelSpec> parse_level_spec(std::string_view text) {
     bool any = false;
     for (;;) {
         const std::size_t comma = text.find(',');
-        const std::string_view part = env::trim(text.substr(0, comma));
+        const std::string_view part = unicode::trim_ascii(text.substr(0, comma));
         if (!part.empty()) {
             const std::size_t equals = part.find('=');
             if (equals == std::string_view::npos) {
@@ -185,8 +195,8 @@ std::optional<LevelSpec> parse_level_spec(std::string_view text) {
                 if (!level) return std::nullopt;
                 spec.default_level = *level;
             } else {
-                const std::string_view module = env::trim(part.substr(0, equals));
-                const std::optional<log::Level> level = parse_level_word(env::trim(part.substr(equals + 1)));
+                const std::string_view module = unicode::trim_ascii(part.substr(0, equals));
+                const std::optional<log::Level> level = parse_level_word(unicode::trim_ascii(part.substr(equals + 1)));
                 if (module.empty() || !level) return std::nullopt;
                 spec.modules.emplace_back(std::string(module), *level);
             }
@@ -294,6 +304,12 @@ std::expected<LoggingStarted, std::string> start_logging(const LoggingConfig& co
 
 LoggingStarted init_logging() {
     set_current_thread_name("main");
+#ifndef _WIN32
+    // A write to a closed standard-error pipe or socket, or past a file-size limit on the log,
+    // must fail as a write and not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::error_code code;
     std::optional<fs::path> current_dir;
     if (fs::path cwd = fs::current_path(code); !code) current_dir = std::move(cwd);
