@@ -8,6 +8,7 @@
 
 #include "app/velmar_client/settings.hpp"
 #include "base/env.hpp"
+#include "base/unicode.hpp"
 #include "net/session/text.hpp"
 #include "ui/ui_dates/civil_date.hpp"
 
@@ -29,12 +30,12 @@ std::optional<std::string_view> view(const std::optional<std::string>& value) {
 
 Environment choose_environment(std::string_view default_name, std::optional<std::string_view> env_value,
                                std::optional<std::string_view> live_value) {
-    std::string_view fallback = env::trim(default_name);
+    std::string_view fallback = unicode::trim(default_name);
     if (fallback.empty()) fallback = "DEV";
     Environment chosen;
-    const std::string_view named = env_value ? env::trim(*env_value) : std::string_view{};
+    const std::string_view named = env_value ? unicode::trim(*env_value) : std::string_view{};
     chosen.name = std::string(named.empty() ? fallback : named);
-    const std::string_view live = live_value ? env::trim(*live_value) : std::string_view{};
+    const std::string_view live = live_value ? unicode::trim(*live_value) : std::string_view{};
     chosen.live = live.empty() ? !equals_no_case(fallback, "dev") : live == "1";
     return chosen;
 }
@@ -42,7 +43,7 @@ Environment choose_environment(std::string_view default_name, std::optional<std:
 ReplaySource parse_host_port(std::string_view text) {
     const auto colon = text.find(':');
     if (colon != std::string_view::npos && colon != 0) {
-        if (auto port = parse_unsigned_strict(env::trim(text.substr(colon + 1)), 16))
+        if (auto port = parse_unsigned_strict(unicode::trim(text.substr(colon + 1)), 16))
             return HostPort{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(std::max<std::uint64_t>(*port, 1))};
     }
     return ReplayDirectory{std::string(text)};
@@ -50,7 +51,7 @@ ReplaySource parse_host_port(std::string_view text) {
 
 std::size_t data_workers_from(std::optional<std::string_view> text) {
     if (!text || !session::is_valid_utf8(*text)) return 100;
-    const auto count = parse_unsigned_strict(env::trim(*text), 64);
+    const auto count = parse_unsigned_strict(unicode::trim(*text), 64);
     if (!count) return 100;
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(*count, 1, 128));
 }
@@ -59,8 +60,8 @@ OfflineSwitches offline_switches_from(std::optional<std::string_view> replay, st
                                       std::optional<std::string_view> replay_http,
                                       std::optional<std::string_view> capture_passive) {
     OfflineSwitches switches;
-    if (replay && session::is_valid_utf8(*replay) && !env::trim(*replay).empty())
-        switches.replay = std::string(env::trim(*replay));
+    if (replay && session::is_valid_utf8(*replay) && !unicode::trim(*replay).empty())
+        switches.replay = std::string(unicode::trim(*replay));
     if (capture && !capture->empty()) switches.capture = std::string(*capture);
     if (replay_http && session::is_valid_utf8(*replay_http)) switches.replay_http = std::string(*replay_http);
     switches.capture_passive = capture_passive && *capture_passive == "1";
@@ -105,12 +106,12 @@ std::string_view persist_arm_name(PersistArm arm) {
 MockRows mock_rows_from(std::optional<std::string_view> text) {
     MockRows rows;
     if (!text || !session::is_valid_utf8(*text)) return rows;
-    const auto copies = parse_unsigned_strict(env::trim(*text), 64);
+    const auto copies = parse_unsigned_strict(unicode::trim(*text), 64);
     if (!copies) return rows;
     if (*copies > kMaxMockRows) {
         rows.copies = kMaxMockRows;
         rows.line = fmt::format("[app] mock rows x{} (DASH_MOCK_ROWS={} is past the range 1..={}; held to {})", kMaxMockRows,
-                                env::trim(*text), kMaxMockRows, kMaxMockRows);
+                                unicode::trim(*text), kMaxMockRows, kMaxMockRows);
         return rows;
     }
     rows.copies = std::max<std::uint64_t>(*copies, 1);

@@ -8,6 +8,7 @@
 
 #include "app/velmar_client/endpoints.hpp"
 #include "base/env.hpp"
+#include "base/unicode.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "net/session/text.hpp"
@@ -123,7 +124,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     say(not_built_line("the specification editor"));
     say(not_built_line("the Teams & people window"));
     const auto motion = lookup("DASH_DECK_MOTION");
-    const bool slide_fade = motion && env::trim(*motion) == "fade";
+    const bool slide_fade = motion && unicode::trim(*motion) == "fade";
     say(not_built_line("the deck"));
     say(not_built_line("the hub card"));
     say(not_built_line("the Studio card (Run, Define, Data, Wire)"));

@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "base/env.hpp"
+#include "base/unicode.hpp"
 #include "net/session/text.hpp"
 
 namespace velmar::protocol_client {
@@ -17,12 +18,12 @@ namespace {
 // Unsigned as the switches read it: valid UTF-8, trimmed, an optional "+", digits within 64 bits.
 std::optional<std::uint64_t> unsigned_switch(const std::optional<std::string>& text) {
     if (!text || !session::is_valid_utf8(*text)) return std::nullopt;
-    return parse_unsigned_strict(env::trim(*text), 64);
+    return parse_unsigned_strict(unicode::trim(*text), 64);
 }
 
 std::optional<float> float_switch(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    return parse_f32(env::trim(*text));
+    return parse_f32(unicode::trim(*text));
 }
 
 std::string lower(std::string_view text) {
@@ -52,12 +53,12 @@ void adjust_renderer_settings(RendererSettings& settings, const Lookup& lookup, 
                                         settings.rebuild_cap));
         }
     }
-    if (const auto ab = lookup("DASH_AB"); ab && !env::trim(*ab).empty()) {
+    if (const auto ab = lookup("DASH_AB"); ab && !unicode::trim(*ab).empty()) {
         std::vector<std::string> unknown, skips;
-        std::string_view rest = env::trim(*ab);
+        std::string_view rest = unicode::trim(*ab);
         while (true) {
             const auto comma = rest.find(',');
-            const std::string name = lower(env::trim(rest.substr(0, comma)));
+            const std::string name = lower(unicode::trim(rest.substr(0, comma)));
             if (!name.empty()) {
                 const auto known = std::find(kAbSkipNames.begin(), kAbSkipNames.end(), name);
                 if (known == kAbSkipNames.end()) {
@@ -147,9 +148,9 @@ DriverSwitches read_driver_switches(const Lookup& lookup, Lines& lines) {
     const auto perf = lookup("DASH_PERF");
     switches.perf_hud = perf && *perf == "1";
     const auto loop = lookup("DASH_PHASE_LOOP");
-    switches.phase_loop = loop && env::trim(*loop) == "1";
+    switches.phase_loop = loop && unicode::trim(*loop) == "1";
     if (const auto phase = lookup("DASH_PHASE_MS")) {
-        const std::string_view text = env::trim(*phase);
+        const std::string_view text = unicode::trim(*phase);
         double value = 0.0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc() && end == text.data() + text.size() && value > 0.0) switches.phase_ms = value;
