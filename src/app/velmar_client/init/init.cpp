@@ -89,8 +89,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                                           view(lookup("DASH_REPLAY_HTTP")),
                                                           view(lookup("DASH_CAPTURE_PASSIVE")));
     if (auto checked = check_offline_modes(offline, app.live); !checked) return std::unexpected(checked.error());
-    if (offline.capture || offline.replay)
-        say(not_built_line("the repository guard (DASH_CAPTURE and DASH_REPLAY directories are not judged)"));
+    const bool replay_directory =
+        offline.replay && std::holds_alternative<ReplayDirectory>(parse_host_port(*offline.replay));
+    if (offline.capture || replay_directory)
+        say(not_built_line("the repository guard (the DASH_CAPTURE and DASH_REPLAY directories are not judged)"));
 
     // 6. Live swap: before any pane, so that every pane hosts the App's one live feed.
     if (app.live) {
