@@ -353,3 +353,20 @@ TEST(ClientRun, OfflineModeConflictsEndWithStatusOne) {
         EXPECT_FALSE(has(run, "[app] init complete"));
     }
 }
+
+TEST(ClientRun, LiveConfigFailureRefusesInsteadOfRunningTheMock) {
+    // A file where the environment's identity folder belongs: the session and REST configurations fail.
+    const auto home = std::filesystem::temp_directory_path() / ("velmar-e2e-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    std::ofstream(home / "VELMAR_BROKEN") << "not a folder";
+    const ClientOutcome run = run_client({{"VELMAR_LIVE", "1"}, {"VELMAR_ENV", "BROKEN"},
+                                          {"CHAT_URL", "ws://127.0.0.1:9/ws"}, {"REST_URL", "http://127.0.0.1:9"}});
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_FALSE(run.saw_frame);
+    EXPECT_TRUE(has(run, "ERROR [velmar_client] [app] LIVE but the auth config failed: "));
+    EXPECT_TRUE(has(run, "ERROR [velmar_client] [app] LIVE but the REST config failed: "));
+    EXPECT_TRUE(has(run, "ERROR [velmar_client] [app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 "
+                         "runs the mock"));
+    EXPECT_FALSE(has(run, "[app] init complete"));
+}
