@@ -51,7 +51,9 @@ std::vector<SatelliteKind> satellite_plan(const std::array<bool, kSatelliteCount
 
 std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks) {
     const Lookup& lookup = hooks.lookup;
-    const auto say = [&](const std::string& line) { hooks.say(line); };
+    const auto say = [&](const std::string& line) {
+        if (hooks.say) hooks.say(line);
+    };
     const auto say_all = [&](Lines& lines) {
         for (const std::string& line : lines) say(line);
         lines.clear();
