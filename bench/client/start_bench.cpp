@@ -2,6 +2,8 @@
 // from the spawn to its "[app] first frame presented" line; then closes it (SIGTERM) untimed.
 #include <benchmark/benchmark.h>
 
+#include "app/velmar_client/init/init.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -88,5 +90,33 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+namespace {
+
+// The App's own initialisation over the mock arms, without a window or a renderer: the part of
+// start-up the App adds on top of the shell's window and GPU.
+void BM_AppInitMock(benchmark::State& state) {
+    using namespace velmar::protocol_client;
+    InitHooks hooks;
+    hooks.lookup = [](const char* name) -> std::optional<std::string> {
+        if (std::string_view(name) == "VELMAR_LIVE") return "0";
+        return std::nullopt;
+    };
+    std::size_t lines = 0;
+    hooks.say = [&lines](const std::string&) { ++lines; };
+    for (auto _ : state) {
+        App app{velmar::platform::Waker{}, nullptr, nullptr};
+        auto seed = init_app(app, hooks);
+        if (!seed) {
+            state.SkipWithError(seed.error().text.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(seed);
+    }
+    state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AppInitMock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
