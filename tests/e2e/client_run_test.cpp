@@ -318,3 +318,55 @@ TEST(ClientRun, WindowTitleReachesTheWindowManagerAsUtf8) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(std::find(names.begin(), names.end(), "dashboard \u2014 3D previews, flat 1:1 docking"), names.end());
 }
+
+TEST(ClientRun, InitOverTheMockInOrder) {
+    const ClientOutcome run = run_client({});
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(run.exit_code, 0);
+    std::size_t previous = 0;
+    for (const char* line : {"[deck] switch motion: push", "[viewer] DIRECT DRAW", "| cuts: pool (M3;",
+                             "[app] viewer ready (world restoring from the service)\n",
+                             "[access] the team feed is the mock arm", "[app] init complete — entering event loop\n",
+                             "[app] first frame presented\n"}) {
+        const std::size_t at = run.err.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line;
+        previous = at;
+    }
+    EXPECT_FALSE(has(run, "[router]"));
+}
+
+TEST(ClientRun, OfflineModeConflictsEndWithStatusOne) {
+    const std::pair<std::map<std::string, std::optional<std::string>>, std::string> kCases[] = {
+        // Printed as they are.
+        {{{"DASH_REPLAY_HTTP", "127.0.0.1:9000"}}, "\n[app] DASH_REPLAY_HTTP requires DASH_REPLAY and VELMAR_LIVE=0\n"},
+        // Logged at error level.
+        {{{"DASH_CAPTURE", "/tmp/capture"}, {"DASH_REPLAY", "/tmp/corpus"}},
+         "ERROR [velmar_client] [app] DASH_CAPTURE records the LIVE service's dashboards; set VELMAR_LIVE=1 (or unset "
+         "DASH_CAPTURE)"},
+    };
+    for (const auto& [extra, text] : kCases) {
+        const ClientOutcome run = run_client(extra);
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_FALSE(run.saw_frame);
+        EXPECT_TRUE(has(run, text));
+        EXPECT_FALSE(has(run, "[app] init complete"));
+    }
+}
+
+TEST(ClientRun, LiveConfigFailureRefusesInsteadOfRunningTheMock) {
+    // A file where the environment's identity folder belongs: the session and REST configurations fail.
+    const auto home = std::filesystem::temp_directory_path() / ("velmar-e2e-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    std::ofstream(home / "VELMAR_BROKEN") << "not a folder";
+    const ClientOutcome run = run_client({{"VELMAR_LIVE", "1"}, {"VELMAR_ENV", "BROKEN"},
+                                          {"CHAT_URL", "ws://127.0.0.1:9/ws"}, {"REST_URL", "http://127.0.0.1:9"}});
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_FALSE(run.saw_frame);
+    EXPECT_TRUE(has(run, "ERROR [velmar_client] [app] LIVE but the auth config failed: "));
+    EXPECT_TRUE(has(run, "ERROR [velmar_client] [app] LIVE but the REST config failed: "));
+    EXPECT_TRUE(has(run, "ERROR [velmar_client] [app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 "
+                         "runs the mock"));
+    EXPECT_FALSE(has(run, "[app] init complete"));
+}

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <fmt/core.h>
 
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "base/env.hpp"
@@ -167,10 +169,12 @@ std::shared_ptr<platform::FontSystem> FontWarmup::take() {
 }
 
 ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std::shared_ptr<ClientObserver> observer)
-    : start_(std::move(start)), warmup_(std::move(fonts)), observer_(std::move(observer)) {}
+    : start_(std::move(start)), warmup_(std::move(fonts)), observer_(std::move(observer)),
+      app_(std::make_unique<App>(start_.waker, start_.pipeline, start_.ctl)) {}
 
 ClientApp::~ClientApp() {
     if (observer_) observer_->on_root_summary = nullptr;
+    app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
     gpu_.reset();
 }
@@ -184,37 +188,61 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
 
     epoch_ = std::chrono::steady_clock::now();
     root_ = context.root;
-    font_system_ = warmup_ ? warmup_->take() : nullptr;
+    if (!app_->waker) app_->waker = context.waker;
 
-    const RendererSettings settings = read_renderer_settings();
-    ui::GpuSettings gpu_settings;
-    gpu_settings.texture_size_override = settings.tex_max;
-    gpu_settings.wanted_features = settings.perf_gpu ? ui::kFeatureTimestampQuery : 0;
-    gpu_settings.depth = ui::DepthFormat::kDepth32Float;
-    gpu_settings.vsync = true;
-    auto gpu = ui::Gpu::create(root_, gpu_settings);
-    if (!gpu) refuse_start(1, gpu.error().message);
-    gpu_ = std::move(*gpu);
-    renderer_ = std::make_unique<InlineRenderer>(*gpu_, epoch_);
-    renderer_->attach(root_->id(), &gpu_->first_target());
+    InitHooks hooks;
+    hooks.say = say;
+    hooks.fonts = [this] {
+        font_system_ = warmup_ ? warmup_->take() : nullptr;
+        return font_system_;
+    };
+    hooks.start_renderer = [this](const RendererSettings& settings) -> std::expected<ui::RenderHandle*, std::string> {
+        ui::GpuSettings gpu_settings;
+        gpu_settings.texture_size_override = settings.tex_max;
+        gpu_settings.wanted_features = settings.perf_gpu ? ui::kFeatureTimestampQuery : 0;
+        gpu_settings.depth = ui::DepthFormat::kDepth32Float;
+        gpu_settings.vsync = true;
+        auto gpu = ui::Gpu::create(root_, gpu_settings);
+        if (!gpu) return std::unexpected(gpu.error().message);
+        gpu_ = std::move(*gpu);
+        renderer_ = std::make_unique<InlineRenderer>(*gpu_, epoch_);
+        renderer_->attach(root_->id(), &gpu_->first_target());
+        return renderer_.get();
+    };
+    hooks.make_hud = [this](bool threaded) {
+        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
+    };
+    hooks.root_window_id = root_->id();
+    const auto [width, height] = root_->inner_size();
+    hooks.width = width;
+    hooks.height = height;
+    hooks.scale = root_->scale_factor();
+    hooks.monitor_period = platform::monitor_frame_period(*root_);
 
-    ui::RunnerSeed seed;
-    seed.root.clock = ui::ClockKind::kPaced;
-    seed.root.frame_period = std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
-    seed.render = renderer_.get();
-    if (settings.perf) {
-        hud_ = std::make_unique<ui::PerfHud>(renderer_->is_threaded(), observer_ ? &observer_->tallies() : nullptr);
-        if (observer_) {
-            const float period = seed.root.frame_period;
-            observer_->on_root_summary = [period](const ui::AnimationSummary& summary) {
-                say(ui::animation_summary_line(summary, period));
-            };
+    auto seed = init_app(*app_, hooks);
+    if (!seed) {
+        if (seed.error().printed) {
+            say(seed.error().text);
+            std::fflush(stderr);
+            std::_Exit(1);
         }
+        refuse_start(1, seed.error().text);
+    }
+
+    ui::RunnerSeed runner;
+    runner.root.clock = seed->wall_clock ? ui::ClockKind::kPaced : ui::ClockKind::kFixed;
+    runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0) : 0.0f;
+    runner.root.frame_period = std::chrono::duration<float>(app_->frame_period).count();
+    runner.render = renderer_.get();
+    if (app_->hud && observer_) {
+        const float period = runner.root.frame_period;
+        observer_->on_root_summary = [period](const ui::AnimationSummary& summary) {
+            say(ui::animation_summary_line(summary, period));
+        };
     }
     if (observer_) observer_->root = root_->id();
     initialised_ = true;
-    say("[app] init complete — entering event loop");
-    return seed;
+    return runner;
 }
 
 std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant, bool) {
@@ -257,7 +285,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
     if (!root_ || window != root_->id()) return;
     const Instant ended = std::chrono::steady_clock::now();
-    if (hud_ && mode != 0) {
+    if (app_->hud && mode != 0) {
         ui::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
         record.raster = renderer_->last_draw_ms();
@@ -265,7 +293,7 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
         record.interval = frame_interval_ms_;
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
-        hud_->end_frame(record, true, 0);
+        app_->hud->end_frame(record, true, 0);
     }
     last_frame_end_ = ended;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The client's application as the window shell drives it, in its first form: it owns the GPU
-// and an inline renderer, opens the root window's target, clears every window to the theme's
-// background, and ends the loop when the root window is closed. The full App (slots, panes, the
-// pump and its deadline fold) grows inside this shape.
+// The client's application as the window shell drives it: it holds the App, runs its
+// initialisation on the first resume, owns the GPU and an inline renderer (the root's render
+// executor until the dashboard renderer lands), clears every window to the theme's background,
+// and ends the loop when the root window is closed.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmar_client/app/app.hpp"
 #include "platform/fonts.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
@@ -81,6 +82,7 @@ public:
 
     std::uint64_t frames() const noexcept { return serial_; }
     const platform::FontSystem* fonts() const noexcept { return font_system_.get(); }
+    const App& app() const noexcept { return *app_; }
 
 private:
     void quit();
@@ -88,7 +90,7 @@ private:
     ui_shell_gfx::AppStart start_;
     std::shared_ptr<FontWarmup> warmup_;
     std::shared_ptr<ClientObserver> observer_;
-    std::unique_ptr<ui_shell_gfx::PerfHud> hud_;
+    std::unique_ptr<App> app_;
     std::optional<Instant> last_frame_start_, last_frame_end_;
     float last_prepare_ms_ = 0.0f;
     float frame_interval_ms_ = 0.0f, frame_between_ms_ = 0.0f;

@@ -1,0 +1,57 @@
+#include "app/velmar_client/app/app.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/core.h>
+
+#include "base/panic.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "shell/ui_shell_gfx/perf_hud.hpp"
+
+namespace velmar::protocol_client {
+
+namespace {
+
+std::uint32_t scaled(float logical, float scale) {
+    const double pixels = std::round(static_cast<double>(logical) * scale);
+    return static_cast<std::uint32_t>(std::clamp(pixels, 0.0, double{std::numeric_limits<std::uint32_t>::max()}));
+}
+
+}  // namespace
+
+const SatelliteSpec& satellite_spec(SatelliteKind kind) {
+    static constexpr std::array<SatelliteSpec, kSatelliteCount> kSpecs = {{
+        {SatelliteKind::kBrowser, "Dashboards", "browser", 900, 560, 560, 340, 120, 90},
+        {SatelliteKind::kAssistant, "Platform AI", "assistant", 1000, 800, 560, 400, 160, 120},
+        {SatelliteKind::kAgentCreator, "Agent Creator", "agent creator", 1000, 800, 560, 400, 200, 160},
+        {SatelliteKind::kInspector, "Event", "inspector", 560, 460, 360, 240, 200, 160},
+        {SatelliteKind::kEditor, "Edit", "editor", 900, 640, 320, 240, 240, 200},
+        {SatelliteKind::kTeams, "Teams & people", "teams", 900, 620, 560, 380, 240, 140},
+    }};
+    return kSpecs[static_cast<std::size_t>(kind)];
+}
+
+App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_pool_in,
+         std::shared_ptr<ui_shell::WorkerPool> ctl_pool_in)
+    : waker(std::move(waker_in)), worker_pool(std::move(worker_pool_in)), ctl_pool(std::move(ctl_pool_in)) {}
+
+App::~App() = default;
+
+RootDriver& App::root_driver_for(std::string_view operation) {
+    if (!root_driver) [[unlikely]]
+        panic(fmt::format("{} after init", operation));
+    return *root_driver;
+}
+
+std::uint64_t App::create_window(const SatelliteSpec& spec, float scale) {
+    const std::uint64_t number = ++next_satellite_request;
+    pending_satellites.push_back(SatelliteRequest{number, spec});
+    window_requests.push_back(WindowRequest{number, std::string(spec.title), scaled(spec.width, scale),
+                                            scaled(spec.height, scale), scaled(spec.min_width, scale),
+                                            scaled(spec.min_height, scale), spec.dx, spec.dy});
+    return number;
+}
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,147 @@
+#pragma once
+// The App: the one record that holds the client on the frame thread. The shell builds it over
+// the mock arms before its event loop starts; `init` (init/init.hpp) completes it on the first
+// resume. Neighbours that are not built yet are absent here and their steps say so once.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/init/environment.hpp"
+#include "app/velmar_client/live/live_services.hpp"
+#include "platform/event_loop.hpp"
+#include "platform/window.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+namespace velmar::ui_shell_gfx {
+class PerfHud;
+class RenderHandle;
+}  // namespace velmar::ui_shell_gfx
+
+namespace velmar::protocol_client {
+
+using RedrawReasons = std::vector<std::string>;
+
+enum class FeedArm : std::uint8_t { kMock = 0, kLive = 1, kReplay = 2 };
+
+// The six service slots in the order the live swap takes them.
+enum class SlotKind : std::uint8_t { kHub = 0, kAgent, kAsset, kTeam, kData, kWire };
+inline constexpr std::size_t kSlotCount = 6;
+
+struct DashboardWindow {
+    std::unique_ptr<ViewerPort> viewer;       // absent until the viewer is built
+    std::unique_ptr<DeckPort> deck;           // the root window's only
+    std::unique_ptr<HostedPanePort> hosted;   // when it hosts the dashboard pane
+    RedrawReasons redraw;
+    float refresh_period = 0.0f;  // the monitor's, as read
+};
+
+// The tool windows, in their fixed order.
+enum class SatelliteKind : std::uint8_t { kBrowser = 0, kAssistant, kAgentCreator, kInspector, kEditor, kTeams };
+inline constexpr std::size_t kSatelliteCount = 6;
+
+struct SatelliteSpec {
+    SatelliteKind kind = SatelliteKind::kBrowser;
+    std::string_view title, identifier;
+    float width = 0, height = 0, min_width = 0, min_height = 0;
+    std::int32_t dx = 0, dy = 0;  // from the root's top-left corner, physical pixels
+};
+const SatelliteSpec& satellite_spec(SatelliteKind kind);
+
+struct SatelliteWindow {
+    std::unique_ptr<ToolPanePort> pane;
+    bool shown = false;
+    RedrawReasons redraw;
+};
+
+struct SatelliteRequest {
+    std::uint64_t number = 0;
+    SatelliteSpec spec;
+};
+// A window the shell is to create: the attributes with the size already at the root's scale.
+struct WindowRequest {
+    std::uint64_t number = 0;
+    std::string title;
+    std::uint32_t width = 0, height = 0, min_width = 0, min_height = 0;
+    std::int32_t dx = 0, dy = 0;
+};
+
+struct RootDriver {
+    std::optional<std::uint64_t> stall_ms;
+    std::optional<double> phase_ms;
+    bool golden = false;  // a golden run plan exists
+    Fonts fonts;
+    platform::Waker waker;
+    ui_shell_gfx::RenderHandle* render = nullptr;
+    std::shared_ptr<ui_shell_gfx::PerfHud> hud;
+    std::shared_ptr<ui_shell::WorkerPool> worker_pool;
+    bool threaded = false;
+    bool renderer_settings = true;  // the settings reader always sets it
+    bool phase_loop = false;
+    std::uint32_t modifiers = 0;  // Shift 0x4, Control 0x20, Alt 0x100
+    std::function<void()> apply_renderer_fonts;  // the root renderer re-applies its fonts
+};
+
+class App {
+public:
+    // Every slot on its mock arm, no session, router, persistence host or root driver.
+    App(platform::Waker waker, std::shared_ptr<ui_shell::WorkerPool> worker_pool,
+        std::shared_ptr<ui_shell::WorkerPool> ctl_pool);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The root driver for an operation that runs only after init; its absence is a broken
+    // invariant named "<operation> after init".
+    RootDriver& root_driver_for(std::string_view operation);
+
+    // Size, font and motion everywhere at once; a call that changes nothing touches nothing.
+    void apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_motion, std::string_view reason);
+    void set_theme(std::uint64_t index, std::string_view reason);
+
+    // Numbers the request (the first is 1), records it and queues the window's creation.
+    std::uint64_t create_window(const SatelliteSpec& spec, float scale);
+
+    // Services and routing.
+    std::string env_name;
+    bool live = false;
+    std::array<FeedArm, kSlotCount> slot_arms{};
+    std::unique_ptr<LiveServices> live_services;  // the session, REST pools and router, once live
+
+    // Pools and waking.
+    platform::Waker waker;
+    std::shared_ptr<ui_shell::WorkerPool> worker_pool;
+    std::shared_ptr<ui_shell::WorkerPool> ctl_pool;
+
+    // Windows and panes.
+    std::vector<DashboardWindow> windows;
+    std::optional<RootDriver> root_driver;
+    std::array<std::optional<SatelliteWindow>, kSatelliteCount> satellites;
+    std::vector<WindowRequest> window_requests;
+    std::vector<SatelliteRequest> pending_satellites;
+    std::uint64_t next_satellite_request = 0;
+
+    std::unique_ptr<PersistHostPort> persist_host;
+
+    // Look, HUD and timing.
+    std::shared_ptr<LookCell> look = std::make_shared<LookCell>();
+    std::shared_ptr<ui_shell_gfx::PerfHud> hud;
+    std::chrono::nanoseconds frame_period{0};
+
+    // Held for the neighbours that take them when they land.
+    ViewerSwitches viewer_switches;
+    DriverSwitches driver_switches;
+    MockRows mock_rows;
+    std::string demo_today;
+};
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,55 @@
+#pragma once
+// The look: text size, font family and motion, held once in the App's shared cell and changed
+// only by App::apply_look; the theme lives in each viewer and follows the root viewer's.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "ui/tabpane/tab_style.hpp"
+
+namespace velmar::platform {
+class FontSystem;
+}
+
+namespace velmar::protocol_client {
+
+struct LookCell {
+    std::uint64_t ui_size = 1;  // 0 small, 1 medium, 2 large
+    std::uint64_t font = 0;     // a row of kFontChoices
+    std::uint64_t changes = 0;  // +1 for size or font, +1 more for motion; panes compare it
+    bool reduced_motion = false;
+};
+
+struct FontChoice {
+    std::string_view name;  // as the workspace records it
+    std::string_view proportional, monospaced;
+};
+inline constexpr std::array<FontChoice, 3> kFontChoices = {{
+    {"IBM Plex Sans", "IBM Plex Sans", "JetBrains Mono"},
+    {"Geist", "Geist", "Geist Mono"},
+    {"System default", "Arial", "Courier New"},
+}};
+inline constexpr std::array<std::string_view, 3> kThemeNames = {"Light", "Dark", "Terminal"};
+inline constexpr std::array<std::string_view, 3> kSizeWords = {"S", "M", "L"};
+
+void install_font_choice(platform::FontSystem& fonts, std::uint64_t font);
+
+// The viewer's 24 text-scale values for a UI size (held to 2).
+std::array<float, 24> text_scale(std::uint64_t ui_size);
+
+// The tab panes' header style for the look's current size and motion.
+tabpane::TabStyle tab_strip_style(const LookCell& look);
+
+// The workspace record's words read back: (size, font, reduced motion, theme or none).
+struct RestoredLook {
+    std::uint64_t ui_size = 1;
+    std::uint64_t font = 0;
+    bool reduced_motion = false;
+    std::optional<std::uint64_t> theme;
+};
+struct WorkspaceLook;
+RestoredLook restored_look(const WorkspaceLook& record);
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,137 @@
+#include "app/velmar_client/init/environment.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/settings.hpp"
+#include "base/env.hpp"
+#include "base/unicode.hpp"
+#include "net/session/text.hpp"
+#include "ui/ui_dates/civil_date.hpp"
+
+namespace velmar::protocol_client {
+
+namespace {
+
+bool equals_no_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::optional<std::string_view> view(const std::optional<std::string>& value) {
+    return value ? std::optional<std::string_view>(*value) : std::nullopt;
+}
+
+}  // namespace
+
+Environment choose_environment(std::string_view default_name, std::optional<std::string_view> env_value,
+                               std::optional<std::string_view> live_value) {
+    std::string_view fallback = unicode::trim(default_name);
+    if (fallback.empty()) fallback = "DEV";
+    Environment chosen;
+    const std::string_view named = env_value ? unicode::trim(*env_value) : std::string_view{};
+    chosen.name = std::string(named.empty() ? fallback : named);
+    const std::string_view live = live_value ? unicode::trim(*live_value) : std::string_view{};
+    chosen.live = live.empty() ? !equals_no_case(fallback, "dev") : live == "1";
+    return chosen;
+}
+
+ReplaySource parse_host_port(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon != std::string_view::npos && colon != 0) {
+        if (auto port = parse_unsigned_strict(unicode::trim(text.substr(colon + 1)), 16))
+            return HostPort{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(std::max<std::uint64_t>(*port, 1))};
+    }
+    return ReplayDirectory{std::string(text)};
+}
+
+std::size_t data_workers_from(std::optional<std::string_view> text) {
+    if (!text || !session::is_valid_utf8(*text)) return 100;
+    const auto count = parse_unsigned_strict(unicode::trim(*text), 64);
+    if (!count) return 100;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(*count, 1, 128));
+}
+
+OfflineSwitches offline_switches_from(std::optional<std::string_view> replay, std::optional<std::string_view> capture,
+                                      std::optional<std::string_view> replay_http,
+                                      std::optional<std::string_view> capture_passive) {
+    OfflineSwitches switches;
+    if (replay && session::is_valid_utf8(*replay) && !unicode::trim(*replay).empty())
+        switches.replay = std::string(unicode::trim(*replay));
+    if (capture && !capture->empty()) switches.capture = std::string(*capture);
+    if (replay_http && session::is_valid_utf8(*replay_http)) switches.replay_http = std::string(*replay_http);
+    switches.capture_passive = capture_passive && *capture_passive == "1";
+    return switches;
+}
+
+OfflineSwitches read_offline_switches() {
+    const auto replay = env::get("DASH_REPLAY");
+    const auto capture = env::get("DASH_CAPTURE");
+    const auto replay_http = env::get("DASH_REPLAY_HTTP");
+    const auto passive = env::get("DASH_CAPTURE_PASSIVE");
+    return offline_switches_from(view(replay), view(capture), view(replay_http), view(passive));
+}
+
+std::expected<void, Refusal> check_offline_modes(const OfflineSwitches& switches, bool live) {
+    if (switches.replay_http && (!switches.replay || live))
+        return std::unexpected(Refusal{"[app] DASH_REPLAY_HTTP requires DASH_REPLAY and VELMAR_LIVE=0", true});
+    if (switches.capture_passive && !switches.capture)
+        return std::unexpected(Refusal{"[app] DASH_CAPTURE_PASSIVE=1 requires DASH_CAPTURE=<directory>", true});
+    if (switches.replay && live)
+        return std::unexpected(Refusal{"[app] DASH_REPLAY and VELMAR_LIVE=1 together name two truths -- unset one"});
+    if (switches.capture && !live)
+        return std::unexpected(Refusal{
+            "[app] DASH_CAPTURE records the LIVE service's dashboards; set VELMAR_LIVE=1 (or unset DASH_CAPTURE)"});
+    return {};
+}
+
+PersistArm persist_arm(const OfflineSwitches& switches, bool live) {
+    if (live) return PersistArm::kLive;
+    return switches.replay ? PersistArm::kReplay : PersistArm::kMock;
+}
+
+std::string_view persist_arm_name(PersistArm arm) {
+    switch (arm) {
+    case PersistArm::kLive: return "live";
+    case PersistArm::kReplay: return "replay";
+    case PersistArm::kMock: return "mock";
+    }
+    return "mock";
+}
+
+MockRows mock_rows_from(std::optional<std::string_view> text) {
+    MockRows rows;
+    if (!text || !session::is_valid_utf8(*text)) return rows;
+    const auto copies = parse_unsigned_strict(unicode::trim(*text), 64);
+    if (!copies) return rows;
+    if (*copies > kMaxMockRows) {
+        rows.copies = kMaxMockRows;
+        rows.line = fmt::format("[app] mock rows x{} (DASH_MOCK_ROWS={} is past the range 1..={}; held to {})", kMaxMockRows,
+                                unicode::trim(*text), kMaxMockRows, kMaxMockRows);
+        return rows;
+    }
+    rows.copies = std::max<std::uint64_t>(*copies, 1);
+    rows.line = fmt::format("[app] mock rows x{} (DASH_MOCK_ROWS)", rows.copies);
+    return rows;
+}
+
+DemoToday demo_today_from(std::optional<std::string_view> text, std::string_view clock_digits) {
+    if (!text) return {std::string(clock_digits), {}};
+    if (ui_dates::parse_date_digits(*text)) return {std::string(*text), {}};
+    return {std::string(clock_digits),
+            fmt::format("[app] DASH_TODAY={:?} names no calendar date (YYYYMMDD) -- today is the clock's {}", *text,
+                        clock_digits)};
+}
+
+std::string clock_date_digits() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return fmt::format("{:04}{:02}{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,220 @@
+#include "app/velmar_client/init/init.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/endpoints.hpp"
+#include "base/env.hpp"
+#include "base/unicode.hpp"
+#include "base/log.hpp"
+#include "base/panic.hpp"
+#include "net/session/text.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::protocol_client {
+
+namespace {
+
+// Other subsystems recognise the root window by this id; only the first setting counts.
+std::atomic<std::uint64_t> g_root_window{0};
+
+std::optional<std::string> unicode(const Lookup& lookup, const char* name) {
+    auto value = lookup(name);
+    if (value && !session::is_valid_utf8(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string_view> view(const std::optional<std::string>& value) {
+    return value ? std::optional<std::string_view>(*value) : std::nullopt;
+}
+
+std::string_view arm_word(FeedArm arm) { return arm == FeedArm::kLive ? "live" : "mock"; }
+
+}  // namespace
+
+std::string not_built_line(std::string_view what) { return fmt::format("[app] not built yet: {} -- left out", what); }
+
+std::uint64_t root_window_cell() { return g_root_window.load(); }
+
+std::vector<SatelliteKind> satellite_plan(const std::array<bool, kSatelliteCount>& pane_exists, bool browser_in_scene) {
+    std::vector<SatelliteKind> plan;
+    for (std::size_t kind = 0; kind < kSatelliteCount; ++kind) {
+        if (kind == 0 && browser_in_scene) continue;
+        if (pane_exists[kind]) plan.push_back(static_cast<SatelliteKind>(kind));
+    }
+    return plan;
+}
+
+std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks) {
+    const Lookup& lookup = hooks.lookup;
+    const auto say = [&](const std::string& line) {
+        if (hooks.say) hooks.say(line);
+    };
+    const auto say_all = [&](Lines& lines) {
+        for (const std::string& line : lines) say(line);
+        lines.clear();
+    };
+    Lines lines;
+
+    // 1. Fonts: one font system for every pane, the viewer and the renderer.
+    const Fonts fonts = hooks.fonts ? hooks.fonts() : nullptr;
+
+    // 2. Renderer settings, then the three switches read here.
+    RendererSettings settings =
+        renderer_settings_from(view(lookup("DASH_TEX_MAX")), view(lookup("DASH_LOD_K")), view(lookup("DASH_LOD_MS")),
+                               view(lookup("DASH_LOD_G")), view(lookup("DASH_PERF")), view(lookup("DASH_GPU_BRACKET")));
+    adjust_renderer_settings(settings, lookup, lines);
+    say_all(lines);
+
+    // 3. Render executor.
+    ui_shell_gfx::RenderHandle* render = nullptr;
+    if (hooks.start_renderer) {
+        auto started = hooks.start_renderer(settings);
+        if (!started) return std::unexpected(Refusal{started.error()});
+        render = *started;
+    }
+    const bool threaded = render && render->is_threaded();
+
+    // 4. Service selection.
+    const auto env_value = unicode(lookup, "VELMAR_ENV");
+    const auto live_value = unicode(lookup, "VELMAR_LIVE");
+    const Environment environment = choose_environment(kDefaultEnvironment, view(env_value), view(live_value));
+    app.env_name = environment.name;
+    app.live = environment.live;
+
+    // 5. Offline modes, refused before anything starts.
+    const OfflineSwitches offline = offline_switches_from(view(lookup("DASH_REPLAY")), view(lookup("DASH_CAPTURE")),
+                                                          view(lookup("DASH_REPLAY_HTTP")),
+                                                          view(lookup("DASH_CAPTURE_PASSIVE")));
+    if (auto checked = check_offline_modes(offline, app.live); !checked) return std::unexpected(checked.error());
+    const bool replay_directory =
+        offline.replay && std::holds_alternative<ReplayDirectory>(parse_host_port(*offline.replay));
+    if (offline.capture || replay_directory)
+        say(not_built_line("the repository guard (the DASH_CAPTURE and DASH_REPLAY directories are not judged)"));
+
+    // 6. Live swap: before any pane, so that every pane hosts the App's one live feed.
+    if (app.live) {
+        LiveSwapInput input;
+        input.env_name = app.env_name;
+        input.session_endpoint = session_endpoint_from(app.env_name, view(unicode(lookup, "CHAT_URL")));
+        input.rest_endpoint = rest_endpoint_from(app.env_name, view(unicode(lookup, "REST_URL")));
+        input.data_workers = lookup("DASH_DATA_WORKERS");
+        input.prep_limit = lookup("DASH_DATA_PREP_LIMIT");
+        input.ctl_pool = app.ctl_pool;
+        if (app.waker) input.wake = [waker = app.waker](std::uint32_t code) { waker.post(code); };
+        input.extra_ca_file = hooks.extra_ca_file;
+        input.registration_wait = hooks.registration_wait;
+        auto live = go_live(input, say);
+        if (!live) return std::unexpected(live.error());
+        app.live_services = std::move(*live);
+        say(not_built_line("the live arms of the hub, agent, asset, team, data and wire slots, the rpc slot, the live "
+                           "dashboard service and the user directory (their session, REST pools and pump jobs wait in "
+                           "the App)"));
+        if (offline.capture) say(not_built_line("the dashboard service's capture writer (DASH_CAPTURE records nothing)"));
+    }
+
+    // 7. The worker pool for the feeds that run heavy steps off the frame thread.
+    if (app.worker_pool) say(not_built_line("the agent, data and wire feeds and the hub listener (the worker pool waits)"));
+
+    // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
+    say(not_built_line("the shared pane infrastructure (host context, icon set, pane kinds, root tab pane)"));
+    say(not_built_line("the root dashboard viewer"));
+    say(not_built_line("the assistant panes (Platform AI, Agent Creator)"));
+    say(not_built_line("the inspector (Event) window"));
+    say(not_built_line("the specification editor"));
+    say(not_built_line("the Teams & people window"));
+    const auto motion = lookup("DASH_DECK_MOTION");
+    const bool slide_fade = motion && unicode::trim(*motion) == "fade";
+    say(not_built_line("the deck"));
+    say(not_built_line("the hub card"));
+    say(not_built_line("the Studio card (Run, Define, Data, Wire)"));
+
+    // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
+    say(fmt::format("[deck] switch motion: {} (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
+                    slide_fade ? "slide-fade" : "push"));
+
+    // 19. Viewer switches, held for the viewer.
+    app.viewer_switches = read_viewer_switches(lookup, static_cast<bool>(app.worker_pool), lines);
+    say_all(lines);
+
+    // 20. Persistence host of the chosen arm; the mock arm's data service takes the mock rows and
+    // the demo date.
+    const PersistArm arm = persist_arm(offline, app.live);
+    if (arm == PersistArm::kMock) {
+        app.mock_rows = mock_rows_from(view(unicode(lookup, "DASH_MOCK_ROWS")));
+        if (!app.mock_rows.line.empty()) say(app.mock_rows.line);
+    }
+    const DemoToday today = demo_today_from(view(lookup("DASH_TODAY")), clock_date_digits());
+    app.demo_today = today.digits;
+    if (!today.line.empty()) say(today.line);
+    say(not_built_line(fmt::format("the persistence host on its {} arm", persist_arm_name(arm))));
+    say("[app] viewer ready (world restoring from the service)");
+
+    // 21-24. Stall injection, golden run, HUD, animation phase.
+    app.driver_switches = read_driver_switches(lookup, lines);
+    say_all(lines);
+    if (lookup("DASH_GOLDEN")) say(not_built_line("the golden run plan (DASH_GOLDEN is set)"));
+    if (app.driver_switches.perf_hud && hooks.make_hud) app.hud = hooks.make_hud(threaded);
+
+    // 25. Root driver.
+    RootDriver driver;
+    driver.stall_ms = app.driver_switches.stall_ms;
+    driver.phase_ms = app.driver_switches.phase_ms;
+    driver.fonts = fonts;
+    driver.waker = app.waker;
+    driver.render = render;
+    driver.hud = app.hud;
+    driver.worker_pool = app.worker_pool;
+    driver.threaded = threaded;
+    driver.phase_loop = app.driver_switches.phase_loop;
+    app.root_driver = std::move(driver);
+
+    // 26. Frame period: the monitor's, never below 1/240 s.
+    std::uint64_t unset = 0;
+    g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
+    const float period = std::max(hooks.monitor_period, 0.004166667f);
+    app.frame_period = std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(period * 1e9)));
+
+    // 28. The root window, first of `windows`.
+    DashboardWindow root;
+    root.refresh_period = hooks.monitor_period;
+    app.windows.push_back(std::move(root));
+
+    // 29. Workspace look: from the record when the host exists, else medium, the first font, full motion.
+    if (app.persist_host) {
+        const WorkspaceLook record = app.persist_host->workspace_look();
+        const RestoredLook restored = restored_look(record);
+        DashboardWindow& window = app.windows.front();
+        if (record.grid && window.viewer && !window.viewer->grid()) window.viewer->set_grid_layout();
+        if (restored.theme) app.set_theme(*restored.theme, "damage");
+        app.apply_look(restored.ui_size, restored.font, restored.reduced_motion, "damage");
+    } else {
+        app.apply_look(1, 0, false, "damage");
+    }
+
+    // 31. Satellite windows for the panes that exist.
+    const bool browser_in_scene = app.driver_switches.browser_layer;
+    if (browser_in_scene) say("[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer");
+    const std::array<bool, kSatelliteCount> panes{};  // the browser, assistants and tool windows are not built yet
+    for (SatelliteKind kind : satellite_plan(panes, browser_in_scene)) app.create_window(satellite_spec(kind), hooks.scale);
+    say(fmt::format("[access] the team feed is the {} arm (Settings -> Teams & people… opens the window)",
+                    arm_word(app.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)])));
+
+    // 32-33.
+    say("[app] init complete — entering event loop");
+    VELMAR_ASSERT(app.root_driver.has_value(), "just built");
+    RootRunnerSeed seed;
+    seed.fixed_step_ms = app.driver_switches.phase_ms;
+    seed.render = render;
+    seed.width = hooks.width;
+    seed.height = hooks.height;
+    seed.scale = hooks.scale;
+    seed.monitor_period = hooks.monitor_period;
+    return seed;
+}
+
+}  // namespace velmar::protocol_client

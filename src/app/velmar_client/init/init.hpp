@@ -1,0 +1,60 @@
+#pragma once
+// App initialisation: turns the App the shell built over the mock arms into the running client,
+// in a fixed order of steps (each later step relies on the earlier ones), and answers what the
+// shell's root runner starts from. Informational lines go to `say`; a refusal comes back as a
+// value and the caller ends the process with status 1.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/app/app.hpp"
+
+namespace velmar::protocol_client {
+
+struct InitHooks {
+    Lookup lookup = process_environment();
+    std::function<void(const std::string&)> say;
+    std::function<Fonts()> fonts;  // the embedded fonts, loaded
+    // Starts the root's render executor from the settings.
+    std::function<std::expected<ui_shell_gfx::RenderHandle*, std::string>(const RendererSettings&)> start_renderer;
+    // The performance HUD for DASH_PERF=1, given whether the render executor is threaded.
+    std::function<std::shared_ptr<ui_shell_gfx::PerfHud>(bool threaded)> make_hud;
+    // The root window as the shell created it.
+    std::uint64_t root_window_id = 0;
+    std::uint32_t width = 0, height = 0;  // physical pixels
+    float scale = 1.0f;
+    float monitor_period = 1.0f / 60.0f;  // seconds, as the monitor reports it
+    // Tests only: trust the loopback backend's certificate, shorten the sign-in wait.
+    std::filesystem::path extra_ca_file;
+    std::chrono::milliseconds registration_wait = session::kRegistrationWait;
+};
+
+// What the root runner starts from.
+struct RootRunnerSeed {
+    std::optional<double> fixed_step_ms;
+    std::vector<std::string> redraw{"damage", "sweep"};
+    bool wall_clock = true;
+    std::int32_t wait_mode = 0;  // 2 during a golden run
+    float nominal_interval = 1.0f / 60.0f;
+    std::uint32_t width = 0, height = 0;
+    float scale = 1.0f;
+    float monitor_period = 0.0f;  // as read, not raised
+    ui_shell_gfx::RenderHandle* render = nullptr;
+    bool renderer_settings = true;
+};
+
+std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks);
+
+// The satellites requested at init, in order, for the panes that exist.
+std::vector<SatelliteKind> satellite_plan(const std::array<bool, kSatelliteCount>& pane_exists, bool browser_in_scene);
+
+// The root window's id as init recorded it (0 before); set once per process.
+std::uint64_t root_window_cell();
+
+// The one line of a step whose neighbour is not built yet.
+std::string not_built_line(std::string_view what);
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,115 @@
+#include "app/velmar_client/live/live_services.hpp"
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/settings.hpp"
+#include "base/log.hpp"
+#include "net/session/text.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::protocol_client {
+
+namespace {
+
+constexpr std::string_view kTarget = "velmar_client";
+
+std::uint32_t wake_code(ui_shell_gfx::UserWake wake) { return static_cast<std::uint32_t>(wake); }
+
+session::RestConfig with_workers(const session::RestConfig& config, std::size_t workers) {
+    session::RestConfig copy = config;
+    copy.workers = workers;
+    return copy;
+}
+
+}  // namespace
+
+void PumpJob::operator()(std::move_only_function<void()> job) const {
+    pool_->submit(ui_shell::PoolJob{.lane = std::string(component_),
+                                    .label = label_,
+                                    .body = [job = std::move(job)](const ui_shell::WakeHook&) mutable { job(); },
+                                    .on_failure = {}},
+                  /*replace=*/false);
+}
+
+std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInput& input,
+                                                              const std::function<void(const std::string&)>& say) {
+    auto auth = session::AuthConfig::from_env(input.session_endpoint, input.env_name);
+    auto rest = session::RestConfig::create(input.rest_endpoint, input.env_name);
+    if (!auth || !rest) {
+        if (!auth) log::error(kTarget, "[app] LIVE but the auth config failed: {}", auth.error());
+        if (!rest) log::error(kTarget, "[app] LIVE but the REST config failed: {}", rest.error());
+        return std::unexpected(Refusal{"[app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 runs the mock"});
+    }
+    auth->extra_ca_file = input.extra_ca_file;
+    rest->extra_ca_file = input.extra_ca_file;
+
+    auto live = std::make_unique<LiveServices>();
+    live->session.emplace(session::AuthSession::spawn(std::move(*auth), input.registration_wait));
+
+    const std::size_t workers = data_workers_from(input.data_workers);
+    say(fmt::format("[rest] data pool: {} worker(s) (DASH_DATA_WORKERS)", workers));
+    if (input.prep_limit && !session::is_valid_utf8(*input.prep_limit))
+        return std::unexpected(Refusal{fmt::format("invalid DASH_DATA_PREP_LIMIT: {:?}", *input.prep_limit)});
+    const auto limit = read_prep_limit(input.prep_limit ? std::optional<std::string_view>(*input.prep_limit) : std::nullopt);
+    if (!limit) return std::unexpected(Refusal{limit.error()});
+    if (limit->limit) {
+        say(fmt::format("[rest] data response admission: {} (DASH_DATA_PREP_LIMIT; default 4)", *limit->limit));
+        live->data_pool.emplace(session::RestPool::start(with_workers(*rest, workers), *limit->limit));
+    } else {
+        say("[rest] data response admission: unlimited (DASH_DATA_PREP_LIMIT=-1)");
+        live->data_pool.emplace(session::RestPool::start_ungated(with_workers(*rest, workers)));
+    }
+
+    for (std::size_t slot = 0; slot < kLiveSlots.size(); ++slot)
+        live->slot_pools[slot].emplace(session::RestPool::start_ungated(with_workers(*rest, kLiveSlots[slot].rest_workers)));
+    if (input.wake)
+        live->slot_pools[0]->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kRest)); });
+
+    live->dashboard_pool.emplace(session::RestPool::start_ungated(*rest));
+    if (input.wake)
+        live->session->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kSocket)); });
+
+    // The lanes in this order; the indices the App keeps follow from it.
+    Router& router = live->router;
+    LaneIndices& lanes = live->lanes;
+    std::string line;
+    const auto lane = [&](std::string_view name, std::vector<std::string> keys) {
+        const std::size_t index = router.register_lane(name, std::move(keys), line);
+        say(line);
+        return index;
+    };
+    lanes.dashboard = lane("dashboard", {"asset", "admin"});
+    lanes.hub = lane("hub", {"agent", "sessionEvents", "channel", "admin", "schedulerEvents"});
+    lanes.agent = lane("agent", {"agent"});
+    lanes.asset = lane("asset", {"asset", "admin"});
+    lanes.team = lane("team", {"admin"});
+    lanes.data = lane("data", {});
+    lanes.wire = lane("wire", {"schedulerEvents"});
+    lanes.rpc = lane("rpc", {});
+    router.add_key(lanes.data, "data/");
+    router.add_event_type(lanes.data, "DataChanged");
+
+    if (!input.ctl_pool)
+        return std::unexpected(Refusal{
+            "[app] LIVE but the app has no control-plane pool -- the fed shells' pumps ride it; refusing to start"});
+    for (std::size_t slot = 0; slot < kLiveSlots.size(); ++slot)
+        if (!kLiveSlots[slot].component.empty())
+            live->pump_jobs[slot].emplace(input.ctl_pool, kLiveSlots[slot].component, kLiveSlots[slot].job_label);
+
+    say(fmt::format("[app] LIVE: production service, env {} -- signing in… (the one-session spine drains here)",
+                    input.env_name));
+
+    auto users = session::RestConfig::create(input.rest_endpoint, input.env_name);
+    if (!users) {
+        say(fmt::format("[app] the user service's REST config failed ({}); avatars keep their initials", users.error()));
+    } else {
+        users->extra_ca_file = input.extra_ca_file;
+        live->user_pool.emplace(session::RestPool::start_ungated(*users));
+        if (input.wake)
+            live->user_pool->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kUsers)); });
+    }
+    return live;
+}
+
+}  // namespace velmar::protocol_client

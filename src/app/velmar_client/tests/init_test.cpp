@@ -1,0 +1,253 @@
+// App initialisation over the mock arms and over the loopback backend: the order of its lines,
+// the satellite requests, the runner seed, and the live arm's refusals (never a fall-back).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/velmar_client/init/init.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/app_fakes.hpp"
+#include "tests/support/loopback_backend.hpp"
+
+using namespace velmar::protocol_client;
+using namespace velmar::test_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct InitRun {
+    std::vector<std::string> lines;
+    std::expected<RootRunnerSeed, Refusal> seed = std::unexpected(Refusal{"not run"});
+};
+
+InitHooks hooks_for(std::map<std::string, std::string> variables, std::vector<std::string>& lines) {
+    InitHooks hooks;
+    hooks.lookup = lookup_from(std::move(variables));
+    hooks.say = [&lines](const std::string& line) { lines.push_back(line); };
+    hooks.root_window_id = 7;
+    hooks.width = 1600;
+    hooks.height = 900;
+    hooks.scale = 2.0f;
+    hooks.monitor_period = 1.0f / 60.0f;
+    hooks.registration_wait = 2s;
+    return hooks;
+}
+
+// Index of the first line that begins with `start`; the line count when there is none.
+std::size_t line_at(const std::vector<std::string>& lines, std::string_view start) {
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+    return static_cast<std::size_t>(found - lines.begin());
+}
+
+std::shared_ptr<velmar::ui_shell::WorkerPool> small_pool(std::string name) {
+    return velmar::ui_shell::WorkerPool::start(1, std::move(name), [] {});
+}
+
+}  // namespace
+
+TEST(InitMock, StepsInOrderWithTheirLines) {
+    App app{velmar::platform::Waker{}, small_pool("test-pipeline"), small_pool("test-ctl")};
+    std::vector<std::string> lines;
+    const auto seed = init_app(app, hooks_for({{"VELMAR_LIVE", "0"}}, lines));
+    ASSERT_TRUE(seed.has_value()) << seed.error().text;
+
+    const std::vector<std::string_view> in_order = {
+        "[app] not built yet: the agent, data and wire feeds",
+        "[app] not built yet: the root dashboard viewer",
+        "[app] not built yet: the deck",
+        "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
+        "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
+        "the pose, no preview textures | cuts: pool (M3;",
+        "[app] not built yet: the persistence host on its mock arm -- left out",
+        "[app] viewer ready (world restoring from the service)",
+        "[access] the team feed is the mock arm (Settings -> Teams & people… opens the window)",
+        "[app] init complete — entering event loop",
+    };
+    std::size_t previous = 0;
+    for (std::string_view start : in_order) {
+        const std::size_t at = line_at(lines, start);
+        ASSERT_LT(at, lines.size()) << "missing: " << start;
+        EXPECT_GE(at, previous) << "out of order: " << start;
+        previous = at;
+    }
+    EXPECT_EQ(lines.back(), "[app] init complete — entering event loop");
+    EXPECT_EQ(line_at(lines, "[rest]"), lines.size());  // nothing of the live arm on the mock
+
+    // After init: the root driver and the root window exist, the mock keeps no session.
+    EXPECT_EQ(app.env_name, "UAT");
+    EXPECT_FALSE(app.live);
+    EXPECT_FALSE(app.live_services);
+    ASSERT_TRUE(app.root_driver.has_value());
+    ASSERT_EQ(app.windows.size(), 1u);
+    EXPECT_EQ(app.look->ui_size, 1u);
+    EXPECT_EQ(root_window_cell(), 7u);
+    EXPECT_EQ(seed->redraw, (std::vector<std::string>{"damage", "sweep"}));
+    EXPECT_EQ(seed->wait_mode, 0);
+    EXPECT_FLOAT_EQ(seed->nominal_interval, 0.016666668f);
+    EXPECT_EQ(seed->width, 1600u);
+    EXPECT_EQ(seed->scale, 2.0f);
+}
+
+TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
+    App app{velmar::platform::Waker{}, nullptr, nullptr};
+    std::vector<std::string> lines;
+    InitHooks hooks = hooks_for({{"VELMAR_LIVE", "0"}, {"DASH_PHASE_MS", "8"}, {"DASH_STALL_MS", "5"},
+                                 {"DASH_BROWSER_LAYER", "1"}, {"DASH_MOCK_ROWS", "250"}, {"DASH_TODAY", "20230229"}},
+                                lines);
+    hooks.monitor_period = 1.0f / 500.0f;
+    const auto seed = init_app(app, hooks);
+    ASSERT_TRUE(seed.has_value());
+    EXPECT_EQ(app.frame_period, std::chrono::nanoseconds(4'166'667));
+    EXPECT_EQ(seed->monitor_period, 1.0f / 500.0f);  // as read
+    EXPECT_EQ(seed->fixed_step_ms, 8.0);
+    EXPECT_EQ(app.root_driver->stall_ms, 5u);
+    EXPECT_EQ(app.mock_rows.copies, 250u);
+    EXPECT_NE(app.demo_today, "20230229");
+    for (std::string_view start : {"[app] mock rows x250 (DASH_MOCK_ROWS)", "[app] DASH_TODAY=\"20230229\" names no calendar date",
+                                   "[app] DASH_STALL_MS=5:", "[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer",
+                                   "[viewer] DIRECT DRAW", })
+        EXPECT_LT(line_at(lines, start), lines.size()) << start;
+    // Without a worker pool the cuts run inline.
+    EXPECT_NE(lines[line_at(lines, "[viewer] DIRECT DRAW")].find("cuts: inline"), std::string::npos);
+}
+
+TEST(InitMock, OfflineRefusalsComeBackBeforeAnythingStarts) {
+    const std::pair<std::map<std::string, std::string>, std::string> kCases[] = {
+        {{{"VELMAR_LIVE", "0"}, {"DASH_CAPTURE", "/tmp/cap"}},
+         "[app] DASH_CAPTURE records the LIVE service's dashboards; set VELMAR_LIVE=1 (or unset DASH_CAPTURE)"},
+        {{{"DASH_REPLAY", "/tmp/corpus"}}, "[app] DASH_REPLAY and VELMAR_LIVE=1 together name two truths -- unset one"},
+        {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY_HTTP", "127.0.0.1:9"}},
+         "[app] DASH_REPLAY_HTTP requires DASH_REPLAY and VELMAR_LIVE=0"},
+    };
+    for (const auto& [variables, text] : kCases) {
+        App app{velmar::platform::Waker{}, nullptr, nullptr};
+        std::vector<std::string> lines;
+        const auto seed = init_app(app, hooks_for(variables, lines));
+        ASSERT_FALSE(seed.has_value());
+        EXPECT_EQ(seed.error().text, text);
+        EXPECT_FALSE(app.live_services);
+        EXPECT_FALSE(app.root_driver);
+    }
+}
+
+TEST(Satellites, PlanAndNumbering) {
+    std::array<bool, kSatelliteCount> all;
+    all.fill(true);
+    EXPECT_EQ(satellite_plan(all, false).size(), 6u);
+    const auto in_scene = satellite_plan(all, true);
+    ASSERT_EQ(in_scene.size(), 5u);
+    EXPECT_EQ(in_scene.front(), SatelliteKind::kAssistant);
+
+    App app{velmar::platform::Waker{}, nullptr, nullptr};
+    EXPECT_EQ(app.create_window(satellite_spec(SatelliteKind::kTeams), 1.5f), 1u);
+    EXPECT_EQ(app.create_window(satellite_spec(SatelliteKind::kBrowser), 1.5f), 2u);
+    ASSERT_EQ(app.window_requests.size(), 2u);
+    const WindowRequest& teams = app.window_requests.front();
+    EXPECT_EQ(teams.title, "Teams & people");
+    EXPECT_EQ(teams.width, 1350u);
+    EXPECT_EQ(teams.height, 930u);
+    EXPECT_EQ(teams.dx, 240);
+    EXPECT_EQ(app.pending_satellites.back().spec.identifier, "browser");
+}
+
+// The live arm against the loopback backend: the session signs in over the real protocol.
+class InitLive : public testing::Test {
+protected:
+    void SetUp() override {
+        socket = WsBackend::start();
+        socket->set_on_text(sign_in_script({.redirect_empty = false}));  // a fresh identity file is empty
+        rest = HttpBackend::start([](const HttpSeen&) { return HttpAnswer{.body = "{}"}; });
+    }
+    std::map<std::string, std::string> variables() const {
+        return {{"VELMAR_ENV", "LOOP"}, {"CHAT_URL", socket->url()}, {"REST_URL", rest->base_url()},
+                {"DASH_DATA_WORKERS", "2"}};
+    }
+    std::unique_ptr<WsBackend> socket;
+    std::unique_ptr<HttpBackend> rest;
+};
+
+TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
+    App app{velmar::platform::Waker{}, small_pool("test-pipeline"), small_pool("test-ctl")};
+    std::vector<std::string> lines;
+    const auto seed = init_app(app, hooks_for(variables(), lines));
+    ASSERT_TRUE(seed.has_value()) << seed.error().text;
+    EXPECT_TRUE(app.live);
+    ASSERT_TRUE(app.live_services);
+
+    const std::vector<std::string> expected = {
+        "[rest] data pool: 2 worker(s) (DASH_DATA_WORKERS)",
+        "[rest] data response admission: 4 (DASH_DATA_PREP_LIMIT; default 4)",
+        "[router] lane dashboard registered over {\"admin\", \"asset\"}",
+        "[router] lane hub registered over {\"admin\", \"agent\", \"channel\", \"schedulerEvents\", \"sessionEvents\"}",
+        "[router] lane agent registered over {\"agent\"}",
+        "[router] lane asset registered over {\"admin\", \"asset\"}",
+        "[router] lane team registered over {\"admin\"}",
+        "[router] lane data registered over {}",
+        "[router] lane wire registered over {\"schedulerEvents\"}",
+        "[router] lane rpc registered over {}",
+        "[app] LIVE: production service, env LOOP -- signing in… (the one-session spine drains here)",
+    };
+    const std::size_t first = line_at(lines, expected.front());
+    ASSERT_LT(first + expected.size(), lines.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + first, lines.begin() + first + expected.size()), expected);
+
+    const LiveServices& live = *app.live_services;
+    EXPECT_EQ(live.lanes.dashboard, 0u);
+    EXPECT_EQ(live.lanes.asset, 3u);
+    EXPECT_EQ(live.lanes.data, 5u);
+    EXPECT_EQ(live.lanes.wire, 6u);
+    EXPECT_EQ(live.lanes.rpc, 7u);
+    EXPECT_TRUE(live.router.lanes()[live.lanes.data].keys.contains("data/"));
+    EXPECT_TRUE(live.router.lanes()[live.lanes.data].event_types.contains("DataChanged"));
+    EXPECT_EQ(live.pump_jobs[1]->label(), "agent.pump.job");
+    EXPECT_FALSE(live.pump_jobs[0]);  // the hub goes live without one
+
+    // The session really runs: it signs in against the backend.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!live.session->is_authenticated() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(live.session->is_authenticated());
+    EXPECT_EQ(live.session->user_email(), "ana@example.com");
+}
+
+TEST_F(InitLive, RefusalsNeverFallBackToTheMock) {
+    {
+        App app{velmar::platform::Waker{}, small_pool("test-pipeline"), nullptr};
+        std::vector<std::string> lines;
+        const auto seed = init_app(app, hooks_for(variables(), lines));
+        ASSERT_FALSE(seed.has_value());
+        EXPECT_EQ(seed.error().text,
+                  "[app] LIVE but the app has no control-plane pool -- the fed shells' pumps ride it; refusing to start");
+        EXPECT_FALSE(app.live_services);
+        EXPECT_FALSE(app.root_driver);
+    }
+    {
+        App app{velmar::platform::Waker{}, nullptr, small_pool("test-ctl")};
+        std::vector<std::string> lines;
+        auto vars = variables();
+        vars["DASH_DATA_PREP_LIMIT"] = "0";
+        const auto seed = init_app(app, hooks_for(vars, lines));
+        ASSERT_FALSE(seed.has_value());
+        EXPECT_EQ(seed.error().text, kPrepLimitError);
+    }
+    {
+        // An identity file that cannot be made: both configurations fail.
+        const auto blocker = std::filesystem::temp_directory_path() / ("velmar-init-blocker-" + std::to_string(::getpid()));
+        std::ofstream(blocker) << "a file where the data folder should be";
+        const char* saved = std::getenv("XDG_DATA_HOME");
+        const std::string restore = saved ? saved : "";
+        ::setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+        App app{velmar::platform::Waker{}, nullptr, small_pool("test-ctl")};
+        std::vector<std::string> lines;
+        const auto seed = init_app(app, hooks_for(variables(), lines));
+        if (saved) ::setenv("XDG_DATA_HOME", restore.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove(blocker);
+        ASSERT_FALSE(seed.has_value());
+        EXPECT_EQ(seed.error().text, "[app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 runs the mock");
+        EXPECT_FALSE(app.live_services);
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Fakes of the App's neighbours that are reached through its ports (viewer, deck, hosted pane,
+// tool pane, persistence host): each records the calls it received.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/init/viewer_switches.hpp"
+
+namespace velmar::test_support {
+
+using protocol_client::Fonts;
+
+// Names the calls in order ("metrics", "scale", "fonts", "theme 1", ...).
+struct CallLog {
+    std::vector<std::string> calls;
+    void add(std::string call) { calls.push_back(std::move(call)); }
+};
+
+class FakeViewer final : public protocol_client::ViewerPort {
+public:
+    explicit FakeViewer(CallLog& log) : log_(log) {}
+    void set_metrics(const protocol_client::ViewerMetrics& metrics) override {
+        last_metrics = metrics;
+        log_.add("metrics");
+    }
+    void set_text_scale(const protocol_client::TextScale& scale) override {
+        last_scale = scale;
+        log_.add("scale");
+    }
+    void relayout_text(const Fonts&) override { log_.add("fonts"); }
+    std::uint64_t set_theme(std::uint64_t index) override {
+        theme = index % 3;
+        log_.add("theme " + std::to_string(theme));
+        return theme;
+    }
+    bool grid() const override { return grid_on; }
+    void set_grid_layout() override {
+        grid_on = true;
+        log_.add("grid");
+    }
+
+    protocol_client::ViewerMetrics last_metrics{};
+    protocol_client::TextScale last_scale{};
+    std::uint64_t theme = 0;
+    bool grid_on = false;
+
+private:
+    CallLog& log_;
+};
+
+class FakeDeck final : public protocol_client::DeckPort {
+public:
+    explicit FakeDeck(CallLog& log) : log_(log) {}
+    void relayout_fonts(const Fonts&) override { log_.add("deck fonts"); }
+
+private:
+    CallLog& log_;
+};
+
+class FakeHostedPane final : public protocol_client::HostedPanePort {
+public:
+    explicit FakeHostedPane(CallLog& log) : log_(log) {}
+    void select_look(std::uint64_t size, std::uint64_t font, bool reduced) override {
+        log_.add("select " + std::to_string(size) + " " + std::to_string(font) + (reduced ? " reduced" : " full"));
+    }
+    void relayout_fonts(const Fonts&) override { log_.add("pane fonts"); }
+    void select_theme(std::uint64_t index) override { log_.add("pane theme " + std::to_string(index)); }
+
+private:
+    CallLog& log_;
+};
+
+class FakeToolPane final : public protocol_client::ToolPanePort {
+public:
+    explicit FakeToolPane(CallLog& log) : log_(log) {}
+    void relayout_fonts(const Fonts&) override { log_.add("tool fonts"); }
+
+private:
+    CallLog& log_;
+};
+
+class FakePersistHost final : public protocol_client::PersistHostPort {
+public:
+    protocol_client::WorkspaceLook workspace_look() const override { return record; }
+    void record_look(std::string_view size, std::string_view font, std::string_view motion) override {
+        looks.push_back(std::string(size) + "/" + std::string(font) + "/" + std::string(motion));
+    }
+    void record_theme(std::string_view theme) override { themes.emplace_back(theme); }
+    std::pair<std::string, std::string> principal() const override { return {"mock", "mock@example.org"}; }
+
+    protocol_client::WorkspaceLook record;
+    std::vector<std::string> looks, themes;
+};
+
+// The environment as a fixed table of variables.
+inline protocol_client::Lookup lookup_from(std::map<std::string, std::string> variables) {
+    return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
+        const auto found = variables.find(name);
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+}  // namespace velmar::test_support
