@@ -182,14 +182,14 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
     const std::vector<std::string> expected = {
         "[rest] data pool: 2 worker(s) (DASH_DATA_WORKERS)",
         "[rest] data response admission: 4 (DASH_DATA_PREP_LIMIT; default 4)",
-        "[router] lane dashboard registered over {\"admin\", \"asset\"}",
-        "[router] lane hub registered over {\"admin\", \"agent\", \"channel\", \"schedulerEvents\", \"sessionEvents\"}",
-        "[router] lane agent registered over {\"agent\"}",
-        "[router] lane asset registered over {\"admin\", \"asset\"}",
-        "[router] lane team registered over {\"admin\"}",
-        "[router] lane data registered over {}",
-        "[router] lane wire registered over {\"schedulerEvents\"}",
-        "[router] lane rpc registered over {}",
+        "[router] lane dashboard registered over [\"asset\", \"admin\"]",
+        "[router] lane hub registered over [\"agent\", \"sessionEvents\", \"channel\", \"admin\", \"schedulerEvents\"]",
+        "[router] lane agent registered over [\"agent\"]",
+        "[router] lane asset registered over [\"asset\", \"admin\"]",
+        "[router] lane team registered over [\"admin\"]",
+        "[router] lane data registered over []",
+        "[router] lane wire registered over [\"schedulerEvents\"]",
+        "[router] lane rpc registered over []",
         "[app] LIVE: production service, env LOOP -- signing in… (the one-session spine drains here)",
     };
     const std::size_t first = line_at(lines, expected.front());
@@ -202,8 +202,8 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
     EXPECT_EQ(live.lanes.data, 5u);
     EXPECT_EQ(live.lanes.wire, 6u);
     EXPECT_EQ(live.lanes.rpc, 7u);
-    EXPECT_TRUE(live.router.lanes()[live.lanes.data].keys.contains("data/"));
-    EXPECT_TRUE(live.router.lanes()[live.lanes.data].event_types.contains("DataChanged"));
+    EXPECT_TRUE(live.router.lanes()[live.lanes.data].prefix_keys == std::vector<std::string>{"data/"});
+    EXPECT_TRUE(live.router.lanes()[live.lanes.data].event_types == std::vector<std::string>{"DataChanged"});
     EXPECT_EQ(live.pump_jobs[1]->label(), "agent.pump.job");
     EXPECT_FALSE(live.pump_jobs[0]);  // the hub goes live without one
 
