@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/slots/slot.hpp"
 #include "base/env.hpp"
 #include "base/unicode.hpp"
 #include "base/log.hpp"
@@ -111,9 +112,13 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         auto live = go_live(input, say);
         if (!live) return std::unexpected(live.error());
         app.live_services = std::move(*live);
-        say(not_built_line("the live arms of the hub, agent, asset, team, data and wire slots, the rpc slot, the live "
-                           "dashboard service and the user directory (their session, REST pools and pump jobs wait in "
-                           "the App)"));
+        say(not_built_line("the hub slot's live shell"));
+        for (FedSlot slot : kFedSlotOrder) {
+            say(std::string(go_live_line(slot)));
+            app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
+        }
+        say(not_built_line("the live services behind the agent, asset, team, data and wire slots, the live dashboard "
+                           "service and the user directory (their session, REST pools and pump jobs wait in the App)"));
         if (offline.capture) say(not_built_line("the dashboard service's capture writer (DASH_CAPTURE records nothing)"));
     }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/slots/slot.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/loopback_backend.hpp"
@@ -206,6 +207,15 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
     EXPECT_TRUE(live.router.lanes()[live.lanes.data].event_types == std::vector<std::string>{"DataChanged"});
     EXPECT_EQ(live.pump_jobs[1]->label(), "agent.pump.job");
     EXPECT_FALSE(live.pump_jobs[0]);  // the hub goes live without one
+
+    // Each fed slot announces its live swap, in swap order, and runs on the live arm.
+    std::size_t previous = line_at(lines, expected.back());
+    for (FedSlot slot : kFedSlotOrder) {
+        const std::size_t at = line_at(lines, std::string(go_live_line(slot)));
+        EXPECT_GT(at, previous) << go_live_line(slot);
+        previous = at;
+        EXPECT_EQ(app.slot_arms[static_cast<std::size_t>(slot_kind(slot))], FeedArm::kLive);
+    }
 
     // The session really runs: it signs in against the backend.
     const auto until = std::chrono::steady_clock::now() + 10s;
