@@ -1,0 +1,46 @@
+#pragma once
+// Writes the workspace record ("workspace.json") on its own thread, so the frame thread only
+// hands over the newest record. A record handed over but not yet taken is replaced by a newer
+// one and never written. A failed write is reported on standard error and remembered until the
+// persistence host asks, so that its next dirty tick writes again.
+//
+//   RecordWriter writer = RecordWriter::spawn();
+//   if (writer.take_failed()) dirty = true;      // each dirty tick
+//   writer.submit(workspace_file(folder), record);
+//   writer.wait_idle();                          // after a forced hand-over only
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "base/atomic_file.hpp"
+#include "dashboard/dashboard_persist/user_state.hpp"
+
+namespace velmar::protocol_client {
+
+class RecordWriter {
+public:
+    using WriteFn = std::function<std::expected<void, FileReplaceError>(const std::filesystem::path&,
+                                                                       const dashboard_persist::DashboardUserState&)>;
+    using SayFn = std::function<void(std::string_view line)>;
+
+    // Starts the detached "record-writer" thread; it lives until the process ends. `write` and
+    // `say` replace the atomic file replace and standard error (tests).
+    static RecordWriter spawn(WriteFn write = {}, SayFn say = {});
+
+    // Replaces any record the thread has not taken yet.
+    void submit(std::filesystem::path path, dashboard_persist::DashboardUserState record) const;
+    // Returns once nothing is pending and nothing is being written.
+    void wait_idle() const;
+    // Whether a write failed since the last call; reading clears it.
+    bool take_failed() const;
+
+    struct State;
+
+private:
+    explicit RecordWriter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace velmar::protocol_client
