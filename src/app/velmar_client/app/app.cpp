@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/slots/rpc_slot.hpp"
 #include "base/panic.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
@@ -35,7 +36,10 @@ const SatelliteSpec& satellite_spec(SatelliteKind kind) {
 
 App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_pool_in,
          std::shared_ptr<ui_shell::WorkerPool> ctl_pool_in)
-    : waker(std::move(waker_in)), worker_pool(std::move(worker_pool_in)), ctl_pool(std::move(ctl_pool_in)) {}
+    : rpc(std::make_unique<RpcSlot>()),
+      waker(std::move(waker_in)),
+      worker_pool(std::move(worker_pool_in)),
+      ctl_pool(std::move(ctl_pool_in)) {}
 
 App::~App() = default;
 

@@ -29,6 +29,8 @@ class RenderHandle;
 
 namespace velmar::protocol_client {
 
+class RpcSlot;
+
 using RedrawReasons = std::vector<std::string>;
 
 enum class FeedArm : std::uint8_t { kMock = 0, kLive = 1, kReplay = 2 };
@@ -116,6 +118,7 @@ public:
     bool live = false;
     std::array<FeedArm, kSlotCount> slot_arms{};
     std::unique_ptr<LiveServices> live_services;  // the session, REST pools and router, once live
+    std::unique_ptr<RpcSlot> rpc;  // the backend's dashboard-view requests; answers on the session once live
 
     // Pools and waking.
     platform::Waker waker;

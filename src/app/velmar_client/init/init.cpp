@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/env.hpp"
 #include "base/unicode.hpp"
@@ -112,6 +113,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         auto live = go_live(input, say);
         if (!live) return std::unexpected(live.error());
         app.live_services = std::move(*live);
+        app.rpc = std::make_unique<RpcSlot>(app.live_services->session->share());
         say(not_built_line("the hub slot's live shell"));
         for (FedSlot slot : kFedSlotOrder) {
             say(std::string(go_live_line(slot)));

@@ -10,6 +10,7 @@
 #include "base/json/value.hpp"
 #include "base/log.hpp"
 #include "base/unicode.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::protocol_client {

@@ -17,9 +17,13 @@
 #include <variant>
 #include <vector>
 
-#include "dataview/dataview/spec/view_spec.hpp"
 #include "net/pipeline/dashboard_rpc.hpp"
 #include "net/session/session.hpp"
+
+namespace velmar::dataview {
+struct DataViewSpec;
+struct FeedAddress;
+}  // namespace velmar::dataview
 
 namespace velmar::protocol_client {
 

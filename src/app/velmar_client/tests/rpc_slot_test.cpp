@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/velmar_client/slots/rpc_slot.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
