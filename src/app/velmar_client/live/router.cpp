@@ -97,8 +97,8 @@ std::optional<std::string> Router::report_undeclared(const RouteResult& result) 
     for (const auto& entry : result.undeclared) channels.push_back(entry.channel);
     std::sort(channels.begin(), channels.end());
     channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
-    return fmt::format("[router] {} event(s) on undeclared channel(s) {} dropped -- no lane wants them, so they are "
-                       "dropped and reported",
+    return fmt::format("[router] {} event(s) on undeclared channel(s) {} dropped -- no lane wants them (events on "
+                       "undeclared channels are always reported)",
                        result.undeclared.size(), quoted_list(channels));
 }
 

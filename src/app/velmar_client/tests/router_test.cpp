@@ -101,8 +101,8 @@ TEST(Router, KeepsBatchOrderAndReportsUndeclaredOncePerBatch) {
     ASSERT_EQ(result.undeclared.size(), 3u);
     EXPECT_EQ(result.undeclared[0], (RouteResult::Undeclared{"zeta", "EventNotificationDTO"}));
     EXPECT_EQ(Router::report_undeclared(result),
-              R"([router] 3 event(s) on undeclared channel(s) ["alpha", "zeta"] dropped -- no lane wants them, )"
-              "so they are dropped and reported");
+              R"([router] 3 event(s) on undeclared channel(s) ["alpha", "zeta"] dropped -- no lane wants them )"
+              "(events on undeclared channels are always reported)");
 
     EXPECT_EQ(Router::report_undeclared(router.route({})), std::nullopt);
     EXPECT_EQ(router.route({}).lane_frames, std::vector<std::vector<std::size_t>>(8));
