@@ -1,0 +1,22 @@
+#pragma once
+// Two small helpers of the slots' surroundings: the text of one frame-timing cell of the
+// performance overlay, and a path resolution for folders that may not exist yet.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velmar::protocol_client {
+
+// One frame time split into the dashboard's and the overlays' shares, in milliseconds.
+struct FrameTiming {
+    std::optional<float> total, cylinder, overlay;
+};
+// "16.67 (cyl 12.50 ovl -)"; "-" without a total.
+std::string format_opt_pair(const FrameTiming& timing);
+
+// The canonical absolute form of the longest existing ancestor, with the names below it that do
+// not exist yet appended in their order; none when no ancestor resolves. Lets a folder about to
+// be created be compared with folders that exist.
+std::optional<std::filesystem::path> resolve_path_leniently(const std::filesystem::path& path);
+
+}  // namespace velmar::protocol_client
