@@ -29,7 +29,7 @@
 #include "ui/table/header/table_event.hpp"
 #include "ui/table/rows_layout.hpp"
 #include "ui/table/table_state.hpp"
-#include "ui/ui_core/lists/scroll.hpp"
+#include "ui/ui_lists/scroll.hpp"
 
 namespace velmar::table {
 
@@ -105,8 +105,8 @@ public:
 
     RectF rect{};
     TableSettings settings;
-    ui_core::Scroll vertical;
-    ui_core::Scroll horizontal;
+    ui_lists::Scroll vertical;
+    ui_lists::Scroll horizontal;
 
     TableState& state() { return state_; }
     const TableState& state() const { return state_; }

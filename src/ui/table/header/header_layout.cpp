@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ui/table/table.hpp"
-#include "ui/ui_core/splits/split.hpp"
+#include "ui/ui_splits/split.hpp"
 
 namespace velmar::table {
 namespace {
@@ -131,7 +131,7 @@ std::vector<LeafSpan> Table::leaf_spans() const {
     if (total > 0.0f && total < available) {
         for (float& width : widths) width *= available / total;
     }
-    const auto sizes = ui_core::proportional_sizes(available, widths, kMinColumnWidth, settings.pixel_scale);
+    const auto sizes = ui_splits::proportional_sizes(available, widths, kMinColumnWidth, settings.pixel_scale);
     for (std::size_t position = 0; position < leaves.size(); ++position) {
         spans.push_back({rect.x + sizes[position].first, sizes[position].second, leaves[position]});
     }
