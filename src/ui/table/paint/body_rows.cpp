@@ -78,11 +78,11 @@ void Table::FramePaint::paint_row(const RowRecord& record) {
     std::optional<Rgba> pill;
     const bool emphasised = record.emphasised;
     if (selected_ == record.row) {
-        pill = p_.tone_4;
-    } else if (hovered_ == record.row) {
         pill = p_.tone_3;
+    } else if (hovered_ == record.row) {
+        pill = p_.text_wash;
     } else if (emphasised) {
-        pill = faded(p_.tone_4, kEmphasisShare);
+        pill = faded(p_.tone_3, kEmphasisShare);
     }
     if (pill) {
         const float inset = std::min(t_.rect.width / 2.0f, std::max(t_.settings.selection_inset, 0.0f));

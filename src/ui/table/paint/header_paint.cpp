@@ -41,7 +41,7 @@ void Table::FramePaint::paint_header() {
             if (pointer_free && inside(*t_.pointer, button)) {
                 const float radius = std::min(0.3f * button.height, 4.0f);
                 const Rect cut = ui_paint::intersect(button, band_rect);
-                if (!ui_paint::is_empty(cut)) ops.push_back(RoundedRectRecord{cut, {radius, radius, radius, radius}, p_.tone_3});
+                if (!ui_paint::is_empty(cut)) ops.push_back(RoundedRectRecord{cut, {radius, radius, radius, radius}, p_.text_wash});
             }
             const float k = std::round(0.1f * button.width);
             const Rect glyph{button.x + k, button.y + k, button.width - 2.0f * k, button.height - 2.0f * k};

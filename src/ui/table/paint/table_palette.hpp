@@ -19,15 +19,15 @@ struct TablePalette {
     Rgba header_fill;      // the header band, when filled
     Rgba icon_alt;         // header carets and level buttons
     Rgba header_rule;      // under the header band, group underlines, dividers, the pinned edge
-    Rgba tone_3;           // the hovered row
-    Rgba tone_4;           // the selected row and the cell range
+    Rgba tone_3;           // the selected row (an accent wash)
+    Rgba tone_4;
     Rgba rule;             // row and column lines
     Rgba text_wash_faint;  // zebra stripes
     Rgba text;
     Rgba negative_text;
     Rgba group_text;  // labels of rows that toggle, header labels
     Rgba muted;
-    Rgba text_wash;
+    Rgba text_wash;  // the hovered row, a hovered level button
     Rgba icon;  // tree carets
     Rgba tone_5;  // scrollbar thumbs
     Rgba link;

@@ -82,13 +82,13 @@ TEST(TablePaint, ZebraSelectionAndHover) {
     EXPECT_EQ(stripes[0], 28.0f + 26.0f);  // rows 1, 3, 5: odd positions
     EXPECT_EQ(stripes[1], 28.0f + 3 * 26.0f);
     EXPECT_EQ(pills, (std::vector<float>{28.0f + 26.0f, 28.0f + 3 * 26.0f}));
-    EXPECT_EQ(pill_colours, (std::vector<Rgba>{light().tone_4, light().tone_3}));
+    EXPECT_EQ(pill_colours, (std::vector<Rgba>{light().tone_3, light().text_wash}));
 
     // Hovering the selected row shows the selection alone.
     table.pointer = ui_paint::Point{100.0f, 28.0f + 26.0f + 5};
     table.paint(fonts(), light(), 1.0f);
     std::size_t hover_pills = 0;
-    for (const RoundedRectRecord* pill : records_of<RoundedRectRecord>(table)) hover_pills += pill->colour == light().tone_3;
+    for (const RoundedRectRecord* pill : records_of<RoundedRectRecord>(table)) hover_pills += pill->colour == light().text_wash;
     EXPECT_EQ(hover_pills, 0u);
 }
 

@@ -28,6 +28,10 @@ class GoldenScene : public testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 420;
 
+    GoldenScene() = default;
+    // Icons drawn from `icons` instead of flat squares.
+    explicit GoldenScene(const ui_paint::IconSource& icons) : icon_source_(&icons) {}
+
     void SetUp() override {
         namespace rc = velmar::render_core;
         auto screen = gl_test::OffscreenGpu::create("ui-core golden", kWidth, kHeight);
@@ -41,7 +45,8 @@ protected:
         ASSERT_TRUE(glyphs) << glyphs.error().message;
         glyphs_ = std::move(*glyphs);
         mask_id_ = glyphs_->adopt(rc::Texture::borrowed(ladder_->atlas(rc::AtlasKind::kMask).storage().texture()));
-        sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, icons_, ui_paint::Point{0, 0},
+        sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, icon_source_ ? *icon_source_ : icons_,
+                                                        ui_paint::Point{0, 0},
                                                         ui_paint::Rect{0, 0, kWidth, kHeight});
     }
     void TearDown() override {
@@ -109,6 +114,7 @@ private:
     ui_paint::Painter painter_;
     ui_paint::Records records_;
     test_support::SquareIcons icons_;
+    const ui_paint::IconSource* icon_source_ = nullptr;
     std::unique_ptr<ui_paint::PainterSink> sink_;
 };
 
