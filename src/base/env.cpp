@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/unicode.hpp"
+
 namespace velmar::env {
 
 std::optional<std::string> get(const char* name) {
@@ -16,16 +18,8 @@ bool equals(const char* name, std::string_view value) {
     return set != nullptr && std::string_view(set) == value;
 }
 
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kSpace);
-    return text.substr(first, last - first + 1);
-}
-
 std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
-    text = trim(text);
+    text = unicode::trim_ascii(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     std::uint64_t value = 0;

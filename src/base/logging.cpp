@@ -1,7 +1,6 @@
 #include "base/logging.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "base/log_backend.hpp"
 #include "base/log_file.hpp"
 #include "base/thread_name.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar {
 namespace fs = std::filesystem;
@@ -28,8 +28,7 @@ namespace {
 constexpr std::string_view kPanicTarget = "velmar_client::logging";
 
 std::optional<log::Level> parse_level_word(std::string_view word) {
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = unicode::ascii_lower(word);
     if (lower == "off") return log::Level::kOff;
     if (lower == "error") return log::Level::kError;
     if (lower == "warn") return log::Level::kWarn;
@@ -146,7 +145,7 @@ std::optional<std::string> read_app_path(const fs::path& exe_dir) {
     text << in.rdbuf();
     if (in.bad()) return std::nullopt;
     const std::string content = text.str();
-    const std::string_view trimmed = env::trim(content);
+    const std::string_view trimmed = unicode::trim_ascii(content);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }
@@ -177,7 +176,7 @@ std::optional<LevelSpec> parse_level_spec(std::string_view text) {
     bool any = false;
     for (;;) {
         const std::size_t comma = text.find(',');
-        const std::string_view part = env::trim(text.substr(0, comma));
+        const std::string_view part = unicode::trim_ascii(text.substr(0, comma));
         if (!part.empty()) {
             const std::size_t equals = part.find('=');
             if (equals == std::string_view::npos) {
@@ -185,8 +184,8 @@ std::optional<LevelSpec> parse_level_spec(std::string_view text) {
                 if (!level) return std::nullopt;
                 spec.default_level = *level;
             } else {
-                const std::string_view module = env::trim(part.substr(0, equals));
-                const std::optional<log::Level> level = parse_level_word(env::trim(part.substr(equals + 1)));
+                const std::string_view module = unicode::trim_ascii(part.substr(0, equals));
+                const std::optional<log::Level> level = parse_level_word(unicode::trim_ascii(part.substr(equals + 1)));
                 if (module.empty() || !level) return std::nullopt;
                 spec.modules.emplace_back(std::string(module), *level);
             }

@@ -72,6 +72,31 @@ void Waker::post(std::uint32_t code, std::uint64_t value) const {
     [[maybe_unused]] auto written = ::write(state_->event_fd, &one, sizeof one);
 }
 
+namespace {
+
+// The handler may only write a byte; this thread turns the byte into a wake, until the loop's
+// stop descriptor turns readable.
+void watch_quit_signals(int stop_fd) {
+    pollfd watched[2] = {{g_signal_pipe[0], POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    while (true) {
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (watched[1].revents != 0) return;
+        char byte = 0;
+        const auto got = ::read(g_signal_pipe[0], &byte, 1);
+        if (got == 1) {
+            std::lock_guard lock(g_signal_target_lock);
+            g_signal_target.post(kQuitSignalCode);
+        } else if (!(got < 0 && (errno == EINTR || errno == EAGAIN))) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 EventLoop::EventLoop() : state_(std::make_shared<Waker::State>()) {}
 
 std::expected<std::unique_ptr<EventLoop>, PlatformError> EventLoop::create() {
@@ -89,28 +114,17 @@ std::expected<std::unique_ptr<EventLoop>, PlatformError> EventLoop::create() {
     loop->own_wait_ = driver == "offscreen" || driver == "dummy";
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 
-    if (g_signal_pipe[0] < 0 && ::pipe2(g_signal_pipe, O_CLOEXEC) == 0) {
+    if (g_signal_pipe[0] < 0 && ::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         struct sigaction action {};
         action.sa_handler = on_quit_signal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
-        // The handler may only write a byte; this thread turns the byte into a wake.
-        std::thread([] {
-            char byte = 0;
-            while (true) {
-                const auto got = ::read(g_signal_pipe[0], &byte, 1);
-                if (got == 1) {
-                    std::lock_guard lock(g_signal_target_lock);
-                    g_signal_target.post(kQuitSignalCode);
-                } else if (got < 0 && errno == EINTR) {
-                    continue;
-                } else {
-                    return;
-                }
-            }
-        }).detach();
+    }
+    if (g_signal_pipe[0] >= 0) {
+        loop->stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (loop->stop_fd_ >= 0) loop->signal_watcher_ = std::thread(watch_quit_signals, loop->stop_fd_);
     }
     {
         std::lock_guard lock(g_signal_target_lock);
@@ -120,6 +134,12 @@ std::expected<std::unique_ptr<EventLoop>, PlatformError> EventLoop::create() {
 }
 
 EventLoop::~EventLoop() {
+    if (signal_watcher_.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(stop_fd_, &one, sizeof one);
+        signal_watcher_.join();
+    }
+    if (stop_fd_ >= 0) ::close(stop_fd_);
     {
         std::lock_guard lock(state_->mutex);
         state_->alive = false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -101,6 +102,8 @@ private:
     std::shared_ptr<Waker::State> state_;
     bool own_wait_ = false;  // the driver cannot block on its own (offscreen, dummy)
     std::uint64_t wait_returns_ = 0;
+    int stop_fd_ = -1;  // ends the signal watcher
+    std::thread signal_watcher_;
 };
 
 }  // namespace velmar::platform

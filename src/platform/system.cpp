@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 #include "base/log.hpp"
+#include "platform/child_reaper.hpp"
 
 extern char** environ;
 
@@ -55,11 +54,7 @@ std::expected<void, PlatformError> open_in_browser(std::string_view url) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (rc != 0) return std::unexpected(PlatformError{std::strerror(rc)});
-    // Reap the opener off the calling thread so that no zombie stays behind.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
+    ChildReaper::shared().adopt(pid);
     return {};
 }
 

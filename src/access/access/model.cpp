@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::access {
 
@@ -63,7 +63,7 @@ bool Team::has_manager(const PrincipalId& who) const {
 
 std::strong_ordering Team::cmp(const Team& a, const Team& b) {
     if (a.admin != b.admin) return a.admin ? std::strong_ordering::less : std::strong_ordering::greater;
-    const int names = principals::compare_lowered(a.name, b.name);
+    const int names = unicode::compare_lowered(a.name, b.name);
     if (names != 0) return names < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
     return a.id <=> b.id;
 }
@@ -78,7 +78,7 @@ void sort_teams(std::vector<Team>& teams) {
     std::vector<Keyed> keys;
     keys.reserve(teams.size());
     for (std::size_t at = 0; at < teams.size(); ++at)
-        keys.push_back({teams[at].admin, principals::to_lower(teams[at].name), teams[at].id, at});
+        keys.push_back({teams[at].admin, unicode::to_lower(teams[at].name), teams[at].id, at});
     std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
         if (a.admin != b.admin) return a.admin;
         if (const int names = a.lowered.compare(b.lowered); names != 0) return names < 0;

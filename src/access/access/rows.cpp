@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "access/principals/directory.hpp"
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::access {
 namespace {
 
-using principals::to_lower;
+using unicode::to_lower;
 
 // A lower-cased needle; the empty one matches everything.
 struct Needle {
     std::string lowered;
-    explicit Needle(std::string_view query) : lowered(to_lower(principals::trim(query))) {}
+    explicit Needle(std::string_view query) : lowered(to_lower(unicode::trim(query))) {}
     bool matches(std::string_view text) const {
         return lowered.empty() || to_lower(text).find(lowered) != std::string::npos;
     }
@@ -91,7 +91,7 @@ std::string AccessError::message() const {
 }
 
 std::expected<std::string, TeamNameProblem> validate_team_name(std::string_view name, std::span<const Team> teams) {
-    const std::string_view trimmed = principals::trim(name);
+    const std::string_view trimmed = unicode::trim(name);
     if (trimmed.empty()) return std::unexpected(TeamNameProblem::kEmpty);
     if (trimmed.find('/') != std::string_view::npos) return std::unexpected(TeamNameProblem::kSlash);
     const std::string lowered = to_lower(trimmed);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::principals {
 namespace {
@@ -52,7 +52,7 @@ std::string pick_display_name(const std::optional<std::string_view>& display,
                               const std::optional<std::string_view>& name, std::string_view fallback) {
     for (const auto& candidate : {display, name}) {
         if (!candidate) continue;
-        const std::string_view trimmed = trim(*candidate);
+        const std::string_view trimmed = unicode::trim(*candidate);
         if (!trimmed.empty()) return std::string(trimmed);
     }
     return std::string(fallback);

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "access/access/rows.hpp"
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::protocol_access {
 namespace {
@@ -37,11 +37,6 @@ void sort_unique(std::vector<PrincipalId>& ids) {
 
 bool contains(const std::vector<PrincipalId>& ids, const PrincipalId& who) {
     return std::find(ids.begin(), ids.end(), who) != ids.end();
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -93,7 +88,7 @@ TeamId AccessMock::add_team(std::string_view name, bool admin, std::vector<Princ
                             std::vector<PrincipalId> managers) {
     TeamId id = 0;
     const auto same_name = std::find_if(teams_.begin(), teams_.end(),
-                                        [name](const StoredTeam& team) { return equal_ignoring_ascii_case(team.name, name); });
+                                        [name](const StoredTeam& team) { return unicode::equals_ascii_ignoring_case(team.name, name); });
     if (same_name != teams_.end()) {
         id = same_name->id;  // a replaced team keeps its id
         teams_.erase(same_name);

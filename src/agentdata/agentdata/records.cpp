@@ -95,13 +95,13 @@ std::optional<std::pair<std::string, std::string>> Catalog::first_table() const 
 }
 
 std::vector<CatalogRow> Catalog::browse_rows(std::string_view filter) const {
-    const std::string needle = lower_unicode(unicode::trim(filter));
+    const std::string needle = unicode::to_lower_simple(unicode::trim(filter));
 
     std::vector<CatalogRow> lines;
     for (const CatalogSchema& schema : schemas) {
         std::vector<const CatalogRelation*> taken, system;
         for (const CatalogRelation& relation : schema.relations) {
-            if (!needle.empty() && lower_unicode(relation.name).find(needle) == std::string::npos)
+            if (!needle.empty() && unicode::to_lower_simple(relation.name).find(needle) == std::string::npos)
                 continue;
             (relation.kind == SqlRelationKind::kSystem ? system : taken).push_back(&relation);
         }

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::agentdata {
 
 std::optional<std::int64_t> Value::as_int() const {
@@ -272,13 +274,9 @@ std::weak_ordering compare(const Value& a, const Value& b) {
 // ---- column types -------------------------------------------------------------------------
 
 ColumnType ColumnType::from_sql_name(std::string_view name) {
-    const auto first = name.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return ColumnType{Kind::kOther, {}};
-    const auto last = name.find_last_not_of(" \t\r\n\f\v");
-    const std::string_view trimmed = name.substr(first, last - first + 1);
-    std::string lower(trimmed);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    const std::string_view trimmed = unicode::trim_ascii(name);
+    if (trimmed.empty()) return ColumnType{Kind::kOther, {}};
+    const std::string lower = unicode::ascii_lower(trimmed);
     struct Entry { std::string_view name; Kind kind; };
     static constexpr Entry kNames[] = {
         {"text", Kind::kText}, {"char", Kind::kText}, {"citext", Kind::kText},

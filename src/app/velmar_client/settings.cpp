@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/env.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::protocol_client {
 
@@ -14,12 +15,6 @@ namespace {
 std::optional<std::string> var(const char* name) { return env::get(name); }
 std::optional<std::string_view> view(const std::optional<std::string>& value) {
     return value ? std::optional<std::string_view>(*value) : std::nullopt;
-}
-
-bool equals_no_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max,
                                         std::optional<std::string_view> perf, std::optional<std::string_view> gpu_bracket) {
     RendererSettings settings;
     if (tex_max)
-        if (auto value = parse_unsigned_strict(env::trim(*tex_max), 32)) settings.tex_max = static_cast<std::uint32_t>(*value);
+        if (auto value = parse_unsigned_strict(unicode::trim_ascii(*tex_max), 32)) settings.tex_max = static_cast<std::uint32_t>(*value);
     if (lod_k)
         if (auto value = parse_unsigned_strict(*lod_k, 64)) settings.lod_k = *value;
     if (lod_ms)
@@ -60,7 +55,7 @@ RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max,
     if (lod_g)
         if (auto value = parse_unsigned_strict(*lod_g, 64)) settings.lod_g = *value;
     settings.perf_gpu = perf && *perf == "1";
-    settings.gpu_bracket_scratch = gpu_bracket && equals_no_case(env::trim(*gpu_bracket), "scratch");
+    settings.gpu_bracket_scratch = gpu_bracket && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*gpu_bracket), "scratch");
     settings.perf = perf && *perf == "1";
     return settings;
 }
@@ -77,7 +72,7 @@ RendererSettings read_renderer_settings() {
 
 std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text) {
     if (!text) return PrepLimit{4};
-    std::string_view trimmed = env::trim(*text);
+    std::string_view trimmed = unicode::trim_ascii(*text);
     bool negative = false;
     if (!trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-')) {
         negative = trimmed.front() == '-';
@@ -95,23 +90,23 @@ std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_
     return std::unexpected(std::string(kPrepLimitError));
 }
 
-bool fill_legacy_from(std::optional<std::string_view> text) { return text && equals_no_case(env::trim(*text), "legacy"); }
+bool fill_legacy_from(std::optional<std::string_view> text) { return text && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*text), "legacy"); }
 
 float cut_slow_ms_from(std::optional<std::string_view> text) {
     if (!text) return 8.0f;
-    const auto value = parse_f32(env::trim(*text));
+    const auto value = parse_f32(unicode::trim_ascii(*text));
     return value && std::isfinite(*value) && *value >= 0.0f ? *value : 8.0f;
 }
 
 bool direct_draw_from(std::optional<std::string_view> text) {
     if (!text) return true;
-    const std::string_view trimmed = env::trim(*text);
-    return !(trimmed == "0" || equals_no_case(trimmed, "picture"));
+    const std::string_view trimmed = unicode::trim_ascii(*text);
+    return !(trimmed == "0" || unicode::equals_ascii_ignoring_case(trimmed, "picture"));
 }
 
 bool cuts_inline_from(std::optional<std::string_view> text, bool has_pool) {
     if (!has_pool) return true;
-    return text && equals_no_case(env::trim(*text), "inline");
+    return text && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*text), "inline");
 }
 
 bool read_fill_legacy() { return fill_legacy_from(view(var("DASH_FILL"))); }

@@ -9,6 +9,7 @@
 
 #include "base/env.hpp"
 #include "base/log.hpp"
+#include "base/unicode.hpp"
 #include "platform/system.hpp"
 #include "shell/ui_shell/thread_counts.hpp"
 
@@ -34,9 +35,7 @@ std::optional<double> parse_side(std::string_view text) {
 
 WindowSize parse_window_size(std::optional<std::string_view> value) {
     if (!value) return {};
-    std::string lowered(env::trim(*value));
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lowered = unicode::ascii_lower(unicode::trim_ascii(*value));
     const auto x = lowered.find('x');
     if (x == std::string::npos) return {};
     const auto width = parse_side(std::string_view(lowered).substr(0, x));

@@ -9,6 +9,7 @@
 
 #include "base/json/reader.hpp"
 #include "base/json/text_helpers.hpp"
+#include "base/utf8.hpp"
 
 namespace velmar::json {
 
@@ -25,56 +26,11 @@ constexpr auto kStringClass = [] {
     return table;
 }();
 
-// Length of the well-formed UTF-8 sequence at `at` (lead byte >= 0x80), or 0.
-std::size_t utf8_length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void append_utf8(std::uint32_t code_point, std::string& out) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
 }
 
 // A double the way "invalid type" texts show it: the shortest digits that read back, written
@@ -284,7 +240,7 @@ Result<void> Reader::read_string_into(std::string& out) {
                 return std::unexpected(
                     error_at(at, "control character (\\u0000-\\u001F) found while parsing a string"));
             case kMultibyte: {
-                const std::size_t length = utf8_length(text_, at);
+                const std::size_t length = utf8::sequence_length(text_, at);
                 if (length == 0) return std::unexpected(error_at(at, "invalid unicode code point"));
                 out.append(text_.data() + at, length);
                 at += length;
@@ -341,7 +297,7 @@ Result<void> Reader::read_string_into(std::string& out) {
                             }
                             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                         }
-                        append_utf8(unit, out);
+                        utf8::append(out, unit);
                         break;
                     }
                     default: return std::unexpected(error_at(at - 1, "invalid escape"));

@@ -42,5 +42,78 @@ TEST(Trim, UnicodeWhiteSpaceAtBothEnds) {
     }
 }
 
+TEST(WhiteSpaceLength, WholeCharactersOnly) {
+    constexpr std::tuple<const char*, std::size_t> kCases[] = {
+        {" x", 1}, {"\xE3\x80\x80x", 3}, {"\xC2\xA0", 2}, {"x ", 0},
+        {"\xE3\x80", 0},  // a cut ideographic space
+        {"", 0},
+    };
+    for (auto [text, length] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(white_space_length(text, 0), length);
+    }
+}
+
+TEST(TrimAscii, OnlyTheGivenBytes) {
+    constexpr std::tuple<const char*, const char*, const char*> kCases[] = {
+        // text                 set          trimmed
+        {" \t\v\fname\r\n", nullptr, "name"},  // C's isspace set by default
+        {"\n name \n", " \t\r", "\n name \n"},
+        {"\xC2\xA0name ", nullptr, "\xC2\xA0name"},  // no-break space is not ASCII
+        {" \t ", nullptr, ""},
+        {"", nullptr, ""},
+    };
+    for (auto [text, set, trimmed] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(set ? trim_ascii(text, set) : trim_ascii(text), trimmed);
+    }
+}
+
+TEST(AsciiLower, LeavesOtherBytesAlone) {
+    EXPECT_EQ(ascii_lower("HTTPS://Host.EXAMPLE"), "https://host.example");
+    EXPECT_EQ(ascii_lower("\xC3\x84RGER"), "\xC3\x84rger");  // Ä stays
+    EXPECT_TRUE(equals_ascii_ignoring_case("Legacy", "lEGACY"));
+    EXPECT_FALSE(equals_ascii_ignoring_case("Legacy", "Legacy "));
+    EXPECT_FALSE(equals_ascii_ignoring_case("\xC3\x84", "\xC3\xA4"));
+}
+
+TEST(ToLower, FullUnicodeMapping) {
+    constexpr std::tuple<const char*, const char*> kCases[] = {
+        {"Research", "research"},
+        {"ÄÖÜ Straße", "äöü straße"},
+        {"\xC4\xB0stanbul", "i\xCC\x87stanbul"},            // U+0130 lower-cases to i + U+0307
+        {"ΟΔΟΣ", "οδος"},                                  // final sigma ends the word
+        {"ΣΑ", "σα"},                                      // a leading sigma stays medial
+        {"ΟΔΟΣ.", "οδος."},
+        {"ΑΣ'Β", "ασ'β"},                                  // an apostrophe does not end the word
+        {"Σ", "σ"},                                        // nothing cased before it
+        {"ǅ", "ǆ"},                                        // title case
+        {"a\xFF" "B", "a\xFF" "b"},                        // a stray byte passes through
+    };
+    for (auto [text, lowered] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(to_lower(text), lowered);
+    }
+}
+
+TEST(ToLowerSimple, EachCodePointOnItsOwn) {
+    constexpr std::tuple<const char*, const char*> kCases[] = {
+        {"Research", "research"},
+        {"\xC4\xB0stanbul", "istanbul"},  // U+0130 maps to a plain i, unlike the full mapping
+        {"ΟΔΟΣ", "οδοσ"},                // no final sigma
+        {"a\xFF" "B", "a\xFF" "b"},      // a stray byte passes through
+    };
+    for (auto [text, lowered] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(to_lower_simple(text), lowered);
+    }
+}
+
+TEST(CompareLowered, ByteWiseWithPrefixFirst) {
+    EXPECT_EQ(compare_lowered("Quant", "quant"), 0);
+    EXPECT_LT(compare_lowered("quant", "Quants"), 0);
+    EXPECT_GT(compare_lowered("é", "z"), 0);  // UTF-8 bytes, not collation
+}
+
 }  // namespace
 }  // namespace velmar::unicode

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "access/principals/text.hpp"
 #include "base/json/record.hpp"
+#include "base/unicode.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
 
@@ -309,10 +309,10 @@ std::vector<DashboardSummary> Store::summaries() const {
 
 std::optional<std::pair<DashboardDocId, std::uint32_t>> Store::name_clash(std::string_view owner, std::string_view name,
                                                                           std::optional<std::string_view> skip) const {
-    const std::string lowered = principals::to_lower(name);
+    const std::string lowered = unicode::to_lower(name);
     for (const StoredDoc& doc : docs) {
         if (doc.owner != owner || (skip && doc.id == *skip)) continue;
-        if (principals::to_lower(doc.name) == lowered) return std::pair{doc.id, doc.latest()};
+        if (unicode::to_lower(doc.name) == lowered) return std::pair{doc.id, doc.latest()};
     }
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 
 #include "base/folders.hpp"
 #include "base/json/record.hpp"
+#include "base/unicode.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
 
@@ -60,8 +61,7 @@ bool is_decimal_text(std::string_view text) {
 // The words for infinities and NaN, in any letter case, with an optional sign.
 bool names_non_finite(std::string_view text) {
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    std::string word(text);
-    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string word = unicode::ascii_lower(text);
     return word == "inf" || word == "infinity" || word == "nan";
 }
 

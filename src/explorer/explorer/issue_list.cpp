@@ -25,7 +25,7 @@ float fit(ui_paint::Label& label, float max_width, ui_paint::FontSystem& fonts) 
 }
 
 // Width kept free at the header's right for the pane's own controls.
-float header_reserve(const ExplorerMetrics& m) { return 1.5f * m[19] + std::max(m[18], 18.0f); }
+float header_reserve(const ExplorerMetrics& m) { return 1.5f * m.padding + std::max(m.row_height, 18.0f); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void IssueList::rebuild_chips(ui_paint::FontSystem& fonts, const ExplorerMetrics
     chips_.clear();
     laid_out_.clear();
     const auto chip = [&](std::string text, ChipKind kind) {
-        chips_.push_back(IssueChip{ui_paint::Label(text, metrics[1], metrics[2], fonts), kind, 0});
+        chips_.push_back(IssueChip{ui_paint::Label(text, metrics.text_size, metrics.line_height, fonts), kind, 0});
     };
     if (summary_.errors > 0) chip(count_text(summary_.errors, "error"), ChipKind::kErrors);
     if (summary_.warnings > 0) chip(count_text(summary_.warnings, "warning"), ChipKind::kWarnings);
@@ -60,20 +60,20 @@ void IssueList::rebuild_chips(ui_paint::FontSystem& fonts, const ExplorerMetrics
 }
 
 void IssueList::place_groups(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics) {
-    const float row_h = metrics[18];
-    const float body_top = bounds_.y + std::min(metrics[17], bounds_.height);
+    const float row_h = metrics.row_height;
+    const float body_top = bounds_.y + std::min(metrics.header_height, bounds_.height);
     const float body_bottom = bounds_.y + bounds_.height;
     std::vector<LaidOutGroup> previous = std::move(laid_out_);
     laid_out_.clear();
     if (body_bottom - body_top < row_h) return;
 
-    float top = body_top + 0.5f * metrics[19] - scroll_;
+    float top = body_top + 0.5f * metrics.padding - scroll_;
     for (std::size_t group_index = 0; group_index < groups_.size(); ++group_index) {
         const IssueGroup& group = groups_[group_index];
         const float group_top = top;
-        const float first_row_top = group_top + metrics[4] + 2.0f;
+        const float first_row_top = group_top + metrics.small_line_height + 2.0f;
         const float rows_end = first_row_top + static_cast<float>(group.rows.size()) * row_h;
-        top = rows_end + 0.5f * metrics[19];
+        top = rows_end + 0.5f * metrics.padding;
         if (!(group_top < body_bottom && rows_end > body_top)) continue;
 
         auto old = std::find_if(previous.begin(), previous.end(),
@@ -82,7 +82,7 @@ void IssueList::place_groups(ui_paint::FontSystem& fonts, const ExplorerMetrics&
                           old != previous.end()
                               ? std::move(old->heading)
                               : ui_paint::Label(fmt::format("{} \u00B7 {}", group.heading, group.rows.size()),
-                                                metrics[3], metrics[4], fonts),
+                                                metrics.small_text_size, metrics.small_line_height, fonts),
                           group_top, group.severity, {}};
         // Rows out of view are never shaped.
         const auto count = static_cast<double>(group.rows.size());
@@ -106,8 +106,8 @@ void IssueList::place_groups(ui_paint::FontSystem& fonts, const ExplorerMetrics&
             }
             const IssueRow& source = group.rows[position];
             std::optional<ui_paint::Label> detail;
-            if (source.detail) detail.emplace(*source.detail, metrics[1], metrics[2], fonts);
-            laid.rows.push_back(LaidOutRow{position, ui_paint::Label(source.title, metrics[1], metrics[2], fonts),
+            if (source.detail) detail.emplace(*source.detail, metrics.text_size, metrics.line_height, fonts);
+            laid.rows.push_back(LaidOutRow{position, ui_paint::Label(source.title, metrics.text_size, metrics.line_height, fonts),
                                            std::move(detail), source.id, row_y, source.broken, {}});
         }
         laid_out_.push_back(std::move(laid));
@@ -115,12 +115,12 @@ void IssueList::place_groups(ui_paint::FontSystem& fonts, const ExplorerMetrics&
 }
 
 void IssueList::fit_labels(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics) {
-    const float inner = std::max(bounds_.width - 2.0f * metrics[19], 0.0f);
+    const float inner = std::max(bounds_.width - 2.0f * metrics.padding, 0.0f);
     const float count_chips = static_cast<float>(std::count_if(
         chips_.begin(), chips_.end(), [](const IssueChip& chip) { return chip.kind != ChipKind::kNoIssues; }));
     const float chip_share =
         std::max(inner - header_reserve(metrics) -
-                     (std::max(count_chips - 1.0f, 0.0f) * 14.0f + (metrics[1] + 7.0f) * count_chips),
+                     (std::max(count_chips - 1.0f, 0.0f) * 14.0f + (metrics.text_size + 7.0f) * count_chips),
                  10.0f) /
         std::max(count_chips, 1.0f);
     for (IssueChip& chip : chips_) {
@@ -128,7 +128,7 @@ void IssueList::fit_labels(ui_paint::FontSystem& fonts, const ExplorerMetrics& m
     }
 
     const float text_width = std::max(0.5f * std::max(inner, 10.0f) - 12.0f, 10.0f);
-    const float body_top = bounds_.y + std::min(metrics[17], bounds_.height);
+    const float body_top = bounds_.y + std::min(metrics.header_height, bounds_.height);
     const float body_bottom = bounds_.y + bounds_.height;
     for (LaidOutGroup& group : laid_out_) {
         fit(group.heading, std::max(inner, 10.0f), fonts);
@@ -136,8 +136,8 @@ void IssueList::fit_labels(ui_paint::FontSystem& fonts, const ExplorerMetrics& m
             fit(row.title, text_width, fonts);
             if (row.detail) fit(*row.detail, text_width, fonts);
             const float top = std::max(row.y, body_top);
-            const float bottom = std::min(row.y + metrics[18], body_bottom);
-            row.button.rect = Rect{bounds_.x + metrics[19], top, inner, std::max(bottom - top, 0.0f)};
+            const float bottom = std::min(row.y + metrics.row_height, body_bottom);
+            row.button.rect = Rect{bounds_.x + metrics.padding, top, inner, std::max(bottom - top, 0.0f)};
         }
     }
 }
@@ -145,55 +145,55 @@ void IssueList::fit_labels(ui_paint::FontSystem& fonts, const ExplorerMetrics& m
 void IssueList::paint(ui_paint::PaintSink& sink, const ExplorerMetrics& m, const IssueColours& colours,
                       const ui_paint::Theme& theme) const {
     const float x = bounds_.x, y = bounds_.y, w = bounds_.width, h = bounds_.height;
-    const float inner = std::max(w - 2.0f * m[19], 0.0f);
-    const float header = std::min(m[17], h);
+    const float inner = std::max(w - 2.0f * m.padding, 0.0f);
+    const float header = std::min(m.header_height, h);
     const float chips_right = std::max(w - header_reserve(m), 0.0f);
     const Rect header_clip{x, y, chips_right, header};
 
-    float pen = x + m[19];
+    float pen = x + m.padding;
     for (const IssueChip& chip : chips_) {
         ui_paint::Rgba colour = colours.text;
         if (chip.kind != ChipKind::kNoIssues) {
             const bool errors = chip.kind == ChipKind::kErrors;
             colour = errors ? colours.error : colours.warning;
-            const float side = m[1] + 2.0f;
+            const float side = m.text_size + 2.0f;
             if (pen + side <= x + chips_right) {
                 sink.icon(errors ? "x-circle" : "warning", Rect{pen, y + (header - side) / 2.0f, side, side},
                           header_clip, colour);
             }
             pen += side + 5.0f;
         }
-        sink.text(chip.label.buffer(), pen, y + (header - m[2]) / 2.0f, header_clip, colour);
+        sink.text(chip.label.buffer(), pen, y + (header - m.line_height) / 2.0f, header_clip, colour);
         pen += chip.width + 14.0f;
     }
 
-    if (h - header < m[18]) return;
+    if (h - header < m.row_height) return;
     const Rect body{x, y + header, w, h - header};
     for (const LaidOutGroup& group : laid_out_) {
-        const float radius = m[20];
-        const Rect dot{x + m[19], group.top + (m[4] - 2.0f * radius) / 2.0f, 2.0f * radius, 2.0f * radius};
+        const float radius = m.dot_radius;
+        const Rect dot{x + m.padding, group.top + (m.small_line_height - 2.0f * radius) / 2.0f, 2.0f * radius, 2.0f * radius};
         if (ui_paint::contains(body, dot)) {
             sink.fill_rounded_rect_uniform(dot, radius,
                                            group.severity == Severity::kError ? colours.error : colours.warning);
         }
-        sink.text(group.heading.buffer(), x + m[19] + 2.0f * radius + 6.0f, group.top, body, colours.text);
+        sink.text(group.heading.buffer(), x + m.padding + 2.0f * radius + 6.0f, group.top, body, colours.text);
 
         for (const LaidOutRow& row : group.rows) {
-            const float text_y = row.y + (m[18] - m[2]) / 2.0f;
-            const float title_x = x + m[19] + 8.0f;
+            const float text_y = row.y + (m.row_height - m.line_height) / 2.0f;
+            const float title_x = x + m.padding + 8.0f;
             const ui_paint::Rgba title_colour = ui_paint::from_word(ui_paint::button_colours(row.button, theme).word);
             sink.text(row.title.buffer(), title_x, text_y, body, title_colour);
             if (row.button.hovered || row.button.active) {
                 const float underline = std::min(row.title.shown_width(), std::max(0.5f * inner - 12.0f, 0.0f));
-                const Rect line = ui_paint::intersect(Rect{title_x, row.y + (m[18] + m[2]) / 2.0f - 1.0f, underline, 1.0f}, body);
+                const Rect line = ui_paint::intersect(Rect{title_x, row.y + (m.row_height + m.line_height) / 2.0f - 1.0f, underline, 1.0f}, body);
                 if (!ui_paint::is_empty(line)) sink.fill_rect(line, title_colour);
             }
             if (!row.detail) continue;
-            const float detail_x = x + m[19] + 0.5f * inner;
+            const float detail_x = x + m.padding + 0.5f * inner;
             sink.text(row.detail->buffer(), detail_x, text_y, body, row.broken ? colours.error : colours.text);
             if (row.broken) {
                 const Rect strike =
-                    ui_paint::intersect(Rect{detail_x, row.y + m[18] / 2.0f, std::min(0.4f * inner, 90.0f), 1.0f}, body);
+                    ui_paint::intersect(Rect{detail_x, row.y + m.row_height / 2.0f, std::min(0.4f * inner, 90.0f), 1.0f}, body);
                 if (!ui_paint::is_empty(strike)) sink.fill_rect(strike, colours.error);
             }
         }

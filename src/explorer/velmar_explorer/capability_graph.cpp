@@ -9,6 +9,8 @@
 #include <utf8proc.h>
 
 #include "base/json/reader.hpp"
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
 #include "explorer/velmar_explorer/asset_ids.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 
@@ -24,13 +26,6 @@ bool is_ascii_alnum(char c) {
 }
 
 bool is_path_char(char c) { return is_ascii_alnum(c) || c == '-' || c == '_' || c == '/'; }
-
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 std::string_view strip_prefix(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
@@ -64,27 +59,23 @@ const std::string* string_at(const json::Value* object, std::string_view key) {
 
 // The title's first character through the full upper-case mapping (ß gives SS).
 void append_capitalised(std::string& out, std::string_view piece) {
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(piece.data());
-    utf8proc_int32_t code_point = -1;
-    const utf8proc_ssize_t read = utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(piece.size()), &code_point);
-    if (read <= 0) {  // not UTF-8: leave the bytes as they are
+    const utf8::Decoded first = utf8::decode(piece, 0);
+    if (first.length == 0) {  // not UTF-8: leave the bytes as they are
         out += piece;
         return;
     }
-    static constexpr std::pair<utf8proc_int32_t, std::string_view> kSpecial[] = {
+    static constexpr std::pair<char32_t, std::string_view> kSpecial[] = {
         {0x00DF, "SS"}, {0xFB00, "FF"}, {0xFB01, "FI"}, {0xFB02, "FL"},
         {0xFB03, "FFI"}, {0xFB04, "FFL"}, {0xFB05, "ST"}, {0xFB06, "ST"},
     };
     const auto special = std::find_if(std::begin(kSpecial), std::end(kSpecial),
-                                      [&](const auto& entry) { return entry.first == code_point; });
+                                      [&](const auto& entry) { return entry.first == first.code_point; });
     if (special != std::end(kSpecial)) {
         out += special->second;
     } else {
-        utf8proc_uint8_t buffer[4];
-        const utf8proc_ssize_t size = utf8proc_encode_char(utf8proc_toupper(code_point), buffer);
-        out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
+        utf8::append(out, static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(first.code_point))));
     }
-    out += piece.substr(static_cast<std::size_t>(read));
+    out += piece.substr(first.length);
 }
 
 std::string role_or_skill_title(std::string_view name) {
@@ -181,7 +172,7 @@ public:
         }
         for (const ToolEntry& tool : tools_) {
             add_tool_node("tool/" + tool.name, tool.name,
-                          trim(tool.group).empty() ? std::string("tool") : tool.group, tool_folder(tool.name));
+                          unicode::trim_ascii(tool.group).empty() ? std::string("tool") : tool.group, tool_folder(tool.name));
         }
         for (const CapabilityAsset& asset : assets_) {
             const json::Value* payload = current_payload(asset);
@@ -281,7 +272,7 @@ private:
                 for (const json::Member& member : *members) {
                     const std::string* text = member.value.as_string();
                     if (text == nullptr) continue;
-                    const auto version = parse_i64(trim(*text));
+                    const auto version = parse_i64(unicode::trim_ascii(*text));
                     if (!version) continue;
                     if (auto prompt = prompt_versions_.find(*version); prompt != prompt_versions_.end()) {
                         add_edge(from, "prompt/" + prompt->second, kUsesPrompt);
@@ -322,7 +313,7 @@ private:
         }
 
         const std::string* configuration = string_at(&payload, "configuration");
-        if (configuration != nullptr && !trim(*configuration).empty()) {
+        if (configuration != nullptr && !unicode::trim_ascii(*configuration).empty()) {
             add_edge(from, "config/" + *configuration, kUsesConfig);
         } else {
             add_edge(from, "config/" + std::string(kDefaultConfiguration), kInheritsConfig);
@@ -435,10 +426,7 @@ std::string tool_folder(std::string_view name) {
 
 std::vector<std::string> find_skill_loads(std::string_view text) {
     static constexpr std::string_view kPrefixes[] = {"system/", "Library/", "Users/"};
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lowered = unicode::ascii_lower(text);
     const std::string_view folded = lowered;
 
     std::vector<std::string> result;

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
 #include "feeds/feed_service/publication.hpp"
-#include "net/protocol/commands/socket_commands.hpp"
 
 namespace velmar::protocol_wire {
 namespace {
@@ -19,32 +19,13 @@ constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR"
 constexpr std::array<std::string_view, 7> kDays = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
 constexpr std::array<std::string_view, 5> kOrdinals = {"first", "second", "third", "fourth", "fifth"};
 
-// Length of the UTF-8 character that starts at `at` when it is Unicode white space, else 0.
-// Separators are the same set that trim_unicode_space removes, so splitting agrees with trimming.
-std::size_t space_length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t offset) {
-        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
-    };
-    const unsigned lead = byte(0);
-    if ((lead >= 0x09 && lead <= 0x0D) || lead == 0x20) return 1;
-    if (lead == 0xC2) return byte(1) == 0x85 || byte(1) == 0xA0 ? 2 : 0;  // U+0085, U+00A0
-    if (lead == 0xE1) return byte(1) == 0x9A && byte(2) == 0x80 ? 3 : 0;  // U+1680
-    if (lead == 0xE3) return byte(1) == 0x80 && byte(2) == 0x80 ? 3 : 0;  // U+3000
-    if (lead == 0xE2 && byte(1) == 0x80) {  // U+2000..U+200A, U+2028, U+2029, U+202F
-        const unsigned last = byte(2);
-        return (last >= 0x80 && last <= 0x8A) || last == 0xA8 || last == 0xA9 || last == 0xAF ? 3 : 0;
-    }
-    if (lead == 0xE2 && byte(1) == 0x81) return byte(2) == 0x9F ? 3 : 0;  // U+205F
-    return 0;
-}
-
-// Runs of white space separate fields; none is ever empty.
+// Runs of Unicode white space separate fields, the same set the trim removes; none is ever empty.
 std::vector<std::string_view> split_fields(std::string_view text) {
     std::vector<std::string_view> fields;
-    const std::string_view rest = protocol::trim_unicode_space(text);
+    const std::string_view rest = unicode::trim(text);
     std::size_t begin = 0, at = 0;
     while (at < rest.size()) {
-        const std::size_t space = space_length(rest, at);
+        const std::size_t space = unicode::white_space_length(rest, at);
         if (space == 0) {
             ++at;
             continue;

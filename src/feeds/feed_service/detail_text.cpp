@@ -1,10 +1,6 @@
 #include "feeds/feed_service/detail_text.hpp"
 
-#include "net/protocol/commands/socket_commands.hpp"
-
 namespace velmar::protocol_wire {
-
-std::string_view trim_space(std::string_view text) { return protocol::trim_unicode_space(text); }
 
 std::string clip_detail(std::string_view text) {
     std::size_t characters = 0;

@@ -8,8 +8,6 @@ namespace velmar::protocol_wire {
 
 inline constexpr std::size_t kDetailLimit = 200;  // characters, not bytes
 
-// Unicode white space removed at both ends.
-std::string_view trim_space(std::string_view text);
 // Up to kDetailLimit characters unchanged; longer texts cut there, never inside a character,
 // followed by "…".
 std::string clip_detail(std::string_view text);

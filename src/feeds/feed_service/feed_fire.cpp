@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
 #include "feeds/feed_service/detail_text.hpp"
 #include "net/pipeline/notification_decode.hpp"
 #include "net/pipeline/scheduled.hpp"
@@ -48,7 +49,7 @@ std::optional<FireParts> feed_fire_parts(protocol::DecodedNotification notificat
 
 std::expected<FeedFire, std::string> build_feed_fire(FireParts parts, const DocumentDecoder& decode_document) {
     if (!parts.success)
-        return std::unexpected("the publisher's run failed: " + clip_detail(trim_space(parts.result)));
+        return std::unexpected("the publisher's run failed: " + clip_detail(unicode::trim(parts.result)));
     std::optional<DataDocument> document = decode_document(parts.result);
     if (!document)
         return std::unexpected(fmt::format(

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "base/unicode.hpp"
 #include "feeds/feed_service/detail_text.hpp"
 #include "net/session/rest.hpp"
 
@@ -105,7 +106,7 @@ std::expected<std::string_view, FeedError> feed_rest_outcome(const session::Rest
     if (const auto* text = std::get_if<session::RestReply::Reply>(&reply.value)) {
         if (text->status >= 200 && text->status <= 299) return std::string_view(text->body);
         if (!is_client_error(text->status)) return std::unexpected(FeedError{FeedError::Kind::kUnavailable, {}});
-        std::string detail = clip_detail(trim_space(text->body));
+        std::string detail = clip_detail(unicode::trim(text->body));
         if (detail.empty()) detail = fmt::format("server answered HTTP {}", text->status);
         return std::unexpected(client_error(text->status, std::move(detail)));
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include <utf8proc.h>
+#include "base/unicode.hpp"
 
 namespace velmar::pipeline {
 namespace {
@@ -119,24 +119,7 @@ std::vector<ChannelView> channel_views(const event_store::EventStore& store) {
 }
 
 std::string email_channel_key(std::string_view email) {
-    std::string key(kEmailPrefix);
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(email.data());
-    utf8proc_ssize_t at = 0;
-    const auto size = static_cast<utf8proc_ssize_t>(email.size());
-    while (at < size) {
-        utf8proc_int32_t point = 0;
-        const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &point);
-        if (length <= 0) {  // not UTF-8: keep the byte as it is
-            key += email[static_cast<std::size_t>(at)];
-            ++at;
-            continue;
-        }
-        utf8proc_uint8_t encoded[4];
-        const utf8proc_ssize_t written = utf8proc_encode_char(utf8proc_tolower(point), encoded);
-        key.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(written));
-        at += length;
-    }
-    return key;
+    return std::string(kEmailPrefix) + unicode::to_lower_simple(email);
 }
 
 std::string path_leaf_name(std::string_view text) {

@@ -15,6 +15,8 @@
 
 #include <fmt/core.h>
 
+#include "base/clock.hpp"
+
 namespace velmar::session {
 
 enum class IdentityErrorKind : std::uint8_t { kNotFound, kIo, kNotUtf8 };
@@ -35,6 +37,8 @@ struct AuthConfig {
     std::chrono::milliseconds heartbeat = kDefaultHeartbeat;  // whole seconds from the environment
     std::chrono::milliseconds reconnect_delay = kReconnectDelay;
     BrowserOpener browser_opener;
+    // Times the wait for a sign-in answer; tests fix it.
+    const Clock* clock = &system_clock_source();
     // Extra trust anchors (PEM) besides the system's store; empty in the product. Tests point it
     // at the certificate of their loopback backend.
     std::filesystem::path extra_ca_file;

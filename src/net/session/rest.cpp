@@ -22,7 +22,7 @@
 
 namespace velmar::session {
 namespace {
-constexpr std::string_view kTarget = "session::rest";
+constexpr std::string_view kTarget = "auth::rest";
 constexpr std::string_view kShutDown = "client shut down";
 
 using SteadyClock = std::chrono::steady_clock;
@@ -93,6 +93,7 @@ struct RestPool::State {
     std::shared_ptr<ResponseGate> gate;
     std::atomic<std::uint64_t> next_id{1};
     std::atomic<bool> closed{false};
+    std::atomic<bool> aborting{false};  // the owner is going: transfers stop, nothing more is posted
 
     std::mutex queue_lock;
     std::condition_variable queue_changed;
@@ -164,6 +165,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     return line.size();
 }
 
+// Curl asks at least about once a second, also while a transfer waits on a silent server.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->state->aborting.load() ? 1 : 0;
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
@@ -192,6 +198,7 @@ public:
             posted.completion.id = item->id;
             posted.completion.queued_ms = saturating_ms(taken - item->submitted);
             RestReply reply = exchange(item->request, taken, posted);
+            if (state_->aborting.load()) return;
             posted.completion.wire_ms = saturating_ms(SteadyClock::now() - taken - std::chrono::milliseconds(posted.completion.admission_ms));
             finish(std::move(reply), std::move(item->finish), posted.completion);
             state_->post(std::move(posted));
@@ -270,6 +277,9 @@ private:
         curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &on_body);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &on_progress);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
 
         const CURLcode rc = curl_easy_perform(curl_);
         curl_slist_free_all(headers);
@@ -323,18 +333,20 @@ RestPool start_pool(RestConfig config, std::shared_ptr<ResponseGate> gate, auto 
     auto state = std::make_shared<RestPool::State>();
     state->config = std::move(config);
     state->gate = std::move(gate);
-    const std::size_t workers = std::max<std::size_t>(state->config.workers, 1);
-    for (std::size_t index = 0; index < workers; ++index) {
+    const std::size_t count = std::max<std::size_t>(state->config.workers, 1);
+    std::vector<std::thread> workers;
+    workers.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) {
         try {
-            std::thread([state, index] {
+            workers.emplace_back([state, index] {
                 set_current_thread_name(fmt::format("auth-rest-{}", index));
                 Worker(state).run();
-            }).detach();
+            });
         } catch (const std::system_error&) {
             panic("spawn auth-rest worker");
         }
     }
-    return make(std::move(state));
+    return make(std::move(state), std::move(workers));
 }
 }  // namespace
 
@@ -379,22 +391,31 @@ std::string request_address(std::string_view base, const RestRequest& request) {
 }
 
 RestPool RestPool::start(RestConfig config, std::size_t limit) {
-    return start_pool(std::move(config), ResponseGate::create(limit), [](auto state) { return RestPool(std::move(state)); });
+    return start_pool(std::move(config), ResponseGate::create(limit), [](auto state, auto workers) { return RestPool(std::move(state), std::move(workers)); });
 }
 
 RestPool RestPool::start_ungated(RestConfig config) {
-    return start_pool(std::move(config), nullptr, [](auto state) { return RestPool(std::move(state)); });
+    return start_pool(std::move(config), nullptr, [](auto state, auto workers) { return RestPool(std::move(state), std::move(workers)); });
 }
 
 RestPool::RestPool(RestPool&&) noexcept = default;
 RestPool& RestPool::operator=(RestPool&& other) noexcept {
     if (this != &other) {
-        shutdown();
+        stop_and_join();
         state_ = std::move(other.state_);
+        workers_ = std::move(other.workers_);
     }
     return *this;
 }
-RestPool::~RestPool() { shutdown(); }
+RestPool::~RestPool() { stop_and_join(); }
+
+void RestPool::stop_and_join() {
+    if (!state_) return;
+    state_->aborting.store(true);
+    shutdown();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+}
 
 RestId RestPool::submit(RestRequest request) { return submit_with_finish(std::move(request), FinishStep{}); }
 

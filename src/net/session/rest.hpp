@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <variant>
@@ -162,7 +163,9 @@ public:
 
     RestPool(RestPool&&) noexcept;
     RestPool& operator=(RestPool&&) noexcept;
-    ~RestPool();  // shuts the pool down
+    // Shuts the pool down, aborts the transfers in flight (their completions are dropped) and
+    // joins the workers.
+    ~RestPool();
 
     // Any thread. After shutdown the id's completion is Failed "client shut down".
     RestId submit(RestRequest request);
@@ -177,8 +180,11 @@ public:
     struct State;
 
 private:
-    explicit RestPool(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    RestPool(std::shared_ptr<State> state, std::vector<std::thread> workers)
+        : state_(std::move(state)), workers_(std::move(workers)) {}
+    void stop_and_join();
     std::shared_ptr<State> state_;
+    std::vector<std::thread> workers_;
 };
 
 // Below-normal scheduling priority for the calling thread.

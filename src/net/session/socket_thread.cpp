@@ -295,6 +295,8 @@ private:
         }
         credential.clear();
         const auto registration_sent_at = SteadyClock::now();
+        const Clock& clock = *state_->config.clock;
+        const auto sign_in_wait_started = clock.now();
         log::info(kTarget, "auth: registration sent in {} ms; waiting up to {} ms for authentication response",
                   ms_since(send_started), state_->registration_wait.count());
         auto last_heartbeat_at = registration_sent_at;
@@ -313,7 +315,7 @@ private:
                 state_->mark_disconnected();
                 return Outcome::kEnd;
             }
-            if (waiting_for_sign_in && SteadyClock::now() - registration_sent_at >= state_->registration_wait) {
+            if (waiting_for_sign_in && clock.now() - sign_in_wait_started >= state_->registration_wait) {
                 log::warn(kTarget, "auth: no registration response or browser redirect after {} ms; reconnecting",
                           ms_since(registration_sent_at));
                 give_up();

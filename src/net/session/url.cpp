@@ -1,23 +1,17 @@
 #include "net/session/url.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "base/unicode.hpp"
+
 namespace velmar::session {
-namespace {
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-}  // namespace
 
 std::expected<Url, std::string> parse_url(std::string_view text) {
     const std::size_t colon = text.find("://");
     if (colon == std::string_view::npos) return std::unexpected(std::string("relative URL without a base"));
     Url url;
-    url.scheme = lower(text.substr(0, colon));
+    url.scheme = unicode::ascii_lower(text.substr(0, colon));
     std::uint16_t default_port = 0;
     if (url.scheme == "ws" || url.scheme == "http") default_port = 80;
     else if (url.scheme == "wss" || url.scheme == "https") default_port = 443;
@@ -47,7 +41,7 @@ std::expected<Url, std::string> parse_url(std::string_view text) {
         port_text = authority.substr(port_colon + 1);
     }
     if (host.empty()) return std::unexpected(std::string("empty host"));
-    url.host = lower(host);
+    url.host = unicode::ascii_lower(host);
     url.port = default_port;
     if (!port_text.empty()) {
         unsigned value = 0;

@@ -36,7 +36,7 @@ struct GlyphLadder::Shared {
 
 namespace {
 
-void glyph_worker_main(std::shared_ptr<void> keep, Channel<RasterRequest>& requests, Channel<RasterResult>& results,
+void glyph_worker_main(Channel<RasterRequest>& requests, Channel<RasterResult>& results,
                        std::mutex& waker_lock, std::shared_ptr<std::function<void()>>& waker, const RasterizerFactory& factory) {
     // Whatever ends this thread, later requests must fail so the ladder notices.
     struct CloseOnExit {
@@ -73,28 +73,29 @@ void glyph_worker_main(std::shared_ptr<void> keep, Channel<RasterRequest>& reque
         }
         if (wake && *wake) (*wake)();
     }
-    (void)keep;
 }
 
 }  // namespace
 
 GlyphLadder::GlyphLadder(std::uint32_t side_limit, StorageFactory storage, RasterizerFactory rasterizer)
-    : shared_(std::make_shared<Shared>()) {
+    : shared_(std::make_unique<Shared>()) {
     const std::uint32_t largest = std::max<std::uint32_t>(side_limit, 256);
     const std::uint32_t mask_side = std::min<std::uint32_t>(largest, 1024);
     const std::uint32_t colour_side = std::min<std::uint32_t>(largest, 512);
     mask_ = std::make_unique<GlyphAtlas>(AtlasKind::kMask, mask_side, largest, storage(AtlasKind::kMask, mask_side));
     colour_ = std::make_unique<GlyphAtlas>(AtlasKind::kColour, colour_side, std::min<std::uint32_t>(largest, 4096),
                                            storage(AtlasKind::kColour, colour_side));
-    std::thread([shared = shared_, factory = std::move(rasterizer)] {
+    worker_ = std::thread([shared = shared_.get(), factory = std::move(rasterizer)] {
         set_current_thread_name("glyph-ladder");
-        glyph_worker_main(shared, shared->requests, shared->results, shared->waker_lock, shared->waker, factory);
-    }).detach();
+        glyph_worker_main(shared->requests, shared->results, shared->waker_lock, shared->waker, factory);
+    });
 }
 
 GlyphLadder::~GlyphLadder() {
+    // A closed result channel refuses the raster in hand, which ends the worker's loop.
     shared_->requests.close();
     shared_->results.close();
+    worker_.join();
 }
 
 GlyphKey GlyphLadder::key(std::uint32_t font_source, std::uint32_t face, std::uint16_t glyph, float size, float x, float y,
@@ -360,8 +361,7 @@ bool GlyphLadder::wait_idle(std::chrono::milliseconds timeout) {
     while (true) {
         drain_results();
         if (requested_.size() == deferred_.size() || worker_gone_) return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!shared_->results.wait_until(until)) return false;
     }
 }
 

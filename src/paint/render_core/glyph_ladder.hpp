@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -70,6 +71,7 @@ public:
     // The side limit bounds both atlases (at least 256); the mask atlas starts at min(L, 1024),
     // the colour atlas at min(L, 512) and grows to at most 4096.
     GlyphLadder(std::uint32_t side_limit, StorageFactory storage, RasterizerFactory rasterizer);
+    // Stops the worker (after the raster in hand, dropping queued work) and joins it.
     ~GlyphLadder();
     GlyphLadder(const GlyphLadder&) = delete;
     GlyphLadder& operator=(const GlyphLadder&) = delete;
@@ -112,7 +114,7 @@ private:
     bool place(RasterResult& result, bool may_defer);
     void evict_for(GlyphAtlas& atlas, std::uint32_t width, std::uint32_t height);
 
-    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<Shared> shared_;
     std::unique_ptr<GlyphAtlas> mask_, colour_;
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> resident_;
     std::unordered_set<GlyphKey, GlyphKeyHash> empty_;
@@ -130,6 +132,7 @@ private:
     bool worker_gone_ = false;
     std::uint64_t atlas_generation_ = 0;
     LadderStats counters_;
+    std::thread worker_;  // last: it runs on shared_, joined before anything goes
 };
 
 // Appends the quad of a resident entry drawn at `size` px with its pen at (x, y), sampled from

@@ -2,6 +2,7 @@
 // What the glyph ladder's worker works with: the glyph key, the raster it produces, the
 // rasteriser (FreeType over the font sources), the worker's queue in which needed-now work
 // overtakes prefetches, and an unbounded channel between two threads.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -86,6 +87,11 @@ public:
     std::optional<T> try_receive() {
         std::unique_lock lock(mutex_);
         return take(lock);
+    }
+    // Until an item is waiting or the channel closed; false when the deadline came first.
+    bool wait_until(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        return ready_.wait_until(lock, deadline, [this] { return closed_ || !items_.empty(); });
     }
     void close() {
         {

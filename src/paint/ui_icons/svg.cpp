@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::ui_icons {
 
 Point apply(const Affine& m, Point p) noexcept {
@@ -38,13 +40,12 @@ struct Element {
     }
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// XML's white space: no form feed or vertical tab.
+constexpr std::string_view kXmlSpace = " \t\n\r";
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
+bool is_space(char c) { return kXmlSpace.find(c) != std::string_view::npos; }
+
+std::string_view trim(std::string_view text) { return unicode::trim_ascii(text, kXmlSpace); }
 
 std::string decode_entities(std::string_view raw) {
     std::string out;

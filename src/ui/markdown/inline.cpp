@@ -10,6 +10,8 @@
 #include <cctype>
 #include <optional>
 
+#include "base/utf8.hpp"
+
 namespace velmar::markdown {
 namespace {
 
@@ -59,12 +61,9 @@ bool is_special(char c) {
     }
 }
 
-void append_utf8(std::string& out, std::int32_t code_point) {
-    if (code_point <= 0 || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-        code_point = 0xFFFD;
-    std::array<utf8proc_uint8_t, 4> bytes{};
-    const auto length = utf8proc_encode_char(code_point, bytes.data());
-    out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
+// A character reference that names no scalar value, or NUL, stands for U+FFFD.
+void append_character(std::string& out, std::int32_t code_point) {
+    utf8::append(out, code_point != 0 && utf8::is_scalar(code_point) ? static_cast<char32_t>(code_point) : utf8::kReplacement);
 }
 
 bool is_unicode_space(std::int32_t cp) {
@@ -118,12 +117,12 @@ std::size_t decode_entity(std::string_view text, std::string& out) {
             if (digit < 0) return 0;
             value = value * (hex ? 16 : 10) + digit;
         }
-        append_utf8(out, value);
+        append_character(out, value);
         return semi + 1;
     }
     for (const NamedEntity& entity : kEntities) {
         if (entity.name == body) {
-            append_utf8(out, entity.code_point);
+            append_character(out, entity.code_point);
             return semi + 1;
         }
     }
@@ -266,19 +265,13 @@ private:
     std::int32_t code_point_before(std::size_t at) const {
         if (at == 0) return '\n';
         std::size_t from = at - 1;
-        while (from > 0 && (static_cast<unsigned char>(src_[from]) & 0xC0) == 0x80) --from;
-        utf8proc_int32_t cp = 0xFFFD;
-        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(src_.data() + from),
-                         static_cast<utf8proc_ssize_t>(at - from), &cp);
-        return cp < 0 ? 0xFFFD : cp;
+        while (from > 0 && utf8::is_continuation(src_[from])) --from;
+        return static_cast<std::int32_t>(utf8::decode(src_.substr(0, at), from).code_point);
     }
 
     std::int32_t code_point_at(std::size_t at) const {
         if (at >= src_.size()) return '\n';
-        utf8proc_int32_t cp = 0xFFFD;
-        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(src_.data() + at),
-                         static_cast<utf8proc_ssize_t>(src_.size() - at), &cp);
-        return cp < 0 ? 0xFFFD : cp;
+        return static_cast<std::int32_t>(utf8::decode(src_, at).code_point);
     }
 
     void delimiter_run(char c) {

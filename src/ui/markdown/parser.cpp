@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/unicode.hpp"
 #include "ui/markdown/tree.hpp"
 
 namespace velmar::markdown {
@@ -10,13 +11,12 @@ namespace {
 
 using Kind = MarkdownBlockKind;
 
-bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blanks within a line: line ends are the block scanner's business.
+constexpr std::string_view kBlankChars = " \t\r\v\f";
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank_char(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank_char(text.back())) text.remove_suffix(1);
-    return text;
-}
+bool is_blank_char(char c) { return kBlankChars.find(c) != std::string_view::npos; }
+
+std::string_view trim(std::string_view text) { return unicode::trim_ascii(text, kBlankChars); }
 
 bool is_blank(std::string_view text) { return trim(text).empty(); }
 

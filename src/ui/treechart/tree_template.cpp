@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
 #include "ui/treechart/yaml.hpp"
 
 namespace velmar::treechart {
@@ -11,13 +12,6 @@ constexpr std::string_view kNestedValue = "\u2026";
 
 std::unexpected<TemplateError> refuse(std::uint32_t line, std::string message) {
     return std::unexpected(TemplateError{std::move(message), line});
-}
-
-std::string_view trim(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 std::optional<std::string> non_empty_scalar(const YamlValue* value) {
@@ -108,7 +102,7 @@ std::string substitute_parameters(std::string_view text, std::span<const Templat
         for (std::size_t inner = text.find("{{", open + 2); inner != std::string_view::npos && inner < close;
              inner = text.find("{{", open + 2))
             open = inner;
-        const std::string_view name = trim(text.substr(open + 2, close - open - 2));
+        const std::string_view name = unicode::trim_ascii(text.substr(open + 2, close - open - 2));
         const TemplateParameter* found = nullptr;
         for (const TemplateParameter& parameter : parameters)
             if (parameter.name == name) {

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::treechart {
 namespace {
 
@@ -14,13 +16,12 @@ std::unexpected<TemplateError> refuse(std::uint32_t line, std::string message) {
     return std::unexpected(TemplateError{std::move(message), line});
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+// Blanks within a line; the reader splits lines first.
+constexpr std::string_view kSpaceChars = " \t\r\f\v";
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
+bool is_space(char c) { return kSpaceChars.find(c) != std::string_view::npos; }
+
+std::string_view trim(std::string_view text) { return unicode::trim_ascii(text, kSpaceChars); }
 
 bool blank(std::string_view text) { return trim(text).empty(); }
 

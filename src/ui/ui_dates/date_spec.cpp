@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::ui_dates {
 namespace {
-
-std::string_view trim_ascii(std::string_view text) noexcept {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 CivilDate first_of_quarter(const CivilDate& today) noexcept {
     return CivilDate{today.year, static_cast<std::uint8_t>((today.month - 1) / 3 * 3 + 1), 1};
@@ -104,7 +99,7 @@ std::optional<DateSpec> parse_relative_spec(std::string_view text) noexcept {
 }
 
 ParsedSpec parse_date_spec(std::string_view text) {
-    text = trim_ascii(text);
+    text = unicode::trim_ascii(text);
     if (text.empty()) return {SpecText::kAbsent, {}};
     if (text == "today") return {SpecText::kSpec, DateSpec::today()};
     if (auto date = parse_date_digits(text)) return {SpecText::kSpec, DateSpec::fixed(*date)};

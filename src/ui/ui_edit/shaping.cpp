@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/unicode.hpp"
 #include "platform/fonts.hpp"
 #include "ui/ui_edit/unicode.hpp"
 
@@ -102,7 +103,7 @@ ShapedLine shape_line(platform::FontSystem& fonts, std::string_view family, floa
     shaped.stops.push_back(0);
     for (std::size_t at = 0; at < line.size();) {
         const std::size_t next = next_grapheme(line, at);
-        shaped.white.push_back(is_white_space(decode(line, at).code_point));
+        shaped.white.push_back(unicode::is_white_space(decode(line, at).code_point));
         shaped.stops.push_back(static_cast<std::uint32_t>(next));
         at = next;
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 #include "ui/ui_edit/spell.hpp"
 #include "ui/ui_edit/unicode.hpp"
 
@@ -54,7 +54,7 @@ std::string TextEdit::text_before_cursor() const {
 
 bool TextEdit::is_blank() const {
     return std::all_of(editor_.lines().begin(), editor_.lines().end(),
-                       [](const std::string& line) { return principals::trim(line).empty(); });
+                       [](const std::string& line) { return unicode::trim(line).empty(); });
 }
 
 std::optional<std::string> TextEdit::cut_selection(FontSystem& fonts) {
@@ -68,7 +68,7 @@ std::optional<std::string> TextEdit::cut_selection(FontSystem& fonts) {
 
 std::optional<std::string> TextEdit::take_text_trimmed(FontSystem& fonts) {
     const std::string whole = editor_.text();
-    const std::string_view trimmed = principals::trim(whole);
+    const std::string_view trimmed = unicode::trim(whole);
     std::optional<std::string> taken;
     if (!trimmed.empty()) taken.emplace(trimmed);
     editor_.set_anchor(std::nullopt);

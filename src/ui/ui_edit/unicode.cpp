@@ -2,24 +2,18 @@
 
 #include <utf8proc.h>
 
-#include "access/principals/text.hpp"
+#include "base/utf8.hpp"
 
 namespace velmar::ui_edit {
 
 Decoded decode(std::string_view text, std::size_t at) noexcept {
-    utf8proc_int32_t code_point = 0;
-    const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-                                         static_cast<utf8proc_ssize_t>(text.size() - at), &code_point);
-    if (length <= 0) return {0xFFFD, 1};
-    return {static_cast<char32_t>(code_point), static_cast<std::size_t>(length)};
+    const utf8::Decoded decoded = utf8::decode(text, at);
+    if (decoded.length == 0) return {utf8::kReplacement, 1};
+    return {decoded.code_point, decoded.length};
 }
 
 std::size_t previous_char(std::string_view text, std::size_t at) noexcept {
-    std::size_t start = at - 1;
-    // Back over continuation bytes, at most three, to a lead byte.
-    while (start > 0 && at - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    if (start + decode(text, start).length != at) return at - 1;  // not one character: step a byte
-    return start;
+    return utf8::previous_start(text, at);
 }
 
 std::size_t next_grapheme(std::string_view text, std::size_t at) noexcept {
@@ -73,8 +67,6 @@ bool is_word_char(char32_t code_point) noexcept {
     return is_alphabetic(code_point) || is_numeric(code_point) ||
            utf8proc_category(static_cast<utf8proc_int32_t>(code_point)) == UTF8PROC_CATEGORY_PC;
 }
-
-bool is_white_space(char32_t code_point) noexcept { return principals::is_white_space(code_point); }
 
 std::size_t count_chars(std::string_view text) noexcept {
     std::size_t count = 0;

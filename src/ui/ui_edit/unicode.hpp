@@ -21,7 +21,6 @@ std::size_t previous_grapheme(std::string_view text, std::size_t at) noexcept;
 bool is_alphabetic(char32_t code_point) noexcept;  // letters, letter numbers, combining marks
 bool is_numeric(char32_t code_point) noexcept;     // decimal, letter and other numbers
 bool is_word_char(char32_t code_point) noexcept;   // alphabetic, numeric, connector punctuation
-bool is_white_space(char32_t code_point) noexcept;
 std::size_t count_chars(std::string_view text) noexcept;
 
 }  // namespace velmar::ui_edit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/unicode.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_splits/geometry.hpp"
@@ -16,7 +17,6 @@ namespace {
 constexpr float kHostMargin = 16.0f;
 constexpr float kMinWidth = 120.0f;
 
-bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 }  // namespace
 
 std::optional<std::size_t> button_at(std::span<const Rect> rects, Point at) {
@@ -25,11 +25,7 @@ std::optional<std::size_t> button_at(std::span<const Rect> rects, Point at) {
     return std::nullopt;
 }
 
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
+std::string trimmed(std::string_view text) { return std::string(unicode::trim_ascii(text)); }
 
 Prompt::Prompt() {
     window = FloatWindow::new_centered({}, metrics.max_width, 0.0f);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "access/principals/text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::ui_lists {
 
-std::string trim_text(std::string_view text) { return std::string(principals::trim(text)); }
+std::string trim_text(std::string_view text) { return std::string(unicode::trim(text)); }
 
-std::string filter_key(std::string_view text) { return principals::to_lower(principals::trim(text)); }
+std::string filter_key(std::string_view text) { return unicode::to_lower(unicode::trim(text)); }
 
 bool label_matches(std::string_view label, std::string_view key) {
     if (key.empty()) return true;
-    return principals::to_lower(label).find(key) != std::string::npos;
+    return unicode::to_lower(label).find(key) != std::string::npos;
 }
 
 render_core::RectF place_below(const render_core::RectF& anchor, const render_core::RectF& host, float width,

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::agentdata::mock {
 namespace {
 
@@ -131,8 +133,7 @@ void seed_rows(RowMap& rows) {
     auto& people = rows["person"];
     for (std::size_t i = 0; i < kPeople.size(); ++i) {
         std::string first = kPeople[i].first;
-        std::string email;
-        for (char c : first) email.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+        const std::string email = unicode::ascii_lower(first);
         people.push_back(make_row({{"id", Value::integer(static_cast<std::int64_t>(i) + 1)},
                                    {"name", Value::text(first + " " + kPeople[i].second)},
                                    {"email", Value::text(email + "@example.com")},

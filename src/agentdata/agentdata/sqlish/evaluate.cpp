@@ -10,6 +10,7 @@
 
 #include "agentdata/agentdata/sqlish/sqlish.hpp"
 #include "agentdata/agentdata/unicode_text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::agentdata::sqlish {
 namespace {
@@ -148,7 +149,7 @@ bool Condition::matches(const Row& row) const {
             const Cell* cell = row.find(column);
             if (!cell) return false;
             const std::string shown = cell->value.to_display_text();
-            return like_matches(code_points(case_insensitive ? lower_unicode(shown) : shown),
+            return like_matches(code_points(case_insensitive ? unicode::to_lower_simple(shown) : shown),
                                 pattern_points);
         }
         case Kind::kIn: {

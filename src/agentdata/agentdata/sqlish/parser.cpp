@@ -5,6 +5,7 @@
 #include "agentdata/agentdata/sqlish/sqlish.hpp"
 #include "agentdata/agentdata/statement.hpp"
 #include "agentdata/agentdata/unicode_text.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::agentdata::sqlish {
 
@@ -226,7 +227,7 @@ Parsed<std::unique_ptr<Condition>> atom(TokenCursor& cursor) {
         node->column = std::move(*column);
         node->pattern = *text;
         node->case_insensitive = insensitive;
-        node->pattern_points = code_points(insensitive ? lower_unicode(*text) : *text);
+        node->pattern_points = code_points(insensitive ? unicode::to_lower_simple(*text) : *text);
         return node;
     }
     if (cursor.eat_keyword("IS")) {

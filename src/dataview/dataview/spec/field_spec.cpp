@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/utf8.hpp"
+
 namespace velmar::dataview {
 namespace {
 
@@ -27,36 +29,11 @@ WireFilter convert(WireFilterJson&& wire) {
     return out;
 }
 
-void append_utf8(char32_t scalar, std::string& out) {
-    if (scalar < 0x80) {
-        out.push_back(static_cast<char>(scalar));
-    } else if (scalar < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
-        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    } else if (scalar < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    }
-}
-
-// The one scalar of a string that holds exactly one (the reader has checked the UTF-8).
+// The one scalar of a string that holds exactly one.
 std::optional<char32_t> single_scalar(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (text.size() != length) return std::nullopt;
-    if (length == 1) return lead;
-    char32_t scalar = lead & (0x7F >> length);
-    for (std::size_t at = 1; at < length; ++at) {
-        scalar = (scalar << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
-    }
-    return scalar;
+    const utf8::Decoded decoded = utf8::decode(text, 0);
+    if (decoded.length == 0 || decoded.length != text.size()) return std::nullopt;
+    return decoded.code_point;
 }
 
 json::Error not_a_character(std::string_view text) {
@@ -174,9 +151,7 @@ json::Result<char32_t> DelimiterForm::read(const json::Value& value,
 
 json::Value delimiter_to_value(std::optional<char32_t> delimiter) {
     if (!delimiter) return json::Value();
-    std::string text;
-    append_utf8(*delimiter, text);
-    return json::Value(std::move(text));
+    return json::Value(utf8::encode(*delimiter));
 }
 
 // ---- Field --------------------------------------------------------------------------------

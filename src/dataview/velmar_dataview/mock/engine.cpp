@@ -11,6 +11,8 @@
 
 #include <fmt/core.h>
 
+#include "base/utf8.hpp"
+
 namespace velmar::protocol_dataview {
 
 using dataview::AggregationType;
@@ -41,26 +43,6 @@ void for_each_field(const DataViewSpec& spec, Visit visit) {
     }
 }
 
-std::string utf8_of(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-    return out;
-}
-
 std::vector<std::string_view> split(std::string_view text, std::string_view delimiter) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -89,7 +71,7 @@ std::vector<GroupLevel> expand_levels(const std::vector<FieldSpec>& groupings, c
             levels.push_back(GroupLevel{&field, {}, 0});
             continue;
         }
-        const std::string delimiter = utf8_of(*field.delimiter);
+        const std::string delimiter = utf8::encode(*field.delimiter);
         std::size_t depth = 1;
         for (const DataRow& row : rows) depth = std::max(depth, split(cell_text(row, field.id), delimiter).size());
         for (std::size_t segment = 0; segment < depth; ++segment) levels.push_back(GroupLevel{&field, delimiter, segment});

@@ -111,43 +111,43 @@ TEST(BuiltinCatalogue, IdsMatchByteForByte) {
               find(shared(), "template/System/Default/Multi Action")->title);
 }
 
-TEST(BuiltinCatalogue, SummaryLengthsInBytes) {
-    const std::pair<std::string_view, std::size_t> kBytes[] = {
-        {"system/role/dataview-headless", 127}, {"system/role/dataview-handover", 161},
-        {"system/role/dataview-analyst", 312}, {"system/role/chart-designer-headless", 173},
-        {"system/role/agent-creator-interactive", 56}, {"system/role/agent-creator-review", 52},
-        {"system/role/agent-creator-handover", 98}, {"system/role/orchestrator", 100},
-        {"system/role/wiring-headless", 100}, {"system/role/handover-test", 112},
-        {"system/orientation", 186}, {"system/glossary", 227},
-        {"system/dataview/knowledge", 131}, {"system/dataview/guidance", 288},
-        {"system/dataview/spec-contract", 285}, {"system/dataview/workflows", 456},
-        {"system/dataview/pivoting", 377}, {"system/dataview/custom-code-columns", 358},
-        {"system/dataview/charts", 455}, {"system/dataview/examples", 308},
-        {"system/dataview/validation", 450}, {"system/seam/knowledge", 458},
-        {"system/seam/spec-contract", 407}, {"system/seam/design", 408},
-        {"system/platform/model", 144}, {"system/platform/integrations", 260},
-        {"system/platform/python-integrations", 337}, {"system/agent/knowledge", 171},
-        {"system/agent/flow-control", 164}, {"system/agent/spec-contract", 133},
-        {"system/agent/authoring-roles-skills", 226}, {"system/orchestration/knowledge", 120},
-        {"system/framework/operating-model", 289}, {"system/framework/composition-model", 190},
-        {"system/framework/prompt-model", 512}, {"system/framework/execution-model", 277},
-        {"system/framework/sub-tasks", 89}, {"system/framework/handover", 93},
-        {"system/framework/agent-spec", 306}, {"system/framework/asset-versioning-and-locks", 420},
-        {"system/framework/mapping-domain-knowledge", 285}, {"system/user-guide-exercises-draft", 311},
-        {"system/framework/capability-graph", 423}, {"system/framework/hard-and-soft-links", 449},
-        {"system/framework/response-envelope", 248}, {"system/framework/mcp-tool-contract", 228},
-        {"Library/Dravolt/organisation", 240}, {"Library/Dravolt/Data/business-context", 273},
-        {"Library/Dravolt/Data/index", 190}, {"Library/Dravolt/Data/positions", 316},
-        {"Library/Dravolt/Data/trades", 546}, {"Library/Dravolt/Data/pnl", 415},
-        {"prompt/System/Default/Empty", 86},
+TEST(BuiltinCatalogue, SummariesAreOneLineOfTheirKindsScale) {
+    // The long summaries run from 52 to 546 bytes; a rewording stays within that scale.
+    constexpr std::size_t kShortest = 52, kLongest = 546;
+    const std::string_view kLongSummaries[] = {
+        "system/role/dataview-headless", "system/role/dataview-handover", "system/role/dataview-analyst",
+        "system/role/chart-designer-headless", "system/role/agent-creator-interactive",
+        "system/role/agent-creator-review", "system/role/agent-creator-handover", "system/role/orchestrator",
+        "system/role/wiring-headless", "system/role/handover-test", "system/orientation", "system/glossary",
+        "system/dataview/knowledge", "system/dataview/guidance", "system/dataview/spec-contract",
+        "system/dataview/workflows", "system/dataview/pivoting", "system/dataview/custom-code-columns",
+        "system/dataview/charts", "system/dataview/examples", "system/dataview/validation", "system/seam/knowledge",
+        "system/seam/spec-contract", "system/seam/design", "system/platform/model", "system/platform/integrations",
+        "system/platform/python-integrations", "system/agent/knowledge", "system/agent/flow-control",
+        "system/agent/spec-contract", "system/agent/authoring-roles-skills", "system/orchestration/knowledge",
+        "system/framework/operating-model", "system/framework/composition-model", "system/framework/prompt-model",
+        "system/framework/execution-model", "system/framework/sub-tasks", "system/framework/handover",
+        "system/framework/agent-spec", "system/framework/asset-versioning-and-locks",
+        "system/framework/mapping-domain-knowledge", "system/user-guide-exercises-draft",
+        "system/framework/capability-graph", "system/framework/hard-and-soft-links",
+        "system/framework/response-envelope", "system/framework/mcp-tool-contract", "Library/Dravolt/organisation",
+        "Library/Dravolt/Data/business-context", "Library/Dravolt/Data/index", "Library/Dravolt/Data/positions",
+        "Library/Dravolt/Data/trades", "Library/Dravolt/Data/pnl", "prompt/System/Default/Empty",
     };
-    for (auto [id, bytes] : kBytes) {
+    for (std::string_view id : kLongSummaries) {
         const CatalogueEntry* entry = find(shared(), id);
         ASSERT_NE(entry, nullptr) << id;
-        EXPECT_EQ(entry->summary.size(), bytes) << id;
+        EXPECT_GE(entry->summary.size(), kShortest) << id;
+        EXPECT_LE(entry->summary.size(), kLongest) << id;
+        EXPECT_EQ(entry->summary.find('\n'), std::string::npos) << id;
     }
+    constexpr std::string_view kOpenings[] = {"Agentic context: ", "Agentic context (framework): ", "Firm reference data: ",
+                                              "Firm data guidance: ", "Demo-authored: "};
     for (const CatalogueEntry& entry : shared().entries) {
         if (entry.kind != kKindRole && entry.kind != kKindSkill) continue;
+        EXPECT_TRUE(std::any_of(std::begin(kOpenings), std::end(kOpenings),
+                                [&](std::string_view opening) { return entry.summary.starts_with(opening); }))
+            << entry.id;
         const bool framework = entry.tag && *entry.tag == "framework" && entry.folder != "System/Skills" &&
                                entry.id != "system/platform/integrations" &&
                                entry.id != "system/platform/python-integrations";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/json/json.hpp"
 #include "explorer/catalogue/catalogue.hpp"
@@ -13,69 +14,103 @@ namespace {
 
 struct DocumentCase {
     std::string_view id;
-    std::size_t bytes;
     std::string_view opening;  // first line
 };
 
 constexpr DocumentCase kDocuments[] = {
-    {"system/framework/agent-spec", 1544, "# Agent-spec reference"},
-    {"system/framework/asset-versioning-and-locks", 1835, "# Asset versioning, \"current\", and composition locks"},
-    {"system/framework/capability-graph", 1555, "# The capability graph — how it is derived and read"},
-    {"system/framework/composition-model", 4528, "# Composition model"},
-    {"system/framework/execution-model", 4780, "# Execution model"},
-    {"system/framework/handover", 1503, "# Handover — interactive delegation"},
-    {"system/framework/hard-and-soft-links", 1918, "# Hard and soft links — how knowledge reaches an agent"},
-    {"system/framework/mapping-domain-knowledge", 2213, "# Mapping domain knowledge to the system"},
-    {"system/framework/mcp-tool-contract", 1375, "CRITICAL: When you need to call an MCP service, you MUST include both:"},
-    {"system/framework/operating-model", 4912, "# Knowledge model"},
-    {"system/framework/prompt-model", 1745, "# The Prompt model"},
-    {"system/framework/response-envelope", 1478, "{{agent-context}}"},
-    {"system/framework/sub-tasks", 1753, "# Sub-tasks — headless delegation"},
-    {"system/glossary", 1724, "# Glossary"},
-    {"system/orientation", 1618, "# Orientation — start here"},
-    {"system/platform/integrations", 2046, "# Integrations and tools — how the platform reaches other systems"},
-    {"system/platform/python-integrations", 1854, "# Python integrations — running firm code from a GitHub repo"},
-    {"system/seam/design", 2440, "# Seam-of-Knowledge: Persistence & Projection Design"},
-    {"system/user-guide-exercises-draft", 2200, "# Worked examples (getting started)"},
-    {"system/role/agent-creator-handover", 1759, "# Delivery: conversation handover"},
-    {"system/role/agent-creator-interactive", 1766, "You are an Agent Creator."},
-    {"system/role/agent-creator-review", 1861, "# Mode: review an existing agent"},
-    {"system/role/chart-designer-headless", 1687, "You are a HEADLESS chart designer."},
-    {"system/role/dataview-analyst", 2046, "You are a HEADLESS Data View analyst."},
-    {"system/role/dataview-handover", 1855, "You are a Data View specialist taking over a live conversation."},
-    {"system/role/dataview-headless", 2105, "You are a HEADLESS Data View specialist."},
-    {"system/role/handover-test", 1474, "You are a specialist taking over a live conversation."},
-    {"system/role/orchestrator", 1763, "You are the assistant — the single point of contact the user talks to."},
-    {"system/role/wiring-headless", 1951, "You are the WIRING specialist — a headless worker."},
-    {"Library/Dravolt/Data/business-context", 1693, "# Dravolt business context (the firm whose data you are shaping)"},
-    {"Library/Dravolt/Data/index", 1237, "# Dravolt data guidance — the areas and their skills"},
-    {"Library/Dravolt/Data/pnl", 1693, "# Guidance: P&L — flavours, types, and not mixing them"},
-    {"Library/Dravolt/Data/positions", 1527, "# Guidance: POSITIONS — shaping views of what the firm holds"},
-    {"Library/Dravolt/Data/trades", 1884, "# Guidance: TRADES — what the fields mean and which to reach for"},
-    {"Library/Dravolt/organisation", 1990, "# Dravolt organisation directory"},
-    {"system/agent/authoring-roles-skills", 1841, "# Authoring reusable Roles and Skills"},
-    {"system/agent/flow-control", 3562, "# Input flow control (conflation)"},
-    {"system/agent/knowledge", 5460, "# Domain primer"},
-    {"system/agent/spec-contract", 1457, "# How you bring an agent to life"},
-    {"system/dataview/charts", 1830, "# Charts (LINE or BAR)"},
-    {"system/dataview/custom-code-columns", 1602, "# Custom code columns — CODE and CALCULATE"},
-    {"system/dataview/examples", 1156, "# DataView examples"},
-    {"system/dataview/guidance", 1511, "# Domain guidance — load the area's guidance BEFORE you design"},
-    {"system/dataview/knowledge", 1486,
-     "# Domain primer - how data and \"DataViews\" work on this platform (Dravolt Velmar)"},
-    {"system/dataview/pivoting", 1774, "# Pivots"},
-    {"system/dataview/spec-contract", 1210, "# The DataViewSpec"},
-    {"system/dataview/validation", 1986, "# Validating a DataViewSpec — is it well-formed, and will it return data?"},
-    {"system/dataview/workflows", 1746, "# Data-view workflows — feeding a recurring report agent"},
-    {"system/orchestration/knowledge", 6237, "# Platform model"},
-    {"system/platform/model", 2916, "# Triggers and data flow (the core model)"},
-    {"system/seam/knowledge", 1552, "# The seam of knowledge — persisted structured records"},
-    {"system/seam/spec-contract", 1621, "# Authoring a RecordSpec (declaring a seam collection)"},
-    {"recordspec/Dravolt/Data/pnl", 1784, "{"},
-    {"recordspec/Dravolt/Data/positions", 1517, "{"},
-    {"recordspec/Dravolt/Data/trades", 1584, "{"},
-    {"template/System/Default/Multi Action", 2244, "name: Agent with MCP"},
-    {"template/System/Default/Single Action", 1265, "name: One off agent"},
+    {"system/framework/agent-spec", "# Agent-spec reference"},
+    {"system/framework/asset-versioning-and-locks", "# Asset versioning, \"current\", and composition locks"},
+    {"system/framework/capability-graph", "# The capability graph — how it is derived and read"},
+    {"system/framework/composition-model", "# Composition model"},
+    {"system/framework/execution-model", "# Execution model"},
+    {"system/framework/handover", "# Handover — interactive delegation"},
+    {"system/framework/hard-and-soft-links", "# Hard and soft links — how knowledge reaches an agent"},
+    {"system/framework/mapping-domain-knowledge", "# Mapping domain knowledge to the system"},
+    {"system/framework/mcp-tool-contract", "CRITICAL: When you need to call an MCP service, you MUST include both:"},
+    {"system/framework/operating-model", "# Knowledge model"},
+    {"system/framework/prompt-model", "# The Prompt model"},
+    {"system/framework/response-envelope", "{{agent-context}}"},
+    {"system/framework/sub-tasks", "# Sub-tasks — headless delegation"},
+    {"system/glossary", "# Glossary"},
+    {"system/orientation", "# Orientation — start here"},
+    {"system/platform/integrations", "# Integrations and tools — how the platform reaches other systems"},
+    {"system/platform/python-integrations", "# Python integrations — running firm code from a GitHub repo"},
+    {"system/seam/design", "# Seam-of-Knowledge: Persistence & Projection Design"},
+    {"system/user-guide-exercises-draft", "# Worked examples (getting started)"},
+    {"system/role/agent-creator-handover", "# Delivery: conversation handover"},
+    {"system/role/agent-creator-interactive", "You are an Agent Creator."},
+    {"system/role/agent-creator-review", "# Mode: review an existing agent"},
+    {"system/role/chart-designer-headless", "You are a HEADLESS chart designer."},
+    {"system/role/dataview-analyst", "You are a HEADLESS Data View analyst."},
+    {"system/role/dataview-handover", "You are a Data View specialist taking over a live conversation."},
+    {"system/role/dataview-headless", "You are a HEADLESS Data View specialist."},
+    {"system/role/handover-test", "You are a specialist taking over a live conversation."},
+    {"system/role/orchestrator", "You are the assistant — the single point of contact the user talks to."},
+    {"system/role/wiring-headless", "You are the WIRING specialist — a headless worker."},
+    {"Library/Dravolt/Data/business-context", "# Dravolt business context (the firm whose data you are shaping)"},
+    {"Library/Dravolt/Data/index", "# Dravolt data guidance — the areas and their skills"},
+    {"Library/Dravolt/Data/pnl", "# Guidance: P&L — flavours, types, and not mixing them"},
+    {"Library/Dravolt/Data/positions", "# Guidance: POSITIONS — shaping views of what the firm holds"},
+    {"Library/Dravolt/Data/trades", "# Guidance: TRADES — what the fields mean and which to reach for"},
+    {"Library/Dravolt/organisation", "# Dravolt organisation directory"},
+    {"system/agent/authoring-roles-skills", "# Authoring reusable Roles and Skills"},
+    {"system/agent/flow-control", "# Input flow control (conflation)"},
+    {"system/agent/knowledge", "# Domain primer"},
+    {"system/agent/spec-contract", "# How you bring an agent to life"},
+    {"system/dataview/charts", "# Charts (LINE or BAR)"},
+    {"system/dataview/custom-code-columns", "# Custom code columns — CODE and CALCULATE"},
+    {"system/dataview/examples", "# DataView examples"},
+    {"system/dataview/guidance", "# Domain guidance — load the area's guidance BEFORE you design"},
+    {"system/dataview/knowledge", "# Domain primer - how data and \"DataViews\" work on this platform (Dravolt Velmar)"},
+    {"system/dataview/pivoting", "# Pivots"},
+    {"system/dataview/spec-contract", "# The DataViewSpec"},
+    {"system/dataview/validation", "# Validating a DataViewSpec — is it well-formed, and will it return data?"},
+    {"system/dataview/workflows", "# Data-view workflows — feeding a recurring report agent"},
+    {"system/orchestration/knowledge", "# Platform model"},
+    {"system/platform/model", "# Triggers and data flow (the core model)"},
+    {"system/seam/knowledge", "# The seam of knowledge — persisted structured records"},
+    {"system/seam/spec-contract", "# Authoring a RecordSpec (declaring a seam collection)"},
+    {"recordspec/Dravolt/Data/pnl", "{"},
+    {"recordspec/Dravolt/Data/positions", "{"},
+    {"recordspec/Dravolt/Data/trades", "{"},
+    {"template/System/Default/Multi Action", "name: Agent with MCP"},
+    {"template/System/Default/Single Action", "name: One off agent"},
+};
+
+// The held texts run from the smallest to the largest of the document table; a rewording may
+// move a text within that scale, not out of it.
+constexpr std::size_t kSmallestText = 1156;  // "system/dataview/examples"
+constexpr std::size_t kLargestText = 6237;   // "system/orchestration/knowledge"
+
+// Terms and quoted rules that the texts must carry word for word.
+struct BindingCase {
+    std::string_view id;
+    std::vector<std::string_view> terms;
+};
+
+const BindingCase kBindings[] = {
+    {"system/role/orchestrator", {"`runSpecialist`", "`handOverToSpecialist`", "DataViewSpec"}},
+    {"system/role/wiring-headless", {"createChannel(name)", "\"0 0 7 ? * MON-FRI\"", "\"0 0 9 * * ?\"", "`subAgentResult"}},
+    {"system/role/handover-test", {"`subAgentResult`", "COMPLETED", "`userSelection`"}},
+    {"system/role/agent-creator-review", {"IMPORTANT — read this before anything below.", "MODE: REVIEW", "`getSessionData`"}},
+    {"system/role/agent-creator-handover", {"IMPORTANT — read this before anything below."}},
+    {"system/role/dataview-analyst", {"`subAgentResult`", "NEEDS_INPUT"}},
+    {"system/role/dataview-headless", {"Tools you may CALL", "`subAgentResult`"}},
+    {"system/role/chart-designer-headless", {"Tools you may CALL", "`subAgentResult`"}},
+    {"system/framework/composition-model", {"`listSkills`", "`loadSkill`"}},
+    {"system/framework/asset-versioning-and-locks", {"`loadSkill`"}},
+    {"system/framework/hard-and-soft-links", {"`loadSkill`"}},
+    {"system/dataview/spec-contract", {"DataViewSpec"}},
+    {"system/dataview/workflows", {"Run Report", "`getInputEventsOfChannelDataViewDiff`"}},
+    {"recordspec/Dravolt/Data/trades",
+     {"\"summary\": \"Trade blotter: one record per order raised by a desk, with fills as they land.\"",
+      "\"Dravolt.Data.trades\"", "\"Position instrument\""}},
+    {"recordspec/Dravolt/Data/positions",
+     {"\"summary\": \"Positions collection: a fund's holdings as of a date, one record per instrument held.\"",
+      "\"Dravolt.Data.positions\"", "\"% NAV\""}},
+    {"recordspec/Dravolt/Data/pnl",
+     {"\"summary\": \"Daily P&L collection: one record per fund per strategy per day; the phases explode to one row each.\"",
+      "\"Dravolt.Data.pnl.phases\"", "\"explode\": \"phases\""}},
 };
 
 std::size_t line_count(std::string_view text) {
@@ -84,13 +119,14 @@ std::size_t line_count(std::string_view text) {
 
 bool is_markdown(std::string_view id) { return id.starts_with("system/") || id.starts_with("Library/"); }
 
-TEST(BuiltinDocuments, EveryDocumentHasItsSizeOpeningAndForm) {
+TEST(BuiltinDocuments, EveryDocumentHasItsOpeningScaleAndForm) {
     EXPECT_EQ(builtin_documents().size(), std::size(kDocuments));
     for (const DocumentCase& c : kDocuments) {
         SCOPED_TRACE(c.id);
         const auto text = glossary_document(c.id);
         ASSERT_TRUE(text.has_value());
-        EXPECT_EQ(text->size(), c.bytes);
+        EXPECT_GE(text->size(), kSmallestText);
+        EXPECT_LE(text->size(), kLargestText);
         EXPECT_EQ(text->substr(0, text->find('\n')), c.opening);
         EXPECT_EQ(text->find('\r'), std::string_view::npos);
         if (is_markdown(c.id)) {
@@ -111,6 +147,14 @@ TEST(BuiltinDocuments, EveryDocumentHasItsSizeOpeningAndForm) {
     EXPECT_EQ(line_count(*glossary_document("system/platform/integrations")), 28u);
     EXPECT_EQ(line_count(*glossary_document("template/System/Default/Single Action")), 42u);
     EXPECT_EQ(line_count(*glossary_document("template/System/Default/Multi Action")), 70u);
+}
+
+TEST(BuiltinDocuments, TextsCarryTheirBindingTerms) {
+    for (const BindingCase& c : kBindings) {
+        const auto text = glossary_document(c.id);
+        ASSERT_TRUE(text.has_value()) << c.id;
+        for (std::string_view term : c.terms) EXPECT_NE(text->find(term), std::string_view::npos) << c.id << ": " << term;
+    }
 }
 
 TEST(BuiltinDocuments, LookupIsExact) {

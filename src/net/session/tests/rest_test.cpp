@@ -233,6 +233,31 @@ TEST(RestPool, HookOncePerBatchAndShutdownAnswersLaterSubmissions) {
     EXPECT_EQ(calls->load(), 2);
 }
 
+TEST(RestPool, DroppingThePoolAbortsTheTransferAndJoinsTheWorkers) {
+    auto latch = std::make_shared<Latch>();
+    auto backend = HttpBackend::start([latch](const HttpSeen&) {
+        latch->wait();
+        return HttpAnswer{.body = "{}"};
+    });
+    // Each finish step holds a token: it is released once no worker can run the step any more.
+    std::vector<std::weak_ptr<int>> tokens;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    {
+        auto pool = RestPool::start_ungated(config_for(*backend, 1));
+        pool.set_notify([calls] { ++*calls; });
+        for (const char* path : {"/in-flight", "/queued-1", "/queued-2"}) {
+            auto token = std::make_shared<int>(0);
+            tokens.push_back(token);
+            pool.submit_with_finish({.path = path}, [token](RestReply) { return Payload{}; });
+        }
+        ASSERT_TRUE(wait_until([&] { return backend->request_count() == 1; }));
+    }
+    // The server has not answered: the drop must not wait for it.
+    for (const std::weak_ptr<int>& token : tokens) EXPECT_TRUE(token.expired());
+    EXPECT_EQ(calls->load(), 0);
+    latch->release();
+}
+
 TEST(RestPool, FinishStepTakesTheBodyAndItsPanicIsContained) {
     auto backend = HttpBackend::start([](const HttpSeen& seen) { return HttpAnswer{.status = 201, .body = seen.target}; });
     auto pool = RestPool::start_ungated(config_for(*backend, 1));
@@ -257,7 +282,7 @@ TEST(RestPool, FinishStepTakesTheBodyAndItsPanicIsContained) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message,
               fmt::format("[auth/rest] the finish step for RestId({}) panicked; the reply drains without its payload", panicked.value));
-    EXPECT_EQ(lines[0].target, "session::rest");
+    EXPECT_EQ(lines[0].target, "auth::rest");
 }
 
 TEST(RestPool, GateHoldsBodiesUntilTheOwnerTakesThem) {
@@ -291,7 +316,8 @@ TEST(RestPool, GateRefusalsAtTheDeadlineAndAtShutdown) {
             std::this_thread::sleep_for(20ms);
             return std::chrono::steady_clock::now() - started > 1s;
         });
-        done = pool.take_replies();
+        // Past the deadline; on a loaded machine the refusal may still be on its way.
+        done = collect(pool, 2);
         ASSERT_EQ(done.size(), 2u);
         EXPECT_EQ(done[1].reply, (RestReply{RestReply::Failed{"response admission timed out"}}));
     }

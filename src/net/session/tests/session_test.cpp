@@ -116,7 +116,10 @@ protected:
 TEST_F(SessionTest, FirstSignInGoesThroughTheBrowserAndStoresTheCredential) {
     auto backend = WsBackend::start();
     backend->set_on_text(test_support::sign_in_script({.sign_in_url = "https://sign-in.test/login?state=1"}));
-    auto session = AuthSession::spawn(config_for(backend->url()), 300ms);
+    ManualClock clock;
+    AuthConfig config = config_for(backend->url());
+    config.clock = &clock;
+    auto session = AuthSession::spawn(std::move(config), 300ms);
     Inbox inbox{session.share()};
 
     ASSERT_TRUE(wait_until([&] { return browser->count() == 1; }));
@@ -128,13 +131,18 @@ TEST_F(SessionTest, FirstSignInGoesThroughTheBrowserAndStoresTheCredential) {
 
     EXPECT_FALSE(session.send(R"({"clientOriginatingMessageTypeId":"Early"})"));
     EXPECT_TRUE(log.contains("auth: cannot send, dropping (not connected/authenticated)"));
-    // A browser sign-in has no time limit: the 300 ms registration wait no longer applies.
-    std::this_thread::sleep_for(600ms);
-    EXPECT_EQ(backend->accepted(), 1);
+    // A browser sign-in has no time limit: the 300 ms registration wait no longer applies. The
+    // thread looks at the clock before each read, so it has seen the late time once the frame
+    // after the probe comes through on the same connection.
+    clock.advance(1h);
+    backend->send_text(1, R"({"serverOriginatingMessageTypeId":"ServerHeartbeat"})");
+    ASSERT_TRUE(inbox.wait_for<SessionFrame>(2));
 
     backend->send_text(1, test_support::registration_frame("ana@example.com", "S-42;impersonate=zed", "9.4.1"));
     ASSERT_TRUE(inbox.wait_for<SessionAuthenticated>());
-    EXPECT_EQ(inbox.kinds(), (std::vector<std::string>{"FAuthElevationRedirectRequest", "A", "FAuthIdRegistrationResponse"}));
+    EXPECT_EQ(backend->accepted(), 1);
+    EXPECT_EQ(inbox.kinds(),
+              (std::vector<std::string>{"FAuthElevationRedirectRequest", "FServerHeartbeat", "A", "FAuthIdRegistrationResponse"}));
     EXPECT_EQ(inbox.all<SessionAuthenticated>()[0], (SessionAuthenticated{"ana@example.com", "9.4.1"}));
     EXPECT_TRUE(inbox.session.take_inbound().empty());
     EXPECT_TRUE(session.is_authenticated());
@@ -321,7 +329,9 @@ TEST_F(SessionTest, HookFiresOncePerDrainAndOnlyTheLastOne) {
     for (int i = 0; i < 3; ++i) backend->send_text(1, heartbeat);
     Inbox inbox{session.share()};
     ASSERT_TRUE(wait_until([&] { return calls->load() >= 1; }));
-    std::this_thread::sleep_for(400ms);
+    // Undecodable text raises no event; its log line says the heartbeats before it are queued.
+    backend->send_text(1, "not json");
+    ASSERT_TRUE(log.wait_for("auth: undecodable message: not json"));
     EXPECT_EQ(calls->load(), 1);
     EXPECT_EQ(inbox.all<SessionFrame>().size(), 3u);
     backend->send_text(1, heartbeat);
@@ -348,11 +358,11 @@ TEST_F(SessionTest, ClosingDuringTheReconnectWaitMakesNoFurtherAttempt) {
     backend->set_upgrade_policy([](const WsUpgradeSeen&) { return std::optional<HttpAnswer>(HttpAnswer{.status = 503}); });
     AuthConfig config = config_for(backend->url());
     config.reconnect_delay = 300ms;
-    auto session = AuthSession::spawn(std::move(config));
-    Inbox inbox{session.share()};
+    std::optional<AuthSession> session = AuthSession::spawn(std::move(config));
+    Inbox inbox{session->share()};
     ASSERT_TRUE(inbox.wait_for<SessionReconnecting>());
-    session.close();
-    std::this_thread::sleep_for(600ms);
+    session->close();
+    session.reset();  // waits for the socket thread: nothing can follow
     EXPECT_EQ(backend->upgrades().size(), 1u);
     EXPECT_TRUE(inbox.all<SessionDisconnected>().empty());
 }

@@ -263,3 +263,38 @@ TEST(Ladder, ImagesLiveInTheColourAtlas) {
     EXPECT_EQ(again->allocation, placed->allocation);
     EXPECT_EQ(ladder.take_stats().resident, 1u);
 }
+
+TEST(Ladder, DestroyingItWithWorkQueuedJoinsTheWorker) {
+    struct Probe {
+        std::atomic<bool> entered{false}, release{false}, rasterizer_gone{false};
+    };
+    auto probe = std::make_shared<Probe>();
+    struct Rasterizer final : GlyphRasterizer {
+        std::shared_ptr<Probe> probe;
+        ~Rasterizer() override { probe->rasterizer_gone = true; }
+        std::optional<RasterImage> rasterize(const GlyphKey&) override {
+            probe->entered = true;
+            probe->entered.notify_all();
+            probe->release.wait(false);
+            return std::nullopt;
+        }
+    };
+    auto ladder = std::make_unique<GlyphLadder>(2048, counting_storage(), [probe] {
+        auto rasterizer = std::make_unique<Rasterizer>();
+        rasterizer->probe = probe;
+        return rasterizer;
+    });
+    // The waker points at state that dies right after the ladder: a worker that outlived it
+    // would write to freed memory (the asan preset reports it).
+    auto wakes = std::make_unique<std::atomic<int>>(0);
+    ladder->set_waker([count = wakes.get()] { ++*count; });
+    ladder->begin_frame(1);
+    for (std::uint16_t id = 1; id <= 200; ++id) ladder->lookup(glyph(id));
+    probe->entered.wait(false);
+    probe->release = true;
+    probe->release.notify_all();
+    ladder.reset();
+    wakes.reset();
+    // The rasteriser lives on the worker's stack: gone means the worker ended before the ladder did.
+    EXPECT_TRUE(probe->rasterizer_gone);
+}
