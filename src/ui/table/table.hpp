@@ -30,6 +30,7 @@
 #include "ui/table/header/table_columns.hpp"
 #include "ui/table/header/table_event.hpp"
 #include "ui/table/paint/paint_state.hpp"
+#include "ui/table/paint/visible_window.hpp"
 #include "ui/table/rows_layout.hpp"
 #include "ui/table/table_state.hpp"
 #include "ui/ui_lists/scroll.hpp"
@@ -202,6 +203,11 @@ public:
     std::uint64_t fit_ticket() const { return fit_ticket_; }
     // The path key of the column the rows are sorted by; its header label needs the caret's room.
     void set_sort_column(std::optional<std::string> path_key) { sort_column_ = std::move(path_key); }
+
+    // The rows near the viewport and where they stand, taken before an animated change. Lays
+    // the table out and leaves the toggle log empty and armed, so that it then holds exactly
+    // the toggles made since this plan.
+    WindowPlan window_plan();
 
     // --- Paint -----------------------------------------------------------------------------
     // The frame's prepare step: lays out, applies fits, walks the rows in view and records the

@@ -211,3 +211,35 @@ TEST(TablePaintDeathTest, TraceLineOncePerChange) {
 
 }  // namespace
 }  // namespace velmar::table
+
+namespace velmar::table {
+namespace {
+
+TEST(WindowPlan, RowsAroundTheViewportWithTheirPlaces) {
+    Table table = testing_paint::trade_table(2'000, {0, 0, 800, 288});  // a 260 body: 10 rows
+    table.layout();
+    table.vertical.offset = 26.0f * 100.0f;
+    table.row_offsets()[table.row_index()->node_at(*table.rows(), 95)->node] = 13.0f;
+    table.state().toggle("no such group");
+    const WindowPlan plan = table.window_plan();
+    ASSERT_EQ(plan.rows.size(), 31u);  // a view above and below, plus one
+    EXPECT_EQ(plan.rows.front().position, 90u);
+    EXPECT_EQ(plan.rows.back().position, 120u);
+    const NodeId slid = plan.rows[5].node;
+    EXPECT_EQ(plan.row_y.at(slid), (std::pair{95.0f * 26.0f + 13.0f, 95.0f * 26.0f}));
+    EXPECT_EQ(plan.scroll, 2600.0f);
+    const auto log = table.state().take_armed_list();  // emptied and armed by the plan
+    ASSERT_TRUE(log.has_value());
+    EXPECT_TRUE(log->empty());
+}
+
+TEST(WindowPlan, NoRowsNoPlannedRows) {
+    Table table;
+    table.rect = {0, 0, 400, 200};
+    const WindowPlan plan = table.window_plan();
+    EXPECT_TRUE(plan.rows.empty());
+    EXPECT_EQ(plan.row_height, 26.0f);
+}
+
+}  // namespace
+}  // namespace velmar::table
