@@ -23,7 +23,8 @@ function(velmar_component target)
     target_include_directories(${target}_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data;SDL_VIDEODRIVER=offscreen")
+      PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data"
+        ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen")
   endif()
 endfunction()
 

@@ -1,8 +1,11 @@
 #include "base/logging.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -95,12 +98,20 @@ protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         spdlog::memory_buf_t line;
         formatter_->format(msg, line);
-        file_->write(std::string_view(line.data(), line.size()), msg.time);
+        errno = 0;
+        if (file_->write(std::string_view(line.data(), line.size()), msg.time) || reported_) return;
+        // Said once, straight to standard error: a full disk or a file-size limit would
+        // otherwise repeat it on every line, and the logger cannot log about itself.
+        reported_ = true;
+        const int error = errno;
+        std::fprintf(stderr, "cannot write the log file %s: %s; later lines may be missing from it\n",
+                     file_->current_path().c_str(), error != 0 ? std::strerror(error) : "short write");
     }
     void flush_() override { file_->flush(); }
 
 private:
     std::unique_ptr<LogFile> file_;
+    bool reported_ = false;
 };
 
 // A logger whose records carry the facade's target as their module path.
@@ -293,6 +304,12 @@ std::expected<LoggingStarted, std::string> start_logging(const LoggingConfig& co
 
 LoggingStarted init_logging() {
     set_current_thread_name("main");
+#ifndef _WIN32
+    // A write to a closed standard-error pipe or socket, or past a file-size limit on the log,
+    // must fail as a write and not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::error_code code;
     std::optional<fs::path> current_dir;
     if (fs::path cwd = fs::current_path(code); !code) current_dir = std::move(cwd);

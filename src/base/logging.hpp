@@ -78,8 +78,10 @@ struct LoggingConfig {
     std::uint64_t max_file_bytes = 10'485'760;
 };
 
-// Names the calling thread "main", finds and creates the log folder, reads SPDLOG_LEVEL, starts
-// the logger and installs the panic hook. Every failure ends the process with its message.
+// Names the calling thread "main", ignores SIGPIPE and SIGXFSZ (a failed write to standard error
+// or the file is reported, once for the file, and never ends the process), finds and creates the
+// log folder, reads SPDLOG_LEVEL, starts the logger and installs the panic hook. Every failure
+// ends the process with its message.
 LoggingStarted init_logging();
 // The same without the folder search, the environment or the exit; the text is the failure line.
 std::expected<LoggingStarted, std::string> start_logging(const LoggingConfig& config);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace velmar::platform {
@@ -74,6 +75,19 @@ void Waker::post(std::uint32_t code, std::uint64_t value) const {
 
 namespace {
 
+// Whether SDL_VIDEODRIVER (a comma-separated list) names the driver, in any letter case.
+bool driver_requested(std::string_view driver) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view list = hint ? hint : "";
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0) return true;
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return false;
+}
+
 // The handler may only write a byte; this thread turns the byte into a wake, until the loop's
 // stop descriptor turns readable.
 void watch_quit_signals(int stop_fd) {
@@ -112,6 +126,12 @@ std::expected<std::unique_ptr<EventLoop>, PlatformError> EventLoop::create() {
         return std::unexpected(PlatformError{"no user event slot or eventfd"});
     const std::string driver = loop->driver();
     loop->own_wait_ = driver == "offscreen" || driver == "dummy";
+    // SDL falls back to a windowless driver when no display answers; a client nobody can see
+    // is no use, so only a run that names that driver gets one.
+    if (loop->own_wait_ && !driver_requested(driver))
+        return std::unexpected(PlatformError{
+            "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable); "
+            "SDL_VIDEODRIVER=offscreen runs without one"});
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 
     if (g_signal_pipe[0] < 0 && ::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {

@@ -1,6 +1,7 @@
 #include "platform/system.hpp"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -51,8 +52,18 @@ std::expected<void, PlatformError> open_in_browser(std::string_view url) {
     std::string program = "xdg-open";
     std::string argument(url);
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The client ignores SIGPIPE and SIGXFSZ; the opener and the browser it starts get the defaults.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) return std::unexpected(PlatformError{std::strerror(rc)});
     ChildReaper::shared().adopt(pid);
     return {};

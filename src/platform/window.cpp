@@ -24,6 +24,21 @@ int to_int_size(double logical) {
     return std::clamp(static_cast<int>(std::lround(logical)), 1, 16384);
 }
 
+// SDL's X11 driver first converts a title to the C library's locale and, when a character does
+// not fit it (the dash under the "C" locale the client runs in), stops before it sets
+// _NET_WM_NAME: window managers then show no title. The UTF-8 properties are set here.
+void set_utf8_title(SDL_Window* window, const std::string& title) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME", "WM_NAME", "WM_ICON_NAME"})
+        XChangeProperty(display, info.info.x11.window, XInternAtom(display, property, False), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XFlush(display);
+}
+
 }  // namespace
 
 DragEdge drag_edge(DragGrip grip) noexcept {
@@ -59,6 +74,7 @@ std::expected<std::shared_ptr<Window>, PlatformError> Window::create(const Windo
                                   to_int_size(attributes.height), flags);
     }
     if (!window) return std::unexpected(PlatformError{SDL_GetError()});
+    set_utf8_title(window, attributes.title);
     if (attributes.shadow && !attributes.decorations) {
         static std::atomic<bool> said{false};
         if (!said.exchange(true))
@@ -108,7 +124,10 @@ std::optional<Position> Window::outer_position() const {
     return Position{x, y};
 }
 
-void Window::set_title(const std::string& title) { SDL_SetWindowTitle(sdl(handle_), title.c_str()); }
+void Window::set_title(const std::string& title) {
+    SDL_SetWindowTitle(sdl(handle_), title.c_str());
+    set_utf8_title(sdl(handle_), title);
+}
 
 void Window::set_visible(bool visible) {
     if (visible) SDL_ShowWindow(sdl(handle_));

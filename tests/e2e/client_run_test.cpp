@@ -7,15 +7,25 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
-#include <thread>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,13 +36,23 @@ using namespace std::chrono_literals;
 
 struct ClientOutcome {
     std::string err;
+    std::string log;  // the log file's content
     int exit_code = -1;
     bool saw_frame = false;
 };
 
+struct RunOptions {
+    std::map<std::string, std::optional<std::string>> env;  // nothing: unset
+    bool stderr_socket = false;        // standard error is a socket instead of a pipe
+    bool close_after_frame = false;    // the reader goes away before the client is asked to close
+    std::optional<rlim_t> file_limit;  // RLIMIT_FSIZE of the client, in bytes
+    std::function<void()> at_first_frame;  // runs while the client is up, before it is asked to close
+    std::chrono::seconds limit = 60s;
+};
+
 // Runs the client with extra environment entries until it presents a frame (then sends SIGTERM)
 // or ends by itself; gives up after the time limit.
-ClientOutcome run_client(const std::map<std::string, std::string>& extra, std::chrono::seconds limit = 60s) {
+ClientOutcome run_client_with(const RunOptions& options) {
     const auto home = std::filesystem::temp_directory_path() / ("velmar-e2e-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     std::map<std::string, std::string> variables;
@@ -47,55 +67,92 @@ ClientOutcome run_client(const std::map<std::string, std::string>& extra, std::c
     variables["SDL_VIDEODRIVER"] = "offscreen";
     variables["XDG_DATA_HOME"] = home.string();
     variables["VELMAR_LIVE"] = "0";
-    for (const auto& [name, value] : extra) variables[name] = value;
+    for (const auto& [name, value] : options.env) {
+        if (value) variables[name] = *value;
+        else variables.erase(name);
+    }
     std::vector<std::string> entries;
     for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    int pipe_fds[2];
-    EXPECT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+    int fds[2];
+    if (options.stderr_socket) EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    else EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, home.c_str());  // the log falls back to ./logs
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, home.c_str());  // a stray relative "logs" would show here
     std::string program = VELMAR_CLIENT_BINARY;
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
+    // The child inherits the limit; this process writes no file while it is lowered.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    if (options.file_limit) {
+        rlimit lowered = saved;
+        lowered.rlim_cur = *options.file_limit;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    if (options.file_limit) ::setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
+    ::close(fds[1]);
     ClientOutcome run;
     if (spawned != 0) {
-        ::close(pipe_fds[0]);
+        ::close(fds[0]);
         ADD_FAILURE() << "cannot start " << program;
         return run;
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + options.limit;
     bool signalled = false;
+    int reader = fds[0];
     char buffer[4096];
     while (std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{pipe_fds[0], POLLIN, 0};
+        if (reader < 0) {
+            // Nothing to read from: wait for the client to end by itself.
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+            continue;
+        }
+        pollfd entry{reader, POLLIN, 0};
         if (::poll(&entry, 1, 200) > 0) {
-            const auto got = ::read(pipe_fds[0], buffer, sizeof buffer);
+            const auto got = ::read(reader, buffer, sizeof buffer);
             if (got <= 0) break;  // the client closed its end: it has ended
             run.err.append(buffer, static_cast<std::size_t>(got));
         }
         if (!signalled && run.err.find("[app] first frame presented") != std::string::npos) {
             run.saw_frame = true;
             std::this_thread::sleep_for(300ms);  // a few idle waits after the first frame
+            if (options.at_first_frame) options.at_first_frame();
+            if (options.close_after_frame) {
+                ::close(reader);
+                reader = -1;
+            }
             ::kill(pid, SIGTERM);
             signalled = true;
         }
     }
-    ::close(pipe_fds[0]);
-    int status = 0;
-    if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (reader >= 0) ::close(reader);
+    if (run.exit_code < 0) {
+        int status = 0;
+        if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::ifstream log_file(home / "velmar-client" / "logs" / "application_rCURRENT.log", std::ios::binary);
+    run.log.assign(std::istreambuf_iterator<char>(log_file), {});
     std::filesystem::remove_all(home);
     return run;
+}
+
+ClientOutcome run_client(const std::map<std::string, std::optional<std::string>>& env) {
+    return run_client_with(RunOptions{.env = env});
 }
 
 bool has(const ClientOutcome& run, const std::string& text) { return run.err.find(text) != std::string::npos; }
@@ -108,6 +165,9 @@ TEST(ClientRun, StartsPresentsAndClosesCleanly) {
     EXPECT_TRUE(run.saw_frame);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(has(run, "WARN  [velmar_client] velmar-client 0.2.3 (UAT) -- logging to "));
+    // The build's app-path.txt puts the log under the application-data folder.
+    EXPECT_TRUE(has(run, "/velmar-client/logs\n"));
+    EXPECT_NE(run.log.find("velmar-client 0.2.3 (UAT) -- logging to "), std::string::npos);
     EXPECT_TRUE(has(run, "[app] binary built 0 min(s) ago") || has(run, "[app] binary built "));
     EXPECT_TRUE(has(run, "(s) ago -- if that is older than your last edit, the run is STALE\n"));
     EXPECT_TRUE(has(run, "[ctl] 8 control-plane thread(s) (the fed shells' pump jobs; DASH_CTL_THREADS=n, 1..=8)\n"));
@@ -125,10 +185,13 @@ TEST(ClientRun, SmallWindowIsHeldToItsMinimum) {
 }
 
 TEST(ClientRun, RefusalsEndWithStatusOne) {
-    const std::pair<std::map<std::string, std::string>, std::string> kCases[] = {
+    const std::pair<std::map<std::string, std::optional<std::string>>, std::string> kCases[] = {
         {{{"DASH_DATA_PREP_LIMIT", "0"}},
          "DASH_DATA_PREP_LIMIT must be -1 (unlimited) or an integer in 1..=128; unset defaults to 4"},
         {{{"REST_URL", "http://backend.example.net"}}, "REST_URL must use TLS"},
+        {{{"CHAT_URL", "ws://evil.example\\@127.0.0.1/chat"}}, "CHAT_URL must use TLS"},
+        // No display and no windowless driver asked for: nothing the user could see.
+        {{{"SDL_VIDEODRIVER", std::nullopt}}, "event loop: no display to open a window on"},
     };
     for (const auto& [extra, text] : kCases) {
         const ClientOutcome run = run_client(extra);
@@ -146,4 +209,112 @@ TEST(ClientRun, LevelOffSilencesTheBannerAndTheRefusal) {
     EXPECT_FALSE(has(run, "velmar-client 0.2.3 (UAT)"));
     EXPECT_FALSE(has(run, "DASH_DATA_PREP_LIMIT must be"));
     EXPECT_TRUE(has(run, "[app] binary built "));  // not a log record: always written
+}
+
+TEST(ClientRun, ClosedStandardErrorDoesNotEndTheClient) {
+    for (const bool socket : {false, true}) {
+        SCOPED_TRACE(socket ? "socket" : "pipe");
+        // The reader leaves after the first frame; the client still writes its closing lines.
+        const ClientOutcome run = run_client_with(RunOptions{.stderr_socket = socket, .close_after_frame = true});
+        EXPECT_TRUE(run.saw_frame);
+        EXPECT_EQ(run.exit_code, 0);
+    }
+}
+
+TEST(ClientRun, LogFileSizeLimitIsReportedOnceAndTheClientGoesOn) {
+    const ClientOutcome run =
+        run_client_with(RunOptions{.env = {{"SPDLOG_LEVEL", "info"}}, .file_limit = rlim_t{64}});
+    SCOPED_TRACE(run.err);
+    EXPECT_TRUE(run.saw_frame);
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string report = "cannot write the log file ";
+    const auto first = run.err.find(report);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(run.err.find(report, first + 1), std::string::npos);  // once, however many lines fail
+    EXPECT_NE(run.err.find("File too large"), std::string::npos);
+    EXPECT_LE(run.log.size(), 64u);
+    EXPECT_TRUE(has(run, "INFO  [platform] [shell] undecorated drop shadows"));  // later lines still reach stderr
+}
+
+namespace {
+
+// An X server of its own for the test: Xvfb on the first free display, ended with the object.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::string args[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char digit = 0;
+        pollfd entry{fds[0], POLLIN, 0};
+        while (started && ::poll(&entry, 1, 10'000) > 0 && ::read(fds[0], &digit, 1) == 1 && digit != '\n') number += digit;
+        ::close(fds[0]);
+        if (!started) pid_ = 0;
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+// The UTF-8 window names (_NET_WM_NAME) of the top-level windows on the display.
+std::vector<std::string> window_names(const std::string& display_name) {
+    std::vector<std::string> names;
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (!display) return names;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    const Atom name_atom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned index = 0; index < count; ++index) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[index], name_atom, 0, 1024, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success && data) {
+                if (type == utf8) names.emplace_back(reinterpret_cast<const char*>(data), items);
+                XFree(data);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return names;
+}
+
+}  // namespace
+
+// The title carries a dash that the "C" locale cannot hold; window managers show it only when
+// the UTF-8 name is set.
+TEST(ClientRun, WindowTitleReachesTheWindowManagerAsUtf8) {
+    VirtualDisplay x_server;
+    if (x_server.name().empty()) GTEST_SKIP() << "needs Xvfb to read window properties back";
+    std::vector<std::string> names;
+    RunOptions options{.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x_server.name()}, {"LC_ALL", "C"}}};
+    options.at_first_frame = [&] { names = window_names(x_server.name()); };
+    const ClientOutcome run = run_client_with(options);
+    SCOPED_TRACE(run.err);
+    EXPECT_TRUE(run.saw_frame);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(std::find(names.begin(), names.end(), "dashboard \u2014 3D previews, flat 1:1 docking"), names.end());
 }

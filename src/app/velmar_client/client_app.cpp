@@ -20,7 +20,12 @@ namespace {
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-double linear(std::uint8_t channel) { return std::pow(channel / 255.0, 2.2); }
+// The exact sRGB curve, the inverse of what an sRGB framebuffer applies on write; the 2.2 power
+// stand-in darkens dark tones by several steps.
+double linear(std::uint8_t channel) {
+    const double encoded = channel / 255.0;
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
 
 float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
 

@@ -1,10 +1,15 @@
 #include "app/velmar_client/endpoints.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
+#include <curl/curl.h>
 #include <fmt/core.h>
+#include <fmt/format.h>
 
 #include "base/env.hpp"
+#include "base/unicode.hpp"
 
 #ifndef VELMAR_PROD_HOST
 #define VELMAR_PROD_HOST "prod.velmar.internal"
@@ -45,20 +50,48 @@ std::optional<std::string_view> env_view(const std::optional<std::string>& value
     return value ? std::optional<std::string_view>(*value) : std::nullopt;
 }
 
-// The host part of a URL: after "scheme://", before the port, path or query; brackets of an
-// IPv6 literal removed.
-std::string_view url_host(std::string_view url) {
-    const auto scheme = url.find("://");
-    std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-    if (rest.starts_with('[')) return rest.substr(1, rest.find(']') - 1);
-    return rest.substr(0, rest.find(':'));
-}
-
 bool is_loopback(std::string_view host) {
     if (host == "localhost" || host == "::1") return true;
     return host.starts_with("127.") && host.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// A value quoted in a refusal is cut so that a pasted blob does not flood the log.
+std::string quoted(std::string_view value) {
+    constexpr std::size_t kShown = 120;
+    if (value.size() <= kShown) return fmt::format("{:?}", value);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    return fmt::format("{:?}... ({} bytes)", value.substr(0, cut), value.size());
+}
+
+struct UrlParts {
+    std::string scheme;  // lower case
+    std::string host;    // lower case, IPv6 brackets removed, IPv4 in dotted decimal
+    bool user_info = false;
+};
+
+std::string take_part(CURLU* handle, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(handle, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
+    std::string value(text);
+    curl_free(text);
+    return value;
+}
+
+// libcurl's parser, so that the host checked here is the host a transport would connect to.
+std::expected<UrlParts, std::string> parse_endpoint(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
+    if (!handle) return std::unexpected(std::string("out of memory"));
+    if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+        code != CURLUE_OK)
+        return std::unexpected(std::string(curl_url_strerror(code)));
+    UrlParts parts;
+    parts.scheme = unicode::ascii_lower(take_part(handle.get(), CURLUPART_SCHEME));
+    parts.host = unicode::ascii_lower(take_part(handle.get(), CURLUPART_HOST));
+    if (parts.host.size() >= 2 && parts.host.front() == '[' && parts.host.back() == ']')
+        parts.host = parts.host.substr(1, parts.host.size() - 2);
+    parts.user_info = !take_part(handle.get(), CURLUPART_USER).empty() || !take_part(handle.get(), CURLUPART_PASSWORD).empty();
+    return parts;
 }
 
 }  // namespace
@@ -89,12 +122,19 @@ std::string rest_endpoint(std::string_view environment) {
 }
 
 std::optional<std::string> insecure_override(std::string_view variable, std::string_view url) {
-    const bool clear = url.starts_with("ws://") || url.starts_with("http://");
-    const bool tls = url.starts_with("wss://") || url.starts_with("https://");
-    if (tls || (clear && is_loopback(url_host(url)))) return std::nullopt;
-    return fmt::format("{} must use TLS (wss:// or https://) unless its host is the loopback: {:?} would carry the "
+    const auto parts = parse_endpoint(std::string(url));
+    if (!parts) return fmt::format("{} is not a usable URL ({}): {}", variable, parts.error(), quoted(url));
+    const bool tls = parts->scheme == "wss" || parts->scheme == "https";
+    const bool clear = parts->scheme == "ws" || parts->scheme == "http";
+    if (!tls && !clear)
+        return fmt::format("{} has the unsupported scheme {:?} (wss, https, or ws and http to the loopback): {}", variable,
+                           parts->scheme, quoted(url));
+    // With user info the host depends on the parser (some read ws://a\@127.0.0.1 as host a), so
+    // such a value never counts as the loopback.
+    if (tls || (!parts->user_info && is_loopback(parts->host))) return std::nullopt;
+    return fmt::format("{} must use TLS (wss:// or https://) unless its host is the loopback: {} would carry the "
                        "sign-in and every bearer token in clear",
-                       variable, url);
+                       variable, quoted(url));
 }
 
 std::expected<void, std::string> check_endpoint_overrides() {

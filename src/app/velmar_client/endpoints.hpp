@@ -23,7 +23,8 @@ std::string session_endpoint(std::string_view environment);  // reads CHAT_URL
 std::string rest_endpoint(std::string_view environment);     // reads REST_URL
 
 // An override that would carry the sign-in and bearer tokens in clear (ws:// or http://) to a
-// host other than the loopback is refused: the text to stop start-up with.
+// host other than the loopback is refused, as is one that does not parse as a URL or names
+// another scheme: the text to stop start-up with, the value in it cut to a readable length.
 std::optional<std::string> insecure_override(std::string_view variable, std::string_view url);
 std::expected<void, std::string> check_endpoint_overrides();
 

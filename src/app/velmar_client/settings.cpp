@@ -71,8 +71,8 @@ RendererSettings read_renderer_settings() {
 }
 
 std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text) {
-    if (!text) return PrepLimit{4};
-    std::string_view trimmed = unicode::trim_ascii(*text);
+    std::string_view trimmed = text ? unicode::trim_ascii(*text) : std::string_view{};
+    if (trimmed.empty()) return PrepLimit{4};  // an empty setting counts as unset
     bool negative = false;
     if (!trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-')) {
         negative = trimmed.front() == '-';

@@ -35,7 +35,8 @@ RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max,
                                         std::optional<std::string_view> perf, std::optional<std::string_view> gpu_bracket);
 RendererSettings read_renderer_settings();
 
-// DASH_DATA_PREP_LIMIT: unset 4; -1 no limit (nothing); 1..128 that limit; else the error text.
+// DASH_DATA_PREP_LIMIT: unset or blank 4; -1 no limit (nothing); 1..128 that limit; else the
+// error text.
 struct PrepLimit {
     std::optional<std::uint32_t> limit;  // absent: unlimited
 };

@@ -17,8 +17,8 @@ std::size_t data_workers_from_text(std::optional<std::string_view> text) {
 }
 
 std::expected<std::optional<std::size_t>, std::string> data_prep_limit_from_text(std::optional<std::string_view> text) {
-    if (!text) return std::optional<std::size_t>(4);
-    const std::string_view trimmed = unicode::trim_ascii(*text);
+    const std::string_view trimmed = text ? unicode::trim_ascii(*text) : std::string_view{};
+    if (trimmed.empty()) return std::optional<std::size_t>(4);  // an empty setting counts as unset
     if (trimmed == "-1") return std::optional<std::size_t>();
     const std::optional<std::uint64_t> limit = env::parse_unsigned(trimmed);
     if (!limit || *limit < 1 || *limit > 128) return std::unexpected(std::string(kPrepLimitRefusal));

@@ -2,7 +2,8 @@
 // The data pool's two switches, read by start-up at the live swap:
 //   DASH_DATA_WORKERS     worker count: "+"/digits with white space around; 0 -> 1, >128 -> 128,
 //                         100 when unset or not a number.
-//   DASH_DATA_PREP_LIMIT  response admission: 1..128 ("+" allowed), -1 for no gate, 4 when unset;
+//   DASH_DATA_PREP_LIMIT  response admission: 1..128 ("+" allowed), -1 for no gate, 4 when unset
+//                         or blank;
 //                         anything else refuses start-up with `kPrepLimitRefusal`.
 #include <cstddef>
 #include <expected>

@@ -17,18 +17,40 @@ TEST(Endpoints, EnvironmentAndOverrides) {
 }
 
 TEST(Endpoints, ClearTextOverridesOnlyToTheLoopback) {
-    constexpr std::pair<const char*, bool> kCases[] = {
-        {"wss://backend.example/chat", true}, {"https://backend.example", true},  {"ws://localhost:8081/chat", true},
-        {"http://127.0.0.1:9000", true},      {"http://[::1]:9000/x", true},       {"ws://backend.example/chat", false},
-        {"http://10.0.0.5:8081", false},      {"http://localhost.evil.example", false}, {"ftp://x", false},
-        {"http://user@127.0.0.1.evil:80", false},
+    // The refusal's opening, or nothing when the value is accepted.
+    constexpr std::pair<const char*, const char*> kCases[] = {
+        {"wss://backend.example/chat", nullptr},
+        {"https://backend.example", nullptr},
+        {"ws://localhost:8081/chat", nullptr},
+        {"WS://LocalHost:8081/chat", nullptr},  // scheme and host in any case
+        {"http://127.0.0.1:9000", nullptr},
+        {"http://[::1]:9000/x", nullptr},
+        {"ws://backend.example/chat", "REST_URL must use TLS"},
+        {"http://10.0.0.5:8081", "REST_URL must use TLS"},
+        {"http://localhost.evil.example", "REST_URL must use TLS"},
+        {"http://user@127.0.0.1.evil:80", "REST_URL must use TLS"},
+        {"ws://evil.example\\@127.0.0.1/chat", "REST_URL must use TLS"},  // host differs between parsers
+        {"ws://[::1]evil.example/chat", "REST_URL is not a usable URL"},
+        {"localhost:8081", "REST_URL is not a usable URL"},
+        {"ftp://127.0.0.1/x", "REST_URL has the unsupported scheme \"ftp\""},
     };
-    for (auto [url, allowed] : kCases) {
+    for (auto [url, refused] : kCases) {
         SCOPED_TRACE(url);
         const auto refusal = insecure_override("REST_URL", url);
-        EXPECT_EQ(!refusal.has_value(), allowed);
-        if (refusal) EXPECT_NE(refusal->find("REST_URL must use TLS"), std::string::npos);
+        ASSERT_EQ(refusal.has_value(), refused != nullptr);
+        if (refusal) {
+            EXPECT_TRUE(refusal->starts_with(refused)) << *refusal;
+        }
     }
+}
+
+TEST(Endpoints, LongValueIsCutInTheRefusal) {
+    const std::string url = "http://backend.example/" + std::string(10'240, 'a');
+    const auto refusal = insecure_override("CHAT_URL", url);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_LT(refusal->size(), 400u);
+    EXPECT_NE(refusal->find("\"http://backend.example/aaa"), std::string::npos);
+    EXPECT_NE(refusal->find("... (10263 bytes)"), std::string::npos) << *refusal;
 }
 
 TEST(DataRequestKey, FnvOfTheCompactJson) {

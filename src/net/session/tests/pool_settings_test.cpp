@@ -16,9 +16,9 @@ TEST(DataPoolSettings, WorkerCountIsClampedWithADefaultOfAHundred) {
     }
 }
 
-TEST(DataPoolSettings, PrepLimitAcceptsOneToOneTwentyEightOrMinusOne) {
+TEST(DataPoolSettings, PrepLimitAcceptsOneToOneTwentyEightOrMinusOneAndBlankAsUnset) {
     const std::pair<std::optional<std::string_view>, std::optional<std::size_t>> kAccepted[] = {
-        {std::nullopt, 4}, {"1", 1}, {" +128 ", 128}, {"-1", std::nullopt}, {" -1\t", std::nullopt},
+        {std::nullopt, 4}, {"", 4}, {" ", 4}, {"1", 1}, {" +128 ", 128}, {"-1", std::nullopt}, {" -1\t", std::nullopt},
     };
     for (const auto& [text, limit] : kAccepted) {
         SCOPED_TRACE(std::string(text.value_or("<unset>")));
@@ -26,7 +26,7 @@ TEST(DataPoolSettings, PrepLimitAcceptsOneToOneTwentyEightOrMinusOne) {
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, limit);
     }
-    for (const std::string_view refused : {"0", "129", "-2", "four", "", "1.5"}) {
+    for (const std::string_view refused : {"0", "129", "-2", "four", "1.5"}) {
         SCOPED_TRACE(std::string(refused));
         const auto read = data_prep_limit_from_text(refused);
         ASSERT_FALSE(read);
