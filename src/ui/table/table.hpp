@@ -64,6 +64,7 @@ struct TableSettings {
     std::uint16_t second_weight = 500;
     bool fit_tree_column = false;  // refit the tree column when the rows change
     bool fits_off = false;         // leave queued fit asks alone
+    bool cell_selection = false;   // cells are selected as a range instead of whole rows
     bool zebra = false;            // stripes on odd rows
     bool row_lines = false;
     bool column_lines = false;

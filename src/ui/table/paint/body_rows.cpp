@@ -80,7 +80,11 @@ void Table::FramePaint::paint_row(const RowRecord& record) {
     if (selected_ == record.row) {
         pill = p_.tone_3;
     } else if (hovered_ == record.row) {
-        pill = p_.text_wash;
+        if (!t_.settings.cell_selection) {
+            pill = p_.text_wash;
+        } else if (emphasised) {
+            pill = faded(p_.tone_3, kEmphasisShare);
+        }
     } else if (emphasised) {
         pill = faded(p_.tone_3, kEmphasisShare);
     }
@@ -93,6 +97,8 @@ void Table::FramePaint::paint_row(const RowRecord& record) {
         const float bottom = cut.y + cut.height < shape.y + shape.height ? 0.0f : radius;
         if (!ui_paint::is_empty(cut)) ops.push_back(RoundedRectRecord{cut, {top, top, bottom, bottom}, faded(*pill, record.alpha)});
     }
+
+    paint_cell_marks(record);
 
     if (t_.settings.row_lines && p_.rule.a > 0.0f) {
         const float device = std::max(std::round(scale_), 1.0f);
@@ -112,6 +118,28 @@ void Table::FramePaint::paint_row(const RowRecord& record) {
         if (ui_paint::is_empty(clip)) continue;
         paint_cell(record, position, cell, clip);
     }
+}
+
+// The cell range and the hovered cell, rounded where their edges are not cut by the body.
+void Table::FramePaint::paint_cell_marks(const RowRecord& record) {
+    std::vector<TableOp>& ops = t_.paint_.ops;
+    const float row_height = t_.settings.row_height;
+    const float radius = std::min(p_.corner_radius, row_height / 2.0f);
+    const auto block = [&](std::size_t first, std::size_t last, bool round_top, bool round_bottom, Rgba colour) {
+        const float left = spans_[first].x, right = spans_[last].x + spans_[last].width;
+        const Rect shape{left, record.y, right - left, row_height};
+        Rect cut = ui_paint::intersect(shape, body_);
+        if (first >= pinned_ && pinned_ > 0) cut = cut_left(cut, pinned_edge_);
+        if (ui_paint::is_empty(cut)) return;
+        const float top = round_top && cut.y <= shape.y ? radius : 0.0f;
+        const float bottom = round_bottom && cut.y + cut.height >= shape.y + shape.height ? radius : 0.0f;
+        ops.push_back(RoundedRectRecord{cut, {top, top, bottom, bottom}, faded(colour, record.alpha)});
+    };
+    if (range_ && range_->first_row <= record.row && record.row <= range_->last_row) {
+        block(range_->first_column, range_->last_column, record.row == range_->first_row,
+              record.row == range_->last_row, p_.tone_3);
+    }
+    if (hovered_column_ && hovered_ == record.row) block(*hovered_column_, *hovered_column_, true, true, p_.text_wash);
 }
 
 void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip) {

@@ -54,6 +54,7 @@ private:
     // body_rows.cpp
     void paint_rows();
     void paint_row(const RowRecord& record);
+    void paint_cell_marks(const RowRecord& record);
     void paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip);
     void column_lines();
 
@@ -77,6 +78,12 @@ private:
     float content_width_ = 0.0f;
     std::optional<std::uint64_t> hovered_;
     std::optional<std::uint64_t> selected_;
+    struct CellBlock {
+        std::uint64_t first_row = 0, last_row = 0;
+        std::size_t first_column = 0, last_column = 0;
+    };
+    std::optional<CellBlock> range_;
+    std::optional<std::size_t> hovered_column_;
     std::vector<RowAt> window_rows_;
 };
 

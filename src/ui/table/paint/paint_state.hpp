@@ -24,12 +24,18 @@ struct LabelKeyHash {
 
 using LabelCache = std::unordered_map<LabelKey, ui_paint::Label, LabelKeyHash>;
 
-struct SelectionKey {
-    std::optional<std::string> path;
-    const void* rows = nullptr;
-    std::uint64_t collapse_revision = 0;
-    std::uint64_t visible = 0;
-    friend bool operator==(const SelectionKey&, const SelectionKey&) = default;
+// A row path resolved to its row position. Finding a row by path walks the groups on the way,
+// so the answer is kept until the path, the rows or their collapsed state change.
+struct PathRow {
+    struct Key {
+        std::optional<std::string> path;
+        const void* rows = nullptr;
+        std::uint64_t collapse_revision = 0;
+        std::uint64_t visible = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    std::optional<Key> key;
+    std::optional<std::uint64_t> row;
 };
 
 struct TablePaintState {
@@ -40,8 +46,7 @@ struct TablePaintState {
     PaintOps scratch;                            // one cell's renderer output, reused
     CellRenderers renderers = default_cell_renderers();
     std::string trace;  // the last trace line printed
-    std::optional<SelectionKey> selection_key;  // what selected_row was resolved for
-    std::optional<std::uint64_t> selected_row;
+    PathRow selected, anchor, focus;  // the selected row and the cell range's two corners
 };
 
 }  // namespace velmar::table

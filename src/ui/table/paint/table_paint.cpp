@@ -148,19 +148,45 @@ void Table::FramePaint::resolve_rows() {
             if (row >= 0.0 && row < static_cast<double>(count)) hovered_ = static_cast<std::uint64_t>(row);
         }
     }
-    // The selection is looked up by path, which costs a walk of the groups on the way; it is
-    // redone only when the path, the rows or their collapsed state changed.
-    TablePaintState& paint = t_.paint_;
-    const auto& path = t_.state_.selected();
-    const SelectionKey key{path, t_.rows(), t_.state_.collapse_revision(), count};
-    if (!(paint.selection_key == key)) {
-        paint.selection_key = key;
-        paint.selected_row.reset();
+    const auto resolve = [&](PathRow& cache, const std::optional<std::string>& path) {
+        const PathRow::Key key{path, t_.rows(), t_.state_.collapse_revision(), count};
+        if (cache.key == key) return cache.row;
+        cache.key = key;
+        cache.row.reset();
         if (path && t_.rows() && t_.row_index()) {
-            if (const auto node = t_.rows()->row_by_path(*path)) paint.selected_row = t_.row_index()->row_of(*t_.rows(), *node);
+            if (const auto node = t_.rows()->row_by_path(*path)) cache.row = t_.row_index()->row_of(*t_.rows(), *node);
+        }
+        return cache.row;
+    };
+    TablePaintState& paint = t_.paint_;
+    selected_ = resolve(paint.selected, t_.state_.selected());
+
+    range_.reset();
+    hovered_column_.reset();
+    if (!t_.settings.cell_selection) return;
+    if (hovered_ && t_.pointer) {
+        for (std::size_t position = 0; position < spans_.size(); ++position) {
+            const LeafSpan& span = spans_[position];
+            if (span.x <= t_.pointer->x && t_.pointer->x < span.x + span.width && !t_.header_.is_tree_column(span.leaf)) {
+                hovered_column_ = position;
+            }
         }
     }
-    selected_ = paint.selected_row;
+    const auto& cells = t_.state_.cell_range();
+    if (!cells) return;
+    const auto column_of = [&](std::string_view key) -> std::optional<std::size_t> {
+        for (std::size_t position = 0; position < spans_.size(); ++position) {
+            if (t_.header_.path_key(spans_[position].leaf) == key) return position;
+        }
+        return std::nullopt;
+    };
+    const auto anchor = resolve(paint.anchor, cells->anchor_row);
+    const auto focus = resolve(paint.focus, cells->focus_row);
+    const auto anchor_column = column_of(cells->anchor_column);
+    const auto focus_column = column_of(cells->focus_column);
+    if (!anchor || !focus || !anchor_column || !focus_column) return;
+    range_ = CellBlock{std::min(*anchor, *focus), std::max(*anchor, *focus), std::min(*anchor_column, *focus_column),
+                       std::max(*anchor_column, *focus_column)};
 }
 
 void Table::FramePaint::trace_line() const {

@@ -243,3 +243,41 @@ TEST(WindowPlan, NoRowsNoPlannedRows) {
 
 }  // namespace
 }  // namespace velmar::table
+
+namespace velmar::table {
+namespace {
+
+TEST(TablePaint, CellRangeAndHoveredCell) {
+    Table table = testing_paint::trade_table(200, {0, 0, 800, 400});
+    table.settings.cell_selection = true;
+    table.layout();
+    const TreeArena& tree = *table.rows();
+    const auto path_at = [&](std::uint64_t row) { return tree.path_of(table.row_index()->node_at(tree, row)->node); };
+    table.state().start_range(path_at(5), "notional");
+    table.state().extend_range(path_at(3), "pnl");
+    table.pointer = ui_paint::Point{0.0f, 28.0f + 26.0f * 8 + 5};  // row 8, over the tree column
+    const std::vector<LeafSpan> spans = table.leaf_spans();
+    table.pointer->x = spans[1].x + 5.0f;                         // over "book"
+    table.paint(fonts(), light(), 1.0f);
+
+    std::vector<const RoundedRectRecord*> range, hover;
+    for (const RoundedRectRecord* block : records_of<RoundedRectRecord>(table)) {
+        if (block->colour == light().tone_3) range.push_back(block);
+        if (block->colour == light().text_wash) hover.push_back(block);
+    }
+    ASSERT_EQ(range.size(), 3u);  // rows 3 to 5, from pnl's left edge to notional's right edge
+    const float r = std::min(light().corner_radius, 13.0f);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(range[k]->rect.x, spans[2].x);
+        EXPECT_EQ(range[k]->rect.x + range[k]->rect.width, spans[3].x + spans[3].width);
+        EXPECT_EQ(range[k]->rect.y, 28.0f + 26.0f * static_cast<float>(3 + k));
+        EXPECT_EQ(range[k]->radii[0], k == 0 ? r : 0.0f);
+        EXPECT_EQ(range[k]->radii[3], k == 2 ? r : 0.0f);
+    }
+    ASSERT_EQ(hover.size(), 1u);  // the hovered cell only: no row pill while cells are selected
+    EXPECT_EQ(hover[0]->rect.x, spans[1].x);
+    EXPECT_EQ(hover[0]->rect.width, spans[1].width);
+}
+
+}  // namespace
+}  // namespace velmar::table
