@@ -1,3 +1,12 @@
+# Test programs' own sources are compiled lighter than the code they test: the code under test keeps
+# the build type's optimisation and full debug info, while the test bodies (macro-heavy and many)
+# get -O1 and line tables only, which about halves their compile time.
+function(velmar_light_test_flags target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -O1 -g1)
+  endif()
+endfunction()
+
 # velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
@@ -22,6 +31,7 @@ function(velmar_component target)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    velmar_light_test_flags(${target}_tests)
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data"
         ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen")

@@ -13,6 +13,7 @@
 #include "ui/diagram/ordering.hpp"
 #include "ui/diagram/placement.hpp"
 #include "ui/diagram/routing.hpp"
+#include "ui/diagram/tests/reference_order.hpp"
 
 namespace {
 
@@ -105,56 +106,15 @@ void BM_Route(benchmark::State& state) {
     state.counters["tracks"] = static_cast<double>(tracks);
 }
 
-// The ordering with every crossing count done by comparing all segment pairs of both gaps around
-// each candidate exchange, as the plain definition reads; same result, kept to show the gain.
-std::uint64_t pairwise_crossings(const LayeredGraph& graph, std::size_t layer) {
-    if (layer + 1 >= graph.layers.size()) return 0;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    for (const NodeId node : graph.layers[layer])
-        for (const NodeId below : graph.lower[node]) pairs.emplace_back(graph.index_in_layer[node], graph.index_in_layer[below]);
-    std::sort(pairs.begin(), pairs.end());
-    std::uint64_t count = 0;
-    for (std::size_t a = 0; a < pairs.size(); ++a)
-        for (std::size_t b = a + 1; b < pairs.size(); ++b)
-            if (pairs[a].first < pairs[b].first && pairs[b].second < pairs[a].second) ++count;
-    return count;
-}
-
-void pairwise_order(LayeredGraph& graph) {
-    const std::size_t layers = graph.layers.size();
-    if (layers >= 2)
-        for (int round = 0; round < 3; ++round) {
-            for (std::size_t layer = 1; layer < layers; ++layer) sort_layer(graph, layer, true);
-            for (std::size_t layer = layers - 1; layer-- > 0;) sort_layer(graph, layer, false);
-        }
-    const auto around = [&](std::size_t layer) {
-        return (layer > 0 ? pairwise_crossings(graph, layer - 1) : 0) + pairwise_crossings(graph, layer);
-    };
-    for (int pass = 0; pass < 4; ++pass) {
-        bool improved = false;
-        for (std::size_t layer = 0; layer < layers; ++layer)
-            for (std::size_t place = 0; place + 1 < graph.layers[layer].size(); ++place) {
-                const auto before = around(layer);
-                std::swap(graph.layers[layer][place], graph.layers[layer][place + 1]);
-                graph.renumber(layer);
-                if (around(layer) < before) {
-                    improved = true;
-                } else {
-                    std::swap(graph.layers[layer][place], graph.layers[layer][place + 1]);
-                    graph.renumber(layer);
-                }
-            }
-        if (!improved) break;
-    }
-}
-
+// The ordering with every crossing count done pairwise, as the tests' reference has it: same
+// result, kept to show the gain.
 void BM_OrderLayersPairwise(benchmark::State& state) {
     const PreparedGraph prepared = prepare_graph(bench_input(state), false);
     for (auto _ : state) {
         state.PauseTiming();
         LayeredGraph graph = prepared.graph;
         state.ResumeTiming();
-        pairwise_order(graph);
+        testing::reference_order(graph);
         benchmark::DoNotOptimize(graph.index_in_layer.data());
     }
 }

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/json/json.hpp"
-#include "base/json/wire_records.hpp"
+#include "net/protocol/records/backend_records.hpp"
 
 namespace {
 
@@ -72,7 +72,7 @@ BENCHMARK(BM_FreeTree)->Unit(benchmark::kMillisecond);
 void BM_ReadRecords(benchmark::State& state) {
     const std::string& text = listing();
     for (auto _ : state) {
-        auto entries = json::wire::read_schedule_listing(text);
+        auto entries = velmar::protocol::read_schedule_listing(text);
         if (!entries) state.SkipWithError(entries.error().text().c_str());
         benchmark::DoNotOptimize(entries);
     }

@@ -14,7 +14,7 @@ bool has_top_level_limit(std::string_view statement) {
     for (const StatementToken& token : statement::tokens(statement)) {
         if (token.is('(')) ++depth;
         else if (token.is(')')) --depth;
-        else if (depth == 0 && token.kind == highlight::SpanKind::kKeyword &&
+        else if (depth == 0 && token.kind == sql_lexer::TokenKind::kKeyword &&
                  statement::equals_ignore_case(token.text, "LIMIT"))
             return true;
     }

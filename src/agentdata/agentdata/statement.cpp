@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "ui/highlight/sql_highlighter.hpp"
-
 namespace velmar::agentdata::statement {
 namespace {
 
@@ -89,23 +87,22 @@ bool equals_ignore_case(std::string_view a, std::string_view b) {
 
 void tokens(std::string_view text, std::vector<StatementToken>& out) {
     out.clear();
-    const highlight::SqlHighlighter lexer;
-    std::vector<highlight::HighlightSpan> spans;
+    std::vector<sql_lexer::Token> lexed;
     std::uint32_t state = 0;
     std::size_t base = 0;
     while (true) {
         const std::size_t end = text.find('\n', base);
         const std::string_view line =
             text.substr(base, end == std::string_view::npos ? std::string_view::npos : end - base);
-        spans.clear();
-        state = lexer.highlight_line(line, state, spans);
+        lexed.clear();
+        state = sql_lexer::lex_line(line, state, lexed);
         std::size_t p = 0;
-        for (const highlight::HighlightSpan& span : spans) {
-            add_words(line, p, span.start, base, out);
-            if (span.kind != highlight::SpanKind::kComment)
-                out.push_back({line.substr(span.start, span.end - span.start), base + span.start,
-                               span.kind});
-            p = span.end;
+        for (const sql_lexer::Token& token : lexed) {
+            add_words(line, p, token.start, base, out);
+            if (token.kind != sql_lexer::TokenKind::kComment)
+                out.push_back({line.substr(token.start, token.end - token.start), base + token.start,
+                               token.kind});
+            p = token.end;
         }
         add_words(line, p, line.size(), base, out);
         if (end == std::string_view::npos) break;
@@ -126,7 +123,7 @@ StatementKind classify(std::string_view text) {
     for (std::size_t i = 0; i + 1 < list.size(); ++i)
         if (list[i].is(';')) return StatementKind::kWrite;
     for (const StatementToken& token : list) {
-        if (token.kind == highlight::SpanKind::kString) continue;
+        if (token.kind == sql_lexer::TokenKind::kString) continue;
         if (one_of(token.text, kWriteWords)) return StatementKind::kWrite;
     }
     std::size_t decider = 0;
@@ -144,7 +141,7 @@ std::optional<RelationName> from_relation(std::string_view text) {
         const StatementToken& token = list[i];
         if (token.is('(')) ++depth;
         else if (token.is(')')) --depth;
-        else if (depth == 0 && token.kind == highlight::SpanKind::kKeyword &&
+        else if (depth == 0 && token.kind == sql_lexer::TokenKind::kKeyword &&
                  equals_ignore_case(token.text, "FROM"))
             return read_name(list, i + 1);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Looking inside a SQL statement without evaluating it. Tokens come from the editor's SQL line
-// lexer, so what the user sees as a string, comment or keyword is exactly what this code treats
+// Looking inside a SQL statement without evaluating it. Tokens come from the shared SQL line
+// lexer that also colours the editors, so what the user sees as a string, comment or keyword is exactly what this code treats
 // as one.
 #include <cstdint>
 #include <optional>
@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/highlight/highlighter.hpp"
+#include "lang/sql_lexer/sql_lexer.hpp"
 
 namespace velmar::agentdata {
 
 struct StatementToken {
     std::string_view text;                  // a slice of the statement text
     std::size_t offset = 0;                 // byte offset in the whole statement
-    std::optional<highlight::SpanKind> kind;     // none for a plain word or identifier
+    std::optional<sql_lexer::TokenKind> kind;  // none for a plain word or identifier
 
     bool is(char c) const { return text.size() == 1 && text[0] == c; }
 };

@@ -16,15 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/json/read.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/value.hpp"
 
 namespace velmar::json {
-
-// How a tree is read: what "invalid type" texts call the value met.
-struct TreeOptions {
-    FoundStyle found = FoundStyle::kLiteral;
-};
 
 // ---- Forms ---------------------------------------------------------------------------------
 // A form reads one JSON value into a C++ value:
@@ -383,10 +379,8 @@ struct Form<T> {
     }
 };
 
-// Reads a whole JSON text as T (a record, a list of records, any type with a form): only
-// whitespace may follow the value.
 template <class T>
-Result<T> read(std::string_view text, ReadOptions options = {}) {
+Result<T> read(std::string_view text, ReadOptions options) {
     Reader in(text, options);
     auto out = Form<T>::read(in);
     if (!out) return out;
@@ -394,10 +388,18 @@ Result<T> read(std::string_view text, ReadOptions options = {}) {
     return out;
 }
 
-// Reads T from a parsed tree. Errors carry no position.
 template <class T>
-Result<T> from_value(const Value& value, TreeOptions options = {}) {
+Result<T> from_value(const Value& value, TreeOptions options) {
     return Form<T>::read(value, options);
 }
 
 }  // namespace velmar::json
+
+// The one instantiation of a reader that read.hpp declares, written at file scope after the
+// record's json_fields (see read.hpp).
+#define VELMAR_JSON_READ(...)                                                                  \
+    template ::velmar::json::Result<__VA_ARGS__> velmar::json::read<__VA_ARGS__>(              \
+        std::string_view, ::velmar::json::ReadOptions)
+#define VELMAR_JSON_FROM_VALUE(...)                                                            \
+    template ::velmar::json::Result<__VA_ARGS__> velmar::json::from_value<__VA_ARGS__>(        \
+        const ::velmar::json::Value&, ::velmar::json::TreeOptions)

@@ -13,8 +13,6 @@
 #include <variant>
 #include <vector>
 
-#include "paint/ui_paint/colour.hpp"
-
 namespace velmar::explorer {
 
 using KindId = std::uint64_t;      // index into ExplorerConfig::kinds; may be out of range
@@ -24,7 +22,13 @@ enum class PayloadKind : std::uint8_t { kPlainText = 0, kMarkdown = 1, kYaml = 2
 // Combined per node with a bitwise or, so an error wins over a warning.
 enum class Severity : std::uint8_t { kWarning = 0, kError = 1 };
 
-using Rgba = ui_paint::Rgba;  // 8-bit sRGB channels, float alpha
+// 8-bit sRGB channels and a float alpha, as the painting layer's colour has them; the explorer's
+// view hands them over field by field.
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0;
+    float a = 1.0f;
+    bool operator==(const Rgba&) const = default;
+};
 
 struct InkTriple {
     Rgba fill;        // card background

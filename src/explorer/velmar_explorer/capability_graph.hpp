@@ -14,7 +14,7 @@
 #include "base/json/value.hpp"
 #include "explorer/explorer/model.hpp"
 #include "explorer/velmar_explorer/tool_catalogue.hpp"
-#include "net/protocol/rest/assets.hpp"
+#include "net/protocol/records/asset_records.hpp"
 
 namespace velmar::protocol_explorer {
 

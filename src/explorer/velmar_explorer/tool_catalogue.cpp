@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/json/reader.hpp"
-#include "net/protocol/rest/assets.hpp"
+#include "net/protocol/records/asset_records.hpp"
 
 namespace velmar::protocol_explorer {
 namespace {

@@ -18,7 +18,7 @@
 #include "base/json/value.hpp"
 #include "net/event_store/store_rows.hpp"
 #include "net/event_store/store_table.hpp"
-#include "net/protocol/rest/assets.hpp"
+#include "net/protocol/records/asset_records.hpp"
 
 namespace velmar::event_store {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/json/value.hpp"
 #include "net/protocol/records/channel_records.hpp"
 #include "net/protocol/records/notification.hpp"
 #include "net/protocol/records/session_records.hpp"

@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/json/value.hpp"
 
 namespace velmar::pipeline {
 
@@ -26,38 +26,22 @@ struct FeedRef {
     std::string topic;
     friend bool operator==(const FeedRef&, const FeedRef&) = default;
 };
-constexpr auto json_fields(json::Tag<FeedRef>) {
-    return json::record("FeedRef", json::field("channel", &FeedRef::channel).required(),
-                        json::field("topic", &FeedRef::topic).required());
-}
 
 struct BareWire {
     std::string correlation_id;
     friend bool operator==(const BareWire&, const BareWire&) = default;
 };
-constexpr auto json_fields(json::Tag<BareWire>) {
-    return json::record("BareWire", json::field("correlationId", &BareWire::correlation_id));
-}
 struct ViewWire {
     std::string correlation_id;
     std::string view_id;
     friend bool operator==(const ViewWire&, const ViewWire&) = default;
 };
-constexpr auto json_fields(json::Tag<ViewWire>) {
-    return json::record("ViewWire", json::field("correlationId", &ViewWire::correlation_id),
-                        json::field("viewId", &ViewWire::view_id));
-}
 struct ApplyWire {
     std::string correlation_id;
     std::string view_id;
     std::string data_view_spec_json;
     friend bool operator==(const ApplyWire&, const ApplyWire&) = default;
 };
-constexpr auto json_fields(json::Tag<ApplyWire>) {
-    return json::record("ApplyWire", json::field("correlationId", &ApplyWire::correlation_id),
-                        json::field("viewId", &ApplyWire::view_id),
-                        json::field("dataViewSpecJson", &ApplyWire::data_view_spec_json));
-}
 struct CreateWire {
     std::string correlation_id;
     std::string dashboard_id;
@@ -66,12 +50,6 @@ struct CreateWire {
     std::optional<FeedRef> feed;
     friend bool operator==(const CreateWire&, const CreateWire&) = default;
 };
-constexpr auto json_fields(json::Tag<CreateWire>) {
-    return json::record("CreateWire", json::field("correlationId", &CreateWire::correlation_id),
-                        json::field("dashboardId", &CreateWire::dashboard_id), json::field("name", &CreateWire::name),
-                        json::field("dataViewSpecJson", &CreateWire::data_view_spec_json),
-                        json::field("feed", &CreateWire::feed));
-}
 
 // One alternative a call, in this order.
 struct ListDashboardViews {

@@ -6,7 +6,7 @@
 #include <variant>
 #include <utility>
 
-#include "net/protocol/rest/assets.hpp"
+#include "net/protocol/records/asset_records.hpp"
 
 namespace velmar::pipeline {
 namespace {

@@ -1,10 +1,39 @@
 #include "net/pipeline/scheduled.hpp"
 
+#include "base/json/record.hpp"
+
 #include <algorithm>
 
 #include "net/protocol/rest/paths.hpp"
 
 namespace velmar::pipeline {
+
+// Fields in declared order, which is also the order of the positional form.
+constexpr auto json_fields(json::Tag<CallWire>) {
+    return json::record("CallWire", json::field("serviceName", &CallWire::service_name),
+                        json::field("parameters", &CallWire::parameters));
+}
+
+constexpr auto json_fields(json::Tag<FrequencyPropertiesWire>) {
+    return json::record("FrequencyPropertiesWire", json::field("cron", &FrequencyPropertiesWire::cron));
+}
+
+constexpr auto json_fields(json::Tag<ScheduledWire>) {
+    return json::record("ScheduledWire", json::field("scheduleId", &ScheduledWire::schedule_id),
+                        json::field("call", &ScheduledWire::call), json::field("frequency", &ScheduledWire::frequency),
+                        json::field("destinationChannelId", &ScheduledWire::destination_channel_id),
+                        json::field("eventProperties", &ScheduledWire::event_properties),
+                        json::field("frequencyProperties", &ScheduledWire::frequency_properties),
+                        json::field("userId", &ScheduledWire::user_id));
+}
+
+constexpr auto json_fields(json::Tag<EnrichedWire>) {
+    return json::record("EnrichedWire", json::field("scheduledCall", &EnrichedWire::scheduled_call),
+                        json::field("nextTriggerTimestamp", &EnrichedWire::next_trigger_timestamp),
+                        json::field("infoStatus", &EnrichedWire::info_status),
+                        json::field("infoText", &EnrichedWire::info_text));
+}
+
 namespace {
 
 constexpr std::string_view kEchoTool = "echo";

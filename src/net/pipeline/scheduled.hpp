@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/json/value.hpp"
 
 namespace velmar::pipeline {
 
@@ -22,16 +22,9 @@ struct CallWire {
     std::string service_name;
     json::Value parameters;
 };
-constexpr auto json_fields(json::Tag<CallWire>) {
-    return json::record("CallWire", json::field("serviceName", &CallWire::service_name),
-                        json::field("parameters", &CallWire::parameters));
-}
 struct FrequencyPropertiesWire {
     std::optional<std::string> cron;
 };
-constexpr auto json_fields(json::Tag<FrequencyPropertiesWire>) {
-    return json::record("FrequencyPropertiesWire", json::field("cron", &FrequencyPropertiesWire::cron));
-}
 // A scheduled call as the backend lists it (not the "ScheduledMcpComplete" event payload).
 struct ScheduledWire {
     std::optional<std::string> schedule_id;
@@ -42,14 +35,6 @@ struct ScheduledWire {
     std::optional<FrequencyPropertiesWire> frequency_properties;
     std::optional<std::int64_t> user_id;
 };
-constexpr auto json_fields(json::Tag<ScheduledWire>) {
-    return json::record("ScheduledWire", json::field("scheduleId", &ScheduledWire::schedule_id),
-                        json::field("call", &ScheduledWire::call), json::field("frequency", &ScheduledWire::frequency),
-                        json::field("destinationChannelId", &ScheduledWire::destination_channel_id),
-                        json::field("eventProperties", &ScheduledWire::event_properties),
-                        json::field("frequencyProperties", &ScheduledWire::frequency_properties),
-                        json::field("userId", &ScheduledWire::user_id));
-}
 // One entry of the listing.
 struct EnrichedWire {
     std::optional<ScheduledWire> scheduled_call;
@@ -57,12 +42,6 @@ struct EnrichedWire {
     std::string info_status;
     std::string info_text;
 };
-constexpr auto json_fields(json::Tag<EnrichedWire>) {
-    return json::record("EnrichedWire", json::field("scheduledCall", &EnrichedWire::scheduled_call),
-                        json::field("nextTriggerTimestamp", &EnrichedWire::next_trigger_timestamp),
-                        json::field("infoStatus", &EnrichedWire::info_status),
-                        json::field("infoText", &EnrichedWire::info_text));
-}
 
 // "ONCE", "CRON", "PUSH" (exact), or another word kept as it came.
 struct FeedSchedule {

@@ -13,7 +13,7 @@
 
 #include "net/event_store/event_store.hpp"
 #include "net/protocol/commands/socket_commands.hpp"
-#include "net/protocol/rest/assets.hpp"
+#include "net/protocol/records/asset_records.hpp"
 
 namespace velmar::pipeline {
 

@@ -1,8 +1,21 @@
 #include "net/session/frames.hpp"
 
+#include "base/json/record.hpp"
 #include "net/session/text.hpp"
 
 namespace velmar::session {
+
+// Fields in declared order, which is also the order of the positional form.
+constexpr auto json_fields(json::Tag<Registration>) {
+    return json::record("Registration", json::field("userEmail", &Registration::user_email).required(),
+                        json::field("secureId", &Registration::secure_id).required(),
+                        json::field("serverVersion", &Registration::server_version).required());
+}
+
+constexpr auto json_fields(json::Tag<Redirect>) {
+    return json::record("Redirect", json::field("correlationId", &Redirect::correlation_id),
+                        json::field("browseToUri", &Redirect::browse_to_uri).required());
+}
 
 std::string write_registration_request(std::string_view credential) {
     std::string out = R"({"clientOriginatingMessageTypeId":"AuthIdRegistrationRequest","secretUniqueId":)";

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "base/json/json.hpp"
+#include "base/json/value.hpp"
 
 namespace velmar::session {
 
@@ -24,11 +24,6 @@ struct Registration {
     std::string server_version;
     bool operator==(const Registration&) const = default;
 };
-constexpr auto json_fields(json::Tag<Registration>) {
-    return json::record("Registration", json::field("userEmail", &Registration::user_email).required(),
-                        json::field("secureId", &Registration::secure_id).required(),
-                        json::field("serverVersion", &Registration::server_version).required());
-}
 
 // The backend asks for a browser sign-in at `browse_to_uri`.
 struct Redirect {
@@ -36,10 +31,6 @@ struct Redirect {
     std::string browse_to_uri;
     bool operator==(const Redirect&) const = default;
 };
-constexpr auto json_fields(json::Tag<Redirect>) {
-    return json::record("Redirect", json::field("correlationId", &Redirect::correlation_id),
-                        json::field("browseToUri", &Redirect::browse_to_uri).required());
-}
 
 struct OtherMessage {
     bool operator==(const OtherMessage&) const = default;

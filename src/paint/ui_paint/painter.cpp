@@ -16,6 +16,13 @@ RectVertex vertex(float x, float y, float local_x, float local_y, float width, f
                       {colour[0], colour[1], colour[2], colour[3]}};
 }
 
+// Room for `more` vertices that keeps the vector's geometric growth: reserving exactly the
+// new size on every call would copy the whole list each time, quadratic over a frame.
+void make_room(std::vector<RectVertex>& vertices, std::size_t more) {
+    if (vertices.capacity() - vertices.size() < more)
+        vertices.reserve(std::max(vertices.size() + more, vertices.capacity() * 2));
+}
+
 float max_keep(float a, float b) noexcept { return (b > a) ? b : a; }
 float min_keep(float a, float b) noexcept { return (b < a) ? b : a; }
 
@@ -39,7 +46,7 @@ void Painter::set_opacity(float value) noexcept { opacity = std::clamp(value, 0.
 void Painter::rounded_rect(const Rect& r, const Radii& radii, const Linear& colour) {
     const Linear c = with_alpha(colour, colour[3] * opacity);
     const float w = r.width, h = r.height;
-    vertices.reserve(vertices.size() + 6);
+    make_room(vertices, 6);
     vertices.push_back(vertex(r.x, r.y, 0, 0, w, h, radii, c));
     vertices.push_back(vertex(r.x + w, r.y, w, 0, w, h, radii, c));
     vertices.push_back(vertex(r.x + w, r.y + h, w, h, w, h, radii, c));
@@ -58,7 +65,7 @@ void Painter::rounded_rect_clipped(const Rect& r, const Radii& radii, const Line
     }
     const Linear c = with_alpha(colour, colour[3] * opacity);
     const auto at = [&](float x, float y) { return vertex(x, y, x - r.x, y - r.y, r.width, r.height, radii, c); };
-    vertices.reserve(vertices.size() + 6);
+    make_room(vertices, 6);
     vertices.push_back(at(lo_x, lo_y));
     vertices.push_back(at(hi_x, lo_y));
     vertices.push_back(at(hi_x, hi_y));
@@ -69,7 +76,7 @@ void Painter::rounded_rect_clipped(const Rect& r, const Radii& radii, const Line
 
 void Painter::mesh(std::span<const Point> points, float x, float y, const Linear& colour) {
     const Linear c = with_alpha(colour, colour[3] * opacity);
-    vertices.reserve(vertices.size() + points.size());
+    make_room(vertices, points.size());
     for (const Point& point : points) vertices.push_back(vertex(point.x + x, point.y + y, 0, 0, 0, 0, {0, 0, 0, 0}, c));
 }
 

@@ -6,8 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "base/env.hpp"
-
 namespace velmar::ui_shell {
 namespace {
 
@@ -34,8 +32,12 @@ struct OffThreadNames {
     std::deque<std::string> storage;
 };
 Guarded<OffThreadNames> g_off_names;
-Guarded<std::optional<std::any>> g_toggle;
-Guarded<std::optional<std::any>> g_resolve;
+struct RecordSlot {
+    std::string name;
+    std::optional<std::any> record;
+};
+// A handful of slots, each named by its owner: a list beats a map at this size.
+Guarded<std::vector<RecordSlot>> g_records;
 
 template <class T>
 T take(Guarded<T>& list) {
@@ -134,20 +136,23 @@ std::vector<PerfCount> perf_take_counts() { return take(g_counts); }
 std::vector<PerfSpanTotal> perf_take_spans() { return take(g_spans); }
 std::vector<SlowSpan> perf_take_slow_spans() { return take(g_slow); }
 
-void perf_put_toggle_record(std::any record) {
-    std::lock_guard guard(g_toggle.lock);
-    g_toggle.value = std::move(record);
+void perf_put_record(std::string_view slot, std::any record) {
+    std::lock_guard guard(g_records.lock);
+    for (RecordSlot& existing : g_records.value) {
+        if (existing.name == slot) {
+            existing.record = std::move(record);
+            return;
+        }
+    }
+    g_records.value.push_back({std::string(slot), std::move(record)});
 }
-std::optional<std::any> perf_take_toggle_record() { return take(g_toggle); }
-void perf_put_resolve_record(std::any record) {
-    std::lock_guard guard(g_resolve.lock);
-    g_resolve.value = std::move(record);
-}
-std::optional<std::any> perf_take_resolve_record() { return take(g_resolve); }
 
-bool table_trace_on() {
-    static const bool on = env::equals("TABLE_TRACE", "1");
-    return on;
+std::optional<std::any> perf_take_record(std::string_view slot) {
+    std::optional<std::any> taken;
+    std::lock_guard guard(g_records.lock);
+    for (RecordSlot& existing : g_records.value)
+        if (existing.name == slot) std::swap(taken, existing.record);
+    return taken;
 }
 
 }  // namespace velmar::ui_shell

@@ -5,6 +5,10 @@
 //
 // Names are static texts ("pipeline.build", "live.pump.due"); the registry keeps the views.
 // On a thread that called `mark_off_thread` a name gets the suffix " (off-thread)".
+//
+// Components keep their own latest records here too: a record slot holds one value of the
+// component's type under a static name the component owns ("table.last_toggle"), so the
+// registry needs to know neither the component nor its record.
 #include <any>
 #include <chrono>
 #include <cstdint>
@@ -68,14 +72,10 @@ std::vector<PerfCount> perf_take_counts();
 std::vector<PerfSpanTotal> perf_take_spans();
 std::vector<SlowSpan> perf_take_slow_spans();
 
-// The table widget's latest level-toggle and slow-resolve records; their types are the table's.
-void perf_put_toggle_record(std::any record);
-std::optional<std::any> perf_take_toggle_record();
-void perf_put_resolve_record(std::any record);
-std::optional<std::any> perf_take_resolve_record();
-
-// Whether TABLE_TRACE is exactly "1"; read once, at the first call in the process.
-bool table_trace_on();
+// Replaces the record in the named slot (kept whatever the recording flag; the owner decides).
+void perf_put_record(std::string_view slot, std::any record);
+// The slot's record, leaving the slot empty; nothing when it is empty or was never filled.
+std::optional<std::any> perf_take_record(std::string_view slot);
 
 // Times a scope as a span (inert when recording is off at the start).
 class ScopedPerfSpan {

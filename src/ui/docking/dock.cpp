@@ -68,7 +68,11 @@ void Dock::set_viewport(Rect viewport) {
 }
 
 void Dock::set_style(const DockStyle& style) {
-    if (style.indicator_duration != style_.indicator_duration) indicator_duration_ = style.indicator_duration;
+    if (style.indicator_duration != style_.indicator_duration) {
+        indicators_.clear();
+        indicator_target_.reset();
+        indicator_duration_ = style.indicator_duration;
+    }
     if (style.transition_duration != style_.transition_duration) {
         transition_ = Transition{{}, 0.0f, style.transition_duration, style.transition_duration, false};
         maximize_.progress = 0.0f;
@@ -225,6 +229,20 @@ std::unique_ptr<DockPanel> Dock::remove(PanelId id) {
     return removed;
 }
 
+void Dock::keep_unhomed(std::unique_ptr<DockPanel> panel, const char* line) {
+    if (!panel) return;
+    if (line) std::fputs(line, stderr);
+    panel->cancel_gesture();
+    unhomed_.push_back(std::move(panel));
+}
+
+std::unique_ptr<DockPanel> Dock::take_unhomed_cargo() {
+    if (unhomed_.empty()) return nullptr;
+    std::unique_ptr<DockPanel> oldest = std::move(unhomed_.front());
+    unhomed_.pop_front();
+    return oldest;
+}
+
 void Dock::reset_maximize() {
     maximize_ = Maximize{};
     maximize_.duration = kMaximizeDurationFactor * style_.transition_duration;
@@ -266,16 +284,17 @@ PanelSlot Dock::slot_of(PanelId id) const {
 }
 
 std::vector<PanelId> Dock::restore(std::optional<DockLayout> layout) {
-    if (carry_ && cargo_) {
-        std::fputs(
-            "[docking] restore with BOTH a live carry and unclaimed cargo: the carry was dropped -- drain "
-            "take_unhomed_cargo before restoring\n",
-            stderr);
-        carry_.reset();
-    } else if (carry_) {
-        cargo_ = std::move(carry_);
+    // A live carry is never lost: it joins the panels waiting for the host to home them.
+    if (carry_) {
+        keep_unhomed(std::move(carry_),
+                     unhomed_.empty() ? nullptr
+                                      : "[docking] restore with BOTH a live carry and unclaimed cargo: the carry was "
+                                        "queued behind it -- drain take_unhomed_cargo before restoring\n");
     }
 
+    drag_.reset();
+    split_drag_.reset();
+    indicator_target_.reset();
     clear_hover();
     capture_.reset();
     pointer_over_.reset();

@@ -11,6 +11,7 @@
 //   auto second = dock.insert(make_panel(), *first, Side::kRight);      // beside it, half and half
 //   if (!second) keep_or_drop(std::move(second.error()));               // never placed
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -65,6 +66,28 @@ struct PanelSlot {
 };
 
 enum class HideReason : std::uint8_t { kPark = 0, kParked = 1, kClose = 2 };
+
+// Where a drag would drop: beside a pane at a level, on one side; or the root of an empty dock.
+struct DropTarget {
+    enum class Kind : std::uint8_t { kEdge, kRoot };
+    Kind kind = Kind::kRoot;
+    PanelId pane = 0;
+    std::uint64_t level = 0;
+    Side side = Side::kLeft;
+    bool operator==(const DropTarget&) const = default;
+};
+
+// A drop indicator as the painter shows it: eased growth 0..1.
+struct DropIndicator {
+    DropTarget target;
+    float eased = 0.0f;
+};
+
+// A panel travelling with the pointer taken off a dock, with where it came from.
+struct TakenCarry {
+    PanelSlot slot;
+    std::unique_ptr<DockPanel> panel;
+};
 
 // The panel given back when it could not be placed.
 using PlaceResult = std::expected<PanelId, std::unique_ptr<DockPanel>>;
@@ -129,7 +152,46 @@ public:
     bool any_transient() const;
     std::optional<float> next_frame_in() const;
     OverlayCollector overlays(std::uint64_t argument) const;
-    std::unique_ptr<DockPanel> take_unhomed_cargo() { return std::move(cargo_); }
+    // Carried panels left without a home, oldest first; the host takes them one by one.
+    std::unique_ptr<DockPanel> take_unhomed_cargo();
+    std::size_t unhomed_count() const { return unhomed_.size(); }
+
+    // ---- pointer and keys (points in the dock's logical pixels; the fonts are the host data
+    // passed through to the panels)
+    bool press(float x, float y, std::uint32_t modifiers, FontSystem& fonts);
+    bool press_plain(float x, float y, FontSystem& fonts) { return press(x, y, 0, fonts); }
+    bool hover_move(float x, float y, FontSystem& fonts);
+    bool drag_move(float x, float y, FontSystem& fonts);
+    // The answer of the panel that got the release, if one did.
+    std::optional<bool> release(std::uint64_t argument, FontSystem& fonts);
+    void cancel_gesture(std::uint64_t argument, FontSystem& fonts);
+    bool pointer_left(FontSystem& fonts);
+    std::optional<bool> wheel(float x, float y, float delta, bool modifier);
+    bool key(const KeyEvent& event, FontSystem& fonts);
+    std::uint8_t handle_cursor(float x, float y) const;
+    std::uint8_t panel_cursor(float x, float y);
+
+    // ---- dragging panels
+    void begin_spawn(float x, float y);
+    std::expected<void, std::unique_ptr<DockPanel>> begin_carry(float x, float y, std::unique_ptr<DockPanel> panel);
+    std::optional<TakenCarry> take_carry(std::uint64_t argument);
+    void add_level_steps(std::int32_t steps);
+    // (selected level, highest level) of the region under a moving drag.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> drop_level() const;
+    std::vector<DropIndicator> drop_indicators() const;
+    std::optional<DropTarget> drop_target() const { return indicator_target_; }
+    bool is_dragging() const { return drag_ && drag_->moved; }
+    bool gesture_active() const { return drag_ || capture_ || split_drag_; }
+
+    // ---- animation and painting
+    bool tick(float dt);
+    bool needs_frame() const;
+    // Pane cards, placeholders, the closing ghost and the drop indicators into the painter; the
+    // panels paint themselves between; their texts come back for the window to draw.
+    LabelList paint(ui_paint::Painter& painter, FontSystem& fonts);
+    std::vector<std::pair<Rect, float>> dim_rects() const;
+    std::vector<OverlayRecord> overlay_records() const;
+    const std::vector<PaneRect>& last_painted() const { return last_painted_; }
 
     // ---- layout over the dock's current state
     Rect effective_area() const;
@@ -183,6 +245,26 @@ private:
         float progress = 0.0f;
         float duration = 0.25f;
     };
+    enum class Phase : std::uint8_t { kSpawn = 0, kTornOff = 1, kExisting = 2, kForeign = 3 };
+    struct Drag {
+        Phase phase = Phase::kSpawn;
+        PanelId panel = 0;  // the dragged panel, or the one a torn-off carry came from
+        Point press;
+        Point current;
+        std::uint32_t level = 0;
+        bool moved = false;
+        float threshold = 4.0f;
+    };
+    struct SplitDrag {
+        std::vector<std::uint8_t> path;
+        Axis axis = Axis::kHorizontal;
+        float grab = 0.0f;  // pointer less the handle's centre along the axis, at the press
+    };
+    struct IndicatorEntry {
+        DropTarget target;
+        float progress = 0.0f;
+        float duration = 0.4f;
+    };
 
     PanelEntry* entry(PanelId id);
     const PanelEntry* entry(PanelId id) const;
@@ -196,6 +278,31 @@ private:
     void start_transition(std::vector<PaneRect> starts);
     std::vector<PaneRect> painted_without(PanelId id) const;
     void reset_maximize();
+    void keep_unhomed(std::unique_ptr<DockPanel> panel, const char* line);
+
+    // input (input/dock_input.cpp)
+    struct Routed {
+        enum class Kind : std::uint8_t { kHandle, kNothing, kHidden, kPane };
+        Kind kind = Kind::kNothing;
+        std::optional<SplitHandle> handle;
+        PaneRect pane;
+    };
+    Routed route(Point at);
+    std::optional<PaneRect> pane_at(Point at) const;
+    DockPanel* modal_panel();
+    void leave_all_but(std::optional<PanelId> keep);
+    void become_hovered(PanelId id);
+    void prepare(DockPanel& panel, Rect pane, bool with_scale);
+    std::optional<DropTarget> target_at(Point at) const;
+    void update_indicator();
+    void set_indicator_target(std::optional<DropTarget> target);
+    void lift_check();
+    void finish_without_target(const Drag& drag, bool cancelled, FontSystem& fonts);
+    void drop(const Drag& drag, const DropTarget& target, std::uint64_t argument);
+    void send_far_move(PanelId id, FontSystem& fonts);
+
+    // painting (motion/dock_paint.cpp)
+    std::vector<PaneRect> painted_rects() const;
 
     DockTree tree_;
     std::vector<PanelEntry> panels_;
@@ -219,10 +326,16 @@ private:
     // Gestures: a panel travelling with the pointer without a leaf (carry), and a carried panel
     // left without a home for the host to claim (cargo).
     std::unique_ptr<DockPanel> carry_;
-    std::unique_ptr<DockPanel> cargo_;
+    std::deque<std::unique_ptr<DockPanel>> unhomed_;
     PanelSlot origin_slot_{};
     std::int32_t level_steps_ = 0;
     float indicator_duration_ = 0.4f;
+    Point pointer_{-3.4028235e38f, -3.4028235e38f};
+    std::optional<Drag> drag_;
+    std::optional<SplitDrag> split_drag_;
+    std::optional<DropTarget> indicator_target_;
+    std::vector<IndicatorEntry> indicators_;
+    bool animating_ = false;
 
     Transition transition_;
     std::vector<PaneRect> last_painted_;

@@ -1,255 +1,38 @@
 #include "ui/highlight/sql_highlighter.hpp"
 
-#include <algorithm>
-#include <deque>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
-
-#include "ui/highlight/utf8_step.hpp"
+#include "lang/sql_lexer/sql_lexer.hpp"
 
 namespace velmar::highlight {
-
-const std::array<std::string_view, 88> kSqlKeywords = {
-    "ADD",       "ALL",        "ALTER",     "ANALYZE",  "AND",       "ANY",       "AS",
-    "ASC",       "BEGIN",      "BETWEEN",   "BY",       "CASCADE",   "CASE",      "CAST",
-    "CHECK",     "COLUMN",     "COMMENT",   "COMMIT",   "CONSTRAINT", "CREATE",   "CROSS",
-    "DEFAULT",   "DELETE",     "DESC",      "DISTINCT", "DROP",      "ELSE",      "END",
-    "EXCEPT",    "EXISTS",     "EXPLAIN",   "FIRST",    "FOREIGN",   "FROM",      "FULL",
-    "GRANT",     "GROUP",      "HAVING",    "IF",       "ILIKE",     "IN",        "INDEX",
-    "INNER",     "INSERT",     "INTERSECT", "INTO",     "IS",        "JOIN",      "KEY",
-    "LAST",      "LEFT",       "LIKE",      "LIMIT",    "NOT",       "NULLS",     "OFFSET",
-    "ON",        "OR",         "ORDER",     "OUTER",    "OVER",      "PARTITION", "PRIMARY",
-    "RECURSIVE", "REFERENCES", "RETURNING", "REVOKE",   "RIGHT",     "ROLLBACK",  "SCHEMA",
-    "SELECT",    "SET",        "SHOW",      "SOME",     "TABLE",     "THEN",      "TO",
-    "TRUNCATE",  "UNION",      "UNIQUE",    "UPDATE",   "USING",     "VALUES",    "VIEW",
-    "WHEN",      "WHERE",      "WINDOW",    "WITH",
-};
-
-bool is_sql_keyword(std::string_view upper_word) {
-    return std::binary_search(kSqlKeywords.begin(), kSqlKeywords.end(), upper_word);
-}
-
 namespace {
 
-struct TagTable {
-    std::shared_mutex mutex;
-    std::deque<std::string> texts{std::string{}};  // deque: ids stay valid as the table grows
-    std::unordered_map<std::string_view, std::uint32_t> ids{{std::string_view{}, 0}};
+constexpr SpanKind span_kind(sql_lexer::TokenKind kind) {
+    switch (kind) {
+        case sql_lexer::TokenKind::kKeyword: return SpanKind::kKeyword;
+        case sql_lexer::TokenKind::kString: return SpanKind::kString;
+        case sql_lexer::TokenKind::kNumber: return SpanKind::kNumber;
+        case sql_lexer::TokenKind::kLiteral: return SpanKind::kLiteral;
+        case sql_lexer::TokenKind::kComment: return SpanKind::kComment;
+        case sql_lexer::TokenKind::kPunctuation: return SpanKind::kPunctuation;
+        case sql_lexer::TokenKind::kSpecial: return SpanKind::kSpecial;
+        case sql_lexer::TokenKind::kInvalid: return SpanKind::kInvalid;
+    }
+    return SpanKind::kInvalid;
+}
+
+struct SpanSink final : sql_lexer::TokenSink {
+    std::vector<HighlightSpan>& spans;
+    explicit SpanSink(std::vector<HighlightSpan>& out) : spans(out) {}
+    void token(const sql_lexer::Token& token) override {
+        spans.push_back({token.start, token.end, span_kind(token.kind)});
+    }
 };
-
-TagTable& tag_table() {
-    static TagTable table;
-    return table;
-}
-
-using detail::is_ascii_letter;
-using detail::is_digit;
-
-bool is_tag_char(unsigned char c) { return is_ascii_letter(c) || is_digit(c) || c == '_'; }
-bool is_ident_char(unsigned char c) { return is_tag_char(c) || c >= 0x80; }
-
-// Scans a block comment from `p` at `depth`; returns the end of the comment (or of the line)
-// and leaves the remaining depth (0 when the comment closed).
-std::size_t scan_block_comment(std::string_view line, std::size_t p, std::uint32_t& depth) {
-    while (p < line.size()) {
-        if (line[p] == '/' && p + 1 < line.size() && line[p + 1] == '*') {
-            ++depth;
-            p += 2;
-        } else if (line[p] == '*' && p + 1 < line.size() && line[p + 1] == '/') {
-            --depth;
-            p += 2;
-            if (depth == 0) return p;
-        } else {
-            ++p;
-        }
-    }
-    return p;
-}
-
-// Finds the closing delimiter of a dollar quote whose tag is `tag`, searching from `p`;
-// returns the position just past it.
-std::optional<std::size_t> find_dollar_close(std::string_view line, std::size_t p,
-                                             std::string_view tag) {
-    for (std::size_t at = line.find('$', p); at != std::string_view::npos;
-         at = line.find('$', at + 1)) {
-        if (at + 1 >= line.size() || is_digit(static_cast<unsigned char>(line[at + 1]))) continue;
-        std::size_t q = at + 1;
-        while (q < line.size() && is_tag_char(static_cast<unsigned char>(line[q]))) ++q;
-        if (q < line.size() && line[q] == '$' && line.substr(at + 1, q - at - 1) == tag)
-            return q + 1;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
-std::uint32_t sql_dollar_tag_id(std::string_view tag) {
-    TagTable& table = tag_table();
-    {
-        std::shared_lock lock(table.mutex);
-        if (auto found = table.ids.find(tag); found != table.ids.end()) return found->second;
-    }
-    std::unique_lock lock(table.mutex);
-    if (auto found = table.ids.find(tag); found != table.ids.end()) return found->second;
-    // 16 million distinct tags in one process would take deliberate effort; past that, new
-    // tags share the last id, which only the same text can close.
-    const auto id = static_cast<std::uint32_t>(std::min<std::size_t>(table.texts.size(), kSqlPayloadMask));
-    if (id < kSqlPayloadMask) {
-        table.texts.emplace_back(tag);
-        table.ids.emplace(table.texts.back(), id);
-    }
-    return id;
-}
-
-std::optional<std::string> sql_dollar_tag_text(std::uint32_t id) {
-    TagTable& table = tag_table();
-    std::shared_lock lock(table.mutex);
-    if (id >= table.texts.size()) return std::nullopt;
-    return table.texts[id];
-}
-
 std::uint32_t SqlHighlighter::highlight_line(std::string_view line, std::uint32_t state,
                                              std::vector<HighlightSpan>& spans) const {
-    if (line.empty()) return state;
-    const std::size_t n = line.size();
-    auto emit = [&](std::size_t start, std::size_t end, SpanKind kind) {
-        spans.push_back({start, end, kind});
-    };
-    const auto mode = static_cast<SqlMode>(state >> kSqlModeShift);
-    std::uint32_t payload = state & kSqlPayloadMask;
-    std::size_t p = 0;
-
-    if (mode == SqlMode::kBlockComment) {
-        std::uint32_t depth = std::max<std::uint32_t>(payload, 1);
-        const std::size_t end = scan_block_comment(line, 0, depth);
-        emit(0, end, SpanKind::kComment);
-        if (depth != 0) return sql_state(SqlMode::kBlockComment, depth);
-        p = end;
-    } else if (mode == SqlMode::kDollarQuote) {
-        // An id this process never issued (a state from elsewhere) can never close.
-        const std::optional<std::string> tag = sql_dollar_tag_text(payload);
-        const std::optional<std::size_t> end =
-            tag ? find_dollar_close(line, 0, *tag) : std::nullopt;
-        if (!end) {
-            emit(0, n, SpanKind::kString);
-            return state;
-        }
-        emit(0, *end, SpanKind::kString);
-        p = *end;
-    }
-
-    while (p < n) {
-        const auto c = static_cast<unsigned char>(line[p]);
-        const auto next = p + 1 < n ? static_cast<unsigned char>(line[p + 1]) : 0u;
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++p;
-        } else if (c == '\'' || c == '"') {
-            std::size_t q = p + 1;
-            bool closed = false;
-            while (q < n) {
-                if (line[q] == static_cast<char>(c)) {
-                    if (q + 1 < n && line[q + 1] == static_cast<char>(c)) {
-                        q += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++q;
-                    break;
-                }
-                ++q;
-            }
-            if (!closed) {
-                emit(p, n, SpanKind::kInvalid);
-                return 0;
-            }
-            if (c == '\'') emit(p, q, SpanKind::kString);
-            p = q;
-        } else if (c == '$') {
-            if (p + 1 == n) {
-                emit(p, n, SpanKind::kPunctuation);
-                ++p;
-            } else if (is_digit(next)) {
-                std::size_t q = p + 1;
-                while (q < n && is_digit(static_cast<unsigned char>(line[q]))) ++q;
-                emit(p, q, SpanKind::kSpecial);
-                p = q;
-            } else {
-                std::size_t q = p + 1;
-                while (q < n && is_tag_char(static_cast<unsigned char>(line[q]))) ++q;
-                if (q < n && line[q] == '$') {
-                    const std::string_view tag = line.substr(p + 1, q - p - 1);
-                    if (const auto end = find_dollar_close(line, q + 1, tag)) {
-                        emit(p, *end, SpanKind::kString);
-                        p = *end;
-                    } else {
-                        emit(p, n, SpanKind::kString);
-                        return sql_state(SqlMode::kDollarQuote, sql_dollar_tag_id(tag));
-                    }
-                } else {
-                    emit(p, p + 1, SpanKind::kPunctuation);
-                    ++p;
-                }
-            }
-        } else if (c == '-' && next == '-') {
-            emit(p, n, SpanKind::kComment);
-            return 0;
-        } else if (c == '/' && next == '*') {
-            std::uint32_t depth = 1;
-            const std::size_t end = scan_block_comment(line, p + 2, depth);
-            emit(p, end, SpanKind::kComment);
-            if (depth != 0) return sql_state(SqlMode::kBlockComment, depth);
-            p = end;
-        } else if (c == ':' && next == ':') {
-            std::size_t q = p + 2;
-            while (q < n && is_ident_char(static_cast<unsigned char>(line[q]))) ++q;
-            emit(p, q, SpanKind::kSpecial);
-            p = q;
-        } else if (is_digit(c) || (c == '.' && is_digit(next))) {
-            std::size_t q = p;
-            while (q < n && is_digit(static_cast<unsigned char>(line[q]))) ++q;
-            if (q < n && line[q] == '.') {
-                ++q;
-                while (q < n && is_digit(static_cast<unsigned char>(line[q]))) ++q;
-            }
-            if (q < n && (line[q] == 'e' || line[q] == 'E')) {
-                std::size_t e = q + 1;
-                if (e < n && (line[e] == '+' || line[e] == '-')) ++e;
-                if (e < n && is_digit(static_cast<unsigned char>(line[e]))) {
-                    while (e < n && is_digit(static_cast<unsigned char>(line[e]))) ++e;
-                    q = e;
-                }
-            }
-            emit(p, q, SpanKind::kNumber);
-            p = q;
-        } else if (std::string_view("!#%()*+,;<=>?@[]^|~-/.:").find(static_cast<char>(c)) !=
-                   std::string_view::npos) {
-            emit(p, p + 1, SpanKind::kPunctuation);
-            ++p;
-        } else if (is_ascii_letter(c) || c == '_' || c >= 0x80) {
-            std::size_t q = p;
-            bool ascii = true;
-            while (q < n && is_ident_char(static_cast<unsigned char>(line[q]))) {
-                ascii = ascii && static_cast<unsigned char>(line[q]) < 0x80;
-                ++q;
-            }
-            if (ascii && q - p <= 16) {
-                char upper[16];
-                for (std::size_t i = p; i < q; ++i) {
-                    const char ch = line[i];
-                    upper[i - p] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
-                }
-                const std::string_view word(upper, q - p);
-                if (is_sql_keyword(word)) emit(p, q, SpanKind::kKeyword);
-                else if (word == "NULL" || word == "TRUE" || word == "FALSE")
-                    emit(p, q, SpanKind::kLiteral);
-            }
-            p = q;
-        } else {
-            ++p;
-        }
-    }
-    return 0;
+    SpanSink sink(spans);
+    return sql_lexer::lex_line(line, state, sink);
 }
 
 }  // namespace velmar::highlight

@@ -1,5 +1,5 @@
 #pragma once
-// Byte helpers shared by the highlighters (internal to the text component).
+// Byte helpers shared by the highlighters (internal to the highlight component).
 #include <cstddef>
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The table's records in the shell's performance registry: the timing of the latest group
-// toggle, which the performance display takes once per report. Kept only while recording is on.
+// The table's records in the shell's performance registry, kept in a record slot the table names:
+// the timing of the latest group toggle, which the performance display takes once per report.
+// Kept only while recording is on.
 #include <chrono>
 #include <optional>
 #include <string_view>

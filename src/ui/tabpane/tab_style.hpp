@@ -7,6 +7,7 @@
 
 #include "paint/ui_paint/colour.hpp"
 #include "ui/docking/geometry.hpp"
+#include "ui/docking/style.hpp"
 
 namespace velmar::tabpane {
 
@@ -46,6 +47,13 @@ struct TabStyle {
     float switch_duration = 0.25f;  // seconds; 0 turns the tab switch animation off
     Rgb title_colour{0x2A, 0x2F, 0x38};
     Rgb muted_text_colour{};
+
+    // The colours from the dock style (panel background, fourth colour, accent, dark or light
+    // background), the sizes from the preset, the corner radius from the dock style.
+    static TabStyle derive(const docking::DockStyle& dock, const TabStyle& preset);
 };
+
+// The look's three size presets (0, 1, 2); `animate` false turns the tab switch animation off.
+TabStyle tab_size_preset(int index, bool animate);
 
 }  // namespace velmar::tabpane

@@ -17,7 +17,7 @@ DataError not_evaluated(std::string_view what) {
 
 namespace {
 
-using highlight::SpanKind;
+using sql_lexer::TokenKind;
 using statement::equals_ignore_case;
 
 template <class T>
@@ -93,7 +93,7 @@ public:
     Parsed<Value> literal() {
         const StatementToken* token = current();
         if (!token) return std::unexpected(error_at_current());
-        if (token->kind == SpanKind::kString) {
+        if (token->kind == TokenKind::kString) {
             const std::string_view inner = token->text.substr(1, token->text.size() - 2);
             std::string text;
             for (std::size_t i = 0; i < inner.size(); ++i) {
@@ -103,7 +103,7 @@ public:
             ++index_;
             return Value::text(std::move(text));
         }
-        if (token->kind == SpanKind::kNumber) {
+        if (token->kind == TokenKind::kNumber) {
             const std::string_view text = token->text;
             const char* begin = text.data();
             const char* end = begin + text.size();
@@ -120,13 +120,13 @@ public:
             ++index_;
             return Value::integer(number);
         }
-        if (token->kind == SpanKind::kLiteral) {
+        if (token->kind == TokenKind::kLiteral) {
             ++index_;
             if (equals_ignore_case(token->text, "TRUE")) return Value::boolean(true);
             if (equals_ignore_case(token->text, "FALSE")) return Value::boolean(false);
             return Value();
         }
-        if (token->kind == SpanKind::kPunctuation && token->is('-')) {
+        if (token->kind == TokenKind::kPunctuation && token->is('-')) {
             const DataError at_minus = error_at_current();
             ++index_;
             auto inner = literal();

@@ -14,7 +14,7 @@ TEST(StatementTokens, DropCommentsAndKeepAbsoluteOffsets) {
                                                "c$a$"}));
     EXPECT_EQ(tokens[1].offset, 9u);
     EXPECT_EQ(tokens[2].kind, std::nullopt);
-    EXPECT_EQ(tokens[4].kind, highlight::SpanKind::kString);
+    EXPECT_EQ(tokens[4].kind, sql_lexer::TokenKind::kString);
 }
 
 TEST(StatementClassify, ReadsWritesAndHiddenWrites) {

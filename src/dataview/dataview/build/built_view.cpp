@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/panic.hpp"
+#include "dataview/dataview/build/chart_adapt.hpp"
 #include "dataview/dataview/build/decorate.hpp"
 #include "dataview/dataview/build/pivot_build.hpp"
 #include "dataview/dataview/build/stage_timing.hpp"
@@ -71,7 +72,10 @@ std::optional<InitialSort> initial_sort(const DataViewSpec& spec) {
                        best->sort_order->is(SortOrderWords::Known::kDescending)};
 }
 
-BuiltView run_build_stages(const BuildInputs& inputs) {
+namespace {
+
+// The stages proper; a given chart configuration switches the chart stage on.
+BuiltView run_stages(const BuildInputs& inputs, const std::optional<chart::ChartConfig>& chart_config) {
     BuiltView view;
     view.spec = inputs.spec;
     view.filter = inputs.filter;
@@ -108,6 +112,13 @@ BuiltView run_build_stages(const BuildInputs& inputs) {
     // The path index and the rank order are forced here so that the frame thread never builds them.
     if (inputs.with_paths) timed_step("build.paths", [&] { data->tree.group_by_path(""); });
     timed_step("build.rank", [&] { data->tree.position_of(table::kRootNode); });
+    const bool pivot = view.kind == ViewKind::kPivot;
+    view.chart_config = chart_config ? chart_config : chart_config_for(inputs.spec, pivot);
+    if (chart_config) {
+        view.chart = timed_step("build.chart", [&] {
+            return pivot ? ChartAdapt::from_pivot(*data, *chart_config) : ChartAdapt::from_tree(*data, *chart_config);
+        });
+    }
     view.empty = data->tree.children(table::kRootNode).empty();
     view.leaf_count = data->leaf_count(table::kRootNode);
     if (inputs.persisted) {
@@ -118,7 +129,15 @@ BuiltView run_build_stages(const BuildInputs& inputs) {
     return view;
 }
 
-BuiltView build_view_core(const BuildInputs& inputs) { return run_build_stages(inputs); }
+}  // namespace
+
+BuiltView run_build_stages(const BuildInputs& inputs) { return run_stages(inputs, inputs.chart_config); }
+
+BuiltView build_view_core(const BuildInputs& inputs) {
+    if (inputs.chart_config || !inputs.with_chart) return run_stages(inputs, inputs.chart_config);
+    const bool pivot = inputs.answer && inputs.answer->is_pivot();
+    return run_stages(inputs, chart_config_for(inputs.spec, pivot));
+}
 
 BuiltView build_view(const BuildInputs& inputs) {
     BuiltView view = build_view_core(inputs);

@@ -1,7 +1,7 @@
 #pragma once
 // The result of a data-view build: the table data of one answer (tree or pivot), narrowed by the
-// table filter, with its shape signature, leaf count, initial sort and resolved table state, and
-// the diff against the answer shown before.
+// table filter, with its shape signature, leaf count, initial sort and resolved table state, the
+// chart's configuration and input, and the diff against the answer shown before.
 // Immutable once built and shared between the build worker, the pane, its table and the
 // inspector.
 //
@@ -18,6 +18,7 @@
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_state.hpp"
+#include "ui/chart/model.hpp"
 #include "ui/table/header/column_filter.hpp"
 #include "ui/table/table_state.hpp"
 
@@ -48,6 +49,11 @@ struct BuildInputs {
     RowFilter filter;  // compiled row queries; used when table_filter is empty
     // The user's table filter, compiled against the built view's header; empty: `filter` applies.
     table::FilterSpec table_filter;
+    // The chart stage runs with `chart_config` when given; otherwise build_view_core makes the
+    // configuration from the specification when `with_chart` is set, and there is no chart input
+    // without either.
+    bool with_chart = false;
+    std::optional<chart::ChartConfig> chart_config;
 };
 
 struct BuiltView {
@@ -59,6 +65,8 @@ struct BuiltView {
     table::FilterSpec table_filter;
     FilterStats filter_stats;
     std::optional<InitialSort> initial_sort;
+    std::optional<chart::ChartConfig> chart_config;  // absent only when the chart yields none
+    std::optional<chart::ChartInput> chart;          // the chart stage's result
     std::shared_ptr<const ViewDiff> diff;
     std::uint64_t shape = 0;
     std::uint64_t leaf_count = 0;
@@ -69,7 +77,8 @@ struct BuiltView {
 
 // The stages proper, in their fixed order, each timed under its span: "build.tree" or
 // "build.pivot", "build.filter" (a filter only), "build.shape", "build.paths" (with_paths only),
-// "build.rank" and "build.resolve" (persisted state only).
+// "build.rank", "build.chart" (a given chart configuration only) and "build.resolve" (persisted
+// state only).
 BuiltView run_build_stages(const BuildInputs& inputs);
 // The stages without the diff, for rebuilds that need none.
 BuiltView build_view_core(const BuildInputs& inputs);

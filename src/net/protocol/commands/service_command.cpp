@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "base/json/json.hpp"
-#include "base/json/wire_records.hpp"
+#include "base/json/read.hpp"
+#include "net/protocol/records/backend_records.hpp"
 
 namespace velmar::protocol {
 namespace {
-
-namespace wire = json::wire;
 
 // The record of an Ok outcome of the given reply type, or nothing.
 template <class Record>
@@ -28,16 +26,16 @@ std::vector<std::string> sorted_ids(std::optional<std::vector<std::string>> ids)
 }
 
 std::optional<RemoveReply> parse_remove(const ReplyOutcome& outcome, std::string_view reply_type) {
-    auto record = read_reply<wire::RemoveReplyWire>(outcome, reply_type);
+    auto record = read_reply<RemoveReplyWire>(outcome, reply_type);
     if (!record) return std::nullopt;
-    return RemoveReply{std::move(record->text), wire::accepted(record->response_type)};
+    return RemoveReply{std::move(record->text), accepted(record->response_type)};
 }
 
 }  // namespace
 
 bool CommandMatcher::matches(std::string_view type_name, std::string_view raw_json) const {
     if (type_name != reply_type_) return false;
-    auto reply = json::read<wire::CorrelatedWire>(raw_json);
+    auto reply = json::read<CorrelatedWire>(raw_json);
     return reply && reply->correlation_id == correlation_id_;
 }
 
@@ -50,16 +48,16 @@ bool is_command_reply(std::string_view type_name) {
 }
 
 std::optional<SendReply> parse_send_reply(const ReplyOutcome& outcome) {
-    auto record = read_reply<wire::SendReplyWire>(outcome, reply_type::kSendEvent);
+    auto record = read_reply<SendReplyWire>(outcome, reply_type::kSendEvent);
     if (!record) return std::nullopt;
-    return SendReply{std::move(record->event_id), std::move(record->message), wire::accepted(record->response_type)};
+    return SendReply{std::move(record->event_id), std::move(record->message), accepted(record->response_type)};
 }
 
 std::optional<SubscribeReply> parse_subscribe_reply(const ReplyOutcome& outcome) {
-    auto record = read_reply<wire::SubscribeReplyWire>(outcome, reply_type::kNewSubscription);
+    auto record = read_reply<SubscribeReplyWire>(outcome, reply_type::kNewSubscription);
     if (!record) return std::nullopt;
     return SubscribeReply{std::move(record->subscription_id), std::move(record->message),
-                          wire::accepted(record->response_type)};
+                          accepted(record->response_type)};
 }
 
 std::optional<RemoveReply> parse_unsubscribe_reply(const ReplyOutcome& outcome) {
@@ -71,27 +69,27 @@ std::optional<RemoveReply> parse_remove_session_reply(const ReplyOutcome& outcom
 }
 
 std::optional<NewChannelReply> parse_new_channel_reply(const ReplyOutcome& outcome) {
-    auto record = read_reply<wire::NewChannelReplyWire>(outcome, reply_type::kNewChannel);
+    auto record = read_reply<NewChannelReplyWire>(outcome, reply_type::kNewChannel);
     if (!record) return std::nullopt;
     NewChannelReply reply{std::move(record->channel_name), std::move(record->text), std::nullopt,
-                          wire::accepted(record->response_type)};
+                          accepted(record->response_type)};
     if (record->channel_id && !record->channel_id->empty()) reply.channel_id = std::move(record->channel_id);
     return reply;
 }
 
 std::optional<RemoveChannelReply> parse_remove_channel_reply(const ReplyOutcome& outcome) {
-    auto record = read_reply<wire::RemoveChannelReplyWire>(outcome, reply_type::kRemoveChannel);
+    auto record = read_reply<RemoveChannelReplyWire>(outcome, reply_type::kRemoveChannel);
     if (!record) return std::nullopt;
     return RemoveChannelReply{std::move(record->text), sorted_ids(std::move(record->downstream_session_ids)),
                               sorted_ids(std::move(record->upstream_session_ids)),
-                              wire::accepted(record->response_type)};
+                              accepted(record->response_type)};
 }
 
 std::optional<NewSessionReply> parse_new_session_reply(const ReplyOutcome& outcome) {
-    auto record = read_reply<wire::NewSessionReplyWire>(outcome, reply_type::kNewSession);
+    auto record = read_reply<NewSessionReplyWire>(outcome, reply_type::kNewSession);
     if (!record) return std::nullopt;
     NewSessionReply reply{record->session_id.value_or(std::string()), std::move(record->text), std::nullopt,
-                          std::nullopt, wire::accepted(record->response_type)};
+                          std::nullopt, accepted(record->response_type)};
     if (record->session_data) {
         reply.input_channel_id = std::move(record->session_data->input_channel_id);
         reply.output_channel_id = std::move(record->session_data->output_channel_id);
@@ -100,8 +98,8 @@ std::optional<NewSessionReply> parse_new_session_reply(const ReplyOutcome& outco
 }
 
 std::optional<std::string> subscription_reply_ingest(std::string_view body) {
-    auto record = json::read<wire::SubscribeReplyWire>(body);
-    if (!record || wire::accepted(record->response_type)) return std::nullopt;
+    auto record = json::read<SubscribeReplyWire>(body);
+    if (!record || accepted(record->response_type)) return std::nullopt;
     return "channel subscription rejected: " + (record->message.empty() ? std::string("(no reason given)")
                                                                           : std::move(record->message));
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/json/read.hpp"
 #include "net/protocol/words.hpp"
 
 namespace velmar::protocol {
@@ -24,13 +24,6 @@ struct ChannelWire {
 
     friend bool operator==(const ChannelWire&, const ChannelWire&) = default;
 };
-constexpr auto json_fields(json::Tag<ChannelWire>) {
-    return json::record("ChannelWire", json::field("channelId", &ChannelWire::channel_id).required(),
-                        json::field("channelName", &ChannelWire::channel_name),
-                        json::field("channelType", &ChannelWire::channel_type),
-                        json::field("verb", &ChannelWire::verb).required(),
-                        json::field("createdByUserId", &ChannelWire::created_by_user_id).required_in_array());
-}
 
 struct SubscriptionDetailsWire {
     std::string source_channel_id;
@@ -39,12 +32,6 @@ struct SubscriptionDetailsWire {
 
     friend bool operator==(const SubscriptionDetailsWire&, const SubscriptionDetailsWire&) = default;
 };
-constexpr auto json_fields(json::Tag<SubscriptionDetailsWire>) {
-    return json::record("SubscriptionDetailsWire",
-                        json::field("sourceChannelId", &SubscriptionDetailsWire::source_channel_id),
-                        json::field("destination", &SubscriptionDetailsWire::destination),
-                        json::field("destinationType", &SubscriptionDetailsWire::destination_type));
-}
 
 struct ChannelSubscriptionWire {
     std::string subscription_id;
@@ -53,13 +40,6 @@ struct ChannelSubscriptionWire {
 
     friend bool operator==(const ChannelSubscriptionWire&, const ChannelSubscriptionWire&) = default;
 };
-constexpr auto json_fields(json::Tag<ChannelSubscriptionWire>) {
-    return json::record("ChannelSubscriptionWire",
-                        json::field("subscriptionId", &ChannelSubscriptionWire::subscription_id),
-                        json::field("verb", &ChannelSubscriptionWire::verb).required(),
-                        json::field("channelSubscriptionDetails",
-                                    &ChannelSubscriptionWire::channel_subscription_details));
-}
 
 struct AuthWire {
     std::string auth_event_type;
@@ -67,10 +47,6 @@ struct AuthWire {
 
     friend bool operator==(const AuthWire&, const AuthWire&) = default;
 };
-constexpr auto json_fields(json::Tag<AuthWire>) {
-    return json::record("AuthWire", json::field("authEventType", &AuthWire::auth_event_type),
-                        json::field("affectedIds", &AuthWire::affected_ids));
-}
 
 // Unlike the other records, the verb is not required: a missing one is the empty word, which
 // then fails as an unknown verb.
@@ -81,10 +57,6 @@ struct AssetEventWire {
 
     friend bool operator==(const AssetEventWire&, const AssetEventWire&) = default;
 };
-constexpr auto json_fields(json::Tag<AssetEventWire>) {
-    return json::record("AssetEventWire", json::field("assetType", &AssetEventWire::asset_type),
-                        json::field("id", &AssetEventWire::id), json::field("verb", &AssetEventWire::verb));
-}
 
 struct BtNodeWire {
     std::string path;
@@ -92,10 +64,6 @@ struct BtNodeWire {
 
     friend bool operator==(const BtNodeWire&, const BtNodeWire&) = default;
 };
-constexpr auto json_fields(json::Tag<BtNodeWire>) {
-    return json::record("BtNodeWire", json::field("path", &BtNodeWire::path),
-                        json::field("status", &BtNodeWire::status));
-}
 
 // Where a channel subscription delivers: a session or a socket, with its id.
 struct SubscriptionDestination {
@@ -159,3 +127,10 @@ std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_vie
                                                                  const json::Value& event);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ChannelWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SubscriptionDetailsWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ChannelSubscriptionWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AuthWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AssetEventWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::BtNodeWire);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/json/read.hpp"
 #include "net/protocol/words.hpp"
 
 namespace velmar::protocol {
@@ -25,11 +25,6 @@ struct FileReference {
 
     friend bool operator==(const FileReference&, const FileReference&) = default;
 };
-constexpr auto json_fields(json::Tag<FileReference>) {
-    return json::record("FileReference", json::field("fileName", &FileReference::file_name),
-                        json::field("mimeType", &FileReference::mime_type),
-                        json::field("fileUrl", &FileReference::file_url));
-}
 // The client's own form of a file reference (inside the files of a command): exactly the three
 // keys in this order, each a string, none left out even when empty.
 void write_file_reference(const FileReference& file, std::string& out);
@@ -44,12 +39,6 @@ struct InputWire {
 
     friend bool operator==(const InputWire&, const InputWire&) = default;
 };
-constexpr auto json_fields(json::Tag<InputWire>) {
-    return json::record("InputWire", json::field("text", &InputWire::text),
-                        json::field("modelId", &InputWire::model_id).required_in_array(),
-                        json::field("parentId", &InputWire::parent_id).required_in_array(),
-                        json::field("files", &InputWire::files));
-}
 
 struct EmailAttachmentSummary {
     std::string name;
@@ -57,10 +46,6 @@ struct EmailAttachmentSummary {
 
     friend bool operator==(const EmailAttachmentSummary&, const EmailAttachmentSummary&) = default;
 };
-constexpr auto json_fields(json::Tag<EmailAttachmentSummary>) {
-    return json::record("EmailAttachmentSummary", json::field("name", &EmailAttachmentSummary::name),
-                        json::field("contentType", &EmailAttachmentSummary::content_type));
-}
 
 // "EmailReceived"
 struct EmailWire {
@@ -73,13 +58,6 @@ struct EmailWire {
 
     friend bool operator==(const EmailWire&, const EmailWire&) = default;
 };
-constexpr auto json_fields(json::Tag<EmailWire>) {
-    return json::record("EmailWire", json::field("senderEmailAddress", &EmailWire::sender_email_address),
-                        json::field("sentDateTime", &EmailWire::sent_date_time),
-                        json::field("recipientEmail", &EmailWire::recipient_email),
-                        json::field("subject", &EmailWire::subject), json::field("body", &EmailWire::body),
-                        json::field("attachmentSummaries", &EmailWire::attachment_summaries));
-}
 
 // "LLMFragment"
 struct TextWire {
@@ -87,9 +65,6 @@ struct TextWire {
 
     friend bool operator==(const TextWire&, const TextWire&) = default;
 };
-constexpr auto json_fields(json::Tag<TextWire>) {
-    return json::record("TextWire", json::field("text", &TextWire::text));
-}
 
 // "SessionProcessing"; the verb stays a word here and is parsed by the decoder.
 struct ProcessingWire {
@@ -98,10 +73,6 @@ struct ProcessingWire {
 
     friend bool operator==(const ProcessingWire&, const ProcessingWire&) = default;
 };
-constexpr auto json_fields(json::Tag<ProcessingWire>) {
-    return json::record("ProcessingWire", json::field("verb", &ProcessingWire::verb).required(),
-                        json::field("parentId", &ProcessingWire::parent_id).required_in_array());
-}
 
 // "FileUploaded". Its name key is "filename" (lower case) and the URL comes second, unlike
 // FileReference.
@@ -112,11 +83,6 @@ struct FileUploadedWire {
 
     friend bool operator==(const FileUploadedWire&, const FileUploadedWire&) = default;
 };
-constexpr auto json_fields(json::Tag<FileUploadedWire>) {
-    return json::record("FileUploadedWire", json::field("filename", &FileUploadedWire::filename),
-                        json::field("fileUrl", &FileUploadedWire::file_url),
-                        json::field("mimeType", &FileUploadedWire::mime_type));
-}
 
 // "ConversationState"; the state stays a word here and is parsed by the decoder.
 struct StateWire {
@@ -124,9 +90,6 @@ struct StateWire {
 
     friend bool operator==(const StateWire&, const StateWire&) = default;
 };
-constexpr auto json_fields(json::Tag<StateWire>) {
-    return json::record("StateWire", json::field("state", &StateWire::state).required());
-}
 
 // What the decoded "SessionProcessing" event holds.
 struct ProcessingPayload {
@@ -160,3 +123,13 @@ std::expected<T, std::string> read_payload(std::string_view type_id, const json:
 }
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::FileReference);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::InputWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::EmailAttachmentSummary);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::EmailWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::TextWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ProcessingWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::FileUploadedWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::StateWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::FileReference);

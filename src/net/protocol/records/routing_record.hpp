@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/json/json.hpp"
+#include "base/json/read.hpp"
 
 namespace velmar::protocol {
 
@@ -19,13 +19,7 @@ struct RoutingWire {
 
     friend bool operator==(const RoutingWire&, const RoutingWire&) = default;
 };
-constexpr auto json_fields(json::Tag<RoutingWire>) {
-    return json::record("RoutingWire", json::field("sourceId", &RoutingWire::source_id),
-                        json::field("targetId", &RoutingWire::target_id),
-                        json::field("topic", &RoutingWire::topic),
-                        json::field("timestamp", &RoutingWire::timestamp),
-                        json::field("traceId", &RoutingWire::trace_id),
-                        json::field("eventId", &RoutingWire::event_id).required());
-}
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::RoutingWire);

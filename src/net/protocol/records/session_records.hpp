@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/json/read.hpp"
 #include "net/protocol/words.hpp"
 
 namespace velmar::protocol {
@@ -20,9 +20,6 @@ struct McpToolConfigWire {
 
     friend bool operator==(const McpToolConfigWire&, const McpToolConfigWire&) = default;
 };
-constexpr auto json_fields(json::Tag<McpToolConfigWire>) {
-    return json::record("McpToolConfigWire", json::field("allowedTools", &McpToolConfigWire::allowed_tools));
-}
 
 struct SubscriptionWire {
     std::string channel_id;
@@ -31,11 +28,6 @@ struct SubscriptionWire {
 
     friend bool operator==(const SubscriptionWire&, const SubscriptionWire&) = default;
 };
-constexpr auto json_fields(json::Tag<SubscriptionWire>) {
-    return json::record("SubscriptionWire", json::field("channelId", &SubscriptionWire::channel_id),
-                        json::field("eventTypes", &SubscriptionWire::event_types),
-                        json::field("filter", &SubscriptionWire::filter));
-}
 
 struct BasicMetadataWire {
     std::optional<std::int64_t> session_configuration_version_id;
@@ -53,18 +45,6 @@ struct BasicMetadataWire {
 
     friend bool operator==(const BasicMetadataWire&, const BasicMetadataWire&) = default;
 };
-constexpr auto json_fields(json::Tag<BasicMetadataWire>) {
-    using W = BasicMetadataWire;
-    return json::record(
-        "BasicMetadataWire", json::field("sessionConfigurationVersionId", &W::session_configuration_version_id),
-        json::field("parameters", &W::parameters), json::field("mcpToolConfig", &W::mcp_tool_config),
-        json::field("name", &W::name), json::field("description", &W::description),
-        json::field("sessionType", &W::session_type), json::field("additionalPrompt", &W::additional_prompt),
-        json::field("inputSubscriptions", &W::input_subscriptions),
-        json::field("outputSubscriptions", &W::output_subscriptions), json::field("flowControl", &W::flow_control),
-        json::field("sourceAgentName", &W::source_agent_name),
-        json::field("sourceAgentVersionId", &W::source_agent_version_id));
-}
 
 struct SessionDataWire {
     std::optional<std::int64_t> session_configuration_asset_id;
@@ -79,16 +59,6 @@ struct SessionDataWire {
 
     friend bool operator==(const SessionDataWire&, const SessionDataWire&) = default;
 };
-constexpr auto json_fields(json::Tag<SessionDataWire>) {
-    using W = SessionDataWire;
-    return json::record(
-        "SessionDataWire", json::field("sessionConfigurationAssetId", &W::session_configuration_asset_id),
-        json::field("templateAssetId", &W::template_asset_id), json::field("templateUri", &W::template_uri),
-        json::field("createdAt", &W::created_at), json::field("userId", &W::user_id),
-        json::field("inputChannelId", &W::input_channel_id), json::field("outputChannelId", &W::output_channel_id),
-        json::field("runningState", &W::running_state),
-        json::field("sessionBasicMetadata", &W::session_basic_metadata));
-}
 
 // The whole "Agent" event object.
 struct SessionWire {
@@ -98,11 +68,6 @@ struct SessionWire {
 
     friend bool operator==(const SessionWire&, const SessionWire&) = default;
 };
-constexpr auto json_fields(json::Tag<SessionWire>) {
-    return json::record("SessionWire", json::field("agentSessionId", &SessionWire::agent_session_id).required(),
-                        json::field("verb", &SessionWire::verb).required(),
-                        json::field("sessionData", &SessionWire::session_data));
-}
 
 struct SubscriptionRecord {
     std::string channel_id;
@@ -159,3 +124,9 @@ std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view t
 std::expected<json::StringValueObject, std::string> tree_string_value_object(const json::Value& value);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpToolConfigWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SubscriptionWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::BasicMetadataWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SessionDataWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SessionWire);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/json/json.hpp"
+#include "base/json/read.hpp"
 #include "net/protocol/records/message_records.hpp"
 
 namespace velmar::protocol {
@@ -24,11 +24,6 @@ struct McpCall {
 
     friend bool operator==(const McpCall&, const McpCall&) = default;
 };
-constexpr auto json_fields(json::Tag<McpCall>) {
-    return json::record("McpCall", json::field("userMessage", &McpCall::user_message),
-                        json::field("serviceName", &McpCall::service_name),
-                        json::field("parameters", &McpCall::parameters));
-}
 
 // "LLMComplete"
 struct LlmCompleteWire {
@@ -38,11 +33,6 @@ struct LlmCompleteWire {
 
     friend bool operator==(const LlmCompleteWire&, const LlmCompleteWire&) = default;
 };
-constexpr auto json_fields(json::Tag<LlmCompleteWire>) {
-    return json::record("LlmCompleteWire", json::field("text", &LlmCompleteWire::text),
-                        json::field("mcpCall", &LlmCompleteWire::mcp_call).required_in_array(),
-                        json::field("failed", &LlmCompleteWire::failed));
-}
 
 // "MCPComplete"
 struct McpCompleteWire {
@@ -51,19 +41,12 @@ struct McpCompleteWire {
 
     friend bool operator==(const McpCompleteWire&, const McpCompleteWire&) = default;
 };
-constexpr auto json_fields(json::Tag<McpCompleteWire>) {
-    return json::record("McpCompleteWire", json::field("text", &McpCompleteWire::text),
-                        json::field("files", &McpCompleteWire::files));
-}
 
 struct ScheduledRequestWire {
     std::optional<std::string> service_name;
 
     friend bool operator==(const ScheduledRequestWire&, const ScheduledRequestWire&) = default;
 };
-constexpr auto json_fields(json::Tag<ScheduledRequestWire>) {
-    return json::record("ScheduledRequestWire", json::field("serviceName", &ScheduledRequestWire::service_name));
-}
 
 // "ScheduledMcpComplete", as sent.
 struct ScheduledWire {
@@ -75,13 +58,6 @@ struct ScheduledWire {
 
     friend bool operator==(const ScheduledWire&, const ScheduledWire&) = default;
 };
-constexpr auto json_fields(json::Tag<ScheduledWire>) {
-    return json::record("ScheduledWire", json::field("result", &ScheduledWire::result),
-                        json::field("success", &ScheduledWire::success),
-                        json::field("scheduleId", &ScheduledWire::schedule_id),
-                        json::field("properties", &ScheduledWire::properties),
-                        json::field("request", &ScheduledWire::request));
-}
 
 // What a decoded "ScheduledMcpComplete" holds: empty ids count as none, and missing properties
 // as an empty object.
@@ -104,3 +80,9 @@ std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string
                                                                      const json::Value& event);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpCall);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::LlmCompleteWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpCompleteWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ScheduledRequestWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ScheduledWire);

@@ -10,8 +10,4 @@ json::Result<AnsweredWire> decode_user_choice_answered(std::string_view text) {
     return json::read<AnsweredWire>(text);
 }
 
-json::Result<std::optional<McpCall>> read_optional_mcp_call(json::Reader& in) {
-    return json::Form<std::optional<McpCall>>::read(in);
-}
-
 }  // namespace velmar::protocol

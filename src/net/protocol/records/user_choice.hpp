@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/json/read.hpp"
 #include "net/protocol/records/tool_records.hpp"
 
 namespace velmar::protocol {
@@ -24,24 +24,12 @@ struct UserChoiceRequestWire {
 
     friend bool operator==(const UserChoiceRequestWire&, const UserChoiceRequestWire&) = default;
 };
-constexpr auto json_fields(json::Tag<UserChoiceRequestWire>) {
-    using W = UserChoiceRequestWire;
-    return json::record("UserChoiceRequestWire", json::field("correlationId", &W::correlation_id),
-                        json::field("expirationEpochMillis", &W::expiration_epoch_millis),
-                        json::field("sessionId", &W::session_id),
-                        json::field("choiceDescription", &W::choice_description),
-                        json::field("choices", &W::choices), json::field("mcpCall", &W::mcp_call),
-                        json::field("payload", &W::payload));
-}
 
 struct AnsweredWire {
     std::string session_id;
 
     friend bool operator==(const AnsweredWire&, const AnsweredWire&) = default;
 };
-constexpr auto json_fields(json::Tag<AnsweredWire>) {
-    return json::record("AnsweredWire", json::field("sessionId", &AnsweredWire::session_id));
-}
 
 inline constexpr std::string_view kUserChoiceRequestType = "UserChoiceRequest";
 inline constexpr std::string_view kUserChoiceAnsweredType = "velmar:UserChoiceAnswered";
@@ -56,3 +44,8 @@ json::Result<AnsweredWire> decode_user_choice_answered(std::string_view text);
 json::Result<std::optional<McpCall>> read_optional_mcp_call(json::Reader& in);
 
 }  // namespace velmar::protocol
+
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::UserChoiceRequestWire);
+VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AnsweredWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::UserChoiceRequestWire);
+VELMAR_JSON_EXTERN_READ(velmar::protocol::AnsweredWire);

@@ -1,4 +1,5 @@
 #include "net/protocol/rest/assets.hpp"
+#include "net/protocol/records/asset_records.hpp"
 
 #include <gtest/gtest.h>
 

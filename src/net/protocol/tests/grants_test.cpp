@@ -1,4 +1,5 @@
 #include "net/protocol/rest/grants.hpp"
+#include "net/protocol/records/grant_records.hpp"
 
 #include <gtest/gtest.h>
 

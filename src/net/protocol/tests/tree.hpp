@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/json/json.hpp"
+#include "base/json/read.hpp"
 
 namespace velmar::protocol::testing {
 

@@ -105,11 +105,18 @@ TEST_F(Perf, RecordingOffRecordsNothingAndAnInertSpanStaysInert) {
     EXPECT_TRUE(perf_take_marks().empty());
 }
 
-TEST(TableTrace, OnlyExactlyOneAndReadOnce) {
-    setenv("TABLE_TRACE", "true", 1);
-    EXPECT_FALSE(table_trace_on());
-    setenv("TABLE_TRACE", "1", 1);
-    EXPECT_FALSE(table_trace_on());  // the first answer is kept
+TEST(PerfRecordSlots, EachSlotKeepsItsLatestRecordUntilTaken) {
+    EXPECT_FALSE(perf_take_record("test.never_filled").has_value());
+    perf_put_record("test.a", 1);
+    perf_put_record("test.b", std::string("b"));
+    perf_put_record("test.a", 2);  // replaces
+    const auto a = perf_take_record("test.a");
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(std::any_cast<int>(*a), 2);
+    EXPECT_FALSE(perf_take_record("test.a").has_value());  // a take empties the slot
+    const auto b = perf_take_record("test.b");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(std::any_cast<std::string>(*b), "b");
 }
 
 TEST(ThreadCounts, ParseClampAndDefault) {

@@ -34,11 +34,28 @@ public:
     std::optional<std::uint64_t> signature() const override { return own_signature; }
     bool has_transient() const override { return transient; }
     std::optional<float> next_frame_in() const override { return frame_in; }
+    PressResult press(Point, std::uint32_t, const DockStyle&, FontSystem&) override {
+        log_->calls.push_back("press");
+        return press_answer;
+    }
+    DragMoveOutcome drag_move(Point, const DockStyle&, FontSystem&) override {
+        if (payload_on_move) return {DragMoveOutcome::Kind::kPayload, std::move(payload_on_move)};
+        return {DragMoveOutcome::Kind::kHandled, nullptr};
+    }
+    bool release() override {
+        log_->calls.push_back("release");
+        return true;
+    }
+    bool escape_unhovers() override { return escape; }
+    void set_maximized(bool on) override { log_->calls.push_back(on ? "maximized:1" : "maximized:0"); }
 
     Size min{};
     std::optional<std::uint64_t> own_signature = 1;
     bool transient = false;
     std::optional<float> frame_in;
+    PressResult press_answer = PressResult::kCapture;
+    std::unique_ptr<DockPanel> payload_on_move;  // handed out at the next button-held move
+    bool escape = false;
 
 private:
     std::shared_ptr<PanelLog> log_;

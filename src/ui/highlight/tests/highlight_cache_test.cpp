@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lang/sql_lexer/sql_lexer.hpp"
 #include "ui/highlight/highlight_cache.hpp"
 #include "ui/highlight/sql_highlighter.hpp"
 #include "ui/highlight/yaml_highlighter.hpp"
@@ -48,7 +49,7 @@ TEST(HighlightCache, EditRelexesUntilStatesConverge) {
     output.clear();
     cache.run(source, std::nullopt, output);
     EXPECT_EQ(lexed_lines(output), (std::vector<std::size_t>{1, 2, 3, 4}));
-    EXPECT_EQ(cache.states()[4], sql_state(SqlMode::kBlockComment, 1));
+    EXPECT_EQ(cache.states()[4], sql_lexer::line_state(sql_lexer::Mode::kBlockComment, 1));
 
     source.lines.insert(source.lines.begin() + 3, "*/");
     cache.on_edit(3, 0, 1);

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "lang/sql_lexer/sql_lexer.hpp"
 #include "ui/highlight/sql_highlighter.hpp"
 #include "ui/highlight/tests/highlight_test_support.hpp"
-#include <algorithm>
-#include <unordered_map>
 
 namespace velmar::highlight {
 namespace {
@@ -11,90 +10,19 @@ namespace {
 using testing_support::describe;
 using Items = std::vector<std::string>;
 
-TEST(SqlHighlighter, KeywordListIsSortedForBinarySearch) {
-    EXPECT_TRUE(std::is_sorted(kSqlKeywords.begin(), kSqlKeywords.end()));
-    EXPECT_TRUE(is_sql_keyword("NULLS"));
-    EXPECT_FALSE(is_sql_keyword("NULL"));
-}
-
-TEST(SqlHighlighter, ColoursOneLine) {
-    const SqlHighlighter sql;
-    const std::pair<const char*, Items> kCases[] = {
-        {"select x::int FROM t WHERE a = $1 -- done",
-         {"Keyword:select", "Special:::int", "Keyword:FROM", "Keyword:WHERE", "Punctuation:=",
-          "Special:$1", "Comment:-- done"}},
-        {"null NULLS true", {"Literal:null", "Keyword:NULLS", "Literal:true"}},
-        {"1.5e-3 1e .5 1. 7", {"Number:1.5e-3", "Number:1", "Number:.5", "Number:1.", "Number:7"}},
-        {"'it''s -- no' -- yes", {"String:'it''s -- no'", "Comment:-- yes"}},
-        {"\"Odd \"\" id\" , \"open", {"Punctuation:,", "Invalid:\"open"}},
-        {"'open", {"Invalid:'open"}},
-        {"$12 $ab x $", {"Special:$12", "Punctuation:$", "Punctuation:$"}},
-        {"$x$ body $x$ after", {"String:$x$ body $x$"}},
-        {"selectselectselec select_me_now_ok", {}},  // 17 bytes, then a plain identifier
-        {"a & b {}\\ é", {}},
-        {"a<=b/c.d", {"Punctuation:<", "Punctuation:=", "Punctuation:/", "Punctuation:."}},
-    };
-    for (const auto& [line, expected] : kCases) {
-        SCOPED_TRACE(line);
-        std::uint32_t next = 99;
-        EXPECT_EQ(describe(sql, line, 0, &next), expected);
-        EXPECT_EQ(next, 0u);
-    }
-}
-
-TEST(SqlHighlighter, NestedBlockCommentsCarryTheirDepth) {
+// The lexer's own cases live with it; here each token kind must land on its palette colour and
+// the lexer's line state must pass through unchanged.
+TEST(SqlHighlighter, ColoursEveryTokenKindAndCarriesTheLexerState) {
     const SqlHighlighter sql;
     std::uint32_t state = 0;
-    EXPECT_EQ(describe(sql, "a /* one /* two", state, &state), (Items{"Comment:/* one /* two"}));
-    EXPECT_EQ(state, sql_state(SqlMode::kBlockComment, 2));
-    EXPECT_EQ(describe(sql, "", state, &state), Items{});
-    EXPECT_EQ(state, sql_state(SqlMode::kBlockComment, 2));
-    EXPECT_EQ(describe(sql, "*/ still", state, &state), (Items{"Comment:*/ still"}));
-    EXPECT_EQ(describe(sql, "*/ SELECT", state, &state), (Items{"Comment:*/", "Keyword:SELECT"}));
+    EXPECT_EQ(describe(sql, "SELECT null, 1.5 FROM t WHERE a = $1::int -- x", 0, &state),
+              (Items{"Keyword:SELECT", "Literal:null", "Punctuation:,", "Number:1.5", "Keyword:FROM",
+                     "Keyword:WHERE", "Punctuation:=", "Special:$1", "Special:::int", "Comment:-- x"}));
     EXPECT_EQ(state, 0u);
-}
-
-TEST(SqlHighlighter, DollarQuoteClosesOnlyOnItsOwnTag) {
-    const SqlHighlighter sql;
-    std::uint32_t state = 0;
-    EXPECT_EQ(describe(sql, "DO $body$ x", state, &state), (Items{"String:$body$ x"}));
-    EXPECT_EQ(state >> kSqlModeShift, 2u);
-    EXPECT_EQ(sql_dollar_tag_text(state & kSqlPayloadMask), "body");
-    EXPECT_EQ(describe(sql, "$other$ $$ $1", state, &state), (Items{"String:$other$ $$ $1"}));
-    EXPECT_EQ(describe(sql, "", state, &state), Items{});
-    EXPECT_EQ(describe(sql, "end $body$; 2", state, &state),
-              (Items{"String:end $body$", "Punctuation:;", "Number:2"}));
-    EXPECT_EQ(state, 0u);
-
-    // The empty tag closes only an empty-tag opening.
-    EXPECT_EQ(describe(sql, "$$ a", 0, &state), (Items{"String:$$ a"}));
-    EXPECT_EQ(state, sql_state(SqlMode::kDollarQuote, 0));
-    EXPECT_EQ(describe(sql, "$x$ b $$", state, &state), (Items{"String:$x$ b $$"}));
-    EXPECT_EQ(state, 0u);
-}
-
-TEST(SqlHighlighter, TagsWhoseHashesCollideStillStayApart) {
-    // Two tags with the same 24-bit FNV-1a hash: found by search, they must not close each other.
-    auto fnv24 = [](std::string_view text) {
-        std::uint32_t hash = 0x811c9dc5u;
-        for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-        return hash & 0xFFFFFFu;
-    };
-    std::unordered_map<std::uint32_t, std::string> seen;
-    std::string first, second;
-    for (int i = 0; i < 1 << 22 && second.empty(); ++i) {
-        std::string tag = "t" + std::to_string(i);
-        auto [it, fresh] = seen.emplace(fnv24(tag), tag);
-        if (!fresh) { first = it->second; second = tag; }
-    }
-    ASSERT_FALSE(second.empty());
-    const SqlHighlighter sql;
-    std::uint32_t state = 0;
-    describe(sql, "$" + first + "$ open", 0, &state);
-    EXPECT_EQ(describe(sql, "$" + second + "$ x", state, &state),
-              (Items{"String:$" + second + "$ x"}));
-    EXPECT_EQ(state >> kSqlModeShift, 2u);
-    describe(sql, "$" + first + "$", state, &state);
+    EXPECT_EQ(describe(sql, "'s' 'open", 0, &state), (Items{"String:'s'", "Invalid:'open"}));
+    EXPECT_EQ(describe(sql, "/* a /* b", 0, &state), (Items{"Comment:/* a /* b"}));
+    EXPECT_EQ(state, sql_lexer::line_state(sql_lexer::Mode::kBlockComment, 2));
+    EXPECT_EQ(describe(sql, "*/ */ x", state, &state), (Items{"Comment:*/ */"}));
     EXPECT_EQ(state, 0u);
 }
 

@@ -11,6 +11,7 @@
 #include "paint/ui_paint/text.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/trace.hpp"
 
 namespace velmar::table {
 namespace {
@@ -61,7 +62,7 @@ void Table::FramePaint::run(float scale) {
         const ui_shell::ScopedPerfSpan span("table.prepare.pre-rows");
         geometry();
         resolve_rows();
-        if (ui_shell::table_trace_on()) trace_line();
+        if (table_trace_on()) trace_line();
     }
     paint_rows();
     {

@@ -4,6 +4,7 @@
 
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/perf_records.hpp"
+#include "ui/table/trace.hpp"
 
 namespace velmar::table {
 namespace {
@@ -21,7 +22,7 @@ TEST(TableTraceDeathTest, OnOnlyForExactlyOne) {
                 } else {
                     unsetenv("TABLE_TRACE");
                 }
-                std::_Exit(ui_shell::table_trace_on() ? 1 : 0);
+                std::_Exit(table_trace_on() ? 1 : 0);
             },
             ::testing::ExitedWithCode(on ? 1 : 0), "")
             << (value ? value : "(unset)");
@@ -32,9 +33,9 @@ TEST(TableTraceDeathTest, ReadOnceAtTheFirstQuery) {
     EXPECT_EXIT(
         {
             setenv("TABLE_TRACE", "1", 1);
-            const bool first = ui_shell::table_trace_on();
+            const bool first = table_trace_on();
             setenv("TABLE_TRACE", "0", 1);
-            std::_Exit(first && ui_shell::table_trace_on() ? 3 : 4);
+            std::_Exit(first && table_trace_on() ? 3 : 4);
         },
         ::testing::ExitedWithCode(3), "");
 }

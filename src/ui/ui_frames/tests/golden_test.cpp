@@ -3,26 +3,21 @@
 // in tests/golden/ (llvmpipe: with a tolerance). VELMAR_UPDATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
 
-#include "paint/render_core/glyph_ladder.hpp"
-#include "paint/render_core/renderers.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
-#include "tests/support/gl/offscreen_gpu.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 #include "ui/ui_splits/split_paint.hpp"
 
 using namespace velmar::ui_frames;
 using namespace velmar::ui_paint;
-namespace rc = velmar::render_core;
 namespace gl_test = velmar::gl_test;
-namespace platform = velmar::platform;
 using velmar::ui_paint::testing_fonts::fonts;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -41,76 +36,17 @@ TextBuffer shaped(std::string_view text, float size = 13.0f, float line = 18.0f,
 class Golden : public testing::Test {
 protected:
     void SetUp() override {
-        auto screen = gl_test::OffscreenGpu::create("ui-frames", kWidth, kHeight);
-        ASSERT_TRUE(screen) << screen.error();
-        screen_ = std::move(*screen);
-        std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
-        for (const platform::FontFace& face : fonts().faces()) sources.push_back(face.bytes);
-        ladder_ = std::make_unique<rc::GlyphLadder>(4096, rc::make_gl_atlas_storage, [sources] {
-            return rc::make_freetype_rasterizer(sources);
-        });
-        auto glyphs = rc::Quads::create_for_glyphs();
-        ASSERT_TRUE(glyphs) << glyphs.error().message;
-        glyphs_ = std::move(*glyphs);
-        mask_id_ = glyphs_->adopt(rc::Texture::borrowed(ladder_->atlas(rc::AtlasKind::kMask).storage().texture()));
-    }
-    void TearDown() override {
-        glyphs_.reset();
-        ladder_.reset();
-        screen_.reset();
-    }
-
-    // Each glyph at its own rung; true once every glyph was resident there.
-    bool push_glyphs(const std::vector<GlyphRecord>& records) {
-        bool complete = true;
-        for (const GlyphRecord& glyph : records) {
-            const float size = glyph.font_size * glyph.scale;
-            const float x = glyph.origin_x + glyph.glyph_x * glyph.scale;
-            const float y = glyph.origin_y + (glyph.line_y + glyph.glyph_y) * glyph.scale;
-            if (x >= glyph.clip.x + glyph.clip.width || x + size < glyph.clip.x) continue;
-            const int rung = rc::glyph_ladder_rung(size);
-            const rc::GlyphKey key = rc::GlyphLadder::key(glyph.font[0], glyph.font[1], glyph.glyph, size, x, y,
-                                                          static_cast<std::uint16_t>(glyph.weight));
-            ladder_->mark_live_rung(rc::glyph_rung_size(rung));
-            const rc::LadderLookup hit = ladder_->lookup_rung(key, rung);
-            if (hit.kind == rc::LadderLookup::Kind::kPending ||
-                (hit.kind == rc::LadderLookup::Kind::kEntry && hit.size != rc::glyph_rung_size(rung)))
-                complete = false;
-            if (hit.kind != rc::LadderLookup::Kind::kEntry) continue;
-            rc::push_glyph(glyphs_->list(), hit.entry, hit.size, size, x, y, ladder_->atlas(rc::AtlasKind::kMask).side(),
-                           mask_id_, to_linear(from_word(glyph.colour)));
-        }
-        return complete;
+        auto scene = gl_test::GlyphScene::create("ui-frames", kWidth, kHeight, fonts());
+        ASSERT_TRUE(scene) << scene.error();
+        scene_ = std::move(*scene);
     }
 
     // Draws what the sink collected and compares the read-back with tests/golden/<name>.png.
     void draw_and_compare(const Painter& painter, const Records& records, const Theme& theme, std::string_view name) {
-        std::vector<GlyphRecord> glyphs;
-        Records::emit_glyphs(records, fonts(), glyphs);
-        ASSERT_FALSE(glyphs.empty());
-        for (std::uint64_t frame = 1;; ++frame) {
-            ASSERT_LT(frame, 200u) << "glyphs never became resident";
-            ladder_->begin_frame(frame);
-            ladder_->drain_results();
-            glyphs_->clear();
-            if (push_glyphs(glyphs)) break;
-            ladder_->wait_idle(2s);
-        }
-        auto rects = rc::Rects::create();
-        ASSERT_TRUE(rects) << rects.error().message;
-        (*rects)->vertices() = painter.vertices;
-        ASSERT_TRUE(screen_->begin_frame(theme.clear[0], theme.clear[1], theme.clear[2]));
-        (*rects)->upload(kWidth, kHeight, 1.0f);
-        (*rects)->draw();
-        glyphs_->upload(kWidth, kHeight, 1.0f);
-        glyphs_->draw();
-        gl_test::expect_matches_golden(screen_->read_pixels(), kWidth, kHeight, std::string(name) + ".png");
+        scene_->expect_matches_golden(painter, records, theme.clear, std::string(name) + ".png");
     }
 
-    std::unique_ptr<gl_test::OffscreenGpu> screen_;
-    std::unique_ptr<rc::GlyphLadder> ladder_;
-    std::unique_ptr<rc::Quads> glyphs_;
-    std::uint32_t mask_id_ = 0;
+    std::unique_ptr<gl_test::GlyphScene> scene_;
 };
 
 }  // namespace

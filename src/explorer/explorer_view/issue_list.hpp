@@ -19,7 +19,13 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 
-namespace velmar::explorer {
+namespace velmar::explorer_view {
+
+using explorer::ExplorerMetrics;
+using explorer::IssueGroup;
+using explorer::IssueRow;
+using explorer::IssueSummary;
+using explorer::Severity;
 
 enum class ChipKind : std::uint8_t { kWarnings = 0, kErrors = 1, kNoIssues = 2 };
 
@@ -102,4 +108,4 @@ private:
     bool fresh_ = false;
 };
 
-}  // namespace velmar::explorer
+}  // namespace velmar::explorer_view

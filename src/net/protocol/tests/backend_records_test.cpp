@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "base/json/wire_records.hpp"
+#include "net/protocol/records/backend_records.hpp"
 
-namespace velmar::json::wire {
+namespace velmar::protocol {
 namespace {
+
+using json::read;
 
 template <class T>
 std::string outcome(std::string_view text) {
@@ -226,4 +228,4 @@ TEST(ScheduleListing, FailsWhole) {
 }
 
 }  // namespace
-}  // namespace velmar::json::wire
+}  // namespace velmar::protocol

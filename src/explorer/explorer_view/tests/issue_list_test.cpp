@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "explorer/explorer/issue_list.hpp"
+#include "explorer/explorer_view/issue_list.hpp"
 #include "platform/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
-namespace velmar::explorer {
+namespace velmar::explorer_view {
 namespace {
 
 using test_support::PaintOp;
@@ -148,4 +148,4 @@ TEST(IssueList, PaintsChipsGroupsAndBrokenRows) {
 }
 
 }  // namespace
-}  // namespace velmar::explorer
+}  // namespace velmar::explorer_view

@@ -1,11 +1,11 @@
-#include "explorer/explorer/issue_list.hpp"
+#include "explorer/explorer_view/issue_list.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-namespace velmar::explorer {
+namespace velmar::explorer_view {
 namespace {
 
 using ui_paint::Rect;
@@ -223,4 +223,4 @@ void IssueList::hover(float x, float y) {
     }
 }
 
-}  // namespace velmar::explorer
+}  // namespace velmar::explorer_view

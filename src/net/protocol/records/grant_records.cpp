@@ -1,0 +1,155 @@
+#include "net/protocol/records/grant_records.hpp"
+
+#include <charconv>
+#include <limits>
+
+#include "base/json/value.hpp"
+
+namespace velmar::protocol {
+namespace {
+
+const json::Array* parse_array(std::string_view body, json::Value& holder) {
+    auto parsed = json::parse(body);
+    if (!parsed) return nullptr;
+    holder = std::move(*parsed);
+    return holder.as_array();
+}
+
+const std::string* text_at(const json::Value& object, std::string_view key) {
+    const json::Value* value = object.find(key);
+    return value != nullptr ? value->as_string() : nullptr;
+}
+
+std::optional<std::string> optional_text_at(const json::Value& object, std::string_view key) {
+    const std::string* text = text_at(object, key);
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+bool row_matches(const GrantRow& row, std::string_view grant_type, std::string_view resource_type,
+                 std::string_view resource_id) {
+    return row.grant_type == grant_type && row.resource_type == resource_type && row.resource_id == resource_id;
+}
+
+bool any_row(std::span<const GrantRow> rows, std::string_view grant_type, std::string_view resource_type,
+             std::string_view resource_id) {
+    for (const GrantRow& row : rows)
+        if (row_matches(row, grant_type, resource_type, resource_id)) return true;
+    return false;
+}
+
+constexpr std::string_view kGrantsNotArray = "grants body is not a JSON array";
+
+}  // namespace
+
+std::optional<std::int64_t> parse_decimal_id(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!negative) {
+        if (magnitude > kMax) return std::nullopt;
+        return static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > kMax + 1) return std::nullopt;
+    return static_cast<std::int64_t>(0 - magnitude);
+}
+
+std::expected<std::vector<GrantRow>, std::string> decode_grants(std::string_view body) {
+    json::Value holder;
+    const json::Array* elements = parse_array(body, holder);
+    if (elements == nullptr) return std::unexpected(std::string(kGrantsNotArray));
+    std::vector<GrantRow> rows;
+    for (const json::Value& element : *elements) {
+        const std::string* grant_type = text_at(element, "grantType");
+        if (grant_type == nullptr) continue;
+        rows.push_back({*grant_type, optional_text_at(element, "resourceType"), optional_text_at(element, "resourceId")});
+    }
+    return rows;
+}
+
+std::expected<TextSet, std::string> decode_session_grants(std::string_view body, std::string_view grant_type,
+                                                          std::string_view resource_type) {
+    json::Value holder;
+    const json::Array* elements = parse_array(body, holder);
+    if (elements == nullptr) return std::unexpected(std::string(kGrantsNotArray));
+    TextSet ids;
+    for (const json::Value& element : *elements) {
+        const std::string* type = text_at(element, "grantType");
+        const std::string* resource = text_at(element, "resourceType");
+        const std::string* id = text_at(element, "resourceId");
+        if (type != nullptr && resource != nullptr && id != nullptr && *type == grant_type && *resource == resource_type)
+            ids.insert(*id);
+    }
+    return ids;
+}
+
+IdSet granted_ids(std::span<const GrantRow> rows, std::string_view grant_type, std::string_view resource_type) {
+    IdSet ids;
+    for (const GrantRow& row : rows) {
+        if (row.grant_type != grant_type || row.resource_type != resource_type || !row.resource_id) continue;
+        if (auto id = parse_decimal_id(*row.resource_id)) ids.insert(*id);
+    }
+    return ids;
+}
+
+std::expected<IdSet, std::string> decode_granted_ids(std::string_view body, std::string_view grant_type,
+                                                     std::string_view resource_type) {
+    auto rows = decode_grants(body);
+    if (!rows) return std::unexpected(std::move(rows.error()));
+    return granted_ids(*rows, grant_type, resource_type);
+}
+
+std::expected<IdSet, std::string> readable_dashboard_ids(std::string_view body) {
+    return decode_granted_ids(body, "READ", "ASSET_DASHBOARD");
+}
+
+std::expected<std::optional<std::int64_t>, std::string> decode_role_list(std::string_view body) {
+    json::Value holder;
+    const json::Array* elements = parse_array(body, holder);
+    if (elements == nullptr) return std::unexpected(std::string("role list body is not a JSON array"));
+    for (const json::Value& element : *elements) {
+        const std::string* name = text_at(element, "displayName");
+        if (name == nullptr || *name != "PUBLIC ACCESS") continue;
+        const json::Value* id = element.find("id");
+        return id != nullptr ? id->as_i64() : std::nullopt;
+    }
+    return std::optional<std::int64_t>{};
+}
+
+bool grant_reads_channel(std::span<const GrantRow> rows, std::string_view channel_id) {
+    return any_row(rows, "READ", "CHANNEL", channel_id);
+}
+
+bool grant_reads_session(std::span<const GrantRow> rows, std::string_view session_id) {
+    return any_row(rows, "READ", "SESSION", session_id);
+}
+
+bool grant_deletes_channel(std::span<const GrantRow> rows, std::string_view channel_id) {
+    return any_row(rows, "DELETE", "CHANNEL", channel_id);
+}
+
+std::expected<std::vector<DirectoryUser>, std::string> decode_user_directory(std::string_view body) {
+    json::Value holder;
+    const json::Array* elements = parse_array(body, holder);
+    if (elements == nullptr) return std::unexpected(std::string("user directory body is not a JSON array"));
+    std::vector<DirectoryUser> users;
+    for (const json::Value& element : *elements) {
+        const json::Value* id = element.find("id");
+        const auto user_id = id != nullptr ? id->as_i64() : std::nullopt;
+        if (!user_id) continue;
+        const std::string* email = text_at(element, "email");
+        if (email != nullptr && *email == "system_user") continue;
+        const std::string* name = text_at(element, "name");
+        users.push_back({*user_id, email != nullptr ? *email : std::string(), name != nullptr ? *name : std::string(),
+                         optional_text_at(element, "displayName")});
+    }
+    return users;
+}
+
+}  // namespace velmar::protocol

@@ -1,0 +1,92 @@
+#include "tests/support/gl/glyph_scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "paint/render_core/glyph_ladder.hpp"
+#include "paint/render_core/renderers.hpp"
+#include "paint/ui_paint/colour.hpp"
+#include "paint/ui_paint/painter.hpp"
+#include "platform/fonts.hpp"
+#include "tests/support/gl/offscreen_gpu.hpp"
+
+namespace velmar::gl_test {
+
+namespace rc = render_core;
+
+std::expected<std::unique_ptr<GlyphScene>, std::string> GlyphScene::create(const std::string& title, int width,
+                                                                          int height, platform::FontSystem& fonts) {
+    auto scene = std::make_unique<GlyphScene>(Key{}, fonts, width, height);
+    auto screen = OffscreenGpu::create(title, width, height);
+    if (!screen) return std::unexpected(screen.error());
+    scene->screen_ = std::move(*screen);
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
+    for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
+    scene->ladder_ = std::make_unique<rc::GlyphLadder>(4096, rc::make_gl_atlas_storage,
+                                                       [sources] { return rc::make_freetype_rasterizer(sources); });
+    auto glyphs = rc::Quads::create_for_glyphs();
+    if (!glyphs) return std::unexpected("glyph quads: " + glyphs.error().message);
+    scene->glyphs_ = std::move(*glyphs);
+    scene->mask_id_ =
+        scene->glyphs_->adopt(rc::Texture::borrowed(scene->ladder_->atlas(rc::AtlasKind::kMask).storage().texture()));
+    return scene;
+}
+
+GlyphScene::GlyphScene(Key, platform::FontSystem& fonts, int width, int height)
+    : fonts_(fonts), width_(width), height_(height) {}
+
+GlyphScene::~GlyphScene() {
+    glyphs_.reset();
+    ladder_.reset();
+    screen_.reset();
+}
+
+bool GlyphScene::push_glyphs(const std::vector<ui_paint::GlyphRecord>& records) {
+    bool complete = true;
+    for (const ui_paint::GlyphRecord& glyph : records) {
+        const float size = glyph.font_size * glyph.scale;
+        const float x = glyph.origin_x + glyph.glyph_x * glyph.scale;
+        const float y = glyph.origin_y + (glyph.line_y + glyph.glyph_y) * glyph.scale;
+        if (x >= glyph.clip.x + glyph.clip.width || x + size < glyph.clip.x) continue;
+        const int rung = rc::glyph_ladder_rung(size);
+        const rc::GlyphKey key = rc::GlyphLadder::key(glyph.font[0], glyph.font[1], glyph.glyph, size, x, y,
+                                                      static_cast<std::uint16_t>(glyph.weight));
+        ladder_->mark_live_rung(rc::glyph_rung_size(rung));
+        const rc::LadderLookup hit = ladder_->lookup_rung(key, rung);
+        if (hit.kind == rc::LadderLookup::Kind::kPending ||
+            (hit.kind == rc::LadderLookup::Kind::kEntry && hit.size != rc::glyph_rung_size(rung)))
+            complete = false;
+        if (hit.kind != rc::LadderLookup::Kind::kEntry) continue;
+        rc::push_glyph(glyphs_->list(), hit.entry, hit.size, size, x, y, ladder_->atlas(rc::AtlasKind::kMask).side(),
+                       mask_id_, ui_paint::to_linear(ui_paint::from_word(glyph.colour)));
+    }
+    return complete;
+}
+
+void GlyphScene::expect_matches_golden(const ui_paint::Painter& painter, const ui_paint::Records& records,
+                                       const std::array<double, 4>& clear, std::string_view png) {
+    using namespace std::chrono_literals;
+    std::vector<ui_paint::GlyphRecord> glyphs;
+    ui_paint::Records::emit_glyphs(records, fonts_, glyphs);
+    ASSERT_FALSE(glyphs.empty());
+    for (std::uint64_t frame = 1;; ++frame) {
+        ASSERT_LT(frame, 200u) << "glyphs never became resident";
+        ladder_->begin_frame(frame);
+        ladder_->drain_results();
+        glyphs_->clear();
+        if (push_glyphs(glyphs)) break;
+        ladder_->wait_idle(2s);
+    }
+    auto rects = rc::Rects::create();
+    ASSERT_TRUE(rects) << rects.error().message;
+    (*rects)->vertices() = painter.vertices;
+    ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
+    (*rects)->upload(width_, height_, 1.0f);
+    (*rects)->draw();
+    glyphs_->upload(width_, height_, 1.0f);
+    glyphs_->draw();
+    gl_test::expect_matches_golden(screen_->read_pixels(), width_, height_, png);
+}
+
+}  // namespace velmar::gl_test
