@@ -22,7 +22,7 @@ WakeStep on_wake(WakePorts& ports, WakeSource source, std::uint64_t value) {
     switch (source) {
     case WakeSource::kQuit:
         request_root_close(ports);
-        if (ports.initialised()) ports.pump();
+        if (ports.initialised()) ports.run_pump();
         break;
     case WakeSource::kData:
         step.kind = WakeStep::Kind::kWindows;
@@ -32,7 +32,7 @@ WakeStep on_wake(WakePorts& ports, WakeSource source, std::uint64_t value) {
     case WakeSource::kRest:
     case WakeSource::kSocket:
     case WakeSource::kUsers:
-        if (ports.initialised()) ports.pump();
+        if (ports.initialised()) ports.run_pump();
         break;
     case WakeSource::kCut:
         step.kind = WakeStep::Kind::kWindows;

@@ -24,7 +24,7 @@ class WakePorts {
 public:
     virtual ~WakePorts() = default;
     virtual bool initialised() = 0;  // the root driver exists
-    virtual void pump() = 0;
+    virtual void run_pump() = 0;
     virtual std::vector<std::uint64_t> dashboard_windows() = 0;
     virtual bool has_persist_host() = 0;
     // Starts the quit flow at the next pump: the pending persistence action becomes Quit.

@@ -14,7 +14,7 @@ public:
     std::vector<std::string> calls;
 
     bool initialised() override { return ready; }
-    void pump() override { calls.push_back("pump"); }
+    void run_pump() override { calls.push_back("pump"); }
     std::vector<std::uint64_t> dashboard_windows() override { return {1, 5}; }
     bool has_persist_host() override { return persist; }
     void request_quit_flow() override { calls.push_back("quit flow"); }
