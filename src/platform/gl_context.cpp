@@ -27,6 +27,8 @@ std::expected<void, PlatformError> GlContext::make_current(Window& window) {
     return {};
 }
 
+void GlContext::release_current() { SDL_GL_MakeCurrent(nullptr, nullptr); }
+
 void GlContext::swap(Window& window) { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window.native())); }
 
 bool GlContext::set_vsync(bool on) {

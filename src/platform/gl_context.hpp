@@ -19,6 +19,8 @@ public:
     GlContext& operator=(const GlContext&) = delete;
 
     std::expected<void, PlatformError> make_current(Window& window);
+    // Lets go of the context on the calling thread, so that another thread can make it current.
+    void release_current();
     void swap(Window& window);
     // Swap interval of the current window: vsync on (1, or adaptive when offered) or off (0).
     bool set_vsync(bool on);

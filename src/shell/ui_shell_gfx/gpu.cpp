@@ -131,6 +131,11 @@ void Gpu::set_vsync(WindowTarget& target, bool vsync) {
     make_current(target);
 }
 
+void Gpu::release_current() {
+    if (context_) context_->release_current();
+    current_vsync_.reset();  // the swap interval is set again on the next thread's first target
+}
+
 bool Gpu::make_current(WindowTarget& target) {
     if (!context_ || !target.window || !context_->make_current(*target.window)) return false;
     if (current_vsync_ != target.vsync) {

@@ -83,6 +83,9 @@ public:
     bool begin_frame(WindowTarget& target);
     // Clears the bound target to a linear-light colour (encoded to sRGB on the way in).
     void clear(double red, double green, double blue, double alpha);
+    // Hands the context to another thread: the calling thread draws no more until it makes a
+    // target current again (every call above does).
+    void release_current();
     // Resolves the multisample target into the window and swaps.
     void present(WindowTarget& target);
     // The target's resolved pixels, RGBA rows from the top, sRGB-encoded.

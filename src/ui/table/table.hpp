@@ -13,6 +13,7 @@
 // stored by key in the table state and outlive header rebuilds.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,13 +24,20 @@
 #include <vector>
 
 #include "paint/render_core/geometry.hpp"
+#include "paint/ui_paint/colour.hpp"
 #include "ui/table/header/fit_request.hpp"
 #include "ui/table/header/header_tree.hpp"
 #include "ui/table/header/table_columns.hpp"
 #include "ui/table/header/table_event.hpp"
+#include "ui/table/paint/paint_state.hpp"
+#include "ui/table/paint/visible_window.hpp"
 #include "ui/table/rows_layout.hpp"
 #include "ui/table/table_state.hpp"
 #include "ui/ui_lists/scroll.hpp"
+
+namespace velmar::ui_paint {
+class PaintSink;
+}
 
 namespace velmar::table {
 
@@ -54,12 +62,26 @@ struct TableSettings {
     std::uint16_t strong_weight = 600;
     std::uint16_t header_weight = 600;
     std::uint16_t second_weight = 500;
+    bool fit_tree_column = false;  // refit the tree column when the rows change
+    bool fits_off = false;         // leave queued fit asks alone
+    bool cell_selection = false;   // cells are selected as a range instead of whole rows
+    bool zebra = false;            // stripes on odd rows
+    bool row_lines = false;
+    bool column_lines = false;
+    bool header_background = false;  // fill the header band
+    bool header_rule = true;         // a rule under the header band
+    float scrollbar_thumb_width = 4.0f;
+    float selection_inset = 0.0f;  // narrows the selection pill on both sides
 };
 
 // The rows and the columns a table shows; the rows are shared read-only with the host.
 struct TableView {
     std::shared_ptr<const TreeArena> rows;
     TableColumns columns;
+    // Pivot views: a node's cell under (pivot path, measure); without it pivot cells are Empty.
+    std::function<TableValue(NodeId, std::size_t, std::size_t)> pivot_cell;
+    // Rows drawn emphasised (new since the previous answer, say); none without it.
+    std::function<bool(NodeId)> emphasised;
 };
 
 // One laid-out header leaf; left edges already shifted by the horizontal scroll when unpinned.
@@ -183,6 +205,27 @@ public:
     // The path key of the column the rows are sorted by; its header label needs the caret's room.
     void set_sort_column(std::optional<std::string> path_key) { sort_column_ = std::move(path_key); }
 
+    // The rows near the viewport and where they stand, taken before an animated change. Lays
+    // the table out and leaves the toggle log empty and armed, so that it then holds exactly
+    // the toggles made since this plan.
+    WindowPlan window_plan();
+
+    // --- Paint -----------------------------------------------------------------------------
+    // The frame's prepare step: lays out, applies fits, walks the rows in view and records the
+    // body, header and scrollbars as operations that replay_ops draws. Draws nothing itself.
+    void paint(ui_paint::FontSystem& fonts, const TablePalette& palette, float scale);
+    void replay_ops(ui_paint::PaintSink& sink, const HostAreaPainter* host = nullptr) const;
+    const std::vector<TableOp>& ops() const { return paint_.ops; }
+    std::size_t label_cache_size() const { return paint_.labels.size(); }
+    void set_cell_renderer(std::uint16_t cell_kind, std::shared_ptr<const CellRenderer> renderer) {
+        paint_.renderers[cell_kind] = std::move(renderer);
+    }
+    void set_sort_descending(bool descending) { sort_descending_ = descending; }
+    // The pointer in table coordinates, when known; the hovered row follows it.
+    std::optional<ui_paint::Point> pointer;
+    float hover_fade = 0.0f;         // scrollbar thumbs' visibility, 0..1
+    float header_hover_fade = 0.0f;  // header dividers' visibility, 0..1
+
     // --- Column reorder --------------------------------------------------------------------
     // Arms a reorder of a header node pressed at (x, y); false for the tree column or a node
     // without laid-out columns.
@@ -196,6 +239,7 @@ public:
 
 private:
     class HeaderBand;
+    class FramePaint;
     struct Reorder {
         HeaderNodeId node = 0;
         std::size_t start_index = 0;
@@ -227,6 +271,10 @@ private:
     std::uint64_t fit_ticket_ = 0;
     std::optional<std::string> sort_column_;
     std::map<std::uint16_t, std::shared_ptr<const FitCellTexts>> fit_texts_;
+    bool sort_descending_ = false;
+    std::uint64_t fit_applied_ = 0;
+    std::optional<std::pair<std::optional<std::uint64_t>, const TreeArena*>> fit_tree_seen_;
+    TablePaintState paint_;
 };
 
 }  // namespace velmar::table

@@ -7,17 +7,33 @@
 #include <vector>
 
 #include "ui/table/header/header_tree.hpp"
+#include "ui/table/paths.hpp"
+#include "ui/table/table_value.hpp"
 
 namespace velmar::table {
 
 inline constexpr float kDefaultColumnWidth = 110.0f;  // no stored and no declared width
 inline constexpr float kMinColumnWidth = 40.0f;       // no column is laid out narrower
 
+// A column's cell type as the cell renderers read it: the bar renderers pick their colour
+// family by `colour` ("Amber", "Red", else blue).
+struct ColumnStyle {
+    std::string kind;  // the cell-type word, "Bar" for instance
+    std::string colour;
+    std::string background;
+    std::string text_colour;
+    TextMap<std::string> value_colours;  // value colour aliases
+    friend bool operator==(const ColumnStyle&, const ColumnStyle&) = default;
+};
+
 struct ColumnInfo {
     std::string key;  // the field id: header label and lookup key
     float width = kDefaultColumnWidth;  // declared width
     bool hidden = false;                // hidden columns get no header leaf
     std::uint16_t cell_kind = 0;        // selects the column's cell renderer
+    NumberFormat format{};
+    ColumnStyle style{};
+    std::uint8_t align = 0;  // 0: by value (numbers right); 1 left, 2 right, 3 centre
 };
 
 struct TableColumns {

@@ -25,11 +25,16 @@ class GoldenScene : public testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 420;
 
+    GoldenScene() = default;
+    // Icons drawn from `icons` instead of flat squares.
+    explicit GoldenScene(const ui_paint::IconSource& icons) : icon_source_(&icons) {}
+
     void SetUp() override {
         auto scene = gl_test::GlyphScene::create("ui-core golden", kWidth, kHeight, fonts());
         ASSERT_TRUE(scene) << scene.error();
         scene_ = std::move(*scene);
-        sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, icons_, ui_paint::Point{0, 0},
+        sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, icon_source_ ? *icon_source_ : icons_,
+                                                        ui_paint::Point{0, 0},
                                                         ui_paint::Rect{0, 0, kWidth, kHeight});
     }
     void TearDown() override {
@@ -48,6 +53,7 @@ private:
     ui_paint::Painter painter_;
     ui_paint::Records records_;
     test_support::SquareIcons icons_;
+    const ui_paint::IconSource* icon_source_ = nullptr;
     std::unique_ptr<ui_paint::PainterSink> sink_;
 };
 

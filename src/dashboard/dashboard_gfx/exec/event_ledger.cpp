@@ -1,0 +1,58 @@
+#include "dashboard/dashboard_gfx/exec/event_ledger.hpp"
+
+#include <type_traits>
+
+namespace velmar::dashboard_gfx {
+
+bool RenderEvent::urgent() const {
+    return std::visit(
+        [](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, dashboard::PerfFrameRecord>) {
+                return !value.items[0].empty() || !value.items[1].empty() || !value.larger.empty() ||
+                       !value.smaller.empty();
+            } else if constexpr (std::is_same_v<T, dashboard::RenderFrameStats>) {
+                return false;
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return value;
+            } else {
+                return true;
+            }
+        },
+        body);
+}
+
+RenderEvent frame_report(TargetId window, std::uint64_t identity, bool first_report) {
+    return {window, dashboard::PerfStamp{window.value, identity, first_report}};
+}
+
+RenderEvent readback_event(TargetId window, std::string rgba) { return {window, std::move(rgba)}; }
+
+RenderEvent surface_state_event(TargetId window, bool occluded) { return {window, occluded}; }
+
+void EventLedger::extend(RenderEvent event) {
+    auto [entry, inserted] = ledgers_.try_emplace(event.window);
+    if (inserted) order_.push_back(event.window);
+    entry->second.apply(dashboard::PerfPacket{event.window.value, std::move(event.body)});
+}
+
+void EventLedger::extend(std::vector<RenderEvent> events) {
+    for (RenderEvent& event : events) extend(std::move(event));
+}
+
+std::vector<RenderEvent> take_events(EventLedger& ledger) {
+    std::vector<RenderEvent> out;
+    std::vector<TargetId> order = std::move(ledger.order_);
+    ledger.order_.clear();
+    for (TargetId window : order) {
+        auto entry = ledger.ledgers_.find(window);
+        if (entry == ledger.ledgers_.end()) continue;
+        for (dashboard::PerfPacket& packet : std::move(entry->second).into_packets(window.value)) {
+            out.push_back({window, std::move(packet.body)});
+        }
+        ledger.ledgers_.erase(entry);
+    }
+    return out;
+}
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,48 @@
+#pragma once
+// Events from the renderer to the frame thread, coalesced per window between two drains: each
+// window keeps one telemetry ledger that every further event of that window merges into, so a
+// slow frame thread gets at most one event of each kind per window, windows in the order they
+// first reported.
+//
+//   ledger.extend(std::move(cycle_events));   // renderer
+//   for (RenderEvent& event : take_events(ledger)) ...  // frame thread
+#include <unordered_map>
+#include <vector>
+
+#include "dashboard/dashboard/scene/perf_ledger.hpp"
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
+
+namespace velmar::dashboard_gfx {
+
+// One event of one window. Its body says its kind: a frame report (`PerfStamp`: the frame
+// identity and whether it was the window's first presented frame), a read-back (`std::string` of
+// RGBA bytes, empty for "no frame"), a report (`PerfFrameRecord`), a value report
+// (`std::uint64_t`), performance packets (`RenderFrameStats`) and the surface state (`bool`:
+// true when the window became occluded, false when its acquire waits for a retry).
+struct RenderEvent {
+    TargetId window;
+    dashboard::PerfPacket::Body body;
+    // Urgent events wake the frame thread; telemetry waits for its next drain.
+    bool urgent() const;
+};
+
+RenderEvent frame_report(TargetId window, std::uint64_t identity, bool first_report);
+RenderEvent readback_event(TargetId window, std::string rgba);
+RenderEvent surface_state_event(TargetId window, bool occluded);
+
+class EventLedger {
+public:
+    void extend(RenderEvent event);
+    void extend(std::vector<RenderEvent> events);
+    bool empty() const { return order_.empty(); }
+
+private:
+    friend std::vector<RenderEvent> take_events(EventLedger& ledger);
+    std::vector<TargetId> order_;  // exactly the keys of ledgers_
+    std::unordered_map<TargetId, dashboard::PerfLedger, TargetIdHash> ledgers_;
+};
+
+// Every pending event, grouped by window in first-seen order; leaves the ledger empty.
+std::vector<RenderEvent> take_events(EventLedger& ledger);
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,73 @@
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+
+#include <algorithm>
+
+namespace velmar::dashboard_gfx {
+
+bool RetainedPool::give_back(std::shared_ptr<Retained> record) {
+    record->clear();
+    std::lock_guard guard(lock_);
+    if (spares_.size() >= kCapacity) return false;
+    spares_.push_back(std::move(record));
+    return true;
+}
+
+std::shared_ptr<Retained> RetainedPool::take() {
+    std::lock_guard guard(lock_);
+    if (spares_.empty()) return std::make_shared<Retained>();
+    auto record = std::move(spares_.back());
+    spares_.pop_back();
+    return record;
+}
+
+std::size_t RetainedPool::spare_count() const {
+    std::lock_guard guard(lock_);
+    return spares_.size();
+}
+
+Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame* standing) {
+    Leftovers out;
+    for (PanelEntry& panel : old_frame.panels) {
+        if (!panel.body) continue;
+        const bool still_held =
+            standing && std::any_of(standing->panels.begin(), standing->panels.end(), [&](const PanelEntry& other) {
+                return other.id == panel.id && other.body == panel.body;
+            });
+        std::shared_ptr<Retained> record = std::move(panel.body);
+        if (still_held) continue;
+        if (record.use_count() == 1) {
+            out.records.push_back(std::move(record));
+        } else {
+            ++out.released;
+        }
+    }
+    return out;
+}
+
+RecycleCounts recycle(Leftovers leftovers, RetainedPool& pool) {
+    RecycleCounts counts{0, leftovers.released};
+    for (auto& record : leftovers.records) {
+        if (pool.give_back(std::move(record))) {
+            ++counts.returned;
+        } else {
+            ++counts.dropped;
+        }
+    }
+    return counts;
+}
+
+RecycleCounts replace_frame(CurrentFrames& frames, TargetId window, std::optional<PublishedFrame> frame) {
+    std::optional<PublishedFrame> old;
+    auto entry = frames.frames.find(window);
+    if (entry != frames.frames.end()) old = std::move(entry->second);
+    const PublishedFrame* standing = nullptr;
+    if (frame) {
+        standing = &(frames.frames[window] = std::move(*frame));
+    } else if (entry != frames.frames.end()) {
+        frames.frames.erase(entry);
+    }
+    if (!old) return {};
+    return recycle(release_frame_records(std::move(*old), standing), *frames.pool);
+}
+
+}  // namespace velmar::dashboard_gfx

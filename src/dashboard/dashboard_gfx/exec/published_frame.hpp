@@ -1,0 +1,87 @@
+#pragma once
+// What the viewer hands the renderer once a frame per window: the published frame, which shares
+// the panels' retained records instead of copying them, and the pool that takes back the records
+// a replaced frame alone held, so the viewer can refill them without allocating.
+//
+//   auto counts = replace_frame(frames, window, std::move(frame));  // old records recycled
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
+
+namespace velmar::dashboard_gfx {
+
+// A panel's retained draw operations. The viewer fills it; the pool empties it for reuse.
+struct Retained {
+    std::vector<std::uint8_t> ops;
+    std::uint64_t generation = 0;
+    void clear() {
+        ops.clear();
+        generation = 0;
+    }
+};
+
+// Spare records shared by the viewer and the renderer; holds at most kCapacity.
+class RetainedPool {
+public:
+    static constexpr std::size_t kCapacity = 32;
+    // Empties the record and keeps it; false (record dropped) when the pool is full.
+    bool give_back(std::shared_ptr<Retained> record);
+    std::shared_ptr<Retained> take();  // a spare record, or a new one
+    std::size_t spare_count() const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::shared_ptr<Retained>> spares_;
+};
+
+struct PanelEntry {
+    std::uint64_t id = 0;
+    float x = 0, y = 0, width = 0, height = 0;  // logical pixels on the stage
+    std::uint32_t colour = 0xff000000;         // ARGB, sRGB-encoded
+    std::shared_ptr<Retained> body;            // keyed by the panel id
+};
+
+enum class FrameKind : std::uint8_t { kStage, kSheet };
+
+struct PublishedFrame {
+    FrameKind kind = FrameKind::kStage;
+    std::uint64_t identity = 0;  // equal identities: same content
+    PixelSize size;
+    float scale = 1.0f;
+    bool carry_over = false;  // a stage frame wants a frame report once presented
+    std::uint32_t direct_draw_mode = 0;
+    bool legacy_fill = false;
+    bool animating = false;
+    std::uint32_t background = 0xff000000;
+    std::vector<PanelEntry> panels;
+};
+
+// What a replaced frame leaves behind: the records nobody else holds, and how many references
+// were let go without a record to reuse.
+struct Leftovers {
+    std::vector<std::shared_ptr<Retained>> records;
+    std::uint64_t released = 0;
+};
+// Walks `old_frame`'s records against `standing` (the frame that replaces it, if any): a record
+// the standing frame holds under the same panel id is kept as is.
+Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame* standing);
+
+// Hands the leftovers to the pool: (kept, dropped), where dropped counts the released references.
+RecycleCounts recycle(Leftovers leftovers, RetainedPool& pool);
+
+// Each window's current frame, with the pool its replaced records go back to.
+struct CurrentFrames {
+    std::unordered_map<TargetId, PublishedFrame, TargetIdHash> frames;
+    std::shared_ptr<RetainedPool> pool = std::make_shared<RetainedPool>();
+};
+// Stores `frame` as the window's current frame (or removes it) and recycles the old one's
+// records; (0, 0) when the window had none.
+RecycleCounts replace_frame(CurrentFrames& frames, TargetId window, std::optional<PublishedFrame> frame);
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,68 @@
+#pragma once
+// The small values the frame thread and the renderer exchange: window ids, stage updates,
+// executor status and the acquire state of a window's target.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace velmar::dashboard_gfx {
+
+using Instant = std::chrono::steady_clock::time_point;
+using Duration = std::chrono::nanoseconds;
+
+// The 64-bit id of a dashboard window's render target.
+struct TargetId {
+    std::uint64_t value = 0;
+    auto operator<=>(const TargetId&) const = default;
+};
+// "TargetId(7)": the form messages name a window in.
+std::string debug_form(TargetId id);
+
+struct TargetIdHash {
+    std::size_t operator()(TargetId id) const noexcept { return std::hash<std::uint64_t>{}(id.value); }
+};
+
+// Messages for the stage: 1 add an image, 2 remove an image, 3 ask for a deck snapshot, 0 none;
+// 4 asks for a read-back of the window's next presented frame (`id` is then the window).
+struct StageUpdate {
+    std::uint64_t kind = 0;
+    std::uint64_t id = 0;
+};
+inline constexpr std::uint64_t kUpdateReadback = 4;
+
+struct ExecutorStatus {
+    std::uint32_t sample_count = 4;
+    std::uint32_t max_texture_side = 0;
+    bool flag = true;
+    bool gpu_clock_present = false;
+    bool operator==(const ExecutorStatus&) const = default;
+};
+
+struct RecycleCounts {
+    std::uint64_t returned = 0;
+    std::uint64_t dropped = 0;
+    bool operator==(const RecycleCounts&) const = default;
+};
+
+// Settled: acquiring normally. Withdrawn: the window is occluded. RetryAt: an acquire failed and
+// the target is drawn again at that instant.
+struct Settled {
+    bool operator==(const Settled&) const = default;
+};
+struct Withdrawn {
+    bool operator==(const Withdrawn&) const = default;
+};
+struct RetryAt {
+    Instant at;
+    bool operator==(const RetryAt&) const = default;
+};
+using AcquireState = std::variant<Settled, Withdrawn, RetryAt>;
+
+struct PixelSize {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    bool operator==(const PixelSize&) const = default;
+};
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,21 @@
+#pragma once
+// The one entry through which start-up creates the dashboard renderer: settles the process clock
+// for golden runs and picks the inline or the threaded executor.
+#include <optional>
+
+#include "dashboard/dashboard_gfx/exec/executor.hpp"
+#include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
+
+namespace velmar::dashboard_gfx {
+
+struct RenderOptions {
+    std::optional<double> fixed_step_ms;  // DASH_GOLDEN
+    bool summary = false;                 // DASH_PERF exactly "1"
+};
+RenderOptions render_options_from_env();
+
+RenderHandle start_renderer(std::unique_ptr<RenderHost> host,
+                            std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows,
+                            const RenderOptions& options, WakeCallback wake);
+
+}  // namespace velmar::dashboard_gfx

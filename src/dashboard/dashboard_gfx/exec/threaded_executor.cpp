@@ -1,0 +1,259 @@
+#include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "base/panic.hpp"
+#include "base/thread_name.hpp"
+#include "dashboard/dashboard_gfx/exec/render_loop.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::dashboard_gfx {
+
+void RenderShared::wake() {
+    {
+        std::lock_guard guard(lock);
+        ++wakes;
+        kick = true;
+    }
+    wakeup.notify_one();
+}
+
+std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
+    std::unique_ptr<RenderHost> host, std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows,
+    WakeCallback wake, bool summary) {
+    std::unique_ptr<ThreadedExecutor> executor(new ThreadedExecutor());
+    executor->adapter_ = host->adapter_name();
+    executor->status_ = {4, host->max_texture_side(), true, host->gpu_clock_present()};
+    std::vector<TargetId> ids;
+    for (auto& [window, handle] : windows) {
+        ids.push_back(window);
+        executor->last_sent_[window] = host->target_size(window).value_or(PixelSize{});
+        executor->windows_[window] = std::move(handle);
+        std::lock_guard guard(executor->shared_->lock);
+        executor->shared_->mailboxes[window] = std::make_shared<FrameMailbox>();
+        executor->shared_->status[window] = {};
+        executor->shared_->records[window] = host->target_records(window);
+    }
+    // The one GL context moves with the host: the render thread makes it current from now on.
+    host->release_thread();
+    executor->thread_ = std::thread([host = std::move(host), shared = executor->shared_, wake = std::move(wake),
+                                     ids = std::move(ids), pool = executor->pool_, summary]() mutable {
+        set_current_thread_name("dashboard-render");
+        try {
+            RenderLoop::run(std::move(host), shared, std::move(wake), std::move(ids), std::move(pool), summary);
+        } catch (...) {
+            report_caught_panic(std::current_exception());
+            std::lock_guard guard(shared->lock);
+            shared->fatal = panic_payload_text(std::current_exception()).value_or("a failure without a text");
+        }
+    });
+    return executor;
+}
+
+ThreadedExecutor::~ThreadedExecutor() { shutdown(); }
+
+void ThreadedExecutor::post(RenderCommand command) {
+    using Kind = RenderCommand::Kind;
+    {
+        std::lock_guard guard(shared_->lock);
+        auto& queue = shared_->commands;
+        const bool resize = command.kind == Kind::kResize;
+        const bool visible_again = command.kind == Kind::kOccluded && !command.flag;
+        if (resize || visible_again) {
+            for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+                const bool other_visible = it->kind == Kind::kOccluded && !it->flag;
+                const bool same_kind = resize ? it->kind == Kind::kResize : other_visible;
+                const bool passable = resize ? other_visible : it->kind == Kind::kResize;
+                if (same_kind && it->window == command.window) {
+                    queue.erase(std::next(it).base());
+                    ui_shell::perf_mark("resize.coalesced", 1);
+                    break;
+                }
+                if (!(same_kind || passable)) break;
+            }
+        }
+        queue.push_back(std::move(command));
+    }
+    {
+        std::lock_guard guard(shared_->lock);
+        ++shared_->commands_posted;
+    }
+    shared_->wakeup.notify_one();
+}
+
+void ThreadedExecutor::add_target(TargetId window, std::shared_ptr<platform::Window> handle) {
+    windows_[window] = handle;
+    {
+        std::lock_guard guard(shared_->lock);
+        shared_->mailboxes[window] = std::make_shared<FrameMailbox>();
+        shared_->status[window] = {};
+    }
+    RenderCommand command{RenderCommand::Kind::kAdd, window};
+    command.handle = std::move(handle);
+    post(std::move(command));
+}
+
+void ThreadedExecutor::remove_target(TargetId window) {
+    windows_.erase(window);
+    last_sent_.erase(window);
+    {
+        std::lock_guard guard(shared_->lock);
+        shared_->mailboxes.erase(window);
+    }
+    post({RenderCommand::Kind::kRemove, window});
+}
+
+void ThreadedExecutor::resize_target(TargetId window, std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) return;
+    const PixelSize size{width, height};
+    auto sent = last_sent_.find(window);
+    if (sent != last_sent_.end() && sent->second == size) return;
+    last_sent_[window] = size;
+    RenderCommand command{RenderCommand::Kind::kResize, window};
+    command.size = size;
+    post(std::move(command));
+}
+
+void ThreadedExecutor::set_vsync(bool on) {
+    RenderCommand command{RenderCommand::Kind::kVsync};
+    command.flag = on;
+    post(std::move(command));
+}
+
+void ThreadedExecutor::set_occluded(TargetId window, bool occluded) {
+    {
+        std::lock_guard guard(shared_->lock);
+        auto entry = shared_->status.find(window);
+        if (entry != shared_->status.end()) {
+            if (occluded) {
+                entry->second.blocked = entry->second.occluded_mark = true;
+            } else if (entry->second.occluded_mark) {
+                entry->second.blocked = entry->second.occluded_mark = false;
+            }
+        }
+    }
+    RenderCommand command{RenderCommand::Kind::kOccluded, window};
+    command.flag = occluded;
+    post(std::move(command));
+}
+
+bool ThreadedExecutor::target_blocked(TargetId window) {
+    std::lock_guard guard(shared_->lock);
+    auto entry = shared_->status.find(window);
+    return entry != shared_->status.end() && entry->second.blocked;
+}
+
+void ThreadedExecutor::set_frame_period(Duration period) {
+    RenderCommand command{RenderCommand::Kind::kFramePeriod};
+    command.duration = period;
+    post(std::move(command));
+}
+
+void ThreadedExecutor::set_lead_override(std::optional<Duration> lead) {
+    RenderCommand command{RenderCommand::Kind::kLeadOverride};
+    command.duration = lead;
+    post(std::move(command));
+}
+
+PixelSize ThreadedExecutor::target_size(TargetId window) {
+    auto entry = windows_.find(window);
+    if (entry == windows_.end() || !entry->second) return {};
+    return client_size(*entry->second);
+}
+
+std::vector<RecordSummary> ThreadedExecutor::target_records(TargetId window) {
+    std::lock_guard guard(shared_->lock);
+    auto entry = shared_->records.find(window);
+    return entry == shared_->records.end() ? std::vector<RecordSummary>{} : entry->second;
+}
+
+void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
+    std::shared_ptr<FrameMailbox> mailbox;
+    {
+        std::lock_guard guard(shared_->lock);
+        auto entry = shared_->mailboxes.find(window);
+        if (entry != shared_->mailboxes.end()) mailbox = entry->second;
+    }
+    if (!mailbox) {
+        // A frame for a window that was never added or was already removed: the viewer is out
+        // of step with the renderer, which is worth one line rather than silence.
+        std::fputs(fmt::format("[render] publish for {} dropped: the window has no render target\n", debug_form(window)).c_str(), stderr);
+        return;
+    }
+    if (auto entry = windows_.find(window); entry != windows_.end() && entry->second) {
+        const PixelSize size = client_size(*entry->second);
+        resize_target(window, size.width, size.height);
+    }
+    std::optional<PublishedFrame> displaced;
+    {
+        std::lock_guard guard(mailbox->lock);
+        if (mailbox->pending) {
+            mailbox->superseded.fetch_add(1, std::memory_order_relaxed);
+            if (mailbox->pending->kind == FrameKind::kStage && frame.kind == FrameKind::kStage)
+                frame.carry_over = frame.carry_over || mailbox->pending->carry_over;
+            displaced = std::move(mailbox->pending);
+            mailbox->pending = std::move(frame);
+        } else {
+            mailbox->pending = std::move(frame);
+        }
+    }
+    if (!displaced) {
+        {
+            std::lock_guard guard(shared_->lock);
+            ++shared_->frames_posted;
+        }
+        shared_->wakeup.notify_one();
+        return;
+    }
+    // The replacing frame may still share records with the one it displaced; read it under the
+    // mailbox lock only long enough to sort the leftovers.
+    Leftovers leftovers;
+    {
+        std::lock_guard guard(mailbox->lock);
+        leftovers = release_frame_records(std::move(*displaced), mailbox->pending ? &*mailbox->pending : nullptr);
+    }
+    const RecycleCounts counts = recycle(std::move(leftovers), *pool_);
+    counts_.returned += counts.returned;
+    counts_.dropped += counts.dropped;
+}
+
+void ThreadedExecutor::post_stage_update(StageUpdate update) {
+    {
+        std::lock_guard guard(shared_->lock);
+        shared_->updates.push_back(update);
+    }
+    {
+        std::lock_guard guard(shared_->lock);
+        ++shared_->updates_posted;
+    }
+    shared_->wakeup.notify_one();
+}
+
+std::vector<RenderEvent> ThreadedExecutor::take_pending_events() {
+    std::lock_guard guard(shared_->lock);
+    shared_->wake_pending = false;
+    return take_events(shared_->ledger);
+}
+
+void ThreadedExecutor::shutdown() {
+    if (!thread_.joinable()) return;
+    post({RenderCommand::Kind::kShutdown});
+    thread_.join();
+    std::optional<std::string> fatal;
+    {
+        std::lock_guard guard(shared_->lock);
+        fatal = shared_->fatal;
+    }
+    if (fatal) std::fputs(fmt::format("[render] the render thread had ended by a fatal error: {}\n", *fatal).c_str(), stderr);
+}
+
+std::uint64_t ThreadedExecutor::superseded_frames() {
+    std::lock_guard guard(shared_->lock);
+    std::uint64_t sum = 0;
+    for (auto& [window, mailbox] : shared_->mailboxes) sum += mailbox->superseded.load(std::memory_order_relaxed);
+    return sum;
+}
+
+}  // namespace velmar::dashboard_gfx

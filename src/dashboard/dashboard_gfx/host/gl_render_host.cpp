@@ -1,0 +1,200 @@
+#include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "base/panic.hpp"
+#include "paint/render_core/renderers.hpp"
+#include "shell/ui_shell_gfx/gpu.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+// sRGB-encoded channel to linear light.
+float linear(std::uint32_t byte) {
+    const float c = static_cast<float>(byte & 0xffu) / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+render_core::Colour linear_colour(std::uint32_t argb) {
+    return {linear(argb >> 16), linear(argb >> 8), linear(argb), static_cast<float>(argb >> 24) / 255.0f};
+}
+
+class GlRenderHost final : public RenderHost {
+public:
+    GlRenderHost(std::unique_ptr<ui_shell_gfx::Gpu> gpu, std::unique_ptr<render_core::Rects> rects, bool vsync)
+        : gpu_(std::move(gpu)), rects_(std::move(rects)), vsync_(vsync) {}
+
+    ~GlRenderHost() override {
+        // GL objects go while the context is current on this thread; the device goes last.
+        if (!targets_.empty()) gpu_->begin_frame(gpu_->first_target());
+        rects_.reset();
+        targets_.clear();
+    }
+
+    void adopt_first(TargetId window) {
+        order_.push_back(window);
+        targets_[window].surface = nullptr;  // the device's own first target
+    }
+
+    void bind_thread() override { gpu_->begin_frame(gpu_->first_target()); }
+    void release_thread() override { gpu_->release_current(); }
+
+    std::string adapter_name() const override { return gpu_->adapter_name(); }
+    std::uint32_t max_texture_side() const override { return gpu_->max_texture_2d(); }
+    bool gpu_clock_present() const override { return false; }  // no GPU timing on this device yet
+    std::vector<TargetId> targets() const override { return order_; }
+
+    void add_target(TargetId window, std::shared_ptr<platform::Window> handle) override {
+        if (targets_.contains(window)) panic("target " + debug_form(window) + " already exists");
+        auto surface = gpu_->create_surface_target(std::move(handle), vsync_);
+        if (!surface) panic("create window surface: " + surface.error().message);
+        targets_[window].surface = std::move(*surface);
+        order_.push_back(window);
+    }
+
+    void remove_target(TargetId window) override {
+        // The device's first window stays as long as the device; only its drawing stops.
+        targets_.erase(window);
+        std::erase(order_, window);
+    }
+
+    bool has_target(TargetId window) const override { return targets_.contains(window); }
+
+    bool resize_target(TargetId window, PixelSize size) override {
+        ui_shell_gfx::WindowTarget& target = surface(window);
+        size = {std::max(size.width, 1u), std::max(size.height, 1u)};
+        if (target.width == size.width && target.height == size.height) return false;
+        gpu_->resize_targets(target, size.width, size.height);
+        return true;
+    }
+
+    std::optional<PixelSize> target_size(TargetId window) const override {
+        auto entry = targets_.find(window);
+        if (entry == targets_.end()) return std::nullopt;
+        const ui_shell_gfx::WindowTarget& target = const_surface(entry->second);
+        return PixelSize{target.width, target.height};
+    }
+
+    std::vector<RecordSummary> target_records(TargetId window) const override {
+        auto entry = targets_.find(window);
+        return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
+    }
+
+    bool vsync() const override { return vsync_; }
+    void set_vsync(bool on) override {
+        vsync_ = on;
+        for (auto& [window, target] : targets_) gpu_->set_vsync(surface(window), on);
+    }
+    void set_frame_period(Duration period) override { period_ = period; }
+
+    AcquireState acquire_state(TargetId window) const override { return entry(window).state; }
+    void set_acquire_state(TargetId window, AcquireState state) override { entry(window).state = state; }
+
+    void request_readback(TargetId window) override { entry(window).readback_requested = true; }
+    std::optional<std::string> take_readback(TargetId window) override {
+        Target& target = entry(window);
+        auto pixels = std::move(target.readback);
+        target.readback.reset();
+        return pixels;
+    }
+
+    void apply_stage_update(const StageUpdate& update) override {
+        if (update.kind == 1 || update.kind == 2) ++image_generation_;
+    }
+    std::uint64_t image_generation() const override { return image_generation_; }
+
+    std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double) override {
+        Target& target = entry(window);
+        if (std::holds_alternative<Withdrawn>(target.state)) return std::nullopt;
+        ui_shell_gfx::WindowTarget& drawable = surface(window);
+        const auto started = std::chrono::steady_clock::now();
+        if (!gpu_->begin_frame(drawable)) {
+            target.state = RetryAt{std::chrono::steady_clock::now() + period_};
+            return std::nullopt;
+        }
+        target.state = Settled{};
+        const render_core::Colour background = linear_colour(frame.background);
+        gpu_->clear(background[0], background[1], background[2], 1.0);
+        rects_->clear();
+        target.records.clear();
+        for (const PanelEntry& panel : frame.panels) {
+            const float radius = std::min(panel.width, panel.height) * 0.04f;
+            rects_->push({panel.x, panel.y, panel.width, panel.height}, {radius, radius, radius, radius},
+                         linear_colour(panel.colour));
+            target.records.push_back({panel.id, panel.body ? panel.body->generation : 0});
+        }
+        const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
+        rects_->upload(static_cast<float>(drawable.width) / scale, static_cast<float>(drawable.height) / scale, scale);
+        rects_->draw();
+        if (target.readback_requested) {
+            auto pixels = gpu_->read_pixels(drawable);
+            target.readback = std::string(pixels.begin(), pixels.end());
+            target.readback_requested = false;
+        }
+        const auto encoded = std::chrono::steady_clock::now();
+        gpu_->present(drawable);
+        const auto presented = std::chrono::steady_clock::now();
+        FrameResult result;
+        result.presented = true;
+        result.encode_ms = std::chrono::duration<float, std::milli>(encoded - started).count();
+        result.present_ms = std::chrono::duration<float, std::milli>(presented - encoded).count();
+        return result;
+    }
+
+private:
+    struct Target {
+        std::unique_ptr<ui_shell_gfx::WindowTarget> surface;  // null: the device's first target
+        AcquireState state = Settled{};
+        std::vector<RecordSummary> records;
+        bool readback_requested = false;
+        std::optional<std::string> readback;
+    };
+
+    Target& entry(TargetId window) {
+        auto found = targets_.find(window);
+        if (found == targets_.end()) no_target(window);
+        return found->second;
+    }
+    const Target& entry(TargetId window) const {
+        auto found = targets_.find(window);
+        if (found == targets_.end()) no_target(window);
+        return found->second;
+    }
+    ui_shell_gfx::WindowTarget& surface(TargetId window) {
+        Target& target = entry(window);
+        return target.surface ? *target.surface : gpu_->first_target();
+    }
+    const ui_shell_gfx::WindowTarget& const_surface(const Target& target) const {
+        return target.surface ? *target.surface : gpu_->first_target();
+    }
+
+    std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
+    std::unique_ptr<render_core::Rects> rects_;
+    std::map<TargetId, Target> targets_;
+    std::vector<TargetId> order_;
+    bool vsync_ = true;
+    Duration period_{16'666'668};
+    std::uint64_t image_generation_ = 0;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
+    const std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>>& windows, const HostOptions& options) {
+    VELMAR_ASSERT(!windows.empty(), "boot takes at least one window");
+    ui_shell_gfx::GpuSettings settings;
+    settings.texture_size_override = options.texture_limit;
+    settings.depth = ui_shell_gfx::DepthFormat::kDepth32Float;
+    settings.vsync = options.vsync;
+    auto gpu = ui_shell_gfx::Gpu::create(windows.front().second, settings);
+    if (!gpu) return std::unexpected(gpu.error().message);
+    auto rects = render_core::Rects::create(ui_shell_gfx::kMsaaSamples);
+    if (!rects) return std::unexpected("panel rects: " + rects.error().message);
+    auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), options.vsync);
+    host->adopt_first(windows.front().first);
+    for (std::size_t more = 1; more < windows.size(); ++more) host->add_target(windows[more].first, windows[more].second);
+    return host;
+}
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,25 @@
+#pragma once
+// The render host over the process's OpenGL device: one 4-sample target per dashboard window.
+// A host frame draws the published frame's panels as rounded rects over its background,
+// resolves into the window and swaps. The stage renderer (ring, cylinder pass, direct layers,
+// deck) draws into the same target once it is built.
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_gfx/host/render_host.hpp"
+
+namespace velmar::dashboard_gfx {
+
+struct HostOptions {
+    bool vsync = true;
+    std::optional<std::uint32_t> texture_limit;  // DASH_TEX_MAX
+};
+
+// Boots the device on the first window and a target on each. The error names the failed step;
+// an empty window list is a broken caller ("boot takes at least one window").
+std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
+    const std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>>& windows, const HostOptions& options);
+
+}  // namespace velmar::dashboard_gfx

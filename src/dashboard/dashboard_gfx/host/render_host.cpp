@@ -1,0 +1,24 @@
+#include "dashboard/dashboard_gfx/host/render_host.hpp"
+
+#include <fmt/format.h>
+
+#include "base/panic.hpp"
+
+namespace velmar::dashboard_gfx {
+
+std::string debug_form(TargetId id) { return fmt::format("TargetId({})", id.value); }
+
+void no_target(TargetId window) { panic(fmt::format("no target {} on this host", debug_form(window))); }
+
+}  // namespace velmar::dashboard_gfx
+
+#include <algorithm>
+
+#include "platform/window.hpp"
+
+namespace velmar::dashboard_gfx {
+PixelSize client_size(const platform::Window& window) {
+    const platform::Size size = window.inner_size();
+    return {std::max<std::uint32_t>(size.width, 1), std::max<std::uint32_t>(size.height, 1)};
+}
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,89 @@
+#pragma once
+// The GPU side of the dashboard renderer: one render target per dashboard window and the host
+// frame that draws a published frame into it and presents. Only the thread that owns the host
+// (the frame thread inline, "dashboard-render" threaded) calls it; `bind_thread` hands it the GPU
+// context first. The executors and the render loop see only this interface, so they run against
+// a fake host in tests.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
+
+namespace velmar::platform {
+class Window;
+}
+
+namespace velmar::dashboard_gfx {
+
+// What the target last drew of a panel, for the viewer's hit tests and previews.
+struct RecordSummary {
+    std::uint64_t panel_id = 0;
+    std::uint64_t generation = 0;
+    bool operator==(const RecordSummary&) const = default;
+};
+
+// What one host frame answers.
+struct FrameResult {
+    bool presented = false;
+    bool pending_work = false;  // presented, but something still has to be drawn again
+    bool deferred_work = false;
+    float encode_ms = 0.0f, present_ms = 0.0f;
+    RecycleCounts recycled;
+};
+
+class RenderHost {
+public:
+    virtual ~RenderHost() = default;
+
+    // Makes the GPU context usable on the calling thread; the previous owner must have let go.
+    virtual void bind_thread() = 0;
+    virtual void release_thread() = 0;
+
+    virtual std::string adapter_name() const = 0;
+    virtual std::uint32_t max_texture_side() const = 0;
+    virtual bool gpu_clock_present() const = 0;
+    virtual std::vector<TargetId> targets() const = 0;  // boot order first
+
+    // Stops with "target <id> already exists" for a window the host holds.
+    virtual void add_target(TargetId window, std::shared_ptr<platform::Window> handle) = 0;
+    virtual void remove_target(TargetId window) = 0;  // nothing for an unknown window
+    virtual bool has_target(TargetId window) const = 0;
+    // Zero sides count as 1; true when the size changed.
+    virtual bool resize_target(TargetId window, PixelSize size) = 0;
+    virtual std::optional<PixelSize> target_size(TargetId window) const = 0;
+    virtual std::vector<RecordSummary> target_records(TargetId window) const = 0;
+
+    virtual bool vsync() const = 0;
+    virtual void set_vsync(bool on) = 0;
+    virtual void set_frame_period(Duration period) = 0;
+
+    // Stops with "no target <id> on this host" for an unknown window.
+    virtual AcquireState acquire_state(TargetId window) const = 0;
+    virtual void set_acquire_state(TargetId window, AcquireState state) = 0;
+
+    // Asks for the next presented frame's pixels; `take_readback` hands them over once.
+    virtual void request_readback(TargetId window) = 0;
+    virtual std::optional<std::string> take_readback(TargetId window) = 0;
+
+    // Stage messages (images, deck snapshots); the generation moves when images change.
+    virtual void apply_stage_update(const StageUpdate& update) = 0;
+    virtual std::uint64_t image_generation() const = 0;
+
+    // Draws the frame into the window's target and presents. Nothing when the target cannot be
+    // drawn now (occluded, or an acquire failed: the target is then RetryAt one period ahead).
+    virtual std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) = 0;
+};
+
+// Stops the program: the window has no target on this host.
+[[noreturn]] void no_target(TargetId window);
+
+}  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+// The window's drawable size in pixels, each side at least 1 (a minimised window reads 0 x 0).
+PixelSize client_size(const platform::Window& window);
+}  // namespace velmar::dashboard_gfx

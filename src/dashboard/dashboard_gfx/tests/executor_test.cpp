@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
+#include "dashboard/dashboard_gfx/exec/start.hpp"
+#include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
+#include "dashboard/dashboard_gfx/tests/fake_host.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+constexpr TargetId kRoot{1};
+constexpr TargetId kSecond{2};
+
+PublishedFrame sheet(std::uint64_t identity) {
+    PublishedFrame frame;
+    frame.kind = FrameKind::kSheet;
+    frame.identity = identity;
+    frame.size = {64, 48};
+    return frame;
+}
+
+std::string panic_text(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Panic& failure) {
+        return failure.what();
+    }
+    return "(no panic)";
+}
+
+const dashboard::PerfStamp* report_of(const RenderEvent& event) { return std::get_if<dashboard::PerfStamp>(&event.body); }
+
+TEST(EnvFlag, OnFormsAndOffForms) {
+    constexpr std::pair<const char*, bool> kCases[] = {
+        {"1", true}, {"yes", true}, {"TRUE", true}, {" 1 ", true}, {"anything", true},
+        {"", false}, {"0", false},  {"No", false},  {" OFF ", false}, {"false", false},
+    };
+    for (auto [value, on] : kCases) {
+        SCOPED_TRACE(value);
+        setenv("VELMAR_TEST_FLAG", value, 1);
+        EXPECT_EQ(env_flag("VELMAR_TEST_FLAG"), on);
+    }
+    unsetenv("VELMAR_TEST_FLAG");
+    EXPECT_FALSE(env_flag("VELMAR_TEST_FLAG"));
+}
+
+TEST(StartRenderer, ExecutorLineFollowsTheSwitch) {
+    constexpr std::pair<const char*, const char*> kCases[] = {
+        {nullptr, "[render] executor: THREADED ("}, {"TRUE", "[render] executor: INLINE ("},
+        {" 1 ", "[render] executor: INLINE ("},    {"off", "[render] executor: THREADED ("},
+    };
+    for (auto [value, line] : kCases) {
+        SCOPED_TRACE(value ? value : "(unset)");
+        if (value) {
+            setenv("DASH_RENDER_INLINE", value, 1);
+        } else {
+            unsetenv("DASH_RENDER_INLINE");
+        }
+        testing::internal::CaptureStderr();
+        {
+            auto state = std::make_shared<test::FakeState>();
+            RenderHandle handle = start_renderer(std::make_unique<test::FakeHost>(state, std::vector{kRoot}),
+                                                 {{kRoot, nullptr}}, RenderOptions{}, [] {});
+            EXPECT_EQ(handle.is_threaded(), std::string_view(line).find("THREADED") != std::string_view::npos);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find("UI thread"), std::string::npos);
+    }
+    unsetenv("DASH_RENDER_INLINE");
+}
+
+TEST(StartRendererDeathTest, GoldenRunsFixTheClock) {
+    // The process clock can be fixed only once, so this runs in a child process.
+    EXPECT_EXIT(
+        {
+            setenv("DASH_GOLDEN", "1", 1);
+            auto state = std::make_shared<test::FakeState>();
+            start_renderer(std::make_unique<test::FakeHost>(state, std::vector{kRoot}), {{kRoot, nullptr}},
+                           render_options_from_env(), [] {});
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "\\[render\\] clock: FIXED 16\\.67 ms \\(");
+}
+
+struct Threaded : testing::Test {
+    std::shared_ptr<test::FakeState> state = std::make_shared<test::FakeState>();
+    std::atomic<int> wakes{0};
+    std::unique_ptr<ThreadedExecutor> executor = ThreadedExecutor::spawn(
+        std::make_unique<test::FakeHost>(state, std::vector{kRoot, kSecond}), {{kRoot, nullptr}, {kSecond, nullptr}},
+        [this] { ++wakes; }, false);
+
+    void close_gate() {
+        std::lock_guard guard(state->lock);
+        state->gate_closed = true;
+    }
+    void open_gate() {
+        std::lock_guard guard(state->lock);
+        state->gate_closed = false;
+        state->changed.notify_all();
+    }
+    bool drawn_count(std::size_t count) {
+        return state->wait_for([&] { return state->drawn.size() >= count; });
+    }
+};
+
+TEST_F(Threaded, FramesCoalesceInTheMailboxAndReportsReachTheFrameThread) {
+    close_gate();
+    executor->publish(kRoot, sheet(1));
+    ASSERT_TRUE(state->wait_for([&] { return state->in_frame; }));  // the loop holds frame 1
+    executor->publish(kRoot, sheet(2));
+    executor->publish(kRoot, sheet(3));  // replaces the untaken frame 2
+    EXPECT_EQ(executor->superseded_frames(), 1u);
+    open_gate();
+    ASSERT_TRUE(drawn_count(2));
+    ASSERT_TRUE(state->wait_for([&] { return wakes.load() > 0; }));
+    executor->shutdown();
+    const std::vector<std::pair<TargetId, std::uint64_t>> want{{kRoot, 1}, {kRoot, 3}};
+    EXPECT_EQ(state->drawn, want);
+
+    const std::vector<RenderEvent> events = executor->take_pending_events();
+    ASSERT_EQ(events.size(), 1u);  // two frame reports, merged
+    ASSERT_NE(report_of(events[0]), nullptr);
+    EXPECT_EQ(report_of(events[0])->value, 3u);
+    EXPECT_TRUE(report_of(events[0])->flag);  // the first report is still in the merge
+}
+
+TEST_F(Threaded, ResizesCoalesceWhileTheLoopIsBusy) {
+    close_gate();
+    executor->publish(kRoot, sheet(1));
+    ASSERT_TRUE(state->wait_for([&] { return state->in_frame; }));
+    executor->resize_target(kRoot, 100, 80);
+    executor->resize_target(kSecond, 30, 30);
+    executor->resize_target(kRoot, 120, 90);  // folds into the first, past the other window's
+    executor->resize_target(kRoot, 120, 90);  // same as last sent: nothing
+    executor->resize_target(kRoot, 0, 90);    // a zero side: nothing
+    executor->set_occluded(kSecond, true);
+    EXPECT_TRUE(executor->target_blocked(kSecond));  // at once, before the loop ran the command
+    EXPECT_FALSE(executor->target_live(kSecond, true));
+    open_gate();
+    // A shutdown is honoured before commands queued with it, so let the loop run these first.
+    ASSERT_TRUE(state->wait_for([&] { return state->resizes.size() >= 2; }));
+    executor->shutdown();
+    const std::vector<std::string> want{"30x30", "120x90"};  // the newer resize goes to the back
+    EXPECT_EQ(state->resizes, want);
+}
+
+TEST_F(Threaded, UnknownTargetsAndAFatalRenderThreadEachLeaveALine) {
+    testing::internal::CaptureStderr();
+    executor->publish(TargetId{9}, sheet(1));
+    executor->set_occluded(TargetId{9}, true);  // the loop stops on a window it has no target for
+    for (int poll = 0; poll < 1000; ++poll) {
+        {
+            std::lock_guard guard(executor->shared()->lock);
+            if (executor->shared()->fatal) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    executor->shutdown();
+    executor->shutdown();  // a second shutdown does nothing
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[render] publish for TargetId(9) dropped: the window has no render target\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[render] the render thread had ended by a fatal error: no target TargetId(9) on this host\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(executor->superseded_frames(), 0u);
+}
+
+TEST_F(Threaded, ReadbackOfAnUnknownWindowAnswersEmptyAndAKnownOneAfterItsFrame) {
+    executor->post_stage_update({kUpdateReadback, 9});
+    executor->post_stage_update({kUpdateReadback, kRoot.value});
+    executor->publish(kRoot, sheet(5));
+    ASSERT_TRUE(drawn_count(1));
+    executor->shutdown();
+    std::map<std::uint64_t, std::string> readbacks;
+    for (const RenderEvent& event : executor->take_pending_events())
+        if (const auto* pixels = std::get_if<std::string>(&event.body)) readbacks[event.window.value] = *pixels;
+    EXPECT_EQ(readbacks, (std::map<std::uint64_t, std::string>{{1, "rgba"}, {9, ""}}));
+    EXPECT_EQ(executor->target_size(TargetId{9}), PixelSize{});
+    EXPECT_TRUE(executor->target_records(TargetId{9}).empty());
+}
+
+struct Inline : testing::Test {
+    std::shared_ptr<test::FakeState> state = std::make_shared<test::FakeState>();
+    InlineExecutor executor{std::make_unique<test::FakeHost>(state, std::vector{kRoot}), {{kRoot, nullptr}}};
+};
+
+TEST_F(Inline, SurfaceStateEventsFollowTheTargetsAcquireState) {
+    // Each frame is new; the flag is the surface-state event it leaves, if any.
+    constexpr std::pair<test::Outcome, std::optional<bool>> kCases[] = {
+        {test::Outcome::kPresent, std::nullopt},
+        {test::Outcome::kOccluded, true},
+        {test::Outcome::kOccluded, true},  // withdrawn already, but the frame changed
+        {test::Outcome::kPresent, std::nullopt},
+        {test::Outcome::kAcquireFails, false},
+    };
+    std::uint64_t identity = 0;
+    for (auto [outcome, flag] : kCases) {
+        SCOPED_TRACE(identity);
+        state->next = outcome;
+        executor.publish(kRoot, sheet(++identity));
+        std::optional<bool> got;
+        for (const RenderEvent& event : executor.take_pending_events())
+            if (const bool* occluded = std::get_if<bool>(&event.body)) got = *occluded;
+        EXPECT_EQ(got, flag);
+    }
+    EXPECT_TRUE(executor.target_retry_at(kRoot).has_value());
+    EXPECT_TRUE(executor.target_blocked(kRoot));
+}
+
+TEST_F(Inline, FirstReportOnlyOnTheFirstPresentedFrame) {
+    executor.publish(kRoot, sheet(1));
+    executor.publish(kRoot, sheet(2));
+    auto first = executor.take_pending_events();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(report_of(first[0])->flag);
+    executor.publish(kRoot, sheet(3));
+    auto later = executor.take_pending_events();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_FALSE(report_of(later[0])->flag);
+}
+
+TEST_F(Inline, UnknownWindowsAndShutdown) {
+    EXPECT_EQ(panic_text([&] { executor.publish(TargetId{9}, sheet(1)); }), "no target TargetId(9) on this host");
+    EXPECT_EQ(panic_text([&] { executor.add_target(kRoot, nullptr); }), "target TargetId(1) already exists");
+    EXPECT_EQ(executor.target_size(TargetId{9}), PixelSize{});
+    EXPECT_TRUE(executor.target_records(TargetId{9}).empty());
+    EXPECT_EQ(executor.status(), (ExecutorStatus{4, 8192, true, false}));
+    EXPECT_EQ(executor.recycle_counts(), RecycleCounts{});
+
+    executor.post_stage_update({kUpdateReadback, 9});
+    auto events = executor.take_pending_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(events[0].body), "");
+
+    executor.shutdown();
+    EXPECT_EQ(panic_text([&] { executor.sample_count(); }), "the inline executor is shut down");
+    EXPECT_TRUE(executor.take_pending_events().empty());
+    EXPECT_FALSE(executor.is_threaded());
+    executor.shutdown();
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
+#include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
+#include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
+#include "platform/event_loop.hpp"
+#include "platform/window.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+constexpr TargetId kRoot{1};
+constexpr int kWidth = 160, kHeight = 120;
+
+struct Screen {
+    std::unique_ptr<platform::EventLoop> loop;
+    std::shared_ptr<platform::Window> window;
+};
+
+std::optional<Screen> open_screen() {
+    auto loop = platform::EventLoop::create();
+    if (!loop) return std::nullopt;
+    platform::WindowAttributes attributes;
+    attributes.title = "dashboard";
+    attributes.width = kWidth;
+    attributes.height = kHeight;
+    attributes.decorations = false;
+    auto window = platform::Window::create(attributes);
+    if (!window) return std::nullopt;
+    return Screen{std::move(*loop), std::move(*window)};
+}
+
+PublishedFrame two_panels(std::uint64_t identity) {
+    PublishedFrame frame;
+    frame.kind = FrameKind::kSheet;
+    frame.identity = identity;
+    frame.size = {kWidth, kHeight};
+    frame.background = 0xff000000;
+    frame.panels.push_back({.id = 1, .x = 10, .y = 10, .width = 60, .height = 40, .colour = 0xffff0000});
+    frame.panels.push_back({.id = 2, .x = 90, .y = 60, .width = 60, .height = 40, .colour = 0xff0000ff});
+    return frame;
+}
+
+std::array<std::uint8_t, 3> pixel(const std::string& rgba, int x, int y) {
+    const auto at = static_cast<std::size_t>((y * kWidth + x) * 4);
+    return {static_cast<std::uint8_t>(rgba[at]), static_cast<std::uint8_t>(rgba[at + 1]),
+            static_cast<std::uint8_t>(rgba[at + 2])};
+}
+
+// Draws two panels through the executor and reads the presented frame back.
+void draw_and_check(RenderExecutor& executor) {
+    executor.post_stage_update({kUpdateReadback, kRoot.value});
+    executor.publish(kRoot, two_panels(1));
+    std::optional<std::string> pixels;
+    for (int poll = 0; poll < 500 && !pixels; ++poll) {
+        for (RenderEvent& event : executor.take_pending_events())
+            if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
+        if (!pixels) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(pixels->size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    EXPECT_EQ(pixel(*pixels, 40, 30), (std::array<std::uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel(*pixels, 120, 80), (std::array<std::uint8_t, 3>{0, 0, 255}));
+    EXPECT_EQ(pixel(*pixels, 80, 5), (std::array<std::uint8_t, 3>{0, 0, 0}));
+    const std::vector<RecordSummary> records = executor.target_records(kRoot);
+    EXPECT_EQ(records.size(), 2u);
+}
+
+TEST(GlHost, BothExecutorsDrawPanelsIntoTheWindow) {
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "inline");
+        auto screen = open_screen();
+        ASSERT_TRUE(screen) << "no offscreen window";
+        auto host = boot_gl_host({{kRoot, screen->window}}, HostOptions{.vsync = false});
+        ASSERT_TRUE(host) << host.error();
+        std::unique_ptr<RenderExecutor> executor;
+        if (threaded) {
+            executor = ThreadedExecutor::spawn(std::move(*host), {{kRoot, screen->window}}, [] {}, false);
+        } else {
+            executor = std::make_unique<InlineExecutor>(std::move(*host), std::vector{std::pair{kRoot, screen->window}});
+        }
+        EXPECT_FALSE(executor->adapter_name().empty());
+        EXPECT_EQ(executor->target_size(kRoot), (PixelSize{kWidth, kHeight}));
+        draw_and_check(*executor);
+        executor->shutdown();
+    }
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx

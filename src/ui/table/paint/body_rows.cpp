@@ -1,0 +1,211 @@
+// The body half of the paint step: the rows of the window, each with its zebra stripe,
+// selection pill, row line and cells, then the column lines.
+#include <algorithm>
+#include <cmath>
+
+#include "shell/ui_shell/perf.hpp"
+#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint/visible_window.hpp"
+
+namespace velmar::table {
+namespace {
+
+constexpr float kEmphasisShare = 0.35f;
+
+Rect cut_left(Rect rect, float at) {
+    const float right = rect.x + rect.width;
+    rect.x = std::max(rect.x, at);
+    rect.width = std::max(right - rect.x, 0.0f);
+    return rect;
+}
+
+}  // namespace
+
+void Table::FramePaint::paint_rows() {
+    const TreeArena* tree = t_.rows();
+    const RowIndex* index = t_.row_index();
+    const float row_height = t_.settings.row_height;
+    std::vector<RowRecord> records;
+    {
+        const ui_shell::ScopedPerfSpan span("table.rows-walk");
+        if (!tree || !index) return;
+        float largest = 0.0f;
+        for (const auto& [node, offset] : t_.row_offsets_) largest = std::max(largest, std::fabs(offset));
+        std::vector<std::uint64_t> far_rows;
+        if (largest > std::max(body_.height, row_height)) {
+            for (const auto& [node, offset] : t_.row_offsets_) {
+                if (const auto row = index->row_of(*tree, node)) far_rows.push_back(*row);
+            }
+        }
+        const auto ranges =
+            paint_window(t_.vertical.offset, body_.height, row_height, index->visible(), largest, far_rows);
+        for (const auto& [first, last] : ranges) {
+            index->window(*tree, first, static_cast<std::size_t>(last - first), window_rows_);
+            for (std::size_t place = 0; place < window_rows_.size(); ++place) {
+                const RowAt at = window_rows_[place];
+                const std::uint64_t row = first + place;
+                const auto offset = t_.row_offsets_.find(at.node);
+                const float slide = offset == t_.row_offsets_.end() ? 0.0f : offset->second;
+                const float y = snap(body_.y + static_cast<float>(row) * row_height - t_.vertical.offset + slide);
+                if (y + row_height < body_.y || y > body_.y + body_.height) continue;
+                const auto fade = t_.row_fades_.find(at.node);
+                const float alpha = fade == t_.row_fades_.end() ? 1.0f : std::clamp(fade->second, 0.0f, 1.0f);
+                const bool parent = !tree->children(at.node).empty();
+                const bool emphasised = t_.view_->emphasised && t_.view_->emphasised(at.node);
+                records.push_back({row, at.node, at.depth, y, alpha, parent, !index->is_collapsed(at.node), emphasised});
+            }
+        }
+    }
+    const ui_shell::ScopedPerfSpan span("table.rows-paint");
+    for (const RowRecord& record : records) paint_row(record);
+    column_lines();
+    std::vector<TableOp>& ops = t_.paint_.ops;
+    ops.insert(ops.end(), t_.paint_.overlay.begin(), t_.paint_.overlay.end());
+    t_.paint_.overlay.clear();
+}
+
+void Table::FramePaint::paint_row(const RowRecord& record) {
+    std::vector<TableOp>& ops = t_.paint_.ops;
+    const float row_height = t_.settings.row_height;
+    const Rect row_rect{t_.rect.x, record.y, t_.rect.width, row_height};
+    const Rect visible = ui_paint::intersect(row_rect, body_);
+    if (visible.height <= 0.5f) return;
+
+    if (t_.settings.zebra && record.row % 2 == 1 && p_.text_wash_faint.a > 0.0f) {
+        ops.push_back(FillRecord{visible, faded(p_.text_wash_faint, record.alpha)});
+    }
+
+    std::optional<Rgba> pill;
+    const bool emphasised = record.emphasised;
+    if (selected_ == record.row) {
+        pill = p_.tone_3;
+    } else if (hovered_ == record.row) {
+        if (!t_.settings.cell_selection) {
+            pill = p_.text_wash;
+        } else if (emphasised) {
+            pill = faded(p_.tone_3, kEmphasisShare);
+        }
+    } else if (emphasised) {
+        pill = faded(p_.tone_3, kEmphasisShare);
+    }
+    if (pill) {
+        const float inset = std::min(t_.rect.width / 2.0f, std::max(t_.settings.selection_inset, 0.0f));
+        const Rect shape{t_.rect.x + inset, record.y, std::max(t_.rect.width - 2.0f * inset, 0.0f), row_height};
+        const Rect cut = ui_paint::intersect(shape, body_);
+        const float radius = std::min(p_.corner_radius, row_height / 2.0f);
+        const float top = cut.y > shape.y ? 0.0f : radius;
+        const float bottom = cut.y + cut.height < shape.y + shape.height ? 0.0f : radius;
+        if (!ui_paint::is_empty(cut)) ops.push_back(RoundedRectRecord{cut, {top, top, bottom, bottom}, faded(*pill, record.alpha)});
+    }
+
+    paint_cell_marks(record);
+
+    if (t_.settings.row_lines && p_.rule.a > 0.0f) {
+        const float device = std::max(std::round(scale_), 1.0f);
+        const float top = scale_ > 0.0f ? (std::round(row_height * scale_) + std::round(record.y * scale_) - device) / scale_
+                                        : record.y + row_height - 1.0f;
+        const Rect line = ui_paint::intersect({t_.rect.x, top, t_.rect.width, hairline()}, body_);
+        if (!ui_paint::is_empty(line)) ops.push_back(FillRecord{line, faded(p_.rule, record.alpha)});
+    }
+
+    for (const std::size_t position : order_) {
+        const LeafSpan& span = spans_[position];
+        const auto offset = t_.column_offsets_.find(span.leaf);
+        const float x = span.x + (offset == t_.column_offsets_.end() ? 0.0f : offset->second);
+        const Rect cell{x, record.y, span.width, row_height};
+        Rect clip = ui_paint::intersect(cell, body_);
+        if (position >= pinned_ && pinned_ > 0) clip = cut_left(clip, pinned_edge_);
+        if (ui_paint::is_empty(clip)) continue;
+        paint_cell(record, position, cell, clip);
+    }
+}
+
+// The cell range and the hovered cell, rounded where their edges are not cut by the body.
+void Table::FramePaint::paint_cell_marks(const RowRecord& record) {
+    std::vector<TableOp>& ops = t_.paint_.ops;
+    const float row_height = t_.settings.row_height;
+    const float radius = std::min(p_.corner_radius, row_height / 2.0f);
+    const auto block = [&](std::size_t first, std::size_t last, bool round_top, bool round_bottom, Rgba colour) {
+        const float left = spans_[first].x, right = spans_[last].x + spans_[last].width;
+        const Rect shape{left, record.y, right - left, row_height};
+        Rect cut = ui_paint::intersect(shape, body_);
+        if (first >= pinned_ && pinned_ > 0) cut = cut_left(cut, pinned_edge_);
+        if (ui_paint::is_empty(cut)) return;
+        const float top = round_top && cut.y <= shape.y ? radius : 0.0f;
+        const float bottom = round_bottom && cut.y + cut.height >= shape.y + shape.height ? radius : 0.0f;
+        ops.push_back(RoundedRectRecord{cut, {top, top, bottom, bottom}, faded(colour, record.alpha)});
+    };
+    if (range_ && range_->first_row <= record.row && record.row <= range_->last_row) {
+        block(range_->first_column, range_->last_column, record.row == range_->first_row,
+              record.row == range_->last_row, p_.tone_3);
+    }
+    if (hovered_column_ && hovered_ == record.row) block(*hovered_column_, *hovered_column_, true, true, p_.text_wash);
+}
+
+void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip) {
+    const TreeArena& tree = *t_.rows();
+    const HeaderNodeId leaf = spans_[position].leaf;
+    const ColumnRef ref = t_.header_.node(leaf).column;
+    const TableColumns& columns = t_.view_->columns;
+    const ColumnInfo* info = nullptr;
+    std::uint16_t kind = kTextCellKind;
+    TableValue value;
+    std::optional<std::size_t> extent_column;
+    if (t_.header_.is_tree_column(leaf)) {
+        kind = kTreeCellKind;
+        if (!tree.is_group(record.node)) value = tree.node_cell_value(record.node, 0);
+    } else if (ref.kind == ColumnRef::Kind::kColumn && ref.index < columns.columns.size()) {
+        info = &columns.columns[ref.index];
+        kind = info->cell_kind;
+        value = tree.node_cell_value(record.node, ref.index);
+        extent_column = ref.index;
+    } else if (ref.is_pivot() && ref.measure < columns.measures.size()) {
+        info = &columns.measures[ref.measure];
+        kind = info->cell_kind;
+        if (t_.view_->pivot_cell) value = t_.view_->pivot_cell(record.node, ref.path, ref.measure);
+    }
+    const CellPaint paint{std::move(value),
+                          tree,
+                          p_,
+                          extent_column,
+                          record.node,
+                          record.row,
+                          position,
+                          info ? &info->style : nullptr,
+                          info ? info->format : NumberFormat{},
+                          record.depth,
+                          record.expanded,
+                          record.has_children,
+                          record.emphasised,
+                          selected_ == record.row,
+                          info ? info->align : std::uint8_t{0}};
+    const auto found = t_.paint_.renderers.find(kind);
+    const auto fallback = t_.paint_.renderers.find(kTextCellKind);
+    const CellRenderer* renderer = found != t_.paint_.renderers.end() && found->second ? found->second.get()
+                                   : fallback != t_.paint_.renderers.end()            ? fallback->second.get()
+                                                                                      : nullptr;
+    if (!renderer) return;
+    PaintOps& scratch = t_.paint_.scratch;
+    scratch.clear();
+    // The renderer lays out in the whole cell, so a row half under the header keeps its text
+    // where it was; what it paints is cut to the visible part.
+    renderer->paint(paint, cell, scratch);
+    translate(scratch, record, position, clip);
+    scratch.clear();
+}
+
+void Table::FramePaint::column_lines() {
+    if (!t_.settings.column_lines || !(p_.rule.a > 0.0f) || spans_.size() < 2) return;
+    const float device = scale_ > 0.0f ? std::max(std::round(scale_), 1.0f) : 1.0f;
+    for (std::size_t position = 0; position + 1 < spans_.size(); ++position) {
+        const LeafSpan& span = spans_[position];
+        const auto offset = t_.column_offsets_.find(span.leaf);
+        const float right = span.x + span.width + (offset == t_.column_offsets_.end() ? 0.0f : offset->second);
+        const float left = scale_ > 0.0f ? (std::round(right * scale_) - device) / scale_ : right - 1.0f;
+        Rect line = ui_paint::intersect({left, body_.y, hairline(), body_.height}, body_);
+        if (position >= pinned_ && pinned_ > 0) line = cut_left(line, pinned_edge_);
+        if (!ui_paint::is_empty(line)) t_.paint_.ops.push_back(FillRecord{line, p_.rule});
+    }
+}
+
+}  // namespace velmar::table

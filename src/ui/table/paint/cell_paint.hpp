@@ -1,0 +1,89 @@
+#pragma once
+// How the table describes one visible cell to the renderer of the cell's kind, the renderer
+// interface, and the renderers every table has: plain and signed text, the tree column with its
+// indent and caret, and the bar and diverging bar cells that scale by their parent's extents.
+//
+//   const CellRenderers renderers = default_cell_renderers();
+//   renderers.at(kTreeCellKind)->paint(cell, rect, ops);
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/table/header/table_columns.hpp"
+#include "ui/table/paint/paint_ops.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/table/paths.hpp"
+#include "ui/table/table_value.hpp"
+#include "ui/table/tree/tree_arena.hpp"
+
+namespace velmar::table {
+
+// Cell kinds of the default renderer set.
+inline constexpr std::uint16_t kTextCellKind = 0;
+inline constexpr std::uint16_t kTreeCellKind = 1;
+inline constexpr std::uint16_t kBarCellKind = 2;
+inline constexpr std::uint16_t kDivergingBarCellKind = 3;
+inline constexpr std::uint16_t kSignedTextCellKind = 4;
+
+struct CellPaint {
+    TableValue value;  // the tree column: Empty on a group, the first column's value on a leaf
+    const TreeArena& tree;
+    const TablePalette& palette;
+    std::optional<std::size_t> extent_column;  // the column whose child extents bars read
+    NodeId node = kRootNode;
+    std::uint64_t row = 0;     // position among the visible rows
+    std::uint64_t column = 0;  // position among the laid-out columns
+    const ColumnStyle* style = nullptr;  // the bar colour family comes from its colour
+    NumberFormat format{};
+    std::uint16_t depth = 0;
+    bool expanded = true;
+    bool has_children = false;
+    bool emphasised = false;  // bars take their second fill and ink
+    bool selected = false;    // the selected row, or inside the cell range
+    std::uint8_t align = 0;   // the column's alignment (0: by value)
+
+    // The parent's maximum (or minimum) child extent in this cell's column; Empty when none.
+    TableValue extent(bool minimum, NodeId parent) const {
+        return extent_column ? tree.extent_cell(*extent_column, minimum, parent) : TableValue{};
+    }
+};
+
+struct CellHitCode {
+    std::int32_t code = 2;  // 0: the row's toggle; 2: not claimed; other codes are the renderer's
+    std::int32_t detail = 0;
+};
+
+class CellRenderer {
+public:
+    virtual ~CellRenderer() = default;
+    virtual void paint(const CellPaint& cell, const Rect& rect, PaintOps& ops) const = 0;
+    virtual CellHitCode hit(const CellPaint&, const Rect&, float, float) const { return {}; }
+};
+
+using CellRenderers = std::unordered_map<std::uint16_t, std::shared_ptr<const CellRenderer>>;
+// Text (0), tree column (1), bar (2), diverging bar (3), signed text (4).
+CellRenderers default_cell_renderers();
+
+void paint_text_cell(const CellPaint& cell, const Rect& rect, PaintOps& ops);
+// Negative numbers in the negative text colour.
+void paint_signed_text_cell(const CellPaint& cell, const Rect& rect, PaintOps& ops);
+void paint_tree_cell(const CellPaint& cell, const Rect& rect, PaintOps& ops);
+void paint_bar_cell(const CellPaint& cell, const Rect& rect, PaintOps& ops);
+void paint_diverging_bar_cell(const CellPaint& cell, const Rect& rect, PaintOps& ops);
+// 0 on the caret zone (or anywhere in the cell with `whole_cell`) of a row with children, else 2.
+CellHitCode tree_cell_hit(bool whole_cell, const CellPaint& cell, const Rect& rect, float x, float y);
+
+// Cell-type words whose columns draw bars: the extents they read (0 the maximum, 1 the minimum
+// child extent) and their renderer.
+struct BarEntry {
+    std::vector<std::uint8_t> extents;
+    std::uint16_t renderer = 0;
+};
+using BarMap = TextMap<BarEntry>;
+BarMap bar_map();
+const BarEntry* bar_map_find(const BarMap& map, std::string_view word);  // exact, case-sensitive
+
+}  // namespace velmar::table

@@ -1,0 +1,90 @@
+#pragma once
+// One run of Table::paint, split over the files of this folder: the steps (table_paint.cpp), the
+// body rows (body_rows.cpp), the header and scrollbars (header_paint.cpp) and the translation of
+// cell operations into the table's records (cell_records.cpp). Internal to the table.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ui/table/table.hpp"
+
+namespace velmar::table {
+
+// The measured form of a FitRequest.
+struct FitResult {
+    std::uint64_t ticket = 0;
+    std::optional<std::uint64_t> rows_generation;
+    std::vector<std::pair<std::string, float>> columns;  // path key, width
+};
+FitResult measure_fit_request(const FitRequest& request, ui_paint::FontSystem& fonts);
+
+inline ui_paint::Rgba faded(ui_paint::Rgba colour, float alpha) {
+    colour.a = std::max(colour.a * alpha, 0.0f);
+    return colour;
+}
+
+class Table::FramePaint {
+public:
+    FramePaint(Table& table, ui_paint::FontSystem& fonts, const TablePalette& palette)
+        : t_(table), fonts_(fonts), p_(palette) {}
+    void run(float scale);
+
+private:
+    struct RowRecord {
+        std::uint64_t row = 0;
+        NodeId node = kRootNode;
+        std::uint16_t depth = 0;
+        float y = 0.0f;
+        float alpha = 1.0f;
+        bool has_children = false;
+        bool expanded = true;
+        bool emphasised = false;
+    };
+
+    // table_paint.cpp
+    void refit_tree_column();
+    void apply_fits();
+    void geometry();
+    void resolve_rows();
+    void trace_line() const;
+    void prune_labels();
+    float snap(float value) const;
+    float hairline() const;
+
+    // body_rows.cpp
+    void paint_rows();
+    void paint_row(const RowRecord& record);
+    void paint_cell_marks(const RowRecord& record);
+    void paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip);
+    void column_lines();
+
+    // cell_records.cpp
+    void translate(const PaintOps& ops, const RowRecord& record, std::size_t position, const Rect& clip);
+    ui_paint::Label& label_for(const LabelKey& key, float size, float line_height);
+
+    // header_paint.cpp
+    void paint_header();
+    void paint_scrollbars();
+
+    Table& t_;
+    ui_paint::FontSystem& fonts_;
+    const TablePalette& p_;
+    float scale_ = 1.0f;
+    std::vector<LeafSpan> spans_;
+    std::vector<std::size_t> order_;  // column positions in paint order: pinned last
+    std::size_t pinned_ = 0;
+    float pinned_edge_ = 0.0f;
+    Rect body_{};
+    float content_width_ = 0.0f;
+    std::optional<std::uint64_t> hovered_;
+    std::optional<std::uint64_t> selected_;
+    struct CellBlock {
+        std::uint64_t first_row = 0, last_row = 0;
+        std::size_t first_column = 0, last_column = 0;
+    };
+    std::optional<CellBlock> range_;
+    std::optional<std::size_t> hovered_column_;
+    std::vector<RowAt> window_rows_;
+};
+
+}  // namespace velmar::table

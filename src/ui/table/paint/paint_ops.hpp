@@ -1,0 +1,175 @@
+#pragma once
+// What a cell renderer says a cell shows: a list of tagged paint operations appended front to
+// back for the visible cells of one frame. The list draws nothing; the table's paint clips each
+// operation to its cell, fades it with the row and turns texts into cached labels.
+//
+//   PaintOps ops;
+//   ops.push_rounded_rect(track, {4, 4, 4, 4}, palette.bar_track);
+//   ops.push_text(1, std::move(label), box, 1, palette.group_text);  // slot 1, left aligned
+//
+// Text codes: the first names the cell's text slot (one cached label per slot), the second the
+// alignment (2 right, 3 centre, anything else left).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "paint/ui_paint/colour.hpp"
+
+namespace velmar::table {
+
+using ui_paint::Radii;
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+enum class TextAlign : std::uint8_t { kLeft = 1, kRight = 2, kCentre = 3 };
+
+struct FillOp {  // a plain fill or a one-pixel grid rule
+    Rect rect;
+    Rgba colour;
+};
+struct RoundedFillOp {
+    Rect rect;
+    Radii radii;
+    Rgba colour;
+};
+struct FrameOp {  // an outlined box: the border in `stroke`, the inside in `fill`
+    Rect rect;
+    float line_width = 1.0f;
+    Radii radii;
+    Rgba stroke;
+    Rgba fill;
+};
+struct TextOp {  // one elided line in the box
+    std::string text;
+    Rect box;
+    Rgba colour;
+    std::optional<std::pair<float, float>> metrics;  // font size, line height; else the table's
+    bool strong = false;                              // the strong weight; wins over `second`
+    bool second = false;                              // the second weight
+    std::uint8_t slot = 0;
+    std::uint8_t align = 1;
+};
+struct BoxTextOp {  // a number in tabular figures, centred in its box on the cap height
+    std::string text;
+    Rect box;
+    Rgba colour;
+    float size = 13.0f;
+    float line_height = 18.0f;
+    std::uint8_t slot = 0;
+};
+struct WrappedTextOp {  // a plain line at the table's text size, optionally underlined
+    std::string text;
+    Rect box;
+    Rgba colour;
+    std::uint8_t slot = 0;
+    std::uint8_t align = 1;
+    std::uint8_t underline = 0;
+};
+struct RuleOp {  // a hairline, never thinner than a device pixel
+    Rect rect;
+    Rgba colour;
+};
+struct IconOp {
+    std::string_view name;  // a built-in icon name; static
+    Rect rect;
+    Rgba colour;
+};
+struct HostAreaOp {  // drawn by the sink's host; never dropped
+    std::uint32_t area = 0;
+    Rect rect;
+};
+struct AvatarOp {
+    Rect rect;
+    std::uint64_t key_hash = 0;  // the image handle of the principal's photo
+    float radius = 0.0f;
+};
+struct OverflowRoundedFillOp {  // drawn whole when it meets the cell, so its corners stay round
+    Rect rect;
+    Radii radii;
+    Rgba colour;
+};
+struct FramedFillOp {  // FrameOp's payload, drawn whole like OverflowRoundedFillOp
+    Rect rect;
+    float line_width = 1.0f;
+    Radii radii;
+    Rgba stroke;
+    Rgba fill;
+};
+struct TextRunOp {  // a chip: a pill with an optional icon and text
+    std::string text;
+    std::string_view icon;  // empty: none
+    Rect box;
+    Rgba chip;
+    Rgba content;
+    std::uint8_t slot = 0;
+    std::uint8_t align = 1;
+};
+
+// Kinds numbered as the variant's index.
+using PaintOp = std::variant<FillOp, RoundedFillOp, FrameOp, TextOp, BoxTextOp, WrappedTextOp, RuleOp, IconOp,
+                             HostAreaOp, AvatarOp, OverflowRoundedFillOp, FramedFillOp, TextRunOp>;
+
+class PaintOps {
+public:
+    void push_fill(Rect rect, Rgba colour) { ops_.emplace_back(FillOp{rect, colour}); }
+    void push_rounded_rect(Rect rect, Radii radii, Rgba colour) { ops_.emplace_back(RoundedFillOp{rect, radii, colour}); }
+    void push_stroke_rect(Rect rect, float line_width, Radii radii, Rgba stroke, Rgba fill) {
+        ops_.emplace_back(FrameOp{rect, line_width, radii, stroke, fill});
+    }
+    // Strong weight.
+    void push_text(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour) {
+        ops_.emplace_back(TextOp{std::move(text), box, colour, std::nullopt, true, false, slot, align});
+    }
+    // Regular weight.
+    void push_text_high_flags(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour) {
+        ops_.emplace_back(TextOp{std::move(text), box, colour, std::nullopt, false, false, slot, align});
+    }
+    // The second weight.
+    void push_text_strong(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour) {
+        ops_.emplace_back(TextOp{std::move(text), box, colour, std::nullopt, false, true, slot, align});
+    }
+    // Regular weight at its own size and line height.
+    void push_text_box(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour, float size,
+                       float line_height) {
+        ops_.emplace_back(TextOp{std::move(text), box, colour, std::pair{size, line_height}, false, false, slot, align});
+    }
+    void push_box_text(std::uint8_t slot, std::string text, Rect box, Rgba colour, float size, float line_height) {
+        ops_.emplace_back(BoxTextOp{std::move(text), box, colour, size, line_height, slot});
+    }
+    void push_text_wrapped(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour,
+                           std::uint8_t underline) {
+        ops_.emplace_back(WrappedTextOp{std::move(text), box, colour, slot, align, underline});
+    }
+    void push_rule(Rect rect, Rgba colour) { ops_.emplace_back(RuleOp{rect, colour}); }
+    // A built-in icon by name.
+    void push_static_text(std::string_view icon, Rect rect, Rgba colour) { ops_.emplace_back(IconOp{icon, rect, colour}); }
+    void push_host_area(std::uint32_t area, Rect rect) { ops_.emplace_back(HostAreaOp{area, rect}); }
+    // A principal's photo, named by its avatar key hash.
+    void push_icon(std::uint64_t key_hash, Rect rect, float radius) { ops_.emplace_back(AvatarOp{rect, key_hash, radius}); }
+    void push_overflow_rounded_rect(Rect rect, Radii radii, Rgba colour) {
+        ops_.emplace_back(OverflowRoundedFillOp{rect, radii, colour});
+    }
+    // The filled, uncut form of push_stroke_rect (a presence dot over an avatar's corner).
+    void push_image(Rect rect, float line_width, Radii radii, Rgba stroke, Rgba fill) {
+        ops_.emplace_back(FramedFillOp{rect, line_width, radii, stroke, fill});
+    }
+    // A chip; an empty icon name draws none.
+    void push_text_run(std::uint8_t slot, std::string text, std::string_view icon, Rect box, std::uint8_t align,
+                       Rgba chip, Rgba content) {
+        ops_.emplace_back(TextRunOp{std::move(text), icon, box, chip, content, slot, align});
+    }
+
+    const std::vector<PaintOp>& ops() const { return ops_; }
+    std::size_t size() const { return ops_.size(); }
+    bool empty() const { return ops_.empty(); }
+    void clear() { ops_.clear(); }  // keeps the capacity: the list is reused cell after cell
+
+private:
+    std::vector<PaintOp> ops_;
+};
+
+}  // namespace velmar::table

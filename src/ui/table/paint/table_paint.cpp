@@ -1,0 +1,217 @@
+// The table's paint step: rows and header brought up to date, fits applied, the frame's geometry
+// settled, the trace line, then the body, the header and the scrollbars recorded, and the label
+// cache kept from growing without bound.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "paint/ui_paint/text.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/trace.hpp"
+
+namespace velmar::table {
+namespace {
+
+constexpr std::size_t kLabelCacheFloor = 64;
+
+}  // namespace
+
+FitResult measure_fit_request(const FitRequest& request, ui_paint::FontSystem& fonts) {
+    FitResult result{request.ticket, request.rows_generation, {}};
+    for (const FitColumn& column : request.columns) {
+        float widest = 0.0f;
+        for (const FitEntry& entry : column.entries) {
+            const float width =
+                ui_paint::text_width_weighted(entry.text, entry.size, entry.line_height, entry.weight, fonts);
+            widest = std::max(widest, width + entry.padding);
+        }
+        const float measured = column.entries.empty() ? 1.0f : std::ceil(widest) + 1.0f;
+        result.columns.emplace_back(column.key, std::max(measured, column.min_width));
+    }
+    return result;
+}
+
+void Table::paint(ui_paint::FontSystem& fonts, const TablePalette& palette, float scale) {
+    FramePaint(*this, fonts, palette).run(scale);
+}
+
+float Table::FramePaint::snap(float value) const {
+    return scale_ > 0.0f ? ui_paint::snap(value, scale_) : value;
+}
+
+float Table::FramePaint::hairline() const {
+    if (!(scale_ > 0.0f)) return 1.0f;
+    return std::max(std::round(scale_), 1.0f) / scale_;
+}
+
+void Table::FramePaint::run(float scale) {
+    scale_ = scale;
+    t_.settings.pixel_scale = scale;
+    t_.paint_.ops.clear();
+    {
+        const ui_shell::ScopedPerfSpan span("table.ensure_rows");
+        t_.layout();
+    }
+    refit_tree_column();
+    apply_fits();
+    {
+        const ui_shell::ScopedPerfSpan span("table.prepare.pre-rows");
+        geometry();
+        resolve_rows();
+        if (table_trace_on()) trace_line();
+    }
+    paint_rows();
+    {
+        const ui_shell::ScopedPerfSpan span("table.header-paint");
+        paint_header();
+        paint_scrollbars();
+    }
+    prune_labels();
+}
+
+void Table::FramePaint::refit_tree_column() {
+    if (!t_.settings.fit_tree_column || !t_.view_ || !t_.row_index()) return;
+    const std::pair seen{t_.rows_generation_, t_.rows()};
+    if (t_.fit_tree_seen_ == seen) return;
+    t_.fit_tree_seen_ = seen;
+    const std::vector<HeaderNodeId> leaves = t_.header_.leaves();
+    if (!leaves.empty() && t_.header_.is_tree_column(leaves.front())) t_.ask_fit(FitLeaves{{leaves.front()}});
+}
+
+void Table::FramePaint::apply_fits() {
+    if (t_.settings.fits_off || t_.fit_asks_.empty()) return;
+    std::optional<FitRequest> request;
+    {
+        const ui_shell::ScopedPerfSpan span("table.fit_sample");
+        request = t_.take_fit_request();
+    }
+    if (!request) return;
+    FitResult result;
+    {
+        const ui_shell::ScopedPerfSpan span("table.fit_inline");
+        result = measure_fit_request(*request, fonts_);
+    }
+    if (result.ticket <= t_.fit_applied_ || result.ticket > t_.fit_ticket_) {
+        ui_shell::perf_mark_count("fit.rejected", 1);
+        return;
+    }
+    t_.fit_applied_ = result.ticket;
+    const std::vector<HeaderNodeId> leaves = t_.header_.leaves();
+    const auto leaf_by_key = [&](std::string_view key) -> std::optional<HeaderNodeId> {
+        for (const HeaderNodeId leaf : leaves) {
+            if (t_.header_.path_key(leaf) == key) return leaf;
+        }
+        return std::nullopt;
+    };
+    if (t_.rows_generation_ && result.rows_generation != t_.rows_generation_) {
+        ui_shell::perf_mark_count("fit.rejected", 1);
+        for (const auto& [key, width] : result.columns) {
+            for (HeaderNodeId node = 1; node < t_.header_.size(); ++node) {
+                if (t_.header_.path_key(node) != key) continue;
+                t_.ask_fit(FitLeaves{t_.header_.leaves_under(node)});
+                break;
+            }
+        }
+        return;
+    }
+    for (const auto& [key, width] : result.columns) {
+        if (const auto leaf = leaf_by_key(key)) t_.store_column_width(*leaf, width);
+    }
+}
+
+void Table::FramePaint::geometry() {
+    spans_ = t_.leaf_spans();
+    const std::vector<HeaderNodeId> leaves = t_.header_.leaves();
+    pinned_ = t_.pinned_count(leaves);
+    pinned_edge_ = t_.pinned_edge(spans_, pinned_);
+    const float header = t_.header_height();
+    const RectF& r = t_.rect;
+    body_ = {r.x, r.y + header, r.width, std::max(r.height - header, 0.0f)};
+    content_width_ = t_.settings.reserve_scrollbar ? t_.available_width() : r.width;
+    order_.clear();
+    for (std::size_t position = pinned_; position < spans_.size(); ++position) order_.push_back(position);
+    for (std::size_t position = 0; position < pinned_ && position < spans_.size(); ++position) order_.push_back(position);
+}
+
+void Table::FramePaint::resolve_rows() {
+    hovered_.reset();
+    const std::uint64_t count = t_.row_index() ? t_.row_index()->visible() : 0;
+    if (t_.pointer && !t_.reorder_ && t_.settings.row_height > 0.0f) {
+        const ui_paint::Point at = *t_.pointer;
+        const bool inside_x = at.x >= t_.rect.x && at.x < t_.rect.x + content_width_;
+        const bool inside_y = at.y >= body_.y && at.y < body_.y + body_.height;
+        if (inside_x && inside_y) {
+            const double row = std::floor((at.y - body_.y + t_.vertical.offset) / t_.settings.row_height);
+            if (row >= 0.0 && row < static_cast<double>(count)) hovered_ = static_cast<std::uint64_t>(row);
+        }
+    }
+    const auto resolve = [&](PathRow& cache, const std::optional<std::string>& path) {
+        const PathRow::Key key{path, t_.rows(), t_.state_.collapse_revision(), count};
+        if (cache.key == key) return cache.row;
+        cache.key = key;
+        cache.row.reset();
+        if (path && t_.rows() && t_.row_index()) {
+            if (const auto node = t_.rows()->row_by_path(*path)) cache.row = t_.row_index()->row_of(*t_.rows(), *node);
+        }
+        return cache.row;
+    };
+    TablePaintState& paint = t_.paint_;
+    selected_ = resolve(paint.selected, t_.state_.selected());
+
+    range_.reset();
+    hovered_column_.reset();
+    if (!t_.settings.cell_selection) return;
+    if (hovered_ && t_.pointer) {
+        for (std::size_t position = 0; position < spans_.size(); ++position) {
+            const LeafSpan& span = spans_[position];
+            if (span.x <= t_.pointer->x && t_.pointer->x < span.x + span.width && !t_.header_.is_tree_column(span.leaf)) {
+                hovered_column_ = position;
+            }
+        }
+    }
+    const auto& cells = t_.state_.cell_range();
+    if (!cells) return;
+    const auto column_of = [&](std::string_view key) -> std::optional<std::size_t> {
+        for (std::size_t position = 0; position < spans_.size(); ++position) {
+            if (t_.header_.path_key(spans_[position].leaf) == key) return position;
+        }
+        return std::nullopt;
+    };
+    const auto anchor = resolve(paint.anchor, cells->anchor_row);
+    const auto focus = resolve(paint.focus, cells->focus_row);
+    const auto anchor_column = column_of(cells->anchor_column);
+    const auto focus_column = column_of(cells->focus_column);
+    if (!anchor || !focus || !anchor_column || !focus_column) return;
+    range_ = CellBlock{std::min(*anchor, *focus), std::max(*anchor, *focus), std::min(*anchor_column, *focus_column),
+                       std::max(*anchor_column, *focus_column)};
+}
+
+void Table::FramePaint::trace_line() const {
+    const auto pointer = t_.pointer ? fmt::format("({:.1f},{:.1f})", t_.pointer->x, t_.pointer->y) : std::string("none");
+    std::string line = fmt::format(
+        "[table-trace] rows={} scroll={:.2f} vp={:.1f} virt={:.1f} offsets={} sweeps={} ghosts={} fades={} drag={} "
+        "pending_toggle={} cursor={} body=({:.1f},{:.1f},{:.1f},{:.1f})",
+        t_.row_index() ? t_.row_index()->visible() : 0, t_.vertical.offset, t_.vertical.view, t_.vertical.content,
+        t_.row_offsets_.size(), 0, 0, t_.row_fades_.size(), t_.reorder_ ? "column" : "none", "none", pointer, body_.x,
+        body_.y, body_.width, body_.height);
+    if (line == t_.paint_.trace) return;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    t_.paint_.trace = std::move(line);
+}
+
+void Table::FramePaint::prune_labels() {
+    LabelCache& labels = t_.paint_.labels;
+    if (labels.size() <= kLabelCacheFloor) return;
+    std::unordered_set<LabelKey, LabelKeyHash> named;
+    for (const TableOp& op : t_.paint_.ops) {
+        if (const auto* text = std::get_if<CellTextRecord>(&op)) named.insert(text->label);
+    }
+    if (labels.size() <= 4 * named.size() + kLabelCacheFloor) return;
+    std::erase_if(labels, [&](const auto& entry) { return !named.contains(entry.first); });
+}
+
+}  // namespace velmar::table

@@ -1,0 +1,58 @@
+#include "ui/table/paint/visible_window.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmar::table {
+namespace {
+
+std::uint64_t saturate(double value) {
+    if (!(value > 0.0)) return 0;
+    if (value >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(value);
+}
+
+std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+}  // namespace
+
+RowWindow visible_window(float scroll, float view, float row_height) {
+    const float from = std::max(scroll - view, 0.0f);
+    const std::uint64_t first = saturate(std::floor(from / row_height));
+    const std::uint64_t count = add_saturating(saturate(std::ceil((scroll + 2.0f * view - from) / row_height)), 1);
+    return {first, count};
+}
+
+std::vector<RowRange> paint_window(float scroll, float view, float row_height, std::uint64_t row_count,
+                                   float largest_offset, std::span<const std::uint64_t> far_rows) {
+    std::vector<RowRange> ranges;
+    if (row_count == 0 || !(row_height > 0.0f)) return ranges;
+    const float cap = std::max(view, row_height);
+    const std::uint64_t overscan = saturate(std::ceil(std::min(largest_offset, cap) / row_height)) + 1;
+    const std::uint64_t top = saturate(std::floor(std::max(scroll, 0.0f) / row_height));
+    const std::uint64_t first = top > overscan ? top - overscan : 0;
+    const std::uint64_t bottom = saturate(std::ceil(std::max(view + scroll, 0.0f) / row_height));
+    const std::uint64_t last = std::min(add_saturating(bottom, overscan + 1), row_count);
+    if (first < last) ranges.emplace_back(first, last);
+    if (largest_offset > cap) {
+        for (const std::uint64_t row : far_rows) {
+            if (row < row_count) ranges.emplace_back(row, row + 1);
+        }
+        std::sort(ranges.begin(), ranges.end());
+        std::vector<RowRange> merged;
+        for (const RowRange& range : ranges) {
+            if (!merged.empty() && range.first <= merged.back().second) {
+                merged.back().second = std::max(merged.back().second, range.second);
+            } else {
+                merged.push_back(range);
+            }
+        }
+        ranges = std::move(merged);
+    }
+    return ranges;
+}
+
+}  // namespace velmar::table
