@@ -1,7 +1,10 @@
 #pragma once
 // Fakes of the App's neighbours that are reached through its ports (viewer, deck, hosted pane,
 // tool pane, persistence host): each records the calls it received.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <span>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,11 +45,25 @@ public:
         grid_on = true;
         log_.add("grid");
     }
+    bool set_clocks(std::span<const protocol_client::ClockRow> rows) override {
+        const bool changed = !std::equal(rows.begin(), rows.end(), clocks.begin(), clocks.end());
+        clocks.assign(rows.begin(), rows.end());
+        return changed;
+    }
+    bool set_connection_status(std::string_view text, std::string_view, std::uint8_t tone) override {
+        const bool changed = status != text || status_tone != tone;
+        status = text;
+        status_tone = tone;
+        return changed;
+    }
 
     protocol_client::ViewerMetrics last_metrics{};
     protocol_client::TextScale last_scale{};
     std::uint64_t theme = 0;
     bool grid_on = false;
+    std::vector<protocol_client::ClockRow> clocks;
+    std::string status;
+    std::uint8_t status_tone = 0;
 
 private:
     CallLog& log_;
@@ -91,6 +108,14 @@ public:
     }
     void record_theme(std::string_view theme) override { themes.emplace_back(theme); }
     std::pair<std::string, std::string> principal() const override { return {"mock", "mock@example.org"}; }
+    std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point,
+                                                                       std::chrono::nanoseconds) const override {
+        return deadline;
+    }
+    void request_quit() override { ++quits; }
+
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    int quits = 0;
 
     protocol_client::WorkspaceLook record;
     std::vector<std::string> looks, themes;

@@ -7,9 +7,11 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
+#include "base/clock.hpp"
 #include "base/env.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -174,6 +176,7 @@ ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std:
 
 ClientApp::~ClientApp() {
     if (observer_) observer_->on_root_summary = nullptr;
+    frame_loop_.reset();
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
     gpu_.reset();
@@ -241,14 +244,19 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         };
     }
     if (observer_) observer_->root = root_->id();
+    frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
     initialised_ = true;
     return runner;
 }
 
-std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant, bool) {
-    // No source asks for attention yet: the fold gives no deadline and the idle client sleeps.
+std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool animation_requested) {
     next_wake_.reset();
-    return {};
+    if (!frame_loop_) return {};
+    std::vector<std::pair<WindowId, std::string>> redraws;
+    for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
+        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    next_wake_ = frame_loop_->next_wake();
+    return redraws;
 }
 
 void ClientApp::input(WindowId, const ui::RunnerEvent&) {}
@@ -300,26 +308,29 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
 
 ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
     ui::WakeAnswer answer;
-    switch (wake) {
-    case ui::UserWake::kQuit:
-        quit();
-        answer.kind = ui::WakeAnswer::Kind::kPump;
-        break;
-    case ui::UserWake::kData: answer.kind = ui::WakeAnswer::Kind::kWindows; break;
-    case ui::UserWake::kPump:
-    case ui::UserWake::kRest:
-    case ui::UserWake::kSocket:
-    case ui::UserWake::kUsers: answer.kind = ui::WakeAnswer::Kind::kPump; break;
-    case ui::UserWake::kCut:
+    if (!frame_loop_) {
+        // Before init only a quit means anything: nothing else has been built to wake.
+        if (wake == ui::UserWake::kQuit) quit();
+        return answer;
+    }
+    bool pump_wanted = false;
+    WakeStep step = frame_loop_->wake(static_cast<WakeSource>(wake), value, pump_wanted);
+    switch (step.kind) {
+    case WakeStep::Kind::kWindows:
         answer.kind = ui::WakeAnswer::Kind::kWindows;
-        answer.windows.push_back(static_cast<WindowId>(value));
+        for (std::uint64_t window : step.windows) answer.windows.push_back(static_cast<WindowId>(window));
         break;
-    case ui::UserWake::kNotice: answer.kind = ui::WakeAnswer::Kind::kNotice; break;
+    case WakeStep::Kind::kNotice: answer.kind = ui::WakeAnswer::Kind::kNotice; break;
+    case WakeStep::Kind::kNothing:
+        if (pump_wanted) answer.kind = ui::WakeAnswer::Kind::kPump;
+        break;
     }
     return answer;
 }
 
-void ClientApp::pump() {}
+void ClientApp::pump() {
+    if (frame_loop_) frame_loop_->pump();
+}
 
 void ClientApp::quit() {
     if (quitting_) return;
@@ -331,7 +342,8 @@ void ClientApp::quit() {
 
 void ClientApp::close_window(WindowId window) {
     if (root_ && window == root_->id()) {
-        quit();
+        if (frame_loop_) frame_loop_->close_requested(window);
+        else quit();
         return;
     }
     // A satellite goes with its target; the renderer forgets it first.

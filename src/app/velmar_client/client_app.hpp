@@ -58,6 +58,7 @@ private:
 };
 
 class InlineRenderer;
+class AppFrame;
 
 class ClientApp final : public ui_shell_gfx::ShellApp {
 public:
@@ -91,6 +92,7 @@ private:
     std::shared_ptr<FontWarmup> warmup_;
     std::shared_ptr<ClientObserver> observer_;
     std::unique_ptr<App> app_;
+    std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::optional<Instant> last_frame_start_, last_frame_end_;
     float last_prepare_ms_ = 0.0f;
     float frame_interval_ms_ = 0.0f, frame_between_ms_ = 0.0f;

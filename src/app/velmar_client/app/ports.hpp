@@ -3,13 +3,16 @@
 // workspace: the viewer, the deck, the hosted dashboard pane, a tool window and the persistence
 // host. Each lands with its own component and is reached only through these; tests use fakes.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/velmar_client/frame/market_clocks.hpp"
 #include "app/velmar_client/init/viewer_switches.hpp"
 
 namespace velmar::platform {
@@ -32,6 +35,9 @@ public:
     virtual std::uint64_t set_theme(std::uint64_t index) = 0;
     virtual bool grid() const = 0;
     virtual void set_grid_layout() = 0;
+    // Each true when what the viewer shows changed.
+    virtual bool set_clocks(std::span<const ClockRow> rows) = 0;
+    virtual bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) = 0;
 };
 
 // The root window's stack of cards.
@@ -74,6 +80,11 @@ public:
     virtual void record_theme(std::string_view theme_name) = 0;
     // The identity labels of its dashboard service slot: (caption, text).
     virtual std::pair<std::string, std::string> principal() const = 0;
+    // Its own next deadline for the frame loop's fold.
+    virtual std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
+                                                                               std::chrono::nanoseconds period) const = 0;
+    // The pending action becomes Quit: the quit flow runs from the next pump.
+    virtual void request_quit() = 0;
 };
 
 }  // namespace velmar::protocol_client

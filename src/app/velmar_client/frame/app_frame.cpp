@@ -1,0 +1,100 @@
+#include "app/velmar_client/frame/app_frame.hpp"
+
+#include <cstdio>
+
+#include "app/velmar_client/app/app.hpp"
+#include "base/log.hpp"
+
+namespace velmar::protocol_client {
+
+AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop)
+    : app_(app), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
+      pump_(clock, selected_clock_for(system_zone_name())) {}
+
+std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating) {
+    std::vector<std::pair<std::uint64_t, std::string>> redraws;
+    if (!app_.root_driver) return redraws;
+    ticker_.set_frame_period(app_.frame_period);
+    ticker_.tick(now, animating, *this);
+    if (!app_.windows.empty()) {
+        for (std::string& reason : app_.windows.front().redraw) redraws.emplace_back(root_window_, std::move(reason));
+        app_.windows.front().redraw.clear();
+    }
+    return redraws;
+}
+
+void AppFrame::pump() { pump_.run(*this); }
+
+WakeStep AppFrame::wake(WakeSource source, std::uint64_t value, bool& pump_wanted) {
+    pump_wanted_ = false;
+    WakeStep step = on_wake(*this, source, value);
+    pump_wanted = pump_wanted_;
+    return step;
+}
+
+void AppFrame::close_requested(std::uint64_t window) { on_close_requested(*this, window); }
+
+FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds period) {
+    FoldCandidates candidates{};
+    if (app_.persist_host)
+        candidates[static_cast<std::size_t>(FoldSource::kPersist)] = app_.persist_host->next_deadline(now, period);
+    return candidates;
+}
+
+void AppFrame::redraw(RedrawTarget target, std::string_view reason) {
+    if (target == RedrawTarget::kRoot) {
+        if (!app_.windows.empty()) app_.windows.front().redraw.emplace_back(reason);
+        return;
+    }
+    // A satellite's list takes a reason only while the window is shown.
+    auto& satellite = app_.satellites[static_cast<std::size_t>(target) - 1];
+    if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
+}
+
+bool AppFrame::set_clocks(std::span<const ClockRow> rows) {
+    if (app_.windows.empty() || !app_.windows.front().viewer) return false;
+    clocks_shown_ = true;
+    return app_.windows.front().viewer->set_clocks(rows);
+}
+
+void AppFrame::drain() {
+    if (!app_.persist_host) return;
+    session_.deliver(*this);
+    session_.refresh_chip(*this, app_.env_name);
+}
+
+bool AppFrame::has_router() { return app_.live_services != nullptr; }
+
+bool AppFrame::has_session() { return app_.live_services && app_.live_services->session; }
+
+std::vector<session::SessionEvent> AppFrame::take_inbound() { return app_.live_services->session->take_inbound(); }
+
+LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
+    // Status items reach every lane; event frames reach only lanes that declared their channel,
+    // and no slot in the App declares one yet.
+    LaneRoutes routes;
+    for (std::size_t item = 0; item < batch.size(); ++item) {
+        if (std::holds_alternative<session::SessionFrame>(batch[item].value)) continue;
+        for (auto& lane : routes) lane.push_back(item);
+    }
+    return routes;
+}
+
+void AppFrame::warn(std::string_view text) { log::warn("velmar_client", "{}", text); }
+
+void AppFrame::say(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+
+bool AppFrame::set_connection_status(std::string_view text, std::string_view icon, ChipTone tone) {
+    if (app_.windows.empty() || !app_.windows.front().viewer) return false;
+    return app_.windows.front().viewer->set_connection_status(text, icon, static_cast<std::uint8_t>(tone));
+}
+
+bool AppFrame::initialised() { return app_.root_driver.has_value(); }
+
+void AppFrame::request_quit_flow() { app_.persist_host->request_quit(); }
+
+bool AppFrame::has_persist_host() { return app_.persist_host != nullptr; }
+
+WindowKind AppFrame::window_kind(std::uint64_t window) { return window == root_window_ ? WindowKind::kRoot : WindowKind::kUnknown; }
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,103 @@
+#pragma once
+// The frame loop over the App: the tick, the pump, the session drain and the wakes, answered
+// from the App's own fields. Sources whose owners have not arrived in the App (slots, viewer,
+// hosts) report nothing, so an idle client folds no deadline and sleeps.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/velmar_client/frame/pump.hpp"
+#include "app/velmar_client/frame/session_drain.hpp"
+#include "app/velmar_client/frame/tick.hpp"
+#include "app/velmar_client/frame/wake.hpp"
+
+namespace velmar::protocol_client {
+
+class App;
+
+class AppFrame final : TickPorts, PumpPorts, DeliveryPorts, WakePorts {
+public:
+    // `exit_loop` queues the end of the event loop.
+    AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop);
+
+    // One wake of the event loop: the redraw requests of every window, root first.
+    std::vector<std::pair<std::uint64_t, std::string>> tick(Instant now, bool animating);
+    OptionalInstant next_wake() const { return ticker_.next_wake(); }
+    // Runs the pump now (the tick's and the runner's call).
+    void pump() override;
+    // `pump_wanted` is set when the wake asks the runner to run the pump.
+    WakeStep wake(WakeSource source, std::uint64_t value, bool& pump_wanted);
+    void close_requested(std::uint64_t window);
+
+private:
+    // TickPorts
+    FoldCandidates fold_candidates(Instant now, std::chrono::nanoseconds period) override;
+    void redraw(RedrawTarget target, std::string_view reason) override;
+    bool preview_pending() override { return false; }
+    bool wants_pulse() override { return false; }
+    void pulse_fired() override {}
+    std::optional<std::int64_t> unix_due(UnixTimer) override { return std::nullopt; }
+    std::optional<std::uint64_t> clocks_minute() override { return clocks_shown_ ? pump_.minute_memo() : std::nullopt; }
+    std::optional<std::int64_t> job_due(ServiceJob) override { return std::nullopt; }
+    void schedule_job(ServiceJob) override {}
+    std::optional<std::uint64_t> caret_owner(CaretField) override { return std::nullopt; }
+    void show_caret(CaretField, bool) override {}
+    std::span<StickyRepaint> sticky_repaints() override { return {}; }
+    // PumpPorts
+    bool set_clocks(std::span<const ClockRow> rows) override;
+    void promote_wire(std::uint64_t) override {}
+    void drain() override;
+    bool pump_slot(PumpedSlot, std::uint64_t) override { return false; }
+    bool has_router() override;
+    void grow_hub_lane() override {}
+    void share_channel() override {}
+    bool deck_on_studio() override { return false; }
+    void set_agent_studio_visible(bool) override {}
+    void watch_agent_channels(std::string_view) override {}
+    void drain_asks(AskDrain) override {}
+    void drain_asset_editor_asks() override {}
+    void announce_catalogue() override {}
+    void answer_drop_schema() override {}
+    void pump_wire_outcomes() override {}
+    void pump_access() override {}
+    void pump_control() override {}
+    // DeliveryPorts
+    bool has_session() override;
+    std::vector<session::SessionEvent> take_inbound() override;
+    LaneRoutes route(std::span<const session::SessionEvent> batch) override;
+    std::optional<std::string> report_undeclared() override { return std::nullopt; }
+    void warn(std::string_view text) override;
+    bool lane_live(DeliveryLane) override { return false; }
+    void ingest(DeliveryLane, const session::SessionEvent&) override {}
+    void say(std::string_view line) override;
+    bool set_connection_status(std::string_view text, std::string_view icon, ChipTone tone) override;
+    void damage_root() override { redraw(RedrawTarget::kRoot, "damage"); }
+    // WakePorts
+    bool initialised() override;
+    void run_pump() override { pump_wanted_ = true; }
+    std::vector<std::uint64_t> dashboard_windows() override { return {root_window_}; }
+    bool has_persist_host() override;
+    void request_quit_flow() override;
+    void root_redraw(std::string_view reason) override { redraw(RedrawTarget::kRoot, reason); }
+    void exit_loop() override { exit_loop_(); }
+    WindowKind window_kind(std::uint64_t window) override;
+    void close_dashboard_window(std::uint64_t) override {}
+    void close_browser() override {}
+    void close_assistant(WindowKind) override {}
+    void close_inspector() override {}
+    void close_editor() override {}
+    void close_teams() override {}
+
+    App& app_;
+    std::uint64_t root_window_;
+    std::function<void()> exit_loop_;
+    FrameTicker ticker_;
+    Pump pump_;
+    SessionDrain session_;
+    bool clocks_shown_ = false;
+    bool pump_wanted_ = false;
+};
+
+}  // namespace velmar::protocol_client

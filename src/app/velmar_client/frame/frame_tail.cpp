@@ -1,0 +1,39 @@
+#include "app/velmar_client/frame/frame_tail.hpp"
+
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::protocol_client {
+
+FrameTailOutcome settle_frame_tail(const FrameRecord& record, std::uint8_t present_code,
+                                   std::chrono::steady_clock::time_point now, bool has_deck, bool viewer_backlog) {
+    FrameTailOutcome outcome;
+    const auto frame_time = [&] {
+        if (record.started) outcome.frame_ms = std::chrono::duration<float, std::milli>(now - *record.started).count();
+    };
+    if (present_code == kPresentedCode) {
+        outcome.hud_frame = !has_deck;
+        outcome.stamp_tail = true;
+        frame_time();
+    } else if (present_code < kPresentedCode) {
+        if (!record.submitted) {
+            outcome.unsubmitted_frame = true;
+        } else if (record.notice_seen) {
+            // Answered but not presented: the surface was not acquired. Drop the retained
+            // picture so the next frame submits it again instead of waiting for a change.
+            outcome.acquire_failed = record.report_failures.value_or(0);
+            outcome.discard_picture = true;
+        }
+    } else {
+        outcome.backlog_mark = viewer_backlog;
+        outcome.stamp_tail = true;
+        frame_time();
+    }
+    return outcome;
+}
+
+void mark_frame_tail(const FrameTailOutcome& outcome) {
+    if (outcome.discard_picture) ui_shell::perf_mark("acquire.failed", outcome.acquire_failed);
+    if (outcome.backlog_mark) ui_shell::perf_mark("live.viewer.render_backlog", 1);
+}
+
+}  // namespace velmar::protocol_client

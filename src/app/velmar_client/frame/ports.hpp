@@ -1,0 +1,63 @@
+#pragma once
+// What the frame loop asks of the App and its neighbours at each wake: the deadline sources, the
+// timers' owners and the pump's steps. The App answers through these so that the tick and the
+// pump run in tests over fakes and a fixed clock.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace velmar::protocol_client {
+
+using Instant = std::chrono::steady_clock::time_point;
+using OptionalInstant = std::optional<Instant>;
+
+// The fold's sources, in the order that breaks ties.
+enum class FoldSource : std::uint8_t { kPersist = 0, kUsers, kControl, kAsset, kTeam, kData, kAgent, kWire };
+inline constexpr std::size_t kFoldSourceCount = 8;
+using FoldCandidates = std::array<OptionalInstant, kFoldSourceCount>;
+
+// Timers kept in Unix milliseconds by their owners.
+enum class UnixTimer : std::uint8_t { kHub = 0, kRun, kWire };
+// Live services whose pump the tick schedules on their pools, in the tick's order.
+enum class ServiceJob : std::uint8_t { kData = 0, kAgent, kTeam, kAsset };
+inline constexpr std::size_t kServiceJobCount = 4;
+// Text fields whose caret the frame loop blinks, in the tick's order.
+enum class CaretField : std::uint8_t { kAssistant = 0, kAgentCreator, kEditor, kTeams };
+inline constexpr std::size_t kCaretFieldCount = 4;
+
+// Where a redraw reason goes: the root window or a satellite.
+enum class RedrawTarget : std::uint8_t { kRoot = 0, kBrowser, kAssistant, kAgentCreator, kInspector, kEditor, kTeams };
+
+// A dashboard window's sticky repaint flag: set with its instant, cleared 500 ms later.
+struct StickyRepaint {
+    bool set = false;
+    OptionalInstant since;
+};
+
+class TickPorts {
+public:
+    virtual ~TickPorts() = default;
+    virtual FoldCandidates fold_candidates(Instant now, std::chrono::nanoseconds period) = 0;
+    virtual void pump() = 0;
+    virtual void redraw(RedrawTarget target, std::string_view reason) = 0;
+    // The root browser holds a pending preview row and the root owes no frame.
+    virtual bool preview_pending() = 0;
+    // Some window wants the 530 ms pulse; `pulse_fired` marks every window that does.
+    virtual bool wants_pulse() = 0;
+    virtual void pulse_fired() = 0;
+    virtual std::optional<std::int64_t> unix_due(UnixTimer timer) = 0;
+    // The minute whose clocks the root viewer shows, when it shows clocks.
+    virtual std::optional<std::uint64_t> clocks_minute() = 0;
+    // None also when the service is not on its live arm.
+    virtual std::optional<std::int64_t> job_due(ServiceJob job) = 0;
+    virtual void schedule_job(ServiceJob job) = 0;
+    // The focused field's key while the caret blinks there; none when it does not blink.
+    virtual std::optional<std::uint64_t> caret_owner(CaretField field) = 0;
+    virtual void show_caret(CaretField field, bool visible) = 0;
+    virtual std::span<StickyRepaint> sticky_repaints() = 0;
+};
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,151 @@
+#include "app/velmar_client/frame/tick.hpp"
+
+#include "base/clock.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::protocol_client {
+
+namespace {
+
+void fold_into(OptionalInstant& wake, OptionalInstant candidate) {
+    if (candidate && (!wake || *candidate < *wake)) wake = candidate;
+}
+
+std::int64_t wall_millis(const Clock& clock) { return static_cast<std::int64_t>(epoch_millis(clock.wall_now())); }
+
+constexpr std::string_view kUnixTimerMarks[] = {"live.hub.due", "run.due", "wire.due"};
+constexpr std::string_view kJobMarks[] = {"data.due", "run.job.due", "team.job.due", "asset.job.due"};
+constexpr RedrawTarget kCaretTargets[] = {RedrawTarget::kAssistant, RedrawTarget::kAgentCreator, RedrawTarget::kEditor,
+                                          RedrawTarget::kTeams};
+
+}  // namespace
+
+OptionalInstant fold_deadline(std::span<const OptionalInstant> candidates) {
+    OptionalInstant earliest;
+    for (const OptionalInstant& candidate : candidates) fold_into(earliest, candidate);
+    return earliest;
+}
+
+void expire_sticky_repaints(std::span<StickyRepaint> flags, Instant now) {
+    for (StickyRepaint& flag : flags) {
+        if (!flag.set || !flag.since) continue;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(now - *flag.since) >= kStickyRepaintHold) flag.set = false;
+    }
+}
+
+OptionalInstant FrameTicker::next_deadline(Instant now, TickPorts& ports) const {
+    const FoldCandidates candidates = ports.fold_candidates(now, effective_frame_period(frame_period_));
+    return fold_deadline(candidates);
+}
+
+OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports) {
+    animating_ = animating;
+    next_wake_.reset();
+    const auto period = effective_frame_period(frame_period_);
+
+    // The pump runs only once a deadline armed by an earlier tick has passed, at most once here.
+    OptionalInstant fold = next_deadline(now, ports);
+    if (pump_due_ && *pump_due_ <= now && fold) {
+        ui_shell::perf_mark("live.pump.due", 1);
+        ports.pump();
+        fold = next_deadline(now, ports);
+    }
+    if (!fold) pump_due_.reset();
+    else if (!pump_due_ || *pump_due_ <= now) pump_due_ = fold;
+
+    const OptionalInstant preview = ports.preview_pending() ? OptionalInstant(now + period) : std::nullopt;
+    if (preview_due_ && *preview_due_ <= now && preview) {
+        ui_shell::perf_mark("live.preview.due", 1);
+        ports.redraw(RedrawTarget::kRoot, "deadline");
+    }
+    if (!preview) preview_due_.reset();
+    else if (!preview_due_ || *preview_due_ <= now) preview_due_ = preview;
+
+    // An animation keeps the loop awake by itself; the blink timers would only add wakes.
+    const bool free = !animating;
+    if (free && ports.wants_pulse()) {
+        const Instant fresh = clock_.now();
+        if (!pulse_due_ || *pulse_due_ <= fresh) {
+            pulse_due_ = fresh + kPulsePeriod;
+            ports.pulse_fired();
+        }
+    } else {
+        pulse_due_.reset();
+    }
+
+    OptionalInstant wake = free ? pulse_due_ : std::nullopt;
+    fold_into(wake, pump_due_);
+    fold_into(wake, preview_due_);
+
+    blink_carets(clock_.now(), free, wake, ports);
+
+    std::int64_t now_ms = wall_millis(clock_);
+    fire_unix_timer(UnixTimer::kHub, now_ms, wake, ports);
+
+    if (const auto minute = ports.clocks_minute()) {
+        const auto boundary = static_cast<std::int64_t>((*minute + 1) * 60'000);
+        now_ms = wall_millis(clock_);
+        if (now_ms >= boundary) {
+            ui_shell::perf_mark("clocks.due", 1);
+            ports.redraw(RedrawTarget::kRoot, "deadline");
+        } else {
+            fold_into(wake, clock_.now() + std::chrono::milliseconds(boundary - now_ms));
+        }
+    }
+
+    fire_unix_timer(UnixTimer::kRun, wall_millis(clock_), wake, ports);
+    run_service_jobs(wall_millis(clock_), wake, ports);
+    fire_unix_timer(UnixTimer::kWire, wall_millis(clock_), wake, ports);
+
+    expire_sticky_repaints(ports.sticky_repaints(), now);
+    next_wake_ = wake;
+    return wake;
+}
+
+void FrameTicker::fire_unix_timer(UnixTimer timer, std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports) {
+    const auto due = ports.unix_due(timer);
+    if (!due) return;
+    if (*due - now_ms <= 0) {
+        ui_shell::perf_mark(kUnixTimerMarks[static_cast<std::size_t>(timer)], 1);
+        ports.redraw(RedrawTarget::kRoot, "deadline");
+    } else if (!animating_) {
+        fold_into(wake, clock_.now() + std::chrono::milliseconds(*due - now_ms));
+    }
+}
+
+void FrameTicker::run_service_jobs(std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports) {
+    for (std::size_t index = 0; index < kServiceJobCount; ++index) {
+        const auto job = static_cast<ServiceJob>(index);
+        const auto due = ports.job_due(job);
+        if (!due) {
+            job_memo_[index].reset();
+            continue;
+        }
+        if (*due <= now_ms) {
+            // One pump per distinct due time, however many ticks see it.
+            if (job_memo_[index] == *due) continue;
+            job_memo_[index] = *due;
+            ui_shell::perf_mark(kJobMarks[index], 1);
+            ports.schedule_job(job);
+        } else {
+            job_memo_[index].reset();
+            fold_into(wake, clock_.now() + std::chrono::milliseconds(*due - now_ms));
+        }
+    }
+}
+
+void FrameTicker::blink_carets(Instant now, bool free, OptionalInstant& wake, TickPorts& ports) {
+    for (std::size_t index = 0; index < kCaretFieldCount; ++index) {
+        const auto field = static_cast<CaretField>(index);
+        CaretBlink& blink = blinks_[index];
+        const auto owner = ports.caret_owner(field);
+        const bool changed = owner ? blink.step(now, *owner) : blink.stop();
+        if (changed) {
+            ports.show_caret(field, blink.visible());
+            ports.redraw(kCaretTargets[index], "deadline");
+        }
+        if (free && owner) fold_into(wake, blink.next_toggle());
+    }
+}
+
+}  // namespace velmar::protocol_client

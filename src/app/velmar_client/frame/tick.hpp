@@ -1,0 +1,70 @@
+#pragma once
+// The App's clock: every wake of the event loop runs one tick, which fires the timers that are
+// due (a timer only marks a window, arms the pump or schedules a service's pump; it never does
+// the work itself) and folds the next wake deadline. With nothing pending the deadline is none
+// and the event loop sleeps until an event arrives.
+//
+//     FrameTicker ticker(system_clock_source());
+//     const OptionalInstant wake = ticker.tick(now, animating, ports);
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "app/velmar_client/frame/caret_blink.hpp"
+#include "app/velmar_client/frame/ports.hpp"
+
+namespace velmar {
+class Clock;
+}
+
+namespace velmar::protocol_client {
+
+inline constexpr std::chrono::nanoseconds kDefaultFramePeriod{16'667'000};
+inline constexpr std::chrono::nanoseconds kPulsePeriod{530'000'000};
+inline constexpr std::chrono::milliseconds kStickyRepaintHold{500};
+
+// Zero means the display did not say: one 60 Hz frame.
+constexpr std::chrono::nanoseconds effective_frame_period(std::chrono::nanoseconds period) {
+    return period.count() == 0 ? kDefaultFramePeriod : period;
+}
+
+// The earliest present candidate; of equal ones the first in source order.
+OptionalInstant fold_deadline(std::span<const OptionalInstant> candidates);
+
+// Clears each sticky flag whose instant lies 500 whole milliseconds or more behind `now`.
+void expire_sticky_repaints(std::span<StickyRepaint> flags, Instant now);
+
+class FrameTicker {
+public:
+    explicit FrameTicker(const Clock& clock) : clock_(clock) {}
+
+    // One wake: fires what is due and returns the next wake deadline (none when idle).
+    OptionalInstant tick(Instant now, bool animating, TickPorts& ports);
+
+    // The App's own fold: the earliest deadline its sources report.
+    OptionalInstant next_deadline(Instant now, TickPorts& ports) const;
+
+    void set_frame_period(std::chrono::nanoseconds period) { frame_period_ = period; }
+    OptionalInstant pump_due() const { return pump_due_; }
+    OptionalInstant preview_due() const { return preview_due_; }
+    OptionalInstant pulse_due() const { return pulse_due_; }
+    OptionalInstant next_wake() const { return next_wake_; }
+    bool animating() const { return animating_; }
+    const CaretBlink& caret(CaretField field) const { return blinks_[static_cast<std::size_t>(field)]; }
+
+private:
+    void fire_unix_timer(UnixTimer timer, std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports);
+    void run_service_jobs(std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports);
+    void blink_carets(Instant now, bool free, OptionalInstant& wake, TickPorts& ports);
+
+    const Clock& clock_;
+    std::chrono::nanoseconds frame_period_{0};
+    bool animating_ = false;
+    OptionalInstant next_wake_, pump_due_, preview_due_, pulse_due_;
+    std::array<std::optional<std::int64_t>, kServiceJobCount> job_memo_{};
+    std::array<CaretBlink, kCaretFieldCount> blinks_{};
+};
+
+}  // namespace velmar::protocol_client

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/velmar_client/frame/tick.hpp"
+#include "base/clock.hpp"
+#include "tests/support/frame_fakes.hpp"
+
+// Counts allocations on this thread while a test asks for it. GCC pairs the inlined free with
+// the replaced new and warns; the pair is malloc and free underneath.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+thread_local bool counting = false;
+thread_local std::size_t allocations = 0;
+}  // namespace
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace velmar::protocol_client {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::FakeTickPorts;
+
+constexpr auto kWall = std::chrono::system_clock::time_point{std::chrono::seconds{1'800'000'000}};
+constexpr std::int64_t kWallMs = 1'800'000'000'000;
+
+struct TickFixture : testing::Test {
+    ManualClock clock{kWall};
+    FrameTicker ticker{clock};
+    FakeTickPorts ports;
+    Instant at(std::chrono::nanoseconds offset) const { return Instant{} + offset; }
+    OptionalInstant tick(bool animating = false) { return ticker.tick(clock.now(), animating, ports); }
+};
+
+TEST(DeadlineFold, EarliestWinsAndNoneIsIdle) {
+    const Instant base{};
+    struct Case {
+        FoldCandidates candidates;
+        OptionalInstant expected;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{std::nullopt, base + 5ms, std::nullopt, base + 3ms}, base + 3ms},
+        {{base + 7ms, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, base + 2ms}, base + 2ms},
+        {{base + 4ms, base + 4ms}, base + 4ms},
+    };
+    for (const Case& one : cases) EXPECT_EQ(fold_deadline(one.candidates), one.expected);
+}
+
+TEST_F(TickFixture, IdleSchedulesNoWakeAndNeverPumps) {
+    for (int wake = 0; wake < 3; ++wake) {
+        EXPECT_FALSE(tick().has_value());
+        clock.advance(1s);
+    }
+    EXPECT_EQ(ports.pumps, 0);
+    EXPECT_FALSE(ticker.pump_due());
+    EXPECT_TRUE(ports.redraws.empty());
+}
+
+TEST_F(TickFixture, ASourceArmsThePumpForTheNextFrame) {
+    struct Case {
+        std::chrono::nanoseconds period;
+        std::chrono::nanoseconds expected;
+    };
+    for (const Case one : {Case{0ns, 16'667'000ns}, Case{8'333'333ns, 8'333'333ns}}) {
+        SCOPED_TRACE(one.period.count());
+        ManualClock fresh{kWall};
+        FrameTicker ticker{fresh};
+        FakeTickPorts ports;
+        ticker.set_frame_period(one.period);
+        ports.pump_clears = true;
+        const Instant start = fresh.now();
+        ports.candidates[static_cast<std::size_t>(FoldSource::kData)] = start + effective_frame_period(one.period);
+        EXPECT_EQ(ticker.tick(start, false, ports), start + one.expected);
+        EXPECT_EQ(ports.pumps, 0) << "the pump never runs in the tick that armed it";
+        fresh.advance(one.expected - 1ns);
+        ticker.tick(fresh.now(), false, ports);
+        EXPECT_EQ(ports.pumps, 0);
+        fresh.advance(1ns);
+        EXPECT_FALSE(ticker.tick(fresh.now(), false, ports).has_value()) << "the pump drained the only source";
+        EXPECT_EQ(ports.pumps, 1);
+        EXPECT_FALSE(ticker.pump_due());
+    }
+}
+
+TEST_F(TickFixture, AnimationSuppressesTimersThatTheLoopCoversAnyway) {
+    ports.unix_dues = {kWallMs + 200, kWallMs + 300, kWallMs + 400};
+    ports.pulse_wanted = true;
+    ports.owners[0] = 7;
+    const Instant start = clock.now();
+    // Not animating: the caret's first toggle (530 ms) loses to the hub's 200 ms.
+    EXPECT_EQ(tick(false), start + 200ms);
+    EXPECT_TRUE(ticker.pulse_due());
+
+    ports.minute = kWallMs / 60'000;  // the clocks' boundary: 60 s ahead, after the team job
+    ports.job_dues[static_cast<std::size_t>(ServiceJob::kTeam)] = kWallMs + 40'000;
+    EXPECT_EQ(tick(true), start + 40s) << "only the clocks and the service jobs count while animating";
+    EXPECT_FALSE(ticker.pulse_due());
+
+    // Due timers still fire while animating.
+    clock.advance(500ms);
+    ports.redraws.clear();
+    tick(true);
+    EXPECT_EQ(ports.redraws.size(), 3u);  // hub, run and wire, each a root "deadline"
+}
+
+TEST_F(TickFixture, ServiceJobStartsOncePerDueTime) {
+    auto& due = ports.job_dues[static_cast<std::size_t>(ServiceJob::kAgent)];
+    const auto& started = ports.jobs_scheduled[static_cast<std::size_t>(ServiceJob::kAgent)];
+    due = kWallMs - 5;
+    tick();
+    tick();
+    EXPECT_EQ(started, 1);
+    due = kWallMs - 1;
+    tick();
+    EXPECT_EQ(started, 2);
+    due = kWallMs + 1000;  // in the future: the memo clears and the same time may start again later
+    EXPECT_EQ(tick(), clock.now() + 1000ms);
+    due = kWallMs - 1;
+    tick();
+    EXPECT_EQ(started, 3);
+}
+
+TEST_F(TickFixture, ClocksRedrawAtTheMinuteBoundary) {
+    ports.minute = kWallMs / 60'000;
+    EXPECT_EQ(tick(), clock.now() + 60s);  // kWall starts a minute
+    clock.advance(60s);
+    tick();
+    ASSERT_EQ(ports.redraws.size(), 1u);
+    EXPECT_EQ(ports.redraws[0].second, "deadline");
+}
+
+TEST_F(TickFixture, CaretBlinksForSixSecondsThenStaysVisible) {
+    ports.owners[static_cast<std::size_t>(CaretField::kEditor)] = 42;
+    const Instant start = clock.now();
+    tick();
+    EXPECT_TRUE(ticker.caret(CaretField::kEditor).visible());
+    struct Case {
+        std::chrono::milliseconds at;
+        bool visible;
+        std::optional<std::chrono::milliseconds> next;
+    };
+    const Case cases[] = {
+        {530ms, false, 1060ms}, {1060ms, true, 1590ms}, {5830ms, false, 6360ms}, {6360ms, true, std::nullopt},
+        {9000ms, true, std::nullopt},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.at.count());
+        clock.advance(start + one.at - clock.now());
+        const OptionalInstant wake = tick();
+        EXPECT_EQ(ticker.caret(CaretField::kEditor).visible(), one.visible);
+        EXPECT_EQ(wake, one.next ? OptionalInstant(start + *one.next) : std::nullopt);
+    }
+    EXPECT_EQ(ports.caret_shown[static_cast<std::size_t>(CaretField::kEditor)], true);
+}
+
+TEST_F(TickFixture, NewCaretOwnerRestartsThePhaseVisible) {
+    auto& owner = ports.owners[static_cast<std::size_t>(CaretField::kAssistant)];
+    owner = 1;
+    tick();
+    clock.advance(600ms);
+    tick();
+    ASSERT_FALSE(ticker.caret(CaretField::kAssistant).visible());
+    owner = 2;
+    EXPECT_EQ(tick(), clock.now() + 530ms);
+    EXPECT_TRUE(ticker.caret(CaretField::kAssistant).visible());
+    EXPECT_EQ(ports.caret_shown[0], true);
+    // Focus leaves while hidden: the caret shows and no blink wake follows.
+    clock.advance(600ms);
+    tick();
+    owner.reset();
+    EXPECT_FALSE(tick().has_value());
+    EXPECT_TRUE(ticker.caret(CaretField::kAssistant).visible());
+}
+
+TEST_F(TickFixture, StickyRepaintHoldsForHalfASecond) {
+    const Instant start = clock.now();
+    ports.sticky = {{true, start}, {true, std::nullopt}, {false, start}};
+    clock.advance(499ms + 999'999ns);
+    tick();
+    EXPECT_TRUE(ports.sticky[0].set) << "499 whole milliseconds keep it";
+    clock.advance(1ns);
+    tick();
+    EXPECT_FALSE(ports.sticky[0].set);
+    EXPECT_TRUE(ports.sticky[1].set) << "a flag without an instant is left alone";
+}
+
+TEST_F(TickFixture, WarmTickAllocatesNothing) {
+    ports.candidates[0] = clock.now() + 1ms;
+    ports.pulse_wanted = true;
+    ports.owners = {1, 2, 3, 4};
+    ports.unix_dues = {kWallMs - 1, kWallMs + 10, kWallMs + 20};
+    ports.minute = kWallMs / 60'000;
+    ports.job_dues = {kWallMs - 1, kWallMs + 1, std::nullopt, kWallMs + 3};
+    ports.sticky = {{true, clock.now()}};
+    tick();
+    allocations = 0;
+    counting = true;
+    for (int wake = 0; wake < 100; ++wake) {
+        ports.redraws.clear();
+        clock.advance(7ms);
+        tick(wake % 2 == 0);
+    }
+    counting = false;
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(ports.pumps, 0);
+}
+
+}  // namespace
+}  // namespace velmar::protocol_client
