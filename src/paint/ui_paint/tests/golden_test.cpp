@@ -15,19 +15,11 @@
 
 using namespace velmar::ui_paint;
 using velmar::ui_paint::testing_fonts::fonts;
+using velmar::ui_paint::testing_fonts::shaped;
 
 namespace {
 
 constexpr int kWidth = 560, kHeight = 460;
-
-TextBuffer shaped(std::string_view text, float size = 13.0f, float line = 18.0f, std::uint16_t weight = 400) {
-    TextBuffer buffer(size, line);
-    TextAttrs attrs;
-    attrs.weight = weight;
-    buffer.set_text(text, attrs);
-    buffer.shape(fonts());
-    return buffer;
-}
 
 class Scene : public testing::Test {
 protected:

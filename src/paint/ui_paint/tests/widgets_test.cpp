@@ -9,15 +9,9 @@ using velmar::test_support::PaintOp;
 using velmar::test_support::RecordingSink;
 using Kind = PaintOp::Kind;
 using velmar::ui_paint::testing_fonts::fonts;
+using velmar::ui_paint::testing_fonts::shaped;
 
 namespace {
-
-TextBuffer shaped(std::string_view text) {
-    TextBuffer buffer(13, 18);
-    buffer.set_text(text, TextAttrs{});
-    buffer.shape(fonts());
-    return buffer;
-}
 
 Theme dark_theme() {
     Palette palette = Theme::light_palette();

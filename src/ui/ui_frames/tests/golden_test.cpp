@@ -18,20 +18,12 @@ using namespace velmar::ui_frames;
 using namespace velmar::ui_paint;
 namespace gl_test = velmar::gl_test;
 using velmar::ui_paint::testing_fonts::fonts;
+using velmar::ui_paint::testing_fonts::shaped;
 
 namespace {
 
 constexpr int kWidth = 520, kHeight = 320;
 constexpr Rect kHost{0, 0, kWidth, kHeight};
-
-TextBuffer shaped(std::string_view text, float size = 13.0f, float line = 18.0f, std::uint16_t weight = 400) {
-    TextBuffer buffer(size, line);
-    TextAttrs attrs;
-    attrs.weight = weight;
-    buffer.set_text(text, attrs);
-    buffer.shape(fonts());
-    return buffer;
-}
 
 class Golden : public testing::Test {
 protected:
