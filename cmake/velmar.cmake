@@ -7,13 +7,6 @@ function(velmar_light_test_flags target)
   endif()
 endfunction()
 
-# A test program: light flags, and GoogleTest's headers (seconds of parsing in every test source)
-# precompiled once a program.
-function(velmar_test_program target)
-  velmar_light_test_flags(${target})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-endfunction()
-
 # velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
@@ -38,7 +31,7 @@ function(velmar_component target)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    velmar_test_program(${target}_tests)
+    velmar_light_test_flags(${target}_tests)
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data"
         ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen")
