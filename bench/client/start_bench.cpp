@@ -98,7 +98,7 @@ namespace {
 // The App's own initialisation over the mock arms, without a window or a renderer: the part of
 // start-up the App adds on top of the shell's window and GPU.
 void BM_AppInitMock(benchmark::State& state) {
-    using namespace velmar::protocol_client;
+    using namespace velmar::velmar_client;
     InitHooks hooks;
     hooks.lookup = [](const char* name) -> std::optional<std::string> {
         if (std::string_view(name) == "VELMAR_LIVE") return "0";

@@ -15,7 +15,7 @@
 
 namespace velmar::test_support {
 
-using protocol_client::Fonts;
+using velmar_client::Fonts;
 
 // Names the calls in order ("metrics", "scale", "fonts", "theme 1", ...).
 struct CallLog {
@@ -23,14 +23,14 @@ struct CallLog {
     void add(std::string call) { calls.push_back(std::move(call)); }
 };
 
-class FakeViewer final : public protocol_client::ViewerPort {
+class FakeViewer final : public velmar_client::ViewerPort {
 public:
     explicit FakeViewer(CallLog& log) : log_(log) {}
-    void set_metrics(const protocol_client::ViewerMetrics& metrics) override {
+    void set_metrics(const velmar_client::ViewerMetrics& metrics) override {
         last_metrics = metrics;
         log_.add("metrics");
     }
-    void set_text_scale(const protocol_client::TextScale& scale) override {
+    void set_text_scale(const velmar_client::TextScale& scale) override {
         last_scale = scale;
         log_.add("scale");
     }
@@ -45,7 +45,7 @@ public:
         grid_on = true;
         log_.add("grid");
     }
-    bool set_clocks(std::span<const protocol_client::ClockRow> rows) override {
+    bool set_clocks(std::span<const velmar_client::ClockRow> rows) override {
         const bool changed = !std::equal(rows.begin(), rows.end(), clocks.begin(), clocks.end());
         clocks.assign(rows.begin(), rows.end());
         return changed;
@@ -57,11 +57,11 @@ public:
         return changed;
     }
 
-    protocol_client::ViewerMetrics last_metrics{};
-    protocol_client::TextScale last_scale{};
+    velmar_client::ViewerMetrics last_metrics{};
+    velmar_client::TextScale last_scale{};
     std::uint64_t theme = 0;
     bool grid_on = false;
-    std::vector<protocol_client::ClockRow> clocks;
+    std::vector<velmar_client::ClockRow> clocks;
     std::string status;
     std::uint8_t status_tone = 0;
 
@@ -69,7 +69,7 @@ private:
     CallLog& log_;
 };
 
-class FakeDeck final : public protocol_client::DeckPort {
+class FakeDeck final : public velmar_client::DeckPort {
 public:
     explicit FakeDeck(CallLog& log) : log_(log) {}
     void relayout_fonts(const Fonts&) override { log_.add("deck fonts"); }
@@ -78,7 +78,7 @@ private:
     CallLog& log_;
 };
 
-class FakeHostedPane final : public protocol_client::HostedPanePort {
+class FakeHostedPane final : public velmar_client::HostedPanePort {
 public:
     explicit FakeHostedPane(CallLog& log) : log_(log) {}
     void select_look(std::uint64_t size, std::uint64_t font, bool reduced) override {
@@ -91,7 +91,7 @@ private:
     CallLog& log_;
 };
 
-class FakeToolPane final : public protocol_client::ToolPanePort {
+class FakeToolPane final : public velmar_client::ToolPanePort {
 public:
     explicit FakeToolPane(CallLog& log) : log_(log) {}
     void relayout_fonts(const Fonts&) override { log_.add("tool fonts"); }
@@ -100,9 +100,9 @@ private:
     CallLog& log_;
 };
 
-class FakePersistHost final : public protocol_client::PersistHostPort {
+class FakePersistHost final : public velmar_client::PersistHostPort {
 public:
-    protocol_client::WorkspaceLook workspace_look() const override { return record; }
+    velmar_client::WorkspaceLook workspace_look() const override { return record; }
     void record_look(std::string_view size, std::string_view font, std::string_view motion) override {
         looks.push_back(std::string(size) + "/" + std::string(font) + "/" + std::string(motion));
     }
@@ -117,12 +117,12 @@ public:
     std::optional<std::chrono::steady_clock::time_point> deadline;
     int quits = 0;
 
-    protocol_client::WorkspaceLook record;
+    velmar_client::WorkspaceLook record;
     std::vector<std::string> looks, themes;
 };
 
 // The environment as a fixed table of variables.
-inline protocol_client::Lookup lookup_from(std::map<std::string, std::string> variables) {
+inline velmar_client::Lookup lookup_from(std::map<std::string, std::string> variables) {
     return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
         const auto found = variables.find(name);
         if (found == variables.end()) return std::nullopt;

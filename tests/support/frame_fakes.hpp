@@ -12,31 +12,31 @@
 
 namespace velmar::test_support {
 
-class FakeTickPorts final : public protocol_client::TickPorts {
+class FakeTickPorts final : public velmar_client::TickPorts {
 public:
-    using CaretField = protocol_client::CaretField;
-    using RedrawTarget = protocol_client::RedrawTarget;
+    using CaretField = velmar_client::CaretField;
+    using RedrawTarget = velmar_client::RedrawTarget;
 
     FakeTickPorts() { redraws.reserve(64); }
 
-    protocol_client::FoldCandidates candidates{};
+    velmar_client::FoldCandidates candidates{};
     bool preview = false;
     bool pulse_wanted = false;
     std::array<std::optional<std::int64_t>, 3> unix_dues{};
     std::optional<std::uint64_t> minute;
-    std::array<std::optional<std::int64_t>, protocol_client::kServiceJobCount> job_dues{};
-    std::array<std::optional<std::uint64_t>, protocol_client::kCaretFieldCount> owners{};
-    std::vector<protocol_client::StickyRepaint> sticky;
+    std::array<std::optional<std::int64_t>, velmar_client::kServiceJobCount> job_dues{};
+    std::array<std::optional<std::uint64_t>, velmar_client::kCaretFieldCount> owners{};
+    std::vector<velmar_client::StickyRepaint> sticky;
 
     int pumps = 0;
     int pulses = 0;
-    std::array<int, protocol_client::kServiceJobCount> jobs_scheduled{};
-    std::array<std::optional<bool>, protocol_client::kCaretFieldCount> caret_shown{};
+    std::array<int, velmar_client::kServiceJobCount> jobs_scheduled{};
+    std::array<std::optional<bool>, velmar_client::kCaretFieldCount> caret_shown{};
     std::vector<std::pair<RedrawTarget, std::string_view>> redraws;
     // Set to empty the candidates when the pump runs, as a pump that drained everything would.
     bool pump_clears = false;
 
-    protocol_client::FoldCandidates fold_candidates(protocol_client::Instant, std::chrono::nanoseconds) override {
+    velmar_client::FoldCandidates fold_candidates(velmar_client::Instant, std::chrono::nanoseconds) override {
         return candidates;
     }
     void pump() override {
@@ -47,17 +47,17 @@ public:
     bool preview_pending() override { return preview; }
     bool wants_pulse() override { return pulse_wanted; }
     void pulse_fired() override { ++pulses; }
-    std::optional<std::int64_t> unix_due(protocol_client::UnixTimer timer) override {
+    std::optional<std::int64_t> unix_due(velmar_client::UnixTimer timer) override {
         return unix_dues[static_cast<std::size_t>(timer)];
     }
     std::optional<std::uint64_t> clocks_minute() override { return minute; }
-    std::optional<std::int64_t> job_due(protocol_client::ServiceJob job) override {
+    std::optional<std::int64_t> job_due(velmar_client::ServiceJob job) override {
         return job_dues[static_cast<std::size_t>(job)];
     }
-    void schedule_job(protocol_client::ServiceJob job) override { ++jobs_scheduled[static_cast<std::size_t>(job)]; }
+    void schedule_job(velmar_client::ServiceJob job) override { ++jobs_scheduled[static_cast<std::size_t>(job)]; }
     std::optional<std::uint64_t> caret_owner(CaretField field) override { return owners[static_cast<std::size_t>(field)]; }
     void show_caret(CaretField field, bool visible) override { caret_shown[static_cast<std::size_t>(field)] = visible; }
-    std::span<protocol_client::StickyRepaint> sticky_repaints() override { return sticky; }
+    std::span<velmar_client::StickyRepaint> sticky_repaints() override { return sticky; }
 };
 
 }  // namespace velmar::test_support

@@ -6,7 +6,7 @@
 #include "access/access/rows.hpp"
 #include "base/unicode.hpp"
 
-namespace velmar::protocol_access {
+namespace velmar::velmar_access {
 namespace {
 
 using access::AccessError;
@@ -369,4 +369,4 @@ RequestId AccessMock::set_visibility(const ResourceKey& resource, GeneralAccess 
     return done(request);
 }
 
-}  // namespace velmar::protocol_access
+}  // namespace velmar::velmar_access

@@ -17,7 +17,7 @@
 #include "access/access/model.hpp"
 #include "access/principals/principal.hpp"
 
-namespace velmar::protocol_access {
+namespace velmar::velmar_access {
 
 using access::AccessLevel;
 using access::AccessUpdate;
@@ -118,4 +118,4 @@ private:
     bool item_dirty_ = false;
 };
 
-}  // namespace velmar::protocol_access
+}  // namespace velmar::velmar_access

@@ -9,7 +9,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 
-namespace velmar::protocol_seam {
+namespace velmar::data_seam {
 
 using agentdata::JobId;
 using agentdata::JobOutcome;
@@ -50,4 +50,4 @@ public:
     virtual bool is_busy() const = 0;
 };
 
-}  // namespace velmar::protocol_seam
+}  // namespace velmar::data_seam

@@ -5,7 +5,7 @@
 #include "agentdata/agentdata/mock/mock_database.hpp"
 #include "agentdata/data_seam/data_backend.hpp"
 
-namespace velmar::protocol_seam {
+namespace velmar::data_seam {
 
 class MockBackend final : public DataBackend {
 public:
@@ -41,4 +41,4 @@ private:
     agentdata::MockDatabase database_;
 };
 
-}  // namespace velmar::protocol_seam
+}  // namespace velmar::data_seam

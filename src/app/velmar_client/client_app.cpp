@@ -16,7 +16,7 @@
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace ui = ui_shell_gfx;
 
@@ -371,4 +371,4 @@ std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
 
 void ClientApp::set_window_flags(WindowId, bool, bool) {}
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -20,7 +20,7 @@
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 using ui_shell_gfx::Instant;
 using ui_shell_gfx::WindowId;
@@ -111,4 +111,4 @@ private:
     bool quitting_ = false;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -18,7 +18,7 @@
 #define VELMAR_UAT_HOST "uat.velmar.internal"
 #endif
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -160,4 +160,4 @@ std::string data_request_key(std::optional<std::string_view> compact_json) {
     return fmt::format("/data/{:016x}", fnv1a64(compact_json.value_or(std::string_view{})));
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 // Built-in hosts of the two named environments; set at configure time (VELMAR_PROD_HOST,
 // VELMAR_UAT_HOST). Other names use the loopback host on port 8081.
@@ -33,4 +33,4 @@ std::expected<void, std::string> check_endpoint_overrides();
 std::string data_request_key(std::optional<std::string_view> compact_json);
 std::uint64_t fnv1a64(std::string_view bytes) noexcept;
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

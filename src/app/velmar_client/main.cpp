@@ -11,7 +11,7 @@
 
 int main() {
     using namespace velmar;
-    using namespace velmar::protocol_client;
+    using namespace velmar::velmar_client;
     LoggingStarted logging = init_logging();
     if (log::enabled(log::Level::kWarn, "velmar_client"))
         log::warn("velmar_client", "velmar-client 0.2.3 (UAT) -- logging to {}", logging.folder.string());

@@ -8,7 +8,7 @@
 #include "base/env.hpp"
 #include "base/unicode.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -123,4 +123,4 @@ std::array<ViewMark, 5> view_marks(bool grid, ViewerFlags flags) {
     return {{{!grid, true}, {grid, true}, {flags.auto_rotate, !grid}, {flags.curve, !grid}, {flags.name_labels, true}}};
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct RendererSettings {
     std::optional<double> fixed_step;        // ms; golden runs only
@@ -72,4 +72,4 @@ struct ViewerFlags {
 };
 std::array<ViewMark, 5> view_marks(bool grid, ViewerFlags flags);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -13,7 +13,7 @@
 #include "platform/system.hpp"
 #include "shell/ui_shell/thread_counts.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -90,4 +90,4 @@ void refuse_start(int code, std::string message) { refuse_start_str(code, messag
 
 void stop_invalid_replay(std::string_view error) { refuse_start(1, fmt::format("invalid HTTP replay: {}", error)); }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -12,7 +12,7 @@
 #include "platform/window.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 inline constexpr std::string_view kMainWindowTitle = "dashboard — 3D previews, flat 1:1 docking";
 inline constexpr std::string_view kVersionBanner = "velmar-client 0.2.3 (UAT) -- logging to {}";
@@ -46,4 +46,4 @@ std::shared_ptr<ui_shell::WorkerPool> start_ctl_pool(ui_shell::WakeHook wake);
 [[noreturn]] void refuse_start_str(int code, std::string_view message);
 [[noreturn]] void stop_invalid_replay(std::string_view error);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

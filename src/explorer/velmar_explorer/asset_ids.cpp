@@ -5,7 +5,7 @@
 #include "base/json/reader.hpp"
 #include "base/log.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 constexpr std::string_view kLogTarget = "velmar_explorer::machine";
@@ -136,4 +136,4 @@ std::string user_label(const std::unordered_map<std::uint64_t, std::string>& dir
     return fmt::format("user:{}", user);
 }
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

@@ -13,7 +13,7 @@
 #include "base/json/value.hpp"
 #include "explorer/velmar_explorer/tool_catalogue.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 
 // "agent/SYSTEM/<name>" for agents and specialists, the bare name for roles and skills, a kind
 // prefix for the others; nothing for a word outside the nine capability kinds.
@@ -35,4 +35,4 @@ std::optional<std::string> pretty_json(const json::Value& value);
 // The directory's display name, else "user:<id>".
 std::string user_label(const std::unordered_map<std::uint64_t, std::string>& directory, std::uint64_t user);
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

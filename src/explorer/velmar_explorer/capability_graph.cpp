@@ -14,7 +14,7 @@
 #include "explorer/velmar_explorer/asset_ids.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 using protocol::CapabilityAsset;
@@ -476,4 +476,4 @@ explorer::ExplorerModel build_capability_graph(std::span<const protocol::Capabil
     return explorer::ExplorerModel::build(std::move(lists.nodes), std::move(lists.edges));
 }
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

@@ -16,7 +16,7 @@
 #include "explorer/velmar_explorer/tool_catalogue.hpp"
 #include "net/protocol/records/asset_records.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 
 // The explorer's node and edge records; the builder sets `badge` to the owner ("SYSTEM") of
 // agent and specialist nodes.
@@ -46,4 +46,4 @@ std::string tool_folder(std::string_view name);
 // The card title of a non-role, non-skill asset: its last segment's "-" pieces capitalised.
 std::string title_words(std::string_view name);
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

@@ -5,7 +5,7 @@
 #include "base/json/reader.hpp"
 #include "net/protocol/records/asset_records.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 std::string string_member(const json::Value& object, std::string_view key) {
@@ -112,4 +112,4 @@ ToolDetail tool_detail(const ToolEntry& entry) {
     return detail;
 }
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

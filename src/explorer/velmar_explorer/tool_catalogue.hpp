@@ -13,7 +13,7 @@
 
 #include "base/json/value.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 
 struct ToolProperty {
     std::string name;
@@ -53,4 +53,4 @@ std::expected<ToolCatalogue, std::string> parse_tool_catalogue(std::string_view 
 std::optional<ToolProperty> parse_tool_property(const json::Value& item);
 ToolDetail tool_detail(const ToolEntry& entry);
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 using explorer::AppliesBoth;
@@ -131,4 +131,4 @@ std::vector<treechart::NodeStyle> behaviour_tree_styles() {
     return styles;
 }
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

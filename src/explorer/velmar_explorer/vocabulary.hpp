@@ -10,7 +10,7 @@
 #include "explorer/explorer/config.hpp"
 #include "ui/treechart/node_style.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 
 // Node kinds, by position in capability_explorer_config().kinds.
 enum CapabilityKind : explorer::KindId {
@@ -49,4 +49,4 @@ bool not_system_path(std::string_view path);
 explorer::EdgeKindSpec edge_kind(std::string_view key, std::string_view outgoing, std::string_view incoming,
                                  bool dashed, bool deep, bool from_configuration, bool spine);
 
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

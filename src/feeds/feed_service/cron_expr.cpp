@@ -11,7 +11,7 @@
 #include "base/unicode.hpp"
 #include "feeds/feed_service/publication.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -187,4 +187,4 @@ std::expected<void, std::string> check_schedule_only(const NewSubscription& requ
     return {};
 }
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

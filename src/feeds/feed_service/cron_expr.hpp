@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 
 struct NewSubscription;
 
@@ -49,4 +49,4 @@ inline constexpr std::string_view kScheduleOnlyError =
 // text, even an empty one, passes: its validity is CronExpr::parse's concern.
 std::expected<void, std::string> check_schedule_only(const NewSubscription& request);
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

@@ -1,6 +1,6 @@
 #include "feeds/feed_service/detail_text.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 
 std::string clip_detail(std::string_view text) {
     std::size_t characters = 0;
@@ -13,4 +13,4 @@ std::string clip_detail(std::string_view text) {
     return std::string(text);
 }
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

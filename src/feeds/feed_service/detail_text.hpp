@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 
 inline constexpr std::size_t kDetailLimit = 200;  // characters, not bytes
 
@@ -12,4 +12,4 @@ inline constexpr std::size_t kDetailLimit = 200;  // characters, not bytes
 // followed by "…".
 std::string clip_detail(std::string_view text);
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

@@ -7,7 +7,7 @@
 #include "net/pipeline/notification_decode.hpp"
 #include "net/pipeline/scheduled.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 constexpr std::string_view kNotANotification = "the frame is not an event notification";
@@ -90,4 +90,4 @@ PublicationComparison compare_publications(FeedFire previous, FeedFire current) 
                                  previous.time, current.time};
 }
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

@@ -21,7 +21,7 @@
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "net/protocol/records/notification.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 
 using dataview::DataViewSpec;
 using dataview::FeedAddress;
@@ -105,4 +105,4 @@ std::expected<PublicationComparison, std::string> compare_publications(StoredEve
                                                                        const DocumentDecoder& decode_document);
 PublicationComparison compare_publications(FeedFire previous, FeedFire current);
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

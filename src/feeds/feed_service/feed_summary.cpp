@@ -2,7 +2,7 @@
 
 #include "feeds/feed_service/cron_expr.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 void append_names(std::string& out, std::span<const dataview::FieldSpec> fields, std::string_view separator) {
@@ -61,4 +61,4 @@ std::vector<std::reference_wrapper<const FeedEntry>> signals_on_channel(std::spa
     return signals;
 }
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

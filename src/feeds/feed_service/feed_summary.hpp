@@ -9,7 +9,7 @@
 
 #include "feeds/feed_service/publication.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 
 // "Pivot · Fund × Month · PnL, Risk", "Tree · Fund › Book · Exposure", "Tree": the kind, the
 // groupings and the value fields, each field by its display name; empty parts are left out.
@@ -27,4 +27,4 @@ const FeedEntry* find_feed_row(std::span<const FeedEntry> entries, std::string_v
 std::vector<std::reference_wrapper<const FeedEntry>> signals_on_channel(std::span<const FeedEntry> entries,
                                                                         std::string_view channel);
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

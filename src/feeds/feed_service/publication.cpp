@@ -7,7 +7,7 @@
 #include "feeds/feed_service/detail_text.hpp"
 #include "net/session/rest.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 constexpr std::string_view kLog = "velmar_wire";
@@ -118,4 +118,4 @@ std::expected<std::string_view, FeedError> feed_rest_outcome(const session::Rest
     return std::unexpected(FeedError{FeedError::Kind::kUnavailable, {}});
 }
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

@@ -20,7 +20,7 @@ namespace velmar::session {
 struct RestReply;
 }
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 
 using dataview::DataViewSpec;
 using dataview::FeedAddress;
@@ -124,4 +124,4 @@ std::string debug_text(const FeedError& error);     // "Rejected(\"bad cron\")",
 // A feed job's reply: its body (a view into `reply`) for a 2xx text reply, else the error.
 std::expected<std::string_view, FeedError> feed_rest_outcome(const session::RestReply& reply);
 
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

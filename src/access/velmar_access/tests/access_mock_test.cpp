@@ -6,7 +6,7 @@
 
 #include "access/principals/directory.hpp"
 
-namespace velmar::protocol_access {
+namespace velmar::velmar_access {
 namespace {
 
 using access::AccessError;
@@ -264,4 +264,4 @@ TEST(AccessMockPermissions, NonAdministratorsNeedOwnershipOrManagement) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_access
+}  // namespace velmar::velmar_access

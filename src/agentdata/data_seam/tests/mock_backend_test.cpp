@@ -3,7 +3,7 @@
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "base/clock.hpp"
 
-namespace velmar::protocol_seam {
+namespace velmar::data_seam {
 namespace {
 
 TEST(MockBackend, AnswersThroughTheInterfaceAtTheNextPump) {
@@ -30,4 +30,4 @@ TEST(MockBackend, AnswersThroughTheInterfaceAtTheNextPump) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_seam
+}  // namespace velmar::data_seam

@@ -11,7 +11,7 @@
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::uint64_t App::create_window(const SatelliteSpec& spec, float scale) {
     return number;
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -27,7 +27,7 @@ class PerfHud;
 class RenderHandle;
 }  // namespace velmar::ui_shell_gfx
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 class RpcSlot;
 
@@ -147,4 +147,4 @@ public:
     std::string demo_today;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 std::string debug_form(const RequestId& id, bool hex) {
     return hex ? fmt::format("RequestId({:x})", id.value) : fmt::format("RequestId({})", id.value);
@@ -29,4 +29,4 @@ std::string debug_form(const DashboardInfo& info, bool alternate) {
                        info.selected);
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

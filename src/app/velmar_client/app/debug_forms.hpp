@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct RequestId {
     std::uint64_t value = 0;
@@ -41,4 +41,4 @@ std::string debug_form(const DashboardRef& reference);
 // `alternate`: each field on its own indented line.
 std::string debug_form(const DashboardInfo& info, bool alternate = false);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -6,7 +6,7 @@
 #include "base/panic.hpp"
 #include "platform/fonts.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 void install_font_choice(platform::FontSystem& fonts, std::uint64_t font) {
     const FontChoice& choice = kFontChoices[std::min<std::uint64_t>(font, 2)];
@@ -125,4 +125,4 @@ void App::set_theme(std::uint64_t index, std::string_view reason) {
         if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

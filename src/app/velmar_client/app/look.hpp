@@ -13,7 +13,7 @@ namespace velmar::platform {
 class FontSystem;
 }
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct LookCell {
     std::uint64_t ui_size = 1;  // 0 small, 1 medium, 2 large
@@ -52,4 +52,4 @@ struct RestoredLook {
 struct WorkspaceLook;
 RestoredLook restored_look(const WorkspaceLook& record);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::vector<NodeKindStyle> bt_node_palette() {
     return palette;
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

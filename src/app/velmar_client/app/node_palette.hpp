@@ -6,7 +6,7 @@
 
 #include "paint/ui_paint/colour.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct NodeKindStyle {
     std::string_view key;
@@ -18,4 +18,4 @@ struct NodeKindStyle {
 // The seventeen built-in kinds, in the chart's order.
 std::vector<NodeKindStyle> bt_node_palette();
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -19,7 +19,7 @@ namespace velmar::platform {
 class FontSystem;
 }
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 using Fonts = std::shared_ptr<platform::FontSystem>;
 using TextScale = std::array<float, 24>;
@@ -87,4 +87,4 @@ public:
     virtual void request_quit() = 0;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

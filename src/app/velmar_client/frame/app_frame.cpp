@@ -5,7 +5,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "base/log.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop)
     : app_(app), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
@@ -97,4 +97,4 @@ bool AppFrame::has_persist_host() { return app_.persist_host != nullptr; }
 
 WindowKind AppFrame::window_kind(std::uint64_t window) { return window == root_window_ ? WindowKind::kRoot : WindowKind::kUnknown; }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

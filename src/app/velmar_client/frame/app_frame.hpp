@@ -13,7 +13,7 @@
 #include "app/velmar_client/frame/tick.hpp"
 #include "app/velmar_client/frame/wake.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 class App;
 
@@ -100,4 +100,4 @@ private:
     bool pump_wanted_ = false;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool CaretBlink::stop() {
     return changed;
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

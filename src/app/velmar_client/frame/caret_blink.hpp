@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 class CaretBlink {
 public:
@@ -27,4 +27,4 @@ private:
     bool visible_ = true;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

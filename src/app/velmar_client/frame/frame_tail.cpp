@@ -2,7 +2,7 @@
 
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 FrameTailOutcome settle_frame_tail(const FrameRecord& record, std::uint8_t present_code,
                                    std::chrono::steady_clock::time_point now, bool has_deck, bool viewer_backlog) {
@@ -36,4 +36,4 @@ void mark_frame_tail(const FrameTailOutcome& outcome) {
     if (outcome.backlog_mark) ui_shell::perf_mark("live.viewer.render_backlog", 1);
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 // The record a window's frame opens when it is built and the render notices fill in.
 struct FrameRecord {
@@ -35,4 +35,4 @@ FrameTailOutcome settle_frame_tail(const FrameRecord& record, std::uint8_t prese
 // Records the outcome's marks.
 void mark_frame_tail(const FrameTailOutcome& outcome);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -3,7 +3,7 @@
 #include <date/tz.h>
 #include <fmt/format.h>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -96,4 +96,4 @@ LocalDate MarketClockBoard::local_date(std::chrono::system_clock::time_point now
             static_cast<std::uint8_t>(static_cast<unsigned>(ymd.day()))};
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

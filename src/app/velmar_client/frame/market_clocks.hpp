@@ -13,7 +13,7 @@ namespace date {
 class time_zone;
 }
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct ClockSession {
     std::uint32_t start = 0, end = 0;  // minutes of the local day, end exclusive
@@ -60,4 +60,4 @@ private:
     const date::time_zone* system_zone_ = nullptr;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

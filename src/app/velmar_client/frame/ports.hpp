@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 using Instant = std::chrono::steady_clock::time_point;
 using OptionalInstant = std::optional<Instant>;
@@ -60,4 +60,4 @@ public:
     virtual std::span<StickyRepaint> sticky_repaints() = 0;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

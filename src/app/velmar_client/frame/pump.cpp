@@ -3,7 +3,7 @@
 #include "base/clock.hpp"
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 Pump::Pump(const Clock& clock, std::size_t selected_clock) : clock_(clock), selected_clock_(selected_clock) {}
 
@@ -76,4 +76,4 @@ void Pump::refresh_clocks(PumpPorts& ports) {
     if (ports.set_clocks(rows)) ports.redraw(RedrawTarget::kRoot, "damage");
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -16,7 +16,7 @@ namespace velmar {
 class Clock;
 }
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 // The slots whose pump the drain times, in its order.
 enum class PumpedSlot : std::uint8_t { kHub = 0, kAgent, kAsset, kData };
@@ -70,4 +70,4 @@ private:
     std::optional<LocalDate> date_memo_;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

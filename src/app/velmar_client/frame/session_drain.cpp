@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -72,4 +72,4 @@ void SessionDrain::refresh_chip(DeliveryPorts& ports, std::string_view env_name)
     if (ports.set_connection_status(chip.text, "globe", chip.tone)) ports.damage_root();
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -13,7 +13,7 @@
 
 #include "net/session/session.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct StatusMock {
     bool operator==(const StatusMock&) const = default;
@@ -77,4 +77,4 @@ private:
     std::optional<SessionStatus> shown_;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -3,7 +3,7 @@
 #include "base/clock.hpp"
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -148,4 +148,4 @@ void FrameTicker::blink_carets(Instant now, bool free, OptionalInstant& wake, Ti
     }
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

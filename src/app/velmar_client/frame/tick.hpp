@@ -19,7 +19,7 @@ namespace velmar {
 class Clock;
 }
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 inline constexpr std::chrono::nanoseconds kDefaultFramePeriod{16'667'000};
 inline constexpr std::chrono::nanoseconds kPulsePeriod{530'000'000};
@@ -67,4 +67,4 @@ private:
     std::array<CaretBlink, kCaretFieldCount> blinks_{};
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

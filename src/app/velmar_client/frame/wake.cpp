@@ -1,6 +1,6 @@
 #include "app/velmar_client/frame/wake.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 std::string_view wake_source_name(WakeSource source) {
     constexpr std::string_view kNames[] = {"quit", "data", "pump", "rest", "socket", "users", "cut", "notice"};
@@ -58,4 +58,4 @@ void on_close_requested(WakePorts& ports, std::uint64_t window) {
     }
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 enum class WakeSource : std::uint8_t { kQuit = 0, kData, kPump, kRest, kSocket, kUsers, kCut, kNotice };
 std::string_view wake_source_name(WakeSource source);
@@ -46,4 +46,4 @@ void on_close_requested(WakePorts& ports, std::uint64_t window);
 // With a persistence host the quit flow decides when to exit; without one the loop ends now.
 void request_root_close(WakePorts& ports);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

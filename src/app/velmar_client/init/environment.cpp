@@ -12,7 +12,7 @@
 #include "net/session/text.hpp"
 #include "ui/ui_dates/civil_date.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::string clock_date_digits() {
     return fmt::format("{:04}{:02}{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

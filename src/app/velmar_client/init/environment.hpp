@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 inline constexpr std::string_view kDefaultEnvironment = "UAT";
 
@@ -83,4 +83,4 @@ struct DemoToday {
 DemoToday demo_today_from(std::optional<std::string_view> text, std::string_view clock_digits);
 std::string clock_date_digits();  // the local date, "YYYYMMDD"
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -17,7 +17,7 @@
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     return seed;
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

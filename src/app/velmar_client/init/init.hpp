@@ -12,7 +12,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct InitHooks {
     Lookup lookup = process_environment();
@@ -57,4 +57,4 @@ std::uint64_t root_window_cell();
 // The one line of a step whose neighbour is not built yet.
 std::string not_built_line(std::string_view what);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -11,7 +11,7 @@
 #include "base/unicode.hpp"
 #include "net/session/text.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -196,4 +196,4 @@ ViewerMetrics viewer_metrics(std::uint64_t ui_size) {
     return metrics;
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

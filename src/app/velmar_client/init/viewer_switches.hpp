@@ -12,7 +12,7 @@
 
 #include "app/velmar_client/settings.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 using Lookup = std::function<std::optional<std::string>(const char* name)>;
 Lookup process_environment();
@@ -58,4 +58,4 @@ DriverSwitches read_driver_switches(const Lookup& lookup, Lines& lines);
 using ViewerMetrics = std::array<float, 42>;
 ViewerMetrics viewer_metrics(std::uint64_t ui_size);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

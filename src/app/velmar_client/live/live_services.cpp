@@ -8,7 +8,7 @@
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInpu
     return live;
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

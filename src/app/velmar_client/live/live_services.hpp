@@ -20,7 +20,7 @@ namespace velmar::ui_shell {
 class WorkerPool;
 }
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 // A live slot's pump work, submitted to the "ctl" pool under the slot's component tag.
 class PumpJob {
@@ -84,4 +84,4 @@ struct LiveSwapInput {
 std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInput& input,
                                                               const std::function<void(const std::string&)>& say);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -7,7 +7,7 @@
 
 #include "base/json/value.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::optional<std::string> Router::report_undeclared(const RouteResult& result) 
                        result.undeclared.size(), quoted_list(channels));
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

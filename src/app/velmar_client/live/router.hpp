@@ -13,7 +13,7 @@
 
 #include "net/session/session.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 struct RouteResult {
     struct Undeclared {
@@ -60,4 +60,4 @@ struct LaneIndices {
     std::size_t dashboard = 0, hub = 0, agent = 0, team = 0, wire = 0, asset = 0, data = 0, rpc = 0;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

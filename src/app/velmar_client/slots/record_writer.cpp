@@ -15,7 +15,7 @@
 #include "net/session/rest.hpp"
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 using dashboard_persist::DashboardUserState;
 
@@ -105,4 +105,4 @@ bool RecordWriter::take_failed() const {
     return std::exchange(state_->failed, false);
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

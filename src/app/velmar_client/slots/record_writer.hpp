@@ -17,7 +17,7 @@
 #include "base/atomic_file.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 class RecordWriter {
 public:
@@ -43,4 +43,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -13,7 +13,7 @@
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -255,4 +255,4 @@ bool RpcSlot::send_reply(const std::pair<std::string, std::string>& reply) const
     return true;
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

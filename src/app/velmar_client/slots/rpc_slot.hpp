@@ -25,7 +25,7 @@ struct DataViewSpec;
 struct FeedAddress;
 }  // namespace velmar::dataview
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 // One view of an open dashboard as the answers see it.
 struct RpcView {
@@ -97,4 +97,4 @@ private:
     std::uint64_t dropped_in_storm_ = 0;  // 0 outside a storm
 };
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

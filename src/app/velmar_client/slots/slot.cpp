@@ -4,7 +4,7 @@
 
 #include "base/panic.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 SlotKind slot_kind(FedSlot slot) {
     static constexpr std::array<SlotKind, 5> kKinds = {SlotKind::kAgent, SlotKind::kAsset, SlotKind::kTeam,
@@ -44,4 +44,4 @@ void conflicting_borrow(std::string_view operation, bool writing) {
 
 }  // namespace slot_detail
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -15,7 +15,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 // The slots that go live one by one after the hub, in swap order.
 enum class FedSlot : std::uint8_t { kAgent = 0, kAsset, kTeam, kData, kWire };
@@ -97,4 +97,4 @@ SlotHandle<Backend> make_slot(FeedArm arm, std::unique_ptr<Backend> backend) {
     return std::make_shared<SlotCell<SlotRecord<Backend>>>(SlotRecord<Backend>{arm, std::move(backend), false});
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

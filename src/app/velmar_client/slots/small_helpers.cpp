@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::optional<std::filesystem::path> resolve_path_leniently(const std::filesyste
     }
 }
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 
 // One frame time split into the dashboard's and the overlays' shares, in milliseconds.
 struct FrameTiming {
@@ -19,4 +19,4 @@ std::string format_opt_pair(const FrameTiming& timing);
 // be created be compared with folders that exist.
 std::optional<std::filesystem::path> resolve_path_leniently(const std::filesystem::path& path);
 
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

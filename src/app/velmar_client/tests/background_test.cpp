@@ -23,7 +23,7 @@ TEST(Background, ReadsBackAsTheDarkLooksSrgbColour) {
     ASSERT_TRUE(gpu) << gpu.error().message;
     ui_shell_gfx::WindowTarget& target = (*gpu)->first_target();
     ASSERT_TRUE((*gpu)->begin_frame(target));
-    const protocol_client::ClearColour colour = protocol_client::background_clear();
+    const velmar_client::ClearColour colour = velmar_client::background_clear();
     (*gpu)->clear(colour.red, colour.green, colour.blue, colour.alpha);
     const std::vector<std::uint8_t> pixels = (*gpu)->read_pixels(target);
     ASSERT_EQ(pixels.size(), 32u * 16u * 4u);

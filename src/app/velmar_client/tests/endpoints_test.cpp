@@ -2,7 +2,7 @@
 
 #include "app/velmar_client/endpoints.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 
 TEST(Endpoints, EnvironmentAndOverrides) {
     EXPECT_EQ(session_endpoint_from("UAT", std::nullopt), "wss://" + std::string(uat_host()) + "/chat");

@@ -5,7 +5,7 @@
 
 #include "app/velmar_client/init/environment.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 using Opt = std::optional<std::string_view>;
 
 TEST(ChooseEnvironment, LiveUnlessSwitchedOffAndNameFromVelmarEnv) {

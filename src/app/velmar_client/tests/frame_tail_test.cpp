@@ -3,7 +3,7 @@
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "shell/ui_shell/perf.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 using namespace std::chrono_literals;
@@ -53,4 +53,4 @@ TEST(FrameTail, AcquireFailuresRaiseTheMarkByTheReportedCount) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -23,7 +23,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 using namespace std::chrono_literals;
@@ -215,4 +215,4 @@ TEST_F(TickFixture, WarmTickAllocatesNothing) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -4,7 +4,7 @@
 
 #include "app/velmar_client/frame/wake.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 class FakeWakePorts final : public WakePorts {
@@ -88,4 +88,4 @@ TEST(OnCloseRequested, EachWindowKindClosesItsOwnContent) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

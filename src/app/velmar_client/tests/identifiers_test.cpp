@@ -6,7 +6,7 @@
 #include "app/velmar_client/app/debug_forms.hpp"
 #include "app/velmar_client/app/node_palette.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 
 TEST(NodePalette, SeventeenKindsWithSharedStyles) {
     const auto palette = bt_node_palette();

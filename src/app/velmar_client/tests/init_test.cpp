@@ -15,7 +15,7 @@
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/loopback_backend.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 using namespace velmar::test_support;
 using namespace std::chrono_literals;
 

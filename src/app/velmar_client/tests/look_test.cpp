@@ -6,7 +6,7 @@
 #include "base/panic.hpp"
 #include "tests/support/app_fakes.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 using namespace velmar::test_support;
 
 namespace {

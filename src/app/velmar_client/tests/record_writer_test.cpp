@@ -8,7 +8,7 @@
 
 #include "app/velmar_client/slots/record_writer.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 using dashboard_persist::DashboardUserState;
@@ -124,4 +124,4 @@ TEST_F(RecordWriterTest, OnlyTheNewestPendingRecordIsWrittenAndAPanicIsSurvived)
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -2,7 +2,7 @@
 
 #include "app/velmar_client/live/router.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 using session::SessionEvent;
@@ -127,4 +127,4 @@ TEST(Router, KeysAndTypesAreAddedOnceAndOutOfRangeIsIgnored) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -10,7 +10,7 @@
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 using namespace std::chrono_literals;
@@ -280,4 +280,4 @@ TEST(RpcReplies, OnlyOneJsonValueGoesOutOnTheSession) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -4,7 +4,7 @@
 
 #include "app/velmar_client/frame/session_drain.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 using session::SessionEvent;
@@ -111,4 +111,4 @@ TEST(SessionDrain, ChipChangesOnlyWithTheStatus) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -2,7 +2,7 @@
 
 #include "app/velmar_client/settings.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 using Text = std::optional<std::string_view>;
 
 TEST(RendererSettingsReader, EachSwitchKeepsItsOwnRule) {

@@ -3,7 +3,7 @@
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/panic.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,4 +44,4 @@ TEST(SlotRecord, DeadlineIsAFramePeriodAwayWhileWorkIsInFlight) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

@@ -3,7 +3,7 @@
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "tests/support/fixtures.hpp"
 
-namespace velmar::protocol_client {
+namespace velmar::velmar_client {
 namespace {
 
 TEST(FrameTimingCell, TwoDecimalsAndDashes) {
@@ -21,4 +21,4 @@ TEST(LenientPath, ResolvesTheExistingAncestorAndKeepsTheRest) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_client
+}  // namespace velmar::velmar_client

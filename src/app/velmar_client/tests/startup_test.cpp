@@ -4,7 +4,7 @@
 
 #include "app/velmar_client/startup.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 
 TEST(WindowSize, ParsesClampsAndFallsBack) {
     struct Case {

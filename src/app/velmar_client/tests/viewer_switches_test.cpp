@@ -4,7 +4,7 @@
 #include "app/velmar_client/init/viewer_switches.hpp"
 #include "tests/support/app_fakes.hpp"
 
-using namespace velmar::protocol_client;
+using namespace velmar::velmar_client;
 using velmar::test_support::lookup_from;
 
 TEST(RendererSwitches, RebuildCapAbAndGolden) {

@@ -2,8 +2,8 @@
 
 #include <fmt/core.h>
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 std::string debug_text(RequestId id) { return fmt::format("RequestId({})", id.value); }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -17,7 +17,7 @@
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 using dataview::DataSpec;
 using dataview::DataViewSpec;
@@ -134,4 +134,4 @@ public:
     void pump() override = 0;
 };
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -7,7 +7,7 @@
 
 #include <fmt/core.h>
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 using dataview::SortOrder;
 using dataview::WildcardTerm;
@@ -112,4 +112,4 @@ bool filter_keep(const dataview::WireFilter& filter, std::string_view text, std:
     return *wildcard_result && values_result;
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

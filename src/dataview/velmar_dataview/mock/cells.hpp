@@ -9,7 +9,7 @@
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/field_spec.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 using dataview::CellValue;
 using DataRow = dataview::CellMap;   // field id -> value, ids in byte order
@@ -38,4 +38,4 @@ bool term_matches(const dataview::WildcardTerm& term, std::string_view text);
 bool filter_keep(const dataview::WireFilter& filter, std::string_view text, std::string_view field,
                  std::vector<std::string>& warnings);
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

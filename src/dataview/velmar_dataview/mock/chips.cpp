@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 std::vector<FilterChip> filter_chips(const std::optional<dataview::WireFilter>& filter, FieldRole role) {
     std::vector<FilterChip> chips;
@@ -41,4 +41,4 @@ std::size_t count_fields_with_flag(std::span<const FieldFlagMark> marks, std::ui
     return fields_with_flag(marks, flag).size();
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -10,7 +10,7 @@
 
 #include "dataview/dataview/spec/field_spec.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 enum class ChipKind : std::uint8_t { kFilter = 0, kLimit = 1, kHidden = 2 };
 enum class ChipSource : std::uint8_t { kWildcards = 0, kValues = 1, kLimit = 2 };
@@ -39,4 +39,4 @@ std::vector<std::pair<std::uint8_t, std::uint64_t>> fields_with_flag(std::span<c
                                                                     std::uint8_t flag);
 std::size_t count_fields_with_flag(std::span<const FieldFlagMark> marks, std::uint8_t flag);
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -13,7 +13,7 @@
 
 #include "base/utf8.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 using dataview::AggregationType;
 using dataview::PivotAnswer;
@@ -432,4 +432,4 @@ DataReply::Form mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> row
     return DataReply::Pivot{std::move(answer), std::move(warnings)};
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -11,7 +11,7 @@
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 // Tree form when the specification has no column groupings, pivot form otherwise; a field that
 // the first row lacks fails the request with one message per field and list.
@@ -28,4 +28,4 @@ std::string date_bucket(std::string_view text, const FieldSpec& field);
 // The column groupings' texts of a row joined with " / ".
 std::string pivot_key(const DataRow& row, const std::vector<FieldSpec>& column_groupings);
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

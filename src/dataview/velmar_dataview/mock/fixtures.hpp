@@ -13,7 +13,7 @@
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 
-namespace velmar::protocol_dataview::fixtures {
+namespace velmar::velmar_dataview::fixtures {
 
 // ---- Types, roles, fields, properties ------------------------------------------------------
 
@@ -89,4 +89,4 @@ std::array<std::string, 3> valuation_dates(std::string_view today);
 std::vector<DataRow> generate_rows(std::string_view type, const ResolvedProperties& resolved,
                                    std::string_view today);
 
-}  // namespace velmar::protocol_dataview::fixtures
+}  // namespace velmar::velmar_dataview::fixtures

@@ -1,6 +1,6 @@
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
 
-namespace velmar::protocol_dataview::fixtures {
+namespace velmar::velmar_dataview::fixtures {
 
 using dataview::ValueType;
 
@@ -165,4 +165,4 @@ std::string asset_class_of(std::string_view strategy_path) {
     return "Cash";
 }
 
-}  // namespace velmar::protocol_dataview::fixtures
+}  // namespace velmar::velmar_dataview::fixtures

@@ -5,7 +5,7 @@
 
 #include <fmt/core.h>
 
-namespace velmar::protocol_dataview::fixtures {
+namespace velmar::velmar_dataview::fixtures {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::vector<DataRow> generate_rows(std::string_view type, const ResolvedProperti
     return rows;
 }
 
-}  // namespace velmar::protocol_dataview::fixtures
+}  // namespace velmar::velmar_dataview::fixtures

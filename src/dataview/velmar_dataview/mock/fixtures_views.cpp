@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-namespace velmar::protocol_dataview::fixtures {
+namespace velmar::velmar_dataview::fixtures {
 
 using dataview::AggregationType;
 using dataview::PropertyValue;
@@ -203,4 +203,4 @@ std::expected<ResolvedProperties, std::vector<std::string>> check_properties(con
     return resolved;
 }
 
-}  // namespace velmar::protocol_dataview::fixtures
+}  // namespace velmar::velmar_dataview::fixtures

@@ -2,7 +2,7 @@
 
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::shared_ptr<const MockFixtures> MockFixtures::built_in() {
     return table;
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

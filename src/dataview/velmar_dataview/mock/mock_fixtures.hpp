@@ -12,7 +12,7 @@
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 class MockFixtures {
 public:
@@ -33,4 +33,4 @@ public:
     static std::shared_ptr<const MockFixtures> built_in();
 };
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

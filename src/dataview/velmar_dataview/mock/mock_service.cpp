@@ -7,7 +7,7 @@
 
 #include "dataview/velmar_dataview/mock/engine.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::vector<DataReply> MockService::take_replies() {
     return out;
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -20,7 +20,7 @@
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "dataview/velmar_dataview/mock/mock_fixtures.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 class MockService final : public DataServiceArm {
 public:
@@ -74,4 +74,4 @@ private:
 // The rows `copies` times over, copy 0 unchanged (see set_row_multiplier).
 std::vector<DataRow> multiply_rows(const std::vector<DataRow>& rows, std::uint64_t copies);
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 std::optional<ColumnSortKey> column_sort_key(const dataview::FieldSpec& column, std::size_t position) {
     if (!column.sort_order || column.sort_order->is(dataview::SortOrder::Known::kNone)) return std::nullopt;
@@ -27,4 +27,4 @@ std::vector<std::pair<std::string, dataview::SortOrder>> column_sort_keys(
     return out;
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -10,7 +10,7 @@
 
 #include "dataview/dataview/spec/field_spec.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 struct ColumnSortKey {
     std::size_t position = 0;       // index in its list, counting every column
@@ -26,4 +26,4 @@ std::optional<ColumnSortKey> column_sort_key(const dataview::FieldSpec& column, 
 std::vector<std::pair<std::string, dataview::SortOrder>> column_sort_keys(
     const std::vector<dataview::FieldSpec>& columns);
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

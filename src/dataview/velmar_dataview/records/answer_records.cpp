@@ -1,6 +1,6 @@
 #include "dataview/velmar_dataview/records/answer_records.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 json::Result<std::vector<NodeChild>> NodeChildrenForm::read(json::Reader& in) {
     if (auto ok = in.enter_object("a map of grouping value to node"); !ok) {
@@ -19,4 +19,4 @@ json::Result<std::vector<NodeChild>> NodeChildrenForm::read(json::Reader& in) {
     }
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -12,7 +12,7 @@
 #include "base/json/json.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 struct NodeChild;
 
@@ -98,4 +98,4 @@ constexpr auto json_fields(json::Tag<DataServiceResponseDto>) {
                         json::field("errors", &R::errors), json::field("metadata", &R::metadata));
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

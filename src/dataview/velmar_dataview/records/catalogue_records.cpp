@@ -1,6 +1,6 @@
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 ToolMeaning CallMcpToolResponseRest::meaning() const {
     if (timeout.value_or(false)) return ToolTimedOut{};
@@ -9,4 +9,4 @@ ToolMeaning CallMcpToolResponseRest::meaning() const {
     return ToolNoResponse{};
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

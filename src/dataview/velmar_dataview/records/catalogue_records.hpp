@@ -15,7 +15,7 @@
 #include "base/json/json.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 
 // Reads one whole document. Values of undeclared keys are checked but never count towards the
 // nesting limit, so a deep value the client ignores cannot refuse an answer.
@@ -138,4 +138,4 @@ constexpr auto json_fields(json::Tag<DefaultDataViewSpecsResponseDto>) {
         json::field("dataViewSpecs", &DefaultDataViewSpecsResponseDto::data_view_specs));
 }
 
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -6,7 +6,7 @@
 
 #include "dataview/velmar_dataview/mock/cells.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 namespace {
 
 using dataview::SortOrder;
@@ -148,4 +148,4 @@ TEST(FilterKeep, UninterpretableWildcardsWarnOnceAndLeaveTheValuesToDecide) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -3,7 +3,7 @@
 #include "dataview/velmar_dataview/mock/chips.hpp"
 #include "dataview/velmar_dataview/mock/sort_keys.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 namespace {
 
 using dataview::FieldSpec;
@@ -72,4 +72,4 @@ TEST(ColumnSortKeys, OrderBySortIndexThenPosition) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -5,7 +5,7 @@
 
 #include "dataview/velmar_dataview/mock/engine.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 namespace {
 
 using dataview::AggregationType;
@@ -233,4 +233,4 @@ TEST(MockEngine, PivotKeysCellsAndTotal) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -5,7 +5,7 @@
 
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 namespace {
 
 using dataview::PropertyValue;
@@ -227,4 +227,4 @@ TEST(Fixtures, GeneratedRowsAreFixedFunctionsOfTheirKeys) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

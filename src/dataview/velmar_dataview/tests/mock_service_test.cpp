@@ -3,7 +3,7 @@
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 namespace {
 
 constexpr const char* kToday = "20260913";
@@ -235,4 +235,4 @@ TEST(MockService, FailedChecksAreQueuedLikeAnswers) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -5,7 +5,7 @@
 #include "dataview/velmar_dataview/records/answer_records.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 
-namespace velmar::protocol_dataview {
+namespace velmar::velmar_dataview {
 namespace {
 
 std::string nested_arrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -159,4 +159,4 @@ TEST(CatalogueRecords, CatalogueAnswers) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_dataview
+}  // namespace velmar::velmar_dataview

@@ -3,7 +3,7 @@
 #include "base/json/value.hpp"
 #include "explorer/velmar_explorer/asset_ids.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 json::Value parse(std::string_view text) {
@@ -91,4 +91,4 @@ TEST(AssetIds, UserLabels) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

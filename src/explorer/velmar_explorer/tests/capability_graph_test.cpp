@@ -6,7 +6,7 @@
 #include "explorer/velmar_explorer/capability_graph.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 struct Fixture {
@@ -193,4 +193,4 @@ TEST(CapabilityGraph, TitlesAndToolFolders) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

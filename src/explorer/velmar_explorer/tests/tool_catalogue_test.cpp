@@ -2,7 +2,7 @@
 
 #include "explorer/velmar_explorer/tool_catalogue.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 TEST(ToolCatalogue, BodyErrors) {
@@ -105,4 +105,4 @@ TEST(ToolCatalogue, ParametersNestedPastTheLimitAreLeftOut) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

@@ -2,7 +2,7 @@
 
 #include "explorer/velmar_explorer/vocabulary.hpp"
 
-namespace velmar::protocol_explorer {
+namespace velmar::velmar_explorer {
 namespace {
 
 TEST(CapabilityVocabulary, PositionsAreTheVocabulary) {
@@ -76,4 +76,4 @@ TEST(BehaviourTreeStyles, NineExactTypes) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_explorer
+}  // namespace velmar::velmar_explorer

@@ -8,7 +8,7 @@
 
 #include "feeds/feed_service/publication.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 constexpr std::string_view kBothDays = "Day-of-month and day-of-week cannot both be specified (one must be '?')";
@@ -167,4 +167,4 @@ TEST(CheckScheduleOnly, RefusesOnlyALiveScheduleOnlySubscription) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

@@ -9,7 +9,7 @@
 #include "base/json/json.hpp"
 #include "net/pipeline/notification_decode.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 // Stands in for the data service's document decoder: "tree:<n>" and "pivot:<n>" are documents
@@ -182,4 +182,4 @@ TEST(ComparePublications, StopsAtTheFirstEventThatIsNoPublication) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

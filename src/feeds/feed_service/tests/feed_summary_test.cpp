@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 std::vector<dataview::FieldSpec> fields(std::initializer_list<std::string_view> names) {
@@ -98,4 +98,4 @@ TEST(FeedLookups, FindOnlyHealthyEntriesAtTheExactAddress) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service

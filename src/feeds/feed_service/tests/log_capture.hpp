@@ -9,7 +9,7 @@
 
 #include "base/log_backend.hpp"
 
-namespace velmar::protocol_wire::testing_support {
+namespace velmar::feed_service::testing_support {
 
 class LogCapture {
 public:
@@ -44,4 +44,4 @@ private:
     std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
 };
 
-}  // namespace velmar::protocol_wire::testing_support
+}  // namespace velmar::feed_service::testing_support

@@ -8,7 +8,7 @@
 #include "feeds/feed_service/tests/log_capture.hpp"
 #include "net/session/rest.hpp"
 
-namespace velmar::protocol_wire {
+namespace velmar::feed_service {
 namespace {
 
 using testing_support::LogCapture;
@@ -201,4 +201,4 @@ TEST(FeedError, DebugTextsNameTheKind) {
 }
 
 }  // namespace
-}  // namespace velmar::protocol_wire
+}  // namespace velmar::feed_service
