@@ -25,6 +25,7 @@ struct RecordWriter::State {
     std::optional<std::pair<std::filesystem::path, DashboardUserState>> pending;
     bool busy = false;
     bool failed = false;  // sticky until take_failed
+    bool stopping = false;
     WriteFn write;
     SayFn say;
 };
@@ -39,7 +40,8 @@ void run(const std::shared_ptr<RecordWriter::State>& state) {
         std::optional<std::pair<std::filesystem::path, DashboardUserState>> job;
         {
             std::unique_lock guard(state->lock);
-            state->wake.wait(guard, [&] { return state->pending.has_value(); });
+            state->wake.wait(guard, [&] { return state->pending.has_value() || state->stopping; });
+            if (!state->pending) return;  // stopping with nothing left to write
             job = std::exchange(state->pending, std::nullopt);
             state->busy = true;
         }
@@ -78,12 +80,23 @@ RecordWriter RecordWriter::spawn(WriteFn write, SayFn say) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     });
+    std::thread thread;
     try {
-        std::thread(run, state).detach();
+        thread = std::thread(run, state);
     } catch (const std::system_error&) {
         panic("spawn the record writer");
     }
-    return RecordWriter(std::move(state));
+    return RecordWriter(std::move(state), std::move(thread));
+}
+
+RecordWriter::~RecordWriter() {
+    if (!thread_.joinable()) return;  // moved from
+    {
+        std::lock_guard guard(state_->lock);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    thread_.join();
 }
 
 void RecordWriter::submit(std::filesystem::path path, DashboardUserState record) const {

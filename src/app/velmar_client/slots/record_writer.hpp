@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "base/atomic_file.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
@@ -25,9 +26,13 @@ public:
                                                                        const dashboard_persist::DashboardUserState&)>;
     using SayFn = std::function<void(std::string_view line)>;
 
-    // Starts the detached "record-writer" thread; it lives until the process ends. `write` and
-    // `say` replace the atomic file replace and standard error (tests).
+    // Starts the "record-writer" thread. Dropping the writer writes what is still pending and
+    // joins the thread. `write` and `say` replace the atomic file replace and standard error
+    // (tests).
     static RecordWriter spawn(WriteFn write = {}, SayFn say = {});
+    ~RecordWriter();
+    RecordWriter(RecordWriter&&) = default;
+    RecordWriter& operator=(RecordWriter&&) = delete;
 
     // Replaces any record the thread has not taken yet.
     void submit(std::filesystem::path path, dashboard_persist::DashboardUserState record) const;
@@ -39,8 +44,10 @@ public:
     struct State;
 
 private:
-    explicit RecordWriter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    explicit RecordWriter(std::shared_ptr<State> state, std::thread thread)
+        : state_(std::move(state)), thread_(std::move(thread)) {}
     std::shared_ptr<State> state_;
+    std::thread thread_;  // last: joined before the state goes
 };
 
 }  // namespace velmar::velmar_client

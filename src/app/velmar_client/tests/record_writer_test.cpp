@@ -123,5 +123,16 @@ TEST_F(RecordWriterTest, OnlyTheNewestPendingRecordIsWrittenAndAPanicIsSurvived)
     EXPECT_FALSE(writer.take_failed());
 }
 
+TEST_F(RecordWriterTest, DroppingTheWriterWritesWhatIsPendingAndJoinsItsThread) {
+    const fs::path target = folder_ / "dashboards" / "workspace.json";
+    {
+        const RecordWriter writer = RecordWriter::spawn();
+        writer.submit(target, record_with_theme("Dawn"));
+    }
+    const auto loaded = DashboardUserState::load(target);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, record_with_theme("Dawn"));
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client
