@@ -1,7 +1,5 @@
 #include "ui/table/header/column_filter.hpp"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
 #include "base/unicode.hpp"
@@ -11,37 +9,6 @@ namespace {
 
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string ascii_folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-// Simple (one-to-one) Unicode lower-casing; bytes that are not UTF-8 are copied as they are.
-std::string unicode_lowered(std::string_view text) {
-    if (is_ascii(text)) return ascii_folded(text);
-    std::string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        utf8proc_int32_t code_point = 0;
-        const utf8proc_ssize_t length =
-            utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &code_point);
-        if (length <= 0) {
-            out.push_back(text[at++]);
-            continue;
-        }
-        utf8proc_uint8_t encoded[4];
-        const utf8proc_ssize_t written = utf8proc_encode_char(utf8proc_tolower(code_point), encoded);
-        out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(written));
-        at += static_cast<std::size_t>(length);
-    }
-    return out;
 }
 
 bool term_hits(const FilterTerm& term, std::string_view value) {
@@ -57,10 +24,10 @@ public:
     explicit LoweredValue(std::string_view value) : value_(value) {}
     std::string_view for_term(const FilterTerm& term) {
         if (term.ascii) {
-            if (!ascii_) ascii_ = ascii_folded(value_);
+            if (!ascii_) ascii_ = unicode::ascii_lower(value_);
             return *ascii_;
         }
-        if (!unicode_) unicode_ = unicode_lowered(value_);
+        if (!unicode_) unicode_ = unicode::to_lower_simple(value_);
         return *unicode_;
     }
 
@@ -116,7 +83,7 @@ FilterQuery FilterQuery::prepare() const {
     FilterQuery prepared = *this;
     for (auto& alternative : prepared.alternatives) {
         for (FilterTerm& term : alternative) {
-            term.text = unicode_lowered(term.text);
+            term.text = unicode::to_lower_simple(term.text);
             term.ascii = is_ascii(term.text);
         }
     }
