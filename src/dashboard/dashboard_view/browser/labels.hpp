@@ -55,12 +55,12 @@ struct DashboardRow {
 };
 
 enum class ListColumn : std::uint8_t { kName, kId, kOwner, kModified, kSharing, kVersion };
-struct ListColumnSpec {
+struct ListColumnDef {
     ListColumn column;
     std::string_view title;
     float width;
 };
-inline constexpr ListColumnSpec kListColumns[] = {
+inline constexpr ListColumnDef kListColumns[] = {
     {ListColumn::kName, "Name", 320},      {ListColumn::kId, "id", 110},           {ListColumn::kOwner, "Owner", 132},
     {ListColumn::kModified, "Modified", 96}, {ListColumn::kSharing, "Sharing", 152}, {ListColumn::kVersion, "Version", 78},
 };

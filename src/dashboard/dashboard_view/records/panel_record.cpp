@@ -141,7 +141,10 @@ double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSyste
     const double ms = input.record_ms;
     state.vertex_count = input.vertices.size();
     state.glyph_count = input.glyphs.size();
-    layer.planned = CutJob{std::move(input), std::move(record), std::move(fill_cut), layer.mailbox, layer.job_number};
+    layer.planned = CutJob{std::move(input), std::nullopt, std::move(record), std::move(fill_cut), layer.mailbox,
+                           layer.job_number};
+    layer.cut_pending = true;
+    layer.cut_generation = layer.job_number;
     layer.last_record_ms = ms;
     return ms;
 }
@@ -182,6 +185,7 @@ CutResult build_cut(CutJob job) {
     (void)cut_ms;
     CutResult result;
     result.record = std::make_shared<Retained>(std::move(job.record));
+    result.queued = job.queued;
     result.fill_cut = std::move(job.fill_cut);
     result.vertices = std::move(job.input.vertices);
     result.stats = stats;
@@ -198,7 +202,19 @@ bool run_cut_job(CutJob job) {
 void install_cut(DirectLayer& layer, CutResult result) {
     keep_vertex_list(layer, std::move(result.vertices));
     keep_fill_cut(layer, std::move(result.fill_cut));
-    layer.slot.current = std::move(result.record);
+    SharedRecord old = std::exchange(layer.slot.current, std::move(result.record));
+    layer.cut_pending = false;
+    if (old.use_count() == 1) {
+        layer.slot.keep_spare(std::move(*old));
+    } else if (old) {
+        ++layer.cut_boxes;  // the renderer still draws it; it is freed when the renderer lets go
+    }
+}
+
+void drop_cut(DirectLayer& layer, CutResult result) {
+    keep_vertex_list(layer, std::move(result.vertices));
+    keep_fill_cut(layer, std::move(result.fill_cut));
+    if (result.record.use_count() == 1) layer.slot.keep_spare(std::move(*result.record));
 }
 
 std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSurface& surface,

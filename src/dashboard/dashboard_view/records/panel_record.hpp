@@ -10,6 +10,7 @@
 //   if (auto result = state.layers[0].mailbox->take()) install(state.layers[0], std::move(*result));
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -45,8 +46,11 @@ struct CutInput {
     double record_ms = 0.0;
 };
 
+using CutClock = std::chrono::steady_clock;
+
 struct CutResult {
     SharedRecord record;
+    std::optional<CutClock::time_point> queued;  // off-thread cuts: when the job was handed over
     ui_paint::FillCut fill_cut;            // back to the layer's cache
     std::vector<RectVertex> vertices;      // back to the layer's spare vertex lists
     ui_paint::FillCutStats stats;
@@ -70,6 +74,7 @@ private:
 
 struct CutJob {
     CutInput input;
+    std::optional<CutClock::time_point> queued;
     Retained record;  // the spare the cut fills
     ui_paint::FillCut fill_cut;
     std::shared_ptr<CutMailbox> mailbox;
@@ -83,6 +88,9 @@ struct DirectLayer {
     std::optional<ui_paint::FillCut> cached_fill_cut;
     std::optional<CutJob> planned;
     std::uint64_t job_number = 0;
+    bool cut_pending = false;          // a cut was planned and has not landed
+    std::uint64_t cut_generation = 0;  // the job number of the latest planned cut
+    std::uint32_t cut_boxes = 0;       // replaced records the renderer still held, over the layer's life
     std::shared_ptr<CutMailbox> mailbox = std::make_shared<CutMailbox>();
     double last_record_ms = 0.0;
 };
@@ -135,6 +143,8 @@ bool run_cut_job(CutJob job);
 std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& input, ui_paint::FillCut& fill_cut);
 // Makes a finished cut the layer's current record and keeps its buffers for the next record.
 void install_cut(DirectLayer& layer, CutResult result);
+// Keeps only the buffers of a cut that no longer matches what the layer asked for.
+void drop_cut(DirectLayer& layer, CutResult result);
 
 // Record and cut at once, for preview pages: the slot's writable record, generation + 1.
 std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSurface& surface,

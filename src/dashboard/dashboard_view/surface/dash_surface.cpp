@@ -138,9 +138,11 @@ void DockSurface::remove_pane(PanelId pane) {
 }
 
 bool DockSurface::restore(std::optional<docking::DockLayout> layout) {
-    dock_.restore(std::move(layout));
+    const bool wanted_panes = layout.has_value();
+    const std::vector<PanelId> placed = dock_.restore(std::move(layout));
     flashes_.clear();
-    return true;
+    // A layout the dock could not place any pane of is refused: the dashboard opens empty.
+    return !wanted_panes || !placed.empty();
 }
 
 void DockSurface::flash(PanelId pane, float seconds) {

@@ -78,6 +78,7 @@ public:
     virtual std::vector<PanelId> pane_ids() const = 0;
     virtual docking::DockPanel* content_of(PanelId pane) = 0;
     virtual void remove_pane(PanelId pane) = 0;
+    // Installs a saved layout (or none); false when the surface refused it and stands empty.
     virtual bool restore(std::optional<docking::DockLayout> layout) = 0;
     virtual std::optional<docking::DockNode> layout_tree() const = 0;
     virtual std::vector<docking::PaneRect> panel_rects() const = 0;

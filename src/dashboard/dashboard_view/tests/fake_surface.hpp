@@ -10,13 +10,14 @@ namespace velmar::dashboard_view::testing {
 class FakeSurface final : public DashSurface {
 public:
     std::vector<ui_paint::Rect> rects;
-    std::vector<ShapeRecord> shapes;
+    std::vector<ui_paint::ShapeRecord> shapes;
     std::vector<Highlight> lit;
     SurfaceLook surface_look;
     SurfaceRect outer{};
     float scale = 0.0f;
     int paints = 0;
     bool empty = false;
+    bool refuse = false;
 
     docking::Size set_rect(SurfaceRect rect) override {
         outer = rect;
@@ -48,7 +49,7 @@ public:
     std::vector<PanelId> pane_ids() const override { return {}; }
     docking::DockPanel* content_of(PanelId) override { return nullptr; }
     void remove_pane(PanelId) override {}
-    bool restore(std::optional<docking::DockLayout>) override { return true; }
+    bool restore(std::optional<docking::DockLayout>) override { return !refuse; }
     std::optional<docking::DockNode> layout_tree() const override { return std::nullopt; }
     std::vector<docking::PaneRect> panel_rects() const override { return {}; }
     SurfaceRect content_rect() const override { return outer; }

@@ -1,0 +1,104 @@
+#pragma once
+// The stage of one dashboard window: the open dashboards as panels, each with its records, driven
+// once a frame. `frame` sizes the stage, runs the repaint budget, records the panels it chose,
+// runs or hands off their cuts, records the docked flat page, and returns the records the renderer
+// draws. Cuts handed off run on a worker pool and come back through each panel's mailbox; `land_cuts`
+// installs them on the frame thread.
+//
+//   Stage stage(read_viewer_settings(pool != nullptr), handle.record_pool(), fonts);
+//   stage.add_panel(Panel::docked("Sales", factory));
+//   ViewerFrame out = stage.frame({0, 0, w, h}, scale, std::cerr);
+//   if (pool) stage.dispatch_cuts(*pool, wake);          // off the frame thread
+//   ...on the cut wake: stage.land_cuts(std::cerr);
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "dashboard/dashboard/budget/frame_budget.hpp"
+#include "dashboard/dashboard/viewer/viewer.hpp"
+#include "dashboard/dashboard_view/lists/list_builders.hpp"
+#include "dashboard/dashboard_view/records/flat_draw.hpp"
+#include "dashboard/dashboard_view/records/panel_record.hpp"
+#include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::dashboard_view {
+
+inline constexpr float kTopBarHeight = 48.0f;
+inline constexpr double kSlowRecordMs = 8.0;
+
+// What one frame hands the renderer.
+struct ViewerFrame {
+    SurfaceRect stage;
+    std::array<std::uint32_t, 2> stage_extent{256, 256};
+    std::vector<std::pair<RecordKey, SharedRecord>> panel_records;  // key: panel id, layer
+    SharedRecord flat;                                              // while one dashboard is docked flat
+    std::vector<FlatRoundedRect> flat_rects;
+    std::vector<std::size_t> recorded;  // panels recorded this frame, in budget order
+};
+
+// The landing's counters for the periodic diagnostics.
+struct CutCounters {
+    std::uint32_t cuts = 0;
+    double cut_ms = 0.0;
+    std::uint64_t landings = 0;
+    std::uint32_t dropped = 0;
+    double latency_ms_sum = 0.0;
+    double latency_ms_max = 0.0;
+    std::uint32_t latency_count = 0;
+};
+
+class Stage {
+public:
+    Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts);
+
+    std::size_t add_panel(Panel panel);
+    void remove_panel(std::size_t index);
+
+    ViewerFrame frame(SurfaceRect window, float scale, std::ostream& lines);
+
+    // The planned cut of every panel, taken out and stamped with the hand-off time.
+    std::vector<CutJob> take_cut_jobs();
+    // Hands every planned cut to the pool; each result wakes the frame thread through `wake`.
+    void dispatch_cuts(ui_shell::WorkerPool& pool);
+    std::uint64_t land_cuts(std::ostream& lines);
+    std::uint64_t cuts_in_flight() const;
+
+    dashboard::Viewer& viewer() { return viewer_; }
+    std::vector<Panel>& panels() { return panels_; }
+    std::vector<PanelState>& kits() { return kits_; }
+    const ViewerSettings& settings() const { return settings_; }
+    const CutCounters& cut_counters() const { return cut_counters_; }
+    std::uint32_t misses() const { return misses_; }
+    bool flat_records = true;  // the renderer can show a flat record
+
+private:
+    std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
+    void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
+    void record_flat(double now, float scale, ViewerFrame& out);
+
+    ViewerSettings settings_;
+    std::shared_ptr<RetainedPool> pool_;
+    ui_paint::FontSystem& fonts_;
+    dashboard::Viewer viewer_;
+    std::vector<Panel> panels_;
+    std::vector<PanelState> kits_;
+    std::uint32_t misses_ = 0;
+    std::array<float, 2> stage_size_{0, 0};
+    std::array<std::uint32_t, 2> stage_extent_{256, 256};
+
+    struct FlatRecord {
+        std::uint64_t panel = 0;
+        SurfaceRect rect;
+        float scale = 0.0f;
+    };
+    std::optional<FlatRecord> flat_record_;
+    LayerSlot flat_slot_;
+    FlatPainters flat_painters_;
+    CutCounters cut_counters_;
+};
+
+}  // namespace velmar::dashboard_view
