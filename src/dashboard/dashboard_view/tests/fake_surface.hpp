@@ -18,6 +18,7 @@ public:
     int paints = 0;
     bool empty = false;
     bool refuse = false;
+    bool animating = false;
 
     docking::Size set_rect(SurfaceRect rect) override {
         outer = rect;
@@ -28,7 +29,7 @@ public:
     void set_scale(float value, std::int32_t) override { scale = value; }
     bool is_empty() const override { return empty; }
     void update(float) override {}
-    bool needs_frame() const override { return false; }
+    bool needs_frame() const override { return animating; }
     std::uint64_t layout_hash() const override { return 0; }
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem&) override {
         ++paints;

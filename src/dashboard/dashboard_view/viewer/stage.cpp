@@ -39,6 +39,8 @@ std::size_t Stage::add_panel(Panel panel) {
     panels_.push_back(std::move(panel));
     kits_.push_back(std::move(kit));
     viewer_.panel_presence.push_back(dashboard::Blend::at_rest(1.0f));
+    closing_.push_back(false);
+    close_reported_.push_back(false);
     return panels_.size() - 1;
 }
 
@@ -48,6 +50,8 @@ void Stage::remove_panel(std::size_t index) {
     panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(index));
     kits_.erase(kits_.begin() + static_cast<std::ptrdiff_t>(index));
     viewer_.panel_presence.erase(viewer_.panel_presence.begin() + static_cast<std::ptrdiff_t>(index));
+    closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
+    close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));
     if (viewer_.selected && *viewer_.selected >= panels_.size()) viewer_.selected.reset();
 }
 

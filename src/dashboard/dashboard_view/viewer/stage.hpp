@@ -11,6 +11,7 @@
 //   if (pool) stage.dispatch_cuts(*pool, wake);          // off the frame thread
 //   ...on the cut wake: stage.land_cuts(std::cerr);
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -59,6 +60,19 @@ public:
     void remove_panel(std::size_t index);
 
     ViewerFrame frame(SurfaceRect window, float scale, std::ostream& lines);
+    // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
+    // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
+    // stage needs another frame without input.
+    bool advance(float dt, SurfaceRect window);
+    // Panels whose closing fade has finished, oldest first; each reported once.
+    std::optional<std::uint64_t> take_closed_panel();
+    // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
+    void close_panel(std::size_t index, double duration_ms = 250.0);
+
+    // Input state the advance reads (the input handlers keep it).
+    bool pointer_down = false;
+    std::uint64_t pointer_phase = 3;  // 3: released
+    std::optional<std::size_t> hovered_panel;
 
     // The planned cut of every panel, taken out and stamped with the hand-off time.
     std::vector<CutJob> take_cut_jobs();
@@ -96,6 +110,22 @@ private:
         float scale = 0.0f;
     };
     std::optional<FlatRecord> flat_record_;
+
+    // Advance state.
+    float elapsed_s_ = 0.0f;
+    std::array<float, 2> ring_size_{0, 0};
+    bool stage_seen_ = false;
+    std::array<float, 3> camera_rest_{0, 0, 0};  // distance, yaw, pitch
+    float still_s_ = 0.0f;
+    float idle_s_ = 0.0f;
+    std::vector<bool> closing_, close_reported_;
+    std::deque<std::uint64_t> closed_panel_ids_;
+
+public:
+    float still_seconds() const { return still_s_; }
+    float idle_seconds() const { return idle_s_; }
+
+private:
     LayerSlot flat_slot_;
     FlatPainters flat_painters_;
     CutCounters cut_counters_;
