@@ -56,6 +56,11 @@ std::optional<CutResult> CutMailbox::take() {
     return out;
 }
 
+bool CutMailbox::holds_result() const {
+    std::lock_guard guard(lock_);
+    return result_.has_value();
+}
+
 std::array<float, 2> measure_caption(std::string_view text, float size, std::array<float, 2> padding,
                                      ui_paint::FontSystem& fonts) {
     ui_paint::TextBuffer buffer(size, std::round(size * 1.3f));

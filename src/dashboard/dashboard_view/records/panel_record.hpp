@@ -64,10 +64,11 @@ public:
     // True when the mailbox was empty; otherwise the untaken result is replaced and counted.
     bool put(CutResult result);
     std::optional<CutResult> take();
+    bool holds_result() const;
     std::uint64_t replaced() const { return replaced_.load(std::memory_order_relaxed); }
 
 private:
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::optional<CutResult> result_;
     std::atomic<std::uint64_t> replaced_{0};
 };

@@ -14,6 +14,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -39,6 +41,39 @@ struct ViewerFrame {
     SharedRecord flat;                                              // while one dashboard is docked flat
     std::vector<FlatRoundedRect> flat_rects;
     std::vector<std::size_t> recorded;  // panels recorded this frame, in budget order
+};
+
+// A browser preview's live dashboard, held in one of at most two slots beside the panels.
+struct GhostRecord {
+    std::uint64_t dashboard = 0;
+    std::unique_ptr<DashSurface> surface;
+    bool dirty = true;
+    bool planned = false;  // a preview job has recorded it
+    bool stale = false;    // its preview is to be recorded again
+    std::uint64_t job = 0;
+    std::uint32_t waited = 0;
+    bool animating = false;
+};
+struct GhostPanel {
+    PanelState kit;
+    std::optional<GhostRecord> record;  // none: a free slot
+};
+
+// The renderer's account of one panel's raster (for a ghost, `id` is the dashboard id).
+struct RasterReport {
+    std::uint64_t id = 0;
+    std::array<std::uint32_t, 2> raster{0, 0};
+    std::array<std::uint32_t, 2> target{0, 0};
+    float cost_ms = 0.0f;
+    bool up_to_date = false;
+    bool retarget = false;
+};
+struct RenderReport {
+    bool host_requests = false;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests;
+    std::vector<RasterReport> panels;
+    std::vector<RasterReport> ghosts;
+    std::uint8_t layout = 0;
 };
 
 // The landing's counters for the periodic diagnostics.
@@ -80,6 +115,24 @@ public:
     void dispatch_cuts(ui_shell::WorkerPool& pool);
     std::uint64_t land_cuts(std::ostream& lines);
     std::uint64_t cuts_in_flight() const;
+    // Whether some panel's mailbox holds a finished cut.
+    bool cut_waiting() const;
+    // The application's cut wake: lands what finished; returns the number of wakes so far.
+    std::uint64_t wake_cuts(std::ostream& lines);
+
+    // Browser previews: keep only these dashboards' ghosts (an empty list empties the pool), and
+    // install a new one (none drops every ghost).
+    void retain_ghosts(std::span<const std::uint64_t> dashboards);
+    void install_ghost(std::optional<GhostRecord> record);
+    const std::vector<GhostPanel>& ghosts() const { return ghosts_; }
+
+    // Takes the renderer's report of the previous frame; returns its host layout byte.
+    std::uint8_t apply_render_report(const RenderReport& report);
+    bool take_damage() { return std::exchange(damage_pending_, false); }
+    // Content requests in ascending order without repeats; taken once.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
+    // Whether the stage still moves without input.
+    bool wants_frame() const;
 
     dashboard::Viewer& viewer() { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
@@ -129,6 +182,12 @@ private:
     LayerSlot flat_slot_;
     FlatPainters flat_painters_;
     CutCounters cut_counters_;
+    std::uint64_t cut_wakes_ = 0;
+    std::vector<GhostPanel> ghosts_;
+    std::uint64_t preview_jobs_ = 0;
+    bool damage_pending_ = false;
+    std::uint8_t host_layout_ = 0;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
 };
 
 }  // namespace velmar::dashboard_view

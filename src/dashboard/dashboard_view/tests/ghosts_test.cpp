@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using testing::FakeSurface;
+using ui_paint::testing_fonts::fonts;
+
+GhostRecord ghost(std::uint64_t dashboard) {
+    return GhostRecord{.dashboard = dashboard, .surface = std::make_unique<FakeSurface>()};
+}
+
+std::vector<std::optional<std::uint64_t>> slots(const Stage& stage) {
+    std::vector<std::optional<std::uint64_t>> out;
+    for (const GhostPanel& panel : stage.ghosts())
+        out.push_back(panel.record ? std::optional(panel.record->dashboard) : std::nullopt);
+    return out;
+}
+
+struct Ghosts : ::testing::Test {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+};
+
+TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
+    using Slots = std::vector<std::optional<std::uint64_t>>;
+    stage.install_ghost(ghost(1));
+    stage.install_ghost(ghost(2));
+    stage.install_ghost(ghost(3));
+    EXPECT_EQ(slots(stage), (Slots{3, 2}));
+    EXPECT_EQ(stage.ghosts()[0].kit.caption, "preview");
+
+    // The same dashboard twice keeps the first record.
+    const std::uint64_t job = stage.ghosts()[1].record->job;
+    stage.install_ghost(ghost(2));
+    EXPECT_EQ(stage.ghosts()[1].record->job, job);
+
+    const std::uint64_t keep[] = {2};
+    stage.retain_ghosts(keep);
+    EXPECT_EQ(slots(stage), (Slots{std::nullopt, 2}));
+    stage.install_ghost(ghost(4));  // into the free slot
+    EXPECT_EQ(slots(stage), (Slots{4, 2}));
+    stage.install_ghost(std::nullopt);
+    EXPECT_EQ(slots(stage), (Slots{std::nullopt, std::nullopt}));
+    stage.retain_ghosts({});
+    EXPECT_TRUE(stage.ghosts().empty());
+}
+
+TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
+    Panel panel;
+    panel.surface = std::make_unique<FakeSurface>();
+    panel.id = next_panel_id();
+    const std::uint64_t id = panel.id;
+    stage.add_panel(std::move(panel));
+    stage.install_ghost(ghost(9));
+
+    RenderReport report;
+    report.host_requests = true;
+    report.content_requests = {{7, 64}, {3, 32}, {7, 64}};
+    report.panels = {{id, {512, 256}, {1024, 512}, 3.5f, true, true}, {id + 1000, {1, 1}, {1, 1}, 1.0f, false, false}};
+    report.ghosts = {{9, {256, 256}, {1536, 1024}, 2.0f, false, true}};
+    report.layout = 5;
+    EXPECT_EQ(stage.apply_render_report(report), 5);
+
+    const PanelState& kit = stage.kits()[0];
+    EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
+    EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
+    EXPECT_EQ(kit.raster_cost_ms, 3.5f);
+    EXPECT_TRUE(kit.ready);
+    EXPECT_TRUE(kit.pending);
+    EXPECT_EQ(stage.ghosts()[0].kit.target_texels, (std::array<std::uint32_t, 2>{1536, 1024}));
+    EXPECT_TRUE(stage.take_damage());
+    EXPECT_FALSE(stage.take_damage());
+    EXPECT_EQ(stage.take_content_requests(), (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{3, 32}, {7, 64}}));
+    EXPECT_TRUE(stage.take_content_requests().empty());
+}
+
+TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
+    Panel panel;
+    auto surface = std::make_unique<FakeSurface>();
+    FakeSurface* raw = surface.get();
+    panel.surface = std::move(surface);
+    panel.id = next_panel_id();
+    stage.add_panel(std::move(panel));
+    Stage pooled{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
+    Panel other;
+    other.surface = std::make_unique<FakeSurface>();
+    other.id = next_panel_id();
+    pooled.add_panel(std::move(other));
+    std::ostringstream lines;
+    pooled.frame({0, 0, 800, 600}, 1.0f, lines);
+    std::vector<CutJob> jobs = pooled.take_cut_jobs();
+    EXPECT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(pooled.take_cut_jobs().empty());
+    EXPECT_FALSE(pooled.cut_waiting());
+    run_cut_job(std::move(jobs[0]));
+    EXPECT_TRUE(pooled.cut_waiting());
+    EXPECT_EQ(pooled.wake_cuts(lines), 1u);
+    EXPECT_FALSE(pooled.cut_waiting());
+    EXPECT_EQ(pooled.cut_counters().landings, 1u);
+
+    // A stage is wanted again while a surface animates, never while paused.
+    EXPECT_FALSE(stage.wants_frame());
+    raw->animating = true;
+    EXPECT_TRUE(stage.wants_frame());
+    stage.viewer().paused = true;
+    EXPECT_FALSE(stage.wants_frame());
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view
