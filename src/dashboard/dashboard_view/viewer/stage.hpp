@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "dashboard/dashboard/budget/frame_budget.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard/viewer/viewer.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/records/flat_draw.hpp"
+#include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "dashboard/dashboard_view/records/panel_record.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "dashboard/dashboard_view/viewer/scene_publish.hpp"
 #include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -95,6 +98,15 @@ public:
     void remove_panel(std::size_t index);
 
     ViewerFrame frame(SurfaceRect window, float scale, std::ostream& lines);
+    // The scene the renderer draws for this frame; pass it through a SceneChangeTest before
+    // publishing, so an unchanged stage publishes nothing.
+    dashboard::Scene scene(const ViewerFrame& frame, std::uint64_t render_host, std::array<std::uint32_t, 2> physical,
+                           float scale);
+    // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
+    static constexpr std::uint8_t kLayerCount = 10;
+    PaintedLayer& layer(std::uint8_t key) { return layers_[key]; }
+    float preview_scale = 0.5f;
+
     // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
     // stage needs another frame without input.
@@ -188,6 +200,10 @@ private:
     bool damage_pending_ = false;
     std::uint8_t host_layout_ = 0;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
+    std::array<PaintedLayer, kLayerCount> layers_;
+    std::array<RecordHandle, kLayerCount> layer_handles_;
+    std::vector<RecordHandle> record_handles_, ghost_handles_;
+    RecordHandle flat_handle_;
 };
 
 }  // namespace velmar::dashboard_view
