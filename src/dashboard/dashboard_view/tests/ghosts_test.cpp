@@ -114,3 +114,59 @@ TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
 
 }  // namespace
 }  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+TEST_F(Ghosts, APreviewIsRecordedOnceAtThePreviewSize) {
+    stage.install_ghost(ghost(5));
+    auto* surface = static_cast<FakeSurface*>(stage.ghosts()[0].record->surface.get());
+    surface->rects = {{0, 0, 100, 100}};
+    std::ostringstream lines;
+    const ViewerFrame first = stage.frame({0, 0, 800, 600}, 2.0f, lines);
+    EXPECT_EQ(first.preview, std::optional<std::uint64_t>(5));
+    EXPECT_EQ(surface->outer, (SurfaceRect{0, 0, 1536, 960}));
+    EXPECT_EQ(surface->scale, 1.0f);
+    const GhostPanel& slot = stage.ghosts()[0];
+    EXPECT_TRUE(slot.record->planned);
+    EXPECT_EQ(slot.kit.layers[0].slot.current->generation, 1u);
+    EXPECT_TRUE(stage.take_damage());
+    EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
+}
+
+TEST_F(Ghosts, APreviewWaitsWhileThePanelsSpentTheAllowance) {
+    Panel panel;
+    panel.surface = std::make_unique<FakeSurface>();
+    panel.id = next_panel_id();
+    stage.add_panel(std::move(panel));
+    stage.kits()[0].forced = true;
+    stage.kits()[0].ready = true;
+    stage.kits()[0].raster_cost_ms = 5.5f;
+    stage.install_ghost(ghost(6));
+    std::ostringstream lines;
+    const ViewerFrame frame = stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    EXPECT_EQ(frame.recorded.size(), 1u);
+    EXPECT_FALSE(frame.preview);
+    EXPECT_EQ(stage.ghosts()[0].record->waited, 1u);
+    EXPECT_EQ(stage.frame({0, 0, 800, 600}, 1.0f, lines).preview, std::optional<std::uint64_t>(6));
+}
+
+TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
+    Stage stage{ViewerSettings{.raster_k = 5, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    stage.flat_records = false;
+    Panel panel;
+    panel.surface = std::make_unique<FakeSurface>();
+    panel.id = next_panel_id();
+    stage.add_panel(std::move(panel));
+    stage.kits()[0].forced = true;
+    std::ostringstream lines;
+    for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    const std::string written = lines.str();
+    EXPECT_NE(written.find("[viewer] 1 panel records in the last 120 frames -- IN 3D: contents reporting changed() "
+                           "(budget 5 per frame) | 0 extent retargets, 0 kits live, 0 textures pending\n"),
+              std::string::npos)
+        << written;
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

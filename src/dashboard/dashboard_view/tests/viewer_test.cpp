@@ -261,3 +261,35 @@ TEST(RestorePanel, CollectsConfigHalvesAndAppliesTheUsersView) {
 
 }  // namespace
 }  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+// The renderer holds each published frame's records until the next frame replaces it, then
+// gives back those it held last: after a warm-up, recording needs no fresh record.
+TEST(SteadyState, RecordsCirculateWithoutMisses) {
+    auto pool = std::make_shared<RetainedPool>();
+    Stage stage(ViewerSettings{.cuts_inline = true}, pool, fonts());
+    for (int count = 0; count < 4; ++count) {
+        stage.add_panel(fake_panel("p"));
+        stage.kits().back().forced = true;
+    }
+    std::ostringstream lines;
+    std::vector<SharedRecord> held;
+    std::uint32_t warm = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (Panel& panel : stage.panels()) panel.dirty = true;
+        ViewerFrame frame = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+        for (SharedRecord& record : held) {
+            if (record.use_count() == 1) pool->give_back(std::move(*record));
+        }
+        held.clear();
+        for (auto& [key, record] : frame.panel_records) held.push_back(record);
+        if (round == 10) warm = stage.misses();
+    }
+    EXPECT_GT(warm, 0u);
+    EXPECT_EQ(stage.misses(), warm);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,5 +1,11 @@
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard_view/records/footprint.hpp"
+#include "shell/ui_shell/perf.hpp"
+
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::dashboard_view {
@@ -77,6 +83,8 @@ std::uint8_t Stage::apply_render_report(const RenderReport& report) {
             if (ghost.record && ghost.record->dashboard == entry.id) take_report(ghost.kit, entry);
         }
     }
+    live_kits_ = report.live_kits;
+    pending_textures_ = report.pending_textures;
     host_layout_ = report.layout;
     return host_layout_;
 }
@@ -87,6 +95,39 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> Stage::take_content_request
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
+}
+
+void Stage::run_preview_job(double spent_ms, ViewerFrame& out, std::ostream& lines) {
+    for (GhostPanel& ghost : ghosts_) {
+        if (!ghost.record || (ghost.record->planned && !ghost.record->stale)) continue;
+        GhostRecord& record = *ghost.record;
+        // Charged against what the panels left of the allowance; with no panel recorded it runs.
+        const double area = std::max(kPreviewWidth * kPreviewHeight, 1.0f);
+        const double last_area = std::max<double>(static_cast<double>(ghost.kit.measured_texels[0]) *
+                                                      ghost.kit.measured_texels[1], 1.0);
+        const double cost =
+            std::max({static_cast<double>(ghost.kit.raster_cost_ms) * area / last_area, area / 1e6, 0.0});
+        if (!out.recorded.empty() && viewer_.raster_ms < cost + spent_ms) {
+            ++record.waited;
+            return;
+        }
+        VELMAR_ASSERT(record.surface != nullptr, "planned job");
+        const auto [ms, stats] = record_and_cut(ghost.kit.layers[0].slot, *record.surface, fonts_, preview_painter_,
+                                                {kPreviewWidth, kPreviewHeight}, 1.0f, settings_.fill ? 1 : 0, *pool_,
+                                                misses_);
+        (void)stats;
+        record.job = ++preview_jobs_;
+        record.planned = true;
+        record.dirty = false;
+        record.stale = false;
+        record.waited = 0;
+        ghost.kit.ready = true;
+        damage_pending_ = true;
+        out.preview = record.dashboard;
+        ui_shell::perf_mark_count("preview record, us", static_cast<std::uint64_t>(ms * 1000.0));
+        if (ms > kSlowRecordMs) lines << fmt::format("[viewer] SLOW record: PREVIEW {:.1f} ms\n", ms);
+        return;  // one preview a frame
+    }
 }
 
 bool Stage::cut_waiting() const {

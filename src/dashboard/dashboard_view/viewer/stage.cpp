@@ -110,6 +110,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     viewer_.budget_cursor = plan.cursor;
     viewer_.budget_carry = plan.carry;
     record_chosen(plan.chosen, scale, out, lines);
+    double spent = 0.0;
+    for (const std::size_t index : plan.chosen) spent += std::isnan(budget[index].cost_ms) ? 0.0 : std::max(budget[index].cost_ms, 0.0f);
 
     if (settings_.cuts_inline) {
         for (CutJob& job : take_cut_jobs()) {
@@ -120,7 +122,9 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         }
         land_cuts(lines);
     }
+    run_preview_job(spent, out, lines);
     record_flat(now, scale, out);
+    periodic_lines(out, now, lines);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
         out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, kits_[index].layers[0].slot.current);
@@ -163,6 +167,22 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out) {
     out.flat = flat_slot_.current;
     const std::vector<Highlight> lit = panel.surface->highlights();
     out.flat_rects = flat_rounded_rects(lit);
+}
+
+void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lines) {
+    panel_records_ += static_cast<std::uint32_t>(out.recorded.size());
+    if (++stats_frames_ < 120) return;
+    if (panel_records_ != 0 && !(flat_records && settings_.direct_draw)) {
+        const std::string suffix =
+            viewer_.view_mode(now) == dashboard::kModeDocked
+                ? std::string()
+                : fmt::format(" -- IN 3D: contents reporting changed() (budget {} per frame)", viewer_.raster_k);
+        lines << fmt::format("[viewer] {} panel records in the last {} frames{} | {} extent retargets, {} kits live, {} "
+                             "textures pending\n",
+                             panel_records_, stats_frames_, suffix, 0, live_kits_, pending_textures_);
+    }
+    panel_records_ = 0;
+    stats_frames_ = 0;
 }
 
 std::vector<CutJob> Stage::take_cut_jobs() {

@@ -44,6 +44,7 @@ struct ViewerFrame {
     SharedRecord flat;                                              // while one dashboard is docked flat
     std::vector<FlatRoundedRect> flat_rects;
     std::vector<std::size_t> recorded;  // panels recorded this frame, in budget order
+    std::optional<std::uint64_t> preview;  // the dashboard whose preview was recorded this frame
 };
 
 // A browser preview's live dashboard, held in one of at most two slots beside the panels.
@@ -77,6 +78,8 @@ struct RenderReport {
     std::vector<RasterReport> panels;
     std::vector<RasterReport> ghosts;
     std::uint8_t layout = 0;
+    std::uint64_t live_kits = 0;         // the renderer's panel kits and textures still pending,
+    std::uint64_t pending_textures = 0;  // for the periodic diagnostics
 };
 
 // The landing's counters for the periodic diagnostics.
@@ -158,6 +161,8 @@ private:
     std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
     void record_flat(double now, float scale, ViewerFrame& out);
+    void run_preview_job(double spent_ms, ViewerFrame& out, std::ostream& lines);
+    void periodic_lines(const ViewerFrame& out, double now, std::ostream& lines);
 
     ViewerSettings settings_;
     std::shared_ptr<RetainedPool> pool_;
@@ -195,6 +200,10 @@ private:
     FlatPainters flat_painters_;
     CutCounters cut_counters_;
     std::uint64_t cut_wakes_ = 0;
+    std::uint32_t stats_frames_ = 0;
+    std::uint32_t panel_records_ = 0;
+    std::uint64_t live_kits_ = 0, pending_textures_ = 0;
+    ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghosts_;
     std::uint64_t preview_jobs_ = 0;
     bool damage_pending_ = false;
