@@ -18,12 +18,8 @@ struct Advance : ::testing::Test {
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     const SurfaceRect window{0, 0, 1280, 800};
     FakeSurface* add() {
-        auto surface = std::make_unique<FakeSurface>();
-        FakeSurface* raw = surface.get();
-        Panel panel;
-        panel.surface = std::move(surface);
-        panel.id = next_panel_id();
-        stage.add_panel(std::move(panel));
+        FakeSurface* raw = nullptr;
+        stage.add_panel(testing::fake_panel("", &raw));
         return raw;
     }
 };

@@ -1,9 +1,11 @@
 #pragma once
 // A dashboard surface that paints what the test gives it: rectangles into the painter, shape
 // records and highlights. Everything else is inert.
+#include <string>
 #include <vector>
 
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
+#include "dashboard/dashboard_view/viewer/panel.hpp"
 
 namespace velmar::dashboard_view::testing {
 
@@ -57,5 +59,16 @@ public:
     std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return nullptr; }
     void flash(PanelId, float) override {}
 };
+
+// A viewer panel over a fake surface; `surface` (when given) receives the surface's address.
+inline Panel fake_panel(std::string caption = "", FakeSurface** surface = nullptr) {
+    auto owned = std::make_unique<FakeSurface>();
+    if (surface) *surface = owned.get();
+    Panel panel;
+    panel.caption = std::move(caption);
+    panel.surface = std::move(owned);
+    panel.id = next_panel_id();
+    return panel;
+}
 
 }  // namespace velmar::dashboard_view::testing

@@ -52,9 +52,7 @@ TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
 }
 
 TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
-    Panel panel;
-    panel.surface = std::make_unique<FakeSurface>();
-    panel.id = next_panel_id();
+    Panel panel = testing::fake_panel();
     const std::uint64_t id = panel.id;
     stage.add_panel(std::move(panel));
     stage.install_ghost(ghost(9));
@@ -81,16 +79,10 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
 }
 
 TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
-    Panel panel;
-    auto surface = std::make_unique<FakeSurface>();
-    FakeSurface* raw = surface.get();
-    panel.surface = std::move(surface);
-    panel.id = next_panel_id();
-    stage.add_panel(std::move(panel));
+    FakeSurface* raw = nullptr;
+    stage.add_panel(testing::fake_panel("", &raw));
     Stage pooled{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
-    Panel other;
-    other.surface = std::make_unique<FakeSurface>();
-    other.id = next_panel_id();
+    Panel other = testing::fake_panel();
     pooled.add_panel(std::move(other));
     std::ostringstream lines;
     pooled.frame({0, 0, 800, 600}, 1.0f, lines);
@@ -135,9 +127,7 @@ TEST_F(Ghosts, APreviewIsRecordedOnceAtThePreviewSize) {
 }
 
 TEST_F(Ghosts, APreviewWaitsWhileThePanelsSpentTheAllowance) {
-    Panel panel;
-    panel.surface = std::make_unique<FakeSurface>();
-    panel.id = next_panel_id();
+    Panel panel = testing::fake_panel();
     stage.add_panel(std::move(panel));
     stage.kits()[0].forced = true;
     stage.kits()[0].ready = true;
@@ -154,9 +144,7 @@ TEST_F(Ghosts, APreviewWaitsWhileThePanelsSpentTheAllowance) {
 TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
     Stage stage{ViewerSettings{.raster_k = 5, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     stage.flat_records = false;
-    Panel panel;
-    panel.surface = std::make_unique<FakeSurface>();
-    panel.id = next_panel_id();
+    Panel panel = testing::fake_panel();
     stage.add_panel(std::move(panel));
     stage.kits()[0].forced = true;
     std::ostringstream lines;

@@ -18,9 +18,7 @@ struct SceneTest : ::testing::Test {
     dashboard::SceneChangeTest gate;
     SceneTest() {
         for (int count = 0; count < 3; ++count) {
-            Panel panel;
-            panel.surface = std::make_unique<FakeSurface>();
-            panel.id = next_panel_id();
+            Panel panel = testing::fake_panel();
             stage.add_panel(std::move(panel));
             stage.kits().back().forced = true;  // whatever the ring's pose, every panel may repaint
         }

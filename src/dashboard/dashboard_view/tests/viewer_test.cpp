@@ -56,14 +56,11 @@ TEST(ViewerSettings, LogsEveryAcceptedBudgetValue) {
     }
 }
 
-Panel fake_panel(std::string caption, FakeSurface** surface = nullptr) {
-    auto owned = std::make_unique<FakeSurface>();
-    owned->rects = {{0, 0, 300, 200}, {10, 10, 40, 20}};
-    if (surface) *surface = owned.get();
-    Panel panel;
-    panel.caption = std::move(caption);
-    panel.surface = std::move(owned);
-    panel.id = next_panel_id();
+Panel painted_panel(std::string caption, FakeSurface** surface = nullptr) {
+    FakeSurface* painted = nullptr;
+    Panel panel = testing::fake_panel(std::move(caption), &painted);
+    painted->rects = {{0, 0, 300, 200}, {10, 10, 40, 20}};
+    if (surface) *surface = painted;
     return panel;
 }
 
@@ -72,7 +69,7 @@ struct StageTest : ::testing::Test {
     std::ostringstream lines;
     Stage make(ViewerSettings settings, std::size_t panels) {
         Stage stage(settings, pool, fonts());
-        for (std::size_t index = 0; index < panels; ++index) stage.add_panel(fake_panel(fmt::format("p{}", index)));
+        for (std::size_t index = 0; index < panels; ++index) stage.add_panel(painted_panel(fmt::format("p{}", index)));
         return stage;
     }
 };
@@ -180,7 +177,7 @@ TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
 
 TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
     FakeSurface* surface = nullptr;
-    Panel panel = fake_panel("Sales", &surface);
+    Panel panel = painted_panel("Sales", &surface);
     panel.dashboard = "dash-7";
     panel.dirty = false;
     surface->refuse = true;
@@ -271,7 +268,7 @@ TEST(SteadyState, RecordsCirculateWithoutMisses) {
     auto pool = std::make_shared<RetainedPool>();
     Stage stage(ViewerSettings{.cuts_inline = true}, pool, fonts());
     for (int count = 0; count < 4; ++count) {
-        stage.add_panel(fake_panel("p"));
+        stage.add_panel(painted_panel("p"));
         stage.kits().back().forced = true;
     }
     std::ostringstream lines;
