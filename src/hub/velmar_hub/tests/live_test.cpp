@@ -91,6 +91,25 @@ TEST_F(LiveTest, ConnectionStatesFollowTheSessionEvents) {
     EXPECT_FALSE(live.machine().ready());
 }
 
+TEST_F(LiveTest, SigningInAgainKeepsTheHubAndHeartbeatsReachNothing) {
+    sign_in();
+    event_frame(frames::channel_added("c-ops", "ops"));
+    event_frame(frames::input("c-ops", "ann@example.org", "note", "ev-1", now));
+    frame("ServerHeartbeat", frames::input("c-ops", "ann@example.org", "beat", "ev-2", now));
+    step(now);
+    ASSERT_EQ(live.session()->transcript().size(), 1u);
+    const hub::HubSession* session = live.session();
+
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    step(now);
+    sign_in();
+    EXPECT_EQ(live.session(), session);
+    EXPECT_EQ(live.session()->transcript().size(), 1u);
+    EXPECT_TRUE(live.open_assistant(AssistantRole::kOrchestrator, hub_agent_profile(), LaunchContext::own(""),
+                                    std::nullopt, now));  // the slot made at the first sign-in
+    EXPECT_EQ(live.take_history_channels(), (std::vector<std::string>{"c-ops"}));
+}
+
 TEST_F(LiveTest, SubscribesTheBaseChannelsOnceAndFollowsEachVisibleChannelOnce) {
     event_frame(frames::channel_added("c-ops", "ops"));
     step(now);
