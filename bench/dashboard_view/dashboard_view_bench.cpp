@@ -11,7 +11,7 @@
 namespace {
 
 using namespace velmar;
-using dashboard_view::testing::FakeSurface;
+using dashboard_view::fakes::FakeSurface;
 
 // A dashboard-like picture: a background and a grid of cards, each with a header strip.
 void fill_cards(FakeSurface& surface, int columns, int rows) {
@@ -48,7 +48,7 @@ void BM_StageFrameTwelveChanged(benchmark::State& state) {
                                 pool, ui_paint::testing_fonts::fonts());
     for (int count = 0; count < 12; ++count) {
         FakeSurface* surface = nullptr;
-        stage.add_panel(dashboard_view::testing::fake_panel("panel", &surface));
+        stage.add_panel(dashboard_view::fakes::fake_panel("panel", &surface));
         fill_cards(*surface, 4, 4);
         stage.kits().back().forced = true;
     }

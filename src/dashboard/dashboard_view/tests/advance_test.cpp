@@ -11,7 +11,7 @@
 namespace velmar::dashboard_view {
 namespace {
 
-using testing::FakeSurface;
+using fakes::FakeSurface;
 using ui_paint::testing_fonts::fonts;
 
 struct Advance : ::testing::Test {
@@ -19,7 +19,7 @@ struct Advance : ::testing::Test {
     const SurfaceRect window{0, 0, 1280, 800};
     FakeSurface* add() {
         FakeSurface* raw = nullptr;
-        stage.add_panel(testing::fake_panel("", &raw));
+        stage.add_panel(fakes::fake_panel("", &raw));
         return raw;
     }
 };

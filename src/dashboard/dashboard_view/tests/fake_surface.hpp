@@ -7,7 +7,7 @@
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 
-namespace velmar::dashboard_view::testing {
+namespace velmar::dashboard_view::fakes {
 
 class FakeSurface final : public DashSurface {
 public:
@@ -71,4 +71,4 @@ inline Panel fake_panel(std::string caption = "", FakeSurface** surface = nullpt
     return panel;
 }
 
-}  // namespace velmar::dashboard_view::testing
+}  // namespace velmar::dashboard_view::fakes

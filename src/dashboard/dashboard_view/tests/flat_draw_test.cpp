@@ -9,7 +9,7 @@
 namespace velmar::dashboard_view {
 namespace {
 
-using testing::FakeSurface;
+using fakes::FakeSurface;
 using ui_paint::testing_fonts::fonts;
 
 TEST(FlatDraw, AnEmptyDashboardShowsTheHintAtItsPlace) {

@@ -9,7 +9,7 @@
 namespace velmar::dashboard_view {
 namespace {
 
-using testing::FakeSurface;
+using fakes::FakeSurface;
 using ui_paint::testing_fonts::fonts;
 
 GhostRecord ghost(std::uint64_t dashboard) {
@@ -52,7 +52,7 @@ TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
 }
 
 TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
-    Panel panel = testing::fake_panel();
+    Panel panel = fakes::fake_panel();
     const std::uint64_t id = panel.id;
     stage.add_panel(std::move(panel));
     stage.install_ghost(ghost(9));
@@ -80,9 +80,9 @@ TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
 
 TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
     FakeSurface* raw = nullptr;
-    stage.add_panel(testing::fake_panel("", &raw));
+    stage.add_panel(fakes::fake_panel("", &raw));
     Stage pooled{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
-    Panel other = testing::fake_panel();
+    Panel other = fakes::fake_panel();
     pooled.add_panel(std::move(other));
     std::ostringstream lines;
     pooled.frame({0, 0, 800, 600}, 1.0f, lines);
@@ -127,7 +127,7 @@ TEST_F(Ghosts, APreviewIsRecordedOnceAtThePreviewSize) {
 }
 
 TEST_F(Ghosts, APreviewWaitsWhileThePanelsSpentTheAllowance) {
-    Panel panel = testing::fake_panel();
+    Panel panel = fakes::fake_panel();
     stage.add_panel(std::move(panel));
     stage.kits()[0].forced = true;
     stage.kits()[0].ready = true;
@@ -144,7 +144,7 @@ TEST_F(Ghosts, APreviewWaitsWhileThePanelsSpentTheAllowance) {
 TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
     Stage stage{ViewerSettings{.raster_k = 5, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
     stage.flat_records = false;
-    Panel panel = testing::fake_panel();
+    Panel panel = fakes::fake_panel();
     stage.add_panel(std::move(panel));
     stage.kits()[0].forced = true;
     std::ostringstream lines;

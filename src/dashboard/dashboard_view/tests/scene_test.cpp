@@ -9,7 +9,7 @@
 namespace velmar::dashboard_view {
 namespace {
 
-using testing::FakeSurface;
+using fakes::FakeSurface;
 using ui_paint::testing_fonts::fonts;
 
 struct SceneTest : ::testing::Test {
@@ -18,7 +18,7 @@ struct SceneTest : ::testing::Test {
     dashboard::SceneChangeTest gate;
     SceneTest() {
         for (int count = 0; count < 3; ++count) {
-            Panel panel = testing::fake_panel();
+            Panel panel = fakes::fake_panel();
             stage.add_panel(std::move(panel));
             stage.kits().back().forced = true;  // whatever the ring's pose, every panel may repaint
         }

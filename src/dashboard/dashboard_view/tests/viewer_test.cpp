@@ -11,7 +11,7 @@
 namespace velmar::dashboard_view {
 namespace {
 
-using testing::FakeSurface;
+using fakes::FakeSurface;
 using ui_paint::testing_fonts::fonts;
 
 TEST(ViewerSettings, LogsEveryAcceptedBudgetValue) {
@@ -58,7 +58,7 @@ TEST(ViewerSettings, LogsEveryAcceptedBudgetValue) {
 
 Panel painted_panel(std::string caption, FakeSurface** surface = nullptr) {
     FakeSurface* painted = nullptr;
-    Panel panel = testing::fake_panel(std::move(caption), &painted);
+    Panel panel = fakes::fake_panel(std::move(caption), &painted);
     painted->rects = {{0, 0, 300, 200}, {10, 10, 40, 20}};
     if (surface) *surface = painted;
     return panel;
