@@ -60,3 +60,27 @@ TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {
 
 }  // namespace
 }  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+TEST(StageConstruction, OneEmptyDockedPanelPerCaption) {
+    const docking::PanelFactory factory = [](std::uint64_t, const docking::DockStyle&) { return nullptr; };
+    Stage none(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), {}, factory);
+    EXPECT_TRUE(none.panels().empty());
+    EXPECT_EQ(none.viewer().view_mode(none.viewer().now_ms()), dashboard::kModeEmpty);
+    EXPECT_FALSE(none.viewer().arrangement->is_grid());
+
+    const std::string captions[] = {"Sales", "Ops"};
+    Stage two(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), captions, factory);
+    ASSERT_EQ(two.panels().size(), 2u);
+    EXPECT_EQ(two.kits().size(), 2u);
+    EXPECT_EQ(two.panels()[1].id, two.panels()[0].id + 1);
+    EXPECT_EQ(two.panels()[1].caption, "Ops");
+    EXPECT_TRUE(two.panels()[0].dirty);
+    EXPECT_TRUE(two.panels()[0].surface->is_empty());
+    EXPECT_GT(two.kits()[0].caption_width, 0.0f);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -33,6 +33,12 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
     viewer_.raster_ms = settings_.raster_ms;
 }
 
+Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts,
+             std::span<const std::string> captions, const docking::PanelFactory& factory)
+    : Stage(settings, std::move(pool), fonts) {
+    for (const std::string& caption : captions) add_panel(Panel::docked(caption, factory));
+}
+
 std::size_t Stage::add_panel(Panel panel) {
     PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);

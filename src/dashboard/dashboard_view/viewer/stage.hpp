@@ -96,6 +96,9 @@ struct CutCounters {
 class Stage {
 public:
     Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts);
+    // A stage showing one empty docked panel per caption, in order.
+    Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts,
+          std::span<const std::string> captions, const docking::PanelFactory& factory);
 
     std::size_t add_panel(Panel panel);
     void remove_panel(std::size_t index);
