@@ -39,9 +39,10 @@ TEST_F(Advance, TheRingSpinsOnlyWhileNothingHoldsIt) {
     EXPECT_EQ(orbit.friction, 6.0f);
     EXPECT_LT(std::fabs(orbit.velocity), 0.25f);
 
-    // Below 1e-4 rad/s the orbit stops exactly.
+    // Below 1e-4 rad/s the orbit stops exactly. (Its decay starts later, so the wall clock
+    // cannot move the speed before the advance reads it.)
     dashboard::Orbit& held = stage.viewer().motion.orbit;
-    held = dashboard::Orbit{.start_ms = dashboard::clock_now_ms(), .velocity = 0.00005f, .steady = 0.1f,
+    held = dashboard::Orbit{.start_ms = dashboard::clock_now_ms() + 60'000.0, .velocity = 0.00005f, .steady = 0.1f,
                             .friction = 6.0f, .epsilon = 1e-4f, .angle = 1.0f, .pitch = held.pitch, .distance = held.distance};
     stage.advance(0.016f, window);
     EXPECT_EQ(held.steady, 0.0f);
