@@ -290,3 +290,21 @@ TEST(SteadyState, RecordsCirculateWithoutMisses) {
 
 }  // namespace
 }  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+TEST(SlowCut, IsReportedWithItsModeAndStillLands) {
+    Stage stage(ViewerSettings{.cuts_inline = true, .cut_slow_ms = 0.0f}, std::make_shared<RetainedPool>(), fonts());
+    stage.add_panel(painted_panel("Sales"));
+    stage.kits()[0].forced = true;
+    std::ostringstream lines;
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    const std::string written = lines.str();
+    EXPECT_NE(written.find("[perf] SLOW cut (inline): panel 0 'Sales' "), std::string::npos) << written;
+    EXPECT_NE(written.find(" covers -> "), std::string::npos);
+    EXPECT_EQ(stage.cut_counters().landings, 1u);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

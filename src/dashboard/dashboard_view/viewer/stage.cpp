@@ -129,7 +129,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         land_cuts(lines);
     }
     run_preview_job(spent, out, lines);
-    record_flat(now, scale, out);
+    record_flat(now, scale, out, lines);
     periodic_lines(out, now, lines);
 
     for (std::size_t index = 0; index < panels_.size(); ++index)
@@ -156,7 +156,7 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
     }
 }
 
-void Stage::record_flat(double now, float scale, ViewerFrame& out) {
+void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines) {
     if (viewer_.view_mode(now) != dashboard::kModeDocked || !viewer_.selected || !flat_records) return;
     const std::size_t index = *viewer_.selected;
     VELMAR_ASSERT(index < panels_.size(), "the selected panel is one of the stage's panels");
@@ -165,7 +165,11 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out) {
                           flat_record_->scale == scale && !panel.dirty && !kits_[index].forced;
     if (!reusable) {
         Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
-        draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
+        const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
+        if (ms > kSlowRecordMs) {
+            lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
+                                 panel.caption, ms, record.lists.glyphs.size(), record.lists.vertices.size());
+        }
         panel.dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
@@ -228,6 +232,7 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
                 continue;
             }
             const double cost = result->ms;
+            const ui_paint::FillCutStats stats = result->stats;
             const std::size_t blended = result->record->lists.vertices.size();
             const std::size_t opaque = result->record->lists.cut_vertices.size();
             const std::optional<Clock::time_point> queued = result->queued;
@@ -246,8 +251,13 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
                 ++cut_counters_.latency_count;
             }
             if (cost > settings_.cut_slow_ms) {
-                lines << fmt::format("[perf] SLOW cut ({}): panel {} '{}' {:.2f} ms | {} blended + {} opaque\n", mode, index,
-                                     panels_[index].caption, cost, blended, opaque);
+                lines << fmt::format(
+                    "[perf] SLOW cut ({}): panel {} '{}' {:.2f} ms | {} blended + {} opaque | {} covers -> {} promoted / "
+                    "{} smothered / {} capped / {} laddered / {} no interior, {} pieces in a {}x{} grid, {} steps, {} "
+                    "visits (worst {})\n",
+                    mode, index, panels_[index].caption, cost, blended, opaque, stats.opaque_rects, stats.rects_cut,
+                    stats.no_side_left, stats.pass_limit, stats.depth_limit, stats.no_inner_region, stats.grid_items,
+                    stats.columns, stats.rows, stats.passes, stats.item_tests, stats.most_tests_for_one);
             }
         }
     }

@@ -163,7 +163,7 @@ public:
 private:
     std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
-    void record_flat(double now, float scale, ViewerFrame& out);
+    void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);
     void run_preview_job(double spent_ms, ViewerFrame& out, std::ostream& lines);
     void periodic_lines(const ViewerFrame& out, double now, std::ostream& lines);
 
