@@ -162,14 +162,21 @@ void DataViewMachine::decode_text(Job& job, std::string text) {
     }
 }
 
-void DataViewMachine::on_reply(LocalId local_id, session::RestReply reply) {
+std::optional<Job> DataViewMachine::take_job(LocalId local_id, std::string_view what) {
     const auto found = jobs_.find(local_id);
     if (found == jobs_.end()) {
-        log::debug(kTarget, "[velmar-dataview] reply for local id {} has no job (cancelled); dropped", local_id);
-        return;
+        log::debug(kTarget, "[velmar-dataview] {} for local id {} has no job (cancelled); dropped", what, local_id);
+        return std::nullopt;
     }
     Job job = std::move(found->second);
     jobs_.erase(found);
+    return job;
+}
+
+void DataViewMachine::on_reply(LocalId local_id, session::RestReply reply) {
+    std::optional<Job> taken = take_job(local_id, "reply");
+    if (!taken) return;
+    Job& job = *taken;
     ToolOutcome outcome = read_tool_reply(reply);
     if (auto* failure = std::get_if<ToolFailure>(&outcome)) return fail(job, failure->message);
     if (std::holds_alternative<ToolTimeout>(outcome)) return fail(job, std::string(kTimedOutText));
@@ -177,34 +184,22 @@ void DataViewMachine::on_reply(LocalId local_id, session::RestReply reply) {
 }
 
 void DataViewMachine::on_decoded_reply(LocalId local_id, DataReply reply) {
-    const auto found = jobs_.find(local_id);
-    if (found == jobs_.end()) {
-        log::debug(kTarget, "[velmar-dataview] decoded reply for local id {} has no job (cancelled); dropped",
-                   local_id);
-        return;
-    }
-    Job job = std::move(found->second);
-    jobs_.erase(found);
-    if (std::holds_alternative<Job::Data>(job.form)) {
+    std::optional<Job> job = take_job(local_id, "decoded reply");
+    if (!job) return;
+    if (std::holds_alternative<Job::Data>(job->form)) {
         replies_.push_back(std::move(reply));
     } else {
-        fail(job, "a decoded payload arrived for a discovery job");
+        fail(*job, "a decoded payload arrived for a discovery job");
     }
 }
 
 void DataViewMachine::on_decoded_values(LocalId local_id, DataViewEvent event) {
-    const auto found = jobs_.find(local_id);
-    if (found == jobs_.end()) {
-        log::debug(kTarget, "[velmar-dataview] decoded values reply for local id {} has no job (cancelled); dropped",
-                   local_id);
-        return;
-    }
-    Job job = std::move(found->second);
-    jobs_.erase(found);
-    if (std::holds_alternative<Job::Values>(job.form)) {
+    std::optional<Job> job = take_job(local_id, "decoded values reply");
+    if (!job) return;
+    if (std::holds_alternative<Job::Values>(job->form)) {
         events_.push_back(std::move(event));
     } else {
-        fail(job, "a decoded values payload arrived for another job");
+        fail(*job, "a decoded values payload arrived for another job");
     }
 }
 

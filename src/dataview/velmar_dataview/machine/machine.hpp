@@ -132,6 +132,8 @@ private:
     session::RestRequest call(ToolKind kind, json::Object parameters, session::RestPriority priority) const;
     Job* find_lookup(bool types, std::string_view data_type);  // a Types or Fields job under way
     SharedKey capture_key(const DataViewSpec& spec) const;
+    // Removes the job of a reply; none (logged) when a cancel dropped it.
+    std::optional<Job> take_job(LocalId local_id, std::string_view what);
     void fail(Job& job, const std::string& message);
     void capture_text(const Job& job, std::string_view text) const;
     void decode_text(Job& job, std::string text);

@@ -1,7 +1,4 @@
 // The request machine driven over a real REST pool against the loopback backend.
-#include <condition_variable>
-#include <mutex>
-
 #include <gtest/gtest.h>
 
 #include "base/json/value.hpp"
@@ -17,6 +14,7 @@ using namespace std::chrono_literals;
 using test_support::HttpAnswer;
 using test_support::HttpBackend;
 using test_support::HttpSeen;
+using test_support::Latch;
 
 std::string envelope(std::string_view text) {
     std::string body = R"({"response":{"text":)";
@@ -37,20 +35,6 @@ std::string view_name(const HttpSeen& seen) {
 
 DataViewSpec spec_named(std::string name) { return DataViewSpec{.name = std::move(name), .data_spec = {.type = "Trade"}}; }
 
-struct Latch {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool open = false;
-    void release() {
-        std::lock_guard guard(lock);
-        open = true;
-        changed.notify_all();
-    }
-    void wait() {
-        std::unique_lock guard(lock);
-        changed.wait_for(guard, 20s, [&] { return open; });
-    }
-};
 
 // A machine, its pool on the backend and the link between them.
 struct Live {

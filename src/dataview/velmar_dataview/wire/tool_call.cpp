@@ -53,6 +53,21 @@ std::string name_or(const std::optional<std::string>& name, const std::string& i
     return name && !name->empty() ? *name : id;
 }
 
+// Entries without their id are dropped; a missing or empty name is the id, an empty description
+// none.
+template <class Entry>
+std::vector<Entry> cleaned(std::vector<Entry> entries, std::optional<std::string> Entry::*id) {
+    std::vector<Entry> out;
+    out.reserve(entries.size());
+    for (Entry& entry : entries) {
+        if (!(entry.*id) || (entry.*id)->empty()) continue;
+        entry.name = name_or(entry.name, *(entry.*id));
+        entry.description = kept(entry.description);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string_view family_name(ToolFamily family) { return family == ToolFamily::kSeam ? "Seam" : "Brix"; }
@@ -124,29 +139,13 @@ ToolOutcome describe_tool_failure(std::uint16_t status, std::string_view body) {
 std::expected<std::vector<DataTypeDto>, std::string> read_available_types(std::string_view text) {
     auto reply = read_document<AvailableTypesResponseDto>(text);
     if (!reply) return std::unexpected("availableTypes: " + reply.error().text());
-    std::vector<DataTypeDto> types;
-    types.reserve(reply->data_types.size());
-    for (DataTypeDto& entry : reply->data_types) {
-        if (!entry.type || entry.type->empty()) continue;
-        entry.name = name_or(entry.name, *entry.type);
-        entry.description = kept(entry.description);
-        types.push_back(std::move(entry));
-    }
-    return types;
+    return cleaned(std::move(reply->data_types), &DataTypeDto::type);
 }
 
 std::expected<std::vector<RoleSpecDto>, std::string> read_available_roles(std::string_view text) {
     auto reply = read_document<AvailableRolesResponseDto>(text);
     if (!reply) return std::unexpected("availableRoles: " + reply.error().text());
-    std::vector<RoleSpecDto> roles;
-    roles.reserve(reply->roles.size());
-    for (RoleSpecDto& entry : reply->roles) {
-        if (!entry.id || entry.id->empty()) continue;
-        entry.name = name_or(entry.name, *entry.id);
-        entry.description = kept(entry.description);
-        roles.push_back(std::move(entry));
-    }
-    return roles;
+    return cleaned(std::move(reply->roles), &RoleSpecDto::id);
 }
 
 std::expected<std::vector<PropertySpec>, std::string> read_available_properties(std::string_view text) {

@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using test_support::HttpAnswer;
 using test_support::HttpBackend;
 using test_support::HttpSeen;
+using test_support::Latch;
 using test_support::wait_until;
 
 // Collects completions until `count` have arrived.
@@ -35,22 +36,6 @@ RestConfig config_for(const HttpBackend& backend, std::size_t workers = 3) {
     config.workers = workers;
     return config;
 }
-
-// A gate the server's handler waits at, so that tests can hold workers busy.
-struct Latch {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool open = false;
-    void release() {
-        std::lock_guard guard(lock);
-        open = true;
-        changed.notify_all();
-    }
-    void wait() {
-        std::unique_lock guard(lock);
-        changed.wait_for(guard, 20s, [&] { return open; });
-    }
-};
 
 TEST(RestPool, SendsHeadersTokenAndGzipBody) {
     test_support::TempDir data;
