@@ -10,6 +10,8 @@
 
 #include "base/json/value.hpp"
 #include "dataview/velmar_dataview/lib/decode.hpp"
+#include "dataview/velmar_dataview/records/answer_records.hpp"
+#include "dataview/velmar_dataview/records/catalogue_records.hpp"
 
 namespace {
 
@@ -28,8 +30,8 @@ const bool kHeapKept = [] {
     return true;
 }();
 
-const std::string& envelope() {
-    static const std::string body = [] {
+const std::string& document() {
+    static const std::string text = [] {
         std::string document = R"({"tree":{"columns":[{"id":"book","returnType":"STRING"},)"
                                R"({"id":"qty","returnType":"LONG"},{"id":"price","returnType":"DOUBLE"}],)"
                                R"("root":{"aggregates":["all",null,null],"children":{)";
@@ -45,8 +47,15 @@ const std::string& envelope() {
             document += "]}";
         }
         document += R"(}}},"metadata":{"warningMessages":[]}})";
+        return document;
+    }();
+    return text;
+}
+
+const std::string& envelope() {
+    static const std::string body = [] {
         std::string out = R"({"response":{"text":)";
-        velmar::json::write_string(document, out);
+        velmar::json::write_string(document(), out);
         out += "}}";
         return out;
     }();
@@ -73,5 +82,20 @@ void BM_DecodeTreeReply(benchmark::State& state) {
     state.counters["envelope_MB"] = static_cast<double>(body.size()) / 1e6;
 }
 BENCHMARK(BM_DecodeTreeReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The share of the records reader alone: the tree document read into the service's records.
+void BM_ReadTreeDocument(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        auto read = dv::read_document<dv::DataServiceResponseDto>(text);
+        if (!read) state.SkipWithError("unreadable");
+        state.PauseTiming();
+        { auto dropped = std::move(read); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.counters["rows"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadTreeDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The request machine driven over a real REST pool against the loopback backend.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "base/json/value.hpp"
+#include "dataview/velmar_dataview/lib/machine_arm.hpp"
 #include "dataview/velmar_dataview/lib/rest_link.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
@@ -174,6 +177,43 @@ TEST(LiveDataService, ALongQueueWaitLogsASlowReply) {
     const auto slow = log.matching("[velmar-dataview/Brix] SLOW reply #2 (200): queued ");
     ASSERT_EQ(slow.size(), 1u);
     EXPECT_EQ(slow[0].level, log::Level::kWarn);
+}
+
+TEST(LiveDataService, TheArmSendsNothingUntilTheSessionIsReady) {
+    test_support::LogCapture log;
+    auto backend = HttpBackend::start([](const HttpSeen& seen) {
+        if (seen.body.find("availableTypes") != std::string::npos) {
+            return HttpAnswer{.body = envelope(R"({"dataTypes": [{"type": "Trade"}]})")};
+        }
+        return HttpAnswer{.body = envelope(kTreeText)};
+    });
+    auto pool = session::RestPool::start_ungated(session::RestConfig{.base = backend->base_url(), .workers = 2});
+    bool ready = false;
+    MachineArm arm(pool, [&ready] { return ready; });
+    DataServiceArm& service = arm;
+    const RequestId kept = service.request_data("kept", spec_named("kept"));
+    service.request_data("dropped", spec_named("dropped"));
+    service.cancel("dropped");
+    const RequestId types = service.available_types();
+    service.pump();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(backend->request_count(), 0u);
+
+    ready = true;
+    std::vector<DataReply> replies;
+    std::vector<DataViewEvent> events;
+    ASSERT_TRUE(test_support::wait_until([&] {
+        service.pump();
+        for (DataReply& reply : service.take_replies()) replies.push_back(std::move(reply));
+        for (DataViewEvent& event : service.take_events()) events.push_back(std::move(event));
+        return !replies.empty() && !events.empty();
+    }));
+    EXPECT_EQ(backend->request_count(), 2u);  // the warm-up found the waiting types lookup: no call of its own
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].id, kept);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, types);
+    EXPECT_FALSE(log.contains("warm-up landed"));
 }
 
 TEST(ReplyDelivery, StatusTextsAndAPayloadOfAnotherKind) {
