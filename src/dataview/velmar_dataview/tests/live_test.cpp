@@ -6,6 +6,7 @@
 #include "base/json/value.hpp"
 #include "dataview/velmar_dataview/lib/machine_arm.hpp"
 #include "dataview/velmar_dataview/lib/rest_link.hpp"
+#include "dataview/velmar_dataview/tests/answers.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
@@ -19,14 +20,7 @@ using test_support::HttpBackend;
 using test_support::HttpSeen;
 using test_support::Latch;
 
-std::string envelope(std::string_view text) {
-    std::string body = R"({"response":{"text":)";
-    json::write_string(text, body);
-    body += "}}";
-    return body;
-}
-
-constexpr const char* kTreeText =
+constexpr const char* kBookTree =
     R"({"tree": {"columns": [{"id": "book"}], "root": {"children": {"B1": {"aggregates": ["B1"]}}}}})";
 
 // The name of the view a requestData call asks for ("" for other calls).
@@ -35,8 +29,6 @@ std::string view_name(const HttpSeen& seen) {
     const json::Value* name = body ? body->pointer("/parameters/requestBody/name") : nullptr;
     return name && name->as_string() ? *name->as_string() : std::string();
 }
-
-DataViewSpec spec_named(std::string name) { return DataViewSpec{.name = std::move(name), .data_spec = {.type = "Trade"}}; }
 
 
 // A machine, its pool on the backend and the link between them.
@@ -72,9 +64,9 @@ struct Live {
 
 TEST(LiveDataService, DataRequestIsAToolCallDecodedOnTheWorker) {
     test_support::LogCapture log;
-    auto backend = HttpBackend::start([](const HttpSeen&) { return HttpAnswer{.body = envelope(kTreeText)}; });
+    auto backend = HttpBackend::start([](const HttpSeen&) { return HttpAnswer{.body = tool_envelope(kBookTree)}; });
     Live live(*backend);
-    const RequestId id = live.machine.request_data("view-1", spec_named("positions"));
+    const RequestId id = live.machine.request_data("view-1", view_named("positions"));
     live.run_until(1);
     ASSERT_EQ(live.replies.size(), 1u);
     EXPECT_EQ(live.replies[0].id, id);
@@ -103,7 +95,7 @@ TEST(LiveDataService, FailureTextsReachTheAsker) {
         {HttpAnswer{.status = 429}, "rate limited by the server; try again shortly"},
         {HttpAnswer{.status = 500, .body = R"({"message": "x"})"}, "HTTP 500: x"},
         {HttpAnswer{.status = 200, .body = ""}, "the connection closed before the tool answered"},
-        {HttpAnswer{.body = envelope(R"({"metadata": {"warningMessages": ["w"]}})")},
+        {HttpAnswer{.body = tool_envelope(R"({"metadata": {"warningMessages": ["w"]}})")},
          "the data service answered with neither data nor errors"},
     };
     auto backend = HttpBackend::start([&](const HttpSeen& seen) {
@@ -112,7 +104,7 @@ TEST(LiveDataService, FailureTextsReachTheAsker) {
     Live live(*backend, 3);
     std::vector<RequestId> ids;
     for (std::size_t index = 0; index < std::size(kCases); ++index) {
-        ids.push_back(live.machine.request_data(fmt::format("view-{}", index), spec_named(std::to_string(index))));
+        ids.push_back(live.machine.request_data(fmt::format("view-{}", index), view_named(std::to_string(index))));
     }
     live.run_until(std::size(kCases));
     for (std::size_t index = 0; index < std::size(kCases); ++index) {
@@ -125,7 +117,7 @@ TEST(LiveDataService, FailureTextsReachTheAsker) {
 TEST(LiveDataService, TypesAreWarmedUpThenServedFromTheCache) {
     test_support::LogCapture log;
     auto backend = HttpBackend::start(
-        [](const HttpSeen&) { return HttpAnswer{.body = envelope(R"({"dataTypes": [{"type": "Trade"}, {"type": ""}]})")}; });
+        [](const HttpSeen&) { return HttpAnswer{.body = tool_envelope(R"({"dataTypes": [{"type": "Trade"}, {"type": ""}]})")}; });
     Live live(*backend);
     live.machine.on_session_ready(true, true);
     live.link.flush(live.machine, live.pool);
@@ -147,13 +139,13 @@ TEST(LiveDataService, ASupersededCallIsAbandonedAndFreesItsWorker) {
     Latch server;
     auto backend = HttpBackend::start([&](const HttpSeen& seen) {
         if (view_name(seen) == "slow") server.wait();
-        return HttpAnswer{.body = envelope(kTreeText)};
+        return HttpAnswer{.body = tool_envelope(kBookTree)};
     });
     Live live(*backend, 1);  // one worker: the newer call runs only once the older lets go
-    live.machine.request_data("view", spec_named("slow"));
+    live.machine.request_data("view", view_named("slow"));
     live.link.flush(live.machine, live.pool);
     ASSERT_TRUE(test_support::wait_until([&] { return backend->request_count() == 1; }));
-    const RequestId newer = live.machine.request_data("view", spec_named("fast"));
+    const RequestId newer = live.machine.request_data("view", view_named("fast"));
     live.run_until(1);
     server.release();
     ASSERT_EQ(live.replies.size(), 1u);
@@ -167,11 +159,11 @@ TEST(LiveDataService, ASupersededCallIsAbandonedAndFreesItsWorker) {
 TEST(LiveDataService, ALongQueueWaitLogsASlowReply) {
     test_support::LogCapture log;
     auto backend = HttpBackend::start([](const HttpSeen& seen) {
-        return HttpAnswer{.body = envelope(kTreeText), .delay = view_name(seen) == "first" ? 1100ms : 0ms};
+        return HttpAnswer{.body = tool_envelope(kBookTree), .delay = view_name(seen) == "first" ? 1100ms : 0ms};
     });
     Live live(*backend, 1);
-    live.machine.request_data("a", spec_named("first"));
-    live.machine.request_data("b", spec_named("second"));  // waits behind the first on the one worker
+    live.machine.request_data("a", view_named("first"));
+    live.machine.request_data("b", view_named("second"));  // waits behind the first on the one worker
     live.run_until(2);
     EXPECT_EQ(log.matching("SLOW reply").size(), 1u);
     const auto slow = log.matching("[velmar-dataview/Brix] SLOW reply #2 (200): queued ");
@@ -183,16 +175,16 @@ TEST(LiveDataService, TheArmSendsNothingUntilTheSessionIsReady) {
     test_support::LogCapture log;
     auto backend = HttpBackend::start([](const HttpSeen& seen) {
         if (seen.body.find("availableTypes") != std::string::npos) {
-            return HttpAnswer{.body = envelope(R"({"dataTypes": [{"type": "Trade"}]})")};
+            return HttpAnswer{.body = tool_envelope(R"({"dataTypes": [{"type": "Trade"}]})")};
         }
-        return HttpAnswer{.body = envelope(kTreeText)};
+        return HttpAnswer{.body = tool_envelope(kBookTree)};
     });
     auto pool = session::RestPool::start_ungated(session::RestConfig{.base = backend->base_url(), .workers = 2});
     bool ready = false;
     MachineArm arm(pool, [&ready] { return ready; });
     DataServiceArm& service = arm;
-    const RequestId kept = service.request_data("kept", spec_named("kept"));
-    service.request_data("dropped", spec_named("dropped"));
+    const RequestId kept = service.request_data("kept", view_named("kept"));
+    service.request_data("dropped", view_named("dropped"));
     service.cancel("dropped");
     const RequestId types = service.available_types();
     service.pump();
@@ -225,9 +217,9 @@ TEST(ReplyDelivery, StatusTextsAndAPayloadOfAnotherKind) {
     test_support::LogCapture log;
     DataViewMachine machine;
     machine.transport_ready();
-    const RequestId id = machine.request_data("view", spec_named("a"));
+    const RequestId id = machine.request_data("view", view_named("a"));
     const LocalId local_id = machine.take_outbox().at(0).local_id;
-    session::RestCompletion completion{.reply = RestReply{RestReply::Reply{200, envelope(kTreeText)}},
+    session::RestCompletion completion{.reply = RestReply{RestReply::Reply{200, tool_envelope(kBookTree)}},
                                        .payload = session::Payload::of(42),
                                        .queued_ms = 999};
     deliver_reply(machine, local_id, std::move(completion));

@@ -3,6 +3,7 @@
 #include "base/json/value.hpp"
 #include "dataview/velmar_dataview/lib/decode.hpp"
 #include "dataview/velmar_dataview/machine/machine.hpp"
+#include "dataview/velmar_dataview/tests/answers.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace velmar::velmar_dataview {
@@ -10,25 +11,10 @@ namespace {
 
 using session::RestReply;
 
-// The envelope a tool answers with, holding `text` as the tool's document.
-RestReply tool_reply(std::string_view text) {
-    std::string body = R"({"response":{"text":)";
-    json::write_string(text, body);
-    body += "}}";
-    return RestReply{RestReply::Reply{200, std::move(body)}};
-}
+RestReply tool_reply(std::string_view text) { return RestReply{RestReply::Reply{200, tool_envelope(text)}}; }
 
-DataViewSpec spec_named(const char* name) { return DataViewSpec{.name = name, .data_spec = {.type = "Trade"}}; }
-
-constexpr const char* kTreeText = R"({"tree": {"columns": [{"id": "n", "returnType": "LONG"}],
+constexpr const char* kCountedTree = R"({"tree": {"columns": [{"id": "n", "returnType": "LONG"}],
     "root": {"children": {"x": {"aggregates": [1]}, "y": {"aggregates": [3]}}}}})";
-
-template <class T>
-const T& form_of(const DataViewEvent& event) {
-    EXPECT_TRUE(std::holds_alternative<T>(event.form)) << "form " << event.form.index();
-    static const T kEmpty{};
-    return std::holds_alternative<T>(event.form) ? std::get<T>(event.form) : kEmpty;
-}
 
 TEST(DataViewMachine, ResubmittingAKeyDropsTheOlderRequestWhereverItIs) {
     enum Stage { kQueued, kInOutbox, kSent };
@@ -49,9 +35,9 @@ TEST(DataViewMachine, ResubmittingAKeyDropsTheOlderRequestWhereverItIs) {
         DataViewMachine machine;
         std::size_t calls = 0;
         if (c.stage != kQueued) machine.transport_ready();
-        const RequestId first = machine.request_data("view", spec_named("a"));
+        const RequestId first = machine.request_data("view", view_named("a"));
         if (c.stage == kSent) calls += machine.take_outbox().size();
-        const RequestId second = machine.request_data("view", spec_named("b"));
+        const RequestId second = machine.request_data("view", view_named("b"));
         EXPECT_EQ(first.value, 1u);
         EXPECT_EQ(second.value, 2u);
         machine.transport_ready();
@@ -67,12 +53,12 @@ TEST(DataViewMachine, ResubmittingAKeyDropsTheOlderRequestWhereverItIs) {
         EXPECT_EQ(warnings[0].level, log::Level::kWarn);
 
         // The older call's reply, if it still comes, finds no job.
-        machine.on_reply(1, tool_reply(kTreeText));
+        machine.on_reply(1, tool_reply(kCountedTree));
         machine.on_decoded_reply(1, DataReply{});
         EXPECT_TRUE(machine.take_replies().empty());
         EXPECT_TRUE(log.contains("[velmar-dataview] reply for local id 1 has no job (cancelled); dropped"));
         EXPECT_TRUE(log.contains("[velmar-dataview] decoded reply for local id 1 has no job (cancelled); dropped"));
-        machine.on_reply(2, tool_reply(kTreeText));
+        machine.on_reply(2, tool_reply(kCountedTree));
         const std::vector<DataReply> replies = machine.take_replies();
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_EQ(replies[0].id, second);
@@ -83,12 +69,12 @@ TEST(DataViewMachine, AnswerNotYetTakenIsWithdrawnByTheNextRequestUnderItsKey) {
     test_support::LogCapture log;
     DataViewMachine machine;
     machine.transport_ready();
-    machine.request_data("view", spec_named("a"));
-    machine.request_data("other", spec_named("a"));
+    machine.request_data("view", view_named("a"));
+    machine.request_data("other", view_named("a"));
     machine.take_outbox();
-    machine.on_reply(1, tool_reply(kTreeText));
-    machine.on_reply(2, tool_reply(kTreeText));
-    const RequestId again = machine.request_data("view", spec_named("a"));
+    machine.on_reply(1, tool_reply(kCountedTree));
+    machine.on_reply(2, tool_reply(kCountedTree));
+    const RequestId again = machine.request_data("view", view_named("a"));
     EXPECT_FALSE(log.contains("resubmitted"));  // nothing was queued or in flight any more
     const std::vector<DataReply> replies = machine.take_replies();
     ASSERT_EQ(replies.size(), 1u);
@@ -110,7 +96,7 @@ TEST(DataViewMachine, FailureTextsOfADataRequest) {
         SCOPED_TRACE(message);
         DataViewMachine machine;
         machine.transport_ready();
-        const RequestId id = machine.request_data("view", spec_named("a"));
+        const RequestId id = machine.request_data("view", view_named("a"));
         machine.on_reply(machine.take_outbox().at(0).local_id, reply);
         const std::vector<DataReply> replies = machine.take_replies();
         ASSERT_EQ(replies.size(), 1u);
@@ -238,7 +224,7 @@ TEST(DataViewMachine, DistinctValuesFromATreeAndTheirFailures) {
     EXPECT_EQ(outbox[0].request.priority, session::RestPriority::kHigh);
     EXPECT_NE(outbox[0].request.body->find(R"("serviceName":"Brix:dataview:requestData")"), std::string::npos);
     EXPECT_NE(outbox[0].request.body->find(R"("requestBody":{"name":"Distinct values of n")"), std::string::npos);
-    machine.on_reply(outbox[0].local_id, tool_reply(kTreeText));
+    machine.on_reply(outbox[0].local_id, tool_reply(kCountedTree));
     machine.on_reply(outbox[1].local_id, tool_reply(R"({"errors": ["a", "b"], "metadata": {"errorMessages": ["c"]}})"));
     const std::vector<DataViewEvent> events = machine.take_events();
     ASSERT_EQ(events.size(), 2u);
@@ -255,7 +241,7 @@ TEST(DataViewMachine, DecodedPayloadsReachOnlyTheirOwnKindOfJob) {
     DataViewMachine machine;
     machine.transport_ready();
     const RequestId types = machine.request_available_types();
-    const RequestId data = machine.request_data("view", spec_named("a"));
+    const RequestId data = machine.request_data("view", view_named("a"));
     const RequestId roles = machine.request_available_roles("T");
     const std::vector<OutboxEntry> outbox = machine.take_outbox();
     EXPECT_FALSE(machine.decode_plan(outbox[0].local_id));
@@ -302,14 +288,14 @@ TEST(DataViewMachine, CaptureTakesAnswersOnEitherPathWithOneMemoryLineOnTheWorke
     auto capture = std::make_shared<RecordingCapture>();
     DataViewMachine machine;
     machine.transport_ready();
-    machine.request_data("before", spec_named("a"));  // no sink yet: no key, nothing captured
+    machine.request_data("before", view_named("a"));  // no sink yet: no key, nothing captured
     machine.set_capture(capture);
-    machine.request_data("one", spec_named("a"));
-    machine.request_data("two", spec_named("a"));
+    machine.request_data("one", view_named("a"));
+    machine.request_data("two", view_named("a"));
     machine.request_default_specs("T", "PM");
     const std::vector<OutboxEntry> outbox = machine.take_outbox();
     for (const std::size_t index : {0, 1, 2}) {
-        session::Payload payload = (*machine.decode_plan(outbox[index].local_id))(tool_reply(kTreeText));
+        session::Payload payload = (*machine.decode_plan(outbox[index].local_id))(tool_reply(kCountedTree));
         machine.on_decoded_reply(outbox[index].local_id, std::move(*payload.get<DataReply>()));
     }
     machine.on_reply(outbox[3].local_id, tool_reply(R"({"dataViewSpecs": []})"));
@@ -317,9 +303,9 @@ TEST(DataViewMachine, CaptureTakesAnswersOnEitherPathWithOneMemoryLineOnTheWorke
 
     ASSERT_EQ(capture->data.size(), 2u);
     std::string key;
-    spec_named("a").to_json_text(key);
+    view_named("a").to_json_text(key);
     EXPECT_EQ(capture->data[0].first, key);
-    EXPECT_EQ(capture->data[0].second, kTreeText);
+    EXPECT_EQ(capture->data[0].second, kCountedTree);
     EXPECT_EQ(capture->discovery, std::vector<std::string>{"defaults|T\x1fPM"});
     const auto lines = log.matching("[data-memory] request=");
     ASSERT_EQ(lines.size(), 2u);
@@ -328,8 +314,8 @@ TEST(DataViewMachine, CaptureTakesAnswersOnEitherPathWithOneMemoryLineOnTheWorke
     EXPECT_EQ(hash.size(), 16u);
     EXPECT_EQ(lines[0].message, fmt::format("[data-memory] request=2 spec={} envelope_utf8_bytes={} "
                                             "document_utf8_bytes={} capture_queued=true capture_sample=1",
-                                            hash, std::get<RestReply::Reply>(tool_reply(kTreeText).value).body.size(),
-                                            std::string_view(kTreeText).size()));
+                                            hash, std::get<RestReply::Reply>(tool_reply(kCountedTree).value).body.size(),
+                                            std::string_view(kCountedTree).size()));
     EXPECT_NE(lines[1].message.find(" spec=" + hash + " "), std::string::npos);
     EXPECT_EQ(fnv1a_key_hash(""), "cbf29ce484222325");
     EXPECT_EQ(fnv1a_key_hash("a"), "af63dc4c8601ec8c");
