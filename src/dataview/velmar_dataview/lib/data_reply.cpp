@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include <fmt/core.h>
+
 #include "base/log.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 #include "dataview/velmar_dataview/records/answer_records.hpp"

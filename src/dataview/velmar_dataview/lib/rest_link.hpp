@@ -9,6 +9,7 @@
 //   link.pump(machine, pool);           // once a client pump
 #include <cstddef>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
