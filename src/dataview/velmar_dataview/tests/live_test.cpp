@@ -86,6 +86,7 @@ TEST(LiveDataService, DataRequestIsAToolCallDecodedOnTheWorker) {
     EXPECT_NE(timing[0].message.find(" ms | admission "), std::string::npos);
     EXPECT_TRUE(timing[0].message.ends_with(" ms")) << timing[0].message;
     EXPECT_EQ(live.link.pending(), 0u);
+    EXPECT_FALSE(log.contains("[data-memory]"));  // nothing is captured
 }
 
 TEST(LiveDataService, FailureTextsReachTheAsker) {
