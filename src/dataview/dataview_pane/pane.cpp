@@ -1,0 +1,710 @@
+#include "dataview/dataview_pane/pane.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "base/hash.hpp"
+#include "dataview/dataview_pane/table_view.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "ui/ui_lists/scroll.hpp"
+
+namespace velmar::dataview_pane {
+
+namespace {
+
+using ui_paint::Rect;
+
+constexpr std::uint64_t kRevisionWeight = 1000003;
+
+// Times a step under `span` only while recording is on.
+template <class Step>
+void timed(std::string_view span, Step&& step) {
+    if (!ui_shell::perf_recording()) {
+        step();
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    step();
+    ui_shell::perf_span_accumulate(span, std::chrono::steady_clock::now() - started);
+}
+
+float eased(float t) { return ui_lists::smootherstep(t).first; }
+
+std::optional<PaneSource> source_of(const FeedSnapshot& snapshot) {
+    if (!snapshot.source) return std::nullopt;
+    const SourceSummary& summary = *snapshot.source;
+    PaneSource source{summary.channel, summary.topic, summary.state, std::nullopt};
+    if (summary.state == SourceKind::kEnded || summary.state == SourceKind::kFailed) source.reason = summary.reason;
+    return source;
+}
+
+bool shows_chart(const dataview::DataViewSpec& spec) {
+    if (!spec.chart_spec) return false;
+    const dataview::ChartSpec* chart = spec.chart_spec->spec();
+    return chart && chart->show_chart.value_or(false);
+}
+
+float share_for(PaneMode mode, float split_fraction) {
+    switch (mode) {
+        case PaneMode::kTable: return 1.0f;
+        case PaneMode::kSplit: return split_fraction;
+        case PaneMode::kChart: return 0.0f;
+    }
+    return 1.0f;
+}
+
+}  // namespace
+
+void RetireList::append(RetireList other) {
+    for (auto& build : other.builds) builds.push_back(std::move(build));
+    for (auto& input : other.chart_inputs) chart_inputs.push_back(std::move(input));
+    for (auto& answer : other.answers) answers.push_back(std::move(answer));
+}
+
+DataViewPane::DataViewPane(FontSystem& fonts)
+    : fonts_(&fonts), chart_(chart::ChartConfig{}, fonts), created_(std::chrono::steady_clock::now()) {
+    chart_.set_animated(true);
+    const float widths[] = {style_.segment_width, style_.segment_width, style_.segment_width};
+    mode_control_.set_widths(widths);
+    mode_control_.set_selected(0);
+    split_.fraction = 0.5f;
+    split_.divider = style_.divider;
+    split_.grab_thickness = std::max(style_.divider, 11.0f);
+    split_.min_first = split_.min_second = 120.0f;
+    split_.collapse_duration = kBannerDuration;
+    for (table::Table* table : {&tree_table_, &pivot_table_}) table->settings.horizontal_scroll = true;
+}
+
+// --- Host steps ------------------------------------------------------------------------------
+
+void DataViewPane::apply_metrics(const PaneStyle& style) {
+    if (style == style_) return;
+    style_ = style;
+    const float widths[] = {style_.segment_width, style_.segment_width, style_.segment_width};
+    mode_control_.set_widths(widths);
+    split_.divider = style_.divider;
+    split_.grab_thickness = std::max(style_.divider, 11.0f);
+    more_.icon_size = style_.more_icon;
+    for (IconButton& badge : badges_) badge.icon_size = style_.badge_icon;
+    relabel_ = true;
+}
+
+void DataViewPane::set_feed_status(FeedStatus status) {
+    if (status == feed_status_) return;
+    feed_status_ = std::move(status);
+    relabel_ = true;
+}
+
+void DataViewPane::set_filter(table::FilterSpec filter) {
+    if (filter == filter_) return;
+    filter_ = std::move(filter);
+    ++filter_revision_;
+    relabel_ = true;
+}
+
+void DataViewPane::set_messages(MessageKind kind, std::vector<std::string> messages) {
+    const int at = static_cast<int>(kind);
+    if (messages == messages_[at]) return;
+    // Only messages not seen before count as unread.
+    if (messages.size() > messages_[at].size()) unread_[at] += messages.size() - messages_[at].size();
+    if (messages.empty()) unread_[at] = 0;
+    messages_[at] = std::move(messages);
+    badges_[at].enabled = !messages_[at].empty();
+    relabel_ = true;
+}
+
+RetireList DataViewPane::compose_status(std::shared_ptr<const dataview::BuiltView> build, const FeedSnapshot& snapshot,
+                                        std::vector<std::string> view_names) {
+    RetireList retire;
+    view_names_ = std::move(view_names);
+    title_ = snapshot.title;
+
+    const bool adoptable = build && snapshot.answer_spec && build->generation == snapshot.data_generation &&
+                           build->spec == *snapshot.answer_spec && build->table_filter == filter_ &&
+                           build->show_changes == snapshot.show_changes &&
+                           (build->diff != nullptr) == (snapshot.previous_data != nullptr);
+    if (adoptable) {
+        retire.append(adopt_build(std::move(build)));
+        if (!snapshot.source) {
+            feed_address_.reset();
+        } else if (!feed_address_ || feed_address_->first != snapshot.source->channel ||
+                   feed_address_->second != snapshot.source->topic) {
+            feed_address_.emplace(snapshot.source->channel, snapshot.source->topic);
+        }
+        if (!mode_chosen_ && shows_chart(*snapshot.answer_spec) && mode_ != PaneMode::kChart) {
+            switch_mode(PaneMode::kChart);
+        }
+    } else if (build) {
+        retire.builds.push_back(std::move(build));
+    }
+
+    show_changes_ = snapshot.show_changes;
+    changes_.active = show_changes_;
+
+    if (std::optional<PaneSource> source = source_of(snapshot); source != source_) {
+        source_ = std::move(source);
+        relabel_ = true;
+    }
+
+    set_messages(MessageKind::kInfo, snapshot.discovery_note.empty()
+                                         ? std::vector<std::string>{}
+                                         : std::vector<std::string>{snapshot.discovery_note});
+    set_messages(MessageKind::kWarning, snapshot.warnings);
+    set_messages(MessageKind::kError, {});
+
+    failure_detail_ = dataview_pane::failure_detail(snapshot);
+    notice_lines_ = dataview_pane::notice_lines(snapshot);
+
+    status_kind_ = status_kind_for(snapshot);
+    status_before_refresh_ = status_kind_;
+    if (adoptable) {
+        newer_data_pending_ = false;
+        if (snapshot.data_generation != generation_shown_) {
+            generation_shown_ = snapshot.data_generation;
+            if (!awaiting_new_spec_) ++generation_changes_;
+        }
+    } else if (snapshot.answer_spec && newer_data_pending_ &&
+               (status_kind_ == StatusKind::kCached || status_kind_ == StatusKind::kLive ||
+                status_kind_ == StatusKind::kDataAsOf)) {
+        status_kind_ = generation_shown_ != 0 ? StatusKind::kRefreshing : StatusKind::kRequesting;
+    }
+
+    // The as-of time comes from the answer itself, so that "Data as of" names a time once data
+    // arrived instead of a placeholder.
+    std::string as_of = snapshot.answered_at_ms ? as_of_text(*snapshot.answered_at_ms) : std::string();
+    if (as_of != as_of_) as_of_ = std::move(as_of);
+
+    notice_ = notice_for(snapshot, !notice_lines_.empty(), empty_, awaiting_new_spec_, !filter_.is_empty());
+    footer_ = dataview_pane::footer_text(!filter_.is_empty(), rows_cut_, totals_missing_,
+                                         snapshot.answer_spec || snapshot.source ? snapshot.sort_override_names
+                                                                                  : std::vector<std::string>{});
+    relabel_ = true;
+    return retire;
+}
+
+RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> build) {
+    RetireList retire;
+    if (!build) return retire;
+    if (build->chart_config) chart_.set_config(*build->chart_config);
+    if (build->chart) {
+        retire.chart_inputs.push_back(chart_.set_input(*build->chart));
+        chart_present_ = true;
+        chart_generation_ = build->generation;
+    } else {
+        chart_present_ = false;
+    }
+    empty_ = build->empty;
+    row_count_ = build->leaf_count;
+    totals_missing_ = !build->filter_stats.na_columns.empty() || !build->filter_stats.na_measures.empty();
+    rows_cut_ = build->filter_stats.hidden;
+
+    table::Table& table = build->kind == dataview::ViewKind::kPivot ? pivot_table_ : tree_table_;
+    active_ = build->kind == dataview::ViewKind::kPivot ? ActiveTable::kPivot : ActiveTable::kTree;
+    if (build->table_state) table.set_state(*build->table_state);
+    table.set_view(table_view_for(*build));
+    table.set_rows_generation(build->generation);
+    if (build->initial_sort) {
+        table.set_sort_column(build->initial_sort->label);
+        table.set_sort_descending(build->initial_sort->descending);
+    }
+    // The previous build is kept for change marks; the one before it goes, off this thread.
+    if (previous_) retire.builds.push_back(std::move(previous_));
+    previous_ = std::move(current_);
+    current_ = std::move(build);
+    awaiting_new_spec_ = false;
+    dirty_ = true;
+    return retire;
+}
+
+RetireList DataViewPane::adopt_spec(const FeedSnapshot& snapshot, std::vector<std::string> view_names) {
+    const bool with_chart = mode_ != PaneMode::kTable || chart_visible() ||
+                            (!mode_chosen_ && snapshot.answer_spec && shows_chart(*snapshot.answer_spec));
+    RetireList retire;
+    if (chart_source_) retire.answers.push_back(std::move(chart_source_->rows));
+    chart_source_.reset();
+    std::shared_ptr<const dataview::BuiltView> build;
+    if (snapshot.answer_spec && snapshot.answer_data) {
+        chart_source_ = ChartSource{*snapshot.answer_spec, snapshot.answer_data, snapshot.previous_data,
+                                    snapshot.data_generation};
+        dataview::BuildInputs inputs;
+        inputs.answer = snapshot.answer_data;
+        inputs.previous = snapshot.previous_data;
+        inputs.spec = *snapshot.answer_spec;
+        inputs.generation = snapshot.data_generation;
+        inputs.table_filter = filter_;
+        inputs.with_chart = with_chart;
+        inputs.show_changes = snapshot.show_changes;
+        build = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
+    }
+    retire.append(compose_status(std::move(build), snapshot, std::move(view_names)));
+    refresh_chart();
+    return retire;
+}
+
+void DataViewPane::refresh_chart() {
+    if (mode_ == PaneMode::kTable && !chart_visible()) return;
+    if (chart_present_ && chart_generation_ == generation_shown_) return;
+    if (row_count_ == 0 || !chart_source_) return;
+    dataview::BuildInputs inputs;
+    inputs.answer = chart_source_->rows;
+    inputs.previous = show_changes_ ? chart_source_->previous : nullptr;
+    inputs.spec = chart_source_->spec;
+    inputs.generation = chart_source_->generation;
+    inputs.table_filter = filter_;
+    inputs.with_chart = true;
+    inputs.show_changes = show_changes_;
+    // Built and dropped here: the inline path has no pool to retire onto.
+    RetireList dropped = adopt_build(std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs)));
+    (void)dropped;
+}
+
+void DataViewPane::end_refresh() {
+    if (status_kind_ != StatusKind::kRequesting && status_kind_ != StatusKind::kRefreshing) return;
+    if (status_before_refresh_ == StatusKind::kRequesting || status_before_refresh_ == StatusKind::kRefreshing) return;
+    status_kind_ = status_before_refresh_;
+    relabel_ = true;
+    dirty_ = true;
+}
+
+void DataViewPane::set_mode(PaneMode mode) {
+    mode_chosen_ = true;
+    if (mode == mode_ && motion_.settled()) return;
+    switch_mode(mode);
+}
+
+void DataViewPane::switch_mode(PaneMode mode) {
+    const float from = motion_.settled() ? (mode_ == PaneMode::kSplit ? split_.fraction : motion_.to) : motion_.share();
+    mode_ = mode;
+    mode_control_.set_selected(static_cast<std::size_t>(mode));
+    refresh_chart();
+    motion_ = ShareMotion{from, share_for(mode, split_.fraction), 0.0f};
+    ++view_changes_;
+}
+
+void DataViewPane::set_zoom(float zoom) {
+    const float clamped = std::clamp(zoom, 0.5f, 3.0f);
+    if (clamped == zoom_) return;
+    zoom_ = clamped;
+    ++view_changes_;
+    relabel_ = true;
+}
+
+// --- Tick ------------------------------------------------------------------------------------
+
+double DataViewPane::now_seconds() const {
+    if (host_clock_ms) return static_cast<double>(*host_clock_ms) / 1000.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count();
+}
+
+bool DataViewPane::tick(float dt) {
+    bool running = false;
+    // The tables' own motions advance in their paint step; the chart's here.
+    running |= chart_.tick(dt);
+    const bool mode_was_running = !motion_.settled();
+    motion_.advance(dt);
+    running |= mode_was_running;
+
+    // Banner: in while an ended or failed feed has something to say.
+    const bool wants_banner = source_ && (source_->kind == SourceKind::kEnded || source_->kind == SourceKind::kFailed) &&
+                              feed_status_.banner.has_value();
+    const float target = wants_banner ? 1.0f : 0.0f;
+    const float h0 = std::round(eased(banner_) * style_.bar_height);
+    const float step = dt / kBannerDuration;
+    banner_ = target > banner_ ? std::min(banner_ + step, target) : std::max(banner_ - step, target);
+    const float h1 = std::round(eased(banner_) * style_.bar_height);
+    const bool banner_moved = (banner_ != target && banner_ != 0.0f) || std::abs(h1 - h0) > 0.01f;
+    if (banner_ == 0.0f && !wants_banner && banner_label_) relabel_ = true;
+
+    const bool dirty = std::exchange(dirty_, false);
+    const double now = now_seconds();
+    last_tick_ = now;
+
+    bool pulse_changed = false;
+    const bool pulsing = (status_kind_ == StatusKind::kRequesting || status_kind_ == StatusKind::kRefreshing) && !passive;
+    if (pulsing) {
+        const int before = pulse_level(pulse_phase_);
+        if (!pulse_start_) pulse_start_ = now - kPulsePeriod * pulse_phase_;
+        const double cycles = (now - *pulse_start_) / kPulsePeriod;
+        pulse_phase_ = static_cast<float>(cycles - std::floor(cycles));
+        pulse_changed = pulse_level(pulse_phase_) != before;
+    } else {
+        pulse_start_.reset();
+    }
+
+    const std::uint64_t revision =
+        tree_table_.state().revision() + pivot_table_.state().revision() + view_changes_ * kRevisionWeight;
+    const bool quiet = !running && !banner_moved;
+    if (!quiet) {
+        last_content_revision_ = revision;
+        needs_repaint_ = true;
+        return true;
+    }
+    if (revision != last_content_revision_) {
+        last_content_revision_ = revision;
+        needs_repaint_ = true;
+    } else {
+        needs_repaint_ = pulse_changed || relabel_ || dirty;
+    }
+    return dirty || pulse_changed;
+}
+
+std::optional<double> DataViewPane::next_wake() const {
+    if ((status_kind_ == StatusKind::kRequesting || status_kind_ == StatusKind::kRefreshing) && !passive)
+        return pulse_wait(pulse_phase_);
+    return std::nullopt;
+}
+
+// --- Geometry --------------------------------------------------------------------------------
+
+float DataViewPane::toolbar_height() const { return toolbar_shown ? style_.bar_height + 2.0f * style_.padding : 0.0f; }
+
+Rect DataViewPane::data_area() const {
+    // The content below the toolbar, less the footer strip at its bottom.
+    const float top = rect.y + toolbar_height();
+    const float content_height = std::max(rect.height - toolbar_height(), 1.0f);
+    const float above_footer = std::max(content_height - style_.drawer_header_height, 1.0f);
+    const float inset_top = toolbar_shown ? 0.0f : style_.padding;
+    return {rect.x + style_.padding, top + inset_top, std::max(rect.width - 2.0f * style_.padding, 1.0f),
+            std::max(above_footer - inset_top, 1.0f)};
+}
+
+DataSplit DataViewPane::split_rects() const {
+    if (!drawn_once_) return {};
+    if (mode_ == PaneMode::kSplit && motion_.settled()) return {split_.first_rect(), split_.second_rect()};
+    return divide_data_area(data_area_, motion_.share(), style_.padding, pixel_scale_);
+}
+
+Rect DataViewPane::snapped_area(const Rect& area) const {
+    const Rect snapped = ui_paint::snap_rect(area, pixel_scale_);
+    const float border = ui_paint::snap_line_width(1.0f, pixel_scale_);
+    return {snapped.x + border, snapped.y + border, std::max(snapped.width - 2.0f * border, 0.0f),
+            std::max(snapped.height - 2.0f * border, 0.0f)};
+}
+
+float DataViewPane::banner_height() const { return std::round(eased(banner_) * style_.bar_height); }
+
+Rect DataViewPane::table_rect() const {
+    Rect area = snapped_area(split_rects().table);
+    if (mode_ != PaneMode::kChart && banner_label_) {
+        const float cut = std::min(banner_height(), area.height);
+        area.y += cut;
+        area.height -= cut;
+    }
+    return area;
+}
+
+Rect DataViewPane::chart_rect() const {
+    Rect area = snapped_area(split_rects().chart);
+    if (mode_ == PaneMode::kChart && banner_label_) {
+        const float cut = std::min(banner_height(), area.height);
+        area.y += cut;
+        area.height -= cut;
+    }
+    return area;
+}
+
+bool DataViewPane::area_replaced() const { return empty_ && !awaiting_new_spec_ && filter_.is_empty(); }
+
+table::Table& DataViewPane::active_table_ref() { return active_ == ActiveTable::kPivot ? pivot_table_ : tree_table_; }
+
+const table::Table* DataViewPane::active_table_ptr() const {
+    switch (active_) {
+        case ActiveTable::kTree: return &tree_table_;
+        case ActiveTable::kPivot: return &pivot_table_;
+        case ActiveTable::kNone: break;
+    }
+    return nullptr;
+}
+
+const table::Table* DataViewPane::shown_table() const { return area_replaced() ? nullptr : active_table_ptr(); }
+
+bool DataViewPane::chart_needs_prepare() const {
+    if (mode_ == PaneMode::kTable && !chart_visible()) return false;
+    if (chart_generation_ && *chart_generation_ == generation_shown_) return false;
+    return row_count_ != 0;
+}
+
+std::uint64_t DataViewPane::view_state_signature() const {
+    SipHasher13 hasher(0, 0);
+    const auto write_float = [&](float value) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) hasher.write_u8(static_cast<std::uint8_t>(bits >> shift));
+    };
+    hasher.write_u64(tree_table_.state().revision());
+    hasher.write_u64(pivot_table_.state().revision());
+    hasher.write_u8(mode_chosen_ ? 1 : 0);
+    hasher.write_u8(static_cast<std::uint8_t>(mode_));
+    write_float(split_.fraction);
+    write_float(0.0f);  // the drawer's height: the drawer stays collapsed
+    write_float(zoom_);
+    hasher.write_u8(tree_table_.settings.zebra ? 1 : 0);
+    hasher.write_u8(tree_table_.settings.row_lines ? 1 : 0);
+    hasher.write_u8(tree_table_.settings.column_lines ? 1 : 0);
+    hasher.write_u64(tree_table_.settings.pinned_columns);
+    hasher.write_u8(tree_table_.settings.fit_tree_column ? 1 : 0);
+    return hasher.finish();
+}
+
+// --- Labels ----------------------------------------------------------------------------------
+
+std::string DataViewPane::rows_label() const { return rows_label_ ? rows_label_->text() : std::string(); }
+std::string DataViewPane::zoom_label() const { return zoom_label_ ? zoom_label_->text() : std::string(); }
+std::string DataViewPane::badge_label(MessageKind kind) const {
+    const auto& label = badge_labels_[static_cast<int>(kind)];
+    return label ? label->text() : std::string();
+}
+
+void DataViewPane::relabel(FontSystem& fonts) {
+    const auto make = [&](std::optional<Label>& slot, std::optional<std::string> text, const TextMetric& metric,
+                          std::uint16_t weight = 400) {
+        if (!text) {
+            slot.reset();
+            return;
+        }
+        slot.emplace(*text, metric.size, metric.line_height, fonts);
+        if (weight != 400) slot->set_weight(weight, fonts);
+    };
+    make(title_label_, title_, style_.body, 600);
+    std::optional<std::string> chip, detail;
+    if (source_) {
+        chip = feed_status_.display_name.value_or(source_->channel) + " \xC2\xB7 " + source_->topic;
+        detail = feed_status_.last_push.value_or(kPlaceholder);
+        if (feed_status_.catalogue_detail) *detail += " \xC2\xB7 " + *feed_status_.catalogue_detail;
+    }
+    make(chip_label_, chip, {style_.small.size, style_.bar_height}, 600);
+    make(detail_label_, detail, style_.small);
+    const bool keep_banner = feed_status_.banner && (source_ || banner_ > 0.0f);
+    make(banner_label_, keep_banner ? feed_status_.banner : std::nullopt, style_.small);
+    make(rows_label_, awaiting_new_spec_ ? std::nullopt : std::optional(rows_text(row_count_)), style_.small);
+    make(changes_label_, "\xCE\x94 changes", style_.small);
+    make(zoom_label_, zoom_text(zoom_), style_.small);
+    make(as_of_label_, status_kind_ != StatusKind::kIdle && !as_of_.empty() ? as_of_ : std::string(kPlaceholder),
+         style_.small);
+    status_text_ = dataview_pane::status_text(status_kind_, as_of_,
+                                              source_ ? std::optional(source_->kind) : std::nullopt, failure_detail_);
+    make(status_label_, status_text_, style_.status);
+    for (int kind = 0; kind < 3; ++kind)
+        make(badge_labels_[kind], badge_text(unread_[kind], static_cast<std::uint64_t>(style_.badge_cap)), style_.badge,
+             700);
+    make(notice_label_, notice_, style_.body);
+    notice_line_labels_.clear();
+    for (const std::string& line : notice_lines_)
+        notice_line_labels_.emplace_back(line, style_.body.size, style_.body.line_height, fonts);
+    make(footer_label_, footer_, style_.small);
+}
+
+// --- Frame -----------------------------------------------------------------------------------
+
+void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, const Theme& theme, float pixel_scale) {
+    pixel_scale_ = pixel_scale > 0.0f ? pixel_scale : 1.0f;
+    if (std::exchange(relabel_, false)) relabel(fonts);
+
+    data_area_ = data_area();
+    drawn_once_ = true;
+    split_.rect = data_area_;
+    split_.scale = pixel_scale_;
+    split_.locked = !(mode_ == PaneMode::kSplit && motion_.settled());
+    if (split_.locked) split_.drag.reset();
+
+    layout_toolbar(fonts);
+    layout_footer(fonts);
+    if (banner_label_ && banner_height() >= 1.0f) {
+        const Rect area = mode_ == PaneMode::kChart ? snapped_area(split_rects().chart) : snapped_area(split_rects().table);
+        banner_label_->x = area.x + style_.padding;
+        banner_label_->y = area.y;
+        banner_label_->max_width = std::max(area.width - 2.0f * style_.padding, 10.0f);
+        banner_label_->height = std::min(banner_height(), area.height);
+        banner_label_->fit(fonts);
+    }
+
+    const Rect table_area = table_rect();
+    const float zoomed_width = std::max(table_area.width / zoom_, 10.0f);
+    const float notice_width = std::max(zoomed_width - 32.0f, 10.0f);
+    if (notice_label_) {
+        notice_label_->max_width = notice_width;
+        notice_label_->fit(fonts);
+    }
+    for (Label& line : notice_line_labels_) {
+        line.max_width = notice_width;
+        line.fit(fonts);
+    }
+    palette_ = palette;
+
+    if (active_ != ActiveTable::kNone && !area_replaced() && table_area.width > 2.0f) {
+        table::Table& table = active_table_ref();
+        table.rect = {0.0f, 0.0f, zoomed_width, std::max(table_area.height / zoom_, 10.0f)};
+        table.settings.pixel_scale = zoom_ * pixel_scale_;
+        timed("pane.table.prepare", [&] { table.paint(fonts, palette_, zoom_ * pixel_scale_); });
+    }
+
+    const Rect chart_area = chart_rect();
+    if (chart_area.width > 2.0f) {
+        chart_.rect = chart_area;
+        const chart::ChartStyle style = chart::ChartStyle::from_theme(theme);
+        timed("pane.chart.prepare", [&] { chart_.prepare(fonts, style, pixel_scale_); });
+    }
+}
+
+void DataViewPane::layout_toolbar(FontSystem& fonts) {
+    toolbar_ = ToolbarLayout{};
+    if (!toolbar_shown) {
+        mode_control_.rect = kParked;
+        more_.rect = kParked;
+        return;
+    }
+    const float x0 = rect.x, y0 = rect.y, p = style_.padding, b = style_.bar_height;
+    const float bar = toolbar_height();
+    const auto centred = [&](float height) { return y0 + (bar - height) / 2.0f; };
+    float right = x0 + rect.width - p;
+    more_.rect = {right - b, centred(b), b, b};
+    right -= b + style_.chip_gap;
+    const float control_width = mode_control_.total_width();
+    mode_control_.rect = {right - control_width, centred(b), control_width, b};
+    const float available = std::max(mode_control_.rect.x - style_.toolbar_gap - (x0 + p), 0.0f);
+
+    const float chip_text = chip_label_ ? std::min(chip_label_->natural_width(fonts), style_.chip_text_max) : 0.0f;
+    const float chip = chip_label_
+                           ? std::max(2.0f * style_.chip_padding + style_.chip_gap + style_.chip_icon + chip_text, 20.0f)
+                           : 0.0f;
+    float detail = detail_label_ ? detail_label_->natural_width(fonts) : 0.0f;
+    const bool live = source_ && source_->kind == SourceKind::kLive;
+    if (detail_label_ && live) detail += 10.0f;
+    const float title = title_label_ ? title_label_->natural_width(fonts) : 0.0f;
+    const float gap = style_.toolbar_gap;
+    if (chip > 0.0f) {
+        const float need = std::min(title, 48.0f) + gap + chip;
+        if (available >= need + (detail > 0.0f ? gap + detail : 0.0f)) {
+            toolbar_.chip_shown = true;
+            toolbar_.detail_shown = detail > 0.0f;
+        } else {
+            toolbar_.chip_shown = available >= need;
+        }
+    }
+    float title_width = std::max(available - (toolbar_.detail_shown ? gap + detail : 0.0f) -
+                                     (toolbar_.chip_shown ? gap + chip : 0.0f),
+                                 10.0f);
+    if (toolbar_.chip_shown) title_width = std::min(title_width, std::max(title, 48.0f));
+    toolbar_.title = {x0 + p, y0, title_width, bar};
+    if (title_label_) {
+        title_label_->x = toolbar_.title.x;
+        title_label_->y = y0 + (bar - title_label_->line_height()) / 2.0f;
+        title_label_->max_width = title_width;
+        title_label_->fit(fonts);
+    }
+    if (toolbar_.chip_shown) {
+        toolbar_.chip = {x0 + p + title_width + gap, centred(b), chip, b};
+        toolbar_.chip_text = {toolbar_.chip.x + style_.chip_padding + style_.chip_icon + style_.chip_gap, toolbar_.chip.y,
+                              chip_text, b};
+        chip_label_->x = toolbar_.chip_text.x;
+        chip_label_->y = toolbar_.chip_text.y;
+        chip_label_->max_width = chip_text;
+        chip_label_->fit(fonts);
+    }
+    if (toolbar_.detail_shown) {
+        toolbar_.detail = {mode_control_.rect.x - gap - detail, y0, detail, bar};
+        const float lead = live ? 10.0f : 0.0f;
+        toolbar_.detail_text = {toolbar_.detail.x + lead, y0, detail - lead, bar};
+        detail_label_->x = toolbar_.detail_text.x;
+        detail_label_->y = y0 + (bar - detail_label_->line_height()) / 2.0f;
+        detail_label_->max_width = toolbar_.detail_text.width;
+        detail_label_->fit(fonts);
+    }
+}
+
+void DataViewPane::layout_footer(FontSystem& fonts) {
+    FooterLayout& f = footer_layout_;
+    f = FooterLayout{};
+    const float hf = style_.drawer_header_height;
+    f.strip = {rect.x, rect.y + rect.height - hf, rect.width, hf};
+    const float q = style_.drawer_header_padding, g = style_.drawer_header_gap, s = 2.0f * g, c = style_.button_size;
+    const float w = f.strip.width, x = f.strip.x, y = f.strip.y;
+
+    float toggle = 0.0f;
+    if (source_) toggle = std::min(changes_label_ ? changes_label_->natural_width(fonts) + 12.0f : 80.0f, std::max(w - 2 * q, 0.0f));
+    const float available = std::max(w - 2.0f * q - (toggle > 0.0f ? toggle + s : 0.0f), 0.0f);
+
+    const float rows_w = rows_label_ ? rows_label_->natural_width(fonts) : 0.0f;
+    const float zoom_w = zoom_label_ ? zoom_label_->natural_width(fonts) + 12.0f : 40.0f;
+    const float text_w = footer_label_ && !footer_.empty() ? std::min(footer_label_->natural_width(fonts), 60.0f) : 0.0f;
+    const float as_of_w = as_of_label_ ? as_of_label_->natural_width(fonts) : 0.0f;
+    f.rows_kept = rows_w > 0.0f;
+    f.text_kept = text_w > 0.0f;
+    const auto needed = [&] {
+        float total = 0.0f;
+        int items = 0;
+        const auto add = [&](float width) {
+            total += width;
+            ++items;
+        };
+        if (f.rows_kept) add(rows_w);
+        if (f.zoom_kept) add(zoom_w);
+        const int badges = static_cast<int>(std::count(f.badge_kept.begin(), f.badge_kept.end(), true));
+        if (badges > 0) add(badges * c + (badges - 1) * g);
+        if (f.text_kept) add(text_w);
+        add(f.as_of_kept ? 13.0f + g + as_of_w : 13.0f);
+        return total + s * static_cast<float>(items - 1);
+    };
+    // Items go in a fixed order so the status survives on the narrowest panes; badges with
+    // unread messages are never dropped.
+    for (int kind = 2; kind >= 0 && needed() > available; --kind)
+        if (unread_[kind] == 0) f.badge_kept[kind] = false;
+    if (needed() > available) f.text_kept = false;
+    if (needed() > available) f.zoom_kept = false;
+    if (needed() > available) f.rows_kept = false;
+    if (needed() > available) f.as_of_kept = false;
+
+    float left = x + q;
+    changes_.rect = toggle > 0.0f ? Rect{left, y + (hf - c) / 2.0f, toggle, c} : kParked;
+    if (toggle > 0.0f) left += toggle + s;
+    const auto place = [&](std::optional<Label>& label, float lx, float width) {
+        if (!label) return;
+        label->x = lx;
+        label->y = y + (hf - label->line_height()) / 2.0f;
+        label->max_width = width;
+        label->fit(fonts);
+    };
+    if (f.rows_kept) {
+        f.rows = {left, y, rows_w, hf};
+        place(rows_label_, left, rows_w);
+        left += rows_w + s;
+    }
+    zoom_button_.rect = kParked;
+    if (f.zoom_kept) {
+        zoom_button_.rect = {left, y + (hf - c) / 2.0f, zoom_w, c};
+        place(zoom_label_, left + 6.0f, zoom_w - 6.0f);
+        left += zoom_w + s;
+    }
+    bool any_badge = false;
+    for (int kind = 0; kind < 3; ++kind) {
+        badges_[kind].rect = kParked;
+        if (!f.badge_kept[kind]) continue;
+        badges_[kind].rect = {left, y + (hf - c) / 2.0f, c, c};
+        if (auto& count = badge_labels_[kind]) {
+            const float chars = static_cast<float>(count->text().size());
+            const float width = style_.badge_pill_width + 0.6f * style_.badge.size * (chars - 1.0f);
+            count->x = left + c - width + 3.0f;
+            count->y = badges_[kind].rect.y - 3.0f;
+            count->max_width = width;
+            count->height = 14.0f;
+            count->fit(fonts);
+        }
+        left += c + g;
+        any_badge = true;
+    }
+    if (any_badge) left += s - g;
+
+    float right = x + w - q;
+    if (f.as_of_kept && as_of_label_) {
+        f.as_of = {right - as_of_w, y, as_of_w, hf};
+        place(as_of_label_, f.as_of.x, as_of_w);
+        right = f.as_of.x - g;
+    }
+    f.status_icon = {right - 13.0f, y + (hf - 13.0f) / 2.0f, 13.0f, 13.0f};
+    if (f.text_kept) {
+        f.footer_text = {left, y, std::max(f.status_icon.x - s - left, 10.0f), hf};
+        place(footer_label_, left, f.footer_text.width);
+    }
+}
+
+}  // namespace velmar::dataview_pane
