@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "dataview/dataview_pane/pane.hpp"
+#include "dataview/dataview_pane/tests/pane_fixtures.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+using test_support::PaintOp;
+using test_support::RecordingSink;
+using ui_paint::testing_fonts::fonts;
+
+class PaneTest : public testing::Test {
+protected:
+    PaneTest() : pane(fonts()) {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        pane.rect = {0, 0, 640, 420};
+    }
+
+    void frame() { pane.frame(fonts(), table::table_palette_for_theme(theme), theme, 1.0f); }
+
+    // Both the snapshot and its build, as a host hands them over when the build finishes.
+    RetireList show(const FeedSnapshot& snapshot, table::FilterSpec filter = {}) {
+        return pane.compose_status(build_for(snapshot, std::move(filter)), snapshot, {});
+    }
+
+    std::vector<std::string> table_texts() {
+        RecordingSink sink;
+        pane.draw_table(sink, theme);
+        return sink.texts();
+    }
+
+    ui_paint::Theme theme = ui_paint::Theme::light();
+    DataViewPane pane;
+};
+
+TEST_F(PaneTest, GeometryBeforeAndAfterTheFirstFrame) {
+    pane.rect = {0, 0, 100, 100};
+    EXPECT_FALSE(pane.table_visible());
+    EXPECT_FALSE(pane.chart_visible());
+    frame();
+    EXPECT_FLOAT_EQ(pane.split_rects().table.width, 76.0f);
+    EXPECT_FLOAT_EQ(pane.split_rects().chart.width, 0.0f);
+    EXPECT_TRUE(pane.table_visible());
+    EXPECT_FALSE(pane.chart_visible());
+}
+
+TEST_F(PaneTest, AStaleBuildIsRetiredAndTheStatusFollowsTheSnapshot) {
+    const FeedSnapshot first = answered(sales_spec(), sales_answer(), 1);
+    EXPECT_TRUE(show(first).builds.empty());
+    ASSERT_EQ(pane.active_table(), ActiveTable::kTree);
+    const auto shown = pane.current_build();
+
+    // A build of specification A arriving after the snapshot moved on to B.
+    FeedSnapshot moved = answered(sales_spec(false, "Other"), sales_answer(), 2);
+    moved.refreshing = true;
+    FeedSnapshot late = first;
+    late.data_generation = 2;
+    RetireList retired = pane.compose_status(build_for(late), moved, {});
+    EXPECT_EQ(retired.builds.size(), 1u);
+    EXPECT_EQ(pane.current_build(), shown);
+    EXPECT_EQ(pane.status_kind(), StatusKind::kRefreshing);
+
+    // A build made under another filter than the pane's.
+    const FeedSnapshot again = answered(sales_spec(), sales_answer(), 3);
+    table::FilterSpec filter;
+    filter.text = "Asia";
+    retired = pane.compose_status(build_for(again, filter), again, {});
+    EXPECT_EQ(retired.builds.size(), 1u);
+    EXPECT_EQ(pane.current_build(), shown);
+}
+
+TEST_F(PaneTest, AdoptedBuildsFillRowsAndTheAsOfTime) {
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    snapshot.answered_at_ms = 1'700'000'000'000;
+    show(snapshot);
+    frame();
+    EXPECT_EQ(pane.rows_label(), "12 rows");
+    // The answer's time stands where a placeholder would otherwise show.
+    EXPECT_EQ(pane.status_text(), "Data as of 22:13:20");
+    EXPECT_EQ(pane.zoom_label(), "100%");
+    pane.set_zoom(1.25f);
+    frame();
+    EXPECT_EQ(pane.zoom_label(), "125%");
+
+    // Before any answer the placeholder stays.
+    DataViewPane fresh(fonts());
+    fresh.compose_status(nullptr, FeedSnapshot{}, {});
+    fresh.frame(fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
+    EXPECT_EQ(fresh.status_text(), "No data loaded");
+    FeedSnapshot requesting;
+    requesting.requesting = true;
+    fresh.compose_status(nullptr, requesting, {});
+    fresh.frame(fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
+    EXPECT_EQ(fresh.status_text(), "Requesting data\xE2\x80\xA6");
+}
+
+TEST_F(PaneTest, FailedSubmissionShowsItsLinesOnlyWithoutATable) {
+    FeedSnapshot failed;
+    failed.errors = {"first", "second"};
+    failed.error_messages = {"unknown field"};
+    pane.compose_status(nullptr, failed, {});
+    frame();
+    EXPECT_EQ(table_texts(), (std::vector<std::string>{"Submit failed", "first", "second", "metadata: unknown field",
+                                                        "(right-click \xE2\x86\x92 Refresh to retry)"}));
+
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    show(snapshot);
+    snapshot.errors = {"timeout"};
+    pane.compose_status(nullptr, snapshot, {});
+    frame();
+    EXPECT_EQ(pane.status_kind(), StatusKind::kFailed);
+    EXPECT_EQ(pane.failure_detail(), "timeout");
+    EXPECT_EQ(pane.status_text(), "Refresh failed \xC2\xB7 showing data as of \xE2\x80\x94 \xC2\xB7 timeout");
+    const std::vector<std::string> texts = table_texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Submit failed"), 0);  // the table stays
+}
+
+TEST_F(PaneTest, EmptyResultsNameTheirCause) {
+    const FeedSnapshot empty = answered(sales_spec(), empty_answer(), 1);
+    show(empty);
+    frame();
+    EXPECT_TRUE(pane.empty_result());
+    EXPECT_EQ(pane.shown_table(), nullptr);
+    EXPECT_EQ(table_texts(), std::vector<std::string>{kNoRowsText});
+
+    table::FilterSpec filter;
+    filter.text = "zzz";
+    pane.set_filter(filter);
+    const FeedSnapshot filtered = answered(sales_spec(), sales_answer(), 2);
+    show(filtered, filter);
+    frame();
+    EXPECT_TRUE(pane.empty_result());
+    EXPECT_NE(pane.shown_table(), nullptr);  // header and body stay under the notice
+    const std::vector<std::string> texts = table_texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), kNoMatchText);
+    EXPECT_TRUE(pane.footer_text().starts_with("filtered: "));
+}
+
+TEST_F(PaneTest, ShowChartSwitchesOnceUntilTheUserChooses) {
+    show(answered(sales_spec(true), sales_answer(), 1));
+    EXPECT_EQ(pane.mode(), PaneMode::kChart);
+    EXPECT_FALSE(pane.mode_chosen());
+    EXPECT_TRUE(pane.chart_data_present());
+
+    pane.set_mode(PaneMode::kTable);
+    show(answered(sales_spec(true), sales_answer(2.0), 2));
+    EXPECT_EQ(pane.mode(), PaneMode::kTable);
+}
+
+TEST_F(PaneTest, ModeSwitchAnimatesAndTurnsBackFromWhereItWas) {
+    show(answered(sales_spec(), sales_answer(), 1));
+    frame();
+    pane.set_mode(PaneMode::kChart);
+    pane.tick(kModeDuration / 2.0f);
+    frame();
+    EXPECT_TRUE(pane.table_visible());
+    EXPECT_TRUE(pane.chart_visible());
+    const float reached = pane.mode_motion().share();
+    EXPECT_NEAR(reached, 0.5f, 1e-3f);
+    pane.set_mode(PaneMode::kTable);
+    EXPECT_FLOAT_EQ(pane.mode_motion().from, reached);
+    EXPECT_EQ(pane.view_change_count(), 2u);
+
+    pane.tick(1.0f);
+    frame();
+    EXPECT_TRUE(pane.mode_motion().settled());
+    EXPECT_FALSE(pane.chart_visible());
+    pane.set_mode(PaneMode::kTable);  // the current mode, settled: only marks the choice
+    EXPECT_EQ(pane.view_change_count(), 2u);
+}
+
+TEST_F(PaneTest, RefreshPulseWakesAboutSeventeenTimesACycle) {
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    show(snapshot);
+    snapshot.refreshing = true;
+    pane.compose_status(nullptr, snapshot, {});
+    frame();
+    pane.tick(0.0f);
+    int repaints = 0;
+    for (std::uint64_t ms = 0; ms < 1600; ms += 5) {
+        pane.host_clock_ms = 10'000 + ms;
+        repaints += pane.tick(0.005f) ? 1 : 0;
+    }
+    EXPECT_GE(repaints, 30);  // 16 steps up and 16 down in a cycle
+    EXPECT_LE(repaints, 34);
+    EXPECT_TRUE(pane.next_wake().has_value());
+
+    pane.passive = true;
+    repaints = 0;
+    for (std::uint64_t ms = 0; ms < 1600; ms += 5) {
+        pane.host_clock_ms = 20'000 + ms;
+        repaints += pane.tick(0.005f) ? 1 : 0;
+    }
+    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(pane.next_wake(), std::nullopt);
+}
+
+TEST_F(PaneTest, FrameColourCarriesFailureAndPulse) {
+    const table::TablePalette palette = table::table_palette_for_theme(theme);
+    const PaneColours colours = PaneColours::from(theme, palette);
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    show(snapshot);
+    frame();
+    EXPECT_EQ(pane.frame_colour(true, theme), colours.frame);
+    snapshot.errors = {"boom"};
+    pane.compose_status(nullptr, snapshot, {});
+    EXPECT_EQ(pane.frame_colour(true, theme), colours.error);
+    snapshot.errors.clear();
+    snapshot.refreshing = true;
+    pane.compose_status(nullptr, snapshot, {});
+    pane.passive = true;
+    const Rgba mid = pane.frame_colour(true, theme);
+    EXPECT_NE(mid, colours.frame);
+    EXPECT_NE(mid, colours.pulse);
+}
+
+TEST_F(PaneTest, ViewSignatureFollowsZoomNotFilter) {
+    const std::uint64_t before = pane.view_state_signature();
+    table::FilterSpec filter;
+    filter.text = "Asia";
+    pane.set_filter(filter);
+    EXPECT_EQ(pane.view_state_signature(), before);
+    pane.set_zoom(1.5f);
+    EXPECT_NE(pane.view_state_signature(), before);
+}
+
+TEST_F(PaneTest, FooterPaintsStatusIconInItsColour) {
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    show(snapshot);
+    snapshot.errors = {"boom"};
+    pane.compose_status(nullptr, snapshot, {});
+    frame();
+    RecordingSink sink;
+    pane.paint_chrome(sink, theme);
+    const PaneColours colours = PaneColours::from(theme, table::table_palette_for_theme(theme));
+    bool found = false;
+    for (const PaintOp* op : sink.of(PaintOp::Kind::kIcon)) {
+        if (op->text != "x-circle" || op->colour != colours.error) continue;
+        found = true;
+    }
+    EXPECT_TRUE(found);
+    // The panel border of a failed view is in the error colour; in table mode only one panel.
+    std::vector<const PaintOp*> panels;
+    for (const PaintOp* op : sink.of(PaintOp::Kind::kFillFramedRect))
+        if (op->rect.y >= 44.0f) panels.push_back(op);  // below the toolbar's mode control
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0]->colour, colours.error);
+}
+
+TEST_F(PaneTest, UnreadWarningsShowCappedBadges) {
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    snapshot.warnings.assign(12, "late fixing");
+    show(snapshot);
+    frame();
+    EXPECT_EQ(pane.badge_label(MessageKind::kWarning), "9+");
+    EXPECT_EQ(pane.badge_label(MessageKind::kError), "");
+    snapshot.warnings.resize(9);
+    pane.compose_status(nullptr, snapshot, {});
+    frame();
+    EXPECT_EQ(pane.unread(MessageKind::kWarning), 12u);  // reading them is the drawer's business
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
