@@ -540,7 +540,9 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
 
     const Rect chart_area = chart_rect();
     if (chart_area.width > 2.0f) {
-        chart_.rect = chart_area;
+        // The chart keeps a margin inside its panel: its plot area is the rectangle less (20, 16).
+        chart_.rect = {chart_area.x + 10.0f, chart_area.y + 8.0f, std::max(chart_area.width - 20.0f, 10.0f),
+                       std::max(chart_area.height - 16.0f, 10.0f)};
         const chart::ChartStyle style = chart::ChartStyle::from_theme(theme);
         timed("pane.chart.prepare", [&] { chart_.prepare(fonts, style, pixel_scale_); });
     }
