@@ -131,6 +131,8 @@ RetireList DataViewPane::compose_status(std::shared_ptr<const dataview::BuiltVie
         } else if (!feed_address_ || feed_address_->first != snapshot.source->channel ||
                    feed_address_->second != snapshot.source->topic) {
             feed_address_.emplace(snapshot.source->channel, snapshot.source->topic);
+            if (active_ == ActiveTable::kTree && snapshot.source->expand_to)
+                timed("pane.expand_to", [&] { expand_to(*snapshot.source->expand_to); });
         }
         if (!mode_chosen_ && shows_chart(*snapshot.answer_spec) && mode_ != PaneMode::kChart) {
             switch_mode(PaneMode::kChart);
@@ -257,6 +259,36 @@ void DataViewPane::refresh_chart() {
     // Built and dropped here: the inline path has no pool to retire onto.
     RetireList dropped = adopt_build(std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs)));
     (void)dropped;
+}
+
+void DataViewPane::expand_to(std::uint32_t levels) {
+    const table::TreeArena* rows = tree_table_.rows();
+    if (!rows) return;
+    // Groups down to `levels` open, every deeper one closed: the roots and `levels` generations
+    // below them show.
+    table::TableState& state = tree_table_.state();
+    for (table::NodeId node = 1; node < rows->node_count(); ++node) {
+        if (rows->children(node).empty()) continue;
+        state.set_expanded(rows->path_of(node), rows->depth(node) <= levels);
+    }
+}
+
+std::vector<std::string> DataViewPane::leading_column_keys() const {
+    const table::Table* table = active_table_ptr();
+    if (!table) return {};
+    const table::HeaderTree& header = table->header();
+    std::vector<table::HeaderNodeId> leaves = header.leaves();
+    leaves.resize(header.pinnable_prefix(leaves, table::kHeaderRoot));
+    return header.keys_of(leaves);
+}
+
+void DataViewPane::refit_text(FontSystem& fonts) {
+    relabel_ = true;
+    chart_.refresh_fonts(fonts);
+}
+
+Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second) {
+    return ui_paint::luminance(base) > ui_paint::luminance(first) ? first : second;
 }
 
 void DataViewPane::end_refresh() {

@@ -84,6 +84,9 @@ struct PaneColours {
     Rgba role(ColourRole role) const;
 };
 
+// The ink overlays use over `base`: the first candidate when the base is lighter than it.
+Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second);
+
 class DataViewPane {
 public:
     explicit DataViewPane(FontSystem& fonts);
@@ -123,6 +126,10 @@ public:
     // Sets the zoom (0.5 to 3.0) and counts it as a view change.
     void set_zoom(float zoom);
     void set_messages(MessageKind kind, std::vector<std::string> messages);
+    // The tree table's groups open down to `levels` and closed below.
+    void expand_to(std::uint32_t levels);
+    // The host's text metrics changed: every label is shaped again.
+    void refit_text(FontSystem& fonts);
 
     // --- Queries ---------------------------------------------------------------------------
     DataSplit split_rects() const;
@@ -136,6 +143,8 @@ public:
     std::optional<double> next_wake() const;
     std::uint64_t view_state_signature() const;
     std::shared_ptr<const dataview::BuiltView> current_build() const { return current_; }
+    // The keys of the active table's leading columns that sit directly under the header's root.
+    std::vector<std::string> leading_column_keys() const;
 
     PaneMode mode() const { return mode_; }
     bool mode_chosen() const { return mode_chosen_; }

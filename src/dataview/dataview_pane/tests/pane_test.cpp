@@ -271,3 +271,52 @@ TEST_F(PaneTest, UnreadWarningsShowCappedBadges) {
 
 }  // namespace
 }  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+
+TEST(PaneFeedAddress, ANewAddressOpensTheTreeToItsExpandLevel) {
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    snapshot.source = SourceSummary{"markets", "sales", SourceKind::kLive, std::nullopt, 1u, 0, 1};
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    const table::TreeArena& rows = *pane.tree_table().rows();
+    const table::TableState& state = pane.tree_table().state();
+    const table::NodeId americas = rows.children(table::kRootNode)[0];
+    EXPECT_TRUE(state.is_expanded(rows.path_of(americas)));
+
+    // The same address again leaves the user's toggles alone.
+    const std::uint64_t revision = state.revision();
+    snapshot.source->expand_to = 0u;
+    snapshot.data_generation = 2;
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    EXPECT_EQ(pane.tree_table().state().revision(), revision);
+
+    // Another topic with level 0 shows the roots only.
+    snapshot.source->topic = "sales-eu";
+    snapshot.data_generation = 3;
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    const table::TreeArena& now = *pane.tree_table().rows();
+    EXPECT_FALSE(pane.tree_table().state().is_expanded(now.path_of(now.children(table::kRootNode)[0])));
+}
+
+TEST(PaneColumns, LeadingKeysAreTheTopLevelColumns) {
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    EXPECT_TRUE(pane.leading_column_keys().empty());
+    const FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    const std::vector<std::string> keys = pane.leading_column_keys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), "revenue");
+}
+
+TEST(InkFor, PicksByLuminance) {
+    const Rgba dark{20, 20, 20, 1.0f}, light{240, 240, 240, 1.0f};
+    EXPECT_EQ(ink_for(ui_paint::to_linear({255, 255, 255, 1.0f}), dark, light), dark);
+    EXPECT_EQ(ink_for(ui_paint::to_linear({0, 0, 0, 1.0f}), dark, light), light);
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
