@@ -7,6 +7,7 @@
 #include "base/hash.hpp"
 #include "dataview/dataview_pane/table_view.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/ui_core/count_label.hpp"
 #include "ui/ui_lists/scroll.hpp"
 
 namespace velmar::dataview_pane {
@@ -125,6 +126,13 @@ RetireList DataViewPane::compose_status(std::shared_ptr<const dataview::BuiltVie
                            build->show_changes == snapshot.show_changes &&
                            (build->diff != nullptr) == (snapshot.previous_data != nullptr);
     if (adoptable) {
+        // Kept so that a switch to the chart can build it here when the adopted build has none.
+        if (!chart_source_ || chart_source_->generation != snapshot.data_generation ||
+            chart_source_->rows != snapshot.answer_data) {
+            if (chart_source_) retire.answers.push_back(std::move(chart_source_->rows));
+            chart_source_ = ChartSource{*snapshot.answer_spec, snapshot.answer_data, snapshot.previous_data,
+                                        snapshot.data_generation};
+        }
         retire.append(adopt_build(std::move(build)));
         if (!snapshot.source) {
             feed_address_.reset();
@@ -174,7 +182,9 @@ RetireList DataViewPane::compose_status(std::shared_ptr<const dataview::BuiltVie
 
     // The as-of time comes from the answer itself, so that "Data as of" names a time once data
     // arrived instead of a placeholder.
-    std::string as_of = snapshot.answered_at_ms ? as_of_text(*snapshot.answered_at_ms) : std::string();
+    std::optional<std::int64_t> produced = snapshot.answered_at_ms;
+    if (!produced && snapshot.source && snapshot.source->last_fire_ms > 0) produced = snapshot.source->last_fire_ms;
+    std::string as_of = produced ? as_of_text(*produced) : std::string();
     if (as_of != as_of_) as_of_ = std::move(as_of);
 
     notice_ = notice_for(snapshot, !notice_lines_.empty(), empty_, awaiting_new_spec_, !filter_.is_empty());
@@ -715,8 +725,9 @@ void DataViewPane::layout_footer(FontSystem& fonts) {
         if (!f.badge_kept[kind]) continue;
         badges_[kind].rect = {left, y + (hf - c) / 2.0f, c, c};
         if (auto& count = badge_labels_[kind]) {
-            const float chars = static_cast<float>(count->text().size());
-            const float width = style_.badge_pill_width + 0.6f * style_.badge.size * (chars - 1.0f);
+            const float width = ui_core::CountLabel{static_cast<std::int64_t>(unread_[kind]), static_cast<std::int64_t>(style_.badge_cap),
+                                                    style_.badge_pill_width, style_.badge.size}
+                                    .width();
             count->x = left + c - width + 3.0f;
             count->y = badges_[kind].rect.y - 3.0f;
             count->max_width = width;

@@ -111,6 +111,8 @@ public:
     void refresh_chart();
     // A refresh ended: a requesting or refreshing status goes back to what it was before.
     void end_refresh();
+    // The host holds a newer data generation than the one shown; the next status says so.
+    void set_newer_data_pending() { newer_data_pending_ = true; }
     // The filter query the builds must match; a change bumps the filter revision.
     void set_filter(table::FilterSpec filter);
 

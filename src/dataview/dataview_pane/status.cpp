@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "ui/chart/scale.hpp"
+#include "ui/ui_core/count_label.hpp"
+
 namespace velmar::dataview_pane {
 
 namespace {
@@ -114,16 +117,7 @@ std::string footer_text(bool filter_active, std::uint64_t rows_cut, bool totals_
     return text;
 }
 
-std::string grouped_decimal(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t at = 0; at < digits.size(); ++at) {
-        if (at > 0 && (digits.size() - at) % 3 == 0) out += ',';
-        out += digits[at];
-    }
-    return out;
-}
+std::string grouped_decimal(std::uint64_t value) { return chart::tick_label(static_cast<double>(value), 1.0); }
 
 std::string rows_text(std::uint64_t rows) { return grouped_decimal(rows) + " rows"; }
 
@@ -131,8 +125,7 @@ std::string zoom_text(float zoom) { return fmt::format("{}%", static_cast<long>(
 
 std::optional<std::string> badge_text(std::uint64_t count, std::uint64_t cap) {
     if (count == 0) return std::nullopt;
-    if (count <= cap) return std::to_string(count);
-    return std::to_string(cap) + "+";
+    return ui_core::CountLabel{static_cast<std::int64_t>(count), static_cast<std::int64_t>(cap)}.text();
 }
 
 std::string as_of_text(std::int64_t ms_since_epoch) {

@@ -320,3 +320,41 @@ TEST(InkFor, PicksByLuminance) {
 
 }  // namespace
 }  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+
+TEST(PaneChart, ATableOnlyBuildGetsItsChartOnTheSwitch) {
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    const FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    dataview::BuildInputs inputs;
+    inputs.answer = snapshot.answer_data;
+    inputs.spec = *snapshot.answer_spec;
+    inputs.generation = 1;
+    pane.compose_status(std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs)), snapshot, {});
+    EXPECT_FALSE(pane.chart_data_present());
+    pane.set_mode(PaneMode::kSplit);
+    EXPECT_TRUE(pane.chart_data_present());
+    EXPECT_FALSE(pane.chart_needs_prepare());
+}
+
+TEST(PaneStatus, NewerDataMarksTheShownDataAsRefreshing) {
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    EXPECT_EQ(pane.status_kind(), StatusKind::kDataAsOf);
+    pane.set_newer_data_pending();
+    snapshot.data_generation = 2;
+    pane.compose_status(nullptr, snapshot, {});
+    EXPECT_EQ(pane.status_kind(), StatusKind::kRefreshing);
+    pane.end_refresh();
+    EXPECT_EQ(pane.status_kind(), StatusKind::kDataAsOf);
+    pane.frame(ui_paint::testing_fonts::fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
+    EXPECT_EQ(pane.status_text(), "Data as of \xE2\x80\x94");
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
