@@ -461,6 +461,12 @@ const table::Table* DataViewPane::active_table_ptr() const {
 
 const table::Table* DataViewPane::shown_table() const { return area_replaced() ? nullptr : active_table_ptr(); }
 
+DataViewPane::Fit DataViewPane::fit() const {
+    const FooterLayout& f = footer_layout_;
+    return Fit{toolbar_.chip_shown, toolbar_.detail_shown, f.rows_kept, f.zoom_kept, f.text_kept, f.as_of_kept,
+               f.badge_kept, changes_.rect.width > 0.0f ? changes_.rect : f.rows};
+}
+
 bool DataViewPane::chart_needs_prepare() const {
     if (mode_ == PaneMode::kTable && !chart_visible()) return false;
     if (chart_generation_ && *chart_generation_ == generation_shown_) return false;

@@ -176,6 +176,15 @@ public:
     const table::Table& pivot_table() const { return pivot_table_; }
     const table::Table* shown_table() const;
 
+    // What the last frame's fits kept of the toolbar and the footer.
+    struct Fit {
+        bool chip = false, detail = false;
+        bool rows = false, zoom = false, footer_text = false, as_of = false;
+        std::array<bool, 3> badges{};
+        ui_paint::Rect first_footer_item{};  // the changes toggle, else the rows label's box
+    };
+    Fit fit() const;
+
 private:
     struct ChartSource {
         dataview::DataViewSpec spec;

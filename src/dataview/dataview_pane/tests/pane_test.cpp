@@ -358,3 +358,76 @@ TEST(PaneStatus, NewerDataMarksTheShownDataAsRefreshing) {
 
 }  // namespace
 }  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+
+class PaneFit : public testing::Test {
+protected:
+    DataViewPane::Fit fit_at(float width, bool with_source, bool filtered = false) {
+        DataViewPane pane(ui_paint::testing_fonts::fonts());
+        pane.rect = {0, 0, width, 300};
+        FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+        snapshot.title = "Regional sales and margins";
+        if (with_source)
+            snapshot.source = SourceSummary{"markets", "sales", SourceKind::kLive, std::nullopt, std::nullopt, 0, 1};
+        table::FilterSpec filter;
+        if (filtered) {
+            filter.text = "a";
+            pane.set_filter(filter);
+        }
+        pane.compose_status(build_for(snapshot, filter), snapshot, {});
+        pane.set_feed_status({"Market sales", "Sale", "09:30:00", std::nullopt});
+        pane.frame(ui_paint::testing_fonts::fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
+        return pane.fit();
+    }
+    ui_paint::Theme theme = ui_paint::Theme::light();
+};
+
+TEST_F(PaneFit, ToolbarDropsTheDetailBeforeTheChip) {
+    const DataViewPane::Fit wide = fit_at(900, true);
+    EXPECT_TRUE(wide.chip);
+    EXPECT_TRUE(wide.detail);
+    bool saw_chip_alone = false;
+    for (float width = 900; width >= 120; width -= 10) {
+        const DataViewPane::Fit fit = fit_at(width, true);
+        SCOPED_TRACE(width);
+        EXPECT_FALSE(fit.detail && !fit.chip);
+        saw_chip_alone |= fit.chip && !fit.detail;
+    }
+    EXPECT_TRUE(saw_chip_alone);
+    const DataViewPane::Fit narrow = fit_at(180, true);
+    EXPECT_FALSE(narrow.chip);  // only the title stays
+}
+
+TEST_F(PaneFit, FooterDropsInItsFixedOrder) {
+    const DataViewPane::Fit wide = fit_at(900, false, true);
+    EXPECT_TRUE(wide.rows && wide.zoom && wide.footer_text && wide.as_of);
+    EXPECT_EQ(wide.badges, (std::array<bool, 3>{true, true, true}));
+    EXPECT_FLOAT_EQ(wide.first_footer_item.x, 10.0f);  // no source: no changes toggle
+
+    // Narrowing step by step: the order of the drops is error, warning and info badge, footer
+    // text, zoom, rows, as-of.
+    std::vector<std::string> order;
+    DataViewPane::Fit before = wide;
+    for (float width = 900; width >= 20; width -= 2) {
+        const DataViewPane::Fit fit = fit_at(width, false, true);
+        const auto note = [&](bool was, bool is, const char* name) {
+            if (was && !is) order.emplace_back(name);
+        };
+        note(before.badges[2], fit.badges[2], "error");
+        note(before.badges[1], fit.badges[1], "warning");
+        note(before.badges[0], fit.badges[0], "info");
+        note(before.footer_text, fit.footer_text, "text");
+        note(before.zoom, fit.zoom, "zoom");
+        note(before.rows, fit.rows, "rows");
+        note(before.as_of, fit.as_of, "as-of");
+        before = fit;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "warning", "info", "text", "zoom", "rows", "as-of"}));
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
