@@ -431,3 +431,40 @@ TEST_F(PaneFit, FooterDropsInItsFixedOrder) {
 
 }  // namespace
 }  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+
+TEST(PaneBanner, AnEndedFeedSlidesItsBannerOverTheTable) {
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const auto frame = [&](DataViewPane& pane) {
+        pane.frame(ui_paint::testing_fonts::fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
+    };
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    pane.rect = {0, 0, 640, 420};
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    snapshot.source = SourceSummary{"markets", "sales", SourceKind::kEnded, "cancelled", std::nullopt, 0, 1};
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    frame(pane);
+    const float full = pane.table_rect().height;
+
+    pane.set_feed_status({std::nullopt, std::nullopt, std::nullopt, "The feed's schedule was cancelled"});
+    frame(pane);
+    EXPECT_TRUE(pane.tick(0.14f));  // still sliding
+    frame(pane);
+    EXPECT_GT(pane.table_rect().height, full - pane.style().bar_height);
+    pane.tick(1.0f);
+    frame(pane);
+    EXPECT_FLOAT_EQ(pane.table_rect().height, full - pane.style().bar_height);
+    EXPECT_FALSE(pane.tick(0.016f));  // settled: no more repaints
+
+    RecordingSink sink;
+    pane.paint_chrome(sink, theme);
+    const std::vector<std::string> texts = sink.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "The feed's schedule was cancelled"), texts.end());
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
