@@ -269,13 +269,6 @@ TEST_F(PaneTest, UnreadWarningsShowCappedBadges) {
     EXPECT_EQ(pane.unread(MessageKind::kWarning), 12u);  // reading them is the drawer's business
 }
 
-}  // namespace
-}  // namespace velmar::dataview_pane
-
-namespace velmar::dataview_pane {
-namespace {
-
-using namespace testing_pane;
 
 TEST(PaneFeedAddress, ANewAddressOpensTheTreeToItsExpandLevel) {
     DataViewPane pane(ui_paint::testing_fonts::fonts());
@@ -318,13 +311,6 @@ TEST(InkFor, PicksByLuminance) {
     EXPECT_EQ(ink_for(ui_paint::to_linear({0, 0, 0, 1.0f}), dark, light), light);
 }
 
-}  // namespace
-}  // namespace velmar::dataview_pane
-
-namespace velmar::dataview_pane {
-namespace {
-
-using namespace testing_pane;
 
 TEST(PaneChart, ATableOnlyBuildGetsItsChartOnTheSwitch) {
     DataViewPane pane(ui_paint::testing_fonts::fonts());
@@ -356,13 +342,6 @@ TEST(PaneStatus, NewerDataMarksTheShownDataAsRefreshing) {
     EXPECT_EQ(pane.status_text(), "Data as of \xE2\x80\x94");
 }
 
-}  // namespace
-}  // namespace velmar::dataview_pane
-
-namespace velmar::dataview_pane {
-namespace {
-
-using namespace testing_pane;
 
 class PaneFit : public testing::Test {
 protected:
@@ -429,13 +408,6 @@ TEST_F(PaneFit, FooterDropsInItsFixedOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"error", "warning", "info", "text", "zoom", "rows", "as-of"}));
 }
 
-}  // namespace
-}  // namespace velmar::dataview_pane
-
-namespace velmar::dataview_pane {
-namespace {
-
-using namespace testing_pane;
 
 TEST(PaneBanner, AnEndedFeedSlidesItsBannerOverTheTable) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
