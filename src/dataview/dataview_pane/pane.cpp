@@ -344,7 +344,18 @@ bool DataViewPane::tick(float dt) {
 
     const bool dirty = std::exchange(dirty_, false);
     const double now = now_seconds();
+    // A long pause (a hidden window) counts as 10 s at most.
+    const double clock_step = last_tick_ ? std::clamp(now - *last_tick_, 0.0, 10.0) : 0.0;
     last_tick_ = now;
+
+    bool tooltip_fired = false;
+    if (tooltip_ == TooltipState::kArmed) {
+        tooltip_time_ += static_cast<float>(clock_step);
+        if (tooltip_time_ >= kTooltipDelay) {
+            tooltip_ = TooltipState::kShown;
+            tooltip_fired = true;
+        }
+    }
 
     bool pulse_changed = false;
     const bool pulsing = (status_kind_ == StatusKind::kRequesting || status_kind_ == StatusKind::kRefreshing) && !passive;
@@ -360,7 +371,7 @@ bool DataViewPane::tick(float dt) {
 
     const std::uint64_t revision =
         tree_table_.state().revision() + pivot_table_.state().revision() + view_changes_ * kRevisionWeight;
-    const bool quiet = !running && !banner_moved;
+    const bool quiet = !running && !banner_moved && !tooltip_fired;
     if (!quiet) {
         last_content_revision_ = revision;
         needs_repaint_ = true;
@@ -376,9 +387,32 @@ bool DataViewPane::tick(float dt) {
 }
 
 std::optional<double> DataViewPane::next_wake() const {
+    std::optional<double> wake;
     if ((status_kind_ == StatusKind::kRequesting || status_kind_ == StatusKind::kRefreshing) && !passive)
-        return pulse_wait(pulse_phase_);
-    return std::nullopt;
+        wake = pulse_wait(pulse_phase_);
+    if (tooltip_ == TooltipState::kArmed) {
+        const double tooltip = std::max(static_cast<double>(kTooltipDelay - tooltip_time_), 0.0) + 1.0 / 60.0;
+        wake = wake ? std::min(*wake, tooltip) : tooltip;
+    }
+    return wake;
+}
+
+bool DataViewPane::hover_status(ui_paint::Point at) {
+    const Rect& area = footer_layout_.status_area;
+    const bool was_shown = tooltip_ == TooltipState::kShown;
+    if (area.width > 0.0f && ui_paint::contains(area, at)) {
+        const bool same_area = tooltip_area_.x == area.x && tooltip_area_.y == area.y &&
+                               tooltip_area_.width == area.width && tooltip_area_.height == area.height;
+        if (tooltip_ == TooltipState::kNone || !same_area) {
+            if (tooltip_ != TooltipState::kArmed) last_tick_ = now_seconds();
+            tooltip_area_ = area;
+            tooltip_time_ = 0.0f;
+            tooltip_ = TooltipState::kArmed;
+        }
+    } else {
+        tooltip_ = TooltipState::kNone;
+    }
+    return was_shown && tooltip_ != TooltipState::kShown;
 }
 
 // --- Geometry --------------------------------------------------------------------------------

@@ -141,6 +141,13 @@ public:
     bool chart_visible() const { return chart_rect().width > 2.0f; }
     bool chart_needs_prepare() const;
     Rgba frame_colour(bool for_table, const Theme& theme) const;
+    // The pointer over the footer: resting on the status area shows the status text after
+    // half a second. True when a shown tooltip went away.
+    bool hover_status(ui_paint::Point at);
+    bool tooltip_shown() const { return tooltip_ == TooltipState::kShown; }
+    ui_paint::Rect tooltip_rect() const { return tooltip_ == TooltipState::kShown ? tooltip_box_ : kParked; }
+    // The status tooltip, over everything else.
+    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const;
     // Seconds the host may sleep before the pane needs another frame; none while idle.
     std::optional<double> next_wake() const;
     std::uint64_t view_state_signature() const;
@@ -192,8 +199,12 @@ private:
         dataview::SharedViewData previous;
         std::uint64_t generation = 0;
     };
+    enum class TooltipState : std::uint8_t { kArmed = 0, kShown = 1, kNone = 2 };
+    static constexpr float kTooltipDelay = 0.5f;
+
     struct FooterLayout {
         ui_paint::Rect strip{};
+        ui_paint::Rect status_area{};
         ui_paint::Rect rows{};
         ui_paint::Rect footer_text{};
         ui_paint::Rect status_icon = kParked;
@@ -213,6 +224,7 @@ private:
     void relabel(FontSystem& fonts);
     void layout_toolbar(FontSystem& fonts);
     void layout_footer(FontSystem& fonts);
+    void layout_tooltip(FontSystem& fonts);
     void switch_mode(PaneMode mode);
     float toolbar_height() const;
     ui_paint::Rect data_area() const;
@@ -289,6 +301,10 @@ private:
     float banner_ = 0.0f;
     std::optional<double> pulse_start_;
     float pulse_phase_ = 0.0f;
+    TooltipState tooltip_ = TooltipState::kNone;
+    float tooltip_time_ = 0.0f;
+    ui_paint::Rect tooltip_area_{};
+    ui_paint::Rect tooltip_box_ = kParked;
 
     ui_paint::Rect data_area_{};
     bool drawn_once_ = false;

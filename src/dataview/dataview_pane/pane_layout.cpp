@@ -269,10 +269,31 @@ void DataViewPane::layout_footer(FontSystem& fonts) {
         right = f.as_of.x - g;
     }
     f.status_icon = {right - 13.0f, y + (hf - 13.0f) / 2.0f, 13.0f, 13.0f};
+    const float area_right = x + w - q;
+    f.status_area = area_right > f.status_icon.x ? Rect{f.status_icon.x, y, area_right - f.status_icon.x, hf} : Rect{};
+    layout_tooltip(fonts);
     if (f.text_kept) {
         f.footer_text = {left, y, std::max(f.status_icon.x - s - left, 10.0f), hf};
         place(footer_label_, left, f.footer_text.width);
     }
+}
+
+void DataViewPane::layout_tooltip(FontSystem& fonts) {
+    tooltip_box_ = kParked;
+    if (tooltip_ != TooltipState::kShown || !status_label_) return;
+    const Rect& area = footer_layout_.status_area;
+    const float label = status_label_->natural_width(fonts);
+    const float width = label + 16.0f, height = 27.0f;
+    const float x = std::clamp(area.x + area.width / 2.0f - width / 2.0f, rect.x,
+                               std::max(rect.x + rect.width - width, rect.x));
+    float y = area.y - 8.0f - height;
+    if (y < rect.y) y = area.y + area.height + 8.0f;  // no room above: open below
+    tooltip_box_ = {x, y, width, height};
+    status_label_->x = x + 8.0f;
+    status_label_->y = y + 5.0f;
+    status_label_->max_width = label;
+    status_label_->height = 17.0f;
+    status_label_->fit(fonts);
 }
 
 }  // namespace velmar::dataview_pane

@@ -227,4 +227,13 @@ void DataViewPane::draw_chart(ui_paint::PaintSink& sink, const Theme& theme) con
     chart_.paint(sink, chart::ChartStyle::from_theme(theme));
 }
 
+void DataViewPane::paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const {
+    if (tooltip_ != TooltipState::kShown || !status_label_ || tooltip_box_.width <= 0.0f) return;
+    const PaneColours colours = PaneColours::from(theme, palette_);
+    const float radius = theme.corner_radius;
+    sink.fill_framed_rect(tooltip_box_, ui_paint::snap_line_width(1.0f, pixel_scale_), {radius, radius, radius, radius},
+                          colours.frame, colours.panel_fill);
+    sink.text(status_label_->buffer(), status_label_->x, status_label_->y, tooltip_box_, colours.body);
+}
+
 }  // namespace velmar::dataview_pane

@@ -438,5 +438,42 @@ TEST(PaneBanner, AnEndedFeedSlidesItsBannerOverTheTable) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "The feed's schedule was cancelled"), texts.end());
 }
 
+TEST(PaneTooltip, RestingOnTheStatusShowsItsTextAfterHalfASecond) {
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    pane.rect = {0, 0, 640, 420};
+    pane.host_clock_ms = 1000;
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    const auto frame = [&] {
+        pane.frame(ui_paint::testing_fonts::fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
+    };
+    frame();
+    pane.tick(0.0f);
+    EXPECT_EQ(pane.next_wake(), std::nullopt);
+
+    const ui_paint::Point on_status{630.0f - 20.0f, 420.0f - 14.0f};
+    pane.hover_status(on_status);
+    pane.host_clock_ms = 1100;
+    EXPECT_FALSE(pane.tick(0.1f));
+    ASSERT_TRUE(pane.next_wake().has_value());
+    EXPECT_NEAR(*pane.next_wake(), 0.4 + 1.0 / 60.0, 1e-4);
+    pane.hover_status({on_status.x + 1.0f, on_status.y});  // moving within the area keeps the delay
+    pane.host_clock_ms = 1500;
+    EXPECT_TRUE(pane.tick(0.4f));
+    EXPECT_TRUE(pane.tooltip_shown());
+    frame();
+    const ui_paint::Rect box = pane.tooltip_rect();
+    EXPECT_FLOAT_EQ(box.height, 27.0f);
+    EXPECT_LE(box.x + box.width, 640.0f);
+    EXPECT_LT(box.y + box.height, 420.0f - 28.0f);  // above the footer
+
+    RecordingSink sink;
+    pane.paint_overlays(sink, theme);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Data as of \xE2\x80\x94"});
+    EXPECT_TRUE(pane.hover_status({10.0f, 10.0f}));  // leaving hides it
+    EXPECT_FALSE(pane.tooltip_shown());
+}
+
 }  // namespace
 }  // namespace velmar::dataview_pane
