@@ -5,9 +5,9 @@
 namespace velmar::dataview {
 namespace {
 
-using Values = std::vector<std::string>;
+using TextList = std::vector<std::string>;
 
-DataViewSpec grouped(std::vector<const char*> rows, std::vector<const char*> columns = {}) {
+DataViewSpec grouped_by(std::vector<const char*> rows, std::vector<const char*> columns = {}) {
     DataViewSpec spec;
     for (const char* id : rows) spec.row_groupings.push_back(FieldSpec::from_id(id));
     for (const char* id : columns) spec.column_groupings.push_back(FieldSpec::from_id(id));
@@ -28,12 +28,12 @@ TreeAnswer trades() {
 
 TEST(DistinctValues, TreeGroupsCellsAndNumbers) {
     const TreeAnswer answer = trades();
-    EXPECT_EQ(distinct_values_in_tree(grouped({"region", "desk"}), answer, "desk"), (Values{"Credit", "Rates"}));
-    EXPECT_EQ(distinct_values_in_tree(grouped({"region", "desk"}), answer, "region"), (Values{"A-region", "b-region"}));
-    EXPECT_EQ(distinct_values_in_tree(grouped({"region", "desk"}), answer, "book"), (Values{"B2", "a1"}));
+    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "desk"), (TextList{"Credit", "Rates"}));
+    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "region"), (TextList{"A-region", "b-region"}));
+    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "book"), (TextList{"B2", "a1"}));
     // The number 3 and the text 3 are one entry; so are 1.5 and "1.5".
-    EXPECT_EQ(distinct_values_in_tree(grouped({"region", "desk"}), answer, "qty"), (Values{"1.5", "3"}));
-    EXPECT_TRUE(distinct_values_in_tree(grouped({"region", "desk"}), answer, "trader").empty());
+    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "qty"), (TextList{"1.5", "3"}));
+    EXPECT_TRUE(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "trader").empty());
 }
 
 TEST(DistinctValues, PivotColumnKeysOnlyForItsOneGrouping) {
@@ -42,11 +42,11 @@ TEST(DistinctValues, PivotColumnKeysOnlyForItsOneGrouping) {
     RowNode node{"Rates", {}, {}, {}};
     node.pivot_cells["Q1"] = {{"quarter", std::string("Q1")}, {"pnl", 2.0}};
     answer.rows = {node};
-    EXPECT_EQ(distinct_values_in_pivot(grouped({"desk"}, {"quarter"}), answer, "quarter"),
-              (Values{"Q1", "Q2", "Q3"}));
-    EXPECT_EQ(distinct_values_in_pivot(grouped({"desk"}, {"quarter", "year"}), answer, "quarter"), (Values{"Q1"}));
-    EXPECT_EQ(distinct_values_in_pivot(grouped({"desk"}, {"quarter"}), answer, "pnl"), (Values{"2"}));
-    EXPECT_EQ(distinct_values_in_pivot(grouped({"desk"}, {"quarter"}), answer, "desk"), (Values{"Rates"}));
+    EXPECT_EQ(distinct_values_in_pivot(grouped_by({"desk"}, {"quarter"}), answer, "quarter"),
+              (TextList{"Q1", "Q2", "Q3"}));
+    EXPECT_EQ(distinct_values_in_pivot(grouped_by({"desk"}, {"quarter", "year"}), answer, "quarter"), (TextList{"Q1"}));
+    EXPECT_EQ(distinct_values_in_pivot(grouped_by({"desk"}, {"quarter"}), answer, "pnl"), (TextList{"2"}));
+    EXPECT_EQ(distinct_values_in_pivot(grouped_by({"desk"}, {"quarter"}), answer, "desk"), (TextList{"Rates"}));
 }
 
 TEST(CellValueText, ShortestPlainDecimal) {

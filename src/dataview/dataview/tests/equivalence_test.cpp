@@ -8,7 +8,7 @@
 namespace velmar::dataview {
 namespace {
 
-DataViewSpec base_spec() {
+DataViewSpec trades_spec() {
     DataViewSpec spec;
     spec.name = "Trades";
     spec.data_spec.type = "Trade";
@@ -55,15 +55,15 @@ TEST(SpecEquivalence, ShownPartsAreEquivalentDataPartsDifferent) {
     };
     for (const auto& [name, edit, expected] : kCases) {
         SCOPED_TRACE(name);
-        DataViewSpec current = base_spec();
-        DataViewSpec applied = base_spec();
+        DataViewSpec current = trades_spec();
+        DataViewSpec applied = trades_spec();
         edit(applied);
         EXPECT_EQ(spec_equivalence(current, applied), expected);
     }
 }
 
 TEST(SpecEquivalence, TheSameUnknownWordsAreTheSame) {
-    DataViewSpec current = base_spec();
+    DataViewSpec current = trades_spec();
     current.columns[1].sort_order = SortOrder::from_wire("Up");
     DataViewSpec applied = current;
     EXPECT_EQ(spec_equivalence(current, applied), SpecMatch::kSame);

@@ -7,7 +7,7 @@
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
-#include "platform/fonts.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 
 namespace velmar::dataview_pane {
@@ -15,14 +15,9 @@ namespace {
 
 using namespace testing_pane;
 
-platform::FontSystem& fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
+using ui_paint::testing_fonts::fonts;
 
-const ui_icons::IconSet& icons() {
+const ui_icons::IconSet& pane_icons() {
     static const ui_icons::IconSet set = ui_icons::IconSet::build();
     return set;
 }
@@ -61,16 +56,16 @@ protected:
         ui_paint::Painter painter;
         ui_paint::Records records;
         const ui_paint::Rect whole{0, 0, kWidth, kHeight};
-        ui_paint::PainterSink chrome(painter, records, icons(), {0, 0}, whole);
+        ui_paint::PainterSink chrome(painter, records, pane_icons(), {0, 0}, whole);
         pane.paint_chrome(chrome, theme);
         if (pane.table_visible()) {
             const ui_paint::Rect area = pane.table_rect();
-            ui_paint::PainterSink table(painter, records, icons(), {area.x, area.y}, area);
+            ui_paint::PainterSink table(painter, records, pane_icons(), {area.x, area.y}, area);
             table.scale = pane.zoom();
             pane.draw_table(table, theme);
         }
         if (pane.chart_visible()) {
-            ui_paint::PainterSink chart(painter, records, icons(), {0, 0}, pane.chart_rect());
+            ui_paint::PainterSink chart(painter, records, pane_icons(), {0, 0}, pane.chart_rect());
             pane.draw_chart(chart, theme);
         }
         scene_->expect_matches_golden(painter, records, theme.clear, png);
