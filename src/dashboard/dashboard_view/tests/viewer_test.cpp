@@ -85,6 +85,12 @@ TEST_F(StageTest, StageAndItsExtentFollowTheWindow) {
     stage.frame({0, 0, 1600, 900}, 1.0f, lines);  // unchanged: no second line
     const std::string written = lines.str();
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+
+    // A 4K window on a renderer that takes 2048 texels a side; a cap below 1024 counts as 1024.
+    stage.set_texture_cap(2048, true);
+    EXPECT_EQ(stage.frame({0, 0, 3840, 2160}, 1.0f, lines).stage_extent, (std::array<std::uint32_t, 2>{2048, 2048}));
+    stage.set_texture_cap(512, true);
+    EXPECT_EQ(stage.frame({0, 0, 3840, 2160}, 1.0f, lines).stage_extent, (std::array<std::uint32_t, 2>{1024, 1024}));
 }
 
 TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest) {

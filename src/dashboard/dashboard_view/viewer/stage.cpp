@@ -93,7 +93,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         stage_size_ = {out.stage.width, out.stage.height};
         for (Panel& panel : panels_) panel.dirty = true;
     }
-    const std::uint32_t cap = 4096;
+    const std::uint32_t cap = std::min<std::uint32_t>(texture_cap_, 4096);
     const auto side = [&](float logical) { return std::min(cap, ceil256(saturate_u32(std::fmax(logical * scale, 1.0f)))); };
     const std::array<std::uint32_t, 2> extent{side(out.stage.width), side(out.stage.height)};
     if (extent != stage_extent_) {

@@ -10,6 +10,7 @@
 //   ViewerFrame out = stage.frame({0, 0, w, h}, scale, std::cerr);
 //   if (pool) stage.dispatch_cuts(*pool, wake);          // off the frame thread
 //   ...on the cut wake: stage.land_cuts(std::cerr);
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -159,6 +160,11 @@ public:
     const CutCounters& cut_counters() const { return cut_counters_; }
     std::uint32_t misses() const { return misses_; }
     bool flat_records = true;  // the renderer can show a flat record
+    // The renderer's capabilities: its largest raster side (at least 1024) and flat records.
+    void set_texture_cap(std::uint32_t cap, bool flat) {
+        texture_cap_ = std::max<std::uint32_t>(cap, 1024);
+        flat_records = flat;
+    }
 
 private:
     std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
@@ -176,6 +182,7 @@ private:
     std::uint32_t misses_ = 0;
     std::array<float, 2> stage_size_{0, 0};
     std::array<std::uint32_t, 2> stage_extent_{256, 256};
+    std::uint32_t texture_cap_ = 8192;
 
     struct FlatRecord {
         std::uint64_t panel = 0;
