@@ -62,6 +62,16 @@ TEST_F(Advance, AClosedPanelIsReportedOnceItsFadeEnds) {
     EXPECT_FALSE(stage.take_closed_panel());
 }
 
+TEST_F(Advance, AClosingFadeKeepsThePresenceChannelLiveUnlessPaused) {
+    add();
+    const double now = stage.viewer().now_ms();
+    EXPECT_FALSE(stage.live_channel(now));
+    stage.close_panel(0, 10'000.0);
+    EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
+    stage.viewer().paused = true;
+    EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
+}
+
 TEST_F(Advance, ASurfaceThatStopsAnimatingRepaintsOnceMore) {
     FakeSurface* surface = add();
     stage.panels()[0].dirty = false;

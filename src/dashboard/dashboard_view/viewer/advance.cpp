@@ -28,6 +28,18 @@ void Stage::close_panel(std::size_t index, double duration_ms) {
     closing_[index] = true;
 }
 
+std::optional<std::string_view> Stage::live_channel(double now) const {
+    dashboard::Scene motion_only;
+    motion_only.motion = viewer_.motion;
+    for (const dashboard::Blend& presence : viewer_.panel_presence) {
+        dashboard::ScenePanel panel;
+        panel.presence = presence;
+        motion_only.panels.push_back(std::move(panel));
+    }
+    motion_only.look.flags[2] = viewer_.paused ? 1 : 0;
+    return dashboard::scene_live_channel(motion_only, now);
+}
+
 std::optional<std::uint64_t> Stage::take_closed_panel() {
     if (closed_panel_ids_.empty()) return std::nullopt;
     const std::uint64_t id = closed_panel_ids_.front();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <ostream>
 #include <vector>
@@ -118,6 +119,8 @@ public:
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
     // stage needs another frame without input.
     bool advance(float dt, SurfaceRect window);
+    // The first time-driven channel of the stage still moving at `now` ("spin", "presence", ...).
+    std::optional<std::string_view> live_channel(double now) const;
     // Panels whose closing fade has finished, oldest first; each reported once.
     std::optional<std::uint64_t> take_closed_panel();
     // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
