@@ -8,8 +8,8 @@
 //   Stage stage(read_viewer_settings(pool != nullptr), handle.record_pool(), fonts);
 //   stage.add_panel(Panel::docked("Sales", factory));
 //   ViewerFrame out = stage.frame({0, 0, w, h}, scale, std::cerr);
-//   if (pool) stage.dispatch_cuts(*pool, wake);          // off the frame thread
-//   ...on the cut wake: stage.land_cuts(std::cerr);
+//   if (pool) stage.dispatch_cuts(*pool);                // off the frame thread
+//   ...on the cut wake: stage.wake_cuts(std::cerr);
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -105,6 +105,8 @@ public:
     std::size_t add_panel(Panel panel);
     void remove_panel(std::size_t index);
 
+    // Once a frame, after `advance`: `window` in logical pixels, `scale` physical pixels per logical
+    // one; diagnostics go to `lines` (standard error in the application).
     ViewerFrame frame(SurfaceRect window, float scale, std::ostream& lines);
     // The scene the renderer draws for this frame; pass it through a SceneChangeTest before
     // publishing, so an unchanged stage publishes nothing.
@@ -133,7 +135,8 @@ public:
 
     // The planned cut of every panel, taken out and stamped with the hand-off time.
     std::vector<CutJob> take_cut_jobs();
-    // Hands every planned cut to the pool; each result wakes the frame thread through `wake`.
+    // Hands every planned cut to the pool; each finished cut wakes the frame thread through the
+    // pool's wake hook, and the wake's handler lands it (wake_cuts).
     void dispatch_cuts(ui_shell::WorkerPool& pool);
     std::uint64_t land_cuts(std::ostream& lines);
     std::uint64_t cuts_in_flight() const;
