@@ -5,7 +5,7 @@
 // draws. Cuts handed off run on a worker pool and come back through each panel's mailbox; `land_cuts`
 // installs them on the frame thread.
 //
-//   Stage stage(read_viewer_settings(pool != nullptr), handle.record_pool(), fonts);
+//   Stage stage(read_viewer_settings(pool != nullptr), spares, fonts);  // spares: shared with the renderer
 //   stage.add_panel(Panel::docked("Sales", factory));
 //   ViewerFrame out = stage.frame({0, 0, w, h}, scale, std::cerr);
 //   if (pool) stage.dispatch_cuts(*pool);                // off the frame thread
