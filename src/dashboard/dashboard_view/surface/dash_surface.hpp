@@ -70,6 +70,14 @@ public:
     virtual bool pointer_left(ui_paint::FontSystem& fonts) = 0;
     virtual std::optional<bool> wheel(float x, float y, float delta, bool modifier) = 0;
     virtual bool wants_events() const = 0;
+    // Ends whatever gesture is under way (a splitter drag, a capture, a drag at its target).
+    virtual void end_gesture(ui_paint::FontSystem& fonts) = 0;
+    // While a drag has moved, steps its drop choice by n; nothing otherwise.
+    virtual void step_drag_choice(std::int32_t n) = 0;
+    virtual bool is_carrying() const = 0;
+    // The splitter axis under the point (2 when none) and the pointer shape the content asks for.
+    virtual std::uint8_t splitter_axis_at(float x, float y) const = 0;
+    virtual std::uint8_t cursor_at(float x, float y) = 0;
 
     // Without `beside`, the content becomes the root of the empty tree (a non-empty tree is a
     // broken invariant); with it, the content goes beside that pane.
@@ -115,6 +123,13 @@ public:
         return dock_.wheel(x, y, delta, modifier);
     }
     bool wants_events() const override { return dock_.gesture_active(); }
+    void end_gesture(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
+    void step_drag_choice(std::int32_t n) override {
+        if (n != 0 && dock_.is_dragging()) dock_.add_level_steps(n);
+    }
+    bool is_carrying() const override { return dock_.is_dragging(); }
+    std::uint8_t splitter_axis_at(float x, float y) const override { return dock_.handle_cursor(x, y); }
+    std::uint8_t cursor_at(float x, float y) override { return dock_.panel_cursor(x, y); }
 
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
                                   docking::Side side) override;

@@ -46,6 +46,11 @@ public:
     bool pointer_left(ui_paint::FontSystem&) override { return false; }
     std::optional<bool> wheel(float, float, float, bool) override { return std::nullopt; }
     bool wants_events() const override { return false; }
+    void end_gesture(ui_paint::FontSystem&) override {}
+    void step_drag_choice(std::int32_t) override {}
+    bool is_carrying() const override { return false; }
+    std::uint8_t splitter_axis_at(float, float) const override { return 2; }
+    std::uint8_t cursor_at(float, float) override { return 2; }
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel>, std::optional<PanelId>, docking::Side) override {
         return std::nullopt;
     }
