@@ -32,7 +32,8 @@ TEST_F(Advance, TheRingSpinsOnlyWhileNothingHoldsIt) {
     EXPECT_EQ(orbit.steady, 0.25f);
     EXPECT_EQ(orbit.friction, 6.0f);
 
-    // Hovering a panel eases the spin out from its current speed.
+    // Hovering a panel eases the spin out from its current speed (the spin has run for a second).
+    stage.viewer().motion.orbit.start_ms -= 1000.0;
     stage.hovered_panel = 0;
     stage.advance(0.016f, window);
     EXPECT_EQ(orbit.steady, 0.0f);
