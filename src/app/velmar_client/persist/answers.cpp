@@ -50,6 +50,23 @@ void PersistHost::save_record(PanelId panel, PanelRecord& record) {
                                                      record.saves_sent, record.version}});
 }
 
+bool PersistHost::save_panel(PanelId panel) {
+    const auto at = records_.find(panel);
+    if (at == records_.end()) return false;
+    PanelRecord& record = at->second;
+    if (!record.doc_id) {
+        // Saving nothing here would let a close or quit drop the changes: the save follows the
+        // create, and a flow waits for both.
+        record.save_after_create = true;
+        say(fmt::format("[persist] '{}' has a create in flight -- its changes are saved as a new version once it lands",
+                        record.name));
+        return true;
+    }
+    say(fmt::format("[persist] saving '{}' as a new version", record.name));
+    save_record(panel, record);
+    return true;
+}
+
 void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed) {
     const auto typed_or = [&](const std::string& fallback) {
         return typed && !typed->empty() ? *typed : fallback;
@@ -70,19 +87,10 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
         case A::kSaveVersion: {
             const auto* unsaved = std::get_if<UnsavedAsk>(&ask);
             if (!unsaved) return mismatched(meaning.answer);
-            const auto at = records_.find(unsaved->panel);
-            if (at == records_.end()) {
+            if (!records_.contains(unsaved->panel)) {
                 say(fmt::format("[persist] '{}' left before its save -- nothing to do", unsaved->name));
-            } else if (!at->second.doc_id) {
-                // Saving nothing here would let a close or quit drop the changes: the save
-                // follows the create, and the flow waits for both.
-                at->second.save_after_create = true;
-                say(fmt::format("[persist] '{}' has a create in flight -- its changes are saved as a new version once "
-                                "it lands",
-                                unsaved->name));
             } else {
-                say(fmt::format("[persist] saving '{}' as a new version", unsaved->name));
-                save_record(at->first, at->second);
+                save_panel(unsaved->panel);
             }
             return;
         }

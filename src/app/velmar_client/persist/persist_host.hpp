@@ -147,6 +147,10 @@ public:
     // A visit the user confirmed, taken by the App to start `visit_user`.
     std::optional<std::pair<std::string, std::string>> take_visit_request() { return std::exchange(visit_request_, {}); }
 
+    // "Save" of the workspace menu: the panel's changes as a new version. A save while the
+    // create is in flight follows the create. False without a record.
+    bool save_panel(PanelId panel);
+
     // --- dialogs -------------------------------------------------------------------------------
     void answer_dialog(std::size_t button, std::optional<std::string> typed);
     void ask_name(PanelId panel, std::string_view suggested);
