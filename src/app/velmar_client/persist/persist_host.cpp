@@ -248,6 +248,19 @@ bool PersistHost::show_next_dialog() {
     return true;
 }
 
+// --- start-up and the look -----------------------------------------------------------------------
+
+WorkspaceLook PersistHost::workspace_look() const {
+    return {workspace_.grid, workspace_.theme, workspace_.size, workspace_.font, workspace_.motion};
+}
+
+std::pair<std::string, std::string> PersistHost::principal() const {
+    const std::string_view arm = arm_->kind() == StoreArmKind::kMock     ? "mock"
+                                 : arm_->kind() == StoreArmKind::kReplay ? "replay"
+                                                                          : "live";
+    return {std::string(arm), current_user()};
+}
+
 // --- look and local files -----------------------------------------------------------------------
 
 void PersistHost::note_theme(std::string_view theme) {

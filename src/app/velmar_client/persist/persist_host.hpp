@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/asks.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "app/velmar_client/persist/stage.hpp"
@@ -60,7 +61,7 @@ struct VisitState {
     std::vector<DashboardDocId> kept;  // own dashboards made during the visit
 };
 
-class PersistHost {
+class PersistHost final : public PersistHostPort {
 public:
     // The mock corpus under <local data>/VELMAR_<env>, or ".persist" without a local data folder.
     static std::unique_ptr<PersistHost> open_mock(std::string_view environment, PersistServices services);
@@ -69,7 +70,7 @@ public:
                                                     std::unique_ptr<StoreArm> arm, PersistServices services);
     PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path store_folder, std::filesystem::path store_file,
                 PersistServices services, bool booted);
-    ~PersistHost();
+    ~PersistHost() override;
     PersistHost(const PersistHost&) = delete;
     PersistHost& operator=(const PersistHost&) = delete;
 
@@ -83,12 +84,24 @@ public:
     // Pumps the arm, settles its replies and gives the panels the viewer must close.
     std::vector<PanelId> tick();
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
-                                                                       std::chrono::nanoseconds period) const;
+                                                                       std::chrono::nanoseconds period) const override;
     bool is_busy() const;
     std::optional<std::chrono::steady_clock::time_point> walk_due() const { return walk_due_; }
     // Moves the front of the queue on screen when nothing is; true when it did.
     bool show_next_dialog();
     void on_reply(dashboard_persist::StoreReply reply);
+
+    // --- what start-up and the look ask (PersistHostPort) ---------------------------------------
+    WorkspaceLook workspace_look() const override;
+    void record_look(std::string_view size, std::string_view font, std::string_view motion) override {
+        note_look(size, font, motion);
+    }
+    void record_theme(std::string_view theme) override { note_theme(theme); }
+    // ("mock", "replay" or "live"; the current user).
+    std::pair<std::string, std::string> principal() const override;
+    // The quit flow starts at the next pump, which takes the request.
+    void request_quit() override { quit_requested_ = true; }
+    bool take_quit_request() { return std::exchange(quit_requested_, false); }
 
     // --- look and the local store --------------------------------------------------------------
     void note_theme(std::string_view theme);
@@ -237,6 +250,7 @@ private:
     bool clock_warned_ = false;
     bool booted_ = false;
     bool capture_run_ = false;
+    bool quit_requested_ = false;
 
     // Browser and previews.
     bool browser_open_ = false;

@@ -85,7 +85,8 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, std::s
     bool changed = false;
     for (StagePanel* panel : window.panels) {
         const PanelId id = panel->id();
-        if (placeholders_.contains(id)) continue;
+        // A panel whose reload retired it waits for the viewer to close it: no scratch record.
+        if (placeholders_.contains(id) || reloading_.contains(id)) continue;
         if (panel->in_gesture()) {
             if (!force) continue;
             panel->end_gesture();  // a forced walk must see a settled layout

@@ -522,5 +522,106 @@ TEST_F(PersistHostTest, BrowserRequestsQueueTheirAsksAndRetryAskTheSameListingAg
     EXPECT_EQ(host_->take_visit_request(), std::pair(std::string("pm"), std::string("Portfolio Manager")));
 }
 
+// A live arm whose sign-in names the user only later.
+class LateSignIn final : public StoreArm {
+public:
+    StoreArmKind kind() const override { return StoreArmKind::kLive; }
+    std::optional<std::string> user_id() const override { return user; }
+    dp::JobId list() override { return store.list(); }
+    dp::JobId load(std::string_view id, dp::VersionRef version) override { return store.load(id, version); }
+    dp::JobId history(std::string_view id) override { return store.history(id); }
+    dp::JobId create(std::string_view name, std::string_view text, dp::DefinitionDoc doc) override {
+        return store.create(name, text, std::move(doc));
+    }
+    dp::JobId save(std::string_view id, std::uint32_t base, dp::DefinitionDoc doc) override {
+        return store.save(id, base, std::move(doc));
+    }
+    dp::JobId rename(std::string_view id, std::string_view name) override { return store.rename(id, name); }
+    dp::JobId set_description(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
+    dp::JobId set_visibility(std::string_view id, dp::Visibility v) override { return store.set_visibility(id, v); }
+    dp::JobId delete_doc(std::string_view id) override { return store.delete_doc(id); }
+    void pump(std::uint64_t now_ms) override { store.pump(now_ms); }
+    std::vector<dp::StoreReply> take_replies() override { return store.take_replies(); }
+    const dp::Store* local_store() const override { return nullptr; }
+    bool switch_user(std::string_view) override { return false; }
+
+    dp::MockStore store = dp::seed_corpus();
+    std::optional<std::string> user;
+};
+
+TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}};
+    write_workspace("desk.head", record);
+    auto arm = std::make_unique<LateSignIn>();
+    LateSignIn& live = *arm;
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "unused-live-store.json",
+                                          std::move(services), false);
+    pump();
+    EXPECT_EQ(host_->current_user(), "\u2014");
+    EXPECT_TRUE(host_->pending_jobs().empty()) << "nothing is asked before the sign-in";
+    EXPECT_EQ(host_->window_title(stage_.main(), std::nullopt), "dashboard \u2014 \u2014");
+    live.user = "desk.head";
+    pump();
+    pump();
+    pump();
+    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[persist] signed in as desk.head: restoring the workspace"), 1);
+    EXPECT_EQ(host_->records().size(), 1u);
+    EXPECT_TRUE(host_->save_local_store()) << "the live arm keeps no local store";
+    EXPECT_FALSE(std::filesystem::exists(folder() / "unused-live-store.json"));
+}
+
+TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
+    constexpr std::pair<std::optional<std::size_t>, std::size_t> kCases[] = {
+        {std::nullopt, 5}, {0, 1}, {3, 3}, {9, 5},
+    };
+    for (const auto& [count, opened] : kCases) {
+        SCOPED_TRACE(testing::Message() << "count " << (count ? std::to_string(*count) : "none"));
+        lines_.clear();
+        PersistServices services;
+        services.clock = &clock_;
+        services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+        services.stage = &stage_;
+        auto arm = std::make_unique<MockArm>(StoreArmKind::kReplay, dp::seed_corpus());
+        const auto replay = data_.path() / "replay";
+        host_ = PersistHost::open_replay(replay, count, std::move(arm), std::move(services));
+        ASSERT_EQ(host_->workspace().open.size(), opened);
+        EXPECT_EQ(host_->workspace().open[0].id, "d-1");
+        EXPECT_EQ(host_->workspace_path(), replay / "replay-state" / "desk.head" / "workspace.json");
+        EXPECT_EQ(lines_.front(), fmt::format("[persist] replay: {} dashboard(s) from {} open on the ring as desk.head; "
+                                              "saves and records under {}",
+                                              opened, replay.string(), (replay / "replay-state").string()));
+        EXPECT_FALSE(host_->switch_user("pm", stage_.stage()));
+        EXPECT_TRUE(logged("[persist] no user switcher against the production service"));
+    }
+}
+
+TEST_F(PersistHostTest, ACaptureRunOpensEveryReadableDashboardUnderTheCaptureFolder) {
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    auto arm = std::make_unique<LateSignIn>();
+    arm->user = "desk.head";
+    const auto state = data_.path() / "capture" / "capture-state";
+    host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "x.json", std::move(services), false);
+    host_->set_capture_run(state, state / "unused-live-store.json");
+    pump();
+    pump();
+    pump();
+    EXPECT_TRUE(logged("[persist] capture run for desk.head: opening all 4 readable dashboards"));
+    EXPECT_EQ(host_->records().size(), 4u);
+    EXPECT_EQ(host_->workspace_path(), state / "desk.head" / "workspace.json");
+    later(1500);
+    pump(true);
+    host_->wait_for_writer();
+    EXPECT_TRUE(std::filesystem::exists(state / "desk.head" / "workspace.json"));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "desk.head" / "workspace.json"));
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client
