@@ -181,6 +181,8 @@ void PersistHost::reset_stage() {
     browser_pick_.reset();
     shown_preview_.reset();
     failed_previews_.clear();
+    preview_to_build_.reset();
+    built_previews_.clear();
     browser_open_ = false;
     record_dirty_ = false;
     ++generation_;

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "base/folders.hpp"
+#include "base/hash.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
 
@@ -221,7 +223,7 @@ bool PersistHost::is_busy() const {
     const auto blocking = [](const Ask& ask) { return !std::holds_alternative<Notice>(ask); };
     if (flow_ || (open_dialog_ && blocking(open_dialog_->ask))) return true;
     if (std::any_of(dialogs_.begin(), dialogs_.end(), blocking)) return true;
-    return arm_->kind() != StoreArmKind::kLive && !pending_.empty();
+    return (arm_->kind() != StoreArmKind::kLive && !pending_.empty()) || preview_to_build_.has_value();
 }
 
 std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
@@ -361,6 +363,8 @@ void PersistHost::select_preview(std::optional<std::pair<DashboardDocId, dp::Ver
     }
     if (shown_preview_ && shown_preview_ != browser_pick_) shown_preview_.reset();
     if (failed_previews_.contains(key)) return;
+    if (std::find(built_previews_.begin(), built_previews_.end(), key) != built_previews_.end()) return;
+    if (preview_to_build_ && preview_to_build_->first == key) return;
     const bool loading = std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
         const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job.kind);
         return preview && preview->id == key.first && preview->version == key.second;
@@ -368,6 +372,40 @@ void PersistHost::select_preview(std::optional<std::pair<DashboardDocId, dp::Ver
     if (loading) return;
     const dp::JobId job = arm_->load(key.first, pick->second);
     pending_.push_back({job, PendingJob::PreviewLoad{key.first, key.second}});
+}
+
+std::optional<BuiltPreview> PersistHost::build_preview() {
+    auto taken = std::exchange(preview_to_build_, std::nullopt);
+    if (!taken || browser_pick_ != taken->first) return std::nullopt;
+    const auto start = std::chrono::steady_clock::now();
+    const auto& [key, loaded] = *taken;
+    BuiltPreview built;
+    const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
+                                  [&](const dp::DashboardSummary& r) { return r.id == key.first; });
+    if (row != listing_rows_.end()) built.placement.caption = row->name;
+    built.placement.doc = loaded.doc;
+    if (const dp::DashboardViewState* view = workspace_.view_of(key.first)) built.placement.view = *view;
+    built.key_hash = preview_key_hash(key.first, key.second);
+    built_previews_.push_back(key);
+    while (built_previews_.size() > 2) built_previews_.pop_front();
+    rows_stale_ = true;
+    ui_shell::perf_mark("preview build, us", static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count()));
+    return built;
+}
+
+std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version) {
+    const auto u32 = [](SipHasher13& hasher, std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) hasher.write_u8(static_cast<std::uint8_t>(value >> shift));
+    };
+    SipHasher13 hasher(0, 0);
+    hasher.write(id);
+    hasher.write_u8(0xFF);
+    u32(hasher, version);
+    u32(hasher, 768);
+    u32(hasher, 480);
+    return hasher.finish();
 }
 
 }  // namespace velmar::velmar_client

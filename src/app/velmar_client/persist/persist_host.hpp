@@ -11,6 +11,7 @@
 //   for (PanelId gone : host->tick()) viewer.close(gone);
 //   host->show_next_dialog();  host->answer_dialog(0, std::nullopt);
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -53,6 +54,15 @@ struct BrowserRequest {
     DashboardDocId id;
     std::uint32_t version = 0;  // kRestoreVersion
 };
+
+// A loaded preview ready for the browser's preview panel, keyed by `preview_key_hash`.
+struct BuiltPreview {
+    DashboardPlacement placement;
+    std::uint64_t key_hash = 0;
+};
+
+// A stable hash of a preview's dashboard id and version at the fixed preview size.
+std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version);
 
 struct VisitState {
     std::string user_id;
@@ -117,6 +127,8 @@ public:
     void set_browser_open(bool open);
     void request_listing();
     void select_preview(std::optional<std::pair<DashboardDocId, dashboard_persist::VersionRef>> pick);
+    // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
+    std::optional<BuiltPreview> build_preview();
     // (true, panel) when a panel already open answers the request.
     std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
 
@@ -256,6 +268,8 @@ private:
     bool browser_open_ = false;
     std::optional<std::pair<DashboardDocId, std::uint32_t>> browser_pick_, shown_preview_;
     std::set<std::pair<DashboardDocId, std::uint32_t>> failed_previews_;
+    std::optional<std::pair<std::pair<DashboardDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
+    std::deque<std::pair<DashboardDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
 
     // The walk.
     std::map<PanelId, WindowFrame> satellite_frames_;

@@ -41,7 +41,9 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
         if (const auto* reload = std::get_if<PendingJob::Reload>(&job->kind)) return land_load(*reload, std::move(loaded->result));
         if (const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job->kind)) {
-            if (!loaded->result) failed_previews_.insert({preview->id, preview->version});
+            const std::pair key{preview->id, preview->version};
+            if (!loaded->result) failed_previews_.insert(key);
+            else preview_to_build_.emplace(key, std::move(*loaded->result));
             rows_stale_ = true;
         }
         return;

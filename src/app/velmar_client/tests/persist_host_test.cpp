@@ -522,6 +522,42 @@ TEST_F(PersistHostTest, BrowserRequestsQueueTheirAsksAndRetryAskTheSameListingAg
     EXPECT_EQ(host_->take_visit_request(), std::pair(std::string("pm"), std::string("Portfolio Manager")));
 }
 
+TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    const auto loads = [&] {
+        return std::count_if(host_->pending_jobs().begin(), host_->pending_jobs().end(),
+                             [](const PendingJob& job) { return std::holds_alternative<PendingJob::PreviewLoad>(job.kind); });
+    };
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    EXPECT_EQ(loads(), 1);
+    EXPECT_TRUE(host_->is_busy());
+    pump();
+    const auto built = host_->build_preview();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->placement.caption, "PM Overview");
+    EXPECT_EQ(built->key_hash, preview_key_hash("d-3", 2)) << "Latest is keyed by the listing's latest number";
+    EXPECT_NE(preview_key_hash("d-3", 1), preview_key_hash("d-3", 2));
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    EXPECT_EQ(loads(), 0) << "already built";
+
+    // Version 9 does not exist: its failure is remembered; version 1 is another key.
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    pump();
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    EXPECT_EQ(loads(), 0);
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(1)});
+    EXPECT_EQ(loads(), 1);
+    // The highlight moved on before the load landed: nothing is built for it.
+    host_->select_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});
+    pump();
+    pump();
+    host_->select_preview(std::nullopt);
+    EXPECT_FALSE(host_->build_preview());
+}
+
 // A live arm whose sign-in names the user only later.
 class LateSignIn final : public StoreArm {
 public:
