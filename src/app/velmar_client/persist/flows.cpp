@@ -115,15 +115,7 @@ bool PersistHost::finish_flow() {
         return true;
     }
     const std::string user = std::get<ExitIntent::Switch>(flow_->kind).user_id;
-    dp::DashboardUserState kept_workspace = workspace_;
-    std::optional<VisitState> kept_visit = visit_;
-    leave_visit();
-    if (!flush_before_leaving()) {
-        workspace_ = std::move(kept_workspace);
-        visit_ = std::move(kept_visit);
-        record_dirty_ = false;
-        return false;
-    }
+    if (!leave_visit_and_flush()) return false;
     arm_->switch_user(user);
     flow_.reset();
     reset_stage();
@@ -135,17 +127,22 @@ bool PersistHost::finish_flow() {
 
 bool PersistHost::finish_quit() {
     if (!flow_ || !std::holds_alternative<ExitIntent::Quit>(flow_->kind) || !drained()) return false;
-    dp::DashboardUserState kept_workspace = workspace_;
-    std::optional<VisitState> kept_visit = visit_;
-    leave_visit();
-    if (!flush_before_leaving()) {
-        workspace_ = std::move(kept_workspace);
-        visit_ = std::move(kept_visit);
-        return false;
-    }
+    if (!leave_visit_and_flush()) return false;
     flow_.reset();
     say(fmt::format("[persist] world persisted for {}", current_user()));
     return true;
+}
+
+bool PersistHost::leave_visit_and_flush() {
+    dp::DashboardUserState kept_workspace = workspace_;
+    std::optional<VisitState> kept_visit = visit_;
+    leave_visit();
+    if (flush_before_leaving()) return true;
+    // The user stays where they were. A record that failed to write stays marked for writing:
+    // the next handoff tries again (a visit's handoff drops the mark itself).
+    workspace_ = std::move(kept_workspace);
+    visit_ = std::move(kept_visit);
+    return false;
 }
 
 void PersistHost::leave_visit() {

@@ -215,6 +215,8 @@ private:
     bool has_pending_listing(ListingKind kind) const;
     std::optional<PendingJob> take_job(dashboard_persist::JobId job);
     bool drained() const;
+    // Leaves a visit and writes both local files; on a failure puts the record and visit back.
+    bool leave_visit_and_flush();
     void save_record(PanelId panel, PanelRecord& record);
     bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked);
     void rebuild_lists(const Stage& stage);

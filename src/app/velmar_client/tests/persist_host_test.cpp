@@ -1,6 +1,7 @@
 // The persistence host against the mock corpus and a fake viewer: boot, restore, the walk,
 // unsaved state, and the close, quit, switch, visit and copy flows with their log lines.
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -352,6 +353,37 @@ TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
               "Saving the workspace record failed.\nClosing or switching was cancelled.\nYour open workspace has been "
               "kept.\nPlease retry the operation before closing.");
     EXPECT_TRUE(host_->record_dirty());
+}
+
+TEST_F(PersistHostTest, ASwitchFromAVisitWhoseRecordCannotBeWrittenStaysInTheVisit) {
+    auto failing = std::make_shared<std::atomic<bool>>(false);
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    services.write_record = [failing](const std::filesystem::path& path, const dp::DashboardUserState& record)
+        -> std::expected<void, FileReplaceError> {
+        if (*failing) return std::unexpected(FileReplaceError{path, std::make_error_code(std::errc::io_error)});
+        return dp::DashboardUserState::save(path, record);
+    };
+    host_ = PersistHost::open_mock("TEST", std::move(services));
+    pump();
+    ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
+    pump();
+    pump();
+    later(300);
+    pump();
+    const dp::DashboardUserState visiting = host_->workspace();
+    *failing = true;
+    ASSERT_TRUE(host_->switch_user("trader", stage_.stage()));
+    pump();
+    EXPECT_EQ(host_->current_user(), "desk.head");
+    ASSERT_TRUE(host_->visit());
+    EXPECT_EQ(host_->visit()->user_id, "pm");
+    EXPECT_EQ(host_->workspace().open, visiting.open) << "the visit's stage, not the home record's";
+    EXPECT_EQ(visiting.open.size(), 1u);
+    EXPECT_EQ(host_->records().size(), 1u) << "the visited dashboard stays on stage";
+    EXPECT_FALSE(host_->flow());
 }
 
 TEST_F(PersistHostTest, SwitchingUserReadsTheirRecordUnderAnEscapedFolder) {
