@@ -50,31 +50,4 @@ std::optional<PanelId> ask_panel(const Ask& ask) {
         ask);
 }
 
-std::vector<ButtonMeaning> ask_buttons(const Ask& ask) {
-    using A = DialogAnswer;
-    const auto plain = [](std::initializer_list<A> answers) {
-        std::vector<ButtonMeaning> buttons;
-        for (A answer : answers) buttons.push_back({answer, NameFlow::kSaveAs});
-        return buttons;
-    };
-    if (const auto* unsaved = std::get_if<UnsavedAsk>(&ask)) {
-        if (unsaved->kind == 1)
-            return {{A::kSaveVersion}, {A::kNamePrompt, NameFlow::kSaveAs}, {A::kDiscard}, {A::kCancelFlow}};
-        const NameFlow flow = unsaved->kind == 2 ? NameFlow::kFork : NameFlow::kScratchCreate;
-        return {{A::kNamePrompt, flow}, {A::kDiscard}, {A::kCancelFlow}};
-    }
-    if (std::holds_alternative<LoadFailed>(ask)) return plain({A::kRetry, A::kAcknowledge});
-    if (std::holds_alternative<CloseAllConfirm>(ask)) return plain({A::kProceedClose, A::kCancelFlow});
-    if (std::holds_alternative<ForkGate>(ask)) return {{A::kNamePrompt, NameFlow::kFork}, {A::kGateUndo}, {A::kAcknowledge}};
-    if (std::holds_alternative<NameAsk>(ask)) return plain({A::kCommitName, A::kCancelFlow});
-    if (std::holds_alternative<ConflictAsk>(ask))
-        return {{A::kReload}, {A::kNamePrompt, NameFlow::kSaveAs}, {A::kCancelFlow}};
-    if (std::holds_alternative<MetaEdit>(ask)) return plain({A::kCommitMeta, A::kCancelFlow});
-    if (std::holds_alternative<DeleteConfirm>(ask)) return plain({A::kConfirmDelete, A::kCancelFlow});
-    if (std::holds_alternative<RestoreConfirm>(ask)) return plain({A::kConfirmRestore, A::kCancelFlow});
-    if (std::holds_alternative<ViewConfirm>(ask)) return plain({A::kConfirmView, A::kCancelFlow});
-    if (std::holds_alternative<NameTaken>(ask)) return plain({A::kReplace, A::kRename, A::kCancelFlow});
-    return plain({A::kAcknowledge});  // Notice, VisitNotice
-}
-
 }  // namespace velmar::velmar_client

@@ -51,7 +51,10 @@ struct ButtonMeaning {
 enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing };
 
 struct Notice { std::string text; };
+// The Retry notice: a listing (no doc id) or one dashboard failed to load.
 struct LoadFailed {
+    std::string title;
+    std::string message;
     std::optional<DashboardDocId> doc_id;
     dashboard_persist::VersionRef version;
     ListingKind listing = ListingKind::kListing;
@@ -79,19 +82,15 @@ struct NameTaken {
     NameFlow flow = NameFlow::kSaveAs;
 };
 struct VisitNotice { std::string text; };
+// unreadable: a format this build cannot read; otherwise a layout it cannot show.
+struct CannotOpen { std::string name; bool unreadable = false; };
 
 using Ask = std::variant<Notice, LoadFailed, UnsavedAsk, CloseAllConfirm, ForkGate, NameAsk, ConflictAsk, MetaEdit,
-                         DeleteConfirm, RestoreConfirm, ViewConfirm, NameTaken, VisitNotice>;
+                         DeleteConfirm, RestoreConfirm, ViewConfirm, NameTaken, VisitNotice, CannotOpen>;
 
 // The panel an ask is about, for the asks that have one.
 std::optional<PanelId> ask_panel(const Ask& ask);
-// The buttons each ask offers, in order.
-std::vector<ButtonMeaning> ask_buttons(const Ask& ask);
-
-struct OpenDialog {
-    Ask ask;
-    std::vector<ButtonMeaning> buttons;
-};
+struct OpenDialog;
 
 using DialogQueue = std::deque<Ask>;
 

@@ -1,10 +1,12 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/persist/dialogs.hpp"
 #include "base/folders.hpp"
 #include "base/hash.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -37,7 +39,9 @@ PersistHost::PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path st
       store_file_(std::move(store_file)),
       booted_(booted),
       writer_(RecordWriter::spawn(services_.write_record, services_.say ? RecordWriter::SayFn(services_.say)
-                                                                         : RecordWriter::SayFn{})) {}
+                                                                         : RecordWriter::SayFn{})) {
+    assert(services_.stage && "the host puts dashboards on stage through the viewer's builder");
+}
 
 PersistHost::~PersistHost() = default;
 
@@ -220,7 +224,9 @@ std::vector<PanelId> PersistHost::tick() {
 }
 
 bool PersistHost::is_busy() const {
-    const auto blocking = [](const Ask& ask) { return !std::holds_alternative<Notice>(ask); };
+    const auto blocking = [](const Ask& ask) {
+        return !std::holds_alternative<Notice>(ask) && !std::holds_alternative<VisitNotice>(ask);
+    };
     if (flow_ || (open_dialog_ && blocking(open_dialog_->ask))) return true;
     if (std::any_of(dialogs_.begin(), dialogs_.end(), blocking)) return true;
     return (arm_->kind() != StoreArmKind::kLive && !pending_.empty()) || preview_to_build_.has_value();
@@ -240,12 +246,19 @@ std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
     return best;
 }
 
+DialogView PersistHost::dialog_view(const Ask& ask) const {
+    std::string_view owner;
+    if (const auto* name = std::get_if<NameAsk>(&ask))
+        if (const auto at = records_.find(name->panel); at != records_.end()) owner = at->second.owner_name;
+    return velmar_client::dialog_view(ask, owner);
+}
+
 bool PersistHost::show_next_dialog() {
     if (open_dialog_ || dialogs_.empty()) return false;
     Ask ask = std::move(dialogs_.front());
     dialogs_.pop_front();
-    std::vector<ButtonMeaning> buttons = ask_buttons(ask);
-    open_dialog_ = OpenDialog{std::move(ask), std::move(buttons)};
+    DialogView view = dialog_view(ask);
+    open_dialog_ = OpenDialog{std::move(ask), std::move(view.answers), std::move(view.prompt)};
     dialog_changed_ = true;
     return true;
 }

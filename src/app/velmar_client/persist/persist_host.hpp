@@ -26,6 +26,7 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/asks.hpp"
+#include "app/velmar_client/persist/dialogs.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/persist/store_arm.hpp"
@@ -97,6 +98,7 @@ public:
                                                                        std::chrono::nanoseconds period) const override;
     bool is_busy() const;
     std::optional<std::chrono::steady_clock::time_point> walk_due() const { return walk_due_; }
+    DialogView dialog_view(const Ask& ask) const;
     // Moves the front of the queue on screen when nothing is; true when it did.
     bool show_next_dialog();
     void on_reply(dashboard_persist::StoreReply reply);

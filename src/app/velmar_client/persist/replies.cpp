@@ -122,7 +122,11 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
 
 void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::DashboardSummary>> result) {
     if (!result) {
-        dialogs_.push_back(LoadFailed{std::nullopt, dp::VersionRef::latest(), kind});
+        dialogs_.push_back(LoadFailed{"Could not list dashboards",
+                                      fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
+                                                  "list again.",
+                                                  result.error().describe()),
+                                      std::nullopt, dp::VersionRef::latest(), kind});
         return;
     }
     listing_rows_ = std::move(*result);
