@@ -2,7 +2,9 @@
 // A stand-in for the dashboard viewer, for the persistence host's tests: panels that show a
 // definition document with a personal view, whose layout a test edits and whose revision moves
 // with each edit.
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,14 @@
 namespace velmar::velmar_client::testing_persist {
 
 namespace dp = dashboard_persist;
+
+// The file's bytes; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 inline std::unique_ptr<dp::LiveNode> live_node(const dp::Node& node, const dp::DefinitionDoc& doc,
                                                const dp::DashboardViewState& view, const std::string& path) {

@@ -20,13 +20,6 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing_persist::FakeStage;
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class PersistHostTest : public testing::Test {
 protected:
     PersistHostTest() : xdg_("XDG_DATA_HOME", data_.path().string()) {
@@ -108,7 +101,7 @@ TEST_F(PersistHostTest, ACorruptCorpusIsLeftUntouchedAndTheSeedRunsInMemory) {
     std::filesystem::create_directories(folder());
     std::ofstream(file, std::ios::binary) << "{\"users\": [oops";
     boot();
-    EXPECT_EQ(read_file(file), "{\"users\": [oops");
+    EXPECT_EQ(testing_persist::read_file(file), "{\"users\": [oops");
     EXPECT_EQ(host_->arm().local_store()->docs.size(), 5u);
     ASSERT_FALSE(lines_.empty());
     EXPECT_THAT(lines_.front(), HasSubstr("[persist] corpus file unreadable ("));
@@ -408,7 +401,7 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
     pump();
     host_->wait_for_writer();  // the own record as it was when the visit began
-    const std::string before = read_file(folder() / "desk.head" / "workspace.json");
+    const std::string before = testing_persist::read_file(folder() / "desk.head" / "workspace.json");
     EXPECT_TRUE(logged("[persist] visiting Portfolio Manager's dashboards (pm)"));
     pump();  // the visit listing lands and asks for what pm owns and desk.head may read
     pump();
@@ -425,7 +418,7 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     later(1500);
     pump();
     host_->wait_for_writer();
-    EXPECT_EQ(read_file(folder() / "desk.head" / "workspace.json"), before) << "a visit writes no record";
+    EXPECT_EQ(testing_persist::read_file(folder() / "desk.head" / "workspace.json"), before) << "a visit writes no record";
     press(DialogAnswer::kAcknowledge);
 
     ASSERT_TRUE(host_->go_home(stage_.stage()));

@@ -26,13 +26,6 @@ namespace {
 namespace dp = dashboard_persist;
 constexpr int kSaves = 200;
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The same saves in the same order wherever it runs, so that the parent knows every content
 // the child can write.
 struct SaveRun {
@@ -83,13 +76,13 @@ TEST(PersistKill, FilesReadBackWholeAfterAKillDuringSaves) {
         test_support::TempDir data;
         test_support::ScopedEnv xdg("XDG_DATA_HOME", data.path().string());
         SaveRun run;
-        stores.insert(read_file(run.store_file()));
-        records.insert(read_file(run.workspace_file()));
+        stores.insert(testing_persist::read_file(run.store_file()));
+        records.insert(testing_persist::read_file(run.workspace_file()));
         for (int number = 1; number <= kSaves; ++number) {
             run.save(number);
             run.host->wait_for_writer();
-            stores.insert(read_file(run.store_file()));
-            records.insert(read_file(run.workspace_file()));
+            stores.insert(testing_persist::read_file(run.store_file()));
+            records.insert(testing_persist::read_file(run.workspace_file()));
         }
         ASSERT_EQ(stores.size(), kSaves + 1u) << "each save writes a new store";
         ASSERT_EQ(records.size(), kSaves + 1u) << "each save hands over a new record";
@@ -129,8 +122,8 @@ TEST(PersistKill, FilesReadBackWholeAfterAKillDuringSaves) {
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
 
         const std::filesystem::path folder = data.path() / "VELMAR_KILL";
-        EXPECT_TRUE(stores.contains(read_file(folder / "mock-store.json"))) << "the store is torn";
-        EXPECT_TRUE(records.contains(read_file(folder / "desk.head" / "workspace.json"))) << "the record is torn";
+        EXPECT_TRUE(stores.contains(testing_persist::read_file(folder / "mock-store.json"))) << "the store is torn";
+        EXPECT_TRUE(records.contains(testing_persist::read_file(folder / "desk.head" / "workspace.json"))) << "the record is torn";
         // And the next start reads both.
         testing_persist::FakeStage stage;
         std::vector<std::string> lines;
