@@ -191,12 +191,12 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
             if (!taken) return mismatched(meaning.answer);
             say(fmt::format("[persist] replacing '{}' (existing {}, base v{})", taken->chosen, taken->existing_id,
                             taken->latest));
-            dp::DefinitionDoc doc;
-            if (const auto at = records_.find(taken->panel); at != records_.end()) doc = snapshot_record(at->second).first;
+            std::pair<dp::DefinitionDoc, dp::DashboardViewState> built;
+            if (const auto at = records_.find(taken->panel); at != records_.end()) built = snapshot_record(at->second);
             else if (const auto scratch = scratch_records_.find(taken->panel); scratch != scratch_records_.end())
-                doc = scratch->second.current.apply_view(scratch->second.view).first;
-            const dp::JobId job = arm_->save(taken->existing_id, taken->latest, std::move(doc));
-            pending_.push_back({job, PendingJob::Replace{*taken}});
+                built = scratch->second.current.apply_view(scratch->second.view);
+            const dp::JobId job = arm_->save(taken->existing_id, taken->latest, built.first);
+            pending_.push_back({job, PendingJob::Replace{*taken, std::move(built.first), std::move(built.second)}});
             return;
         }
         case A::kRename: {

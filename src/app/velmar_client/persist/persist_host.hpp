@@ -230,6 +230,8 @@ private:
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
     void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
     void land_replaced(const PendingJob::Replace& replace, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
+    void land_restore_load(PendingJob::Restore restore,
+                           dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     void land_done(const PendingJob::Meta& meta, dashboard_persist::StoreResult<void> result);
     PanelRecord* record_by_token(std::uint64_t token, PanelId* panel_out);
     void answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed);

@@ -76,8 +76,18 @@ struct PendingJob {
         dashboard_persist::DashboardViewState view;
         dashboard_persist::DefinitionDoc current_at_send;  // tells edits made while the create flew
     };
-    struct Replace { NameTaken taken; };
-    struct Restore { DashboardDocId id; std::string name; std::optional<std::uint32_t> becomes; };
+    struct Replace {
+        NameTaken taken;
+        dashboard_persist::DefinitionDoc saved;
+        dashboard_persist::DashboardViewState view;
+    };
+    // First the load of the old version, then (`committing`) its save as the newest one.
+    struct Restore {
+        DashboardDocId id;
+        std::string name;
+        std::optional<std::uint32_t> becomes;
+        bool committing = false;
+    };
 
     dashboard_persist::JobId job = 0;
     std::variant<Listing, Reload, PreviewLoad, History, Meta, SaveVersion, Create, Replace, Restore> kind;

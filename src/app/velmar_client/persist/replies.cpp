@@ -40,6 +40,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (!job) return;  // the stage was reset since it was sent
     if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
         if (const auto* reload = std::get_if<PendingJob::Reload>(&job->kind)) return land_load(*reload, std::move(loaded->result));
+        if (auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) return land_restore_load(std::move(*restore), std::move(loaded->result));
         if (const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job->kind)) {
             const std::pair key{preview->id, preview->version};
             if (!loaded->result) failed_previews_.insert(key);
@@ -59,6 +60,11 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
         if (const auto* save = std::get_if<PendingJob::SaveVersion>(&job->kind)) land_saved(*save, std::move(saved->result));
         else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->kind)) land_replaced(*replace, std::move(saved->result));
+        else if (std::holds_alternative<PendingJob::Restore>(job->kind)) {
+            if (!saved->result) return abort_with_notice("Saving the restored version failed");
+            save_local_store();
+            request_listing();
+        }
         return;
     }
     if (auto* done = std::get_if<dp::DoneReply>(&reply)) {
@@ -155,15 +161,15 @@ PanelRecord* PersistHost::record_by_token(std::uint64_t token, PanelId* panel_ou
 void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::DashboardSummary> result) {
     const auto at = records_.find(create.panel);
     if (!result) {
+        if (at != records_.end() && !at->second.doc_id) {
+            // The layout was never stored after all.
+            scratch_records_[create.panel] = ScratchRecord{at->second.current, create.view};
+            records_.erase(at);
+        }
         if (result.error().kind == Kind::kNameExists) {
             dialogs_.push_front(NameTaken{create.name, result.error().existing_id, result.error().latest, create.panel,
                                           create.flow});
             return;
-        }
-        if (at != records_.end() && !at->second.doc_id) {
-            // The layout was never stored after all.
-            scratch_records_[create.panel] = ScratchRecord{at->second.current, {}};
-            records_.erase(at);
         }
         abort_with_notice("Creating the dashboard failed");
         return;
@@ -220,7 +226,41 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     }
     save_local_store();
     request_listing();
-    (void)replace;
+    // The panel now shows the dashboard it replaced, at the version just written.
+    const PanelId panel = replace.taken.panel;
+    std::optional<DashboardDocId> old_id;
+    PanelRecord record;
+    if (const auto at = records_.find(panel); at != records_.end()) {
+        old_id = at->second.doc_id;
+        record = std::move(at->second);
+    } else if (const auto scratch = scratch_records_.find(panel); scratch != scratch_records_.end()) {
+        record.current = scratch->second.current;
+        scratch_records_.erase(scratch);
+    } else {
+        return;  // the panel left while the write flew
+    }
+    record.owner = current_user();
+    record.owner_name = record.owner;
+    record.name = replace.taken.chosen;
+    record.doc_id = replace.taken.existing_id;
+    record.version = result->number;
+    record.baseline = replace.saved;
+    record.current = replace.saved;
+    record.token = next_token_++;
+    record.save_after_create = false;
+    records_[panel] = std::move(record);
+    workspace_.overlays[replace.taken.existing_id] = replace.view;
+    held_panels_.erase(panel);
+    rebind_open_ref(panel, old_id, replace.taken.existing_id);
+    ++generation_;
+}
+
+void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
+    if (!result) return abort_with_notice("Loading the version to restore failed");
+    // History is never rewritten: the old content becomes the newest version.
+    restore.committing = true;
+    const dp::JobId job = arm_->save(restore.id, result->summary.latest, std::move(result->doc));
+    pending_.push_back({job, std::move(restore)});
 }
 
 void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> result) {

@@ -490,6 +490,68 @@ TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQu
     EXPECT_EQ(created.versions[1].doc.tabs()[0]->title, "Ideas, edited");
 }
 
+TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThenShows) {
+    boot();
+    open({"d-3"});
+    const PanelId panel = panel_of("d-3");
+    host_->ask_copy_name(panel, "PM Overview");
+    pump();
+    press(DialogAnswer::kCommitName, "fx desk");  // the same name as "FX Desk", case aside
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    const auto& taken = std::get<NameTaken>(host_->open_dialog()->ask);
+    EXPECT_EQ(taken.existing_id, "d-2");
+    EXPECT_EQ(host_->open_dialog()->prompt.title, "The name 'fx desk' is taken");
+    press(DialogAnswer::kReplace);
+    EXPECT_TRUE(logged("[persist] replacing 'fx desk' (existing d-2, base v1)"));
+    pump();
+    const PanelRecord& record = host_->records().at(panel);
+    EXPECT_EQ(record.doc_id, "d-2");
+    EXPECT_EQ(record.version, 2u);
+    EXPECT_FALSE(record.dirty());
+    EXPECT_EQ(host_->panel_status(panel).kind, PanelStatus::Kind::kOwn);
+    EXPECT_EQ(host_->arm().local_store()->find("d-2")->versions[1].doc.tabs()[0]->title, "PnL");
+}
+
+TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-1", 1});
+    open({"d-1"});
+    stage_.panel(panel_of("d-1")).retitle_first_tab("v2 title");
+    ASSERT_TRUE(host_->save_panel(panel_of("d-1")));
+    pump();
+    press(DialogAnswer::kConfirmRestore);
+    pump();
+    pump();
+    const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
+    ASSERT_EQ(stored->latest(), 3u);
+    EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
+    EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
+}
+
+TEST_F(PersistHostTest, QuitWaitsForASaveInFlightThenSaysTheWorldIsPersisted) {
+    boot();
+    open({"d-1"});
+    const PanelId panel = panel_of("d-1");
+    stage_.panel(panel).retitle_first_tab("Exposure (net)");
+    later(300);
+    pump();
+    ASSERT_TRUE(host_->save_panel(panel));
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    host_->show_next_dialog();
+    press(DialogAnswer::kDiscard);  // the save already sent keeps going
+    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
+    host_->tick();
+    ASSERT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] world persisted for desk.head"));
+    dp::Store stored;
+    ASSERT_TRUE(stored.load_file(host_->store_file()));
+    EXPECT_EQ(stored.find("d-1")->latest(), 2u);
+}
+
 TEST_F(PersistHostTest, AdoptingDividersIsOwnerOnlyAndMakesTheDashboardDirty) {
     boot();
     open({"d-1", "d-3"});
