@@ -201,7 +201,9 @@ void PersistHost::hand_off_record(bool wake) {
         record_dirty_ = false;
         return;
     }
-    if (!record_dirty_) return;
+    // Before the sign-in names the user there is no record file yet: nothing to write, and a
+    // quit must not fail on it.
+    if (!record_dirty_ || workspace_path_.empty()) return;
     const auto instant = now();
     if (!wake && last_handoff_ && instant - *last_handoff_ < kHandoffPeriod) return;
     const auto start = std::chrono::steady_clock::now();

@@ -685,9 +685,14 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "unused-live-store.json",
                                           std::move(services), false);
     pump();
+    host_->note_theme("Dark");
     EXPECT_EQ(host_->current_user(), "\u2014");
     EXPECT_TRUE(host_->pending_jobs().empty()) << "nothing is asked before the sign-in";
     EXPECT_EQ(host_->window_title(stage_.main(), std::nullopt), "dashboard \u2014 \u2014");
+    // Quitting before the sign-in finished has nothing to write and must not fail on it.
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] world persisted for \u2014"));
     live.user = "desk.head";
     pump();
     pump();
@@ -695,6 +700,8 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[persist] signed in as desk.head: restoring the workspace"), 1);
     EXPECT_EQ(host_->records().size(), 1u);
     EXPECT_TRUE(host_->save_local_store()) << "the live arm keeps no local store";
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_TRUE(host_->finish_quit());
     EXPECT_FALSE(std::filesystem::exists(folder() / "unused-live-store.json"));
 }
 
