@@ -226,6 +226,7 @@ private:
     PanelId place_placeholder(const DashboardDocId& id, const dashboard_persist::DashboardError& error,
                               std::optional<WindowFrame> satellite);
     void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
+    void follow_upstream(const DashboardDocId& id);
     void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
     void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
@@ -261,7 +262,7 @@ private:
     std::map<DashboardDocId, bool> unreadable_;
     std::map<DashboardDocId, std::chrono::steady_clock::time_point> followed_at_;
     std::map<PanelId, DashboardDocId> reloading_;
-    std::set<DashboardDocId> browser_opens_, copy_requests_, retrying_;
+    std::set<DashboardDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
     std::uint64_t generation_ = 0;
     std::uint64_t reload_count_ = 0;
     std::uint64_t clock_ms_ = 0;

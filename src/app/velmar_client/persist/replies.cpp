@@ -26,10 +26,7 @@ std::string unavailable_reason(const dp::DashboardError& error) {
 }  // namespace
 
 void PersistHost::on_reply(dp::StoreReply reply) {
-    if (std::holds_alternative<dp::ChangedReply>(reply)) {
-        rows_stale_ = true;
-        return;
-    }
+    if (auto* changed = std::get_if<dp::ChangedReply>(&reply)) return follow_upstream(changed->id);
     const dp::JobId job_id = std::visit(
         [](const auto& r) -> dp::JobId {
             if constexpr (requires { r.job; }) return r.job;
@@ -103,6 +100,10 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
         return;
     }
     std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == reload.id; });
+    if (upstream_reloads_.erase(reload.id) > 0) {
+        followed_at_[reload.id] = now();
+        ++reload_count_;
+    }
     dp::LoadedDashboard& loaded = *result;
     DashboardPlacement placement;
     placement.caption = loaded.summary.name;
@@ -124,6 +125,29 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
     if (copy) ask_copy_name(panel, loaded.summary.name);
     ++generation_;
+}
+
+void PersistHost::follow_upstream(const DashboardDocId& id) {
+    // Clean panels of other users' dashboards follow the latest version; own or changed ones
+    // keep what they show until a restart re-resolves the pin.
+    std::vector<PanelId> followers;
+    const PanelRecord* first = nullptr;
+    for (const auto& [panel, record] : records_) {
+        if (record.doc_id != id) continue;
+        if (!first) first = &record;
+        if (record.owner != current_user() && !record.dirty()) followers.push_back(panel);
+    }
+    if (first)
+        say(fmt::format("[persist] '{}' changed upstream -- {}", first->name,
+                        followers.empty() ? "a restart re-resolves the Latest pin" : "following: reloading Latest"));
+    for (PanelId panel : followers)
+        if (reload_latest(panel)) upstream_reloads_.insert(id);
+    if (!browser_open_) return;
+    std::erase_if(failed_previews_, [&](const auto& key) { return key.first == id; });
+    std::erase_if(built_previews_, [&](const auto& key) { return key.first == id; });
+    if (unreadable_.erase(id) > 0) rows_stale_ = true;
+    if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
+    request_listing();
 }
 
 void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::DashboardSummary>> result) {

@@ -188,6 +188,37 @@ TEST_F(PersistHostTest, EditsShowAsUnsavedInTheBadgeTheMenuAndTheTitle) {
     EXPECT_EQ(host_->workspace().view_of("d-3")->fractions.at(""), 0.3f);
 }
 
+TEST_F(PersistHostTest, ACleanForeignDashboardFollowsAnUpstreamChangeAndSaysSoForFourSeconds) {
+    boot();
+    open({"d-3", "d-5"});
+    stage_.panel(panel_of("d-5")).retitle_first_tab("mine");
+    later(300);
+    pump();
+    auto& store = static_cast<MockArm&>(host_->arm()).mock();
+    // Their owners save new versions elsewhere.
+    for (const auto& [id, owner] : {std::pair{"d-3", "pm"}, std::pair{"d-5", "trader"}}) {
+        store.set_user(owner);
+        store.save(id, store.store().find(id)->latest(), store.store().find(id)->versions.back().doc);
+    }
+    store.set_user("desk.head");
+    pump();
+    EXPECT_TRUE(logged("[persist] 'PM Overview' changed upstream -- following: reloading Latest"));
+    EXPECT_TRUE(logged("[persist] 'Flow Monitor' changed upstream -- a restart re-resolves the Latest pin"));
+    pump();
+    const PanelId followed = panel_of("d-3");
+    EXPECT_EQ(host_->records().at(followed).version, 3u);
+    EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kFollowed);
+    EXPECT_EQ(host_->panel_status(panel_of("d-5")).state, PanelStatus::Foreign::kDirty);
+    const std::uint64_t reloads = host_->reload_count();
+    later(3999);
+    host_->tick();
+    EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kFollowed);
+    later(1);
+    host_->tick();
+    EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kClean);
+    EXPECT_EQ(host_->reload_count(), reloads + 1);
+}
+
 TEST_F(PersistHostTest, TheWalkIsThrottledSkipsGesturesAndWarnsOnceAboutContentWithoutRevision) {
     boot();
     open({"d-1", "d-2"});
