@@ -67,6 +67,42 @@ bool PersistHost::save_panel(PanelId panel) {
     return true;
 }
 
+void PersistHost::save_gate(PanelId panel, std::string_view caption) {
+    if (placeholders_.contains(panel)) {
+        say(fmt::format("[persist] '{}' is a placeholder -- nothing to save", caption));
+        return;
+    }
+    const auto at = records_.find(panel);
+    if (at == records_.end()) {
+        dialogs_.push_back(NameAsk{std::string(caption), panel, NameFlow::kScratchCreate});
+        return;
+    }
+    const PanelRecord& record = at->second;
+    if (!record.dirty()) {
+        say(fmt::format("[persist] '{}' is clean -- nothing to save (the dirty gate)", caption));
+    } else if (!record.doc_id || record.owner == current_user()) {
+        save_panel(panel);
+    } else if (held_panels_.contains(panel)) {
+        say(fmt::format("[persist] '{}' is being asked about already (the fork gate)", caption));
+    } else {
+        dialogs_.push_back(NameAsk{fmt::format("{} ({})", record.name, current_user()), panel, NameFlow::kFork});
+    }
+}
+
+std::string PersistHost::next_user() const {
+    std::vector<std::string> ids;
+    if (const dp::Store* store = arm_->local_store()) {
+        for (const auto& [id, name] : store->users) ids.push_back(id);
+    } else if (auto user = arm_->user_id()) {
+        ids.push_back(std::move(*user));
+    }
+    const std::string me = current_user();
+    if (ids.empty()) return me;
+    const auto at = std::find(ids.begin(), ids.end(), me);
+    const std::size_t next = at == ids.end() ? 1 : static_cast<std::size_t>(at - ids.begin()) + 1;
+    return ids[next % ids.size()];
+}
+
 void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed) {
     const auto typed_or = [&](const std::string& fallback) {
         return typed && !typed->empty() ? *typed : fallback;

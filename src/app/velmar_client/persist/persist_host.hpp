@@ -174,9 +174,14 @@ public:
     // A visit the user confirmed, taken by the App to start `visit_user`.
     std::optional<std::pair<std::string, std::string>> take_visit_request() { return std::exchange(visit_request_, {}); }
 
-    // "Save" of the workspace menu: the panel's changes as a new version. A save while the
-    // create is in flight follows the create. False without a record.
+    // The panel's changes as a new version. A save while the create is in flight follows the
+    // create. False without a record.
     bool save_panel(PanelId panel);
+    // "Save" of the workspace menu, after a forced walk: a new version of an own dashboard, a
+    // name for a copy of someone else's or for a layout never stored.
+    void save_gate(PanelId panel, std::string_view caption);
+    // The user switcher's next user: the one after the current user in the store's list.
+    std::string next_user() const;
 
     // --- dialogs -------------------------------------------------------------------------------
     void answer_dialog(std::size_t button, std::optional<std::string> typed);

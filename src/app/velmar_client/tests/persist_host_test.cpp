@@ -602,6 +602,35 @@ TEST_F(PersistHostTest, AdoptingDividersIsOwnerOnlyAndMakesTheDashboardDirty) {
     EXPECT_FALSE(host_->revert(foreign)) << "clean";
 }
 
+TEST_F(PersistHostTest, TheSaveGateSavesOwnWorkAndAsksANameForEverythingElse) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}, {"d-99", dp::VersionRef::latest()}};
+    write_workspace("desk.head", record);
+    boot();
+    open({"d-3"});
+    const PanelId own = panel_of("d-1"), foreign = panel_of("d-3"), tile = host_->placeholders().begin()->first;
+    const PanelId scratch = stage_.place_dashboard({"Sketch", dp::DefinitionDoc{}, {}, std::nullopt});
+    host_->save_gate(own, "Risk");
+    EXPECT_TRUE(logged("[persist] 'Risk' is clean -- nothing to save (the dirty gate)"));
+    host_->save_gate(tile, "Unavailable");
+    EXPECT_TRUE(logged("[persist] 'Unavailable' is a placeholder -- nothing to save"));
+    stage_.panel(own).retitle_first_tab("Risk, edited");
+    stage_.panel(foreign).retitle_first_tab("PnL, edited");
+    pump(true);
+    host_->save_gate(own, "Risk");
+    EXPECT_TRUE(logged("[persist] saving 'Risk' as a new version"));
+    host_->save_gate(foreign, "PM Overview");
+    host_->save_gate(scratch, "Sketch");
+    ASSERT_EQ(host_->dialogs().size(), 2u);
+    const auto& fork = std::get<NameAsk>(host_->dialogs()[0]);
+    EXPECT_EQ(fork.proposed, "PM Overview (desk.head)");
+    EXPECT_EQ(fork.flow, NameFlow::kFork);
+    EXPECT_EQ(std::get<NameAsk>(host_->dialogs()[1]).flow, NameFlow::kScratchCreate);
+
+    EXPECT_EQ(host_->next_user(), "pm");
+    ASSERT_TRUE(host_->switch_user(host_->next_user(), stage_.stage()));
+}
+
 TEST_F(PersistHostTest, AClockBefore1970IsClampedWithOneLine) {
     boot();
     clock_.set_wall(std::chrono::system_clock::time_point(std::chrono::milliseconds(-5000)));
