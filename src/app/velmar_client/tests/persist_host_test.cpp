@@ -96,6 +96,17 @@ TEST_F(PersistHostTest, FirstRunSeedsTheCorpusLaterRunsLoadIt) {
     EXPECT_TRUE(logged("[persist] corpus loaded from " + file.string()));
 }
 
+TEST_F(PersistHostTest, WithoutALocalDataFolderTheCorpusLivesUnderTheWorkingFolder) {
+    test_support::ScopedEnv no_xdg("XDG_DATA_HOME", std::nullopt);
+    test_support::ScopedEnv no_home("HOME", std::nullopt);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(data_.path());
+    boot();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(host_->store_file(), std::filesystem::path(".persist") / "mock-store.json");
+    EXPECT_TRUE(std::filesystem::exists(data_.path() / ".persist" / "mock-store.json"));
+}
+
 TEST_F(PersistHostTest, ACorruptCorpusIsLeftUntouchedAndTheSeedRunsInMemory) {
     const auto file = folder() / "mock-store.json";
     std::filesystem::create_directories(folder());
