@@ -495,6 +495,11 @@ TEST_F(PersistHostTest, MakingACopyOfAnotherUsersDashboardAsksANameAndCreatesIt)
     EXPECT_EQ(host_->panel_status(panel), (PanelStatus{PanelStatus::Kind::kOwn, false, {}, {}, 1}));
     EXPECT_EQ(host_->workspace().open.size(), 1u);
     EXPECT_EQ(host_->workspace().open[0].id, *record.doc_id);
+    // The browser knows the listed ids first, then the new dashboard not listed yet.
+    const auto known = host_->known_ids();
+    ASSERT_EQ(known.size(), 5u);
+    EXPECT_EQ(known.front(), "d-1");
+    EXPECT_EQ(known.back(), *record.doc_id);
     // Open of a dashboard already on a panel loads nothing and points at it.
     EXPECT_EQ(host_->browser_request({BrowserRequest::Kind::kOpen, *record.doc_id}), std::pair(true, panel));
 }
