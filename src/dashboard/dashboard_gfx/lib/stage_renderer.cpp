@@ -1,0 +1,203 @@
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "base/env.hpp"
+#include "dashboard/dashboard_gfx/lib/gl_program.hpp"
+#include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
+#include "dashboard/dashboard_gfx/shader_sources.hpp"
+#include "paint/render_core/image_cache.hpp"
+#include "paint/render_core/renderers.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+constexpr std::string_view kAaCap = "const float AA_CAP_FRAC = 0.25;";
+constexpr std::string_view kAaCapLifted = "const float AA_CAP_FRAC = 1e9;";
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+void label_object(GLenum kind, GLuint id, const char* label) {
+    if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(kind, id, -1, label);
+}
+
+void bind_uni(GLuint program, const char* block) {
+    glUniformBlockBinding(program, glGetUniformBlockIndex(program, block), 0);
+}
+
+}  // namespace
+
+PanelMesh panel_mesh() {
+    PanelMesh mesh;
+    mesh.vertices.reserve(2 * (kPanelColumns + 1));
+    for (int column = 0; column <= kPanelColumns; ++column) {
+        const float e = static_cast<float>(column) / kPanelColumns;
+        mesh.vertices.push_back({e - 0.5f, 0.5f, e, 0.0f});
+        mesh.vertices.push_back({e - 0.5f, -0.5f, e, 1.0f});
+    }
+    mesh.indices.reserve(6 * kPanelColumns);
+    for (int segment = 0; segment < kPanelColumns; ++segment) {
+        const auto l = static_cast<std::uint16_t>(2 * segment);
+        for (std::uint16_t index : {l, std::uint16_t(l + 2), std::uint16_t(l + 3), l, std::uint16_t(l + 3),
+                                    std::uint16_t(l + 1)})
+            mesh.indices.push_back(index);
+    }
+    return mesh;
+}
+
+std::string panel_fragment_source(bool lift_aa_cap) {
+    std::string source = shaders::kPanelFrag;
+    if (lift_aa_cap) replace_all(source, kAaCap, kAaCapLifted);
+    return source;
+}
+
+std::string vignette_fragment_source() {
+    std::string source = shaders::kVignetteFrag;
+    replace_all(source, "VIG_RADIUS", "0.7");
+    replace_all(source, "VIG_A_EDGE", "0.25");
+    return source;
+}
+
+std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create(std::uint32_t sample_count) {
+    std::unique_ptr<StageRenderer> stage(new StageRenderer());
+    stage->sample_count_ = sample_count;
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    stage->max_texture_2d_ = static_cast<std::uint32_t>(limit);
+
+    const PanelMesh mesh = panel_mesh();
+    glGenVertexArrays(1, &stage->mesh_vao_);
+    glBindVertexArray(stage->mesh_vao_);
+    glGenBuffers(1, &stage->mesh_vb_);
+    glBindBuffer(GL_ARRAY_BUFFER, stage->mesh_vb_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(PanelVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    label_object(GL_BUFFER, stage->mesh_vb_, "panel quad vb");
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), reinterpret_cast<const void*>(8));
+    glGenBuffers(1, &stage->mesh_ib_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stage->mesh_ib_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    label_object(GL_BUFFER, stage->mesh_ib_, "panel quad ib");
+    glBindVertexArray(0);
+
+    // A diagnostic switch: present with any value, the empty one too.
+    const bool lift = env::get("DASH_NO_AA_CLAMP").has_value();
+    if (lift) std::fputs("[viewer] DASH_NO_AA_CLAMP: header AA cap lifted (diagnostic build)\n", stderr);
+    const std::string fragment = panel_fragment_source(lift);
+    const ShaderFile uni{"direct_uni.glsl", shaders::kDirectUni};
+    const ShaderFile vertex{"panel.vert", shaders::kPanelVert};
+    std::uint32_t programs[3] = {};
+    const char* defines[3] = {"#define PANEL_MAIN\n", "#define PANEL_LABEL\n", "#define PANEL_GROUND\n"};
+    for (int entry = 0; entry < 3; ++entry) {
+        auto program =
+            build_stage_program("panel shader", {uni, vertex}, {uni, {"panel.frag", fragment}}, defines[entry]);
+        if (!program) return std::unexpected(program.error());
+        programs[entry] = *program;
+        bind_uni(*program, "Uni");
+        glUseProgram(*program);
+        glUniform1i(glGetUniformLocation(*program, "panel_tex"), 0);
+    }
+    stage->panel_ = {programs[0], Blend::kStraight, true, DepthTest::kLess, 0};
+    stage->label_ = {programs[1], Blend::kPremultiplied, false, DepthTest::kLess, 0};
+    stage->band_ = {programs[1], Blend::kPremultiplied, true, DepthTest::kLessEqual, -24};
+    stage->band_cut_ = {programs[1], Blend::kPremultiplied, true, DepthTest::kLessEqual, -104};
+    stage->ground_ = {programs[2], Blend::kStraight, true, DepthTest::kLess, 0};
+
+    const std::string vignette = vignette_fragment_source();
+    auto vignette_program = build_stage_program("vignette shader", {{"vignette.vert", shaders::kVignetteVert}},
+                                                {{"vignette.frag", vignette}});
+    if (!vignette_program) return std::unexpected(vignette_program.error());
+    bind_uni(*vignette_program, "VigUni");
+    stage->vignette_ = {*vignette_program, Blend::kStraight, false, DepthTest::kAlways, 0};
+
+    glGenSamplers(1, &stage->panel_sampler_);
+    const GLuint sampler = stage->panel_sampler_;
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, 0.0f);
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, 32.0f);
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+
+    glGenTextures(1, &stage->blank_);
+    glBindTexture(GL_TEXTURE_2D, stage->blank_);
+    const std::uint8_t texel[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    label_object(GL_TEXTURE, stage->blank_, "blank (never sampled)");
+
+    auto mipgen = MipGen::create();
+    if (!mipgen) return std::unexpected(mipgen.error());
+    stage->mipgen_ = std::move(*mipgen);
+    auto image_quads = render_core::Quads::create(static_cast<int>(sample_count));
+    if (!image_quads) return std::unexpected(image_quads.error().message);
+    stage->image_quads_ = std::move(*image_quads);
+    auto picture_quads = render_core::Quads::create(static_cast<int>(sample_count));
+    if (!picture_quads) return std::unexpected(picture_quads.error().message);
+    stage->picture_quads_ = std::move(*picture_quads);
+    stage->image_table_ = std::make_unique<render_core::ImageCache>();
+    return stage;
+}
+
+StageRenderer::~StageRenderer() {
+    for (const MsaaRaster& raster : msaa_rasters_)
+        if (raster.texture) glDeleteTextures(1, &raster.texture);
+    for (GLuint program : {panel_.program, label_.program, ground_.program, vignette_.program})
+        if (program) glDeleteProgram(program);
+    if (panel_sampler_) glDeleteSamplers(1, &panel_sampler_);
+    if (blank_) glDeleteTextures(1, &blank_);
+    for (GLuint buffer : {mesh_vb_, mesh_ib_})
+        if (buffer) glDeleteBuffers(1, &buffer);
+    if (mesh_vao_) glDeleteVertexArrays(1, &mesh_vao_);
+}
+
+void StageRenderer::apply(const StageUpdate& update) {
+    switch (update.kind) {
+        case kUpdateAddImage: {
+            if (!update.image) return;
+            images_[ImageKey{update.id, update.image->side}] = *update.image;
+            ++image_generation_;
+            return;
+        }
+        case kUpdateRemoveImage:
+            std::erase_if(images_, [&](const auto& entry) { return entry.first.id == update.id; });
+            image_table_->forget(update.id);
+            ++image_generation_;
+            return;
+        case kUpdateDeckSnapshot: snapshot_requested = true; return;
+        default: return;
+    }
+}
+
+std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {
+    const bool supersampled = scale > 1.0f;
+    for (std::size_t index = 0; index < msaa_rasters_.size(); ++index) {
+        const MsaaRaster& raster = msaa_rasters_[index];
+        if (raster.width == width && raster.height == height && (raster.scale > 1.0f) == supersampled) return index;
+    }
+    MsaaRaster raster{width, height, 0, scale, 0};
+    if (!supersampled) {
+        glGenTextures(1, &raster.texture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, raster.texture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, 4, format, static_cast<GLsizei>(width),
+                                static_cast<GLsizei>(height), GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        label_object(GL_TEXTURE, raster.texture, "panel raster msaa");
+    }
+    msaa_rasters_.push_back(raster);
+    return msaa_rasters_.size() - 1;
+}
+
+}  // namespace velmar::dashboard_gfx

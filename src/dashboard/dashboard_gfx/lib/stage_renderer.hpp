@@ -1,0 +1,132 @@
+#pragma once
+// The GPU state of the dashboard stage that every render target of one host shares: the panel
+// quad mesh (one strip of 48 columns, bent onto the cylinder by the vertex shader), the panel
+// and vignette programs with their pipeline states, the panel sampler, a blank texture, the mip
+// generator, the stage's images, a pool of multisampled raster targets, and the settings the
+// cylinder pass and panel rasters read. Built once by the host with the GL context current and
+// touched only by the thread that owns the host.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
+
+namespace velmar::render_core {
+class ImageCache;
+class Quads;
+}  // namespace velmar::render_core
+
+namespace velmar::dashboard_gfx {
+
+class MipGen;
+
+struct PanelVertex {
+    float x = 0, y = 0;  // -0.5..0.5, y up
+    float u = 0, v = 0;  // v 0 at the top
+};
+static_assert(sizeof(PanelVertex) == 16);
+
+inline constexpr int kPanelColumns = 48;
+
+struct PanelMesh {
+    std::vector<PanelVertex> vertices;  // 2 x 49
+    std::vector<std::uint16_t> indices;  // 6 x 48
+};
+PanelMesh panel_mesh();
+
+// The panel shader's fragment source with the header band's anti-aliasing cap, or with the cap
+// lifted (a diagnostic build's DASH_NO_AA_CLAMP).
+std::string panel_fragment_source(bool lift_aa_cap);
+// The vignette's fragment source with its radius and edge strength filled in.
+std::string vignette_fragment_source();
+
+// Layers the cylinder pass leaves out, from the words of DASH_AB.
+struct AbSkips {
+    bool nofar = false, notext = false, norects = false, noground = false, noband = false, novignette = false,
+         nopills = false;
+};
+
+// A multisampled target a panel raster is drawn into before it is resolved; supersampled
+// rasters (scale above 1) need none and keep no texture.
+struct MsaaRaster {
+    std::uint32_t width = 0, height = 0;
+    std::uint64_t last_used = 0;
+    float scale = 1.0f;
+    std::uint32_t texture = 0;  // "panel raster msaa", 4 samples; 0 for a supersampled raster
+};
+
+enum class Blend : std::uint8_t { kStraight, kPremultiplied };
+enum class DepthTest : std::uint8_t { kLess, kLessEqual, kAlways };
+
+// One pipeline's fixed state over its program.
+struct StagePipeline {
+    std::uint32_t program = 0;
+    Blend blend = Blend::kStraight;
+    bool depth_write = true;
+    DepthTest depth = DepthTest::kLess;
+    std::int32_t bias = 0;
+};
+
+class StageRenderer {
+public:
+    // Stops with the failing shader's name and line when a program does not build.
+    static std::expected<std::unique_ptr<StageRenderer>, std::string> create(std::uint32_t sample_count);
+    ~StageRenderer();
+    StageRenderer(const StageRenderer&) = delete;
+    StageRenderer& operator=(const StageRenderer&) = delete;
+
+    void apply(const StageUpdate& update);
+    // The index of a pooled target of that size and scale class (scale above 1 or not).
+    std::size_t msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale);
+
+    std::uint32_t sample_count() const noexcept { return sample_count_; }
+    std::uint32_t max_texture_2d() const noexcept { return max_texture_2d_; }
+    std::uint32_t quad_index_count() const noexcept { return 288; }
+    std::uint32_t mesh_array() const noexcept { return mesh_vao_; }
+    std::uint32_t panel_sampler() const noexcept { return panel_sampler_; }
+    std::uint32_t blank_texture() const noexcept { return blank_; }
+    const StagePipeline& panel_pipeline() const noexcept { return panel_; }
+    const StagePipeline& label_pipeline() const noexcept { return label_; }
+    const StagePipeline& band_pipeline(bool cut) const noexcept { return cut ? band_cut_ : band_; }
+    const StagePipeline& ground_pipeline() const noexcept { return ground_; }
+    const StagePipeline& vignette_pipeline() const noexcept { return vignette_; }
+    const MipGen& mipgen() const noexcept { return *mipgen_; }
+
+    const ImageMap& images() const noexcept { return images_; }
+    std::uint64_t image_generation() const noexcept { return image_generation_; }
+    render_core::ImageCache& image_table() { return *image_table_; }
+    render_core::Quads& image_quads() { return *image_quads_; }
+    render_core::Quads& picture_quads() { return *picture_quads_; }
+    std::vector<MsaaRaster>& msaa_rasters() { return msaa_rasters_; }
+    std::vector<ImageMiss>& image_misses() { return image_misses_; }
+
+    bool snapshot_requested = false;
+    std::uint64_t rebuild_cap = 3;
+    std::uint64_t lod_k = 8;
+    float lod_ms = 6.0f;
+    std::uint64_t lod_glass = 3;
+    AbSkips ab_skips;
+
+private:
+    StageRenderer() = default;
+
+    std::uint32_t sample_count_ = 4;
+    std::uint32_t max_texture_2d_ = 0;
+    std::uint32_t mesh_vao_ = 0, mesh_vb_ = 0, mesh_ib_ = 0;
+    StagePipeline panel_, label_, band_, band_cut_, ground_, vignette_;
+    std::uint32_t panel_sampler_ = 0;
+    std::uint32_t blank_ = 0;
+    std::unique_ptr<MipGen> mipgen_;
+    ImageMap images_;
+    std::uint64_t image_generation_ = 0;
+    std::unique_ptr<render_core::ImageCache> image_table_;
+    std::unique_ptr<render_core::Quads> image_quads_, picture_quads_;
+    std::vector<MsaaRaster> msaa_rasters_;
+    std::vector<ImageMiss> image_misses_;
+};
+
+}  // namespace velmar::dashboard_gfx
