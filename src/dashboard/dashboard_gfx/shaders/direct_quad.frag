@@ -21,7 +21,7 @@ void main() {
     }
     uint base = v_kind & 3u;
     vec4 c = v_colour;
-    if (base == 1u) c.a *= mask.r;
+    if (base == 1u) c.a *= mask.a;  // the mask page reads as white with the mask in alpha
     else if (base == 2u) c = vec4(image.rgb, c.a * image.a);
     c.a *= box_cover(v_local, v_size, v_radii) * panel_cover(v_content) * uni.params2.y;
     if (c.a <= 0.0005) discard;
