@@ -181,6 +181,50 @@ void StageRenderer::apply(const StageUpdate& update) {
     }
 }
 
+namespace {
+
+void apply_state(const StagePipeline& pipeline) {
+    glUseProgram(pipeline.program);
+    glEnable(GL_BLEND);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    const GLenum source = pipeline.blend == Blend::kStraight ? GL_SRC_ALPHA : GL_ONE;
+    glBlendFuncSeparate(source, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(pipeline.depth == DepthTest::kLess        ? GL_LESS
+                : pipeline.depth == DepthTest::kLessEqual ? GL_LEQUAL
+                                                          : GL_ALWAYS);
+    glDepthMask(pipeline.depth_write ? GL_TRUE : GL_FALSE);
+    if (pipeline.bias != 0) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, static_cast<float>(pipeline.bias));
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace
+
+void StageRenderer::draw_quad(const StagePipeline& pipeline, std::uint32_t uniform, std::uint32_t texture) const {
+    apply_state(pipeline);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : blank_);
+    glBindSampler(0, panel_sampler_);
+    glBindVertexArray(mesh_vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quad_index_count()), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+}
+
+void StageRenderer::draw_vignette(std::uint32_t uniform) const {
+    apply_state(vignette_);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+    glBindVertexArray(mesh_vao_);  // no attributes are read: the triangle comes from the vertex index
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
 std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {
     const bool supersampled = scale > 1.0f;
     for (std::size_t index = 0; index < msaa_rasters_.size(); ++index) {

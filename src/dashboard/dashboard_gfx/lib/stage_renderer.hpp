@@ -80,6 +80,12 @@ public:
     StageRenderer& operator=(const StageRenderer&) = delete;
 
     void apply(const StageUpdate& update);
+    // Draws the panel mesh with one of the panel pipelines, its 192-byte uniform buffer and a
+    // texture (the blank one for paths that sample none).
+    void draw_quad(const StagePipeline& pipeline, std::uint32_t uniform, std::uint32_t texture) const;
+    // One screen-covering triangle tinted toward the edges; `uniform` holds the 32-byte VigUni.
+    void draw_vignette(std::uint32_t uniform) const;
+
     // The index of a pooled target of that size and scale class (scale above 1 or not).
     std::size_t msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale);
 

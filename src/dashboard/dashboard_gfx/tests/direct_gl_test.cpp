@@ -449,3 +449,97 @@ TEST(StageSources, PanelMeshAndShaderPatches) {
 
 }  // namespace
 }  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+// A panel 200 x 100 world units centred in the 320 x 200 window, one unit a pixel.
+Uni panel_uni(float radius) {
+    Uni uni;
+    uni.mvp[0] = 1.0f / 160.0f;
+    uni.mvp[5] = 1.0f / 100.0f;
+    uni.mvp[15] = 1.0f;  // z is dropped: the curve's depth stays inside the clip volume
+    uni.params[0] = 200, uni.params[1] = 100, uni.params[2] = 100, uni.params[3] = 0;
+    uni.params2[1] = 1.0f, uni.params2[2] = radius;
+    uni.uv_rect[0] = 1, uni.uv_rect[2] = 1;
+    uni.ground[0] = 0, uni.ground[1] = 1, uni.ground[2] = 0;
+    return uni;
+}
+
+std::array<int, 3> pixel_at(const std::vector<std::uint8_t>& rgba, int x, int y) {
+    const std::uint8_t* texel = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+    return {texel[0], texel[1], texel[2]};
+}
+
+TEST_F(DirectGl, PanelShaderEntriesFollowTheirUniforms) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    const StageRenderer& s = **stage;
+    constexpr std::array<int, 3> kBlack{0, 0, 0}, kGreen{0, 255, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255};
+    struct Probe {
+        int x, y;
+        std::array<int, 3> colour;
+    };
+    struct Case {
+        const char* what;
+        const StagePipeline* pipeline;
+        Uni uni;
+        std::vector<Probe> probes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"ground body, rounded corners discarded", &s.ground_pipeline(), panel_uni(20),
+                     {{160, 100, kGreen}, {61, 51, kBlack}, {255, 100, kGreen}}});
+    cases.push_back({"a corner radius of 0 keeps the square corner", &s.ground_pipeline(), panel_uni(0),
+                     {{61, 51, kGreen}}});
+    Uni dimmed = panel_uni(0);
+    dimmed.params2[0] = 1.0f, dimmed.bg[0] = 1.0f;
+    cases.push_back({"dim mixes toward the stage colour", &s.ground_pipeline(), dimmed, {{160, 100, kRed}}});
+    Uni curved = panel_uni(0);
+    curved.params[3] = 1.0f;  // 100 units from the centre at radius 100 land at 100 sin(1) = 84
+    cases.push_back({"on the cylinder the edges come in", &s.ground_pipeline(), curved,
+                     {{160 + 80, 100, kGreen}, {160 + 90, 100, kBlack}}});
+    Uni band = panel_uni(10);
+    band.ground[3] = 1.0f, band.band[2] = 1.0f, band.band[3] = 0.0f;
+    cases.push_back({"the band: bar at and above band.w, skirt below, square bottom corners", &s.label_pipeline(), band,
+                     {{160, 80, kGreen}, {160, 120, kBlue}, {61, 148, kBlue}, {61, 51, kBlack}}});
+    Uni ring = panel_uni(10);
+    ring.params2[3] = 3.0f, ring.bg[0] = 1.0f;
+    cases.push_back({"ring mode draws only the outline", &s.label_pipeline(), ring,
+                     {{160, 100, kBlack}, {160, 50, kRed}, {60, 100, kRed}}});
+    UniBuffer uniform("panel uniform");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+        uniform.write(c.uni);
+        s.draw_quad(*c.pipeline, uniform.id(), 0);
+        const auto pixels = screen_->read_pixels();
+        for (const Probe& probe : c.probes) {
+            const auto got = pixel_at(pixels, probe.x, probe.y);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(got[channel], probe.colour[channel], 8) << "at " << probe.x << "," << probe.y;
+        }
+    }
+}
+
+TEST_F(DirectGl, VignetteDeepensTowardTheEdges) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    const float vig[8] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};  // strength, red tint; blue stage
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(vig), vig, GL_STATIC_DRAW);
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    (*stage)->draw_vignette(buffer);
+    const auto pixels = screen_->read_pixels();
+    glDeleteBuffers(1, &buffer);
+    const auto centre = pixel_at(pixels, 160, 100), corner = pixel_at(pixels, 0, 0);
+    EXPECT_LE(centre[0], 30);
+    EXPECT_GE(centre[2], 250);
+    // A quarter of the way to the tint at the rim (linear light, sRGB-encoded on the way out).
+    EXPECT_NEAR(corner[0], 137, 8);
+    EXPECT_NEAR(corner[2], 225, 8);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx
