@@ -3,7 +3,10 @@
 #include <cmath>
 #include <map>
 
+#include <epoxy/gl.h>
+
 #include "base/panic.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 
@@ -79,6 +82,19 @@ public:
     std::vector<RecordSummary> target_records(TargetId window) const override {
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
+    }
+
+    void set_phase(bool on) override { phase_ = on; }
+
+    // GL hands out no drawable ahead of the next frame; waiting for the swap just issued to
+    // complete stands in for it: it returns on the display's refresh when the swap had to wait.
+    std::optional<AcquireSample> acquire_next(TargetId window) override {
+        if (!phase_ || !targets_.contains(window)) return std::nullopt;
+        const auto started = std::chrono::steady_clock::now();
+        glFinish();
+        const auto done = std::chrono::steady_clock::now();
+        return AcquireSample{std::chrono::duration<float, std::milli>(done - started).count(),
+                             dashboard::clock_now_ms()};
     }
 
     bool vsync() const override { return vsync_; }
@@ -174,6 +190,7 @@ private:
     std::map<TargetId, Target> targets_;
     std::vector<TargetId> order_;
     bool vsync_ = true;
+    bool phase_ = false;
     Duration period_{16'666'668};
     std::uint64_t image_generation_ = 0;
 };
