@@ -59,8 +59,8 @@ void note_next_acquire(TargetPacing& pacing, LeadPredictor& predictor, const Nex
         if (predictor.acquire_slop.size() < LeadPredictor::kAcquireSamples) {
             if (predictor.acquire_slop.empty())
                 std::fprintf(stderr,
-                             " [render] acquire slop measured: %.3f ms (the acquire-first call's own cost, a free "
-                             "acquire; c3)\n",
+                             " [render] acquire slop measured: %.3f ms (the cost of an acquire that did not wait "
+                             "for the display)\n",
                              static_cast<double>(acquire.cost_ms));
             predictor.acquire_slop.push_back(std::max(acquire.cost_ms, 0.0f));
         }
