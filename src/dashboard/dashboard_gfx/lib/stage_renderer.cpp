@@ -2,9 +2,18 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "base/env.hpp"
+#include "base/panic.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "paint/render_core/glyph_ladder.hpp"
 #include "dashboard/dashboard_gfx/lib/gl_program.hpp"
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
 #include "dashboard/dashboard_gfx/shader_sources.hpp"
@@ -31,6 +40,30 @@ void bind_uni(GLuint program, const char* block) {
 }
 
 }  // namespace
+
+DirectSlot::DirectSlot() = default;
+DirectSlot::~DirectSlot() {
+    // The pass and the encoder's view go before the ladder they use.
+    pass.reset();
+    atlas.reset();
+    ladder.reset();
+}
+DirectSlot::DirectSlot(DirectSlot&&) noexcept = default;
+DirectSlot& DirectSlot::operator=(DirectSlot&&) noexcept = default;
+
+std::uint32_t atlas_ceiling(std::uint32_t max_texture_2d) noexcept {
+    return std::clamp<std::uint32_t>(max_texture_2d, 1024, 8192);
+}
+
+std::string fill_line(bool legacy, const std::array<std::int32_t, 4>& biases) {
+    const std::int32_t first = biases[0];
+    const std::int32_t last = biases[1] == first ? first : first - 64;
+    return fmt::format("[viewer] FILL: {} (depth ladder: opaque layers {}..{} / ops {} / band {})\n",
+                       legacy ? "legacy -- the pre-cut record and ladder (DASH_FILL=legacy)"
+                              : "cut -- opaque interiors layered and drawn front-to-back under depth, the covered "
+                                "rejected by early-z",
+                       first, last, biases[1], biases[2]);
+}
 
 PanelMesh panel_mesh() {
     PanelMesh mesh;
@@ -223,6 +256,63 @@ void StageRenderer::draw_vignette(std::uint32_t uniform) const {
     glBindVertexArray(mesh_vao_);  // no attributes are read: the triangle comes from the vertex index
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+}
+
+FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts,
+                                   bool direct_wanted, bool legacy_wanted) {
+    const FillMode wanted = legacy_wanted ? FillMode::kLegacy : FillMode::kCut;
+    if (fill_mode_ != FillMode::kUnset && fill_mode_ != wanted) direct_slot_.reset();
+    FillResult result;
+    if (!direct_slot_) {
+        if (sample_count_ <= 1) {
+            static bool refused = false;
+            if (!std::exchange(refused, true))
+                std::fputs("[viewer] DASH_DIRECT_DRAW refused: the host target is single-sampled and the direct pass "
+                           "draws raw meshes (ruling Q14); the picture path stands\n",
+                           stderr);
+        } else {
+            const std::uint32_t ceiling = atlas_ceiling(max_texture_2d_);
+            DirectSlot slot;
+            slot.ladder = std::make_unique<render_core::GlyphLadder>(ceiling, render_core::make_gl_atlas_storage, fonts);
+            if (ladder_waker_) slot.ladder->set_waker(ladder_waker_);
+            slot.atlas = std::make_unique<LadderAtlas>(*slot.ladder);
+            auto pass = DirectPass::create(static_cast<int>(sample_count_), legacy_wanted);
+            // The shaders ship with the program: one that cannot compile them is a broken build.
+            if (!pass) panic("the direct pass's shaders compile: " + pass.error());
+            slot.pass = std::move(*pass);
+            std::fprintf(stderr,
+                         "[viewer] GLYPH LADDER on: every posed glyph draws from it -- the band titles, the pills, the "
+                         "ghost label, and under the direct slot the records too (%d rungs, atlas ceiling %u)\n",
+                         render_core::kTopRung + 1, ceiling);
+            std::fputs(fill_line(legacy_wanted, slot.pass->depth_biases()).c_str(), stderr);
+            direct_slot_ = std::move(slot);
+            prepared = 0;
+            rebuilds = deferred = deferred_frame = flat_builds = 0;
+            flat_build_ms = 0.0f;
+            ++direct_generation_;
+            fill_mode_ = wanted;
+        }
+    }
+    if (direct_slot_ && direct_wanted) {
+        static bool announced = false;
+        if (!std::exchange(announced, true))
+            std::fputs("[viewer] DIRECT DRAW on: previews and the flight draw their records through the panel pose\n",
+                       stderr);
+        result.direct_draw_on = true;
+    }
+    ++ladder_frame_;
+    if (direct_slot_) {
+        direct_slot_->ladder->begin_frame(ladder_frame_);
+        direct_slot_->ladder->drain_results();
+        deferred_frame = 0;
+        result.slot_live = true;
+    }
+    return result;
+}
+
+void StageRenderer::set_ladder_waker(std::function<void()> waker) {
+    ladder_waker_ = std::move(waker);
+    if (direct_slot_ && ladder_waker_) direct_slot_->ladder->set_waker(ladder_waker_);
 }
 
 std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {

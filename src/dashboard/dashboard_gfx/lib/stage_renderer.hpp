@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +18,42 @@
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::render_core {
+class GlyphLadder;
+class GlyphRasterizer;
 class ImageCache;
 class Quads;
 }  // namespace velmar::render_core
 
 namespace velmar::dashboard_gfx {
 
+class DirectPass;
+class LadderAtlas;
 class MipGen;
+
+// The glyph ladder and the direct pass built on its atlas: what draws records straight
+// through a panel's pose instead of sampling its raster.
+struct DirectSlot {
+    DirectSlot();
+    ~DirectSlot();
+    DirectSlot(DirectSlot&&) noexcept;
+    DirectSlot& operator=(DirectSlot&&) noexcept;
+    std::unique_ptr<render_core::GlyphLadder> ladder;
+    std::unique_ptr<LadderAtlas> atlas;  // the encoder's view of the ladder
+    std::unique_ptr<DirectPass> pass;
+};
+
+enum class FillMode : std::uint8_t { kCut = 0, kLegacy = 1, kUnset = 2 };
+
+struct FillResult {
+    bool direct_draw_on = false;
+    bool slot_live = false;
+    bool operator==(const FillResult&) const = default;
+};
+
+// The glyph atlas's side limit for a device limit: kept within 1024..8192.
+std::uint32_t atlas_ceiling(std::uint32_t max_texture_2d) noexcept;
+// "[viewer] FILL: ..." for a mode and its direct pass's depth biases.
+std::string fill_line(bool legacy, const std::array<std::int32_t, 4>& biases);
 
 struct PanelVertex {
     float x = 0, y = 0;  // -0.5..0.5, y up
@@ -80,6 +111,18 @@ public:
     StageRenderer& operator=(const StageRenderer&) = delete;
 
     void apply(const StageUpdate& update);
+    // Keeps the direct slot in line with the wanted fill mode (rebuilt only when the mode
+    // changes, refused on a single-sampled stage) and steps its glyph ladder once a frame.
+    // `fonts` makes the ladder's rasteriser on its worker thread.
+    FillResult set_fill(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts, bool direct_wanted,
+                        bool legacy_wanted);
+    DirectSlot* direct_slot() noexcept { return direct_slot_ ? &*direct_slot_ : nullptr; }
+    FillMode fill_mode() const noexcept { return fill_mode_; }
+    std::uint64_t direct_generation() const noexcept { return direct_generation_; }
+    std::uint64_t ladder_frame() const noexcept { return ladder_frame_; }
+    // Handed to every ladder the stage builds (and to a live one at once).
+    void set_ladder_waker(std::function<void()> waker);
+
     // Draws the panel mesh with one of the panel pipelines, its 192-byte uniform buffer and a
     // texture (the blank one for paths that sample none).
     void draw_quad(const StagePipeline& pipeline, std::uint32_t uniform, std::uint32_t texture) const;
@@ -133,6 +176,17 @@ private:
     std::unique_ptr<render_core::Quads> image_quads_, picture_quads_;
     std::vector<MsaaRaster> msaa_rasters_;
     std::vector<ImageMiss> image_misses_;
+    std::optional<DirectSlot> direct_slot_;
+    FillMode fill_mode_ = FillMode::kUnset;
+    std::uint64_t direct_generation_ = 0;
+    std::uint64_t ladder_frame_ = 0;
+    std::function<void()> ladder_waker_;
+
+public:
+    // Preparation counters since the last frame report, zeroed when the slot is rebuilt.
+    std::uint64_t prepared = 0;
+    std::uint32_t rebuilds = 0, deferred = 0, deferred_frame = 0, flat_builds = 0;
+    float flat_build_ms = 0.0f;
 };
 
 }  // namespace velmar::dashboard_gfx

@@ -543,3 +543,57 @@ TEST_F(DirectGl, VignetteDeepensTowardTheEdges) {
 
 }  // namespace
 }  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+TEST(FillMode, AtlasCeilingAndFillLines) {
+    constexpr std::pair<std::uint32_t, std::uint32_t> kCeilings[] = {{16384, 8192}, {2048, 2048}, {512, 1024}};
+    for (auto [limit, ceiling] : kCeilings) EXPECT_EQ(atlas_ceiling(limit), ceiling) << limit;
+    EXPECT_EQ(fill_line(false, direct_depth_biases(false)),
+              "[viewer] FILL: cut -- opaque interiors layered and drawn front-to-back under depth, the covered "
+              "rejected by early-z (depth ladder: opaque layers -8..-72 / ops -80 / band -104)\n");
+    EXPECT_EQ(fill_line(true, direct_depth_biases(true)),
+              "[viewer] FILL: legacy -- the pre-cut record and ladder (DASH_FILL=legacy) (depth ladder: opaque "
+              "layers -8..-8 / ops -8 / band -24)\n");
+}
+
+std::unique_ptr<render_core::GlyphRasterizer> no_fonts() { return render_core::make_freetype_rasterizer({}); }
+
+TEST_F(DirectGl, FillModeBuildsTheSlotOncePerMode) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    StageRenderer& s = **stage;
+    EXPECT_EQ(s.fill_mode(), FillMode::kUnset);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.set_fill(no_fonts, false, false), (FillResult{false, true}));
+    EXPECT_EQ(s.set_fill(no_fonts, false, false), (FillResult{false, true}));
+    std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.direct_generation(), 1u);
+    EXPECT_EQ(s.ladder_frame(), 2u);
+    EXPECT_EQ(s.fill_mode(), FillMode::kCut);
+    EXPECT_NE(lines.find("(9 rungs, atlas ceiling 8192)"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("[viewer] FILL:"), lines.rfind("[viewer] FILL:")) << "built once";
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.set_fill(no_fonts, true, true), (FillResult{true, true}));
+    lines = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.direct_generation(), 2u);
+    EXPECT_EQ(s.fill_mode(), FillMode::kLegacy);
+    EXPECT_NE(lines.find("[viewer] FILL: legacy"), std::string::npos) << lines;
+    ASSERT_NE(s.direct_slot(), nullptr);
+    EXPECT_EQ(s.direct_slot()->pass->depth_biases(), direct_depth_biases(true));
+}
+
+TEST_F(DirectGl, ASingleSampledStageNeverGetsASlot) {
+    auto stage = StageRenderer::create(1);
+    ASSERT_TRUE(stage) << stage.error();
+    for (std::uint64_t frame = 1; frame <= 2; ++frame) {
+        EXPECT_EQ((*stage)->set_fill(no_fonts, true, false), (FillResult{false, false}));
+        EXPECT_EQ((*stage)->ladder_frame(), frame);
+    }
+    EXPECT_EQ((*stage)->fill_mode(), FillMode::kUnset);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx
