@@ -16,6 +16,7 @@
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/tests/fake_atlas.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
@@ -593,6 +594,85 @@ TEST_F(DirectGl, ASingleSampledStageNeverGetsASlot) {
         EXPECT_EQ((*stage)->ladder_frame(), frame);
     }
     EXPECT_EQ((*stage)->fill_mode(), FillMode::kUnset);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+TEST(PanelTextureRules, LevelsMegatexelsAndRasterScale) {
+    EXPECT_EQ(mip_levels(256, 256), 9u);
+    EXPECT_EQ(mip_levels(1024, 1024), 11u);
+    EXPECT_EQ(mip_levels(1000, 600), 10u);
+    EXPECT_EQ(created_megatexels(1000, 1000), 1u);
+    EXPECT_EQ(created_megatexels(999, 1000), 0u);
+    struct Case {
+        std::uint32_t tw, th;
+        float lw, lh, wanted, scale;
+    };
+    const Case cases[] = {
+        {200, 100, 100, 50, 2.0f, 2.0f},    // fits
+        {100, 100, 200, 200, 1.0f, 0.5f},   // half as large as wanted
+        {300, 300, 1000, 1000, 1.0f, 0.28125f},
+        {250, 250, 100, 100, 3.0f, 2.5f},   // 2.5 in eighths
+        {10, 10, 0, 0, 20.0f, 10.0f},       // a logical size below 1 counts as 1
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(raster_scale(c.tw, c.th, c.lw, c.lh, c.wanted), c.scale) << c.tw;
+}
+
+TEST_F(DirectGl, APanelWithAPictureKeepsItUntilTheNextRaster) {
+    auto set = PanelTextures::create(4);
+    ASSERT_TRUE(set) << set.error();
+    PanelTextures& textures = **set;
+    EXPECT_EQ(textures.width(), 256u);
+    EXPECT_EQ(textures.mip_count(), 9u);
+    // No picture yet: a new size is taken at once.
+    EXPECT_TRUE(textures.ensure_texture(64, 32, 1.0f));
+    EXPECT_FALSE(textures.has_pending());
+    EXPECT_EQ(textures.width(), 64u);
+    EXPECT_FALSE(textures.ensure_texture(64, 32, 1.0f));
+    EXPECT_TRUE(textures.ensure_texture(64, 32, 2.0f)) << "a new content scale is a change";
+
+    // A picture: the red rect on blue, rastered at scale 1 into 64 x 32.
+    std::vector<RectVertex> under;
+    push_rect(under, {0, 0, 32, 32}, 0.0f, {1, 0, 0, 1});
+    PanelPicture picture{under, {}, nullptr, 7, {0, 0, 1}};
+    textures.ensure_texture(64, 32, 1.0f);
+    textures.record_raster(picture, std::nullopt, {}, 64, 32, 1.0f);
+    EXPECT_TRUE(textures.holds_picture());
+    EXPECT_EQ(textures.raster_generation(), 1u);
+    auto mipgen = MipGen::create();
+    ASSERT_TRUE(mipgen) << mipgen.error();
+    textures.fill_mips(**mipgen);
+    const auto level0 = read_level(textures.texture(), 0, 64, 32);
+    EXPECT_EQ(level0[0], 255);                    // left: red
+    EXPECT_EQ(level0[(10 * 64 + 50) * 4 + 2], 255);  // right: blue
+    const auto level5 = read_level(textures.texture(), 5, 2, 1);
+    EXPECT_EQ(level5[0], 255) << "the levels below come from level 0";
+    EXPECT_EQ(level5[4 + 2], 255);
+
+    // Now a resize waits as a pending texture; asking twice makes one; the old size drops it.
+    const std::uint32_t shown = textures.texture();
+    EXPECT_TRUE(textures.ensure_texture(128, 64, 1.0f));
+    EXPECT_TRUE(textures.has_pending());
+    EXPECT_FALSE(textures.ensure_texture(128, 64, 1.0f));
+    EXPECT_EQ(textures.texture(), shown);
+    EXPECT_TRUE(textures.ensure_texture(64, 32, 1.0f));
+    EXPECT_FALSE(textures.has_pending());
+    EXPECT_TRUE(textures.ensure_texture(128, 64, 1.0f));
+
+    // The next raster adopts it, through a multisampled target this time.
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    const std::size_t msaa = (*stage)->msaa_target(GL_SRGB8_ALPHA8, 128, 64, 1.0f);
+    textures.record_raster(picture, (*stage)->msaa_rasters()[msaa].texture, {}, 64, 32, 2.0f);
+    EXPECT_FALSE(textures.has_pending());
+    EXPECT_EQ(textures.width(), 128u);
+    const auto scaled = read_level(textures.texture(), 0, 128, 64);
+    EXPECT_EQ(scaled[(10 * 128 + 50) * 4], 255) << "rastered at scale 2: the rect covers the left half";
+    EXPECT_EQ(scaled[(10 * 128 + 100) * 4 + 2], 255);
 }
 
 }  // namespace
