@@ -134,10 +134,6 @@ Box snapped_outward(const Box& clip, float s) {
 
 }  // namespace
 
-std::size_t ImageKeyHash::operator()(const ImageKey& key) const noexcept {
-    return std::hash<std::uint64_t>{}(key.id ^ (std::uint64_t{key.size} * 0x9e3779b97f4a7c15ull));
-}
-
 ExactKey exact_key(const GlyphOp& glyph, float raster_size, float x, float y) {
     auto split = [](float value, std::int32_t& whole, std::uint8_t& bin) {
         const auto quarters = static_cast<std::int64_t>(std::floor(static_cast<double>(value) * 4.0 + 0.5));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dashboard/dashboard_gfx/direct/direct_records.hpp"
+#include "paint/render_core/image_cache.hpp"
 
 namespace velmar::dashboard_gfx {
 
@@ -70,15 +71,9 @@ struct ImageBlob {
     std::vector<std::uint8_t> pixels;  // side x side RGBA
     std::uint32_t side = 0;
 };
-struct ImageKey {
-    std::uint64_t id = 0;
-    std::uint32_t size = 0;
-    bool operator==(const ImageKey&) const = default;
-};
-struct ImageKeyHash {
-    std::size_t operator()(const ImageKey& key) const noexcept;
-};
-using ImageMap = std::unordered_map<ImageKey, ImageBlob, ImageKeyHash>;
+// An image at one pixel size: the key of the stage's decoded images and of a miss.
+using ImageKey = render_core::ImageRequest;
+using ImageMap = std::unordered_map<ImageKey, ImageBlob, render_core::ImageRequestHash>;
 
 class DirectAtlas {
 public:
@@ -98,11 +93,7 @@ public:
     virtual std::uint64_t landed() const = 0;
 };
 
-struct ImageMiss {
-    std::uint64_t id = 0;
-    std::uint32_t size = 0;
-    bool operator==(const ImageMiss&) const = default;
-};
+using ImageMiss = ImageKey;
 
 struct OpLists {
     std::span<const DirectOp> ops;

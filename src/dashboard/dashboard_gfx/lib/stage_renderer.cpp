@@ -205,7 +205,7 @@ void StageRenderer::apply(const StageUpdate& update) {
             return;
         }
         case kUpdateRemoveImage:
-            std::erase_if(images_, [&](const auto& entry) { return entry.first.id == update.id; });
+            std::erase_if(images_, [&](const auto& entry) { return entry.first.key == update.id; });
             image_table_->forget(update.id);
             ++image_generation_;
             return;
