@@ -34,12 +34,12 @@ namespace rc = render_core;
 using testing_atlas::FakeAtlas;
 using testing_atlas::found;
 
-constexpr int kWidth = 320, kHeight = 200;
+constexpr int kSceneWidth = 320, kSceneHeight = 200;
 
 class DirectGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        auto screen = gl_test::OffscreenGpu::create("direct", kWidth, kHeight);
+        auto screen = gl_test::OffscreenGpu::create("direct", kSceneWidth, kSceneHeight);
         ASSERT_TRUE(screen) << screen.error();
         screen_ = std::move(*screen);
     }
@@ -250,12 +250,12 @@ TEST_F(DirectGl, DirectLayerMatchesGolden) {
     // The panel layer: an opaque interior and a translucent rounded rect over it.
     Retained panel;
     panel.generation = 1;
-    panel.content_width = kWidth;
+    panel.content_width = kSceneWidth;
     push_rect(panel.opaque_rects, {12, 12, 140, 80}, 0.0f, {0.05f, 0.12f, 0.3f, 1});
     push_rect(panel.over_rects, {100, 40, 90, 60}, 12.0f, {0.9f, 0.35f, 0.05f, 0.6f});
     panel.lane_ends = {6};
     UniBuffer panel_uni("direct uni bg");
-    panel_uni.write(flat_uni(kWidth, kHeight, 1.0f));
+    panel_uni.write(flat_uni(kSceneWidth, kSceneHeight, 1.0f));
 
     // The flat layer: rects, a bordered rect, an image and text.
     Retained flat;
@@ -271,7 +271,7 @@ TEST_F(DirectGl, DirectLayerMatchesGolden) {
     image.image_id = 11;
     image.corner_radius = 6.0f;
     image.rect = {220, 16, 64, 64};
-    image.clip = {0, 0, kWidth, kHeight};
+    image.clip = {0, 0, kSceneWidth, kSceneHeight};
     flat.ops.push_back(image);
     push_text(flat.glyphs, "Direct layer", 30, 128, 16.0f, 0xffffffffu);
     push_text(flat.glyphs, "bordered", 180, 132, 13.0f, 0xff202020u);
@@ -297,7 +297,7 @@ TEST_F(DirectGl, DirectLayerMatchesGolden) {
         ladder.wait_idle(std::chrono::milliseconds(2000));
         ladder.drain_results();
         layer.prepare(panel, atlas, {}, true, images, misses);
-        pending = slot.encode_flat(atlas, flat, {flat.ops, flat.glyphs, flat.late_ops}, kWidth, kHeight, 1.0f, images,
+        pending = slot.encode_flat(atlas, flat, {flat.ops, flat.glyphs, flat.late_ops}, kSceneWidth, kSceneHeight, 1.0f, images,
                                    misses, 1);
     }
     ASSERT_FALSE(pending) << "the glyphs never landed";
@@ -310,7 +310,7 @@ TEST_F(DirectGl, DirectLayerMatchesGolden) {
     (*pass)->draw_flat(slot, pages);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    gl_test::expect_matches_golden(screen_->read_pixels(), kWidth, kHeight, "dashboard_direct_layer.png");
+    gl_test::expect_matches_golden(screen_->read_pixels(), kSceneWidth, kSceneHeight, "dashboard_direct_layer.png");
 }
 
 // An RGBA8 texture with `levels` levels, level 0 from the pixels.
@@ -468,7 +468,7 @@ Uni panel_uni(float radius) {
 }
 
 std::array<int, 3> pixel_at(const std::vector<std::uint8_t>& rgba, int x, int y) {
-    const std::uint8_t* texel = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+    const std::uint8_t* texel = &rgba[(static_cast<std::size_t>(y) * kSceneWidth + x) * 4];
     return {texel[0], texel[1], texel[2]};
 }
 
