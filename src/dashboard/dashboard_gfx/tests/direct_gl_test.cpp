@@ -18,6 +18,7 @@
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "dashboard/dashboard_gfx/tests/fake_atlas.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/renderers.hpp"
@@ -673,6 +674,54 @@ TEST_F(DirectGl, APanelWithAPictureKeepsItUntilTheNextRaster) {
     const auto scaled = read_level(textures.texture(), 0, 128, 64);
     EXPECT_EQ(scaled[(10 * 128 + 50) * 4], 255) << "rastered at scale 2: the rect covers the left half";
     EXPECT_EQ(scaled[(10 * 128 + 100) * 4 + 2], 255);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+TEST_F(DirectGl, SheetDrawsItsLayersInOrderAndUploadsOnlyOnChange) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    StageRenderer& s = **stage;
+    ASSERT_TRUE(s.set_fill(no_fonts, false, false).slot_live);
+    auto layer = SheetLayer::create(4);
+    ASSERT_TRUE(layer) << layer.error();
+
+    // Below: a blue left half; the flat layer below: a green square over it; above: a red bar
+    // across both, under the flat layer above: a white square.
+    SheetContent content;
+    content.generation = 1;
+    content.clear = {0, 0, 0};
+    push_rect(content.rects_below, {0, 0, 160, 200}, 0.0f, {0, 0, 1, 1});
+    content.ops_below.ops.push_back(rounded({40, 40, 40, 40}, 0, 255, 0, 0.0f));
+    push_rect(content.rects_above, {0, 90, 320, 20}, 0.0f, {1, 0, 0, 1});
+    content.ops_above.ops.push_back(rounded({200, 80, 40, 40}, 255, 255, 255, 0.0f));
+
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    SheetReport report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    EXPECT_EQ(report.flat_builds, 1u);
+    EXPECT_FALSE(report.wants_frame);
+    const auto pixels = screen_->read_pixels();
+    const std::array<int, 3> blue{0, 0, 255}, green{0, 255, 0}, red{255, 0, 0}, white{255, 255, 255}, black{0, 0, 0};
+    const std::pair<std::array<int, 2>, std::array<int, 3>> probes[] = {
+        {{10, 10}, blue}, {{60, 50}, green}, {{60, 100}, red}, {{220, 100}, white}, {{300, 10}, black}};
+    for (const auto& [at, colour] : probes) EXPECT_EQ(pixel_at(pixels, at[0], at[1]), colour) << at[0] << "," << at[1];
+
+    // The same content again: no uploads, no encode.
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    EXPECT_EQ((*layer)->rect_uploads(), 1u);
+    EXPECT_EQ(report.flat_builds, 0u);
+    // A rebuilt direct slot makes the flat layers anew.
+    s.set_fill(no_fonts, false, true);
+    report = (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    EXPECT_EQ(report.flat_builds, 1u);
+    content.generation = 2;
+    (*layer)->draw(content, s, {kSceneWidth, kSceneHeight}, 1.0f);
+    EXPECT_EQ((*layer)->rect_uploads(), 2u);
 }
 
 }  // namespace
