@@ -7,6 +7,7 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 
@@ -25,13 +26,15 @@ render_core::Colour linear_colour(std::uint32_t argb) {
 
 class GlRenderHost final : public RenderHost {
 public:
-    GlRenderHost(std::unique_ptr<ui_shell_gfx::Gpu> gpu, std::unique_ptr<render_core::Rects> rects, bool vsync)
-        : gpu_(std::move(gpu)), rects_(std::move(rects)), vsync_(vsync) {}
+    GlRenderHost(std::unique_ptr<ui_shell_gfx::Gpu> gpu, std::unique_ptr<render_core::Rects> rects,
+                 std::unique_ptr<StageRenderer> stage, bool vsync)
+        : gpu_(std::move(gpu)), rects_(std::move(rects)), stage_(std::move(stage)), vsync_(vsync) {}
 
     ~GlRenderHost() override {
         // GL objects go while the context is current on this thread; the device goes last.
         if (!targets_.empty()) gpu_->begin_frame(gpu_->first_target());
         rects_.reset();
+        stage_.reset();
         targets_.clear();
     }
 
@@ -115,10 +118,8 @@ public:
         return pixels;
     }
 
-    void apply_stage_update(const StageUpdate& update) override {
-        if (update.kind == 1 || update.kind == 2) ++image_generation_;
-    }
-    std::uint64_t image_generation() const override { return image_generation_; }
+    void apply_stage_update(const StageUpdate& update) override { stage_->apply(update); }
+    std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double) override {
         Target& target = entry(window);
@@ -187,12 +188,12 @@ private:
 
     std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
     std::unique_ptr<render_core::Rects> rects_;
+    std::unique_ptr<StageRenderer> stage_;  // the GPU state every target's stage draw shares
     std::map<TargetId, Target> targets_;
     std::vector<TargetId> order_;
     bool vsync_ = true;
     bool phase_ = false;
     Duration period_{16'666'668};
-    std::uint64_t image_generation_ = 0;
 };
 
 }  // namespace
@@ -208,7 +209,9 @@ std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
     if (!gpu) return std::unexpected(gpu.error().message);
     auto rects = render_core::Rects::create(ui_shell_gfx::kMsaaSamples);
     if (!rects) return std::unexpected("panel rects: " + rects.error().message);
-    auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), options.vsync);
+    auto stage = StageRenderer::create(ui_shell_gfx::kMsaaSamples);
+    if (!stage) return std::unexpected("stage: " + stage.error());
+    auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), std::move(*stage), options.vsync);
     host->adopt_first(windows.front().first);
     for (std::size_t more = 1; more < windows.size(); ++more) host->add_target(windows[more].first, windows[more].second);
     return host;

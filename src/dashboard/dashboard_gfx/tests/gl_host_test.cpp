@@ -2,6 +2,7 @@
 
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
@@ -84,6 +85,20 @@ TEST(GlHost, BothExecutorsDrawPanelsIntoTheWindow) {
         draw_and_check(*executor);
         executor->shutdown();
     }
+}
+
+TEST(GlHost, StageImagesMoveTheImageGeneration) {
+    auto screen = open_screen();
+    ASSERT_TRUE(screen) << "no offscreen window";
+    auto host = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false});
+    ASSERT_TRUE(host) << host.error();
+    RenderHost& gl = **host;
+    gl.bind_thread();
+    auto image = std::make_shared<ImageBlob>(ImageBlob{std::vector<std::uint8_t>(4 * 4 * 4, 200), 4});
+    gl.apply_stage_update({kUpdateAddImage, 9, image});
+    gl.apply_stage_update({kUpdateRemoveImage, 9, nullptr});
+    gl.apply_stage_update({kUpdateDeckSnapshot, 0, nullptr});
+    EXPECT_EQ(gl.image_generation(), 2u);
 }
 
 }  // namespace
