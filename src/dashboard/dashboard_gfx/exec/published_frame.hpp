@@ -71,6 +71,8 @@ struct PanelEntry {
 
 enum class FrameKind : std::uint8_t { kStage, kSheet };
 
+struct SheetContent;
+
 struct PublishedFrame {
     FrameKind kind = FrameKind::kStage;
     std::uint64_t identity = 0;  // equal identities: same content
@@ -82,6 +84,9 @@ struct PublishedFrame {
     bool animating = false;
     std::uint32_t background = 0xff000000;
     std::vector<PanelEntry> panels;
+    // A sheet frame's own layers (rects and records in window pixels); without them the host
+    // draws the panels as plain rects.
+    std::shared_ptr<const SheetContent> sheet;
 };
 
 // What a replaced frame leaves behind: the records nobody else holds, and how many references
