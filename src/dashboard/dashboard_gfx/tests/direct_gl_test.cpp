@@ -726,3 +726,65 @@ TEST_F(DirectGl, SheetDrawsItsLayersInOrderAndUploadsOnlyOnChange) {
 
 }  // namespace
 }  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+TEST_F(DirectGl, DirectRectsLieOnTheCurvedPanelsChords) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    auto pass = DirectPass::create(4, false);
+    ASSERT_TRUE(pass) << pass.error();
+    // The panel of the shader test, bent wholly onto a cylinder of radius 100, with its content
+    // 200 x 100 px: one px a world unit.
+    Uni uni = panel_uni(0);
+    uni.params[3] = 1.0f;
+    uni.params2[1] = 1.0f;
+    uni.content[0] = 200, uni.content[1] = 100, uni.content[2] = 1, uni.content[3] = 0;
+    UniBuffer uniform("panel uniform");
+    uniform.write(uni);
+
+    // A red rect over the whole content, split at the 48 stations as the viewer records it.
+    Retained record;
+    record.generation = 1;
+    record.content_width = 200;
+    const float station = 200.0f / 48.0f;
+    for (int column = 0; column < 48; ++column) {
+        const float left = column * station, right = left + station;
+        const float xs[6] = {left, right, right, left, right, left}, ys[6] = {0, 0, 100, 0, 100, 100};
+        for (int corner = 0; corner < 6; ++corner) {
+            RectVertex vertex;
+            vertex.pos[0] = xs[corner], vertex.pos[1] = ys[corner];
+            vertex.local[0] = xs[corner], vertex.local[1] = ys[corner];
+            vertex.size[0] = 200, vertex.size[1] = 100;
+            vertex.colour[0] = vertex.colour[3] = 1.0f;
+            record.over_rects.push_back(vertex);
+        }
+    }
+    FakeAtlas atlas;
+    const ImageMap images;
+    std::vector<ImageMiss> misses;
+    PanelDirect layer;
+    layer.set_uniform(uniform.id());
+    layer.prepare(record, atlas, {}, true, images, misses);
+
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    (*stage)->draw_quad((*stage)->ground_pipeline(), uniform.id(), 0);  // green body
+    glDisable(GL_DEPTH_TEST);
+    (*pass)->draw_main(layer, {}, {});
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    const auto pixels = screen_->read_pixels();
+    int green = 0, red = 0;
+    for (int x = 0; x < kSceneWidth; ++x) {
+        const auto got = pixel_at(pixels, x, 100);
+        // An edge pixel may keep a sample of the body (shaded at its centre, just outside the
+        // content); a misplaced chord would show whole pixels of it.
+        if (got[1] > 128) ++green;
+        if (got[0] > 200) ++red;
+    }
+    EXPECT_EQ(green, 0) << "the body shows beside the records";
+    EXPECT_NEAR(red, 2 * 84, 3) << "the curved width: 2 r sin(w / 2r)";
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx
