@@ -70,7 +70,7 @@ TEST(SectionPath, NormalisesSegmentsAndRebases) {
         {"/ a /  / b/", "a/b"},
         {" / ", ""},
         {"a\x01 b\x7f/\xc2\x85" "c", "a b/c"},  // controls go; U+0085 is white space and is trimmed
-        {"x\x01 /y", "x /y"},                 // removed after trimming: the shielded space stays
+        {"x \x01/y", "x /y"},                // removed after trimming: the shielded space stays
     };
     for (auto [text, normal] : kPaths) EXPECT_EQ(normalize_section_path(text), normal) << text;
 
