@@ -21,14 +21,6 @@ ReadMarker marker_of(const HubState& state, std::uint64_t channel) {
 
 bool after(const TranscriptEntry& entry, const ReadMarker& marker) { return ReadMarker{entry.time, entry.id} > marker; }
 
-std::unordered_set<std::uint64_t> answered(const Transcript& transcript) {
-    std::unordered_set<std::uint64_t> ids;
-    for (const auto& [id, entry] : transcript) {
-        if (entry.reply_to) ids.insert(*entry.reply_to);
-    }
-    return ids;
-}
-
 bool earlier(const TranscriptEntry& a, const TranscriptEntry* b) {
     return b == nullptr || a.time < b->time || (a.time == b->time && a.id < b->id);
 }
@@ -52,32 +44,46 @@ bool ends_name(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+TranscriptIndex TranscriptIndex::of(const Transcript& transcript) {
+    TranscriptIndex index;
+    for (const auto& [id, entry] : transcript) {
+        if (entry.reply_to) index.answered.insert(*entry.reply_to);
+        index.by_channel[entry.channel].push_back(&entry);
+    }
+    return index;
+}
+
+const std::vector<const TranscriptEntry*>& TranscriptIndex::entries(std::uint64_t channel) const {
+    static const std::vector<const TranscriptEntry*> kNone;
+    const auto it = by_channel.find(channel);
+    return it != by_channel.end() ? it->second : kNone;
+}
+
+std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds) {
     if (state.layout.muted_channels.contains(channel)) return 0;
     const ReadMarker marker = marker_of(state, channel);
     std::uint64_t count = 0;
-    for (const auto& [id, entry] : transcript) {
-        if (entry.channel != channel || !after(entry, marker)) continue;
-        const KindRule* rule = find_rule(kinds, entry.kind);
+    for (const TranscriptEntry* entry : index.entries(channel)) {
+        if (!after(*entry, marker)) continue;
+        const KindRule* rule = find_rule(kinds, entry->kind);
         count += rule == nullptr || rule->counts_unread ? 1 : 0;
     }
     return count;
 }
 
-std::optional<Attention> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+std::optional<Attention> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                                         const KindTable& kinds) {
-    const std::unordered_set<std::uint64_t> resolved = answered(transcript);
     const ReadMarker marker = marker_of(state, channel);
     const TranscriptEntry* first = nullptr;
     const KindRule* first_rule = nullptr;
-    for (const auto& [id, entry] : transcript) {
-        if (entry.channel != channel || resolved.contains(id)) continue;
-        const KindRule* rule = find_rule(kinds, entry.kind);
+    for (const TranscriptEntry* entry : index.entries(channel)) {
+        if (index.answered.contains(entry->id)) continue;
+        const KindRule* rule = find_rule(kinds, entry->kind);
         if (rule == nullptr || rule->attention == AttentionMode::kNone) continue;
-        if (rule->attention == AttentionMode::kWhenUnread && !after(entry, marker)) continue;
-        if (earlier(entry, first)) {
-            first = &entry;
+        if (rule->attention == AttentionMode::kWhenUnread && !after(*entry, marker)) continue;
+        if (earlier(*entry, first)) {
+            first = entry;
             first_rule = rule;
         }
     }
@@ -85,20 +91,35 @@ std::optional<Attention> kind_attention(const Transcript& transcript, std::uint6
     return Attention{first_rule->label, channel, first->time};
 }
 
-std::optional<Attention> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+std::optional<Attention> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
                                            const KindTable& kinds, const HubMember& me,
                                            const std::vector<HubMember>& directory) {
-    const std::unordered_set<std::uint64_t> resolved = answered(transcript);
     const ReadMarker marker = marker_of(state, channel);
     const TranscriptEntry* first = nullptr;
-    for (const auto& [id, entry] : transcript) {
-        if (entry.channel != channel || resolved.contains(id) || !after(entry, marker)) continue;
-        const KindRule* rule = find_rule(kinds, entry.kind);
+    for (const TranscriptEntry* entry : index.entries(channel)) {
+        if (index.answered.contains(entry->id) || !after(*entry, marker)) continue;
+        const KindRule* rule = find_rule(kinds, entry->kind);
         if (rule != nullptr && !rule->shown) continue;
-        if (earlier(entry, first) && mentions_me(entry.text, me, directory)) first = &entry;
+        if (earlier(*entry, first) && mentions_me(entry->text, me, directory)) first = entry;
     }
     if (first == nullptr) return std::nullopt;
     return Attention{"mention", channel, first->time};
+}
+
+std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+                           const KindTable& kinds) {
+    return unread_count(TranscriptIndex::of(transcript), channel, state, kinds);
+}
+
+std::optional<Attention> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+                                        const KindTable& kinds) {
+    return kind_attention(TranscriptIndex::of(transcript), channel, state, kinds);
+}
+
+std::optional<Attention> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+                                           const KindTable& kinds, const HubMember& me,
+                                           const std::vector<HubMember>& directory) {
+    return mention_attention(TranscriptIndex::of(transcript), channel, state, kinds, me, directory);
 }
 
 bool mentions_me(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory) {

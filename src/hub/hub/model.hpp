@@ -179,7 +179,7 @@ struct RailTree {
 };
 RailTree build_rail_tree(std::vector<RailRow> rows, const HubLayout& layout);
 
-// Per-channel counts; each walks the whole transcript.
+// Per-channel counts over the whole transcript.
 std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
                            const KindTable& kinds);
 std::optional<Attention> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
@@ -188,5 +188,23 @@ std::optional<Attention> mention_attention(const Transcript& transcript, std::ui
                                            const KindTable& kinds, const HubMember& me,
                                            const std::vector<HubMember>& directory);
 bool mentions_me(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory);
+// The transcript grouped by channel (each in id order) and the ids some entry answers through
+// its reply link; the build makes it once instead of walking the whole transcript a channel.
+struct TranscriptIndex {
+    std::unordered_set<std::uint64_t> answered;
+    std::unordered_map<std::uint64_t, std::vector<const TranscriptEntry*>> by_channel;
+
+    static TranscriptIndex of(const Transcript& transcript);
+    const std::vector<const TranscriptEntry*>& entries(std::uint64_t channel) const;
+};
+std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index, std::uint64_t channel,
+                                                    const KindTable& kinds);
+std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+                           const KindTable& kinds);
+std::optional<Attention> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+                                        const KindTable& kinds);
+std::optional<Attention> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+                                           const KindTable& kinds, const HubMember& me,
+                                           const std::vector<HubMember>& directory);
 
 }  // namespace velmar::hub

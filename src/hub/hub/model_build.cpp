@@ -34,7 +34,7 @@ std::optional<PrincipalId> peer_of(const HubChannel& channel, const PrincipalId&
     return std::nullopt;
 }
 
-RailRow rail_row(const HubChannel& channel, const HubModelInputs& in) {
+RailRow rail_row(const HubChannel& channel, const HubModelInputs& in, const TranscriptIndex& index) {
     RailRow row;
     row.peer = peer_of(channel, in.me.key);
     if (row.peer) {
@@ -49,10 +49,10 @@ RailRow rail_row(const HubChannel& channel, const HubModelInputs& in) {
     row.path = filed != in.state.layout.channel_sections.end() ? filed->second
                                                                 : std::string(default_section(channel.kind));
     row.channel = channel.id;
-    row.unread = unread_count(in.transcript, channel.id, in.state, in.kinds);
+    row.unread = unread_count(index, channel.id, in.state, in.kinds);
     row.agents = static_cast<std::uint32_t>(std::count_if(channel.members.begin(), channel.members.end(),
                                                           [](const PrincipalId& m) { return m.kind == PrincipalKind::kAgent; }));
-    row.needs_you = kind_attention(in.transcript, channel.id, in.state, in.kinds).has_value();
+    row.needs_you = kind_attention(index, channel.id, in.state, in.kinds).has_value();
     row.muted = in.state.layout.muted_channels.contains(channel.id);
     row.deletable = channel.deletable;
     row.kind = channel.kind;
@@ -114,11 +114,15 @@ const KindRule* find_rule(const KindTable& kinds, std::string_view kind) {
 
 std::vector<const TranscriptEntry*> channel_entries(const Transcript& transcript, std::uint64_t channel,
                                                     const KindTable& kinds) {
+    return channel_entries(TranscriptIndex::of(transcript), channel, kinds);
+}
+
+std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index, std::uint64_t channel,
+                                                    const KindTable& kinds) {
     std::vector<const TranscriptEntry*> entries;
-    for (const auto& [id, entry] : transcript) {
-        if (entry.channel != channel) continue;
-        const KindRule* rule = find_rule(kinds, entry.kind);
-        if (rule == nullptr || rule->shown) entries.push_back(&entry);
+    for (const TranscriptEntry* entry : index.entries(channel)) {
+        const KindRule* rule = find_rule(kinds, entry->kind);
+        if (rule == nullptr || rule->shown) entries.push_back(entry);
     }
     // Ids ascend already, so a stable sort by time gives (time, id).
     std::stable_sort(entries.begin(), entries.end(),
@@ -160,9 +164,10 @@ HubModel HubModel::build(const HubModelInputs& in) {
     }
     model.has_selection = selected != nullptr;
 
+    const TranscriptIndex index = TranscriptIndex::of(in.transcript);
     std::vector<RailRow> rows;
     rows.reserve(visible.size());
-    for (const HubChannel* channel : visible) rows.push_back(rail_row(*channel, in));
+    for (const HubChannel* channel : visible) rows.push_back(rail_row(*channel, in, index));
     std::stable_sort(rows.begin(), rows.end(), [](const RailRow& a, const RailRow& b) {
         return rail_section(a.path) < rail_section(b.path);
     });
@@ -172,7 +177,7 @@ HubModel HubModel::build(const HubModelInputs& in) {
 
     std::vector<Attention> mentions;
     for (const HubChannel* channel : visible) {
-        if (auto found = mention_attention(in.transcript, channel->id, in.state, in.kinds, in.me, in.directory)) {
+        if (auto found = mention_attention(index, channel->id, in.state, in.kinds, in.me, in.directory)) {
             mentions.push_back(*found);
         }
     }
@@ -183,7 +188,7 @@ HubModel HubModel::build(const HubModelInputs& in) {
     }
     std::vector<Attention> attention;
     for (const HubChannel* channel : visible) {
-        if (auto found = kind_attention(in.transcript, channel->id, in.state, in.kinds)) attention.push_back(*found);
+        if (auto found = kind_attention(index, channel->id, in.state, in.kinds)) attention.push_back(*found);
     }
     std::stable_sort(attention.begin(), attention.end(), earlier);
     for (const Attention& mention : mentions) {
@@ -199,7 +204,7 @@ HubModel HubModel::build(const HubModelInputs& in) {
     model.attention = std::move(attention);
 
     if (selected != nullptr) {
-        model.entries = channel_entries(in.transcript, selected->id, in.kinds);
+        model.entries = channel_entries(index, selected->id, in.kinds);
         model.members.reserve(selected->members.size());
         for (const PrincipalId& key : selected->members) model.members.push_back(member_row(key, in.directory));
         const auto activity = std::find_if(in.activity.begin(), in.activity.end(),
