@@ -24,16 +24,25 @@ std::optional<std::size_t> TranscriptView::index_of(std::uint64_t id) const {
 
 void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entries, const ItemRenderers& renderers,
                           const StyleHandle& style, const std::unordered_set<std::uint64_t>& expanded) {
-    std::unordered_set<std::uint64_t> ids;
-    ids.reserve(entries.size());
-    for (const hub::TranscriptEntry* entry : entries) ids.insert(entry->id);
-    for (auto it = synced_.begin(); it != synced_.end();) {
-        if (ids.contains(it->first)) {
-            ++it;
-            continue;
+    // Stamp the ids still present instead of collecting them in a set: a frame of a long
+    // channel then allocates nothing for entries that did not change.
+    ++generation_;
+    std::size_t known_count = 0;
+    for (const hub::TranscriptEntry* entry : entries) {
+        if (auto it = synced_.find(entry->id); it != synced_.end()) {
+            it->second.seen = generation_;
+            ++known_count;
         }
-        if (auto index = index_of(it->first)) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
-        it = synced_.erase(it);
+    }
+    if (known_count != synced_.size()) {
+        for (auto it = synced_.begin(); it != synced_.end();) {
+            if (it->second.seen == generation_) {
+                ++it;
+                continue;
+            }
+            if (auto index = index_of(it->first)) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
+            it = synced_.erase(it);
+        }
     }
 
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -56,11 +65,14 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
                 item.state = state;
             }
         } else {
-            if (auto stale = index_of(entry.id)) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*stale));
+            // Only a known id can have an item elsewhere; a new one never needs the scan.
+            if (known != synced_.end()) {
+                if (auto stale = index_of(entry.id)) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*stale));
+            }
             const std::size_t at = std::min(index, items_.size());
             items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), make_item(entry, renderers, style, open));
         }
-        synced_[entry.id] = Synced{entry.text.size(), entry.revision};
+        synced_[entry.id] = Synced{entry.text.size(), entry.revision, generation_};
         items_[index].state = open ? 1u : 0u;
     }
 }

@@ -73,9 +73,11 @@ private:
     struct Synced {
         std::size_t length = 0;
         std::uint32_t revision = 0;
+        std::uint64_t seen = 0;  // the sync that last found the id among the entries
     };
     std::vector<Item> items_;
     std::unordered_map<std::uint64_t, Synced> synced_;
+    std::uint64_t generation_ = 0;
     float width_ = -1.0f;
     float content_height_ = 0.0f;
     float scroll_ = 0.0f;
