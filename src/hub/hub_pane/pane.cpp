@@ -1,6 +1,7 @@
 #include "hub/hub_pane/pane.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/unicode.hpp"
 #include "fmt/format.h"
@@ -65,6 +66,7 @@ void HubPane::update(const hub::HubModel& model) {
         model.has_selection ? std::optional<std::uint64_t>(model.selected) : std::nullopt;
     if (selection != selected_) composer_ = model.draft ? std::string(*model.draft) : std::string();
     selected_ = selection;
+    mentions_.update(composer_, members_);
     title_.clear();
     if (!selected_ || !style_) return;
     for (const hub::RailRow& row : rows_) {
@@ -206,6 +208,7 @@ void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
     sink.text(send, send_rect_.x + (send_rect_.width - send.first_line_width()) * 0.5f,
               send_rect_.y + (send_rect_.height - send.line_height()) * 0.5f, send_rect_,
               can_send ? look_.badge_text : look_.muted);
+    paint_mentions(sink);
 }
 
 void HubPane::paint_side(ui_paint::PaintSink& sink) const {
@@ -232,6 +235,17 @@ void HubPane::paint_side(ui_paint::PaintSink& sink) const {
 }
 
 void HubPane::press(Point at) {
+    if (mentions_.open()) {
+        const Rect rect = mention_rect();
+        std::optional<std::size_t> row;
+        if (at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height) {
+            row = static_cast<std::size_t>(std::max(0.0f, std::floor((at.y - rect.y - 4) / metrics_.mention_row)));
+        }
+        if (std::optional<std::string> handle = mentions_.pick(row)) {
+            accept_mention(*handle);
+            return;
+        }
+    }
     if (!contains(rail_, at)) return;
     for (const RailLine& line : rail_lines_) {
         if (!line.row || !contains(line.rect, at)) continue;
@@ -248,7 +262,49 @@ void HubPane::scroll(Point at, float delta) {
 }
 
 void HubPane::draft_changed() {
+    mentions_.update(composer_, members_);
     if (selected_) push_change(hub::change::SetDraft{composer_, *selected_});
+}
+
+void HubPane::accept_mention(const std::string& handle) {
+    // The typed "@" and query give way to the member's handle and a space.
+    const std::size_t at = composer_.rfind('@');
+    composer_.erase(at == std::string::npos ? composer_.size() : at);
+    composer_ += "@" + handle + " ";
+    draft_changed();
+}
+
+void HubPane::arrow(int step) {
+    if (!mentions_.open()) return;
+    const auto count = static_cast<int>(mentions_.rows().size());
+    mentions_.select(static_cast<std::size_t>((static_cast<int>(mentions_.selected()) + step % count + count) % count));
+}
+
+Rect HubPane::mention_rect() const {
+    const float height = static_cast<float>(mentions_.rows().size()) * metrics_.mention_row + 8;
+    return {composer_rect_.x, composer_rect_.y - height - 4, std::min(280.0f, composer_rect_.width), height};
+}
+
+void HubPane::paint_mentions(ui_paint::PaintSink& sink) const {
+    if (!mentions_.open()) return;
+    const Rect rect = mention_rect();
+    sink.fill_rounded_rect_uniform(rect, 8, look_.composer_border);
+    sink.fill_rounded_rect_uniform({rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2}, 7, look_.composer);
+    const float row_height = metrics_.mention_row, line = metrics_.small_font + 6;
+    for (std::size_t index = 0; index < mentions_.rows().size(); ++index) {
+        const hub::MemberRow& member = mentions_.rows()[index];
+        const Rect row{rect.x + 3, rect.y + 4 + static_cast<float>(index) * row_height, rect.width - 6, row_height};
+        if (index == mentions_.selected()) {
+            Rgba wash = look_.accent;
+            wash.a = 0.18f;
+            sink.fill_rounded_rect_uniform(row, 5, wash);
+        }
+        const auto& handle = label("@" + member.handle, metrics_.small_font, line, 600);
+        const float y = row.y + (row_height - line) * 0.5f;
+        sink.text(handle, row.x + 8, y, row, look_.text);
+        const auto& name = label(member.name, metrics_.small_font, line);
+        sink.text(name, row.x + 8 + handle.first_line_width() + 10, y, row, look_.muted);
+    }
 }
 
 void HubPane::type_text(std::string_view text) {
@@ -265,6 +321,10 @@ void HubPane::backspace() {
 }
 
 void HubPane::enter() {
+    if (mentions_.open()) {
+        accept_mention(mentions_.rows()[mentions_.selected()].handle);
+        return;
+    }
     if (!selected_ || unicode::trim(composer_).empty()) return;
     // The draft goes first, so that the host never keeps a draft of a message already sent.
     push_change(hub::change::SetDraft{"", *selected_});

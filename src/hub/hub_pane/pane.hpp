@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hub/hub/mention.hpp"
 #include "hub/hub/metrics.hpp"
 #include "hub/hub/model.hpp"
 #include "hub/hub/pane_output.hpp"
@@ -52,10 +53,13 @@ public:
     // A press on a channel row selects it.
     void press(Point at);
     void scroll(Point at, float delta);
-    // The composer's keys: typed text, backspace, and Enter, which sends a non-blank text.
+    // The composer's keys: typed text, backspace, the arrows over an open mention list, and Enter,
+    // which takes the highlighted mention when the list is open and sends a non-blank text otherwise.
     void type_text(std::string_view text);
     void backspace();
+    void arrow(int step);
     void enter();
+    const hub::MentionList& mentions() const noexcept { return mentions_; }
 
     std::vector<hub::HubPaneOutput> take_outputs() { return std::exchange(outputs_, {}); }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
@@ -72,6 +76,9 @@ private:
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
     void push_change(hub::HubChange change);
     void draft_changed();
+    void accept_mention(const std::string& handle);
+    void paint_mentions(ui_paint::PaintSink& sink) const;
+    Rect mention_rect() const;
     void paint_rail(ui_paint::PaintSink& sink) const;
     void paint_middle(ui_paint::PaintSink& sink) const;
     void paint_side(ui_paint::PaintSink& sink) const;
@@ -88,6 +95,7 @@ private:
     std::string title_;
     std::unordered_map<std::uint64_t, TranscriptView> views_;  // one a channel once shown
     std::string composer_;
+    hub::MentionList mentions_;
     std::vector<hub::HubPaneOutput> outputs_;
 
     Rect rect_{}, rail_{}, middle_{}, side_{}, transcript_rect_{}, composer_rect_{}, send_rect_{};

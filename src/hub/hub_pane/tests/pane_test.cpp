@@ -69,16 +69,16 @@ TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     EXPECT_EQ(picked->channel, 2u);  // "Channels" sorts first: general
 
     refresh(2);
-    pane.type_text("hi @bo");
+    pane.type_text("hi bo");
     pane.backspace();
     apply_changes();
-    EXPECT_EQ(hub.state.drafts.at(2), "hi @b");
+    EXPECT_EQ(hub.state.drafts.at(2), "hi b");
     pane.enter();
     outputs = apply_changes();
     ASSERT_EQ(outputs.size(), 1u);
     const auto* sent = std::get_if<hub::HubPaneOutput::Send>(&outputs[0].value);
     ASSERT_NE(sent, nullptr);
-    EXPECT_EQ(sent->text, "hi @b");
+    EXPECT_EQ(sent->text, "hi b");
     EXPECT_EQ(sent->channel, 2u);
     EXPECT_FALSE(hub.state.drafts.contains(2));
     EXPECT_TRUE(pane.composer_text().empty());
@@ -125,6 +125,37 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
     refresh(1);
     EXPECT_EQ(view.items()[0].id, 100u);
     EXPECT_EQ(view.items()[0].state, 1u);
+}
+
+TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
+    refresh(1);
+    pane.type_text("ask @");
+    ASSERT_TRUE(pane.mentions().open());
+    EXPECT_EQ(pane.mentions().rows().size(), 3u);  // the channel's members in order
+    pane.type_text("r");
+    ASSERT_EQ(pane.mentions().rows().size(), 1u);
+    EXPECT_EQ(pane.mentions().rows()[0].handle, "Router");
+    pane.layout({0, 0, 900, 520}, fonts());
+    pane.paint(sink);
+    const std::vector<std::string> texts = sink.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "@Router"), texts.end());
+
+    pane.enter();  // takes the mention; sends nothing
+    EXPECT_EQ(pane.composer_text(), "ask @Router ");
+    EXPECT_FALSE(pane.mentions().open());
+    pane.type_text("@b");
+    pane.arrow(1);
+    pane.enter();
+    EXPECT_EQ(pane.composer_text(), "ask @Router @bo ");
+    for (const hub::HubPaneOutput& output : apply_changes()) {
+        EXPECT_FALSE(std::holds_alternative<hub::HubPaneOutput::Send>(output.value));
+    }
+
+    pane.type_text("@");
+    pane.press({880, 10});  // outside the list: closed for this query
+    EXPECT_FALSE(pane.mentions().open());
+    pane.type_text("a");
+    EXPECT_TRUE(pane.mentions().open());
 }
 
 }  // namespace
