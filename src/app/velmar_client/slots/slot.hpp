@@ -88,8 +88,14 @@ private:
     bool writing_ = false;
 };
 
+template <class Record>
+using RecordHandle = std::shared_ptr<SlotCell<Record>>;
 template <class Backend>
-using SlotHandle = std::shared_ptr<SlotCell<SlotRecord<Backend>>>;
+using SlotHandle = RecordHandle<SlotRecord<Backend>>;
+
+// A slot that had to prepare on the frame thread says so once in its record's life, at warn
+// level under its own target; the flag is set even when the logger hides warnings.
+void warn_inline_once(bool& warned, std::string_view target, std::string_view message);
 
 // A record's arm never changes: the live swap builds a new record in place of the mock one.
 template <class Backend>
