@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "base/log.hpp"
 
 namespace velmar::velmar_client {
@@ -38,6 +39,9 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     FoldCandidates candidates{};
     if (app_.persist_host)
         candidates[static_cast<std::size_t>(FoldSource::kPersist)] = app_.persist_host->next_deadline(now, period);
+    // The asset slot has no deadline of its own: it wants the pump while a request is unanswered.
+    if (app_.asset)
+        candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
     return candidates;
 }
 
@@ -61,6 +65,11 @@ void AppFrame::drain() {
     if (!app_.persist_host) return;
     session_.deliver(*this);
     session_.refresh_chip(*this, app_.env_name);
+}
+
+bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
+    if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
+    return false;
 }
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }

@@ -49,7 +49,7 @@ private:
     bool set_clocks(std::span<const ClockRow> rows) override;
     void promote_wire(std::uint64_t) override {}
     void drain() override;
-    bool pump_slot(PumpedSlot, std::uint64_t) override { return false; }
+    bool pump_slot(PumpedSlot slot, std::uint64_t now_ms) override;
     bool has_router() override;
     void grow_hub_lane() override {}
     void share_channel() override {}
