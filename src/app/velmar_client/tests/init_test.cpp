@@ -9,10 +9,13 @@
 #include <fstream>
 #include <thread>
 
+#include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
+#include "base/clock.hpp"
 #include "tests/support/fixtures.hpp"
+#include "tests/support/log_capture.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/loopback_backend.hpp"
@@ -315,4 +318,33 @@ TEST_F(InitLive, RefusalsNeverFallBackToTheMock) {
         EXPECT_EQ(seed.error().text, "[app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 runs the mock");
         EXPECT_FALSE(app.live_services);
     }
+}
+
+TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
+    LogCapture log;
+    App app{velmar::platform::Waker{}, small_pool("test-pipeline"), small_pool("test-ctl")};
+    std::vector<std::string> lines;
+    ASSERT_TRUE(init_app(app, hooks_for(variables(), lines)).has_value());
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!app.live_services->session->is_authenticated() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(app.live_services->session->is_authenticated());
+    app.persist_host = std::make_unique<FakePersistHost>();
+    velmar::ManualClock clock;
+    AppFrame frame(app, clock, 7, [] {});
+
+    socket->send_text(1, R"({"serverOriginatingMessageTypeId":"EventNotificationDTO","channelId":"nobody/x"})");
+    socket->send_text(1, R"({"serverOriginatingMessageTypeId":"ListDashboardViewsRequest","correlationId":"c1"})");
+    const auto answered = [&] {
+        for (const std::string& text : socket->received_texts())
+            if (text.find("ListDashboardViewsReply") != std::string::npos && text.find("\"c1\"") != std::string::npos)
+                return true;
+        return false;
+    };
+    while (!(answered() && log.contains("undeclared")) && std::chrono::steady_clock::now() < until) {
+        frame.pump();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(answered());
+    EXPECT_TRUE(log.contains("[router] 1 event(s) on undeclared channel(s)"));
 }
