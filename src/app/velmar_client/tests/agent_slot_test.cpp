@@ -13,19 +13,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Text final : AgentPayload {
-    explicit Text(std::string text) : text(std::move(text)) {}
+struct AgentText final : AgentPayload {
+    explicit AgentText(std::string text) : text(std::move(text)) {}
     std::string text;
 };
 
-class FakeBackend final : public AgentBackend {
+class FakeAgentBackend final : public AgentBackend {
 public:
     bool has_queued() const override { return queued; }
     bool is_ready() const override { return false; }
     bool queued = false;
 };
 
-class FakeSection final : public AgentSection {
+class FakeAgentSection final : public AgentSection {
 public:
     bool pump(AgentBackend&, std::uint64_t) override { return false; }
     std::vector<AgentPreparation> take_preparations() override { return std::exchange(queued, {}); }
@@ -33,7 +33,7 @@ public:
         const char* kind = prepared.kind == AgentPrepKind::kTemplate ? "template " : "memory ";
         if (prepared.error) adopted.push_back(kind + *prepared.error);
         else if (!prepared.payload) adopted.push_back(std::string(kind) + "(empty)");
-        else adopted.push_back(kind + static_cast<Text&>(*prepared.payload).text);
+        else adopted.push_back(kind + static_cast<AgentText&>(*prepared.payload).text);
         return true;
     }
     bool has_waiting_requests() const override { return waiting; }
@@ -44,7 +44,7 @@ public:
     void queue(AgentPrepKind kind, std::string text) {
         queued.push_back(AgentPreparation{kind, [text]() -> std::unique_ptr<AgentPayload> {
                                               if (text.empty()) throw std::runtime_error("bad");
-                                              return std::make_unique<Text>(text);
+                                              return std::make_unique<AgentText>(text);
                                           }});
     }
 
@@ -54,21 +54,21 @@ public:
     bool waiting = false, current = false;
 };
 
-struct Fixture {
-    Fixture() {
-        auto owned = std::make_unique<FakeSection>();
+struct AgentFixture {
+    AgentFixture() {
+        auto owned = std::make_unique<FakeAgentSection>();
         section = owned.get();
-        auto mock = std::make_unique<FakeBackend>();
+        auto mock = std::make_unique<FakeAgentBackend>();
         backend = mock.get();
         slot.emplace(AgentSlot::mock(std::move(owned), std::move(mock)));
     }
-    FakeSection* section = nullptr;
-    FakeBackend* backend = nullptr;
+    FakeAgentSection* section = nullptr;
+    FakeAgentBackend* backend = nullptr;
     std::optional<AgentSlot> slot;
 };
 
 TEST(AgentSlot, TheMockStepFollowsTheRunTabTheCurrentAgentAndTheWindow) {
-    Fixture f;
+    AgentFixture f;
     f.slot->set_run_tab_current(true);
     f.slot->set_shown(true);
     f.section->current = true;
@@ -88,7 +88,7 @@ TEST(AgentSlot, TheMockStepFollowsTheRunTabTheCurrentAgentAndTheWindow) {
 }
 
 TEST(AgentSlot, ListTextAndDeadline) {
-    Fixture f;
+    AgentFixture f;
     f.section->list = {{"a1", "first"}, {"a2", "other"}, {"a1", "second"}};
     EXPECT_EQ(f.slot->list_text("a1"), "first");
     EXPECT_EQ(f.slot->list_text("A1"), std::nullopt);
@@ -100,7 +100,7 @@ TEST(AgentSlot, ListTextAndDeadline) {
 
 TEST(AgentSlot, InlinePreparationWarnsOnceAndFailuresKeepTheirKind) {
     test_support::LogCapture log;
-    Fixture f;
+    AgentFixture f;
     f.slot->pump(1);
     EXPECT_FALSE(log.contains("no worker pool"));
     f.section->queue(AgentPrepKind::kTemplate, "");
@@ -117,7 +117,7 @@ TEST(AgentSlot, InlinePreparationWarnsOnceAndFailuresKeepTheirKind) {
 }
 
 TEST(AgentSlot, APoolKeepsOnlyTheLatestResultOfEachKind) {
-    Fixture f;
+    AgentFixture f;
     auto pool = ui_shell::WorkerPool::start(1, "agent-test", [] {});
     f.slot->set_worker(pool);
     // The one worker waits at a gate, so nothing finishes before the pump has submitted all.
@@ -131,7 +131,8 @@ TEST(AgentSlot, APoolKeepsOnlyTheLatestResultOfEachKind) {
     f.section->queue(AgentPrepKind::kTemplate, "t1");
     f.slot->pump(1);
     EXPECT_TRUE(f.section->adopted.empty());
-    pool->submit(ui_shell::PoolJob{std::nullopt, "sentinel", [&drained](const ui_shell::WakeHook&) { drained.set_value(); }, {}});
+    pool->submit(
+        ui_shell::PoolJob{std::nullopt, "sentinel", [&drained](const ui_shell::WakeHook&) { drained.set_value(); }, {}});
     gate.set_value();
     ASSERT_EQ(drained.get_future().wait_for(10s), std::future_status::ready);
     f.slot->pump(2);

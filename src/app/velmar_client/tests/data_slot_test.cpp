@@ -18,13 +18,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Page final : DataPayload {
-    explicit Page(int rows) : rows(rows) {}
+struct DataPage final : DataPayload {
+    explicit DataPage(int rows) : rows(rows) {}
     int rows;
 };
 
 // The workspace's bookkeeping, with preparations the test queues.
-class FakeWorkspace final : public DataWorkspace {
+class FakeDataWorkspace final : public DataWorkspace {
 public:
     bool has_waiting_requests() const override { return waiting; }
     bool has_pending_preparations() const override { return !queued.empty(); }
@@ -38,7 +38,7 @@ public:
     bool adopt(DataPrepared prepared) override {
         std::lock_guard guard(lock);
         if (prepared.error) adopted.push_back(prepared.tab + ": " + *prepared.error);
-        else adopted.push_back(prepared.tab + ": " + std::to_string(static_cast<Page&>(*prepared.payload).rows));
+        else adopted.push_back(prepared.tab + ": " + std::to_string(static_cast<DataPage&>(*prepared.payload).rows));
         return true;
     }
     DataPayloadList take_retired() override { return {}; }
@@ -50,7 +50,7 @@ public:
     void queue(std::string tab, int rows) {
         queued.push_back(DataPreparation{std::move(tab), PrepKind::kRows, [rows]() -> std::unique_ptr<DataPayload> {
                                              if (rows < 0) throw std::runtime_error("bad page");
-                                             return std::make_unique<Page>(rows);
+                                             return std::make_unique<DataPage>(rows);
                                          }});
     }
 
@@ -63,7 +63,7 @@ public:
     std::uint64_t view = 0, notice = 0;
 };
 
-class FakeSeam final : public LiveDataArm {
+class FakeSeamArm final : public LiveDataArm {
 public:
     data_seam::JobId catalog() override { return 0; }
     data_seam::JobId describe(const std::string&) override { return 0; }
@@ -84,14 +84,14 @@ public:
     bool ready = false;
 };
 
-struct Said {
+struct DataSaid {
     std::vector<std::string> lines;
     SayFn fn() {
         return [this](std::string_view line) { lines.emplace_back(line); };
     }
 };
 
-std::string refused(std::string_view schema, std::string_view reason) {
+std::string refused_text(std::string_view schema, std::string_view reason) {
     std::vector<std::string> list;
     post_subscribe_refused(list, SubscribeRefused{std::string(schema), std::string(reason)});
     return list.front();
@@ -106,13 +106,14 @@ TEST(DataSlotNotices, ARefusedSubscribeReplacesOnlyItsOwnSchemasNotice) {
         std::vector<std::string> after;
     };
     const std::vector<Case> cases = {
-        {"first refusal appends", {"Query 1 ran"}, {"sales", "A"}, true, {"Query 1 ran", refused("sales", "A")}},
-        {"a new reason replaces", {refused("sales", "A")}, {"sales", "B"}, true, {refused("sales", "B")}},
-        {"the same refusal is no change", {refused("sales", "B")}, {"sales", "B"}, false, {refused("sales", "B")}},
+        {"first refusal appends", {"Query 1 ran"}, {"sales", "A"}, true, {"Query 1 ran", refused_text("sales", "A")}},
+        {"a new reason replaces", {refused_text("sales", "A")}, {"sales", "B"}, true, {refused_text("sales", "B")}},
+        {"the same refusal is no change", {refused_text("sales", "B")}, {"sales", "B"}, false, {refused_text("sales", "B")}},
         // "Live changes on ab" begins "Live changes on abc ...": the neighbour keeps its notice.
-        {"a prefix schema appends", {refused("abc", "A")}, {"ab", "A"}, true, {refused("abc", "A"), refused("ab", "A")}},
-        {"only the newest is looked at", {refused("sales", "A"), "Drop schema x: gone"}, {"sales", "A"}, true,
-         {refused("sales", "A"), "Drop schema x: gone", refused("sales", "A")}},
+        {"a prefix schema appends", {refused_text("abc", "A")}, {"ab", "A"}, true,
+         {refused_text("abc", "A"), refused_text("ab", "A")}},
+        {"only the newest is looked at", {refused_text("sales", "A"), "Drop schema x: gone"}, {"sales", "A"}, true,
+         {refused_text("sales", "A"), "Drop schema x: gone", refused_text("sales", "A")}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -120,16 +121,16 @@ TEST(DataSlotNotices, ARefusedSubscribeReplacesOnlyItsOwnSchemasNotice) {
         EXPECT_EQ(post_subscribe_refused(notices, test.refusal), test.changed);
         EXPECT_EQ(notices, test.after);
     }
-    EXPECT_EQ(refused("sales", "no grant"),
+    EXPECT_EQ(refused_text("sales", "no grant"),
               "Live changes on sales are off: the server refused the subscribe -- no grant. If the schema is not shared "
               "with you, Share it (or ask its Owner to) and reconnect");
 }
 
 TEST(DataSlotLive, NoticesBecomeTextsAndTheNewestIsPrintedOncePerGeneration) {
-    Said said;
-    auto seam = std::make_shared<FakeSeam>();
-    auto workspace = std::make_unique<FakeWorkspace>();
-    FakeWorkspace& board = *workspace;
+    DataSaid said;
+    auto seam = std::make_shared<FakeSeamArm>();
+    auto workspace = std::make_unique<FakeDataWorkspace>();
+    FakeDataWorkspace& board = *workspace;
     DataSlot slot = DataSlot::go_live(std::move(workspace), seam, said.fn());
     ASSERT_EQ(said.lines.size(), 1u);
     EXPECT_TRUE(said.lines[0].starts_with("[data] live: the Data section reads seam v2"));
@@ -140,7 +141,7 @@ TEST(DataSlotLive, NoticesBecomeTextsAndTheNewestIsPrintedOncePerGeneration) {
     EXPECT_EQ(board.notice_list.front(), "Drop schema sales: dropped; the audit trail and the last describe were "
                                          "exported to /tmp/sales.zip -- file:///tmp/sales.zip (12 audit rows)");
     ASSERT_EQ(said.lines.size(), 2u);
-    EXPECT_EQ(said.lines[1], "[data] " + refused("sales", "A"));
+    EXPECT_EQ(said.lines[1], "[data] " + refused_text("sales", "A"));
 
     seam->notices = {SubscribeRefused{"sales", "A"}};  // the same refusal again: nothing moves
     EXPECT_FALSE(slot.pump(2));
@@ -160,9 +161,9 @@ TEST(DataSlotLive, NoticesBecomeTextsAndTheNewestIsPrintedOncePerGeneration) {
 
 TEST(DataSlotMock, AFailedDropBecomesANoticeAndIsAnswered) {
     ManualClock clock;
-    Said said;
-    auto workspace = std::make_unique<FakeWorkspace>();
-    FakeWorkspace& board = *workspace;
+    DataSaid said;
+    auto workspace = std::make_unique<FakeDataWorkspace>();
+    FakeDataWorkspace& board = *workspace;
     DataSlot slot = DataSlot::mock(std::move(workspace), clock, said.fn());
     const auto error = slot.drop_schema("no_such_schema");
     ASSERT_TRUE(error);
@@ -175,8 +176,8 @@ TEST(DataSlotMock, AFailedDropBecomesANoticeAndIsAnswered) {
 
 TEST(DataSlotMock, DeadlineAndTickFollowWaitingWork) {
     ManualClock clock;
-    auto workspace = std::make_unique<FakeWorkspace>();
-    FakeWorkspace& board = *workspace;
+    auto workspace = std::make_unique<FakeDataWorkspace>();
+    FakeDataWorkspace& board = *workspace;
     DataSlot slot = DataSlot::mock(std::move(workspace), clock);
     const auto now = std::chrono::steady_clock::time_point{} + 3s;
     EXPECT_FALSE(slot.next_deadline(now, 0ns));
@@ -190,8 +191,8 @@ TEST(DataSlotMock, DeadlineAndTickFollowWaitingWork) {
 TEST(DataSlotPreparation, InlineWithoutAPoolWarnsOnceAndOnlyAfterPreparing) {
     test_support::LogCapture log;
     ManualClock clock;
-    auto workspace = std::make_unique<FakeWorkspace>();
-    FakeWorkspace& board = *workspace;
+    auto workspace = std::make_unique<FakeDataWorkspace>();
+    FakeDataWorkspace& board = *workspace;
     DataSlot slot = DataSlot::mock(std::move(workspace), clock);
     slot.pump(1);
     EXPECT_FALSE(log.contains("no worker pool"));  // nothing to prepare, nothing to confess
@@ -220,8 +221,8 @@ TEST(DataSlotPreparation, APoolPreparesOffThreadAndTheNextPumpAdopts) {
         woke.notify_all();
     });
     ManualClock clock;
-    auto workspace = std::make_unique<FakeWorkspace>();
-    FakeWorkspace& board = *workspace;
+    auto workspace = std::make_unique<FakeDataWorkspace>();
+    FakeDataWorkspace& board = *workspace;
     DataSlot slot = DataSlot::mock(std::move(workspace), clock);
     slot.set_worker(pool);
     board.queue("7", 3);

@@ -10,9 +10,9 @@
 namespace velmar::velmar_client {
 namespace {
 
-class ViewTab final : public tabpane::Component, public DataViewTab {
+class VisitedViewTab final : public tabpane::Component, public DataViewTab {
 public:
-    ViewTab(bool fed, std::optional<std::string> category) : fed_(fed), category_(std::move(category)) {}
+    VisitedViewTab(bool fed, std::optional<std::string> category) : fed_(fed), category_(std::move(category)) {}
     bool fed() const override { return fed_; }
     std::optional<chart::ChartInput> chart_input() const override {
         if (!category_) return std::nullopt;
@@ -29,36 +29,36 @@ private:
     std::optional<std::string> category_;
 };
 
-class HubTab final : public tabpane::Component {};
+class VisitedHubTab final : public tabpane::Component {};
 
 // A frame around a data-view tab that hands out the tab it wraps.
-class Framed final : public tabpane::Component {
+class FramedViewTab final : public tabpane::Component {
 public:
-    explicit Framed(ViewTab& inner) : inner_(inner) {}
+    explicit FramedViewTab(VisitedViewTab& inner) : inner_(inner) {}
     Component* as_any() override { return &inner_; }
 
 private:
-    ViewTab& inner_;
+    VisitedViewTab& inner_;
 };
 
-struct Dashboard {
-    ViewTab sales{false, "Q1"}, live{true, std::nullopt}, twin{false, "Q2"};
-    HubTab hub;
-    Framed framed{twin};
+struct VisitedDashboard {
+    VisitedViewTab sales{false, "Q1"}, live{true, std::nullopt}, twin{false, "Q2"};
+    VisitedHubTab hub;
+    FramedViewTab framed{twin};
     // (key, tab) in strip order; "sales" appears twice.
     std::vector<std::pair<std::string, tabpane::Component*>> tabs{
         {"hub", &hub}, {"sales", &sales}, {"live", &live}, {"sales", &framed}};
 };
 
 TEST(DataViewVisitors, TheListingHoldsOnlyDataViewTabs) {
-    Dashboard board;
+    VisitedDashboard board;
     std::vector<TabListing> listed;
     for (auto& [key, tab] : board.tabs) collect_dataview_tabs(listed, key, *tab);
     EXPECT_EQ(listed, (std::vector<TabListing>{{"sales", false}, {"live", true}, {"sales", false}}));
 }
 
 TEST(DataViewVisitors, TheFirstTabOfTheWantedKeyIsActedOnOnce) {
-    Dashboard board;
+    VisitedDashboard board;
     dataview::DataViewSpec spec;
     spec.name = "Revenue";
     bool found = false;
@@ -78,7 +78,7 @@ TEST(DataViewVisitors, TheFirstTabOfTheWantedKeyIsActedOnOnce) {
 }
 
 TEST(DataViewVisitors, ChartInputAndFedFlagFollowTheTab) {
-    Dashboard board;
+    VisitedDashboard board;
     std::optional<chart::ChartInput> chart;
     take_chart_input(chart, board.sales);
     ASSERT_TRUE(chart);

@@ -7,7 +7,7 @@
 namespace velmar::velmar_client {
 namespace {
 
-principals::AvatarKey key_of(std::string_view email) {
+principals::AvatarKey demo_key(std::string_view email) {
     return principals::AvatarKey::of(principals::PrincipalId::user(std::string(email)));
 }
 
@@ -30,22 +30,22 @@ TEST(DemoUsers, PhotosAreSquaredAndEveryoneElseGetsATile) {
     const std::pair<std::string_view, std::uint32_t> kPictures[] = {
         {"chiara.rossi@velmar.example", 4}, {"idris.mensah@velmar.example", 3}, {"morgan.hale@velmar.example", 240}};
     for (auto [email, side] : kPictures) {
-        const auto found = demo.avatars.find(key_of(email).value);
+        const auto found = demo.avatars.find(demo_key(email).value);
         ASSERT_NE(found, demo.avatars.end()) << email;
         EXPECT_EQ(found->second.side, side) << email;
     }
     // The fixed person without the flag, a hub person without a photo and the mock's people have none.
     for (std::string_view email : {"desk.bot@velmar.example", "lena.brandt@velmar.example", "avery.chen@velmar.example"})
-        EXPECT_FALSE(demo.avatars.contains(key_of(email).value)) << email;
+        EXPECT_FALSE(demo.avatars.contains(demo_key(email).value)) << email;
     EXPECT_EQ(demo.avatars.size(), 3u);
 
     // Drawn at the asked size: the photo resampled, the others a plain opaque tile.
     AvatarCache cache;
     const auto fetch = [&](principals::AvatarKey key, std::uint32_t px) { return demo.avatar(key, px); };
-    EXPECT_TRUE(cache.request_missing(fetch, {{key_of("chiara.rossi@velmar.example"), 32},
-                                              {key_of("avery.chen@velmar.example"), 32}}));
-    const principals::AvatarImage* photo = cache.find(key_of("chiara.rossi@velmar.example"), 32);
-    const principals::AvatarImage* tile = cache.find(key_of("avery.chen@velmar.example"), 32);
+    EXPECT_TRUE(cache.request_missing(fetch, {{demo_key("chiara.rossi@velmar.example"), 32},
+                                              {demo_key("avery.chen@velmar.example"), 32}}));
+    const principals::AvatarImage* photo = cache.find(demo_key("chiara.rossi@velmar.example"), 32);
+    const principals::AvatarImage* tile = cache.find(demo_key("avery.chen@velmar.example"), 32);
     ASSERT_TRUE(photo && tile);
     EXPECT_EQ(photo->side, 32u);
     // The photo's top-left pixel is (0, 0, 200); its bottom-right one is not.

@@ -9,29 +9,29 @@
 namespace velmar::velmar_client {
 namespace {
 
-void write(const std::filesystem::path& file, std::string_view text) {
+void write_capture_file(const std::filesystem::path& file, std::string_view text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
 }
 
 // A captured directory: the demo store cut to three dashboards, three data specs of which one
 // has no document and one is no spec, and two discovery keys of which one names no kind.
-struct Capture {
-    Capture() {
+struct ReplayCapture {
+    ReplayCapture() {
         dashboard_persist::MockStore seeded = dashboard_persist::seed_corpus();
         seeded.store().docs.resize(3);
         EXPECT_TRUE(seeded.store().save(dir.path() / "mock-store.json"));
         std::string spec;
         dataview::DataViewSpec{}.to_json_text(spec);
-        write(dir.path() / "data" / "a.spec.json", spec);
-        write(dir.path() / "data" / "a.json", "{}");
-        write(dir.path() / "data" / "b.spec.json", spec + " ");
-        write(dir.path() / "data" / "c.spec.json", "[1,");
-        write(dir.path() / "data" / "c.json", "{}");
-        write(dir.path() / "discovery" / "fields-1.key.json", "K");
-        write(dir.path() / "discovery" / "fields-1.json", "{}");
-        write(dir.path() / "discovery" / "nodash.key.json", "K");
-        write(dir.path() / "discovery" / "nodash.json", "{}");
+        write_capture_file(dir.path() / "data" / "a.spec.json", spec);
+        write_capture_file(dir.path() / "data" / "a.json", "{}");
+        write_capture_file(dir.path() / "data" / "b.spec.json", spec + " ");
+        write_capture_file(dir.path() / "data" / "c.spec.json", "[1,");
+        write_capture_file(dir.path() / "data" / "c.json", "{}");
+        write_capture_file(dir.path() / "discovery" / "fields-1.key.json", "K");
+        write_capture_file(dir.path() / "discovery" / "fields-1.json", "{}");
+        write_capture_file(dir.path() / "discovery" / "nodash.key.json", "K");
+        write_capture_file(dir.path() / "discovery" / "nodash.json", "{}");
     }
     std::vector<std::string> said;
     SayFn say = [this](std::string_view line) { said.emplace_back(line); };
@@ -39,7 +39,7 @@ struct Capture {
 };
 
 TEST(ReplayDirectory, ReadsTheStoreAndTheCorporaAndFillsUpToTheCount) {
-    Capture capture;
+    ReplayCapture capture;
     auto load = load_replay_dir(capture.dir.path(), 10, capture.say);
     ASSERT_TRUE(load) << load.error().text;
     EXPECT_EQ(load->dashboards, 10u);
@@ -67,8 +67,8 @@ TEST(ReplayDirectory, ThePrincipalFileNamesTheUserOnlyByAString) {
     };
     for (auto [text, user] : kCases) {
         SCOPED_TRACE(text);
-        Capture capture;
-        write(capture.dir.path() / "principal.json", text);
+        ReplayCapture capture;
+        write_capture_file(capture.dir.path() / "principal.json", text);
         auto load = load_replay_dir(capture.dir.path(), 2, capture.say);  // 2 < 3: no copies, no line
         ASSERT_TRUE(load);
         EXPECT_EQ(load->store.principal(), user);
@@ -111,7 +111,7 @@ TEST(HttpReplay, OnlyLoopbackWithAPortIsServed) {
                         "decoding; no decoded cache"}));
 }
 
-class Connecting final : public LiveDashboardService {
+class ConnectingService final : public LiveDashboardService {
 public:
     std::optional<std::pair<std::string, std::string>> me() const override { return std::nullopt; }
 };
@@ -127,13 +127,13 @@ TEST(ServiceSlot, OnlyTheMockArmSwitchesUsers) {
     EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"nobody", "nobody"}));
     EXPECT_TRUE(said.empty());
 
-    Capture capture;
+    ReplayCapture capture;
     auto load = load_replay_dir(capture.dir.path(), std::nullopt, capture.say);
     ASSERT_TRUE(load);
     ServiceSlot replay = ServiceSlot::replay(std::move(*load), say);
     EXPECT_FALSE(replay.switch_user("pm"));
     EXPECT_EQ(replay.user_id(), "desk.head");
-    ServiceSlot live = ServiceSlot::live(std::make_shared<Connecting>(), say);
+    ServiceSlot live = ServiceSlot::live(std::make_shared<ConnectingService>(), say);
     EXPECT_FALSE(live.switch_user("pm"));
     EXPECT_EQ(said, (std::vector<std::string>{
                         "[persist] the user switcher is a mock affordance; a replay has ONE captured principal",

@@ -7,7 +7,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FakeAccessFeed final : public LiveAccessArm {
+class FakeTeamAccessFeed final : public LiveAccessArm {
 public:
     access::RequestId refresh() override { return 0; }
     access::RequestId create_team(std::string_view) override { return 0; }
@@ -31,7 +31,7 @@ public:
 };
 
 TEST(TeamSlot, TheLiveFeedOpensOncePerIdentityVersion) {
-    auto feed = std::make_shared<FakeAccessFeed>();
+    auto feed = std::make_shared<FakeTeamAccessFeed>();
     std::vector<std::string> said;
     TeamSlot slot = TeamSlot::go_live(feed, [&](std::string_view line) { said.emplace_back(line); });
     EXPECT_EQ(said, std::vector<std::string>{std::string(go_live_line(FedSlot::kTeam))});

@@ -11,17 +11,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FakeModel final : public WireModel {
+class FakeWireModel final : public WireModel {
 public:
     bool pump(WireBackend&, std::uint64_t) override { return pumped = true; }
     std::optional<std::string> take_handover_key() override { return std::exchange(handover, std::nullopt); }
     std::span<const WireEntry> entries() const override { return list; }
     const NamePairs& names() const override { return pairs; }
     bool busy() const override { return is_busy; }
-    std::optional<std::string> next_run_label(const WireEntry& entry, std::uint64_t now_ms,
+    std::optional<std::string> next_run_label(const WireEntry& wire_entry, std::uint64_t now_ms,
                                               std::string_view) const override {
-        if (entry.title.empty()) return std::nullopt;
-        return entry.title + " @" + std::to_string(now_ms);
+        if (wire_entry.title.empty()) return std::nullopt;
+        return wire_entry.title + " @" + std::to_string(now_ms);
     }
     void replace_next_runs(std::unordered_map<std::string, std::string> labels) override { runs = std::move(labels); }
 
@@ -32,7 +32,7 @@ public:
     std::unordered_map<std::string, std::string> runs;
 };
 
-class FakeOffline final : public WireBackend {
+class FakeWireOffline final : public WireBackend {
 public:
     bool has_queued() const override { return queued; }
     std::optional<dataview::DataViewSpec> view_for(std::string_view key) const override {
@@ -45,7 +45,7 @@ public:
 };
 
 // Hands out its frames in rounds, as a client whose landed frames queue more.
-class FakeLive final : public LiveWireArm {
+class FakeWireLive final : public LiveWireArm {
 public:
     bool has_queued() const override { return false; }
     std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
@@ -67,32 +67,33 @@ public:
     std::vector<std::string> landed;
 };
 
-WireEntry entry(std::string key, std::string channel, std::string title, std::uint8_t kind = 0) {
+WireEntry wire_entry(std::string key, std::string channel, std::string title, std::uint8_t kind = 0) {
     return WireEntry{std::move(key), false, true, true, kind, std::move(channel), std::move(title)};
 }
 
-struct MockFixture {
-    MockFixture() {
-        auto owned = std::make_unique<FakeModel>();
+struct WireFixture {
+    WireFixture() {
+        auto owned = std::make_unique<FakeWireModel>();
         model = owned.get();
-        auto backend = std::make_unique<FakeOffline>();
+        auto backend = std::make_unique<FakeWireOffline>();
         offline = backend.get();
         slot.emplace(WireSlot::mock(std::move(owned), std::move(backend)));
     }
-    FakeModel* model = nullptr;
-    FakeOffline* offline = nullptr;
+    FakeWireModel* model = nullptr;
+    FakeWireOffline* offline = nullptr;
     std::optional<WireSlot> slot;
 };
 
 TEST(WireSlot, LabelsAndThePublishingFeedsOfAChannel) {
-    MockFixture f;
-    WireEntry removed = entry("gone", "c/rates", "Curve");
+    WireFixture f;
+    WireEntry removed = wire_entry("gone", "c/rates", "Curve");
     removed.removed = true;
-    WireEntry empty = entry("empty", "c/rates", "Empty");
+    WireEntry empty = wire_entry("empty", "c/rates", "Empty");
     empty.has_value = false;
-    f.model->list = {entry("sig-1", "c/fx", ""),       entry("sub-1", "c/rates", "Curve"), entry("sub-2", "c/rates", "Curve"),
-                     entry("sub-3", "c/rates", "Fly"), entry("sub-4", "c/rates", "Report", 2), removed, empty,
-                     entry("sub-5", "c/fx", "Spot")};
+    f.model->list = {wire_entry("sig-1", "c/fx", ""), wire_entry("sub-1", "c/rates", "Curve"),
+                     wire_entry("sub-2", "c/rates", "Curve"),
+                     wire_entry("sub-3", "c/rates", "Fly"), wire_entry("sub-4", "c/rates", "Report", 2), removed, empty,
+                     wire_entry("sub-5", "c/fx", "Spot")};
     f.model->pairs = {{"c/rates", "Rates desk"}};
     EXPECT_EQ(f.slot->entry_labels("sig-1"), (std::pair<std::string, std::string>{"Signal", "c/fx"}));
     EXPECT_EQ(f.slot->entry_labels("sub-1"), (std::pair<std::string, std::string>{"Curve", "Rates desk"}));
@@ -110,10 +111,10 @@ TEST(WireSlot, LabelsAndThePublishingFeedsOfAChannel) {
 }
 
 TEST(WireSlot, AHandedOverKeyLandsAndAShownFeedIsPromoted) {
-    MockFixture f;
-    WireEntry removed = entry("gone", "c/x", "Old");
+    WireFixture f;
+    WireEntry removed = wire_entry("gone", "c/x", "Old");
     removed.removed = true;
-    f.model->list = {entry("sub-1", "c/rates", "Curve"), removed};
+    f.model->list = {wire_entry("sub-1", "c/rates", "Curve"), removed};
     f.model->handover = "sub-1";
     f.slot->land_decoded(1);
     f.model->handover = "gone";  // lands, but a removed feed is not promoted
@@ -133,8 +134,8 @@ TEST(WireSlot, AHandedOverKeyLandsAndAShownFeedIsPromoted) {
 
 TEST(WireSlot, LiveFramesDecodeInlineUntilNoneArePendingAndWarnOnce) {
     test_support::LogCapture log;
-    auto live = std::make_shared<FakeLive>();
-    WireSlot slot = WireSlot::go_live(std::make_unique<FakeModel>(), live, [](std::string_view) {});
+    auto live = std::make_shared<FakeWireLive>();
+    WireSlot slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), live, [](std::string_view) {});
     live->rounds = {{{1, "not a frame"}, {2, "nor this"}}, {{3, "still not"}}};
     slot.land_decoded(1);
     // Texts that are no feed run still decode (as such) and land, every round of them.
@@ -147,14 +148,15 @@ TEST(WireSlot, LiveFramesDecodeInlineUntilNoneArePendingAndWarnOnce) {
 }
 
 TEST(WireSlot, LiveFramesDecodeOnThePoolAndLandAtTheNextStep) {
-    auto live = std::make_shared<FakeLive>();
-    WireSlot slot = WireSlot::go_live(std::make_unique<FakeModel>(), live, [](std::string_view) {});
+    auto live = std::make_shared<FakeWireLive>();
+    WireSlot slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), live, [](std::string_view) {});
     auto pool = ui_shell::WorkerPool::start(1, "wire-test", [] {});
     slot.set_worker(pool);
     live->rounds = {{{1, "a"}, {2, "b"}}};
     slot.land_decoded(1);
     std::promise<void> drained;
-    pool->submit(ui_shell::PoolJob{std::nullopt, "sentinel", [&drained](const ui_shell::WakeHook&) { drained.set_value(); }, {}});
+    pool->submit(
+        ui_shell::PoolJob{std::nullopt, "sentinel", [&drained](const ui_shell::WakeHook&) { drained.set_value(); }, {}});
     ASSERT_EQ(drained.get_future().wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(live->landed.empty());
     slot.land_decoded(2);
