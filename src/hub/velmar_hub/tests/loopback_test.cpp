@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 namespace frames = testing_frames;
 using test_support::WsBackend;
 
-std::string text_of(const json::Value& message, std::string_view key) {
+std::string field_text(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
     if (value == nullptr) return {};
     if (const std::string* text = value->as_string()) return *text;
@@ -63,8 +63,8 @@ void backend_script(WsBackend& backend, int connection, const std::string& text)
     test_support::sign_in_script({.user_email = "ann@example.org", .redirect_empty = false})(backend, connection, text);
     auto message = json::parse(text);
     if (!message) return;
-    const std::string type = text_of(*message, "clientOriginatingMessageTypeId");
-    const std::string correlation = text_of(*message, "correlationId");
+    const std::string type = field_text(*message, "clientOriginatingMessageTypeId");
+    const std::string correlation = field_text(*message, "correlationId");
     std::string reply = R"({"correlationId":)";
     json::write_string(correlation, reply);
     reply += R"(,"responseType":"Accept"})";
@@ -73,9 +73,9 @@ void backend_script(WsBackend& backend, int connection, const std::string& text)
     } else if (type == "SendEventRequestDTO") {
         backend.send_text(connection, server_frame("SendEventResponseDTO", reply));
         const json::Value* event = message->find("event");
-        const std::string channel = text_of(*event->find("routingDetails"), "targetId");
+        const std::string channel = field_text(*event->find("routingDetails"), "targetId");
         backend.send_text(connection, server_frame("EventNotificationDTO",
-                                                   frames::input(channel, "ann@example.org", text_of(*event, "text"),
+                                                   frames::input(channel, "ann@example.org", field_text(*event, "text"),
                                                                  "echo-" + correlation, 2'000'000)));
     }
 }
@@ -108,7 +108,7 @@ protected:
     std::vector<json::Value> received(std::string_view type) const {
         std::vector<json::Value> found;
         for (const std::string& text : backend->received_texts())
-            if (auto message = json::parse(text); message && text_of(*message, "clientOriginatingMessageTypeId") == type)
+            if (auto message = json::parse(text); message && field_text(*message, "clientOriginatingMessageTypeId") == type)
                 found.push_back(std::move(*message));
         return found;
     }
@@ -129,13 +129,13 @@ protected:
 TEST_F(LoopbackTest, SignInSubscribesAndAMessageMakesTheRoundTrip) {
     ASSERT_TRUE(run_until([&] { return received("NewSubscriptionRequestDTO").size() >= 5; }));
     std::vector<std::string> base;
-    for (const json::Value& message : received("NewSubscriptionRequestDTO")) base.push_back(text_of(message, "channelId"));
+    for (const json::Value& message : received("NewSubscriptionRequestDTO")) base.push_back(field_text(message, "channelId"));
     EXPECT_EQ(base, (std::vector<std::string>{"agent", "sessionEvents", "channel", "admin", "schedulerEvents"}));
     EXPECT_EQ(live->connection(), ConnectionState{ConnectionState::SignedIn{"ann@example.org"}});
 
     push("EventNotificationDTO", frames::channel_added("c-ops", "ops"));
     ASSERT_TRUE(run_until([&] { return received("NewSubscriptionRequestDTO").size() == 6; }));
-    EXPECT_EQ(text_of(received("NewSubscriptionRequestDTO").back(), "channelId"), "c-ops");
+    EXPECT_EQ(field_text(received("NewSubscriptionRequestDTO").back(), "channelId"), "c-ops");
     ASSERT_EQ(live->session()->channels().size(), 1u);
 
     live->apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Send{"quarterly numbers", channel_id("c-ops")}}},
@@ -162,15 +162,15 @@ TEST_F(LoopbackTest, QuestionsAreAnsweredAndLapsedOnesCancelled) {
 
     live->apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Answer{"q1", "y", std::nullopt}}}, 1'000'000);
     ASSERT_TRUE(run_until([&] { return received("UserChoiceResponse").size() == 1; }));
-    EXPECT_EQ(text_of(received("UserChoiceResponse")[0], "correlationId"), "q1");
-    EXPECT_EQ(text_of(received("UserChoiceResponse")[0], "choice"), "y");
+    EXPECT_EQ(field_text(received("UserChoiceResponse")[0], "correlationId"), "q1");
+    EXPECT_EQ(field_text(received("UserChoiceResponse")[0], "choice"), "y");
     EXPECT_EQ(live->session()->open_questions().count("s1"), 0u);
 
     // The frame loop wakes at the deadline: the question has lapsed and is cancelled.
     ASSERT_TRUE(run_until([&] { return received("UserChoiceResponse").size() == 2; }, 1'500'000));
     const json::Value cancel = received("UserChoiceResponse")[1];
-    EXPECT_EQ(text_of(cancel, "correlationId"), "q2");
-    EXPECT_EQ(text_of(cancel, "choice"), "null");
+    EXPECT_EQ(field_text(cancel, "correlationId"), "q2");
+    EXPECT_EQ(field_text(cancel, "choice"), "null");
     EXPECT_TRUE(live->session()->open_questions().empty());
     EXPECT_TRUE(log.contains("[velmar-hub] question q2 lapsed; cancelling"));
 }
