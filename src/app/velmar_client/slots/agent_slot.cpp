@@ -1,5 +1,6 @@
 #include "app/velmar_client/slots/agent_slot.hpp"
 
+#include "base/panic.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -95,7 +96,7 @@ bool AgentSlot::prepare(AgentSlotRecord& record) {
             try {
                 prepared = AgentPrepared{item.kind, item.prepare(), std::nullopt};
             } catch (...) {
-                // `prepared` keeps the failure of its kind.
+                report_caught_panic(std::current_exception());  // `prepared` keeps the failure of its kind
             }
             changed |= record.section->adopt(std::move(prepared));
         }

@@ -4,6 +4,7 @@
 
 #include "agentdata/agentdata/mock/mock_seed.hpp"
 #include "agentdata/data_seam/mock_backend.hpp"
+#include "base/panic.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -167,6 +168,7 @@ bool DataSlot::prepare(DataSlotRecord& record) {
             try {
                 prepared.payload = item.prepare();
             } catch (...) {
+                report_caught_panic(std::current_exception());
                 prepared.error = std::string(kPanicText);
             }
             changed |= workspace.adopt(std::move(prepared));

@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/frame/market_clocks.hpp"
+#include "base/panic.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -118,7 +119,7 @@ void WireSlot::decode_inline(WireSlotRecord& record) {
             try {
                 result = decode(std::move(frame.text), decoder);
             } catch (...) {
-                // `result` keeps the panic's text.
+                report_caught_panic(std::current_exception());  // `result` keeps the panic's text
             }
             record.live->land_decoded(std::move(result));
         }
