@@ -43,6 +43,11 @@ namespace velmar::table {
 
 using render_core::RectF;
 
+// How rows may be dragged; the codes are those hosts persist.
+enum class RowDragMode : std::uint8_t { kSiblings = 0, kReparent = 1, kOff = 2 };
+// How opening and closing groups move: no sweeps, sweeps that settle by decay, or timed sweeps.
+enum class ExpandAnimation : std::uint8_t { kOff = 0, kSettle = 1, kTimed = 2 };
+
 struct TableSettings {
     bool horizontal_scroll = false;  // off: columns share the width; on: they keep it and scroll
     bool stretch_columns = false;    // with horizontal_scroll: widen all to fill a wider table
@@ -72,6 +77,14 @@ struct TableSettings {
     bool header_rule = true;         // a rule under the header band
     float scrollbar_thumb_width = 4.0f;
     float selection_inset = 0.0f;  // narrows the selection pill on both sides
+    // Gestures. Without header_gestures header cells only take clicks; with it handles resize
+    // (when resizable_columns) and labels drag to reorder when the flag it holds is set.
+    std::optional<bool> header_gestures;
+    bool resizable_columns = false;
+    RowDragMode row_drag_mode = RowDragMode::kOff;
+    bool drop_onto_groups = false;  // a carried row may be let go onto a group row
+    bool drag_leaves_only = false;  // only leaf rows can be picked up
+    ExpandAnimation expand_animation = ExpandAnimation::kTimed;
 };
 
 // The rows and the columns a table shows; the rows are shared read-only with the host.

@@ -44,6 +44,7 @@ private:
     // table_paint.cpp
     void refit_tree_column();
     void apply_fits();
+    void share_fitted_width(std::string_view key, float width);
     void geometry();
     void resolve_rows();
     void trace_line() const;

@@ -10,6 +10,7 @@
 
 #include "paint/ui_paint/text.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/header/width_rules.hpp"
 #include "ui/table/paint/frame_paint.hpp"
 #include "ui/table/trace.hpp"
 
@@ -118,8 +119,34 @@ void Table::FramePaint::apply_fits() {
         }
         return;
     }
+    const bool any_pivot = std::any_of(leaves.begin(), leaves.end(),
+                                       [&](HeaderNodeId leaf) { return t_.header_.node(leaf).column.is_pivot(); });
+    if (!t_.settings.horizontal_scroll && !any_pivot && result.columns.size() == 1) {
+        share_fitted_width(result.columns.front().first, result.columns.front().second);
+        return;
+    }
     for (const auto& [key, width] : result.columns) {
         if (const auto leaf = leaf_by_key(key)) t_.store_column_width(*leaf, width);
+    }
+}
+
+// Columns that share the table's width keep their total: the fitted column takes its width
+// from its neighbours instead of pushing the last column out of view.
+void Table::FramePaint::share_fitted_width(std::string_view key, float width) {
+    const std::vector<LeafSpan> spans = t_.leaf_spans();
+    std::optional<std::size_t> position;
+    std::vector<float> widths;
+    widths.reserve(spans.size());
+    for (std::size_t at = 0; at < spans.size(); ++at) {
+        widths.push_back(spans[at].width);
+        if (!position && t_.header_.path_key(spans[at].leaf) == key) position = at;
+    }
+    if (!position) return;
+    const std::vector<float> shared = redistribute_widths(widths, *position, width, kMinColumnWidth);
+    for (std::size_t at = 0; at < spans.size(); ++at) {
+        const std::string path = t_.header_.path_key(spans[at].leaf);
+        const auto stored = t_.state_.column_width(path);
+        if (!stored || *stored != shared[at]) t_.state_.set_column_width(path, shared[at]);
     }
 }
 
