@@ -90,7 +90,8 @@ bool Table::reorder_motion(double x, double y) {
     return true;
 }
 
-std::optional<TableEvent> Table::finish_header_drag(bool /*cancel*/) {
+std::optional<TableEvent> Table::finish_header_drag(bool cancel) {
+    if (resize_) return finish_resize(cancel);
     const std::optional<Reorder> drag = std::exchange(reorder_, std::nullopt);
     if (!drag || !drag->moved) return std::nullopt;
     layout();

@@ -1,0 +1,123 @@
+// The pointer-up handler and the group operations it performs: a row's toggle, one level of
+// the tree opened or closed, a header click; drags end here.
+#include <chrono>
+
+#include "ui/table/perf_records.hpp"
+#include "ui/table/table.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::table {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+std::optional<TableEvent> Table::release() {
+    vertical_thumb_.dragging = 0;
+    horizontal_thumb_.dragging = 0;
+    cell_drag_select_ = false;
+    if (drag_row_) {
+        if (row_drag_active_) {
+            // The row was carried: the drop is what the press led to, not the toggle.
+            pending_toggle_.reset();
+            header_click_.armed = false;
+            level_button_.reset();
+            return finish_row_drag(false);
+        }
+        drag_row_.reset();
+    }
+    if (reorder_ || resize_) {
+        const bool moved = resize_ || (reorder_ && reorder_->moved);
+        auto event = finish_header_drag(false);
+        if (moved) header_click_.armed = false;
+        if (event) return event;
+    }
+    if (auto path = std::exchange(pending_toggle_, std::nullopt)) {
+        const bool expanded = apply_toggle(*path);
+        return RowToggled{std::move(*path), expanded};
+    }
+    if (const auto button = std::exchange(level_button_, std::nullopt)) {
+        const bool timing = ui_shell::perf_recording();
+        const auto start = Clock::now();
+        if (button->button == 1) {
+            expand_level();
+        } else {
+            collapse_level();
+        }
+        const auto changed = Clock::now();
+        layout();
+        if (timing) {
+            perf_set_last_toggle({button->button == 1 ? "expand_level" : "collapse_level", changed - start,
+                                  Clock::now() - start});
+        }
+        return std::nullopt;
+    }
+    if (std::exchange(header_click_.armed, false) && header_click_.node < header_.size()) {
+        return HeaderClicked{header_.path_key(header_click_.node)};
+    }
+    return std::nullopt;
+}
+
+bool Table::apply_toggle(std::string_view path) {
+    const bool timing = ui_shell::perf_recording();
+    const auto start = Clock::now();
+    const bool expanded = state_.toggle(path);
+    const auto changed = Clock::now();
+    const TreeArena* tree = rows();
+    if (tree && expanded) {
+        // Rows that appear fade in rather than pop up.
+        if (const auto group = tree->group_by_path(path)) {
+            for (const NodeId child : tree->children(*group)) row_fades_[child] = 0.0f;
+        }
+    }
+    layout();
+    if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
+    return expanded;
+}
+
+void Table::expand_level() {
+    const TreeArena* tree = rows();
+    if (!tree) return;
+    std::optional<std::uint16_t> shallowest;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (!tree->is_group(node) || state_.is_expanded(tree->path_of(node))) continue;
+        if (!shallowest || tree->depth(node) < *shallowest) shallowest = tree->depth(node);
+    }
+    if (!shallowest) return;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (tree->is_group(node) && tree->depth(node) == *shallowest) state_.set_expanded(tree->path_of(node), true);
+    }
+}
+
+void Table::collapse_level() {
+    const TreeArena* tree = rows();
+    if (!tree) return;
+    std::optional<std::uint16_t> deepest;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (!tree->is_group(node) || !state_.is_expanded(tree->path_of(node))) continue;
+        if (!deepest || tree->depth(node) > *deepest) deepest = tree->depth(node);
+    }
+    if (!deepest) return;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (tree->is_group(node) && tree->depth(node) == *deepest) state_.set_expanded(tree->path_of(node), false);
+    }
+}
+
+std::optional<std::uint64_t> Table::reveal_path(std::string_view path) {
+    for (std::size_t cut = path.find(kPathSeparator); cut != std::string_view::npos;
+         cut = path.find(kPathSeparator, cut + 1)) {
+        if (cut > 0) state_.set_expanded(path.substr(0, cut), true);
+    }
+    layout();
+    if (!rows() || !row_index()) return std::nullopt;
+    const auto node = rows()->row_by_path(path);
+    if (!node) return std::nullopt;
+    const auto row = row_index()->row_of(*rows(), *node);
+    if (!row) return std::nullopt;
+    const float top = static_cast<float>(*row) * settings.row_height;
+    vertical.reveal(top, top + settings.row_height);
+    return row;
+}
+
+}  // namespace velmar::table
