@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -159,15 +160,75 @@ void Table::FramePaint::geometry() {
     const RectF& r = t_.rect;
     body_ = {r.x, r.y + header, r.width, std::max(r.height - header, 0.0f)};
     content_width_ = t_.settings.reserve_scrollbar ? t_.available_width() : r.width;
-    order_.clear();
-    for (std::size_t position = pinned_; position < spans_.size(); ++position) order_.push_back(position);
-    for (std::size_t position = 0; position < pinned_ && position < spans_.size(); ++position) order_.push_back(position);
+    column_paint_order();
+    row_drag_state();
+}
+
+// Pinned columns cover scrolled ones and the columns being reordered cover all: they are drawn
+// last, at the pointer's clamped edge rather than in their slot.
+void Table::FramePaint::column_paint_order() {
+    offsets_ = t_.column_offsets_;
+    dragged_leaf_.assign(spans_.size(), false);
+    dragged_node_.assign(t_.header_.size(), false);
+    if (t_.reorder_ && t_.reorder_->moved) {
+        const Reorder& drag = *t_.reorder_;
+        if (const auto siblings = t_.sibling_spans(drag.node, spans_); siblings && siblings->position < siblings->extents.size()) {
+            const float left = t_.clamped_left(*siblings, drag.x, drag.grab);
+            const float shift = left - siblings->extents[siblings->position].first;
+            const std::vector<HeaderNodeId> leaves = t_.header_.leaves_under(drag.node);
+            for (std::size_t position = 0; position < spans_.size(); ++position) {
+                if (std::find(leaves.begin(), leaves.end(), spans_[position].leaf) == leaves.end()) continue;
+                dragged_leaf_[position] = true;
+                offsets_[spans_[position].leaf] = shift;
+            }
+            std::vector<HeaderNodeId> subtree{drag.node};
+            while (!subtree.empty()) {
+                const HeaderNodeId node = subtree.back();
+                subtree.pop_back();
+                dragged_node_[node] = true;
+                for (const HeaderNodeId child : t_.header_.node(node).children) subtree.push_back(child);
+            }
+        }
+    }
+    order_.resize(spans_.size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) -> bool {
+        if (dragged_leaf_[a] != dragged_leaf_[b]) return dragged_leaf_[b];
+        return a >= pinned_ && b < pinned_;
+    });
+}
+
+float Table::FramePaint::column_offset(HeaderNodeId leaf) const {
+    const auto found = offsets_.find(leaf);
+    return found == offsets_.end() ? 0.0f : found->second;
+}
+
+void Table::FramePaint::row_drag_state() {
+    held_.reset();
+    gap_ = t_.drop_gap();
+    if (!gap_ || !t_.rows()) return;
+    const RowDrag& drag = *t_.drag_row_;
+    const float row_height = t_.settings.row_height;
+    Held held;
+    held.node = drag.node;
+    held.depth = t_.rows()->depth(drag.node);
+    if (drag.target == DropKind::kOnto) {
+        held.onto = drag.target_node;
+        held.depth = static_cast<std::uint16_t>(t_.rows()->depth(drag.target_node) + 1);
+    } else if (const auto place = t_.row_drop_target()) {
+        held.depth = place->depth;
+    }
+    const float lowest = std::max(body_.y + body_.height - row_height, body_.y);
+    held.y = snap(std::clamp(static_cast<float>(drag.y) - t_.row_drag_grab_, body_.y, lowest));
+    held_ = held;
 }
 
 void Table::FramePaint::resolve_rows() {
     hovered_.reset();
     const std::uint64_t count = t_.row_index() ? t_.row_index()->visible() : 0;
-    if (t_.pointer && !t_.reorder_ && t_.settings.row_height > 0.0f) {
+    const bool gesture = gap_ || t_.reorder_ || t_.resize_ || t_.vertical_thumb_.is_dragging() ||
+                         t_.horizontal_thumb_.is_dragging();
+    if (t_.pointer && !gesture && t_.settings.row_height > 0.0f) {
         const ui_paint::Point at = *t_.pointer;
         const bool inside_x = at.x >= t_.rect.x && at.x < t_.rect.x + content_width_;
         const bool inside_y = at.y >= body_.y && at.y < body_.y + body_.height;
@@ -217,13 +278,22 @@ void Table::FramePaint::resolve_rows() {
                        std::max(*anchor_column, *focus_column)};
 }
 
+std::string Table::FramePaint::drag_text() const {
+    if (t_.drag_row_) {
+        return fmt::format("row(node={},slot={},active={})", t_.drag_row_->node, t_.drag_row_->slot, t_.row_drag_active_);
+    }
+    if (t_.reorder_) return "column";
+    if (t_.resize_) return "resize";
+    return "none";
+}
+
 void Table::FramePaint::trace_line() const {
     const auto pointer = t_.pointer ? fmt::format("({:.1f},{:.1f})", t_.pointer->x, t_.pointer->y) : std::string("none");
     std::string line = fmt::format(
         "[table-trace] rows={} scroll={:.2f} vp={:.1f} virt={:.1f} offsets={} sweeps={} ghosts={} fades={} drag={} "
         "pending_toggle={} cursor={} body=({:.1f},{:.1f},{:.1f},{:.1f})",
         t_.row_index() ? t_.row_index()->visible() : 0, t_.vertical.offset, t_.vertical.view, t_.vertical.content,
-        t_.row_offsets_.size(), 0, 0, t_.row_fades_.size(), t_.reorder_ ? "column" : "none", "none", pointer, body_.x,
+        t_.row_offsets_.size(), 0, 0, t_.row_fades_.size(), drag_text(), t_.pending_toggle_.value_or("none"), pointer, body_.x,
         body_.y, body_.width, body_.height);
     if (line == t_.paint_.trace) return;
     std::fprintf(stderr, "%s\n", line.c_str());
