@@ -25,6 +25,7 @@
 
 #include "paint/render_core/geometry.hpp"
 #include "paint/ui_paint/colour.hpp"
+#include "ui/table/drag/sweeps.hpp"
 #include "ui/table/header/fit_request.hpp"
 #include "ui/table/header/header_tree.hpp"
 #include "ui/table/header/table_columns.hpp"
@@ -288,6 +289,11 @@ public:
     const std::unordered_map<NodeId, float>& fades() const { return row_fades_; }
     // A visible row's slot while a row is carried: one lower at and after the gap.
     std::optional<std::uint64_t> drop_gap() const;
+    // The bands opening and closing under toggled groups, and the rows a collapse is hiding.
+    const std::vector<Sweep>& sweeps() const { return sweeps_; }
+    const std::vector<Ghost>& ghosts() const { return ghosts_; }
+    // Where each sweep stands in the current rows; sweeps whose parent is hidden have none.
+    std::vector<SweepGeometry> sweep_geometries() const;
 
 private:
     class HeaderBand;
@@ -349,7 +355,10 @@ private:
     void row_drag_motion();
     void shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap);
     std::optional<DropPlace> row_drop_target() const;
-    void visible_rows_list(std::vector<RowAt>& out) const;
+    std::uint64_t visible_descendants(NodeId node) const;
+    void start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
+                     bool no_other_sweeps);
+    void advance_sweeps(float dt);
     FitEntry header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,
                               const std::optional<std::pair<RectF, RectF>>& buttons) const;
 
@@ -371,6 +380,8 @@ private:
     bool sort_descending_ = false;
     std::uint64_t fit_applied_ = 0;
     std::optional<std::pair<std::optional<std::uint64_t>, const TreeArena*>> fit_tree_seen_;
+    std::vector<Sweep> sweeps_;
+    std::vector<Ghost> ghosts_;
     HeaderClick header_click_;
     std::optional<LevelPress> level_button_;
     std::optional<std::string> pending_toggle_;

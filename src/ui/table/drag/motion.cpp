@@ -44,6 +44,7 @@ bool Table::animate(float dt) {
     layout();
     settle_all(row_offsets_, dt);
     settle_all(column_offsets_, dt);
+    advance_sweeps(dt);
     if (followed_row_ && !row_offsets_.contains(*followed_row_)) followed_row_.reset();
 
     bool moving = false;
@@ -77,7 +78,8 @@ bool Table::animate(float dt) {
             }
         }
     }
-    return moving || !row_offsets_.empty() || !column_offsets_.empty() || !row_fades_.empty();
+    return moving || !row_offsets_.empty() || !column_offsets_.empty() || !row_fades_.empty() || !sweeps_.empty() ||
+           !ghosts_.empty();
 }
 
 }  // namespace velmar::table

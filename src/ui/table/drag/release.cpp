@@ -62,16 +62,41 @@ std::optional<TableEvent> Table::release() {
 bool Table::apply_toggle(std::string_view path) {
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
-    const bool expanded = state_.toggle(path);
-    const auto changed = Clock::now();
+    layout();
     const TreeArena* tree = rows();
-    if (tree && expanded) {
-        // Rows that appear fade in rather than pop up.
-        if (const auto group = tree->group_by_path(path)) {
-            for (const NodeId child : tree->children(*group)) row_fades_[child] = 0.0f;
+    const RowIndex* index = row_index();
+    const std::optional<NodeId> group = tree ? tree->group_by_path(path) : std::nullopt;
+    const bool animated = settings.expand_animation != ExpandAnimation::kOff && group && index &&
+                          index->row_of(*tree, *group) && settings.row_height > 0.0f;
+    const std::uint64_t rows_before = group ? visible_descendants(*group) : 0;
+    // The rows in view that a collapse hides, where they are drawn now: they leave as ghosts.
+    std::vector<Ghost> leaving;
+    if (animated && state_.is_expanded(path) && rows_before > 0) {
+        const std::uint64_t first = *index->row_of(*tree, *group) + 1;
+        const RowWindow window = visible_window(vertical.offset, vertical.view, settings.row_height);
+        const std::uint64_t from = std::max(first, window.first);
+        const std::uint64_t to = std::min(first + rows_before, window.first + window.count);
+        if (from < to) {
+            const std::vector<SweepGeometry> geometries = sweep_geometries();
+            std::vector<RowAt> vanishing;
+            index->window(*tree, from, static_cast<std::size_t>(to - from), vanishing);
+            for (std::size_t place = 0; place < vanishing.size(); ++place) {
+                const std::uint64_t row = from + place;
+                const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row);
+                leaving.push_back({*group, vanishing[place].node, y, 1.0f, vanishing[place].depth});
+            }
         }
     }
+    const bool no_other_sweeps = sweeps_.empty();
+    const bool expanded = state_.toggle(path);
+    const auto changed = Clock::now();
     layout();
+    if (animated) {
+        start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps);
+    } else if (tree && group && expanded) {
+        // Without sweeps the rows that appear fade in rather than pop up.
+        for (const NodeId child : tree->children(*group)) row_fades_[child] = 0.0f;
+    }
     if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
     return expanded;
 }

@@ -39,8 +39,22 @@ void Table::FramePaint::paint_rows() {
         }
         // The gap of a carried row pushes the rows after it one lower: walk one row further.
         const std::uint64_t extra = gap_ ? 1 : 0;
+        std::vector<std::pair<std::uint64_t, float>> shifts;
+        for (const SweepGeometry& geometry : geometries_) shifts.emplace_back(geometry.shift_row, geometry.shift);
         const auto ranges = paint_window(t_.vertical.offset, body_.height, row_height, index->visible(),
-                                         largest + static_cast<float>(extra) * row_height, far_rows);
+                                         largest + static_cast<float>(extra) * row_height, far_rows, shifts);
+        // Ghosts first: the live rows moving up cover them.
+        for (const Ghost& ghost : t_.ghosts_) {
+            const auto geometry = std::find_if(geometries_.begin(), geometries_.end(),
+                                               [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
+            if (geometry == geometries_.end()) continue;
+            const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries_, geometry->first_row - 1) : 0.0f;
+            const float y = snap(body_.y + ghost.base + geometry->trail + parent_shift - t_.vertical.offset);
+            RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
+            record.kind = RowKind::kGhost;
+            record.band = std::pair{screen_y(geometry->first_row, parent_shift), body_.y + body_.height};
+            if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
+        }
         for (const auto& [first, last] : ranges) {
             index->window(*tree, first, static_cast<std::size_t>(last - first), window_rows_);
             for (std::size_t place = 0; place < window_rows_.size(); ++place) {
@@ -49,13 +63,24 @@ void Table::FramePaint::paint_rows() {
                 const std::uint64_t slot = gap_ && row >= *gap_ ? row + 1 : row;
                 const auto offset = t_.row_offsets_.find(at.node);
                 const float slide = offset == t_.row_offsets_.end() ? 0.0f : offset->second;
-                const float y = snap(body_.y + static_cast<float>(slot) * row_height - t_.vertical.offset + slide);
+                const float shift = sweep_shift_at(geometries_, row);
+                const float y = snap(screen_y(slot, shift) + slide);
                 if (y + row_height < body_.y || y > body_.y + body_.height) continue;
+                // Children of an opening band show only below their parent's bottom edge.
+                std::optional<std::pair<float, float>> band;
+                for (const SweepGeometry& geometry : geometries_) {
+                    if (geometry.closing || row < geometry.first_row || row >= geometry.end_row) continue;
+                    const float parent_shift = sweep_shift_at(geometries_, geometry.first_row - 1);
+                    band = std::pair{snap(screen_y(geometry.first_row, parent_shift)), body_.y + body_.height};
+                    break;
+                }
                 const auto fade = t_.row_fades_.find(at.node);
                 const float alpha = fade == t_.row_fades_.end() ? 1.0f : std::clamp(fade->second, 0.0f, 1.0f);
                 const bool parent = !tree->children(at.node).empty();
                 const bool emphasised = t_.view_->emphasised && t_.view_->emphasised(at.node);
-                records.push_back({row, at.node, at.depth, y, alpha, parent, !index->is_collapsed(at.node), emphasised});
+                RowRecord record{row, at.node, at.depth, y, alpha, parent, !index->is_collapsed(at.node), emphasised};
+                record.band = band;
+                records.push_back(record);
             }
         }
         if (held_) {

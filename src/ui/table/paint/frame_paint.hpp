@@ -57,6 +57,7 @@ private:
     std::string drag_text() const;
     void prune_labels();
     float snap(float value) const;
+    float screen_y(std::uint64_t slot, float shift) const;  // a row's top in the body
     float hairline() const;
 
     // body_rows.cpp
@@ -96,6 +97,7 @@ private:
     };
     std::optional<Held> held_;
     std::optional<std::uint64_t> gap_;
+    std::vector<SweepGeometry> geometries_;
     std::size_t pinned_ = 0;
     float pinned_edge_ = 0.0f;
     Rect body_{};

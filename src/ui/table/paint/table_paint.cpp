@@ -162,6 +162,11 @@ void Table::FramePaint::geometry() {
     content_width_ = t_.settings.reserve_scrollbar ? t_.available_width() : r.width;
     column_paint_order();
     row_drag_state();
+    geometries_ = t_.sweep_geometries();
+}
+
+float Table::FramePaint::screen_y(std::uint64_t slot, float shift) const {
+    return body_.y + static_cast<float>(slot) * t_.settings.row_height + shift - t_.vertical.offset;
 }
 
 // Pinned columns cover scrolled ones and the columns being reordered cover all: they are drawn
@@ -293,7 +298,7 @@ void Table::FramePaint::trace_line() const {
         "[table-trace] rows={} scroll={:.2f} vp={:.1f} virt={:.1f} offsets={} sweeps={} ghosts={} fades={} drag={} "
         "pending_toggle={} cursor={} body=({:.1f},{:.1f},{:.1f},{:.1f})",
         t_.row_index() ? t_.row_index()->visible() : 0, t_.vertical.offset, t_.vertical.view, t_.vertical.content,
-        t_.row_offsets_.size(), 0, 0, t_.row_fades_.size(), drag_text(), t_.pending_toggle_.value_or("none"), pointer, body_.x,
+        t_.row_offsets_.size(), t_.sweeps_.size(), t_.ghosts_.size(), t_.row_fades_.size(), drag_text(), t_.pending_toggle_.value_or("none"), pointer, body_.x,
         body_.y, body_.width, body_.height);
     if (line == t_.paint_.trace) return;
     std::fprintf(stderr, "%s\n", line.c_str());
