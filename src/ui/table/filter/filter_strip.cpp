@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
 #include "ui/table/table.hpp"
 
 namespace velmar::table {
@@ -13,29 +15,7 @@ constexpr float kFieldInset = 2.0f;
 constexpr float kRowPadding = 8.0f;
 constexpr std::uint64_t kTypingKeepsFocusMs = 300;
 
-bool is_blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
-
-std::string utf8_of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
+bool is_blank(std::string_view text) { return unicode::trim(text).empty(); }
 
 }  // namespace
 
@@ -167,7 +147,7 @@ bool FilterStrip::insert_char(char32_t character, std::uint64_t now_ms, ui_paint
     if (!into) return false;
     focus_ = into;
     last_activity_ = now_ms;
-    fields_[*into].field->insert_text(utf8_of(character), fonts);
+    fields_[*into].field->insert_text(utf8::encode(character), fonts);
     queue_changed();
     return true;
 }
