@@ -31,11 +31,17 @@ void Table::begin_row_drag() {
     layout();
     std::uint64_t slot = 0;
     if (rows() && row_index()) slot = row_index()->row_of(*rows(), drag_row_->node).value_or(0);
+    const std::uint64_t carried_children = visible_descendants(drag_row_->node);
     row_drag_active_ = true;
     drag_row_->slot = slot;
     row_drag_.lifted = drag_row_->node;
     rows_slot_.current = false;  // the index is rebuilt without the carried subtree
     layout();
+    // The rows below the carried subtree close up on its gap by gliding, not by jumping.
+    if (carried_children > 0) {
+        shift_row_offsets(slot, row_index() ? row_index()->visible() : 0,
+                          static_cast<float>(carried_children) * settings.row_height, slot);
+    }
 }
 
 void Table::shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap) {

@@ -218,3 +218,24 @@ TEST(MotionLaws, SweepsAndSettling) {
 
 }  // namespace
 }  // namespace velmar::table
+
+namespace velmar::table {
+namespace {
+
+using testing_gestures::Gestures;
+
+// Lifting group A (three children) leaves one gap; the rows below glide up by three rows.
+TEST_F(Gestures, LiftingAGroupClosesUpItsChildrenSmoothly) {
+    table_.settings.row_drag_mode = RowDragMode::kReparent;
+    (void)table_.press(300, row_y(0), 0, false);
+    table_.pointer_move(300, row_y(0) + 4);
+    ASSERT_EQ(table_.drop_gap(), std::optional<std::uint64_t>{0});
+    ASSERT_TRUE(table_.row_index());
+    EXPECT_EQ(table_.row_index()->visible(), 3u);  // B, B0, B1
+    const NodeId b = rows_->group_by_path("B").value();
+    EXPECT_FLOAT_EQ(table_.row_offsets().at(b), 3.0f * 26.0f);
+    (void)table_.press(0, 0, 0, false);
+}
+
+}  // namespace
+}  // namespace velmar::table
