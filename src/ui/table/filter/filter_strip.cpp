@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/unicode.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
 #include "base/utf8.hpp"
 #include "ui/table/table.hpp"
 
@@ -52,6 +53,9 @@ void FilterStrip::sync(Table& table, ui_paint::FontSystem& fonts) {
         placeholder_text_ = placeholder;
         placeholder_.set_text(placeholder);
     }
+    const auto show_placeholder = [&] {
+        for (FilterField& field : fields_) field.field->hint = field.tree_column ? placeholder_text_ : std::string{};
+    };
 
     bool matched = fields_.size() == cells.cells.size();
     for (std::size_t at = 0; matched && at < fields_.size(); ++at) {
@@ -87,6 +91,7 @@ void FilterStrip::sync(Table& table, ui_paint::FontSystem& fonts) {
         hover_.reset();
     }
 
+    show_placeholder();
     for (std::size_t at = 0; at < fields_.size(); ++at) {
         const RectF& cell = cells.cells[at].second;
         fields_[at].field->rect = {cell.x + kFieldInset, row_top_ + 4.0f, std::max(cell.width - 2.0f * kFieldInset, 0.0f),
@@ -105,6 +110,24 @@ void FilterStrip::sync(Table& table, ui_paint::FontSystem& fonts) {
         for (FilterField& field : fields_) field.field->prepare(fonts);
         placeholder_.max_width = fields_.empty() ? 0.0f : std::max(fields_.front().field->rect.width - 2.0f * style_.padding, 0.0f);
         placeholder_.fit(fonts);
+    }
+}
+
+void FilterStrip::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& clip,
+                        ui_paint::FontSystem& fonts) {
+    if (!(clip.width > 0.0f) || !(clip.height > 0.0f)) return;
+    const Rgba panel = ui_paint::from_linear(theme.panel);
+    sink.fill_rect(clip, panel);
+    const auto draw = [&](std::size_t at) {
+        const ui_edit::TextField& field = *fields_[at].field;
+        const ui_paint::Rect shown = ui_paint::intersect(field.rect, clip);
+        if (ui_paint::is_empty(shown)) return;
+        look_.paint_field(sink, theme, field, focus_ == at, fonts);
+    };
+    for (std::size_t at = pinned_count_; at < fields_.size(); ++at) draw(at);
+    if (pinned_count_ > 0 && pinned_edge_ > clip.x) {
+        sink.fill_rect({clip.x, clip.y, std::min(pinned_edge_, clip.x + clip.width) - clip.x, clip.height}, panel);
+        for (std::size_t at = 0; at < pinned_count_ && at < fields_.size(); ++at) draw(at);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "paint/ui_paint/label.hpp"
 #include "ui/table/header/column_filter.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
 
 namespace velmar::table {
@@ -61,6 +62,12 @@ public:
 
     // Reserves the strip's height in the table, matches the fields to its columns and places them.
     void sync(Table& table, ui_paint::FontSystem& fonts);
+    // The strip's band `clip` (the filter row, as wide as the body) on the panel colour, then the
+    // fields meeting it: scrolled ones first, then the pinned block repainted over them, so a
+    // field scrolled under the pinned columns is covered. The empty tree-column field shows the
+    // groupings as its hint.
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& clip,
+               ui_paint::FontSystem& fonts);
     bool insert_char(char32_t character, std::uint64_t now_ms, ui_paint::FontSystem& fonts);
     bool apply_key(FilterKey key, std::uint64_t now_ms, ui_paint::FontSystem& fonts);
     bool press(float x, float y);
@@ -97,6 +104,7 @@ private:
     void queue_changed();
 
     FilterStyle style_;
+    ui_edit::EditPaint look_;
     ui_paint::Label placeholder_;
     std::string placeholder_text_;
     std::vector<FilterField> fields_;

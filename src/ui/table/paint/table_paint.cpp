@@ -32,7 +32,7 @@ FitResult measure_fit_request(const FitRequest& request, ui_paint::FontSystem& f
             widest = std::max(widest, width + entry.padding);
         }
         const float measured = column.entries.empty() ? 1.0f : std::ceil(widest) + 1.0f;
-        result.columns.emplace_back(column.key, std::max(measured, column.min_width));
+        result.columns.emplace_back(column.key, std::fmax(measured, column.min_width));  // a NaN side yields the other
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/table/filter/filter_strip.hpp"
 #include "ui/table/tests/gesture_fixtures.hpp"
 
@@ -117,6 +118,30 @@ TEST_F(Strip, HoverTakesTypingAfterAPause) {
     strip_.pointer_move(270, 40, 9000);
     type("d", 9000);
     EXPECT_EQ(strip_.focus(), std::optional<std::size_t>{2});
+}
+
+// Scrolled fields are drawn before the pinned block, which is repainted over them. The empty
+// tree field shows the groupings.
+TEST_F(Strip, PaintsFieldsWithThePinnedBlockOnTop) {
+    table_.settings.pinned_columns = 1;  // the tree column stays; name and value scroll
+    table_.rect.width = 300;             // 220 + 200 columns: 120 to scroll
+    type("a", 0);
+    strip_.advance(1.0f);
+    strip_.apply_key(FilterKey::kBackspace, 1, fonts());
+    const auto paint = [&] {
+        strip_.sync(table_, fonts());
+        test_support::RecordingSink sink;
+        strip_.paint(sink, ui_paint::Theme::light(), {0, 28, 300, 28}, fonts());
+        return sink;
+    };
+    test_support::RecordingSink at_rest = paint();
+    EXPECT_EQ(at_rest.of(test_support::PaintOp::Kind::kFillFramedRect).size(), 2u);  // value's lies past the band
+    EXPECT_EQ(at_rest.texts(), std::vector<std::string>{"Outer"});
+    table_.horizontal.offset = 100;  // name's field now starts left of the pinned edge
+    const test_support::RecordingSink scrolled = paint();
+    const auto framed = scrolled.of(test_support::PaintOp::Kind::kFillFramedRect);
+    ASSERT_FALSE(framed.empty());
+    EXPECT_EQ(framed.back()->rect.x, 2.0f);  // the pinned tree field, last
 }
 
 }  // namespace
