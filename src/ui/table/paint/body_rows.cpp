@@ -19,6 +19,20 @@ Rect cut_left(Rect rect, float at) {
     return rect;
 }
 
+// The rectangle without the stretch [low, high) of one axis, keeping the larger part left:
+// texts are drawn after every fill, so what an overlay covers must be cut out of the cells below.
+Rect cut_out(Rect rect, float low, float high, bool vertical) {
+    const float start = vertical ? rect.y : rect.x;
+    const float end = start + (vertical ? rect.height : rect.width);
+    if (high <= start || low >= end) return rect;
+    const float before = std::max(low - start, 0.0f), after = std::max(end - high, 0.0f);
+    const float keep_start = before >= after ? start : high;
+    const float keep = std::max(before, after);
+    (vertical ? rect.y : rect.x) = keep_start;
+    (vertical ? rect.height : rect.width) = keep;
+    return rect;
+}
+
 }  // namespace
 
 void Table::FramePaint::paint_rows() {
@@ -49,10 +63,11 @@ void Table::FramePaint::paint_rows() {
                                                [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
             if (geometry == geometries_.end()) continue;
             const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries_, geometry->first_row - 1) : 0.0f;
-            const float y = snap(body_.y + ghost.base + geometry->trail + parent_shift - t_.vertical.offset);
+            const float gap = slot_of(geometry->first_row) != geometry->first_row ? row_height : 0.0f;
+            const float y = snap(body_.y + ghost.base + gap + geometry->trail + parent_shift - t_.vertical.offset);
             RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
             record.kind = RowKind::kGhost;
-            record.band = std::pair{screen_y(geometry->first_row, parent_shift), body_.y + body_.height};
+            record.band = std::pair{screen_y(slot_of(geometry->first_row), parent_shift), body_.y + body_.height};
             if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
         }
         for (const auto& [first, last] : ranges) {
@@ -60,7 +75,7 @@ void Table::FramePaint::paint_rows() {
             for (std::size_t place = 0; place < window_rows_.size(); ++place) {
                 const RowAt at = window_rows_[place];
                 const std::uint64_t row = first + place;
-                const std::uint64_t slot = gap_ && row >= *gap_ ? row + 1 : row;
+                const std::uint64_t slot = slot_of(row);
                 const auto offset = t_.row_offsets_.find(at.node);
                 const float slide = offset == t_.row_offsets_.end() ? 0.0f : offset->second;
                 const float shift = sweep_shift_at(geometries_, row);
@@ -71,7 +86,7 @@ void Table::FramePaint::paint_rows() {
                 for (const SweepGeometry& geometry : geometries_) {
                     if (geometry.closing || row < geometry.first_row || row >= geometry.end_row) continue;
                     const float parent_shift = sweep_shift_at(geometries_, geometry.first_row - 1);
-                    band = std::pair{snap(screen_y(geometry.first_row, parent_shift)), body_.y + body_.height};
+                    band = std::pair{snap(screen_y(slot_of(geometry.first_row), parent_shift)), body_.y + body_.height};
                     break;
                 }
                 const auto fade = t_.row_fades_.find(at.node);
@@ -168,6 +183,11 @@ void Table::FramePaint::paint_row(const RowRecord& record) {
         if (position >= pinned_ && pinned_ > 0) clip = cut_left(clip, pinned_edge_);
         if (ui_paint::is_empty(clip)) continue;
         const bool over = held || dragged_leaf_[position];
+        if (!over) {
+            if (held_) clip = cut_out(clip, held_->y, held_->y + row_height, true);
+            if (dragged_span_) clip = cut_out(clip, dragged_span_->first, dragged_span_->second, false);
+            if (ui_paint::is_empty(clip)) continue;
+        }
         if (dragged_leaf_[position] && !held) overlay.push_back(FillRecord{clip, p_.base});
         paint_cell(record, position, cell, clip, over ? overlay : ops);
     }

@@ -58,6 +58,8 @@ private:
     void prune_labels();
     float snap(float value) const;
     float screen_y(std::uint64_t slot, float shift) const;  // a row's top in the body
+    // Where a row is drawn: one lower at and after a carried row's gap.
+    std::uint64_t slot_of(std::uint64_t row) const { return gap_ && row >= *gap_ ? row + 1 : row; }
     float hairline() const;
 
     // body_rows.cpp
@@ -87,6 +89,7 @@ private:
     std::vector<std::size_t> order_;  // column positions in paint order: pinned, then dragged, last
     std::unordered_map<HeaderNodeId, float> offsets_;  // this frame's column slides and drag shift
     std::vector<bool> dragged_leaf_;                   // by column position
+    std::optional<std::pair<float, float>> dragged_span_;  // left and right of the dragged columns
     std::vector<bool> dragged_node_;                   // by header node: the reordered subtree
     // The carried row: its node, its drawn y and depth, and the group it would drop into.
     struct Held {

@@ -175,6 +175,7 @@ void Table::FramePaint::column_paint_order() {
     offsets_ = t_.column_offsets_;
     dragged_leaf_.assign(spans_.size(), false);
     dragged_node_.assign(t_.header_.size(), false);
+    dragged_span_.reset();
     if (t_.reorder_ && t_.reorder_->moved) {
         const Reorder& drag = *t_.reorder_;
         if (const auto siblings = t_.sibling_spans(drag.node, spans_); siblings && siblings->position < siblings->extents.size()) {
@@ -185,6 +186,9 @@ void Table::FramePaint::column_paint_order() {
                 if (std::find(leaves.begin(), leaves.end(), spans_[position].leaf) == leaves.end()) continue;
                 dragged_leaf_[position] = true;
                 offsets_[spans_[position].leaf] = shift;
+                const float left = spans_[position].x + shift, right = left + spans_[position].width;
+                dragged_span_ = dragged_span_ ? std::pair{std::min(dragged_span_->first, left), std::max(dragged_span_->second, right)}
+                                              : std::pair{left, right};
             }
             std::vector<HeaderNodeId> subtree{drag.node};
             while (!subtree.empty()) {
