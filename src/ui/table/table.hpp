@@ -86,6 +86,9 @@ struct TableSettings {
     bool drop_onto_groups = false;  // a carried row may be let go onto a group row
     bool drag_leaves_only = false;  // only leaf rows can be picked up
     ExpandAnimation expand_animation = ExpandAnimation::kTimed;
+    // While the host rebuilds shared rows off the frame thread, group toggles may wait for the
+    // rebuild: the rows on screen stay as they are and only the carets show the new state.
+    bool defer_toggles = false;
 };
 
 // The rows and the columns a table shows; the rows are shared read-only with the host.
@@ -278,6 +281,14 @@ public:
     bool apply_toggle(std::string_view path);  // true when the path is now expanded
     void expand_level();
     void collapse_level();
+    // The token of the host's rebuild under way, if any; toggles are deferred only while one is.
+    void set_deferral_token(std::optional<std::uint64_t> token) { deferral_token_ = token; }
+    // The host's rebuild with this token ended (or defer_toggles went off: pass nothing): a
+    // deferral begun under it ends and the rows follow the table state again.
+    void end_deferral(std::optional<std::uint64_t> token = std::nullopt);
+    bool toggles_deferred() const { return deferred_.has_value(); }
+    // Groups toggled while deferred, with the state the user gave them (true: expanded).
+    const std::unordered_map<NodeId, bool>& deferred_states() const { return deferred_states_; }
     // Opens the groups above the path and scrolls its row into view; its row, when visible.
     std::optional<std::uint64_t> reveal_path(std::string_view path);
 
@@ -380,6 +391,16 @@ private:
     bool sort_descending_ = false;
     std::uint64_t fit_applied_ = 0;
     std::optional<std::pair<std::optional<std::uint64_t>, const TreeArena*>> fit_tree_seen_;
+    struct Deferred {
+        std::vector<ToggleEntry> toggles;  // made since the rows were frozen
+        std::uint64_t revision = 0;        // the collapse revision after the latest of them
+        std::uint64_t token = 0;
+    };
+    bool may_defer() const;
+    void defer(const std::function<void()>& change);
+    std::optional<Deferred> deferred_;
+    std::unordered_map<NodeId, bool> deferred_states_;
+    std::optional<std::uint64_t> deferral_token_;
     std::vector<Sweep> sweeps_;
     std::vector<Ghost> ghosts_;
     HeaderClick header_click_;

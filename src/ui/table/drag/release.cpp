@@ -38,6 +38,10 @@ std::optional<TableEvent> Table::release() {
         return RowToggled{std::move(*path), expanded};
     }
     if (const auto button = std::exchange(level_button_, std::nullopt)) {
+        if (may_defer()) {
+            defer([&] { button->button == 1 ? expand_level() : collapse_level(); });
+            return std::nullopt;
+        }
         const bool timing = ui_shell::perf_recording();
         const auto start = Clock::now();
         if (button->button == 1) {
@@ -59,7 +63,41 @@ std::optional<TableEvent> Table::release() {
     return std::nullopt;
 }
 
+bool Table::may_defer() const {
+    const bool shared = rows() && !(owned_rows_ && owned_rows_.get() == rows());
+    return settings.defer_toggles && deferral_token_ && shared && !drag_row_;
+}
+
+// The change goes into the table state only; the rows on screen stay frozen until the host's
+// rebuild ends, and the carets of the groups toggled meanwhile show their new state.
+void Table::defer(const std::function<void()>& change) {
+    if (!deferred_) deferred_ = Deferred{{}, state_.collapse_revision(), *deferral_token_};
+    (void)state_.take_armed_list();
+    change();
+    std::vector<ToggleEntry> logged = state_.take_armed_list().value_or(std::vector<ToggleEntry>{});
+    for (const ToggleEntry& entry : logged) {
+        if (const auto node = rows()->group_by_path(entry.path)) deferred_states_[*node] = !entry.collapsed;
+    }
+    deferred_->toggles.insert(deferred_->toggles.end(), logged.begin(), logged.end());
+    deferred_->revision = state_.collapse_revision();
+    ui_shell::perf_mark_count("toggle.deferred", 1);
+}
+
+void Table::end_deferral(std::optional<std::uint64_t> token) {
+    if (!deferred_ || (token && *token != deferred_->token)) return;
+    deferred_.reset();
+    deferred_states_.clear();
+    rows_slot_.current = false;
+}
+
 bool Table::apply_toggle(std::string_view path) {
+    const bool was_expanded = state_.is_expanded(path);
+    // An opening always waits for the rebuild; a closing only once a deferral is under way,
+    // since hiding rows needs nothing the rebuild makes.
+    if (may_defer() && !(was_expanded && !deferred_)) {
+        defer([&] { (void)state_.toggle(path); });
+        return !was_expanded;
+    }
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
     layout();

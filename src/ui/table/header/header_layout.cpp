@@ -46,6 +46,8 @@ void Table::reset_view_caches() {
     column_offsets_.clear();
     sweeps_.clear();
     ghosts_.clear();
+    deferred_.reset();
+    deferred_states_.clear();
     selection_anchor_.reset();
     reorder_.reset();
     apply_column_order();

@@ -93,7 +93,10 @@ void Table::FramePaint::paint_rows() {
                 const float alpha = fade == t_.row_fades_.end() ? 1.0f : std::clamp(fade->second, 0.0f, 1.0f);
                 const bool parent = !tree->children(at.node).empty();
                 const bool emphasised = t_.view_->emphasised && t_.view_->emphasised(at.node);
-                RowRecord record{row, at.node, at.depth, y, alpha, parent, !index->is_collapsed(at.node), emphasised};
+                const auto deferred = t_.deferred_states_.find(at.node);
+                const bool expanded =
+                    deferred != t_.deferred_states_.end() ? deferred->second : !index->is_collapsed(at.node);
+                RowRecord record{row, at.node, at.depth, y, alpha, parent, expanded, emphasised};
                 record.band = band;
                 records.push_back(record);
             }

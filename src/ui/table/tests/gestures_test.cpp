@@ -239,3 +239,47 @@ TEST_F(Gestures, LiftingAGroupClosesUpItsChildrenSmoothly) {
 
 }  // namespace
 }  // namespace velmar::table
+
+namespace velmar::table {
+namespace {
+
+using testing_gestures::Gestures;
+
+// Rows shared with a rebuild under way: openings wait for it, closings too once one waits.
+TEST_F(Gestures, TogglesWaitForTheHostsRebuild) {
+    table_.set_owned_rows(nullptr);
+    table_.settings.defer_toggles = true;
+    table_.set_deferral_token(7);
+    const auto visible = [&] {
+        table_.layout();
+        return table_.row_index()->visible();
+    };
+    ui_shell::perf_set_recording(true);
+    (void)ui_shell::perf_take_counts();
+
+    EXPECT_FALSE(table_.apply_toggle("A"));  // a first closing applies at once
+    EXPECT_FALSE(table_.toggles_deferred());
+    EXPECT_EQ(visible(), 4u);  // A B B0 B1
+    EXPECT_TRUE(table_.apply_toggle("A"));   // an opening waits
+    EXPECT_FALSE(table_.apply_toggle("B"));  // and so does a closing now
+    EXPECT_TRUE(table_.toggles_deferred());
+    EXPECT_EQ(visible(), 4u);
+    const NodeId a = rows_->group_by_path("A").value();
+    EXPECT_EQ(table_.deferred_states().at(a), true);
+    EXPECT_TRUE(table_.state().is_expanded("A"));
+    std::uint64_t deferred = 0;
+    for (const ui_shell::PerfCount& count : ui_shell::perf_take_counts()) {
+        if (count.name == "toggle.deferred") deferred += count.total;
+    }
+    EXPECT_EQ(deferred, 2u);
+    ui_shell::perf_set_recording(false);
+
+    table_.end_deferral(8);  // another job's end
+    EXPECT_EQ(visible(), 4u);
+    table_.end_deferral(7);
+    EXPECT_FALSE(table_.toggles_deferred());
+    EXPECT_EQ(visible(), 5u);  // A A0 A1 A2 B
+}
+
+}  // namespace
+}  // namespace velmar::table
