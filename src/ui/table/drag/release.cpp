@@ -1,10 +1,14 @@
 // The pointer-up handler and the group operations it performs: a row's toggle, one level of
 // the tree opened or closed, a header click; drags end here.
 #include <chrono>
+#include <cstdio>
+
+#include <fmt/format.h>
 
 #include "ui/table/perf_records.hpp"
-#include "ui/table/table.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/table.hpp"
+#include "ui/table/trace.hpp"
 
 namespace velmar::table {
 namespace {
@@ -14,6 +18,11 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 std::optional<TableEvent> Table::release() {
+    if (table_trace_on()) {
+        const std::string toggle = pending_toggle_ ? fmt::format("Some(\"{}\")", *pending_toggle_) : "None";
+        const std::string drag = drag_row_ ? fmt::format("Some({})", row_drag_active_) : "None";
+        std::fprintf(stderr, "[table-trace] release pending_toggle=%s drag=%s\n", toggle.c_str(), drag.c_str());
+    }
     vertical_thumb_.dragging = 0;
     horizontal_thumb_.dragging = 0;
     cell_drag_select_ = false;

@@ -207,6 +207,21 @@ TEST(TablePaintDeathTest, TraceLineOncePerChange) {
             std::_Exit(capture.text().empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+    // Presses and releases each leave one line.
+    EXPECT_EXIT(
+        {
+            setenv("TABLE_TRACE", "1", 1);
+            Table table = testing_paint::trade_table(50, {0, 0, 800, 400});
+            table.layout();
+            StderrFile capture;
+            (void)table.press(300.0, 28.0 + 26.0 * 2 + 5.0, 0, false);
+            (void)table.release();
+            const std::string err = capture.text();
+            const bool press = err.find("[table-trace] press at (300.0,85.0) row=2 ") != std::string::npos;
+            const bool release = err.find("[table-trace] release pending_toggle=None drag=None\n") != std::string::npos;
+            std::_Exit(press && release ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
