@@ -7,6 +7,14 @@ function(velmar_light_test_flags target)
   endif()
 endfunction()
 
+# Test programs are compiled a few files at a time in one unit each, so the test framework's
+# headers and the component's own headers are parsed once per batch rather than once per file.
+# File-local helpers of two test files in one batch share a unit: give them distinct names.
+function(velmar_unity_tests target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+    UNITY_BUILD_MODE BATCH)
+endfunction()
+
 # velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
@@ -32,6 +40,7 @@ function(velmar_component target)
     target_include_directories(${target}_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     velmar_light_test_flags(${target}_tests)
+    velmar_unity_tests(${target}_tests)
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data"
         ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen")

@@ -1,4 +1,5 @@
 #include "base/log_file.hpp"
+#include "base/tests/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-fs::path fresh_folder(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / ("velmar-logfile-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_files::fresh_folder;
+using testing_files::read_all;
 
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
@@ -57,7 +47,7 @@ TEST(LogFile, RotatedNamesCarryTheUtcRotationTime) {
 }
 
 TEST(LogFile, ContinuesTheCurrentFileAcrossRestarts) {
-    const fs::path folder = fresh_folder("append");
+    const fs::path folder = fresh_folder("velmar-logfile-", "append");
     const auto now = system_clock::now();
     open_log(folder)->write("first run\n", now);
     open_log(folder)->write("second run\n", now);
@@ -66,7 +56,7 @@ TEST(LogFile, ContinuesTheCurrentFileAcrossRestarts) {
 }
 
 TEST(LogFile, RotatesOnSizeAndOnANewUtcDay) {
-    const fs::path folder = fresh_folder("rotate");
+    const fs::path folder = fresh_folder("velmar-logfile-", "rotate");
     auto log = open_log(folder, 20);
     log->write("0123456789\n", utc(2026, 12, 16, 23, 59, 58));
     log->write("abcdefghi\n", utc(2026, 12, 16, 23, 59, 58));  // 21 bytes would pass 20: rotate
@@ -82,7 +72,7 @@ TEST(LogFile, RotatesOnSizeAndOnANewUtcDay) {
 }
 
 TEST(LogFile, TwoRotationsInOneSecondKeepBothFiles) {
-    const fs::path folder = fresh_folder("restart");
+    const fs::path folder = fresh_folder("velmar-logfile-", "restart");
     auto log = open_log(folder, 5);
     const auto at = utc(2026, 12, 16, 10, 0, 0);
     for (const char* line : {"aaaa\n", "bbbb\n", "cccc\n"}) log->write(line, at);
@@ -94,7 +84,7 @@ TEST(LogFile, TwoRotationsInOneSecondKeepBothFiles) {
 }
 
 TEST(LogFile, KeepsTwoPlainAndThirtyCompressedRotations) {
-    const fs::path folder = fresh_folder("retention");
+    const fs::path folder = fresh_folder("velmar-logfile-", "retention");
     auto log = open_log(folder, 5);
     const auto start = utc(2026, 12, 16, 8, 0, 0);
     for (int n = 0; n <= 33; ++n) log->write("line\n", start + seconds(n));  // 33 rotations

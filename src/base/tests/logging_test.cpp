@@ -9,6 +9,7 @@
 
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
+#include "base/tests/files.hpp"
 
 namespace velmar {
 namespace {
@@ -17,19 +18,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using log::Level;
 
-fs::path fresh_folder(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / ("velmar-logging-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_files::fresh_folder;
+using testing_files::read_all;
 
 TEST(LogLine, ExactLayout) {
     const auto at = sys_days{year{2026} / 12 / 16} + hours{21} + minutes{4} + seconds{5} + milliseconds{7};
@@ -71,7 +61,7 @@ TEST(LevelSpec, ParsesDefaultAndModuleLevels) {
 }
 
 TEST(LogFolder, ChosenFromAppPathBesideTheExecutable) {
-    const fs::path exe = fresh_folder("exe");
+    const fs::path exe = fresh_folder("velmar-logging-", "exe");
     const fs::path data = "/data/home";
     const fs::path cwd = "/work/run";
     struct Case {
@@ -99,7 +89,7 @@ TEST(LogFolder, ChosenFromAppPathBesideTheExecutable) {
 }
 
 TEST(Logging, RecordsPassTheLevelSpecAndNameTheirThread) {
-    const fs::path folder = fresh_folder("records");
+    const fs::path folder = fresh_folder("velmar-logging-", "records");
     auto started = start_logging(LoggingConfig{folder, "info,noisy=error", false, 10'485'760});
     ASSERT_TRUE(started.has_value()) << started.error();
     set_current_thread_name("main");
@@ -119,7 +109,7 @@ TEST(Logging, RecordsPassTheLevelSpecAndNameTheirThread) {
 }
 
 TEST(Logging, PanicLineComesFromThePanickingThread) {
-    const fs::path folder = fresh_folder("panic");
+    const fs::path folder = fresh_folder("velmar-logging-", "panic");
     auto started = start_logging(LoggingConfig{folder, "warn", false, 10'485'760});
     ASSERT_TRUE(started.has_value());
     testing::internal::CaptureStderr();
@@ -147,7 +137,7 @@ TEST(Logging, PanicLineComesFromThePanickingThread) {
     // The previous hook (the default report) still ran.
     EXPECT_NE(err.find("arithmetic holds"), std::string::npos) << err;
     // With logging switched off the hook only forwards.
-    const fs::path quiet = fresh_folder("panic-off");
+    const fs::path quiet = fresh_folder("velmar-logging-", "panic-off");
     auto off = start_logging(LoggingConfig{quiet, "off", false, 10'485'760});
     ASSERT_TRUE(off.has_value());
     report_caught_panic(std::make_exception_ptr(std::runtime_error("unseen")));
@@ -157,7 +147,7 @@ TEST(Logging, PanicLineComesFromThePanickingThread) {
 
 TEST(LoggingDeathTest, UncaughtExceptionOnAThreadLogsPanicThenAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const fs::path folder = fresh_folder("death");
+    const fs::path folder = fresh_folder("velmar-logging-", "death");
     EXPECT_DEATH(
         {
             auto started = start_logging(LoggingConfig{folder, "warn", true, 10'485'760});

@@ -21,7 +21,7 @@ DashboardUserState record_with_theme(std::string theme) {
 }
 
 // Lines the writer said, read from the test thread.
-struct Said {
+struct WriterSaid {
     std::mutex lock;
     std::vector<std::string> lines;
     RecordWriter::SayFn fn() {
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(RecordWriterTest, AFailedWriteIsReportedOnceAndTheNextHandOverWritesAgain) {
-    Said said;
+    WriterSaid said;
     const RecordWriter writer = RecordWriter::spawn({}, said.fn());
     EXPECT_FALSE(writer.take_failed());
     writer.wait_idle();  // nothing pending, nothing running: returns at once
@@ -94,7 +94,7 @@ TEST_F(RecordWriterTest, OnlyTheNewestPendingRecordIsWrittenAndAPanicIsSurvived)
         if (*record.theme == "boom") throw std::runtime_error("disk on fire");
         return {};
     };
-    Said said;
+    WriterSaid said;
     const RecordWriter writer = RecordWriter::spawn(write, said.fn());
     writer.submit(folder_ / "workspace.json", record_with_theme("first"));
     {

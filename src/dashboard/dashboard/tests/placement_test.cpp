@@ -14,29 +14,29 @@
 namespace velmar::dashboard {
 namespace {
 
-constexpr StageRect kStage{0, 0, 1600, 900};
+constexpr StageRect kPlacementStage{0, 0, 1600, 900};
 constexpr std::size_t kPanels = 6;
 
 ArrangementMetrics metrics(float pitch) {
     return ArrangementMetrics{.panel_width = kPanelWidth,
-                              .panel_height = std::max(1.6f * (kStage.height - 48) / kStage.width, 0.05f),
+                              .panel_height = std::max(1.6f * (kPlacementStage.height - 48) / kPlacementStage.width, 0.05f),
                               .gap = 0.3f,
-                              .aspect = kStage.width / kStage.height,
+                              .aspect = kPlacementStage.width / kPlacementStage.height,
                               .fov_y = kFovY,
                               .top_fraction = 0.1f,
-                              .band_fraction = 28.0f / kStage.height,
+                              .band_fraction = 28.0f / kPlacementStage.height,
                               .pitch = pitch};
 }
 
 LabelPlacement label_for(const Camera& camera, const Pose& pose) {
-    return place_label(camera, pose, kStage, 1.0f, label_metrics(ViewerMetrics{}), 150);
+    return place_label(camera, pose, kPlacementStage, 1.0f, label_metrics(ViewerMetrics{}), 150);
 }
 
 TEST(Placement, LabelsOnTheCylinder) {
     const Cylinder cylinder;
     const ArrangementMetrics m = metrics(-0.12f);
     const float fit = cylinder.fit_distance(kPanels, m);
-    const Camera camera = camera_from_rig({fit, 0, -0.12f}, 0, 0, kStage.width, kStage.height);
+    const Camera camera = camera_from_rig({fit, 0, -0.12f}, 0, 0, kPlacementStage.width, kPlacementStage.height);
     const LabelPlacement front = label_for(camera, cylinder.slot_pose(0, kPanels, m));
     const LabelPlacement back = label_for(camera, cylinder.slot_pose(3, kPanels, m));
     ASSERT_TRUE(front.visible);
@@ -45,15 +45,15 @@ TEST(Placement, LabelsOnTheCylinder) {
     EXPECT_LT(back.badge_world[3], 0.0f);
     EXPECT_GT(front.scale, back.scale - 1e-6f);  // nearer labels never draw smaller
     // The fitted camera sees the front panel's label inside the stage.
-    EXPECT_GT(front.left, kStage.x);
-    EXPECT_LT(front.left + front.width, kStage.x + kStage.width);
-    EXPECT_GT(front.top, kStage.y);
+    EXPECT_GT(front.left, kPlacementStage.x);
+    EXPECT_LT(front.left + front.width, kPlacementStage.x + kPlacementStage.width);
+    EXPECT_GT(front.top, kPlacementStage.y);
 }
 
 TEST(Placement, LabelsInTheGridFaceTheCameraInColumnOrder) {
     const Grid grid;
     const ArrangementMetrics m = metrics(0.0f);
-    const Camera camera = camera_from_rig({grid.fit_distance(kPanels, m), 0, 0}, 0, 0, kStage.width, kStage.height);
+    const Camera camera = camera_from_rig({grid.fit_distance(kPanels, m), 0, 0}, 0, 0, kPlacementStage.width, kPlacementStage.height);
     const std::size_t rows = grid.rows(kPanels, m);
     const std::size_t columns = (kPanels + rows - 1) / rows;
     float last_left = -1e9f;
@@ -62,7 +62,7 @@ TEST(Placement, LabelsInTheGridFaceTheCameraInColumnOrder) {
         ASSERT_TRUE(label.visible);
         EXPECT_GT(label.badge_world[3], 0.9f);  // outer columns see the eye a little aslant
         EXPECT_GT(label.left, last_left);
-        EXPECT_GE(label.left, kStage.x - 1e-3f);
+        EXPECT_GE(label.left, kPlacementStage.x - 1e-3f);
         last_left = label.left;
     }
 }

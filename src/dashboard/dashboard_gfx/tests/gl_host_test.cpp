@@ -9,7 +9,7 @@
 namespace velmar::dashboard_gfx {
 namespace {
 
-constexpr TargetId kRoot{1};
+constexpr TargetId kHostRoot{1};
 constexpr int kWidth = 160, kHeight = 120;
 
 struct Screen {
@@ -49,8 +49,8 @@ std::array<std::uint8_t, 3> pixel(const std::string& rgba, int x, int y) {
 
 // Draws two panels through the executor and reads the presented frame back.
 void draw_and_check(RenderExecutor& executor) {
-    executor.post_stage_update({kUpdateReadback, kRoot.value});
-    executor.publish(kRoot, two_panels(1));
+    executor.post_stage_update({kUpdateReadback, kHostRoot.value});
+    executor.publish(kHostRoot, two_panels(1));
     std::optional<std::string> pixels;
     for (int poll = 0; poll < 500 && !pixels; ++poll) {
         for (RenderEvent& event : executor.take_pending_events())
@@ -62,7 +62,7 @@ void draw_and_check(RenderExecutor& executor) {
     EXPECT_EQ(pixel(*pixels, 40, 30), (std::array<std::uint8_t, 3>{255, 0, 0}));
     EXPECT_EQ(pixel(*pixels, 120, 80), (std::array<std::uint8_t, 3>{0, 0, 255}));
     EXPECT_EQ(pixel(*pixels, 80, 5), (std::array<std::uint8_t, 3>{0, 0, 0}));
-    const std::vector<RecordSummary> records = executor.target_records(kRoot);
+    const std::vector<RecordSummary> records = executor.target_records(kHostRoot);
     EXPECT_EQ(records.size(), 2u);
 }
 
@@ -71,16 +71,16 @@ TEST(GlHost, BothExecutorsDrawPanelsIntoTheWindow) {
         SCOPED_TRACE(threaded ? "threaded" : "inline");
         auto screen = open_screen();
         ASSERT_TRUE(screen) << "no offscreen window";
-        auto host = boot_gl_host({{kRoot, screen->window}}, HostOptions{.vsync = false});
+        auto host = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false});
         ASSERT_TRUE(host) << host.error();
         std::unique_ptr<RenderExecutor> executor;
         if (threaded) {
-            executor = ThreadedExecutor::spawn(std::move(*host), {{kRoot, screen->window}}, [] {}, false);
+            executor = ThreadedExecutor::spawn(std::move(*host), {{kHostRoot, screen->window}}, [] {}, false);
         } else {
-            executor = std::make_unique<InlineExecutor>(std::move(*host), std::vector{std::pair{kRoot, screen->window}});
+            executor = std::make_unique<InlineExecutor>(std::move(*host), std::vector{std::pair{kHostRoot, screen->window}});
         }
         EXPECT_FALSE(executor->adapter_name().empty());
-        EXPECT_EQ(executor->target_size(kRoot), (PixelSize{kWidth, kHeight}));
+        EXPECT_EQ(executor->target_size(kHostRoot), (PixelSize{kWidth, kHeight}));
         draw_and_check(*executor);
         executor->shutdown();
     }

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string refusal(std::string_view text) {
+std::string store_refusal(std::string_view text) {
     auto store = Store::from_json(text);
     return store ? "read" : store.error().text();
 }
@@ -101,7 +101,7 @@ TEST(StoreFile, Refusals) {
     };
     for (auto [text, words] : kCases) {
         SCOPED_TRACE(text);
-        EXPECT_NE(refusal(text).find(words), std::string::npos) << refusal(text);
+        EXPECT_NE(store_refusal(text).find(words), std::string::npos) << store_refusal(text);
     }
 }
 

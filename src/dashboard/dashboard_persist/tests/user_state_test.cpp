@@ -19,7 +19,7 @@ DashboardUserState read(std::string_view text) {
     return record ? std::move(*record) : DashboardUserState{};
 }
 
-std::string refusal(std::string_view text) {
+std::string record_refusal(std::string_view text) {
     auto record = DashboardUserState::from_json(text);
     return record ? "read" : record.error().text();
 }
@@ -99,7 +99,7 @@ TEST(WorkspaceRecord, PinsAndOpenForms) {
     };
     for (auto [text, words] : kCases) {
         SCOPED_TRACE(text);
-        EXPECT_NE(refusal(text).find(words), std::string::npos) << refusal(text);
+        EXPECT_NE(record_refusal(text).find(words), std::string::npos) << record_refusal(text);
     }
 }
 
@@ -126,7 +126,7 @@ TEST(WorkspaceRecord, LenientFramesRefuseNonFiniteValues) {
     for (auto [value, words] : kCases) {
         const std::string text = std::string(R"({"satellites": [{"id": "d", "pin": "latest", "x": )") + value + "}]}";
         SCOPED_TRACE(text);
-        EXPECT_NE(refusal(text).find(words), std::string::npos) << refusal(text);
+        EXPECT_NE(record_refusal(text).find(words), std::string::npos) << record_refusal(text);
     }
 }
 

@@ -8,18 +8,17 @@
 
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/build/decorate.hpp"
+#include "dataview/dataview/tests/rows.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dataview {
 namespace {
 
+using testing_rows::row;
+
 using table::kRootNode;
 using table::NodeId;
 using table::TableValue;
-
-RowNode row(std::string label, CellMap cells, std::vector<RowNode> children = {}) {
-    return RowNode{std::move(label), std::move(children), std::move(cells), {}};
-}
 
 SharedViewData answer(std::vector<RowNode> rows, std::optional<CellMap> totals = std::nullopt) {
     return std::make_shared<const ViewData>(ViewData{TreeAnswer{std::move(totals), std::move(rows)}});

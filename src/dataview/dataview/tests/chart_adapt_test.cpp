@@ -7,22 +7,20 @@
 
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/build/chart_adapt.hpp"
+#include "dataview/dataview/tests/rows.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::dataview {
 namespace {
+
+using testing_rows::row;
+using test_support::kNaN;
 
 using chart::ChartConfig;
 using chart::ChartInput;
 using Source = chart::ChartSource;
 using Names = std::vector<std::string>;
 using Values = std::vector<std::vector<double>>;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-RowNode row(std::string label, CellMap cells, std::vector<RowNode> children = {},
-            std::map<std::string, CellMap> pivots = {}) {
-    return RowNode{std::move(label), std::move(children), std::move(cells), std::move(pivots)};
-}
-
 FieldSpec field(std::string id, std::optional<std::string> name = std::nullopt, bool hidden = false,
                 std::optional<std::string> format = std::nullopt) {
     FieldSpec spec = FieldSpec::from_id(id);

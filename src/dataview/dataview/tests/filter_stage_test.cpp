@@ -4,33 +4,32 @@
 #include <string>
 
 #include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview/tests/rows.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dataview {
 namespace {
 
+using testing_rows::row;
+
 using table::kRootNode;
 using table::TableValue;
-
-RowNode row(std::string label, CellMap cells, std::vector<RowNode> children = {}) {
-    return RowNode{std::move(label), std::move(children), std::move(cells), {}};
-}
 
 ValueQuery containing(std::string part) {
     return [part](const TableValue& value) { return table::table_value_text(value).find(part) != std::string::npos; };
 }
 
-FieldSpec field(std::string id, std::optional<std::string> aggregation) {
+FieldSpec aggregated(std::string id, std::optional<std::string> aggregation) {
     FieldSpec out = FieldSpec::from_id(id);
     if (aggregation) out.aggregation_type = AggregationType::from_wire(*aggregation);
     return out;
 }
 
 // region > country > city, with a summed P&L, a common currency and a note nothing rolls up.
-BuildInputs fixture() {
+BuildInputs regional_fixture() {
     BuildInputs inputs;
     inputs.spec.row_groupings = {FieldSpec::from_id("region"), FieldSpec::from_id("country")};
-    inputs.spec.columns = {field("pnl", "SUM"), field("ccy", "DISTINCT"), field("note", std::nullopt)};
+    inputs.spec.columns = {aggregated("pnl", "SUM"), aggregated("ccy", "DISTINCT"), aggregated("note", std::nullopt)};
     const CellMap europe{{"pnl", 6.0}, {"ccy", std::string("EUR")}, {"note", std::string("n")}};
     inputs.answer = std::make_shared<const ViewData>(ViewData{TreeAnswer{
         CellMap{{"pnl", 16.0}, {"note", std::string("all")}},
@@ -43,7 +42,7 @@ BuildInputs fixture() {
 }
 
 TEST(FilterStage, GroupMatchesKeepTheirRowsAndTotalsRollUp) {
-    BuildInputs inputs = fixture();
+    BuildInputs inputs = regional_fixture();
     inputs.filter.global = containing("Europe");
     const BuiltView view = build_view(inputs);
     const AnswerTree& tree = view.data->tree;
@@ -64,13 +63,13 @@ TEST(FilterStage, GroupMatchesKeepTheirRowsAndTotalsRollUp) {
     // The kept group lost nothing: its answer values stand.
     EXPECT_EQ(view.data->cell(top[0], 2), TableValue::text("n"));
 
-    BuildInputs unfiltered = fixture();
+    BuildInputs unfiltered = regional_fixture();
     EXPECT_NE(build_view(unfiltered).shape, view.shape);
     EXPECT_EQ(build_view(unfiltered).filter_stats, FilterStats{});
 }
 
 TEST(FilterStage, ColumnQueriesAndPartialGroups) {
-    BuildInputs inputs = fixture();
+    BuildInputs inputs = regional_fixture();
     inputs.filter.global = containing("Europe");
     inputs.filter.columns = {{0, containing("2")}};  // pnl: only lyon's 2
     const BuiltView view = build_view(inputs);
@@ -99,7 +98,7 @@ TEST(FilterStage, LevelAndFilteringEverythingAway) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
-        BuildInputs inputs = fixture();
+        BuildInputs inputs = regional_fixture();
         inputs.filter.global = containing(c.query);
         inputs.filter.level = 2;
         const BuiltView view = build_view(inputs);
@@ -110,7 +109,7 @@ TEST(FilterStage, LevelAndFilteringEverythingAway) {
 }
 
 TEST(FilterStage, TimedOnlyWithAFilter) {
-    BuildInputs inputs = fixture();
+    BuildInputs inputs = regional_fixture();
     const auto spans = [&] {
         ui_shell::perf_take_spans();
         ui_shell::perf_set_recording(true);

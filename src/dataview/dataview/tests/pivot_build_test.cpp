@@ -18,7 +18,7 @@ RowNode pivot_row(std::string label, CellMap cells, std::map<std::string, CellMa
 }
 
 // Two pivot paths (a repeated key text names the first again); "amt" draws signed bars.
-BuildInputs fixture() {
+BuildInputs pivot_fixture() {
     BuildInputs inputs;
     inputs.spec.row_groupings = {FieldSpec::from_id("region"), FieldSpec::from_id("country")};
     inputs.spec.column_groupings = {FieldSpec::from_id("year"), FieldSpec::from_id("quarter")};
@@ -51,7 +51,7 @@ TEST(PivotBuild, SplitsKeyTexts) {
 }
 
 TEST(PivotBuild, AdoptsRowsMeasuresAndTotals) {
-    const BuiltView view = build_view(fixture());
+    const BuiltView view = build_view(pivot_fixture());
     EXPECT_EQ(view.kind, ViewKind::kPivot);
     const TableData& data = *view.data;
     EXPECT_EQ(data.pivot_paths, (std::vector<std::vector<std::string>>{{"2024", "Q1"}, {"2024", "Q2"}}));
@@ -75,7 +75,7 @@ TEST(PivotBuild, AdoptsRowsMeasuresAndTotals) {
 }
 
 TEST(PivotBuild, FilterRollsMeasuresUp) {
-    BuildInputs inputs = fixture();
+    BuildInputs inputs = pivot_fixture();
     inputs.filter.global = [](const TableValue& value) { return table::table_value_text(value) == "Spain"; };
     const BuiltView view = build_view(inputs);
     const TableData& data = *view.data;
@@ -93,8 +93,8 @@ TEST(PivotBuild, FilterRollsMeasuresUp) {
 }
 
 TEST(PivotBuild, CompanionMeasuresUnderEveryPath) {
-    BuildInputs inputs = fixture();
-    BuildInputs earlier = fixture();
+    BuildInputs inputs = pivot_fixture();
+    BuildInputs earlier = pivot_fixture();
     PivotAnswer previous = std::get<PivotAnswer>(earlier.answer->form);
     previous.rows[0].pivot_cells["2024 / Q1"]["amt"] = 4.0;  // Q1 rose by 1, Q2 stayed
     previous.rows[0].children.pop_back();                   // Spain is new

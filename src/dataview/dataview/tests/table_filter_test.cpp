@@ -5,17 +5,15 @@
 
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/build/table_filter.hpp"
+#include "dataview/dataview/tests/rows.hpp"
 
 namespace velmar::dataview {
 namespace {
 
+using testing_rows::row;
+
 using table::kRootNode;
 using table::TableValue;
-
-RowNode row(std::string label, CellMap cells, std::vector<RowNode> children = {},
-            std::map<std::string, CellMap> pivots = {}) {
-    return RowNode{std::move(label), std::move(children), std::move(cells), std::move(pivots)};
-}
 
 FieldSpec summed(std::string id) {
     FieldSpec field = FieldSpec::from_id(std::move(id));

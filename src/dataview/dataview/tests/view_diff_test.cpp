@@ -7,17 +7,16 @@
 #include "dataview/dataview/diff/inspect.hpp"
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/model/labels.hpp"
+#include "dataview/dataview/tests/rows.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::dataview {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testing_rows::row;
+using test_support::kNaN;
 
 ViewData tree(std::vector<RowNode> rows) { return ViewData{TreeAnswer{std::nullopt, std::move(rows)}}; }
-RowNode row(std::string label, CellMap cells, std::vector<RowNode> children = {}) {
-    return RowNode{std::move(label), std::move(children), std::move(cells), {}};
-}
-
 DataViewSpec spec_with_formats(std::optional<std::string> column_format) {
     FieldSpec column = FieldSpec::from_id("v");
     column.format = std::move(column_format);

@@ -10,7 +10,7 @@ namespace {
 
 using event_store::StoreWrite;
 
-std::string describe(const StoreWrite& write) {
+std::string describe_asset_write(const StoreWrite& write) {
     if (auto* w = std::get_if<event_store::Diagnostic>(&write)) return "diag " + w->text;
     if (auto* w = std::get_if<event_store::DashboardPut>(&write)) return "put " + std::to_string(w->asset.id);
     if (auto* w = std::get_if<event_store::DashboardGone>(&write)) return "gone " + std::to_string(w->asset_id);
@@ -44,7 +44,7 @@ protected:
         auto writes = asset_event_ingest(type, text, store_);
         std::vector<std::string> lines;
         if (!writes) return {"none"};
-        for (const StoreWrite& write : *writes) lines.push_back(describe(write));
+        for (const StoreWrite& write : *writes) lines.push_back(describe_asset_write(write));
         event_store::apply_store_writes(store_, std::move(*writes), 1);
         return lines;
     }

@@ -9,13 +9,13 @@
 namespace velmar::session {
 namespace {
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 TEST(ResponseGate, SecondWaiterGetsInWhenTheFirstPermitIsReleased) {
     auto gate = ResponseGate::create(1);
     std::optional<AdmissionPermit> first;
     first.emplace(std::move(*gate->admit(std::nullopt)));
-    auto second = std::async(std::launch::async, [&] { return gate->admit(Clock::now() + 10s).has_value(); });
+    auto second = std::async(std::launch::async, [&] { return gate->admit(SteadyClock::now() + 10s).has_value(); });
     EXPECT_EQ(second.wait_for(50ms), std::future_status::timeout);
     first.reset();
     EXPECT_TRUE(second.get());
@@ -24,17 +24,17 @@ TEST(ResponseGate, SecondWaiterGetsInWhenTheFirstPermitIsReleased) {
 
 TEST(ResponseGate, DeadlineBindsEvenWithAFreeSlot) {
     auto gate = ResponseGate::create(2);
-    const auto late = gate->admit(Clock::now() - 1ms);
+    const auto late = gate->admit(SteadyClock::now() - 1ms);
     ASSERT_FALSE(late);
     EXPECT_EQ(late.error(), "response admission timed out");
 
     auto held = gate->admit(std::nullopt);
     auto held2 = gate->admit(std::nullopt);
-    const auto began = Clock::now();
-    const auto waited = gate->admit(Clock::now() + 60ms);
+    const auto began = SteadyClock::now();
+    const auto waited = gate->admit(SteadyClock::now() + 60ms);
     ASSERT_FALSE(waited);
     EXPECT_EQ(waited.error(), "response admission timed out");
-    EXPECT_GE(Clock::now() - began, 60ms);
+    EXPECT_GE(SteadyClock::now() - began, 60ms);
 }
 
 TEST(ResponseGate, CloseReleasesEveryWaiterAtOnce) {
@@ -43,7 +43,7 @@ TEST(ResponseGate, CloseReleasesEveryWaiterAtOnce) {
     std::vector<std::future<std::string>> waiters;
     for (int i = 0; i < 3; ++i)
         waiters.push_back(std::async(std::launch::async, [&] {
-            auto permit = gate->admit(Clock::now() + 30s);
+            auto permit = gate->admit(SteadyClock::now() + 30s);
             return permit ? std::string("admitted") : permit.error();
         }));
     std::this_thread::sleep_for(30ms);

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kWidth = 200, kHeight = 120;
+constexpr int kInkWidth = 200, kInkHeight = 120;
 
 // The linear value of an sRGB byte, as the framebuffer decodes it, and back.
 float linear_of(int byte) {
@@ -40,7 +40,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> font_named(std::string_view nam
 class GlyphInk : public testing::Test {
 protected:
     void SetUp() override {
-        auto screen = velmar::gl_test::OffscreenGpu::create("glyph-ink", kWidth, kHeight);
+        auto screen = velmar::gl_test::OffscreenGpu::create("glyph-ink", kInkWidth, kInkHeight);
         ASSERT_TRUE(screen) << screen.error();
         screen_ = std::move(*screen);
         font_ = font_named("IBM Plex Sans Regular");
@@ -86,7 +86,7 @@ protected:
             ADD_FAILURE() << "the target cannot be drawn into";
             return {};
         }
-        glyphs_->upload(kWidth, kHeight, 1.0f);
+        glyphs_->upload(kInkWidth, kInkHeight, 1.0f);
         glyphs_->draw();
         return screen_->read_pixels();
     }
@@ -116,7 +116,7 @@ TEST_F(GlyphInk, WideStemsReachTheInk) {
     for (const Case& test : kCases) {
         SCOPED_TRACE(testing::Message() << test.size << " px, ink " << test.ink << " on " << test.ground);
         const auto image = draw(test.text, test.size, test.x, 100.0f, test.ink, test.ground);
-        ASSERT_EQ(image.size(), std::size_t{kWidth} * kHeight * 4);
+        ASSERT_EQ(image.size(), std::size_t{kInkWidth} * kInkHeight * 4);
         int extreme = test.ground;
         for (std::size_t texel = 0; texel < image.size(); texel += 4)
             extreme = test.ink < test.ground ? std::min<int>(extreme, image[texel]) : std::max<int>(extreme, image[texel]);
@@ -141,16 +141,16 @@ TEST_F(GlyphInk, PixelsFollowTheRasterCoverage) {
         const auto raster = rasterizer->rasterize(key);
         ASSERT_TRUE(raster && raster->content == RasterContent::kMask);
         const auto image = draw("H", size, kPenX, kBaseline, kInk, kGround);
-        ASSERT_EQ(image.size(), std::size_t{kWidth} * kHeight * 4);
+        ASSERT_EQ(image.size(), std::size_t{kInkWidth} * kInkHeight * 4);
         int worst = 0, darkest = 255;
         for (std::uint32_t row = 0; row < raster->height; ++row)
             for (std::uint32_t column = 0; column < raster->width; ++column) {
                 const int x = static_cast<int>(kPenX) + raster->left + static_cast<int>(column);
                 const int y = static_cast<int>(kBaseline) - raster->top + static_cast<int>(row);
-                ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight);
+                ASSERT_TRUE(x >= 0 && x < kInkWidth && y >= 0 && y < kInkHeight);
                 const float coverage = raster->bytes[row * raster->width + column] / 255.0f;
                 const int expected = byte_of(linear_of(kInk) * coverage + linear_of(kGround) * (1.0f - coverage));
-                const int got = image[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+                const int got = image[(static_cast<std::size_t>(y) * kInkWidth + x) * 4];
                 worst = std::max(worst, std::abs(got - expected));
                 darkest = std::min(darkest, got);
             }

@@ -11,12 +11,13 @@
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/chart/chart.hpp"
 #include "ui/chart/tests/fixtures.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::chart {
 namespace {
 
 using test_support::PaintOp;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_support::kNaN;
 
 class ChartTest : public testing::Test {
 protected:

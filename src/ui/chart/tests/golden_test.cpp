@@ -10,11 +10,12 @@
 #include "ui/chart/chart.hpp"
 #include "ui/chart/tests/fixtures.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::chart {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_support::kNaN;
 
 ui_paint::Theme dark_theme() {
     static constexpr std::uint32_t kRgb[63] = {

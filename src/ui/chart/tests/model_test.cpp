@@ -6,11 +6,12 @@
 #include "paint/ui_paint/theme.hpp"
 #include "ui/chart/model.hpp"
 #include "ui/chart/tests/fixtures.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::chart {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_support::kNaN;
 
 TEST(ChartStats, RangesAndShares) {
     struct Case {

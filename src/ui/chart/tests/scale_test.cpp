@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "ui/chart/scale.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::chart {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_support::kNaN;
 
 TEST(NiceTicks, RoundValuesInsideTheRange) {
     struct Case {

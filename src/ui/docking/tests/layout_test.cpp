@@ -1,14 +1,13 @@
 #include "ui/docking/layout.hpp"
+#include "ui/docking/tests/nodes.hpp"
 
 #include <gtest/gtest.h>
 
 namespace velmar::docking {
 namespace {
 
-DockNode leaf(PanelId id) { return DockNode::leaf(id); }
-DockNode split(Axis axis, float fraction, DockNode a, DockNode b) {
-    return DockNode::split(axis, fraction, std::move(a), std::move(b));
-}
+using testing_nodes::leaf;
+using testing_nodes::split;
 
 TEST(SplitRect, FractionClampedBySharedMinimumsAndSnapped) {
     struct Case {

@@ -5,14 +5,13 @@
 #include <map>
 
 #include "base/panic.hpp"
+#include "ui/docking/tests/nodes.hpp"
 
 namespace velmar::docking {
 namespace {
 
-DockNode leaf(PanelId id) { return DockNode::leaf(id); }
-DockNode split(Axis axis, float fraction, DockNode a, DockNode b) {
-    return DockNode::split(axis, fraction, std::move(a), std::move(b));
-}
+using testing_nodes::leaf;
+using testing_nodes::split;
 
 // Split(axis 0, A, Split(axis 1, B, C)) with A = 1, B = 2, C = 3.
 DockTree three_panes() {

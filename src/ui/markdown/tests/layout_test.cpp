@@ -2,13 +2,14 @@
 
 #include "ui/markdown/body.hpp"
 #include "ui/markdown/tests/fakes.hpp"
+#include "ui/markdown/tests/styles.hpp"
 
 namespace velmar::markdown {
 namespace {
 
 using testing::MonospaceFonts;
 
-StyleHandle light() { return std::make_shared<const MarkdownStyle>(MarkdownStyle::light()); }
+using testing_styles::light;
 
 const TextItem& text_item(const BlockSlot& slot, std::size_t at = 0) { return std::get<TextItem>(slot.items.at(at)); }
 

@@ -6,6 +6,7 @@
 
 #include "ui/markdown/body.hpp"
 #include "ui/markdown/tests/fakes.hpp"
+#include "ui/markdown/tests/styles.hpp"
 
 namespace velmar::markdown {
 namespace {
@@ -16,7 +17,7 @@ using ::testing::ElementsAre;
 
 constexpr Rect kEverything{-1e6f, -1e6f, 2e6f, 2e6f};
 
-StyleHandle light() { return std::make_shared<const MarkdownStyle>(MarkdownStyle::light()); }
+using testing_styles::light;
 
 std::vector<std::string> paint(const MarkdownBody& body, float x = 0, float y = 0, Rect clip = kEverything) {
     RecordingSink sink;

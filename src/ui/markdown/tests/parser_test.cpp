@@ -66,13 +66,13 @@ std::string parse_whole(std::string_view text) {
     return dump(tree);
 }
 
-struct Case {
+struct ParseCase {
     const char* name;
     const char* text;
     const char* tree;
 };
 
-constexpr Case kCases[] = {
+constexpr ParseCase kParseCases[] = {
     {"two lines join", "a\nb\n", R"~(doc[p"a\nb"])~"},
     {"blank line splits", "a\n\nb", R"~(doc[p"a" p"b"])~"},
     {"crlf", "a\r\nb\r\n", R"~(doc[p"a\nb"])~"},
@@ -137,7 +137,7 @@ constexpr Case kCases[] = {
 };
 
 TEST(BlockParser, BuildsTreesFromWholeText) {
-    for (const Case& test : kCases) {
+    for (const ParseCase& test : kParseCases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(parse_whole(test.text), test.tree);
     }
@@ -146,7 +146,7 @@ TEST(BlockParser, BuildsTreesFromWholeText) {
 // Streaming in pieces of every size, and pieces that cut a "\r\n" pair, must give the same tree,
 // the same node texts and the same offsets as the whole text at once.
 TEST(BlockParser, PiecesOfEverySizeGiveTheSameTree) {
-    for (const Case& test : kCases) {
+    for (const ParseCase& test : kParseCases) {
         const std::string text = test.text;
         MarkdownTree whole;
         TreeEvents whole_events;
@@ -311,7 +311,9 @@ TEST(BlockParser, RandomInputKeepsInvariants) {
         const std::string plain = body.text();
         std::vector<Rect> rects;
         body.selection_rects(0, plain.size(), rects);
-        if (const auto index = body.index_at(100, 50)) ASSERT_LE(*index, plain.size());
+        if (const auto index = body.index_at(100, 50)) {
+            ASSERT_LE(*index, plain.size());
+        }
     }
 }
 

@@ -7,11 +7,12 @@
 
 #include "src/ui/table/tests/fixtures.hpp"
 #include "ui/table/table_value.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::table {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_support::kNaN;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(CellText, PlainTextOfEveryVariant) {

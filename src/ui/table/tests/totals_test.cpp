@@ -5,6 +5,7 @@
 #include "src/ui/table/tests/fixtures.hpp"
 #include "ui/table/tree/totals.hpp"
 #include "ui/table/tree/tree_rows.hpp"
+#include "tests/support/numbers.hpp"
 
 namespace velmar::table {
 namespace {
@@ -13,7 +14,7 @@ using testing_rows::Row;
 
 constexpr auto kMaxInt = std::numeric_limits<std::int64_t>::max();
 constexpr auto kMinInt = std::numeric_limits<std::int64_t>::min();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_support::kNaN;
 
 // One group "G" holding a leaf a value each (nothing = the row has no value).
 TreeRows<Row> one_group(TotalKind kind, const std::vector<std::optional<TableValue>>& values) {

@@ -11,7 +11,7 @@ namespace {
 
 using testing_rows::Row;
 
-const std::string kSep(1, kPathSeparator);
+const std::string kRowSep(1, kPathSeparator);
 
 TEST(TreeRows, NewTreeIsTheRootAlone) {
     TreeRows<Row> tree;
@@ -34,14 +34,14 @@ TEST(TreeRows, InsertsRowsIntoTheirGroupsAndNamesThemByPath) {
     const NodeId inner = tree.parent(seven);
     EXPECT_EQ(tree.parent(again), inner);
     EXPECT_EQ(tree.depth(seven), 3);
-    EXPECT_EQ(tree.path_of(inner), "A" + kSep + "x");
-    EXPECT_EQ(tree.path_of(seven), "A" + kSep + "x" + kSep + "7");
-    EXPECT_EQ(tree.row_by_path("A" + kSep + "x" + kSep + "7"), seven);
-    EXPECT_EQ(tree.group_by_path("A" + kSep + "x"), inner);
-    EXPECT_EQ(tree.group_by_path("A" + kSep + "x" + kSep + "7"), std::nullopt);  // leaves are not in the map
+    EXPECT_EQ(tree.path_of(inner), "A" + kRowSep + "x");
+    EXPECT_EQ(tree.path_of(seven), "A" + kRowSep + "x" + kRowSep + "7");
+    EXPECT_EQ(tree.row_by_path("A" + kRowSep + "x" + kRowSep + "7"), seven);
+    EXPECT_EQ(tree.group_by_path("A" + kRowSep + "x"), inner);
+    EXPECT_EQ(tree.group_by_path("A" + kRowSep + "x" + kRowSep + "7"), std::nullopt);  // leaves are not in the map
 
-    EXPECT_EQ(tree.row_by_path("A" + kSep + "z"), std::nullopt);
-    EXPECT_EQ(tree.row_by_path("A" + kSep + "x" + kSep + "7" + kSep + "deeper"), std::nullopt);
+    EXPECT_EQ(tree.row_by_path("A" + kRowSep + "z"), std::nullopt);
+    EXPECT_EQ(tree.row_by_path("A" + kRowSep + "x" + kRowSep + "7" + kRowSep + "deeper"), std::nullopt);
 }
 
 TEST(TreeRows, GroupsComeBeforeLeavesAndWinOnEqualText) {
@@ -61,8 +61,8 @@ TEST(TreeRows, EmptyAndNotAvailableValuesShareAGroup) {
     EXPECT_EQ(tree.parent(first), tree.parent(second));
     EXPECT_EQ(tree.group_key(tree.parent(first)), TableValue::not_available());  // the first value stays
     // Without columns a leaf's segment is its position.
-    EXPECT_EQ(tree.path_of(second), "n/a" + kSep + "1");
-    EXPECT_EQ(tree.row_by_path("n/a" + kSep + "1"), second);
+    EXPECT_EQ(tree.path_of(second), "n/a" + kRowSep + "1");
+    EXPECT_EQ(tree.row_by_path("n/a" + kRowSep + "1"), second);
 }
 
 TEST(TreeRows, OrderedGroupsGoInKeyOrder) {
@@ -127,7 +127,7 @@ TEST_F(MoveNode, UpdatesSizesDepthsAndPaths) {
     EXPECT_EQ(tree.depth(deep), 2);  // the subtree moves up two levels with it
     EXPECT_EQ(tree.size(kRootNode), root_size);
     EXPECT_EQ(tree.size(g1), 2u);  // G1 and I
-    EXPECT_EQ(tree.path_of(deep), "J" + kSep + "deep");
+    EXPECT_EQ(tree.path_of(deep), "J" + kRowSep + "deep");
     EXPECT_EQ(tree.group_by_path("J"), j);
     // The group index is rebuilt after a move: inserting J's path again finds the moved group.
     EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{TableValue::text("J")}), j);

@@ -8,6 +8,7 @@
 #include "ui/ui_core/pager.hpp"
 #include "ui/ui_core/section_rail.hpp"
 #include "ui/ui_core/toggle.hpp"
+#include "ui/ui_core/tests/points.hpp"
 
 namespace velmar::ui_core {
 namespace {
@@ -19,7 +20,7 @@ Caption window_caption() {
                     {std::nullopt, std::nullopt, "x", {.label = "x"}}});
 }
 
-Point centre(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+using testing_points::centre;
 
 TEST(Caption, LaysOutFromTheRightEnd) {
     const Caption caption = window_caption();

@@ -3,6 +3,7 @@
 #include "paint/ui_paint/widgets.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_core/menu.hpp"
+#include "ui/ui_core/tests/points.hpp"
 
 namespace velmar::ui_core {
 namespace {
@@ -16,7 +17,7 @@ MenuItem item(std::string id, bool enabled = true, std::string_view icon = {}) {
     return {id, id, icon, enabled};
 }
 
-Point centre(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+using testing_points::centre;
 
 // A menu of A B | C | D(disabled) E at (100, 100).
 Menu sample() {

@@ -3,13 +3,14 @@
 #include "platform/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_dates/calendar_paint.hpp"
+#include "ui/ui_dates/tests/dates.hpp"
 
 namespace velmar::ui_dates {
 namespace {
 
 using test_support::PaintOp;
 
-CivilDate ymd(int year, int month, int day) { return *CivilDate::from_ymd(year, month, day); }
+using testing_dates::ymd;
 
 TEST(CalendarPaintTest, BandRoundsAtWeekEdgesAndRangeEnds) {
     platform::FontSystem fonts;

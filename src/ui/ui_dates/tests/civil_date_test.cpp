@@ -4,11 +4,12 @@
 #include <tuple>
 
 #include "ui/ui_dates/civil_date.hpp"
+#include "ui/ui_dates/tests/dates.hpp"
 
 namespace velmar::ui_dates {
 namespace {
 
-CivilDate ymd(int year, int month, int day) { return *CivilDate::from_ymd(year, month, day); }
+using testing_dates::ymd;
 
 TEST(CivilDate, ConstructionChecksTheCalendar) {
     constexpr std::tuple<int, unsigned, unsigned, bool> kCases[] = {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ui/ui_dates/date_range.hpp"
+#include "ui/ui_dates/tests/dates.hpp"
 
 namespace velmar::ui_dates {
 namespace {
 
-CivilDate ymd(int year, int month, int day) { return *CivilDate::from_ymd(year, month, day); }
+using testing_dates::ymd;
 
 const RangePreset& preset(const std::vector<RangePreset>& presets, std::string_view label) {
     for (const RangePreset& entry : presets)

@@ -11,7 +11,7 @@ using velmar::ui_paint::Rect;
 using velmar::ui_paint::testing_fonts::fonts;
 
 namespace {
-constexpr Rect kHost{0, 0, 1000, 700};
+constexpr Rect kPromptHost{0, 0, 1000, 700};
 
 Point centre(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
 
@@ -51,7 +51,7 @@ TEST_F(Prompts, KeysAndOutsideClicksChooseWithTrimmedText) {
     const Case kCases[] = {
         {"Enter", [](Prompt& p) { EXPECT_TRUE(p.confirm()); }, 1},
         {"Escape", [](Prompt& p) { EXPECT_TRUE(p.cancel()); }, 0},
-        {"outside", [](Prompt& p) { EXPECT_TRUE(p.press(kHost, {5, 5}, fonts())); }, 0},
+        {"outside", [](Prompt& p) { EXPECT_TRUE(p.press(kPromptHost, {5, 5}, fonts())); }, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -66,7 +66,7 @@ TEST_F(Prompts, KeysAndOutsideClicksChooseWithTrimmedText) {
         open(drop_spec());
         if (way == 0) prompt.confirm();
         if (way == 1) prompt.cancel();
-        if (way == 2) prompt.press(kHost, {990, 690}, fonts());
+        if (way == 2) prompt.press(kPromptHost, {990, 690}, fonts());
         EXPECT_EQ(prompt.take_outcome(), (PromptOutcome{1, std::nullopt}));
     }
 }
@@ -85,42 +85,42 @@ TEST_F(Prompts, EnterOnABlankInputChoosesNothing) {
 
 TEST_F(Prompts, AButtonActsOnlyOnReleaseOverThePressedButton) {
     open(drop_spec());
-    const PromptLayout placed = prompt.layout(kHost);
+    const PromptLayout placed = prompt.layout(kPromptHost);
     ASSERT_EQ(placed.buttons.size(), 2u);
     const Point drop = centre(placed.buttons[0]), cancel = centre(placed.buttons[1]);
 
-    ASSERT_TRUE(prompt.press(kHost, drop, fonts()));
+    ASSERT_TRUE(prompt.press(kPromptHost, drop, fonts()));
     EXPECT_EQ(prompt.button_states(placed.buttons), (std::vector<std::uint8_t>{2, 0}));
-    prompt.drag(kHost, cancel, fonts());  // moved off: the pressed button paints idle
+    prompt.drag(kPromptHost, cancel, fonts());  // moved off: the pressed button paints idle
     EXPECT_EQ(prompt.button_states(placed.buttons)[0], 0);
-    prompt.release(kHost, cancel);  // released over another button
+    prompt.release(kPromptHost, cancel);  // released over another button
     EXPECT_FALSE(prompt.take_outcome().has_value());
 
-    ASSERT_TRUE(prompt.press(kHost, drop, fonts()));
-    prompt.drag(kHost, cancel, fonts());
-    prompt.drag(kHost, drop, fonts());  // back on before the release
-    prompt.release(kHost, drop);
+    ASSERT_TRUE(prompt.press(kPromptHost, drop, fonts()));
+    prompt.drag(kPromptHost, cancel, fonts());
+    prompt.drag(kPromptHost, drop, fonts());  // back on before the release
+    prompt.release(kPromptHost, drop);
     EXPECT_EQ(prompt.take_outcome()->index, 0u);
 }
 
 TEST_F(Prompts, TitleDragMovesThePromptAndTheNextOneOpensCentred) {
     open(drop_spec());
-    const Rect before = prompt.layout(kHost).window;
-    ASSERT_TRUE(prompt.press(kHost, {before.x + 40, before.y + 10}, fonts()));
-    prompt.drag(kHost, {before.x + 140, before.y + 60}, fonts());
-    prompt.release(kHost, {before.x + 140, before.y + 60});
-    const Rect moved = prompt.layout(kHost).window;
+    const Rect before = prompt.layout(kPromptHost).window;
+    ASSERT_TRUE(prompt.press(kPromptHost, {before.x + 40, before.y + 10}, fonts()));
+    prompt.drag(kPromptHost, {before.x + 140, before.y + 60}, fonts());
+    prompt.release(kPromptHost, {before.x + 140, before.y + 60});
+    const Rect moved = prompt.layout(kPromptHost).window;
     EXPECT_FLOAT_EQ(moved.x, before.x + 100);
     EXPECT_FLOAT_EQ(moved.y, before.y + 50);
     EXPECT_TRUE(prompt.is_open());
     open(rename_spec());
-    EXPECT_FLOAT_EQ(prompt.layout(kHost).window.x, before.x);
+    EXPECT_FLOAT_EQ(prompt.layout(kPromptHost).window.x, before.x);
 }
 
 TEST_F(Prompts, LayoutCountsLinesAndFitsTheHost) {
     open(drop_spec());  // two lines and a trailing break
     EXPECT_EQ(prompt.message_lines(), 2u);
-    PromptLayout placed = prompt.layout(kHost);
+    PromptLayout placed = prompt.layout(kPromptHost);
     EXPECT_FLOAT_EQ(placed.window.height, 16 + 20 + 12 + 2 * 18 + 12 + 28 + 16);
     EXPECT_FLOAT_EQ(placed.window.width, 440);
     EXPECT_FLOAT_EQ(placed.message.y, placed.window.y + 48);
@@ -136,7 +136,7 @@ TEST_F(Prompts, LayoutCountsLinesAndFitsTheHost) {
     EXPECT_FLOAT_EQ(prompt.layout({0, 0, 140, 60}).window.height, 60);  // short host: as tall as it
 
     open(rename_spec());
-    placed = prompt.layout(kHost);
+    placed = prompt.layout(kPromptHost);
     EXPECT_TRUE(placed.has_input);
     EXPECT_FLOAT_EQ(placed.window.height, 16 + 20 + 12 + 18 + 12 + 28 + 16 + 12 + 30);
 }

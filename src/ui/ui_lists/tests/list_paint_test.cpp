@@ -12,7 +12,7 @@ namespace {
 
 using test_support::PaintOp;
 
-struct Options {
+struct LabelOptions {
     std::vector<std::string> labels;
     float row_height() const { return 20.0f; }
     std::string_view label(std::size_t option) const { return labels[option]; }
@@ -36,9 +36,9 @@ protected:
 };
 
 TEST_F(ListPaintTest, ComboListPaintsOnlyRowsInView) {
-    Options options;
+    LabelOptions options;
     for (int option = 0; option < 30; ++option) options.labels.push_back("Option " + std::to_string(option));
-    ComboBox<Options> box(options, style, {100.0f, false}, options.labels.size());
+    ComboBox<LabelOptions> box(options, style, {100.0f, false}, options.labels.size());
     box.anchor = {20.0f, 20.0f, 160.0f, 24.0f};
     box.current = 12;
     box.open_list(fonts, {0, 0, 400, 400});

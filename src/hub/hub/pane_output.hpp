@@ -1,0 +1,53 @@
+#pragma once
+// What the hub pane asks of its host: every effect of the user's work leaves the pane as one of
+// these records, which the host drains after each input event and each frame.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "access/principals/principal.hpp"
+
+namespace velmar::hub {
+
+struct HubPaneOutput {
+    struct Selected {
+        std::optional<std::uint64_t> channel;
+    };
+    struct MemberPicked {
+        principals::PrincipalId key;
+    };
+    struct Send {
+        std::string text;
+        std::uint64_t channel = 0;
+    };
+    struct Inspect {
+        std::uint64_t entry = 0;
+    };
+    struct ViewStateChanged {};
+    struct Answer {
+        std::string question;
+        std::optional<std::string> choice;
+        std::optional<std::string> text;
+    };
+    struct CreateChannel {
+        std::string name;
+        std::optional<std::string> section;
+    };
+    struct DeleteChannel {
+        std::uint64_t channel = 0;
+    };
+    struct ShowAccess {
+        std::string name;
+        std::uint64_t channel = 0;
+    };
+    struct MenuCommand {
+        std::string id;
+        std::uint64_t channel = 0;
+    };
+    std::variant<Selected, MemberPicked, Send, Inspect, ViewStateChanged, Answer, CreateChannel, DeleteChannel,
+                 ShowAccess, MenuCommand>
+        value;
+};
+
+}  // namespace velmar::hub

@@ -1,0 +1,221 @@
+// The live client's outgoing side: the outbox, the outcomes of channel commands, the pane's
+// outputs, and the assistant launchers' slots.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "base/log.hpp"
+#include "base/unicode.hpp"
+#include "hub/velmar_hub/live.hpp"
+#include "net/pipeline/user_choices.hpp"
+#include "net/protocol/commands/socket_commands.hpp"
+
+namespace velmar::velmar_hub {
+namespace {
+
+constexpr std::string_view kLog = "velmar_hub";
+constexpr std::string_view kAnswerType = "UserChoiceResponse";
+constexpr std::string_view kSendType = "SendEventRequestDTO";
+
+std::string create_failure(const std::string& name, const protocol::ReplyOutcome& outcome) {
+    if (std::holds_alternative<protocol::TimedOut>(outcome))
+        return fmt::format("Could not create channel '{}': no reply from the server", name);
+    if (std::holds_alternative<protocol::Unavailable>(outcome))
+        return fmt::format("Could not create channel '{}': not connected", name);
+    return fmt::format("Could not create channel '{}': the reply could not be read", name);
+}
+
+std::string delete_failure(const std::string& name, const protocol::ReplyOutcome& outcome) {
+    if (std::holds_alternative<protocol::TimedOut>(outcome))
+        return fmt::format("Could not delete channel '{}': no reply from the server", name);
+    if (std::holds_alternative<protocol::Unavailable>(outcome))
+        return fmt::format("Could not delete channel '{}': not connected", name);
+    return fmt::format("Could not delete channel '{}': the reply could not be read", name);
+}
+
+}  // namespace
+
+void HubLive::flush_outbox() {
+    for (protocol::OutboundFrame& frame : machine_->take_outbox()) {
+        auto message = json::parse(frame.body);
+        if (!message) {
+            log::warn(kLog, "[velmar-hub] unserialisable outbound {}: {}", frame.request_type, message.error().text());
+            continue;
+        }
+        if (sender_(*message)) continue;
+        if (frame.request_type == kAnswerType || frame.request_type == kSendType) {
+            // What the user wrote must not vanish with a dropped connection; it goes again once
+            // the session is signed in again.
+            log::warn(kLog, "[velmar-hub] transport refused {} (guard closed); kept until the session is ready again",
+                      frame.request_type);
+            held_frames_.push_back(std::move(frame));
+        } else {
+            log::info(kLog, "[velmar-hub] transport refused {} (guard closed); dropped -- reissues on Ready",
+                      frame.request_type);
+        }
+    }
+}
+
+bool HubLive::pump() {
+    flush_outbox();
+    bool changed = false;
+    std::vector<event_store::CommandOutcome> outcomes = machine_->take_outcomes();
+    for (const event_store::CommandOutcome& outcome : outcomes) {
+        if (const auto create = pending_creates_.find(outcome.job); create != pending_creates_.end()) {
+            PendingCreate pending = std::move(create->second);
+            pending_creates_.erase(create);
+            const auto reply = protocol::parse_new_channel_reply(outcome.reply);
+            if (!reply) {
+                notices_.push_back(create_failure(pending.name, outcome.reply));
+            } else if (reply->accepted) {
+                log::info(kLog, "[velmar-hub] channel '{}' created", pending.name);
+                grants_stale_ = true;
+                created_.push_back(ChannelCreated{pending.name, reply->channel_id});
+                if (pending.section && reply->channel_id && session_) {
+                    filings_.push_back(
+                        SectionFiling{*pending.section, session_->channel_names().intern(*reply->channel_id)});
+                    changed = true;
+                }
+            } else {
+                notices_.push_back(fmt::format("Could not create channel '{}': {}", pending.name,
+                                               reply->text.empty() ? "the server refused" : reply->text));
+            }
+        } else if (const auto remove = pending_deletes_.find(outcome.job); remove != pending_deletes_.end()) {
+            const std::string name = std::move(remove->second);
+            pending_deletes_.erase(remove);
+            const auto reply = protocol::parse_remove_channel_reply(outcome.reply);
+            if (!reply) {
+                notices_.push_back(delete_failure(name, outcome.reply));
+            } else if (reply->accepted) {
+                log::info(kLog, "[velmar-hub] channel '{}' deleted", name);
+                grants_stale_ = true;
+            } else {
+                std::string reason = reply->text.empty() ? "the server refused" : reply->text;
+                const std::size_t wired = reply->downstream_session_ids.size() + reply->upstream_session_ids.size();
+                if (wired > 0) reason += fmt::format(" ({} session{} still wired to it)", wired, wired == 1 ? "" : "s");
+                notices_.push_back(fmt::format("Could not delete channel '{}': {}", name, reason));
+            }
+        }
+        if (const auto send = protocol::parse_send_reply(outcome.reply); send && !send->accepted)
+            log::warn(kLog, "[velmar-hub] send rejected: {}", send->message);
+        if (std::holds_alternative<protocol::TimedOut>(outcome.reply))
+            log::warn(kLog, "[velmar-hub] command '{}' timed out", outcome.operation);
+        if (std::holds_alternative<protocol::Unavailable>(outcome.reply))
+            log::warn(kLog, "[velmar-hub] command '{}' issued while not ready; dropped", outcome.operation);
+        for (LauncherSlot& slot : launchers_) {
+            const bool requested = slot.launcher.state().is<LauncherState::Requested>();
+            slot.launcher.on_session_reply(outcome.reply, outcome.job);
+            if (!requested || slot.launcher.state().is<LauncherState::Requested>()) continue;
+            changed = true;
+            if (slot.launcher.state().is<LauncherState::Linked>()) grants_stale_ = true;
+        }
+    }
+    if (!outcomes.empty()) {
+        for (std::size_t slot = 0; slot < launchers_.size(); ++slot) changed |= drive_launcher(slot, now_);
+        flush_outbox();
+    }
+
+    if (const std::uint64_t revision = machine_->store().diagnostic_seq(); revision != diagnostics_revision_) {
+        diagnostics_revision_ = revision;
+        auto rows = machine_->store().diagnostics.lookup_all();
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [sequence, row] : rows) {
+            if (sequence < diagnostics_cursor_) continue;
+            log::info(kLog, "[velmar-hub] [diag] {}", row.text);
+            diagnostics_cursor_ = sequence + 1;
+        }
+    }
+    return changed;
+}
+
+bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::int64_t now) {
+    bool changed = false;
+    for (hub::HubPaneOutput& output : outputs) {
+        std::visit(
+            [&](auto& record) {
+                using R = std::decay_t<decltype(record)>;
+                if constexpr (std::is_same_v<R, hub::HubPaneOutput::Send>) {
+                    auto command = session_ ? session_->send_input_command(record.channel, record.text, now) : std::nullopt;
+                    if (!command) {
+                        log::warn(kLog, "[velmar-hub] send to unknown channel {}; dropped", record.channel);
+                    } else if (!machine_->ready()) {
+                        log::warn(kLog, "[velmar-hub] send to channel {} while not connected; kept until ready",
+                                  record.channel);
+                        held_sends_.push_back(std::move(*command));
+                    } else {
+                        machine_->submit(std::move(*command), now);
+                    }
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Inspect>) {
+                    auto inspected = session_ ? session_->inspect(record.entry) : std::nullopt;
+                    if (inspected)
+                        inspection_ = std::move(inspected);
+                    else
+                        log::warn(kLog, "[velmar-hub] inspect asked for unknown event #{}; dropped", record.entry);
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::ViewStateChanged>) {
+                    changed = true;
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Answer>) {
+                    const std::optional<std::string_view> choice = record.choice;
+                    const std::optional<std::string_view> text = record.text;
+                    if (session_) {
+                        for (std::size_t index = 0; index < launchers_.size(); ++index) {
+                            AssistantLauncher& launcher = launchers_[index].launcher;
+                            const auto* linked = std::get_if<LauncherState::Linked>(&launcher.state().value);
+                            if (linked == nullptr) continue;
+                            const auto channel = session_->channel_names().lookup(linked->input_channel);
+                            const hub::StoredQuestion* asked = channel ? session_->question_for_channel(*channel) : nullptr;
+                            if (asked == nullptr || asked->question.id != record.question) continue;
+                            now_ = now;
+                            launcher.answer(record.question, choice, text);
+                            drive_launcher(index, now);
+                            if (launcher.take_last_answer_outcome() == true) changed = true;
+                            return;
+                        }
+                    }
+                    if (auto frame = answer_question(record.question, choice, text)) {
+                        std::vector<MachineInput> frames;
+                        frames.push_back(std::move(*frame));
+                        machine_->ingest(std::move(frames), now);
+                        changed |= refresh_collections();
+                        update_own_deadline(now);
+                    }
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::CreateChannel>) {
+                    const std::string label = fmt::format("new-channel-{}", ++channel_command_counter_);
+                    const std::string name(unicode::trim(record.name));
+                    if (!session_) {
+                        log::warn(kLog, "[velmar-hub] create channel '{}' before sign-in; dropped", name);
+                        return;
+                    }
+                    const std::uint64_t job = machine_->submit(protocol::new_channel(record.name, label), now);
+                    pending_creates_[job] = PendingCreate{name, std::move(record.section)};
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::DeleteChannel>) {
+                    const std::string label = fmt::format("delete-channel-{}", ++channel_command_counter_);
+                    const auto key = session_ ? session_->channel_name(record.channel) : std::nullopt;
+                    auto command = key ? session_->remove_channel_command(record.channel, label) : std::nullopt;
+                    if (!command) {
+                        log::warn(kLog, "[velmar-hub] delete of unknown channel {}; dropped", record.channel);
+                        return;
+                    }
+                    std::string name(*key);
+                    for (const auto& [channel_key, display] : session_->channel_labels())
+                        if (channel_key == *key) name = display;
+                    const std::uint64_t job = machine_->submit(std::move(*command), now);
+                    pending_deletes_[job] = std::move(name);
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::ShowAccess>) {
+                    const auto key = session_ ? session_->channel_name(record.channel) : std::nullopt;
+                    if (key)
+                        access_request_ = AccessRequest{std::string(*key), record.name};
+                    else
+                        log::warn(kLog, "[velmar-hub] who-has-access on unknown channel {}; dropped", record.channel);
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::MenuCommand>) {
+                    log::warn(kLog,
+                              "[velmar-hub] host row {} on channel {} reached the shell -- the host's lane should "
+                              "have taken it (dropped)",
+                              record.id, record.channel);
+                }
+            },
+            output.value);
+    }
+    return changed;
+}
+
+}  // namespace velmar::velmar_hub

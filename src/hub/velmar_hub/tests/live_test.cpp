@@ -1,0 +1,320 @@
+// The live client against a recording transport: connection states, subscriptions, sends,
+// answers, lapses, channel commands and the launcher slots.
+#include "hub/velmar_hub/live.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "hub/velmar_hub/tests/frames.hpp"
+#include "tests/support/log_capture.hpp"
+
+namespace velmar::velmar_hub {
+namespace {
+
+namespace frames = testing_frames;
+
+std::string text_of(const json::Value& message, std::string_view key) {
+    const json::Value* value = message.find(key);
+    if (value == nullptr) return "<absent>";
+    if (const std::string* text = value->as_string()) return *text;
+    return json::write(*value);
+}
+
+class LiveTest : public testing::Test {
+protected:
+    LiveTest()
+        : live([this](const json::Value& message) {
+              if (!accept) return false;
+              sent.push_back(message);
+              return true;
+          }) {}
+
+    void frame(std::string type, std::string body) {
+        live.push_session_event(SessionEvent{SessionEvent::Frame{std::move(type), std::move(body), SessionEvent::Plain{}}});
+    }
+    void event_frame(std::string body) { frame("EventNotificationDTO", std::move(body)); }
+    EventStepResult step(std::int64_t at) {
+        now = at;
+        const EventStepResult result = live.apply_session_events(now, {});
+        live.pump();
+        return result;
+    }
+    void sign_in(std::string user = "ann@example.org") {
+        live.push_session_event(SessionEvent{SessionEvent::Registered{std::move(user), "9.4.1"}});
+        step(now);
+    }
+    // The messages sent since the last call whose client type is `type`.
+    std::vector<json::Value> take(std::string_view type) {
+        std::vector<json::Value> found, rest;
+        for (json::Value& message : sent)
+            (text_of(message, "clientOriginatingMessageTypeId") == type ? found : rest).push_back(std::move(message));
+        sent = std::move(rest);
+        return found;
+    }
+    std::vector<std::string> subscribed() {
+        std::vector<std::string> channels;
+        for (const json::Value& message : take("NewSubscriptionRequestDTO")) channels.push_back(text_of(message, "channelId"));
+        return channels;
+    }
+    std::uint64_t channel_id(std::string_view key) { return *live.session()->channel_names().lookup(key); }
+
+    test_support::LogCapture log;
+    std::vector<json::Value> sent;
+    bool accept = true;
+    std::int64_t now = 1'000'000;
+    HubLive live;
+};
+
+TEST_F(LiveTest, ConnectionStatesFollowTheSessionEvents) {
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    EXPECT_FALSE(step(now).changed);
+    EXPECT_EQ(live.connection(), ConnectionState{ConnectionState::Idle{}});
+
+    live.push_session_event(SessionEvent{SessionEvent::Connecting{1}});
+    live.push_session_event(SessionEvent{SessionEvent::Frame{"AuthElevationRedirectRequest", "{}",
+                                                             SessionEvent::Redirect{"https://sign-in.test", std::nullopt}}});
+    EXPECT_TRUE(step(now).changed);
+    EXPECT_EQ(live.connection(), ConnectionState{ConnectionState::Connecting{1}});
+    EXPECT_EQ(live.sign_in_address(), "https://sign-in.test");
+
+    live.push_session_event(SessionEvent{SessionEvent::Registered{"ann@example.org", "9"}});
+    const EventStepResult signed_in = live.apply_session_events(now, {});
+    EXPECT_TRUE(signed_in.signed_in);
+    EXPECT_EQ(live.connection(), ConnectionState{ConnectionState::SignedIn{"ann@example.org"}});
+    EXPECT_FALSE(live.sign_in_address());
+    ASSERT_NE(live.launcher_status(AssistantRole::kOrchestrator), nullptr);
+
+    live.push_session_event(SessionEvent{SessionEvent::Connecting{2}});
+    step(now);
+    EXPECT_EQ(live.connection(), ConnectionState{ConnectionState::Reconnecting{"ann@example.org"}});
+    EXPECT_FALSE(live.machine().ready());
+}
+
+TEST_F(LiveTest, SigningInAgainKeepsTheHubAndHeartbeatsReachNothing) {
+    sign_in();
+    event_frame(frames::channel_added("c-ops", "ops"));
+    event_frame(frames::input("c-ops", "ann@example.org", "note", "ev-1", now));
+    frame("ServerHeartbeat", frames::input("c-ops", "ann@example.org", "beat", "ev-2", now));
+    step(now);
+    ASSERT_EQ(live.session()->transcript().size(), 1u);
+    const hub::HubSession* session = live.session();
+
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    step(now);
+    sign_in();
+    EXPECT_EQ(live.session(), session);
+    EXPECT_EQ(live.session()->transcript().size(), 1u);
+    EXPECT_TRUE(live.open_assistant(AssistantRole::kOrchestrator, hub_agent_profile(), LaunchContext::own(""),
+                                    std::nullopt, now));  // the slot made at the first sign-in
+    EXPECT_EQ(live.take_history_channels(), (std::vector<std::string>{"c-ops"}));
+}
+
+TEST_F(LiveTest, SubscribesTheBaseChannelsOnceAndFollowsEachVisibleChannelOnce) {
+    event_frame(frames::channel_added("c-ops", "ops"));
+    step(now);
+    EXPECT_TRUE(subscribed().empty());  // nothing before sign-in
+
+    sign_in();
+    EXPECT_EQ(subscribed(), (std::vector<std::string>{"agent", "sessionEvents", "channel", "admin", "schedulerEvents",
+                                                      "c-ops"}));
+    EXPECT_EQ(live.take_new_lane_channels(), (std::vector<std::string>{"c-ops"}));
+    EXPECT_EQ(live.take_history_channels(), (std::vector<std::string>{"c-ops"}));
+
+    event_frame(frames::channel_added("c-data", "data/prices"));
+    event_frame(frames::channel_added("c-team", "team"));
+    step(now);
+    EXPECT_EQ(subscribed(), (std::vector<std::string>{"c-team"}));
+
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    step(now);
+    sign_in();
+    const std::vector<std::string> again = subscribed();
+    // The new connection carries each subscription once again, and no base channel twice.
+    EXPECT_EQ(std::count(again.begin(), again.end(), "agent"), 1);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "c-ops"), 1);
+    auto history = live.take_history_channels();
+    std::sort(history.begin(), history.end());
+    EXPECT_EQ(history, (std::vector<std::string>{"c-ops", "c-team"}));
+}
+
+TEST_F(LiveTest, OwnMailboxWithCapitalsInTheUserIdIsFollowedAndListed) {
+    sign_in("Ann@Example.org");
+    subscribed();
+    event_frame(frames::channel_added("c-mail", "/system/email/ann@example.org"));
+    step(now);
+    EXPECT_EQ(subscribed(), (std::vector<std::string>{"c-mail"}));
+    ASSERT_EQ(live.session()->channels().size(), 1u);
+    EXPECT_EQ(live.session()->channels()[0].id, channel_id("c-mail"));
+}
+
+TEST_F(LiveTest, MessagesGoOutAndComeBackAsEntries) {
+    sign_in();
+    event_frame(frames::channel_added("c-ops", "ops"));
+    step(now);
+    sent.clear();
+    EXPECT_FALSE(live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Send{"hello", channel_id("c-ops")}}}, now));
+    live.pump();
+    const auto sends = take("SendEventRequestDTO");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(text_of(*sends[0].find("event"), "text"), "hello");
+
+    event_frame(frames::input("c-ops", "ann@example.org", "hello", "ev-1", now));
+    EXPECT_TRUE(step(now).changed);
+    ASSERT_EQ(live.session()->transcript().size(), 1u);
+    const hub::TranscriptEntry& entry = live.session()->transcript().begin()->second;
+    EXPECT_EQ(entry.text, "hello");
+    EXPECT_EQ(entry.channel, channel_id("c-ops"));
+
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Send{"x", 999}}}, now);
+    EXPECT_TRUE(log.contains("[velmar-hub] send to unknown channel 999; dropped"));
+}
+
+TEST_F(LiveTest, RefusedMessagesAndAnswersAreKeptForTheNextSignIn) {
+    sign_in();
+    event_frame(frames::channel_added("c-ops", "ops"));
+    event_frame(frames::agent_added("s1", "c-ops"));
+    frame("UserChoiceRequest", frames::user_choice("q1", "s1", "Proceed?", now + 60'000));
+    step(now);
+    sent.clear();
+
+    accept = false;  // the socket went away before the client heard of it
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Send{"kept", channel_id("c-ops")}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::Answer{"q1", "y", std::nullopt}}},
+                            now);
+    live.pump();
+    EXPECT_TRUE(log.contains("[velmar-hub] transport refused SendEventRequestDTO (guard closed); kept"));
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    step(now);
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Send{"later", channel_id("c-ops")}}}, now);
+    live.pump();
+
+    accept = true;
+    sign_in();
+    std::vector<std::string> texts;
+    for (const json::Value& message : take("SendEventRequestDTO")) texts.push_back(text_of(*message.find("event"), "text"));
+    EXPECT_EQ(texts, (std::vector<std::string>{"kept", "later"}));
+    EXPECT_EQ(take("UserChoiceResponse").size(), 1u);
+}
+
+TEST_F(LiveTest, AnswersCloseTheQuestionAndLapsedQuestionsAreCancelled) {
+    sign_in();
+    event_frame(frames::channel_added("c-a", "agent-a", "SHARED"));
+    event_frame(frames::agent_added("s1", "c-a"));
+    event_frame(frames::agent_added("s2", "c-b"));
+    event_frame(frames::agent_added("s3", "c-c"));
+    frame("UserChoiceRequest", frames::user_choice("q1", "s1", "Proceed?", now + 60'000));
+    frame("UserChoiceRequest", frames::user_choice("q2", "s2", "Lapses now", now));
+    frame("UserChoiceRequest", frames::user_choice("q3", "s3", "Lapses later", now + 1));
+    step(now);
+
+    const auto cancels = take("UserChoiceResponse");
+    ASSERT_EQ(cancels.size(), 1u);  // q2's expiry equals now
+    EXPECT_EQ(text_of(cancels[0], "correlationId"), "q2");
+    EXPECT_EQ(text_of(cancels[0], "choice"), "null");
+    EXPECT_TRUE(log.contains("[velmar-hub] question q2 lapsed; cancelling"));
+    EXPECT_EQ(live.session()->open_questions().count("s2"), 0u);
+    EXPECT_EQ(live.next_deadline(), now + 1);
+
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Answer{"q1", "y", std::nullopt}}}, now);
+    live.pump();
+    const auto answers = take("UserChoiceResponse");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(text_of(answers[0], "choice"), "y");
+    EXPECT_EQ(live.session()->open_questions().count("s1"), 0u);
+
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Answer{"q1", "y", std::nullopt}}}, now);
+    EXPECT_TRUE(log.contains("[velmar-hub] answer for unknown question q1; dropped"));
+}
+
+TEST_F(LiveTest, AnAnswerWhileNotReadyLeavesTheQuestionStanding) {
+    sign_in();
+    event_frame(frames::agent_added("s1", "c-a"));
+    frame("UserChoiceRequest", frames::user_choice("q1", "s1", "Proceed?", now + 60'000));
+    step(now);
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    step(now);
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Answer{"q1", "y", std::nullopt}}}, now);
+    EXPECT_TRUE(log.contains("[velmar-hub] answer q1 refused (not ready); the question stands"));
+    EXPECT_EQ(live.session()->open_questions().count("s1"), 1u);
+}
+
+TEST_F(LiveTest, ChannelCommandsCarryLabelsAndEndInNotices) {
+    sign_in();
+    event_frame(frames::channel_added("c-ops", "ops"));
+    step(now);
+    sent.clear();
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::CreateChannel{"  plans  ", "work"}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::CreateChannel{"gone", std::nullopt}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::DeleteChannel{channel_id("c-ops")}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::DeleteChannel{0}}},
+                            now);
+    live.pump();
+    const auto creates = take("NewChannelRequestDTO");
+    ASSERT_EQ(creates.size(), 2u);
+    EXPECT_EQ(text_of(creates[0], "correlationId"), "new-channel-1");
+    EXPECT_EQ(text_of(creates[1], "correlationId"), "new-channel-2");
+    const auto deletes = take("RemoveChannelRequestDTO");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(text_of(deletes[0], "correlationId"), "delete-channel-3");
+    EXPECT_TRUE(log.contains("[velmar-hub] delete of unknown channel 0; dropped"));
+
+    frame("NewChannelResponseDTO", R"({"correlationId":"new-channel-1","responseType":"Accept","channelId":"c-plans"})");
+    frame("RemoveChannelResponseDTO",
+          R"({"correlationId":"delete-channel-3","responseType":"Reject","message":"","upstreamSessionIds":["s1"],"downstreamSessionIds":["s2"]})");
+    step(now);
+    step(now + 11'000);  // the second create times out
+    EXPECT_EQ(live.take_notices(),
+              (std::vector<std::string>{"Could not delete channel 'ops': the server refused (2 sessions still wired to it)",
+                                        "Could not create channel 'gone': no reply from the server"}));
+    EXPECT_TRUE(log.contains("[velmar-hub] channel 'plans' created"));
+    EXPECT_TRUE(log.contains("[velmar-hub] command 'new_channel' timed out"));
+    const auto created = live.take_created_channels();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].channel, "c-plans");
+    const auto filings = live.take_section_filings();
+    ASSERT_EQ(filings.size(), 1u);
+    EXPECT_EQ(filings[0].section, "work");
+    EXPECT_EQ(filings[0].channel, channel_id("c-plans"));
+    EXPECT_TRUE(live.take_grants_stale());
+}
+
+TEST_F(LiveTest, AnotherUserSigningInStartsFromAnEmptyHub) {
+    sign_in("ann@example.org");
+    event_frame(frames::channel_added("c-ops", "ops"));
+    event_frame(frames::input("c-ops", "ann@example.org", "ann's note", "ev-1", now));
+    step(now);
+    ASSERT_EQ(live.session()->transcript().size(), 1u);
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    step(now);
+    sent.clear();
+
+    sign_in("bob@example.org");
+    EXPECT_EQ(live.session()->user_id(), "bob@example.org");
+    EXPECT_EQ(live.session()->transcript().size(), 0u);
+    EXPECT_FALSE(live.follows("c-ops"));
+    EXPECT_TRUE(live.take_history_channels().empty());
+    EXPECT_EQ(subscribed(), (std::vector<std::string>{"agent", "sessionEvents", "channel", "admin", "schedulerEvents"}));
+}
+
+TEST_F(LiveTest, LauncherSlotsNeedASignInAndKeepTheirProfile) {
+    EXPECT_FALSE(live.open_assistant(AssistantRole::kAgentCreator, agent_creator_profile(), LaunchContext::own(""),
+                                     std::nullopt, now));
+    EXPECT_EQ(live.launcher_status(AssistantRole::kAgentCreator), nullptr);
+    sign_in();
+    EXPECT_TRUE(live.open_assistant(AssistantRole::kAgentCreator, agent_creator_profile(),
+                                    LaunchContext::specialist("agent-creator", "REVIEW", std::nullopt), std::nullopt, now));
+    EXPECT_FALSE(live.open_assistant(AssistantRole::kOrchestrator, agent_creator_profile(), LaunchContext::own(""),
+                                     std::nullopt, now));
+    EXPECT_TRUE(log.contains("[velmar-hub] assistant Orchestrator already launches 'System/Default/Hub Agent'; an open "
+                             "under 'System/Default/Multi Action' was refused (one launcher per kind)"));
+    EXPECT_TRUE(live.renew_assistant(AssistantRole::kAgentCreator, agent_creator_profile(), LaunchContext::own(""),
+                                     std::nullopt, now));
+    const auto fetches = live.take_launcher_fetches();
+    ASSERT_EQ(fetches.size(), 1u);  // the renew dropped the specialist fetch before queueing its own
+    EXPECT_EQ(fetches[0].request, FetchRequest{FetchRequest::AssetListing{}});
+    EXPECT_FALSE(live.launcher_channel(AssistantRole::kAgentCreator));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_hub
