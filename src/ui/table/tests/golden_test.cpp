@@ -10,7 +10,7 @@
 namespace velmar::table {
 namespace {
 
-using ui_edit::fonts;
+
 
 const ui_icons::IconSet& icons() {
     static const ui_icons::IconSet set = ui_icons::IconSet::build();
@@ -54,7 +54,7 @@ protected:
         table.hover_fade = 1.0f;
         table.header_hover_fade = 1.0f;
         const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
-        table.paint(fonts(), palette, 1.0f);
+        table.paint(ui_edit::fonts(), palette, 1.0f);
         table.replay_ops(sink());
         table_ = std::move(table);  // the labels live until the glyphs are emitted
     }
@@ -68,11 +68,11 @@ protected:
         table.set_view(TableView{rows, testing_paint::trade_columns()});
         table.set_owned_rows(rows);
         table.layout();
-        FilterStrip strip(FilterStyle{}, fonts());
-        strip.sync(table, fonts());
-        for (const char c : std::string_view("eur")) strip.insert_char(static_cast<char32_t>(c), 0, fonts());
+        FilterStrip strip(FilterStyle{}, ui_edit::fonts());
+        strip.sync(table, ui_edit::fonts());
+        for (const char c : std::string_view("eur")) strip.insert_char(static_cast<char32_t>(c), 0, ui_edit::fonts());
         strip.advance(1.0f);
-        strip.sync(table, fonts());
+        strip.sync(table, ui_edit::fonts());
         const TreeArena& tree = *table.rows();
         const std::string desk = tree.path_of(tree.children(tree.children(kRootNode)[0])[1]);
         table.state().set_expanded(desk, false);
@@ -85,11 +85,11 @@ protected:
         table.pointer_move(300.0, top + 26.0 * 3 + 23.0);
         for (auto& [node, offset] : table.row_offsets()) offset = 0.0f;
         const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
-        table.paint(fonts(), palette, 1.0f);
+        table.paint(ui_edit::fonts(), palette, 1.0f);
         table.replay_ops(sink());
         const float band = table.settings.header_row_height;
         strip.paint(sink(), theme, {table.rect.x, table.rect.y + band, table.rect.width, table.settings.filter_row_height},
-                    fonts());
+                    ui_edit::fonts());
         table_ = std::move(table);
         strip_.emplace(std::move(strip));
     }
