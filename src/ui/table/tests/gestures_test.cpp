@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/perf_records.hpp"
 #include "ui/table/drag/motion_laws.hpp"
 #include "ui/table/table.hpp"
 #include "ui/table/tests/gesture_fixtures.hpp"
@@ -273,6 +274,7 @@ TEST_F(Gestures, TogglesWaitForTheHostsRebuild) {
     }
     EXPECT_EQ(deferred, 2u);
     ui_shell::perf_set_recording(false);
+    (void)perf_take_last_toggle();  // the immediate closing left its timing
 
     table_.end_deferral(8);  // another job's end
     EXPECT_EQ(visible(), 4u);
