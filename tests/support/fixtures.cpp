@@ -39,4 +39,15 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
     }
 }
 
+void Latch::release() {
+    std::lock_guard guard(lock_);
+    open_ = true;
+    changed_.notify_all();
+}
+
+void Latch::wait() {
+    std::unique_lock guard(lock_);
+    changed_.wait_for(guard, std::chrono::seconds(20), [&] { return open_; });
+}
+
 }  // namespace velmar::test_support

@@ -1,9 +1,11 @@
 #pragma once
-// Small fixtures: a temporary folder, an environment variable set for one scope, and waiting
-// for a condition with a bound instead of sleeping a fixed time.
+// Small fixtures: a temporary folder, an environment variable set for one scope, a latch, and
+// waiting for a condition with a bound instead of sleeping a fixed time.
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -33,6 +35,19 @@ public:
 private:
     std::string name_;
     std::optional<std::string> previous_;
+};
+
+// A gate that a test backend's handler waits at, so that a test can hold a request in flight;
+// waiting gives up after 20 s so a failing test still ends.
+class Latch {
+public:
+    void release();
+    void wait();
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool open_ = false;
 };
 
 // Polls every few milliseconds until the condition holds or the limit passes; true when it held.

@@ -82,6 +82,8 @@ struct QueuedItem {
     SteadyClock::time_point submitted;
 };
 
+using AbandonFlag = std::shared_ptr<std::atomic<bool>>;
+
 struct Posted {
     RestCompletion completion;
     AdmissionPermit permit;
@@ -98,6 +100,7 @@ struct RestPool::State {
     std::mutex queue_lock;
     std::condition_variable queue_changed;
     std::deque<QueuedItem> queues[3];  // by RestPriority
+    std::vector<std::pair<RestId, AbandonFlag>> running;  // requests a worker has taken
 
     std::mutex completed_lock;
     std::vector<Posted> completed;
@@ -123,6 +126,7 @@ namespace {
 // One transfer's progress as curl's callbacks see it.
 struct Transfer {
     RestPool::State* state = nullptr;
+    const std::atomic<bool>* abandoned = nullptr;
     SteadyClock::time_point deadline;
     bool binary = false;
     std::uint16_t status = 0;
@@ -167,12 +171,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 // Curl asks at least about once a second, also while a transfer waits on a silent server.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->state->aborting.load() ? 1 : 0;
+    const auto& transfer = *static_cast<Transfer*>(user);
+    return transfer.state->aborting.load() || transfer.abandoned->load() ? 1 : 0;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
+    if (transfer.abandoned->load()) return 0;
     if (transfer.body.size() + length > kMaxBodyBytes) {
         transfer.too_large = true;
         return 0;
@@ -199,6 +205,8 @@ public:
             posted.completion.queued_ms = saturating_ms(taken - item->submitted);
             RestReply reply = exchange(item->request, taken, posted);
             if (state_->aborting.load()) return;
+            // Unregistered before the finish step, so abandon() answers false once a reply exists.
+            if (!stop_running(item->id)) continue;
             posted.completion.wire_ms = saturating_ms(SteadyClock::now() - taken - std::chrono::milliseconds(posted.completion.admission_ms));
             finish(std::move(reply), std::move(item->finish), posted.completion);
             state_->post(std::move(posted));
@@ -215,11 +223,20 @@ private:
                 if (!queue.empty()) {
                     QueuedItem item = std::move(queue.front());
                     queue.pop_front();
+                    abandoned_ = std::make_shared<std::atomic<bool>>(false);
+                    state_->running.emplace_back(item.id, abandoned_);
                     return item;
                 }
             }
             state_->queue_changed.wait(guard);
         }
+    }
+
+    // False when the request was abandoned while it ran.
+    bool stop_running(RestId id) {
+        std::lock_guard guard(state_->queue_lock);
+        std::erase_if(state_->running, [id](const auto& entry) { return entry.first == id; });
+        return !abandoned_->load();
     }
 
     RestReply exchange(const RestRequest& request, SteadyClock::time_point taken, Posted& posted) {
@@ -271,6 +288,7 @@ private:
 
         Transfer transfer;
         transfer.state = state_.get();
+        transfer.abandoned = abandoned_.get();
         transfer.deadline = taken + timeout;
         transfer.binary = request.binary;
         curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &on_header);
@@ -326,6 +344,7 @@ private:
 
     std::shared_ptr<RestPool::State> state_;
     CURL* curl_;
+    AbandonFlag abandoned_;  // of the request in hand
 };
 
 RestPool start_pool(RestConfig config, std::shared_ptr<ResponseGate> gate, auto make) {
@@ -449,6 +468,24 @@ std::vector<RestCompletion> RestPool::take_replies() {
     for (Posted& posted : taken) out.push_back(std::move(posted.completion));
     taken.clear();  // releases the permits before the owner sees the completions
     return out;
+}
+
+bool RestPool::abandon(RestId id) {
+    std::lock_guard guard(state_->queue_lock);
+    for (auto& queue : state_->queues) {
+        const auto queued = std::find_if(queue.begin(), queue.end(), [id](const QueuedItem& item) { return item.id == id; });
+        if (queued != queue.end()) {
+            queue.erase(queued);
+            return true;
+        }
+    }
+    for (const auto& [running_id, flag] : state_->running) {
+        if (running_id == id) {
+            flag->store(true);
+            return true;
+        }
+    }
+    return false;
 }
 
 void RestPool::set_notify(WakeHook hook) {

@@ -170,6 +170,10 @@ public:
     // Any thread. After shutdown the id's completion is Failed "client shut down".
     RestId submit(RestRequest request);
     RestId submit_with_finish(RestRequest request, FinishStep finish);
+    // Gives up a request whose answer nobody wants any more: a queued one is dropped unsent, one in
+    // progress has its transfer aborted within about a second, so it stops holding a worker.
+    // Neither posts a completion. False when the request already completed (or is unknown).
+    bool abandon(RestId id);
     // Every completion posted since the last call, in posting order; their permits are released.
     std::vector<RestCompletion> take_replies();
     // Called on a worker when the completed list stops being empty; the last one installed wins.

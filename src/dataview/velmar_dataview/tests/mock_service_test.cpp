@@ -2,6 +2,7 @@
 
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "dataview/velmar_dataview/tests/answers.hpp"
 
 namespace velmar::velmar_dataview {
 namespace {
@@ -10,14 +11,6 @@ constexpr const char* kToday = "20260913";
 
 void pump(MockService& mock, int steps) {
     for (int step = 0; step < steps; ++step) mock.pump();
-}
-
-template <class T>
-const T& form_of(const DataViewEvent& event) {
-    const T* form = std::get_if<T>(&event.form);
-    EXPECT_NE(form, nullptr);
-    static const T kNone{};
-    return form ? *form : kNone;
 }
 
 // A fixture set of its own: one row, and a check that fails for the type "Broken".

@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using test_support::HttpAnswer;
 using test_support::HttpBackend;
 using test_support::HttpSeen;
+using test_support::Latch;
 using test_support::wait_until;
 
 // Collects completions until `count` have arrived.
@@ -35,22 +36,6 @@ RestConfig config_for(const HttpBackend& backend, std::size_t workers = 3) {
     config.workers = workers;
     return config;
 }
-
-// A gate the server's handler waits at, so that tests can hold workers busy.
-struct Latch {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool open = false;
-    void release() {
-        std::lock_guard guard(lock);
-        open = true;
-        changed.notify_all();
-    }
-    void wait() {
-        std::unique_lock guard(lock);
-        changed.wait_for(guard, 20s, [&] { return open; });
-    }
-};
 
 TEST(RestPool, SendsHeadersTokenAndGzipBody) {
     test_support::TempDir data;
@@ -354,6 +339,33 @@ TEST(RestPool, SpeaksTlsWithTheSystemStoreAndExtraAnchors) {
     auto refused = collect(untrusting, 1);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_TRUE(refused[0].reply.failed());
+}
+
+TEST(RestPool, AbandonedRequestsFreeTheirWorkerAndPostNothing) {
+    Latch server;
+    auto backend = HttpBackend::start([&](const HttpSeen& seen) {
+        if (seen.target == "/slow") server.wait();
+        return HttpAnswer{.body = seen.target};
+    });
+    auto pool = RestPool::start_ungated(config_for(*backend, 1));
+    const RestId slow = pool.submit(RestRequest{.path = "/slow"});
+    ASSERT_TRUE(wait_until([&] { return backend->request_count() == 1; }));
+    const RestId queued = pool.submit(RestRequest{.path = "/queued"});
+    EXPECT_TRUE(pool.abandon(queued));
+    EXPECT_TRUE(pool.abandon(slow));  // its transfer stops although the server never answers
+    const RestId after = pool.submit(RestRequest{.path = "/after"});
+
+    auto done = collect(pool, 1);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].id, after);
+    EXPECT_FALSE(pool.abandon(after));  // completed: nothing left to give up
+    EXPECT_FALSE(pool.abandon(RestId{999}));
+    server.release();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(pool.take_replies().empty());
+    const auto seen = backend->requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].target, "/after");
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The data-view pane from a decoded answer to its first painted frame: the staged build of a
+// large tree answer (as the worker runs it), the pane's adoption with its status texts, the
+// frame step (labels, layout, the table's prepare) and the chrome and table paint into a
+// painter. The build and the frame are also reported apart (ms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview_pane/pane.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "platform/fonts.hpp"
+
+namespace velmar::dataview_pane {
+namespace {
+
+constexpr const char* kMeasures[] = {"qty", "price", "notional", "pnl", "weight"};
+
+platform::FontSystem& fonts() {
+    static platform::FontSystem system;
+    static const bool installed = (platform::install_embedded_fonts(system), true);
+    (void)installed;
+    return system;
+}
+
+// `leaves` rows under 50 funds x 100 strategies.
+dataview::SharedViewData make_answer(std::int64_t leaves) {
+    dataview::TreeAnswer answer;
+    const std::int64_t per_strategy = std::max<std::int64_t>(leaves / 5000, 1);
+    std::int64_t leaf = 0;
+    for (int fund = 0; fund < 50 && leaf < leaves; ++fund) {
+        dataview::RowNode fund_node{"Fund " + std::to_string(fund), {}, {}, {}};
+        for (int strategy = 0; strategy < 100 && leaf < leaves; ++strategy) {
+            dataview::RowNode strategy_node{"Strategy " + std::to_string(strategy), {}, {}, {}};
+            strategy_node.children.reserve(per_strategy);
+            for (std::int64_t at = 0; at < per_strategy && leaf < leaves; ++at, ++leaf) {
+                dataview::RowNode node{"Instrument " + std::to_string(at), {}, {}, {}};
+                for (int measure = 0; measure < 5; ++measure)
+                    node.cells.emplace(kMeasures[measure], static_cast<double>(leaf % 997) * (measure + 1) + 0.25);
+                strategy_node.children.push_back(std::move(node));
+            }
+            fund_node.children.push_back(std::move(strategy_node));
+        }
+        answer.rows.push_back(std::move(fund_node));
+    }
+    return std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(answer)});
+}
+
+dataview::DataViewSpec make_spec() {
+    dataview::DataViewSpec spec;
+    spec.name = "Positions";
+    spec.data_spec.type = "Position";
+    for (const char* grouping : {"fund", "strategy", "instrument"})
+        spec.row_groupings.push_back(dataview::FieldSpec::from_id(grouping));
+    for (const char* measure : kMeasures) {
+        dataview::FieldSpec column = dataview::FieldSpec::from_id(measure);
+        column.format = "DP2";
+        column.aggregation_type = dataview::AggregationType(dataview::AggregationWords::Known::kSum);
+        spec.columns.push_back(std::move(column));
+    }
+    return spec;
+}
+
+void BM_AnswerToFirstFrame(benchmark::State& state) {
+    FeedSnapshot snapshot;
+    snapshot.title = "Positions";
+    snapshot.answer_spec = make_spec();
+    snapshot.answer_data = make_answer(state.range(0));
+    snapshot.data_generation = 1;
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const table::TablePalette palette = table::table_palette_for_theme(theme);
+    const ui_icons::IconSet icons = ui_icons::IconSet::build();
+    double build_ms = 0.0, frame_ms = 0.0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        dataview::BuildInputs inputs;
+        inputs.answer = snapshot.answer_data;
+        inputs.spec = *snapshot.answer_spec;
+        inputs.generation = snapshot.data_generation;
+        auto built = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
+        const auto built_at = std::chrono::steady_clock::now();
+
+        std::optional<DataViewPane> held(std::in_place, fonts());
+        DataViewPane& pane = *held;
+        pane.rect = {0, 0, 1280, 800};
+        RetireList retired = pane.compose_status(std::move(built), snapshot, {});
+        pane.frame(fonts(), palette, theme, 1.0f);
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        ui_paint::PainterSink chrome(painter, records, icons, {0, 0}, {0, 0, 1280, 800});
+        pane.paint_chrome(chrome, theme);
+        const ui_paint::Rect area = pane.table_rect();
+        ui_paint::PainterSink table(painter, records, icons, {area.x, area.y}, area);
+        pane.draw_table(table, theme);
+        const auto painted_at = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(records);
+
+        build_ms += std::chrono::duration<double, std::milli>(built_at - started).count();
+        frame_ms += std::chrono::duration<double, std::milli>(painted_at - built_at).count();
+        state.PauseTiming();  // dropping a million rows is the retirement thread's cost
+        retired = {};
+        held.reset();
+        state.ResumeTiming();
+    }
+    state.counters["build_ms"] = build_ms / static_cast<double>(state.iterations());
+    state.counters["adopt_and_frame_ms"] = frame_ms / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AnswerToFirstFrame)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace velmar::dataview_pane

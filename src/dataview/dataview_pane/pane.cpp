@@ -1,0 +1,515 @@
+#include "dataview/dataview_pane/pane.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "base/hash.hpp"
+#include "dataview/dataview_pane/pane_steps.hpp"
+#include "dataview/dataview_pane/table_view.hpp"
+
+namespace velmar::dataview_pane {
+
+namespace {
+
+using ui_paint::Rect;
+
+constexpr std::uint64_t kRevisionWeight = 1000003;
+
+std::optional<PaneSource> source_of(const FeedSnapshot& snapshot) {
+    if (!snapshot.source) return std::nullopt;
+    const SourceSummary& summary = *snapshot.source;
+    PaneSource source{summary.channel, summary.topic, summary.state, std::nullopt};
+    if (summary.state == SourceKind::kEnded || summary.state == SourceKind::kFailed) source.reason = summary.reason;
+    return source;
+}
+
+bool shows_chart(const dataview::DataViewSpec& spec) {
+    if (!spec.chart_spec) return false;
+    const dataview::ChartSpec* chart = spec.chart_spec->spec();
+    return chart && chart->show_chart.value_or(false);
+}
+
+float share_for(PaneMode mode, float split_fraction) {
+    switch (mode) {
+        case PaneMode::kTable: return 1.0f;
+        case PaneMode::kSplit: return split_fraction;
+        case PaneMode::kChart: return 0.0f;
+    }
+    return 1.0f;
+}
+
+}  // namespace
+
+void RetireList::append(RetireList other) {
+    for (auto& build : other.builds) builds.push_back(std::move(build));
+    for (auto& input : other.chart_inputs) chart_inputs.push_back(std::move(input));
+    for (auto& answer : other.answers) answers.push_back(std::move(answer));
+}
+
+DataViewPane::DataViewPane(FontSystem& fonts)
+    : fonts_(&fonts), chart_(chart::ChartConfig{}, fonts), created_(std::chrono::steady_clock::now()) {
+    chart_.set_animated(true);
+    const float widths[] = {style_.segment_width, style_.segment_width, style_.segment_width};
+    mode_control_.set_widths(widths);
+    mode_control_.set_selected(0);
+    split_.fraction = 0.5f;
+    split_.divider = style_.divider;
+    split_.grab_thickness = std::max(style_.divider, 11.0f);
+    split_.min_first = split_.min_second = 120.0f;
+    split_.collapse_duration = kBannerDuration;
+    for (table::Table* table : {&tree_table_, &pivot_table_}) table->settings.horizontal_scroll = true;
+}
+
+// --- Host steps ------------------------------------------------------------------------------
+
+void DataViewPane::apply_metrics(const PaneStyle& style) {
+    if (style == style_) return;
+    style_ = style;
+    const float widths[] = {style_.segment_width, style_.segment_width, style_.segment_width};
+    mode_control_.set_widths(widths);
+    split_.divider = style_.divider;
+    split_.grab_thickness = std::max(style_.divider, 11.0f);
+    more_.icon_size = style_.more_icon;
+    for (IconButton& badge : badges_) badge.icon_size = style_.badge_icon;
+    relabel_ = true;
+}
+
+void DataViewPane::set_feed_status(FeedStatus status) {
+    if (status == feed_status_) return;
+    feed_status_ = std::move(status);
+    relabel_ = true;
+}
+
+void DataViewPane::set_filter(table::FilterSpec filter) {
+    if (filter == filter_) return;
+    filter_ = std::move(filter);
+    ++filter_revision_;
+    relabel_ = true;
+}
+
+void DataViewPane::set_messages(MessageKind kind, std::vector<std::string> messages) {
+    const int at = static_cast<int>(kind);
+    if (messages == messages_[at]) return;
+    // Only messages not seen before count as unread.
+    if (messages.size() > messages_[at].size()) unread_[at] += messages.size() - messages_[at].size();
+    if (messages.empty()) unread_[at] = 0;
+    messages_[at] = std::move(messages);
+    badges_[at].enabled = !messages_[at].empty();
+    relabel_ = true;
+}
+
+RetireList DataViewPane::compose_status(std::shared_ptr<const dataview::BuiltView> build, const FeedSnapshot& snapshot,
+                                        std::vector<std::string> view_names) {
+    RetireList retire;
+    view_names_ = std::move(view_names);
+    title_ = snapshot.title;
+
+    const bool adoptable = build && snapshot.answer_spec && build->generation == snapshot.data_generation &&
+                           build->spec == *snapshot.answer_spec && build->table_filter == filter_ &&
+                           build->show_changes == snapshot.show_changes &&
+                           (build->diff != nullptr) == (snapshot.previous_data != nullptr);
+    if (adoptable) {
+        // Kept so that a switch to the chart can build it here when the adopted build has none.
+        if (!chart_source_ || chart_source_->generation != snapshot.data_generation ||
+            chart_source_->rows != snapshot.answer_data) {
+            if (chart_source_) retire.answers.push_back(std::move(chart_source_->rows));
+            chart_source_ = ChartSource{*snapshot.answer_spec, snapshot.answer_data, snapshot.previous_data,
+                                        snapshot.data_generation};
+        }
+        retire.append(adopt_build(std::move(build)));
+        if (!snapshot.source) {
+            feed_address_.reset();
+        } else if (!feed_address_ || feed_address_->first != snapshot.source->channel ||
+                   feed_address_->second != snapshot.source->topic) {
+            feed_address_.emplace(snapshot.source->channel, snapshot.source->topic);
+            if (active_ == ActiveTable::kTree && snapshot.source->expand_to)
+                timed("pane.expand_to", [&] { expand_to(*snapshot.source->expand_to); });
+        }
+        if (!mode_chosen_ && shows_chart(*snapshot.answer_spec) && mode_ != PaneMode::kChart) {
+            switch_mode(PaneMode::kChart);
+        }
+    } else if (build) {
+        retire.builds.push_back(std::move(build));
+    }
+
+    show_changes_ = snapshot.show_changes;
+    changes_.active = show_changes_;
+
+    if (std::optional<PaneSource> source = source_of(snapshot); source != source_) {
+        source_ = std::move(source);
+        relabel_ = true;
+    }
+
+    set_messages(MessageKind::kInfo, snapshot.discovery_note.empty()
+                                         ? std::vector<std::string>{}
+                                         : std::vector<std::string>{snapshot.discovery_note});
+    set_messages(MessageKind::kWarning, snapshot.warnings);
+    set_messages(MessageKind::kError, {});
+
+    failure_detail_ = dataview_pane::failure_detail(snapshot);
+    notice_lines_ = dataview_pane::notice_lines(snapshot);
+
+    status_kind_ = status_kind_for(snapshot);
+    status_before_refresh_ = status_kind_;
+    if (adoptable) {
+        newer_data_pending_ = false;
+        if (snapshot.data_generation != generation_shown_) {
+            generation_shown_ = snapshot.data_generation;
+            if (!awaiting_new_spec_) ++generation_changes_;
+        }
+    } else if (snapshot.answer_spec && newer_data_pending_ &&
+               (status_kind_ == StatusKind::kCached || status_kind_ == StatusKind::kLive ||
+                status_kind_ == StatusKind::kDataAsOf)) {
+        status_kind_ = generation_shown_ != 0 ? StatusKind::kRefreshing : StatusKind::kRequesting;
+    }
+
+    // The as-of time comes from the answer itself, so that "Data as of" names a time once data
+    // arrived instead of a placeholder.
+    std::optional<std::int64_t> produced = snapshot.answered_at_ms;
+    if (!produced && snapshot.source && snapshot.source->last_fire_ms > 0) produced = snapshot.source->last_fire_ms;
+    std::string as_of = produced ? as_of_text(*produced) : std::string();
+    if (as_of != as_of_) as_of_ = std::move(as_of);
+
+    notice_ = notice_for(snapshot, !notice_lines_.empty(), empty_, awaiting_new_spec_, !filter_.is_empty());
+    footer_ = dataview_pane::footer_text(!filter_.is_empty(), rows_cut_, totals_missing_,
+                                         snapshot.answer_spec || snapshot.source ? snapshot.sort_override_names
+                                                                                  : std::vector<std::string>{});
+    relabel_ = true;
+    return retire;
+}
+
+RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> build) {
+    RetireList retire;
+    if (!build) return retire;
+    if (build->chart_config) chart_.set_config(*build->chart_config);
+    if (build->chart) {
+        retire.chart_inputs.push_back(chart_.set_input(*build->chart));
+        chart_present_ = true;
+        chart_generation_ = build->generation;
+    } else {
+        chart_present_ = false;
+    }
+    empty_ = build->empty;
+    row_count_ = build->leaf_count;
+    totals_missing_ = !build->filter_stats.na_columns.empty() || !build->filter_stats.na_measures.empty();
+    rows_cut_ = build->filter_stats.hidden;
+
+    table::Table& table = build->kind == dataview::ViewKind::kPivot ? pivot_table_ : tree_table_;
+    active_ = build->kind == dataview::ViewKind::kPivot ? ActiveTable::kPivot : ActiveTable::kTree;
+    if (build->table_state) table.set_state(*build->table_state);
+    table.set_view(table_view_for(*build));
+    table.set_rows_generation(build->generation);
+    if (build->initial_sort) {
+        table.set_sort_column(build->initial_sort->label);
+        table.set_sort_descending(build->initial_sort->descending);
+    }
+    // The previous build is kept for change marks; the one before it goes, off this thread.
+    if (previous_) retire.builds.push_back(std::move(previous_));
+    previous_ = std::move(current_);
+    current_ = std::move(build);
+    awaiting_new_spec_ = false;
+    dirty_ = true;
+    return retire;
+}
+
+RetireList DataViewPane::adopt_spec(const FeedSnapshot& snapshot, std::vector<std::string> view_names) {
+    const bool with_chart = mode_ != PaneMode::kTable || chart_visible() ||
+                            (!mode_chosen_ && snapshot.answer_spec && shows_chart(*snapshot.answer_spec));
+    RetireList retire;
+    if (chart_source_) retire.answers.push_back(std::move(chart_source_->rows));
+    chart_source_.reset();
+    std::shared_ptr<const dataview::BuiltView> build;
+    if (snapshot.answer_spec && snapshot.answer_data) {
+        chart_source_ = ChartSource{*snapshot.answer_spec, snapshot.answer_data, snapshot.previous_data,
+                                    snapshot.data_generation};
+        dataview::BuildInputs inputs;
+        inputs.answer = snapshot.answer_data;
+        inputs.previous = snapshot.previous_data;
+        inputs.spec = *snapshot.answer_spec;
+        inputs.generation = snapshot.data_generation;
+        inputs.table_filter = filter_;
+        inputs.with_chart = with_chart;
+        inputs.show_changes = snapshot.show_changes;
+        build = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
+    }
+    retire.append(compose_status(std::move(build), snapshot, std::move(view_names)));
+    refresh_chart();
+    return retire;
+}
+
+void DataViewPane::refresh_chart() {
+    if (mode_ == PaneMode::kTable && !chart_visible()) return;
+    if (chart_present_ && chart_generation_ == generation_shown_) return;
+    if (row_count_ == 0 || !chart_source_) return;
+    dataview::BuildInputs inputs;
+    inputs.answer = chart_source_->rows;
+    inputs.previous = show_changes_ ? chart_source_->previous : nullptr;
+    inputs.spec = chart_source_->spec;
+    inputs.generation = chart_source_->generation;
+    inputs.table_filter = filter_;
+    inputs.with_chart = true;
+    inputs.show_changes = show_changes_;
+    // Built and dropped here: the inline path has no pool to retire onto.
+    RetireList dropped = adopt_build(std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs)));
+    (void)dropped;
+}
+
+void DataViewPane::expand_to(std::uint32_t levels) {
+    const table::TreeArena* rows = tree_table_.rows();
+    if (!rows) return;
+    // Groups down to `levels` open, every deeper one closed: the roots and `levels` generations
+    // below them show.
+    table::TableState& state = tree_table_.state();
+    for (table::NodeId node = 1; node < rows->node_count(); ++node) {
+        if (rows->children(node).empty()) continue;
+        state.set_expanded(rows->path_of(node), rows->depth(node) <= levels);
+    }
+}
+
+std::vector<std::string> DataViewPane::leading_column_keys() const {
+    const table::Table* table = active_table_ptr();
+    if (!table) return {};
+    const table::HeaderTree& header = table->header();
+    std::vector<table::HeaderNodeId> leaves = header.leaves();
+    leaves.resize(header.pinnable_prefix(leaves, table::kHeaderRoot));
+    return header.keys_of(leaves);
+}
+
+void DataViewPane::refit_text(FontSystem& fonts) {
+    relabel_ = true;
+    chart_.refresh_fonts(fonts);
+}
+
+Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second) {
+    return ui_paint::luminance(base) > ui_paint::luminance(first) ? first : second;
+}
+
+void DataViewPane::end_refresh() {
+    if (status_kind_ != StatusKind::kRequesting && status_kind_ != StatusKind::kRefreshing) return;
+    if (status_before_refresh_ == StatusKind::kRequesting || status_before_refresh_ == StatusKind::kRefreshing) return;
+    status_kind_ = status_before_refresh_;
+    relabel_ = true;
+    dirty_ = true;
+}
+
+void DataViewPane::set_mode(PaneMode mode) {
+    mode_chosen_ = true;
+    if (mode == mode_ && motion_.settled()) return;
+    switch_mode(mode);
+}
+
+void DataViewPane::switch_mode(PaneMode mode) {
+    const float from = motion_.settled() ? (mode_ == PaneMode::kSplit ? split_.fraction : motion_.to) : motion_.share();
+    mode_ = mode;
+    mode_control_.set_selected(static_cast<std::size_t>(mode));
+    refresh_chart();
+    motion_ = ShareMotion{from, share_for(mode, split_.fraction), 0.0f};
+    ++view_changes_;
+}
+
+void DataViewPane::set_zoom(float zoom) {
+    const float clamped = std::clamp(zoom, 0.5f, 3.0f);
+    if (clamped == zoom_) return;
+    zoom_ = clamped;
+    ++view_changes_;
+    relabel_ = true;
+}
+
+// --- Tick ------------------------------------------------------------------------------------
+
+double DataViewPane::now_seconds() const {
+    if (host_clock_ms) return static_cast<double>(*host_clock_ms) / 1000.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count();
+}
+
+bool DataViewPane::tick(float dt) {
+    bool running = false;
+    // The tables' own motions advance in their paint step; the chart's here.
+    running |= chart_.tick(dt);
+    const bool mode_was_running = !motion_.settled();
+    motion_.advance(dt);
+    running |= mode_was_running;
+
+    // Banner: in while an ended or failed feed has something to say.
+    const bool wants_banner = source_ && (source_->kind == SourceKind::kEnded || source_->kind == SourceKind::kFailed) &&
+                              feed_status_.banner.has_value();
+    const float target = wants_banner ? 1.0f : 0.0f;
+    const float h0 = std::round(eased(banner_) * style_.bar_height);
+    const float step = dt / kBannerDuration;
+    banner_ = target > banner_ ? std::min(banner_ + step, target) : std::max(banner_ - step, target);
+    const float h1 = std::round(eased(banner_) * style_.bar_height);
+    const bool banner_moved = (banner_ != target && banner_ != 0.0f) || std::abs(h1 - h0) > 0.01f;
+    if (banner_ == 0.0f && !wants_banner && banner_label_) relabel_ = true;
+
+    const bool dirty = std::exchange(dirty_, false);
+    const double now = now_seconds();
+    // A long pause (a hidden window) counts as 10 s at most.
+    const double clock_step = last_tick_ ? std::clamp(now - *last_tick_, 0.0, 10.0) : 0.0;
+    last_tick_ = now;
+
+    bool tooltip_fired = false;
+    if (tooltip_ == TooltipState::kArmed) {
+        tooltip_time_ += static_cast<float>(clock_step);
+        if (tooltip_time_ >= kTooltipDelay) {
+            tooltip_ = TooltipState::kShown;
+            tooltip_fired = true;
+        }
+    }
+
+    bool pulse_changed = false;
+    const bool pulsing = (status_kind_ == StatusKind::kRequesting || status_kind_ == StatusKind::kRefreshing) && !passive;
+    if (pulsing) {
+        const int before = pulse_level(pulse_phase_);
+        if (!pulse_start_) pulse_start_ = now - kPulsePeriod * pulse_phase_;
+        const double cycles = (now - *pulse_start_) / kPulsePeriod;
+        pulse_phase_ = static_cast<float>(cycles - std::floor(cycles));
+        pulse_changed = pulse_level(pulse_phase_) != before;
+    } else {
+        pulse_start_.reset();
+    }
+
+    const std::uint64_t revision =
+        tree_table_.state().revision() + pivot_table_.state().revision() + view_changes_ * kRevisionWeight;
+    const bool quiet = !running && !banner_moved && !tooltip_fired;
+    if (!quiet) {
+        last_content_revision_ = revision;
+        needs_repaint_ = true;
+        return true;
+    }
+    if (revision != last_content_revision_) {
+        last_content_revision_ = revision;
+        needs_repaint_ = true;
+    } else {
+        needs_repaint_ = pulse_changed || relabel_ || dirty;
+    }
+    return dirty || pulse_changed;
+}
+
+std::optional<double> DataViewPane::next_wake() const {
+    std::optional<double> wake;
+    if ((status_kind_ == StatusKind::kRequesting || status_kind_ == StatusKind::kRefreshing) && !passive)
+        wake = pulse_wait(pulse_phase_);
+    if (tooltip_ == TooltipState::kArmed) {
+        const double tooltip = std::max(static_cast<double>(kTooltipDelay - tooltip_time_), 0.0) + 1.0 / 60.0;
+        wake = wake ? std::min(*wake, tooltip) : tooltip;
+    }
+    return wake;
+}
+
+bool DataViewPane::hover_status(ui_paint::Point at) {
+    const Rect& area = footer_layout_.status_area;
+    const bool was_shown = tooltip_ == TooltipState::kShown;
+    if (area.width > 0.0f && ui_paint::contains(area, at)) {
+        const bool same_area = tooltip_area_.x == area.x && tooltip_area_.y == area.y &&
+                               tooltip_area_.width == area.width && tooltip_area_.height == area.height;
+        if (tooltip_ == TooltipState::kNone || !same_area) {
+            if (tooltip_ != TooltipState::kArmed) last_tick_ = now_seconds();
+            tooltip_area_ = area;
+            tooltip_time_ = 0.0f;
+            tooltip_ = TooltipState::kArmed;
+        }
+    } else {
+        tooltip_ = TooltipState::kNone;
+    }
+    return was_shown && tooltip_ != TooltipState::kShown;
+}
+
+// --- Geometry --------------------------------------------------------------------------------
+
+float DataViewPane::toolbar_height() const { return toolbar_shown ? style_.bar_height + 2.0f * style_.padding : 0.0f; }
+
+Rect DataViewPane::data_area() const {
+    // The content below the toolbar, less the footer strip at its bottom.
+    const float top = rect.y + toolbar_height();
+    const float content_height = std::max(rect.height - toolbar_height(), 1.0f);
+    const float above_footer = std::max(content_height - style_.drawer_header_height, 1.0f);
+    const float inset_top = toolbar_shown ? 0.0f : style_.padding;
+    return {rect.x + style_.padding, top + inset_top, std::max(rect.width - 2.0f * style_.padding, 1.0f),
+            std::max(above_footer - inset_top, 1.0f)};
+}
+
+DataSplit DataViewPane::split_rects() const {
+    if (!drawn_once_) return {};
+    if (mode_ == PaneMode::kSplit && motion_.settled()) return {split_.first_rect(), split_.second_rect()};
+    return divide_data_area(data_area_, motion_.share(), style_.padding, pixel_scale_);
+}
+
+Rect DataViewPane::snapped_area(const Rect& area) const {
+    const Rect snapped = ui_paint::snap_rect(area, pixel_scale_);
+    const float border = ui_paint::snap_line_width(1.0f, pixel_scale_);
+    return {snapped.x + border, snapped.y + border, std::max(snapped.width - 2.0f * border, 0.0f),
+            std::max(snapped.height - 2.0f * border, 0.0f)};
+}
+
+float DataViewPane::banner_height() const { return std::round(eased(banner_) * style_.bar_height); }
+
+Rect DataViewPane::table_rect() const {
+    Rect area = snapped_area(split_rects().table);
+    if (mode_ != PaneMode::kChart && banner_label_) {
+        const float cut = std::min(banner_height(), area.height);
+        area.y += cut;
+        area.height -= cut;
+    }
+    return area;
+}
+
+Rect DataViewPane::chart_rect() const {
+    Rect area = snapped_area(split_rects().chart);
+    if (mode_ == PaneMode::kChart && banner_label_) {
+        const float cut = std::min(banner_height(), area.height);
+        area.y += cut;
+        area.height -= cut;
+    }
+    return area;
+}
+
+bool DataViewPane::area_replaced() const { return empty_ && !awaiting_new_spec_ && filter_.is_empty(); }
+
+table::Table& DataViewPane::active_table_ref() { return active_ == ActiveTable::kPivot ? pivot_table_ : tree_table_; }
+
+const table::Table* DataViewPane::active_table_ptr() const {
+    switch (active_) {
+        case ActiveTable::kTree: return &tree_table_;
+        case ActiveTable::kPivot: return &pivot_table_;
+        case ActiveTable::kNone: break;
+    }
+    return nullptr;
+}
+
+const table::Table* DataViewPane::shown_table() const { return area_replaced() ? nullptr : active_table_ptr(); }
+
+DataViewPane::Fit DataViewPane::fit() const {
+    const FooterLayout& f = footer_layout_;
+    return Fit{toolbar_.chip_shown, toolbar_.detail_shown, f.rows_kept, f.zoom_kept, f.text_kept, f.as_of_kept,
+               f.badge_kept, changes_.rect.width > 0.0f ? changes_.rect : f.rows};
+}
+
+bool DataViewPane::chart_needs_prepare() const {
+    if (mode_ == PaneMode::kTable && !chart_visible()) return false;
+    if (chart_generation_ && *chart_generation_ == generation_shown_) return false;
+    return row_count_ != 0;
+}
+
+std::uint64_t DataViewPane::view_state_signature() const {
+    SipHasher13 hasher(0, 0);
+    const auto write_float = [&](float value) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) hasher.write_u8(static_cast<std::uint8_t>(bits >> shift));
+    };
+    hasher.write_u64(tree_table_.state().revision());
+    hasher.write_u64(pivot_table_.state().revision());
+    hasher.write_u8(mode_chosen_ ? 1 : 0);
+    hasher.write_u8(static_cast<std::uint8_t>(mode_));
+    write_float(split_.fraction);
+    write_float(0.0f);  // the drawer's height: the drawer stays collapsed
+    write_float(zoom_);
+    hasher.write_u8(tree_table_.settings.zebra ? 1 : 0);
+    hasher.write_u8(tree_table_.settings.row_lines ? 1 : 0);
+    hasher.write_u8(tree_table_.settings.column_lines ? 1 : 0);
+    hasher.write_u64(tree_table_.settings.pinned_columns);
+    hasher.write_u8(tree_table_.settings.fit_tree_column ? 1 : 0);
+    return hasher.finish();
+}
+
+}  // namespace velmar::dataview_pane

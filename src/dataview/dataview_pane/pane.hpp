@@ -1,0 +1,325 @@
+#pragma once
+// One data view in a host: a toolbar (title, source chip, mode switch), the table and the chart
+// in table, split or chart mode with an animated switch, and a footer with the row count, the
+// zoom, the footer text and the status icon with its as-of time. The host hands it finished
+// builds and the feed snapshot; the pane adopts a build only while it still matches the
+// snapshot and the filter, so a late build of an older specification never shows. Frame thread
+// only.
+//
+//   DataViewPane pane(fonts);
+//   each tick:   if (pane.tick(dt)) repaint = true;
+//   each frame:  pane.rect = {0, 0, w, h};  pane.set_feed_status(status);
+//                pane.frame(fonts, palette, theme, scale);  pane.paint_chrome(sink, theme);
+//                if (pane.table_visible()) pane.draw_table(table_sink, theme);   // clipped to table_rect()
+//                if (pane.chart_visible()) pane.draw_chart(chart_sink, theme);   // clipped to chart_rect()
+//   on a build or a snapshot: retire(pane.compose_status(build, snapshot, names));
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview_pane/motion.hpp"
+#include "dataview/dataview_pane/pane_style.hpp"
+#include "dataview/dataview_pane/status.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/chart/chart.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/table/table.hpp"
+#include "ui/ui_splits/segmented.hpp"
+#include "ui/ui_splits/split.hpp"
+
+namespace velmar::ui_paint {
+class PaintSink;
+}
+
+namespace velmar::dataview_pane {
+
+using ui_paint::FontSystem;
+using ui_paint::Label;
+using ui_paint::Rgba;
+using ui_paint::Theme;
+
+enum class PaneMode : std::uint8_t { kTable = 0, kSplit = 1, kChart = 2 };
+enum class ActiveTable : std::uint8_t { kNone = 0, kTree = 1, kPivot = 2 };
+enum class MessageKind : std::uint8_t { kInfo = 0, kWarning = 1, kError = 2 };
+
+// The feed's display texts, written by the tab host each frame.
+struct FeedStatus {
+    std::optional<std::string> display_name;
+    std::optional<std::string> catalogue_detail;
+    std::optional<std::string> last_push;  // local "%H:%M:%S"
+    std::optional<std::string> banner;
+    friend bool operator==(const FeedStatus&, const FeedStatus&) = default;
+};
+
+// Payloads the pane let go of; the host drops them on a pool's retirement thread.
+struct RetireList {
+    std::vector<std::shared_ptr<const dataview::BuiltView>> builds;
+    std::vector<chart::ChartInput> chart_inputs;
+    std::vector<dataview::SharedViewData> answers;
+    bool empty() const noexcept { return builds.empty() && chart_inputs.empty() && answers.empty(); }
+    void append(RetireList other);
+};
+
+// The source as the pane keeps it; compared to decide whether labels change.
+struct PaneSource {
+    std::string channel;
+    std::string topic;
+    SourceKind kind = SourceKind::kWaiting;
+    std::optional<std::string> reason;
+    friend bool operator==(const PaneSource&, const PaneSource&) = default;
+};
+
+// The pane's colour roles, taken from the theme and the table palette once a frame.
+struct PaneColours {
+    Rgba strong, body, muted, accent, caution, error, live, on_accent;
+    Rgba info_fill, chip_fill, hover_fill, banner_fill, panel_fill;
+    Rgba frame, focus, pulse;
+    static PaneColours from(const Theme& theme, const table::TablePalette& palette);
+    Rgba role(ColourRole role) const;
+};
+
+// The ink overlays use over `base`: the first candidate when the base is lighter than it.
+Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second);
+
+class DataViewPane {
+public:
+    explicit DataViewPane(FontSystem& fonts);
+
+    ui_paint::Rect rect{0.0f, 0.0f, 100.0f, 100.0f};
+    bool passive = false;       // shown without motion: no refresh pulse, chart not interactive
+    bool toolbar_shown = true;
+    bool pane_active = false;   // the pane has the keyboard
+    std::optional<std::uint64_t> host_clock_ms;  // the host's frame clock, when it gives one
+
+    // --- Host steps ------------------------------------------------------------------------
+    void apply_metrics(const PaneStyle& style);
+    void set_feed_status(FeedStatus status);
+    // Adopts `build` when it still matches the snapshot and the filter, then composes every
+    // status text. Returns what the pane let go of.
+    RetireList compose_status(std::shared_ptr<const dataview::BuiltView> build, const FeedSnapshot& snapshot,
+                              std::vector<std::string> view_names);
+    RetireList adopt_build(std::shared_ptr<const dataview::BuiltView> build);
+    // A new specification built inline on this thread (a tab opening); compose_status follows.
+    RetireList adopt_spec(const FeedSnapshot& snapshot, std::vector<std::string> view_names);
+    // The chart is shown but was built from older data: rebuild the current view inline.
+    void refresh_chart();
+    // A refresh ended: a requesting or refreshing status goes back to what it was before.
+    void end_refresh();
+    // The host holds a newer data generation than the one shown; the next status says so.
+    void set_newer_data_pending() { newer_data_pending_ = true; }
+    // The filter query the builds must match; a change bumps the filter revision.
+    void set_filter(table::FilterSpec filter);
+
+    bool tick(float dt);
+    void frame(FontSystem& fonts, const table::TablePalette& palette, const Theme& theme, float pixel_scale);
+    void paint_chrome(ui_paint::PaintSink& sink, const Theme& theme) const;
+    // The sink is clipped to table_rect() and its origin moved there; table coordinates.
+    void draw_table(ui_paint::PaintSink& sink, const Theme& theme) const;
+    // The sink is clipped to chart_rect(); pane coordinates.
+    void draw_chart(ui_paint::PaintSink& sink, const Theme& theme) const;
+
+    void set_mode(PaneMode mode);
+    // Sets the zoom (0.5 to 3.0) and counts it as a view change.
+    void set_zoom(float zoom);
+    void set_messages(MessageKind kind, std::vector<std::string> messages);
+    // The tree table's groups open down to `levels` and closed below.
+    void expand_to(std::uint32_t levels);
+    // The host's text metrics changed: every label is shaped again.
+    void refit_text(FontSystem& fonts);
+
+    // --- Queries ---------------------------------------------------------------------------
+    DataSplit split_rects() const;
+    ui_paint::Rect table_rect() const;
+    ui_paint::Rect chart_rect() const;
+    bool table_visible() const { return table_rect().width > 2.0f; }
+    bool chart_visible() const { return chart_rect().width > 2.0f; }
+    bool chart_needs_prepare() const;
+    Rgba frame_colour(bool for_table, const Theme& theme) const;
+    // The pointer over the footer: resting on the status area shows the status text after
+    // half a second. True when a shown tooltip went away.
+    bool hover_status(ui_paint::Point at);
+    bool tooltip_shown() const { return tooltip_ == TooltipState::kShown; }
+    ui_paint::Rect tooltip_rect() const { return tooltip_ == TooltipState::kShown ? tooltip_box_ : kParked; }
+    // The status tooltip, over everything else.
+    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const;
+    // Seconds the host may sleep before the pane needs another frame; none while idle.
+    std::optional<double> next_wake() const;
+    std::uint64_t view_state_signature() const;
+    std::shared_ptr<const dataview::BuiltView> current_build() const { return current_; }
+    // The keys of the active table's leading columns that sit directly under the header's root.
+    std::vector<std::string> leading_column_keys() const;
+
+    PaneMode mode() const { return mode_; }
+    bool mode_chosen() const { return mode_chosen_; }
+    const ShareMotion& mode_motion() const { return motion_; }
+    StatusKind status_kind() const { return status_kind_; }
+    const std::string& status_text() const { return status_text_; }
+    const std::string& as_of() const { return as_of_; }
+    const std::string& footer_text() const { return footer_; }
+    const std::optional<std::string>& notice() const { return notice_; }
+    const std::vector<std::string>& notice_lines() const { return notice_lines_; }
+    const std::optional<std::string>& failure_detail() const { return failure_detail_; }
+    const std::optional<PaneSource>& source() const { return source_; }
+    std::uint64_t row_count() const { return row_count_; }
+    bool empty_result() const { return empty_; }
+    ActiveTable active_table() const { return active_; }
+    std::uint64_t view_change_count() const { return view_changes_; }
+    float zoom() const { return zoom_; }
+    bool needs_repaint() const { return needs_repaint_; }
+    const PaneStyle& style() const { return style_; }
+    // The footer's labels as last built (absent ones are empty), for hosts and tests.
+    std::string rows_label() const;
+    std::string zoom_label() const;
+    std::string badge_label(MessageKind kind) const;
+    std::uint64_t unread(MessageKind kind) const { return unread_[static_cast<int>(kind)]; }
+    bool chart_data_present() const { return chart_present_; }
+    const table::Table& tree_table() const { return tree_table_; }
+    const table::Table& pivot_table() const { return pivot_table_; }
+    const table::Table* shown_table() const;
+
+    // What the last frame's fits kept of the toolbar and the footer.
+    struct Fit {
+        bool chip = false, detail = false;
+        bool rows = false, zoom = false, footer_text = false, as_of = false;
+        std::array<bool, 3> badges{};
+        ui_paint::Rect first_footer_item{};  // the changes toggle, else the rows label's box
+    };
+    Fit fit() const;
+
+private:
+    struct ChartSource {
+        dataview::DataViewSpec spec;
+        dataview::SharedViewData rows;
+        dataview::SharedViewData previous;
+        std::uint64_t generation = 0;
+    };
+    enum class TooltipState : std::uint8_t { kArmed = 0, kShown = 1, kNone = 2 };
+    static constexpr float kTooltipDelay = 0.5f;
+
+    struct FooterLayout {
+        ui_paint::Rect strip{};
+        ui_paint::Rect status_area{};
+        ui_paint::Rect rows{};
+        ui_paint::Rect footer_text{};
+        ui_paint::Rect status_icon = kParked;
+        ui_paint::Rect as_of = kParked;
+        bool rows_kept = true, zoom_kept = true, text_kept = true, as_of_kept = true;
+        std::array<bool, 3> badge_kept{true, true, true};
+    };
+    struct ToolbarLayout {
+        ui_paint::Rect title{};
+        ui_paint::Rect chip = kParked;
+        ui_paint::Rect chip_text = kParked;
+        ui_paint::Rect detail = kParked;
+        ui_paint::Rect detail_text = kParked;
+        bool chip_shown = false, detail_shown = false;
+    };
+
+    void relabel(FontSystem& fonts);
+    void layout_toolbar(FontSystem& fonts);
+    void layout_footer(FontSystem& fonts);
+    void layout_tooltip(FontSystem& fonts);
+    void switch_mode(PaneMode mode);
+    float toolbar_height() const;
+    ui_paint::Rect data_area() const;
+    ui_paint::Rect snapped_area(const ui_paint::Rect& area) const;
+    float banner_height() const;
+    bool area_replaced() const;
+    table::Table& active_table_ref();
+    const table::Table* active_table_ptr() const;
+    double now_seconds() const;
+    void paint_toolbar(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const;
+    void paint_footer(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const;
+    void paint_icon_button(ui_paint::PaintSink& sink, const IconButton& button, const Theme& theme, Rgba colour) const;
+
+    FontSystem* fonts_;
+    PaneStyle style_;
+    table::Table tree_table_;
+    table::Table pivot_table_;
+    ActiveTable active_ = ActiveTable::kNone;
+    chart::Chart chart_;
+    bool chart_present_ = false;
+    std::optional<std::uint64_t> chart_generation_;
+    std::optional<ChartSource> chart_source_;
+    table::FilterSpec filter_;
+    std::uint64_t filter_revision_ = 0;
+
+    PaneMode mode_ = PaneMode::kTable;
+    bool mode_chosen_ = false;
+    ui_splits::Segmented mode_control_{3};
+    ui_splits::Split split_;
+    ShareMotion motion_;
+    std::uint64_t view_changes_ = 0;
+    float zoom_ = 1.0f;
+    float pixel_scale_ = 1.0f;
+    table::TablePalette palette_{};
+
+    std::array<std::vector<std::string>, 3> messages_;
+    std::array<std::uint64_t, 3> unread_{};
+    IconButton more_{kParked, "dots-three-vertical", 16.0f, 6.0f};
+    std::array<IconButton, 3> badges_{IconButton{kParked, "info", 14.0f, 6.0f, false, false, false, false},
+                                      IconButton{kParked, "warning", 14.0f, 6.0f, false, false, false, false},
+                                      IconButton{kParked, "x-circle", 14.0f, 6.0f, false, false, false, false}};
+    IconButton changes_{kParked, "", 16.0f, 6.0f};
+    IconButton zoom_button_{kParked, "", 16.0f, 6.0f};
+
+    std::string title_;
+    std::optional<PaneSource> source_;
+    FeedStatus feed_status_;
+    std::string as_of_;
+    std::optional<std::string> notice_;
+    std::vector<std::string> notice_lines_;
+    std::string footer_;
+    StatusKind status_kind_ = StatusKind::kIdle;
+    StatusKind status_before_refresh_ = StatusKind::kRequesting;
+    std::optional<std::string> failure_detail_;
+    std::vector<std::string> view_names_;
+    std::string status_text_;
+    std::optional<std::pair<std::string, std::string>> feed_address_;
+
+    std::uint64_t row_count_ = 0;
+    bool empty_ = false;
+    bool awaiting_new_spec_ = false;
+    bool newer_data_pending_ = false;
+    std::uint64_t generation_shown_ = 0;
+    std::uint64_t generation_changes_ = 0;
+    std::shared_ptr<const dataview::BuiltView> current_;
+    std::shared_ptr<const dataview::BuiltView> previous_;
+    bool show_changes_ = false;
+    std::uint64_t rows_cut_ = 0;
+    bool totals_missing_ = false;
+    std::uint64_t last_content_revision_ = 0;
+
+    std::chrono::steady_clock::time_point created_;
+    std::optional<double> last_tick_;
+    float banner_ = 0.0f;
+    std::optional<double> pulse_start_;
+    float pulse_phase_ = 0.0f;
+    TooltipState tooltip_ = TooltipState::kNone;
+    float tooltip_time_ = 0.0f;
+    ui_paint::Rect tooltip_area_{};
+    ui_paint::Rect tooltip_box_ = kParked;
+
+    ui_paint::Rect data_area_{};
+    bool drawn_once_ = false;
+    bool relabel_ = true;
+    bool dirty_ = false;
+    bool needs_repaint_ = true;
+    std::uint8_t focused_ = 1;  // 0 none, 1 table, 2 chart
+
+    // Labels, rebuilt only on relabel; placed every frame.
+    std::optional<Label> title_label_, chip_label_, detail_label_, banner_label_, rows_label_;
+    std::optional<Label> changes_label_, zoom_label_, as_of_label_, status_label_, notice_label_, footer_label_;
+    std::array<std::optional<Label>, 3> badge_labels_;
+    std::vector<Label> notice_line_labels_;
+    ToolbarLayout toolbar_;
+    FooterLayout footer_layout_;
+};
+
+}  // namespace velmar::dataview_pane

@@ -1,0 +1,44 @@
+#include "dataview/dataview_pane/table_view.hpp"
+
+namespace velmar::dataview_pane {
+
+namespace {
+
+table::ColumnInfo column_info(const dataview::ViewColumn& column) {
+    table::ColumnInfo info;
+    info.key = column.label;
+    info.width = column.width;
+    info.hidden = column.hidden || column.range;
+    info.cell_kind = column.cell_kind;
+    if (column.format) info.format = table::parse_number_format(*column.format);
+    if (column.cell_kind == 2 || column.cell_kind == 3) info.style.kind = column.cell_kind == 2 ? "Bar" : "SignedBar";
+    return info;
+}
+
+}  // namespace
+
+table::TableView table_view_for(const dataview::BuiltView& built) {
+    table::TableView view;
+    const std::shared_ptr<const dataview::TableData>& data = built.data;
+    if (!data) return view;
+    // Aliasing: the arena lives inside the shared table data.
+    view.rows = std::shared_ptr<const table::TreeArena>(data, &data->tree);
+    view.columns.columns.reserve(data->columns.size());
+    for (const dataview::ViewColumn& column : data->columns) view.columns.columns.push_back(column_info(column));
+    for (const dataview::ViewColumn& grouping : data->row_groupings) view.columns.groupings.push_back(grouping.label);
+    if (built.kind == dataview::ViewKind::kPivot) {
+        for (const dataview::ViewColumn& measure : data->measures) view.columns.measures.push_back(column_info(measure));
+        view.columns.pivot_paths = data->pivot_paths;
+        view.pivot_cell = [data](table::NodeId node, std::size_t path, std::size_t measure) {
+            return data->pivot_cell(node, path, measure);
+        };
+    }
+    if (built.show_changes && !data->emphasised.empty()) {
+        view.emphasised = [data](table::NodeId node) {
+            return node < data->emphasised.size() && data->emphasised[node] != 0;
+        };
+    }
+    return view;
+}
+
+}  // namespace velmar::dataview_pane

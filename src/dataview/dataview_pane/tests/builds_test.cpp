@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "dataview/dataview_pane/pane.hpp"
+#include "dataview/dataview_pane/pane_builds.hpp"
+#include "dataview/dataview_pane/tests/pane_fixtures.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/log_capture.hpp"
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+
+std::optional<FinishedBuild> wait_for(PaneBuilds& builds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        if (std::optional<FinishedBuild> done = builds.take()) return done;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+}
+
+BuildRequest request_for(const FeedSnapshot& snapshot) {
+    return BuildRequest{.answer = snapshot.answer_data,
+                        .previous = nullptr,
+                        .spec = *snapshot.answer_spec,
+                        .generation = snapshot.data_generation,
+                        .table_filter = {},
+                        .with_chart = true,
+                        .show_changes = false};
+}
+
+TEST(PaneBuilds, AFailedBuildLogsAndThePaneKeepsItsRows) {
+    test_support::LogCapture log;
+    auto pool = ui_shell::WorkerPool::start(1, "dvpane-test", [] {});
+    std::atomic<bool> fail{false};
+    PaneBuilds builds(pool, "Sales tab", [&fail](const dataview::BuildInputs& inputs) {
+        if (fail) throw std::runtime_error("no memory for the arena");
+        return dataview::build_view(inputs);
+    });
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+
+    const FeedSnapshot first = answered(sales_spec(), sales_answer(), 1);
+    const std::uint64_t serial = builds.submit(request_for(first));
+    std::optional<FinishedBuild> done = wait_for(builds);
+    ASSERT_TRUE(done && done->view);
+    EXPECT_EQ(done->serial, serial);
+    pane.compose_status(done->view, first, {});
+    const auto shown = pane.current_build();
+    ASSERT_NE(shown, nullptr);
+
+    fail = true;
+    const FeedSnapshot second = answered(sales_spec(), sales_answer(2.0), 2);
+    builds.submit(request_for(second));
+    done = wait_for(builds);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->view, nullptr);
+    EXPECT_TRUE(log.contains("the build for Sales tab (serial 2) failed; the tab keeps its last rows"));
+    pane.compose_status(done->view, second, {});
+    EXPECT_EQ(pane.current_build(), shown);
+    EXPECT_EQ(pane.row_count(), 12u);
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane

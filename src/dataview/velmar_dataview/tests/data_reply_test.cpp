@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "tests/support/log_capture.hpp"
+
+namespace velmar::velmar_dataview {
+namespace {
+
+using dataview::CellMap;
+using dataview::CellValue;
+using dataview::RowNode;
+
+constexpr RequestId kId{7};
+
+const DataReply::Failed& failed_of(const DataReply& reply) {
+    EXPECT_TRUE(reply.failed());
+    static const DataReply::Failed kNone;
+    return reply.failed() ? std::get<DataReply::Failed>(reply.form) : kNone;
+}
+
+TEST(DataReply, OutcomeByPrecedence) {
+    using Strings = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        int form;  // 0 tree, 1 pivot, 2 failed
+        Strings errors;
+        Strings error_messages;
+        Strings warnings;
+    };
+    const Case kCases[] = {
+        {R"({"errors": ["e"], "tree": {"root": {}}, "metadata": {"errorMessages": ["m"], "warningMessages": ["w"]}})",
+         2, {"e"}, {"m"}, {"w"}},
+        {R"({"tree": {"root": {}}, "metadata": {"errorMessages": ["m"]}})", 2, {}, {"m"}, {}},
+        {R"({"metadata": {"warningMessages": ["w"]}})", 2,
+         {"the data service answered with neither data nor errors"}, {}, {"w"}},
+        {R"({"tree": {"root": {}}, "pivot": {"rowTree": {}}, "metadata": {"warningMessages": ["w"]}})", 1, {}, {}, {"w"}},
+        {R"({"tree": {"root": {}}})", 0, {}, {}, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const DataReply reply = read_data_reply(kId, c.text);
+        EXPECT_EQ(reply.id, kId);
+        ASSERT_EQ(static_cast<int>(reply.form.index()), c.form);
+        if (const auto* failed = std::get_if<DataReply::Failed>(&reply.form)) {
+            EXPECT_EQ(failed->errors, c.errors);
+            EXPECT_EQ(failed->error_messages, c.error_messages);
+            EXPECT_EQ(failed->warnings, c.warnings);
+        } else if (const auto* pivot = std::get_if<DataReply::Pivot>(&reply.form)) {
+            EXPECT_EQ(pivot->warnings, c.warnings);
+        }
+    }
+    const DataReply broken = read_data_reply(kId, "{");
+    const auto& unreadable = failed_of(broken);
+    ASSERT_EQ(unreadable.errors.size(), 1u);
+    EXPECT_TRUE(unreadable.errors[0].starts_with("unreadable data response: ")) << unreadable.errors[0];
+}
+
+TEST(DataReply, InfoMessagesReachOnlyTheLog) {
+    test_support::LogCapture log;
+    const DataReply reply = read_data_reply(kId, R"({"errors": ["e"], "metadata": {"infoMessages": ["one", "two"]}})");
+    EXPECT_EQ(failed_of(reply).errors, std::vector<std::string>{"e"});
+    const auto lines = log.matching("[velmar-dataview] server info: ");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].message, "[velmar-dataview] server info: one");
+    EXPECT_EQ(lines[1].message, "[velmar-dataview] server info: two");
+    EXPECT_EQ(lines[0].level, log::Level::kInfo);
+}
+
+TEST(DataReply, CellsFollowTheValueAndTheColumnsReturnType) {
+    std::vector<FieldSpec> columns;
+    for (const char* type : {"DOUBLE", "DOUBLE", "STRING", "", "INT", "LONG", "", "", ""}) {
+        FieldSpec& column = columns.emplace_back(FieldSpec::from_id(fmt::format("c{}", columns.size())));
+        if (*type != '\0') column.return_type = dataview::ValueType::from_wire(type);
+    }
+    columns.push_back(FieldSpec::from_id("c1"));  // a repeated id keeps its later column's cell
+    auto values = json::parse(R"(["12.5", "n/a", 1.50, 3, "+4", "1e3", true, null, {"a": [1]}, "later"])");
+    ASSERT_TRUE(values);
+    const CellMap row = build_row(*values->as_array(), columns);
+    const CellMap expected{
+        {"c0", 12.5},      {"c1", std::string("later")}, {"c2", std::string("1.50")}, {"c3", 3.0},
+        {"c4", 4.0},       {"c5", 1000.0},               {"c6", std::string("true")},
+        {"c8", std::string(R"({"a":[1]})")},
+    };
+    EXPECT_EQ(row, expected);
+
+    std::vector<json::Value> short_values{json::Value(1)};
+    EXPECT_EQ(build_row(short_values, columns).size(), 1u);  // columns beyond the values are ignored
+}
+
+TEST(DataReply, TreeWithTotalsGroupsAndLeaves) {
+    const DataReply reply = read_data_reply(kId, R"({"tree": {
+        "columns": [{"id": "qty", "returnType": "DOUBLE"}, {"id": "book"}],
+        "root": {"aggregates": [30, "all"], "children": {
+            "B1": {"aggregates": [20, "B1"], "leaves": [{"values": [12.0, "x"]}, {"values": [null, "y"]}],
+                   "children": {"deep": {"aggregates": [1]}}},
+            "B2": {"aggregates": [10]}}}}})");
+    ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(reply.form));
+    const dataview::TreeAnswer& tree = std::get<DataReply::Tree>(reply.form).answer;
+    ASSERT_TRUE(tree.totals);
+    EXPECT_EQ(tree.totals->at("book"), CellValue(std::string("all")));
+    ASSERT_EQ(tree.rows.size(), 2u);
+    const RowNode& b1 = tree.rows[0];
+    EXPECT_EQ(b1.label, "B1");
+    ASSERT_EQ(b1.children.size(), 3u);  // sub-groups first, then leaves
+    EXPECT_EQ(b1.children[0].label, "deep");
+    EXPECT_EQ(b1.children[1].label, "12");
+    EXPECT_EQ(b1.children[1].cells.at("book"), CellValue(std::string("x")));
+    EXPECT_EQ(b1.children[2].label, "");
+    EXPECT_EQ(tree.rows[1].cells, (CellMap{{"qty", 10.0}}));
+
+    const DataReply bare = read_data_reply(kId, R"({"tree": {"columns": [{"id": "a"}], "root": {"aggregates": [null]}}})");
+    EXPECT_FALSE(std::get<DataReply::Tree>(bare.form).answer.totals);
+}
+
+TEST(DataReply, PivotKeysAndFan) {
+    // Two row columns, two measures; the column tree A/B, A/C, D gives three keys.
+    const std::string head = R"({"pivot": {"columns": [{"id": "r1"}, {"id": "r2"}],
+        "pivotColumns": [{"id": "m1"}, {"id": "m2"}],
+        "columnTree": {"children": {"A": {"children": {"B": {}, "C": {}}}, "D": {}}},
+        "rowTree": {"children": {"G": {"aggregates": )";
+    test_support::LogCapture log;
+    const DataReply full = read_data_reply(kId, head + R"(["g", 1, 10, 11, 20, 21, 30, 31]}}}}})");
+    ASSERT_TRUE(std::holds_alternative<DataReply::Pivot>(full.form));
+    const dataview::PivotAnswer& pivot = std::get<DataReply::Pivot>(full.form).answer;
+    EXPECT_EQ(pivot.pivot_keys, (std::vector<std::string>{"A / B", "A / C", "D"}));
+    EXPECT_FALSE(pivot.totals);  // the root has neither aggregates nor cells
+    ASSERT_EQ(pivot.rows.size(), 1u);
+    EXPECT_EQ(pivot.rows[0].label, "G");
+    EXPECT_EQ(pivot.rows[0].cells, (CellMap{{"r1", std::string("g")}, {"r2", 1.0}}));
+    EXPECT_EQ(pivot.rows[0].pivot_cells.at("D"), (CellMap{{"m1", 30.0}, {"m2", 31.0}}));
+    EXPECT_FALSE(log.contains("pivot fan"));
+
+    const DataReply short_fan = read_data_reply(kId, head + R"(["g", 1, 10, 11, 20, null, 30]}}}}})");
+    const RowNode& row = std::get<DataReply::Pivot>(short_fan.form).answer.rows[0];
+    EXPECT_EQ(row.pivot_cells.at("A / C"), (CellMap{{"m1", 20.0}}));
+    EXPECT_EQ(row.pivot_cells.at("D"), (CellMap{{"m1", 30.0}}));  // the third key gets one measure
+    EXPECT_TRUE(log.contains("[velmar-dataview] pivot fan of 5 cells for 3 keys x 2 measures on 'G'"));
+
+    const DataReply with_total = read_data_reply(kId, R"({"pivot": {"columns": [{"id": "r"}],
+        "pivotColumns": [{"id": "m"}], "columnTree": {"children": {"K": {}}},
+        "rowTree": {"aggregates": [null, 5]}}})");
+    const auto& total = std::get<DataReply::Pivot>(with_total.form).answer.totals;
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->label, "Total");
+    EXPECT_TRUE(total->cells.empty());
+    EXPECT_EQ(total->pivot_cells.at("K"), (CellMap{{"m", 5.0}}));
+}
+
+TEST(DataReply, DocumentsNeedTheirSpecificationAndData) {
+    const char* tree = R"("tree": {"columns": [{"id": "a"}], "root": {"children": {"x": {}}}})";
+    auto document = read_data_document(fmt::format(R"({{"dataViewSpecDTO": {{"name": "v", "dataSpec": {{"type": "T"}}}},
+        "metadata": {{"warningMessages": ["w"]}}, {}}})", tree));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->spec.name, "v");
+    EXPECT_EQ(document->warnings, std::vector<std::string>{"w"});
+    EXPECT_EQ(std::get<dataview::TreeAnswer>(document->data).rows.at(0).label, "x");
+
+    EXPECT_FALSE(read_data_document(fmt::format("{{{}}}", tree)));
+    EXPECT_FALSE(read_data_document(R"({"dataViewSpecDTO": {"name": "v", "dataSpec": {"type": "T"}}})"));
+    EXPECT_FALSE(read_data_document(R"({"dataViewSpecDTO": {"name": "v", "dataSpec": {"type": "T"}}, "errors": ["e"],
+        "tree": {"root": {}}})"));
+    EXPECT_FALSE(read_data_document("{"));
+}
+
+TEST(DataReply, DistinctValuesMostRowsFirst) {
+    const DataViewSpec spec = values_spec(DataSpec{.type = "Trade", .user_id = "u1", .properties = {}}, "Trade.book");
+    EXPECT_EQ(json::write(spec.to_json()),
+              R"({"name":"Distinct values of Trade.book","description":"Value discovery for Trade.book",)"
+              R"("category":"discovery","dataSpec":{"type":"Trade","userId":"u1"},)"
+              R"("rowGroupings":[{"id":"Trade.book"}],"columnGroupings":[],)"
+              R"("columns":[{"id":"Trade.book","aggregationType":"COUNT"}],"pivotColumns":[]})");
+
+    dataview::TreeAnswer tree;
+    const auto group = [](const char* label, std::optional<CellValue> count) {
+        RowNode node{.label = label};
+        if (count) node.cells.emplace("f", *count);
+        return node;
+    };
+    tree.rows = {group("a", 2.0), group("b", std::string("5")), group("c", 2.0), group("d", std::nullopt),
+                 group("e", std::string("n/a"))};
+    EXPECT_EQ(distinct_values_from_tree(tree, "f"), (std::vector<std::string>{"b", "a", "c", "d", "e"}));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_dataview
