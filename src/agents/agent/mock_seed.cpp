@@ -30,60 +30,60 @@ parameters:
 defaultLlmModelId: "{{defaultLlmModel}}"
 
 tree:
-  Repeat:
-    maxRepeats: -1
+  type: Repeat
+  maxRepeats: -1
+  child:
+    type: WaitForEvent
+    storeAt: memory.userInput
+    clearHistory: "{{clearHistoryOnInput}}"
     child:
-      WaitForEvent:
-        storeAt: memory.userInput
-        clearHistory: "{{clearHistoryOnInput}}"
-        child:
-         Sequence:
-          children:
-           - Template:
-               template: "{{prompt({{promptVersionId}})}}"
-               storeAt: memory.currentPrompt
-           - LLM:
-               modelIdFrom: memory.userInput.modelId
-               promptFrom: memory.currentPrompt
-               storeAt: memory.llmResponse
+     type: Sequence
+     children:
+      - type: Template
+        template: "{{prompt({{promptVersionId}})}}"
+        storeAt: memory.currentPrompt
+      - type: LLM
+        modelIdFrom: memory.userInput.modelId
+        promptFrom: memory.currentPrompt
+        storeAt: memory.llmResponse
 
-           # handle mcp calls loop with limit
-           - Repeat:
-               maxRepeats: 100
-               child:
-                 Selector:
-                   children:
-                     - Condition:
-                         condition: memory.llmResponse.mcpCall == null
-                     - Sequence:
-                         children:
-                           - MCP:
-                               inputFrom: memory.llmResponse.mcpCall
-                               storeAt: memory.mcpResult
-                           - Template:
-                               template: "{{prompt({{promptVersionId}})}}"
-                               storeAt: memory.currentPrompt
-                           - LLM:
-                               modelIdFrom: memory.userInput.modelId
-                               promptFrom: memory.currentPrompt
-                               storeAt: memory.llmResponse
-           # Max repeats reached
-           - Selector:
-               children:
-               - Condition:
-                   condition: memory.llmResponse.mcpCall == null
-               - Sequence:
-                   children:
-                     - Template:
-                         template: "{{prompt({{promptVersionId}})}}\n\nThe last MCP call failed because a limit was reached. The next user input will reset that limit."
-                         storeAt: memory.currentPrompt
-                     - LLM:
-                         modelIdFrom: memory.userInput.modelId
-                         promptFrom: memory.currentPrompt
-                         storeAt: memory.llmResponse
-           - PublishAgentOutput:
-               payloadFrom: memory.llmResponse
-               parentEventFrom: memory.userInput
+      # handle mcp calls loop with limit
+      - type: Repeat
+        maxRepeats: 100
+        child:
+          type: Selector
+          children:
+            - type: Condition
+              condition: memory.llmResponse.mcpCall == null
+            - type: Sequence
+              children:
+                - type: MCP
+                  inputFrom: memory.llmResponse.mcpCall
+                  storeAt: memory.mcpResult
+                - type: Template
+                  template: "{{prompt({{promptVersionId}})}}"
+                  storeAt: memory.currentPrompt
+                - type: LLM
+                  modelIdFrom: memory.userInput.modelId
+                  promptFrom: memory.currentPrompt
+                  storeAt: memory.llmResponse
+      # Max repeats reached
+      - type: Selector
+        children:
+        - type: Condition
+          condition: memory.llmResponse.mcpCall == null
+        - type: Sequence
+          children:
+            - type: Template
+              template: "{{prompt({{promptVersionId}})}}\n\nThe last MCP call failed because a limit was reached. The next user input will reset that limit."
+              storeAt: memory.currentPrompt
+            - type: LLM
+              modelIdFrom: memory.userInput.modelId
+              promptFrom: memory.currentPrompt
+              storeAt: memory.llmResponse
+      - type: PublishAgentOutput
+        payloadFrom: memory.llmResponse
+        parentEventFrom: memory.userInput
 )";
 
 constexpr std::string_view kDemoTemplate = R"(name: demo agent
@@ -97,23 +97,23 @@ parameters:
     type: llm_type
 defaultLlmModelId: "{{defaultLlmModel}}"
 tree:
-  Repeat:
-    maxRepeats: -1
+  type: Repeat
+  maxRepeats: -1
+  child:
+    type: WaitForEvent
+    storeAt: memory.userInput
     child:
-      WaitForEvent:
-        storeAt: memory.userInput
-        child:
-          Sequence:
-            children:
-            - Template:
-                template: "{{prompt({{promptVersionId}})}}"
-                storeAt: memory.currentPrompt
-            - LLM:
-                promptFrom: memory.currentPrompt
-                storeAt: memory.llmResponse
-            - PublishAgentOutput:
-                payloadFrom: memory.llmResponse
-                parentEventFrom: memory.userInput
+      type: Sequence
+      children:
+      - type: Template
+        template: "{{prompt({{promptVersionId}})}}"
+        storeAt: memory.currentPrompt
+      - type: LLM
+        promptFrom: memory.currentPrompt
+        storeAt: memory.llmResponse
+      - type: PublishAgentOutput
+        payloadFrom: memory.llmResponse
+        parentEventFrom: memory.userInput
 )";
 
 std::vector<std::string> mcp_node_paths() {
