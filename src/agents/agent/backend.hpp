@@ -146,6 +146,9 @@ struct AgentOutcome {
     friend bool operator==(const AgentOutcome&, const AgentOutcome&) = default;
 };
 
+// The order of a `List`: by display name, then session id, both byte by byte; stable.
+void sort_session_rows(std::vector<AgentSession>& rows);
+
 class AgentBackend {
 public:
     virtual ~AgentBackend() = default;

@@ -126,10 +126,7 @@ void AgentMock::pump(std::uint64_t now_ms) {
         std::vector<AgentSession> rows;
         rows.reserve(sessions_.size());
         for (const Entry& entry : sessions_) rows.push_back(entry.row);
-        std::stable_sort(rows.begin(), rows.end(), [](const AgentSession& a, const AgentSession& b) {
-            if (a.display_name != b.display_name) return a.display_name < b.display_name;
-            return a.session_id < b.session_id;
-        });
+        sort_session_rows(rows);
         answer({AgentOutcome::List{std::move(rows)}});
     }
     std::vector<std::pair<std::uint32_t, AgentOutcome>> waiting;

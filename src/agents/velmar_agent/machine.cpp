@@ -215,10 +215,7 @@ std::vector<agent::AgentSession> AgentMachine::list_rows() const {
         row.operable = operable_.contains(row.session_id);
         rows.push_back(std::move(row));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const agent::AgentSession& a, const agent::AgentSession& b) {
-        if (a.display_name != b.display_name) return a.display_name < b.display_name;
-        return a.session_id < b.session_id;
-    });
+    agent::sort_session_rows(rows);
     return rows;
 }
 

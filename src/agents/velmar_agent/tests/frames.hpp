@@ -26,7 +26,7 @@ inline std::string event(std::string_view type_id, std::string_view channel, std
     return text + "}}";
 }
 
-struct SessionSpec {
+struct SessionFixture {
     std::string id;
     std::string name;
     std::optional<std::int64_t> owner;
@@ -35,14 +35,14 @@ struct SessionSpec {
     std::string running = "RUNNING";
 };
 
-inline std::string agent_added(const SessionSpec& spec) {
-    std::string data = R"({"runningState":)" + json_text(spec.running);
-    if (spec.owner) data += R"(,"userId":)" + std::to_string(*spec.owner);
-    if (spec.output_channel) data += R"(,"outputChannelId":)" + json_text(*spec.output_channel);
-    data += R"(,"sessionBasicMetadata":{"name":)" + json_text(spec.name) + R"(,"description":"","sessionType":)" +
-            json_text(spec.type) + "}}";
-    const std::string keys = R"("agentSessionId":)" + json_text(spec.id) + R"(,"verb":"add","sessionData":)" + data;
-    return event("Agent", "agent", "system", keys, "ag-" + spec.id, 1);
+inline std::string agent_added(const SessionFixture& fixture) {
+    std::string data = R"({"runningState":)" + json_text(fixture.running);
+    if (fixture.owner) data += R"(,"userId":)" + std::to_string(*fixture.owner);
+    if (fixture.output_channel) data += R"(,"outputChannelId":)" + json_text(*fixture.output_channel);
+    data += R"(,"sessionBasicMetadata":{"name":)" + json_text(fixture.name) + R"(,"description":"","sessionType":)" +
+            json_text(fixture.type) + "}}";
+    const std::string keys = R"("agentSessionId":)" + json_text(fixture.id) + R"(,"verb":"add","sessionData":)" + data;
+    return event("Agent", "agent", "system", keys, "ag-" + fixture.id, 1);
 }
 
 inline std::string bt_node(std::string_view session, std::string_view channel, std::string_view path,
