@@ -309,11 +309,23 @@ void DataViewPane::switch_mode(PaneMode mode) {
 }
 
 void DataViewPane::set_zoom(float zoom) {
+    if (!std::isfinite(zoom)) return;
     const float clamped = std::clamp(zoom, 0.5f, 3.0f);
     if (clamped == zoom_) return;
     zoom_ = clamped;
     ++view_changes_;
     relabel_ = true;
+}
+
+bool DataViewPane::zoom_by(float steps) {
+    const std::uint64_t before = view_changes_;
+    set_zoom(zoom_ * std::pow(1.1f, steps));
+    return view_changes_ != before;
+}
+
+float slider_zoom(float x, float popover_x, float popover_width) {
+    const float t = std::clamp((x - (popover_x + 48.0f)) / std::max(popover_width - 96.0f, 1.0f), 0.0f, 1.0f);
+    return std::round((t * 1.5f + 0.5f) * 20.0f) / 20.0f;
 }
 
 // --- Tick ------------------------------------------------------------------------------------

@@ -84,6 +84,10 @@ struct PaneColours {
     Rgba role(ColourRole role) const;
 };
 
+// The zoom a pointer at `x` sets on the zoom popover's slider: 0.50 to 2.00 in steps of 0.05
+// along the track, which leaves 48 px at either end of the popover.
+float slider_zoom(float x, float popover_x, float popover_width);
+
 // The ink overlays use over `base`: the first candidate when the base is lighter than it.
 Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second);
 
@@ -125,8 +129,12 @@ public:
     void draw_chart(ui_paint::PaintSink& sink, const Theme& theme) const;
 
     void set_mode(PaneMode mode);
-    // Sets the zoom (0.5 to 3.0) and counts it as a view change.
+    // Sets the zoom (0.5 to 3.0) and counts it as a view change; a value that is not finite
+    // changes nothing.
     void set_zoom(float zoom);
+    // One wheel notch with the zoom modifier is one step of 10%; steps may be fractional.
+    // True when the zoom changed.
+    bool zoom_by(float steps);
     void set_messages(MessageKind kind, std::vector<std::string> messages);
     // The tree table's groups open down to `levels` and closed below.
     void expand_to(std::uint32_t levels);
