@@ -83,6 +83,41 @@ DvtabConfig decode_config(std::optional<std::string_view> text) {
     return {};
 }
 
+namespace {
+
+// Walks the data-view tabs that store a specification; `take` returns false to stop.
+template <class Take>
+void walk_view_specs(std::span<const TabRef> tabs, const ConfigLookup& config_for, Take take) {
+    for (const TabRef& tab : tabs) {
+        if (tab.type_id != "table.v1" && tab.type_id != "dataview.v1") continue;
+        const json::Value* config = config_for(tab.instance_id);
+        if (config == nullptr || config->find("source") != nullptr) continue;
+        std::optional<dataview::DataViewSpec> spec = DvtabConfig::stored_spec(*config);
+        if (spec && !take(tab.instance_id, std::move(*spec))) return;
+    }
+}
+
+}  // namespace
+
+ViewSpecs dashboard_view_specs(std::span<const TabRef> tabs, const ConfigLookup& config_for) {
+    ViewSpecs out;
+    walk_view_specs(tabs, config_for, [&](std::string_view id, dataview::DataViewSpec spec) {
+        out.emplace_back(std::string(id), std::move(spec));
+        return true;
+    });
+    return out;
+}
+
+std::optional<std::pair<std::string, dataview::DataViewSpec>> first_dashboard_view_spec(
+    std::span<const TabRef> tabs, const ConfigLookup& config_for) {
+    std::optional<std::pair<std::string, dataview::DataViewSpec>> first;
+    walk_view_specs(tabs, config_for, [&](std::string_view id, dataview::DataViewSpec spec) {
+        first.emplace(std::string(id), std::move(spec));
+        return false;
+    });
+    return first;
+}
+
 DvtabConfig TabConfigText::open(std::optional<std::string> text) {
     DvtabConfig config = decode_config(text);
     kept_.reset();

@@ -13,9 +13,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "dataview/dataview/spec/presentation.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
@@ -50,6 +53,21 @@ struct DvtabConfig {
 
 // Reads a stored configuration; every failure is one log line and gives no source.
 DvtabConfig decode_config(std::optional<std::string_view> text);
+
+// One tab of a dashboard's layout, as the definition document lists it.
+struct TabRef {
+    std::string_view type_id;
+    std::string_view instance_id;
+};
+// The document's configuration object stored under an instance id, or null.
+using ConfigLookup = std::function<const json::Value*(std::string_view instance_id)>;
+using ViewSpecs = std::vector<std::pair<std::string, dataview::DataViewSpec>>;
+
+// The stored specifications of a dashboard's data-view tabs, in layout order, for the service's
+// questions about open dashboards; tabs that follow a feed or store nothing are left out.
+ViewSpecs dashboard_view_specs(std::span<const TabRef> tabs, const ConfigLookup& config_for);
+std::optional<std::pair<std::string, dataview::DataViewSpec>> first_dashboard_view_spec(
+    std::span<const TabRef> tabs, const ConfigLookup& config_for);
 
 using SharedText = std::shared_ptr<const std::string>;
 

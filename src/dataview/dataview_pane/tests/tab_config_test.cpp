@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "base/json/json.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
 #include "tests/support/log_capture.hpp"
@@ -150,6 +153,44 @@ TEST(TabConfigText, AnUnreadableConfigurationIsWrittenBackUnchanged) {
     TabConfigText nothing;
     nothing.open(std::nullopt);
     EXPECT_FALSE(nothing.encode(1, none));
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+namespace {
+
+TEST(DashboardViewSpecs, OnlyDataViewTabsWithAStoredSpecInLayoutOrder) {
+    const std::string spec = sales_spec_json();
+    const std::map<std::string, std::string, std::less<>> configs{
+        {"a", R"({"dataViewSpec":)" + spec + "}"},
+        {"feed", R"({"source":"feed","feed":{"channel":"c","topic":"t"},"dataViewSpec":)" + spec + "}"},
+        {"bad", R"({"dataViewSpec":{"name":5}})"},
+        {"hub", R"({"dataViewSpec":)" + spec + "}"},
+        {"b", R"({"dataViewSpec":)" + spec + "}"},
+    };
+    std::map<std::string, json::Value, std::less<>> parsed;
+    for (const auto& [id, text] : configs) parsed.emplace(id, *json::parse(text));
+    const ConfigLookup lookup = [&](std::string_view id) -> const json::Value* {
+        const auto found = parsed.find(id);
+        return found == parsed.end() ? nullptr : &found->second;
+    };
+    const TabRef tabs[] = {{"dataview.v1", "none"}, {"dataview.v1", "feed"}, {"table.v1", "bad"},
+                           {"hub.v1", "hub"},        {"table.v1", "b"},       {"dataview.v1", "a"}};
+
+    test_support::LogCapture log;
+    const ViewSpecs specs = dashboard_view_specs(tabs, lookup);
+    ASSERT_EQ(specs.size(), 2u);
+    EXPECT_EQ(specs[0].first, "b");
+    EXPECT_EQ(specs[1].first, "a");
+    EXPECT_EQ(specs[1].second, testing_pane::sales_spec());
+    EXPECT_TRUE(log.contains("[dvtab] config's dataViewSpec did not decode ("));
+
+    const auto first = first_dashboard_view_spec(tabs, lookup);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->first, "b");
+    EXPECT_FALSE(first_dashboard_view_spec(std::span(tabs, 4), lookup));
 }
 
 }  // namespace
