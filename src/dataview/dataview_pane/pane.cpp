@@ -30,6 +30,8 @@ bool shows_chart(const dataview::DataViewSpec& spec) {
     return chart && chart->show_chart.value_or(false);
 }
 
+}  // namespace
+
 float share_for(PaneMode mode, float split_fraction) {
     switch (mode) {
         case PaneMode::kTable: return 1.0f;
@@ -38,8 +40,6 @@ float share_for(PaneMode mode, float split_fraction) {
     }
     return 1.0f;
 }
-
-}  // namespace
 
 void RetireList::append(RetireList other) {
     for (auto& build : other.builds) builds.push_back(std::move(build));

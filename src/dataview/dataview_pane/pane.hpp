@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview/spec/view_state.hpp"
 #include "dataview/dataview_pane/motion.hpp"
 #include "dataview/dataview_pane/pane_style.hpp"
 #include "dataview/dataview_pane/status.hpp"
@@ -141,6 +142,11 @@ public:
     // The host's text metrics changed: every label is shaped again.
     void refit_text(FontSystem& fonts);
 
+    // How the user left the view, for the host to save: only what differs from a fresh pane.
+    dataview::DataViewViewState view_state() const;
+    // A saved state, applied without counting as a view change and without motion.
+    void apply_view_state(const dataview::DataViewViewState& state);
+
     // --- Queries ---------------------------------------------------------------------------
     DataSplit split_rects() const;
     ui_paint::Rect table_rect() const;
@@ -208,6 +214,7 @@ private:
         std::uint64_t generation = 0;
     };
     enum class TooltipState : std::uint8_t { kArmed = 0, kShown = 1, kNone = 2 };
+    static constexpr float kDrawerHeight = 132.0f;
     static constexpr float kTooltipDelay = 0.5f;
 
     struct FooterLayout {
@@ -265,6 +272,8 @@ private:
     ShareMotion motion_;
     std::uint64_t view_changes_ = 0;
     float zoom_ = 1.0f;
+    float drawer_height_ = kDrawerHeight;
+    std::optional<std::uint64_t> pinned_columns_;  // kept for the table's frozen columns
     float pixel_scale_ = 1.0f;
     table::TablePalette palette_{};
 
