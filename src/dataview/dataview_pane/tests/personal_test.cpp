@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "dataview/dataview_pane/host/personal.hpp"
+#include "dataview/dataview_pane/pane.hpp"
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace velmar::dataview_pane {
@@ -144,6 +146,36 @@ TEST(PersonalTexts, TheSignatureMovesWithEachInput) {
     const std::uint64_t before_capture = texts.signature(1, 10);
     texts.capture(10, [&] { return held; });
     EXPECT_NE(texts.signature(1, 10), before_capture);
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+namespace {
+
+// A saved value goes into the pane and comes back out at the next save as it was, the keys this
+// client does not read included.
+TEST(PersonalRoundTrip, WidthsSelectionAndUnknownKeysSurviveThePane) {
+    const std::string saved =
+        R"({"tree":{"collapsed":["Asia"],"selected":"Europe/Bonds","widths":{"units":80.5},"later":1},)"
+        R"("pivot":{},"mode":"chart","scale":1.5,"zebra":true,"newer":{"k":[1]}})";
+    auto restored = read_personal(saved);
+    ASSERT_TRUE(restored);
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    pane.apply_view_state(restored->state);
+    PersonalTexts texts;
+    texts.note_restored(restored->state);
+
+    const auto captured = texts.capture(pane.view_state_signature(), [&] {
+        dataview::DataViewViewState state = pane.view_state();
+        restored->carry.put_back(state);
+        return state;
+    });
+    ASSERT_TRUE(captured);
+    auto reread = dataview::DataViewViewState::from_text(*captured);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(*reread, restored->state) << *captured;
 }
 
 }  // namespace
