@@ -16,9 +16,10 @@ namespace {
 
 constexpr const char* kMeasures[] = {"qty", "price", "notional", "pnl", "weight"};
 
-// `leaves` rows under 50 funds x 100 strategies; every `changed_every`-th leaf moves its pnl.
-ViewData make_answer(std::int64_t leaves, std::int64_t changed_every, double shift) {
-    TreeAnswer answer;
+// `leaves` rows under 50 funds x 100 strategies, each leaf's cells written by `fill`.
+template <class Fill>
+std::vector<RowNode> make_rows(std::int64_t leaves, Fill fill) {
+    std::vector<RowNode> rows;
     const std::int64_t per_strategy = std::max<std::int64_t>(leaves / 5000, 1);
     std::int64_t leaf = 0;
     for (int fund = 0; fund < 50 && leaf < leaves; ++fund) {
@@ -28,17 +29,26 @@ ViewData make_answer(std::int64_t leaves, std::int64_t changed_every, double shi
             strategy_node.children.reserve(per_strategy);
             for (std::int64_t at = 0; at < per_strategy && leaf < leaves; ++at, ++leaf) {
                 RowNode node{"Instrument " + std::to_string(at), {}, {}, {}};
-                for (int measure = 0; measure < 5; ++measure) {
-                    double value = static_cast<double>(leaf % 997) * (measure + 1) + 0.25;
-                    if (measure == 3 && changed_every > 0 && leaf % changed_every == 0) value += shift;
-                    node.cells.emplace(kMeasures[measure], value);
-                }
+                fill(node, leaf);
                 strategy_node.children.push_back(std::move(node));
             }
             fund_node.children.push_back(std::move(strategy_node));
         }
-        answer.rows.push_back(std::move(fund_node));
+        rows.push_back(std::move(fund_node));
     }
+    return rows;
+}
+
+// Every `changed_every`-th leaf moves its pnl by `shift`.
+ViewData make_answer(std::int64_t leaves, std::int64_t changed_every, double shift) {
+    TreeAnswer answer;
+    answer.rows = make_rows(leaves, [&](RowNode& node, std::int64_t leaf) {
+        for (int measure = 0; measure < 5; ++measure) {
+            double value = static_cast<double>(leaf % 997) * (measure + 1) + 0.25;
+            if (measure == 3 && changed_every > 0 && leaf % changed_every == 0) value += shift;
+            node.cells.emplace(kMeasures[measure], value);
+        }
+    });
     return ViewData{std::move(answer)};
 }
 
@@ -145,6 +155,36 @@ void BM_BuildFilteredTreeAnswer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BuildFilteredTreeAnswer)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A pivot answer of `leaves` rows under three groupings, split by one column grouping (four
+// quarters), with two summed measures: the pivot build adopts it with its pivot cells.
+void BM_BuildPivotAnswer(benchmark::State& state) {
+    PivotAnswer answer;
+    answer.pivot_keys = {"Q1", "Q2", "Q3", "Q4"};
+    const std::int64_t leaves = state.range(0);
+    answer.rows = make_rows(leaves, [&](RowNode& node, std::int64_t leaf) {
+        for (const std::string& key : answer.pivot_keys) {
+            node.pivot_cells[key].emplace("qty", static_cast<double>(leaf % 997));
+            node.pivot_cells[key].emplace("pnl", static_cast<double>(leaf % 113) - 50.0);
+        }
+    });
+    BuildInputs inputs;
+    inputs.answer = std::make_shared<const ViewData>(ViewData{std::move(answer)});
+    inputs.spec = make_spec();
+    inputs.spec.columns.clear();
+    inputs.spec.column_groupings.push_back(FieldSpec::from_id("quarter"));
+    for (const char* measure : {"qty", "pnl"}) {
+        FieldSpec column = FieldSpec::from_id(measure);
+        column.aggregation_type = AggregationType(AggregationWords::Known::kSum);
+        inputs.spec.pivot_columns.push_back(std::move(column));
+    }
+    for (auto _ : state) {
+        BuiltView view = build_view(inputs);
+        benchmark::DoNotOptimize(view.shape);
+    }
+    state.SetItemsProcessed(state.iterations() * leaves);
+}
+BENCHMARK(BM_BuildPivotAnswer)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SpecReadText(benchmark::State& state) {
     std::string text;

@@ -142,7 +142,6 @@ struct TurnPayload final : EntryPayload {
 };
 
 // Kind name → rule; the live hub's nine kinds.
-using KindTable = std::unordered_map<std::string_view, KindRule>;
 KindTable transcript_kinds();
 
 // The kind names live entries carry.

@@ -1,10 +1,18 @@
 #pragma once
-// The records the hub's channel model is built from: channels and members as the service lists
-// them, what a transcript kind does in the rail, and the per-channel state of agent sessions.
+// The records the hub's channel model is built from (channels and members as the service lists
+// them, what a transcript kind does in the rail, the per-channel state of agent sessions) and the
+// model the pane folds in: rail rows grouped by section, the selected channel's entries and
+// members, and the channels that need the user.
+//
+//   HubModel model = HubModel::build({transcript, channels, directory, me, state, selection, kinds, activity});
+//   pane.update(model);  // the model borrows from its inputs: drop it before they change
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "access/principals/principal.hpp"
@@ -34,6 +42,10 @@ struct HubMember {
     bool has_photo = false;
 
     friend bool operator==(const HubMember&, const HubMember&) = default;
+
+    // What an "@" names this member by: the handle when set, a user's e-mail local part, an
+    // agent's display name, else the id.
+    std::string mention_handle() const;
 };
 
 enum class AttentionMode : std::uint64_t { kNone = 0, kWhenUnread = 1, kAlways = 2 };
@@ -71,5 +83,128 @@ struct ChannelActivity {
 
     friend bool operator==(const ChannelActivity&, const ChannelActivity&) = default;
 };
+
+enum class RailSection : std::uint8_t { kChannels = 0, kDirect = 1, kMailboxes = 2, kAgents = 3, kOther = 4 };
+// By the path's first segment, exactly ("Direct Messages" is another section).
+RailSection rail_section(std::string_view path);
+std::string_view default_section(ChannelKind kind);
+// "#  name" and "@  name" for channels and mailboxes, the bare name for direct and agent channels.
+std::string channel_title(ChannelKind kind, std::string_view name);
+
+struct MemberRow {
+    PrincipalId key;
+    std::optional<std::uint64_t> photo;  // only for users whose photo is ready
+    std::string name;
+    std::string handle;
+    bool online = false;
+    bool agent = false;
+
+    friend bool operator==(const MemberRow&, const MemberRow&) = default;
+};
+
+struct RailRow {
+    std::optional<std::uint64_t> peer_photo;
+    std::optional<PrincipalId> peer;  // direct and agent channels only
+    std::string name;
+    std::string path;  // the section the row sits in
+    std::uint64_t channel = 0;
+    std::uint64_t unread = 0;
+    std::uint32_t agents = 0;
+    bool needs_you = false;
+    bool muted = false;
+    bool deletable = false;
+    std::optional<bool> peer_online;
+    ChannelKind kind = ChannelKind::kChannel;
+
+    friend bool operator==(const RailRow&, const RailRow&) = default;
+};
+
+struct Attention {
+    std::string_view label;  // a kind rule's label, or "mention"
+    std::uint64_t channel = 0;
+    std::int64_t time = 0;  // of the channel's earliest entry that needs the user
+
+    friend bool operator==(const Attention&, const Attention&) = default;
+};
+
+struct TranscriptEntry;
+class Transcript;
+struct HubState;
+struct HubLayout;
+using KindTable = std::unordered_map<std::string_view, KindRule>;
+
+struct HubModelInputs {
+    const Transcript& transcript;
+    const std::vector<HubChannel>& channels;
+    const std::vector<HubMember>& directory;
+    const HubMember& me;
+    const HubState& state;
+    std::optional<std::uint64_t> selection;
+    const KindTable& kinds;
+    const std::vector<ChannelActivity>& activity;
+};
+
+// A short-lived view of the hub for one pane refresh; it borrows from the build's inputs.
+struct HubModel {
+    bool has_selection = false;
+    std::uint64_t selected = 0;
+    std::vector<const TranscriptEntry*> entries;  // of the selected channel, by time then id
+    std::vector<MemberRow> members;
+    std::vector<Attention> attention;  // one a channel at most, by time then channel
+    std::vector<std::string> sections;  // in tree order, without the root
+    std::vector<RailRow> rows;
+    std::optional<PendingQuestion> question;
+    const std::set<std::string>* collapsed_sections = nullptr;
+    const std::set<std::string>* explicit_sections = nullptr;
+    const std::unordered_set<std::uint64_t>* expanded_items = nullptr;
+    std::optional<std::string_view> draft;
+    bool hide_muted = false;
+    std::uint8_t activity = 0;
+
+    static HubModel build(const HubModelInputs& inputs);
+};
+
+bool is_visible(const HubChannel& channel, const PrincipalId& me);
+const KindRule* find_rule(const KindTable& kinds, std::string_view kind);
+// The shown entries of one channel, by time then id.
+std::vector<const TranscriptEntry*> channel_entries(const Transcript& transcript, std::uint64_t channel,
+                                                    const KindTable& kinds);
+MemberRow member_row(const PrincipalId& key, const std::vector<HubMember>& directory);
+
+// The rows (sorted by section rank) in the rail's tree order, and the section paths in the same
+// order; a section's custom order comes first, the rest keep their order.
+struct RailTree {
+    std::vector<RailRow> rows;
+    std::vector<std::string> sections;
+};
+RailTree build_rail_tree(std::vector<RailRow> rows, const HubLayout& layout);
+
+// Per-channel counts over the whole transcript.
+std::uint64_t unread_count(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+                           const KindTable& kinds);
+std::optional<Attention> kind_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+                                        const KindTable& kinds);
+std::optional<Attention> mention_attention(const Transcript& transcript, std::uint64_t channel, const HubState& state,
+                                           const KindTable& kinds, const HubMember& me,
+                                           const std::vector<HubMember>& directory);
+bool mentions_me(std::string_view text, const HubMember& me, const std::vector<HubMember>& directory);
+// The transcript grouped by channel (each in id order) and the ids some entry answers through
+// its reply link; the build makes it once instead of walking the whole transcript a channel.
+struct TranscriptIndex {
+    std::unordered_set<std::uint64_t> answered;
+    std::unordered_map<std::uint64_t, std::vector<const TranscriptEntry*>> by_channel;
+
+    static TranscriptIndex of(const Transcript& transcript);
+    const std::vector<const TranscriptEntry*>& entries(std::uint64_t channel) const;
+};
+std::vector<const TranscriptEntry*> channel_entries(const TranscriptIndex& index, std::uint64_t channel,
+                                                    const KindTable& kinds);
+std::uint64_t unread_count(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+                           const KindTable& kinds);
+std::optional<Attention> kind_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+                                        const KindTable& kinds);
+std::optional<Attention> mention_attention(const TranscriptIndex& index, std::uint64_t channel, const HubState& state,
+                                           const KindTable& kinds, const HubMember& me,
+                                           const std::vector<HubMember>& directory);
 
 }  // namespace velmar::hub

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "access/principals/principal.hpp"
+#include "hub/hub/state.hpp"
 
 namespace velmar::hub {
 
@@ -45,8 +46,12 @@ struct HubPaneOutput {
         std::string id;
         std::uint64_t channel = 0;
     };
+    // The user's organisation of the hub changed; the host applies it to its `HubState`.
+    struct Change {
+        HubChange change;
+    };
     std::variant<Selected, MemberPicked, Send, Inspect, ViewStateChanged, Answer, CreateChannel, DeleteChannel,
-                 ShowAccess, MenuCommand>
+                 ShowAccess, MenuCommand, Change>
         value;
 };
 

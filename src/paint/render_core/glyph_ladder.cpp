@@ -190,6 +190,7 @@ void GlyphLadder::drain_results() {
     while (auto result = shared_->results.try_receive()) {
         counters_.raster_micros += result->micros;
         ++counters_.received;
+        ++landed_;
         const GlyphKey key = result->key;
         auto forget_request = [&] {
             if (auto found = requested_.find(key); found != requested_.end()) {

@@ -95,6 +95,8 @@ public:
     GlyphAtlas& atlas(AtlasKind kind) { return kind == AtlasKind::kMask ? *mask_ : *colour_; }
     // Moves whenever an atlas grew into a new texture: the owner then adopts the textures again.
     std::uint64_t atlas_generation() const noexcept { return atlas_generation_; }
+    // Moves whenever the worker's answers were taken in: lookups may answer differently now.
+    std::uint64_t landed() const noexcept { return landed_; }
     std::size_t requested_count() const { return requested_.size(); }
     bool worker_gone() const { return worker_gone_; }
     // For tests and shutdown: waits (at most the timeout) until every request is answered.
@@ -131,6 +133,7 @@ private:
     std::uint64_t frame_ = 0;
     bool worker_gone_ = false;
     std::uint64_t atlas_generation_ = 0;
+    std::uint64_t landed_ = 0;
     LadderStats counters_;
     std::thread worker_;  // last: it runs on shared_, joined before anything goes
 };

@@ -25,6 +25,7 @@
 
 #include "paint/render_core/geometry.hpp"
 #include "paint/ui_paint/colour.hpp"
+#include "ui/table/drag/sweeps.hpp"
 #include "ui/table/header/fit_request.hpp"
 #include "ui/table/header/header_tree.hpp"
 #include "ui/table/header/table_columns.hpp"
@@ -42,6 +43,11 @@ class PaintSink;
 namespace velmar::table {
 
 using render_core::RectF;
+
+// How rows may be dragged; the codes are those hosts persist.
+enum class RowDragMode : std::uint8_t { kSiblings = 0, kReparent = 1, kOff = 2 };
+// How opening and closing groups move: no sweeps, sweeps that settle by decay, or timed sweeps.
+enum class ExpandAnimation : std::uint8_t { kOff = 0, kSettle = 1, kTimed = 2 };
 
 struct TableSettings {
     bool horizontal_scroll = false;  // off: columns share the width; on: they keep it and scroll
@@ -72,6 +78,17 @@ struct TableSettings {
     bool header_rule = true;         // a rule under the header band
     float scrollbar_thumb_width = 4.0f;
     float selection_inset = 0.0f;  // narrows the selection pill on both sides
+    // Gestures. Without header_gestures header cells only take clicks; with it handles resize
+    // (when resizable_columns) and labels drag to reorder when the flag it holds is set.
+    std::optional<bool> header_gestures;
+    bool resizable_columns = false;
+    RowDragMode row_drag_mode = RowDragMode::kOff;
+    bool drop_onto_groups = false;  // a carried row may be let go onto a group row
+    bool drag_leaves_only = false;  // only leaf rows can be picked up
+    ExpandAnimation expand_animation = ExpandAnimation::kTimed;
+    // While the host rebuilds shared rows off the frame thread, group toggles may wait for the
+    // rebuild: the rows on screen stay as they are and only the carets show the new state.
+    bool defer_toggles = false;
 };
 
 // The rows and the columns a table shows; the rows are shared read-only with the host.
@@ -237,9 +254,96 @@ public:
     // What a press does first: every open gesture ends as cancelled.
     std::optional<TableEvent> close_gestures() { return finish_header_drag(true); }
 
+    // --- Pointer and gestures --------------------------------------------------------------
+    // Input in window pixels, in this order: press on pointer down, pointer_move on every move,
+    // release on pointer up. A host that loses the pointer moves it to (-10000, -10000) and
+    // releases. Gestures start after 3 px of travel; a press first cancels whatever is open.
+    std::optional<TableEvent> press(double x, double y, std::uint64_t time_ms, bool fit_all);
+    bool pointer_move(double x, double y);  // true: repaint
+    // Ends the drags and performs what the press asked for: a row toggle, a level of the tree,
+    // a header click, a row drop.
+    std::optional<TableEvent> release();
+    // Ends a row drag: a drop that moves the row reports RowMoved; a cancel or a refused drop
+    // slides the row back and reports nothing.
+    std::optional<TableEvent> finish_row_drag(bool cancel);
+    bool over_header() const;
+    // The visible row under a point of the body, on the undisplaced row grid.
+    std::optional<std::uint64_t> body_row_at(double x, double y) const;
+    // The row under a point as its path, and whether it is a data row (not a group).
+    std::optional<std::pair<std::string, bool>> row_at(double x, double y);
+    // 0 on the collapse-level button, 1 on the expand-level button, else 2.
+    std::uint8_t level_button_at() const;
+    bool can_drag_row(NodeId node) const;
+    // The host's own rows: a row drag may move their nodes. A view without them is never changed.
+    void set_owned_rows(std::shared_ptr<TreeArena> rows);
+
+    // Group toggles and levels, straight into the table state; the rows follow at the next layout.
+    bool apply_toggle(std::string_view path);  // true when the path is now expanded
+    void expand_level();
+    void collapse_level();
+    // The token of the host's rebuild under way, if any; toggles are deferred only while one is.
+    void set_deferral_token(std::optional<std::uint64_t> token) { deferral_token_ = token; }
+    // The host's rebuild with this token ended (or defer_toggles went off: pass nothing): a
+    // deferral begun under it ends and the rows follow the table state again.
+    void end_deferral(std::optional<std::uint64_t> token = std::nullopt);
+    bool toggles_deferred() const { return deferred_.has_value(); }
+    // Groups toggled while deferred, with the state the user gave them (true: expanded).
+    const std::unordered_map<NodeId, bool>& deferred_states() const { return deferred_states_; }
+    // Opens the groups above the path and scrolls its row into view; its row, when visible.
+    std::optional<std::uint64_t> reveal_path(std::string_view path);
+
+    // --- Motion ----------------------------------------------------------------------------
+    // Advances the slides, fades and the carried row's autoscroll by dt seconds; true while
+    // anything still moves, so the host keeps asking for frames.
+    bool animate(float dt);
+    // Fades of rows appearing, by tree node (0..1); an entry leaves at 1.
+    const std::unordered_map<NodeId, float>& fades() const { return row_fades_; }
+    // A visible row's slot while a row is carried: one lower at and after the gap.
+    std::optional<std::uint64_t> drop_gap() const;
+    // The bands opening and closing under toggled groups, and the rows a collapse is hiding.
+    const std::vector<Sweep>& sweeps() const { return sweeps_; }
+    const std::vector<Ghost>& ghosts() const { return ghosts_; }
+    // Where each sweep stands in the current rows; sweeps whose parent is hidden have none.
+    std::vector<SweepGeometry> sweep_geometries() const;
+
 private:
     class HeaderBand;
     class FramePaint;
+    struct HeaderClick {
+        bool armed = false;
+        HeaderNodeId node = 0;
+        double x = 0.0, y = 0.0;
+    };
+    struct LevelPress {
+        std::uint8_t button = 0;  // 0 collapse one level, 1 expand one level
+        double x = 0.0, y = 0.0;
+    };
+    struct Resize {
+        std::vector<float> start_widths;
+        std::vector<HeaderNodeId> leaves;
+        HeaderNodeId node = 0;
+        double start_x = 0.0;
+    };
+    struct DoubleClick {
+        bool armed = false;
+        HeaderNodeId node = 0;
+        std::uint64_t time = 0;
+    };
+    enum class DropKind : std::uint8_t { kBetween, kOnto };
+    struct RowDrag {
+        DropKind target = DropKind::kBetween;
+        NodeId target_node = kRootNode;
+        std::string path;
+        NodeId node = kRootNode;
+        double press_x = 0.0, press_y = 0.0;
+        double x = 0.0, y = 0.0;
+        std::uint64_t slot = 0;
+    };
+    struct DropPlace {
+        NodeId parent = kRootNode;
+        std::uint64_t index = 0;
+        std::uint16_t depth = 1;
+    };
     struct Reorder {
         HeaderNodeId node = 0;
         std::size_t start_index = 0;
@@ -253,6 +357,19 @@ private:
     float pinned_edge(std::span<const LeafSpan> spans, std::size_t pinned) const;
     std::optional<float> stored_or_declared(HeaderNodeId leaf) const;
     float clamped_left(const SiblingSpans& siblings, double x, float grab) const;
+    float body_top() const { return rect.y + header_height(); }
+    float header_band() const;
+    RectF vertical_track() const;
+    std::optional<TableEvent> finish_resize(bool cancel);
+    void resize_motion(double x);
+    void begin_row_drag();
+    void row_drag_motion();
+    void shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap);
+    std::optional<DropPlace> row_drop_target() const;
+    std::uint64_t visible_descendants(NodeId node) const;
+    void start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
+                     bool no_other_sweeps);
+    void advance_sweeps(float dt);
     FitEntry header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,
                               const std::optional<std::pair<RectF, RectF>>& buttons) const;
 
@@ -274,6 +391,33 @@ private:
     bool sort_descending_ = false;
     std::uint64_t fit_applied_ = 0;
     std::optional<std::pair<std::optional<std::uint64_t>, const TreeArena*>> fit_tree_seen_;
+    struct Deferred {
+        std::vector<ToggleEntry> toggles;  // made since the rows were frozen
+        std::uint64_t revision = 0;        // the collapse revision after the latest of them
+        std::uint64_t token = 0;
+    };
+    bool may_defer() const;
+    void defer(const std::function<void()>& change);
+    std::optional<Deferred> deferred_;
+    std::unordered_map<NodeId, bool> deferred_states_;
+    std::optional<std::uint64_t> deferral_token_;
+    std::vector<Sweep> sweeps_;
+    std::vector<Ghost> ghosts_;
+    HeaderClick header_click_;
+    std::optional<LevelPress> level_button_;
+    std::optional<std::string> pending_toggle_;
+    std::optional<bool> level_request_;  // true: open one level
+    std::optional<Resize> resize_;
+    DoubleClick double_click_;
+    std::optional<RowDrag> drag_row_;
+    float row_drag_grab_ = 0.0f;
+    bool row_drag_active_ = false;
+    std::shared_ptr<TreeArena> owned_rows_;  // the same tree as the view's rows, when the host gave it
+    std::optional<NodeId> followed_row_;     // the row just dropped, followed while it slides
+    bool cell_drag_select_ = false;
+    bool hovered_ = false;
+    ui_lists::Scrollbar vertical_thumb_{};
+    ui_lists::Scrollbar horizontal_thumb_{0, 0.0f, ui_lists::Scrollbar::Axis::Horizontal};
     TablePaintState paint_;
 };
 

@@ -6,7 +6,11 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/avatar_cache.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 #include "base/panic.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
@@ -37,6 +41,9 @@ const SatelliteSpec& satellite_spec(SatelliteKind kind) {
 App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_pool_in,
          std::shared_ptr<ui_shell::WorkerPool> ctl_pool_in)
     : rpc(std::make_unique<RpcSlot>()),
+      asset(std::make_unique<AssetSlot>(AssetSlot::mock(std::make_unique<explorer::ExplorerStore>("demo")))),
+      users(std::make_unique<DemoUsers>(seed_demo_users())),
+      avatars(std::make_unique<AvatarCache>()),
       waker(std::move(waker_in)),
       worker_pool(std::move(worker_pool_in)),
       ctl_pool(std::move(ctl_pool_in)) {}

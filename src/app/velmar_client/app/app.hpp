@@ -29,7 +29,11 @@ class RenderHandle;
 
 namespace velmar::velmar_client {
 
+class AssetSlot;
+class AvatarCache;
 class RpcSlot;
+class ServiceSlot;
+struct DemoUsers;
 
 using RedrawReasons = std::vector<std::string>;
 
@@ -119,6 +123,11 @@ public:
     std::array<FeedArm, kSlotCount> slot_arms{};
     std::unique_ptr<LiveServices> live_services;  // the session, REST pools and router, once live
     std::unique_ptr<RpcSlot> rpc;  // the backend's dashboard-view requests; answers on the session once live
+    std::unique_ptr<AssetSlot> asset;  // the Define section's assets, on the mock store until the live swap
+    // The dashboards' backend: the mock or replay arm from init until the persistence host takes it.
+    std::unique_ptr<ServiceSlot> service;
+    std::unique_ptr<DemoUsers> users;  // the offline people and their pictures
+    std::unique_ptr<AvatarCache> avatars;
 
     // Pools and waking.
     platform::Waker waker;

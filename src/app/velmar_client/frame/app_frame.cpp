@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/rpc_slot.hpp"
 #include "base/log.hpp"
 
 namespace velmar::velmar_client {
@@ -23,7 +25,19 @@ std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, b
     return redraws;
 }
 
-void AppFrame::pump() { pump_.run(*this); }
+void AppFrame::pump() {
+    pump_.run(*this);
+    answer_rpc();
+}
+
+void AppFrame::answer_rpc() {
+    if (!app_.rpc) return;
+    for (const pipeline::DashboardRpcRequest& request : app_.rpc->pump()) {
+        // No dashboard host is built yet, so the answers see no open dashboard.
+        RpcContext context;
+        app_.rpc->send_reply(pipeline::rpc_reply(pipeline::correlation_id(request), app_.rpc->answer(request, context)));
+    }
+}
 
 WakeStep AppFrame::wake(WakeSource source, std::uint64_t value, bool& pump_wanted) {
     pump_wanted_ = false;
@@ -38,6 +52,9 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     FoldCandidates candidates{};
     if (app_.persist_host)
         candidates[static_cast<std::size_t>(FoldSource::kPersist)] = app_.persist_host->next_deadline(now, period);
+    // The asset slot has no deadline of its own: it wants the pump while a request is unanswered.
+    if (app_.asset)
+        candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
     return candidates;
 }
 
@@ -63,6 +80,11 @@ void AppFrame::drain() {
     session_.refresh_chip(*this, app_.env_name);
 }
 
+bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
+    if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
+    return false;
+}
+
 bool AppFrame::has_router() { return app_.live_services != nullptr; }
 
 bool AppFrame::has_session() { return app_.live_services && app_.live_services->session; }
@@ -70,14 +92,20 @@ bool AppFrame::has_session() { return app_.live_services && app_.live_services->
 std::vector<session::SessionEvent> AppFrame::take_inbound() { return app_.live_services->session->take_inbound(); }
 
 LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
-    // Status items reach every lane; event frames reach only lanes that declared their channel,
-    // and no slot in the App declares one yet.
+    const LiveServices& live = *app_.live_services;
+    const RouteResult routed = live.router.route(batch);
+    undeclared_ = Router::report_undeclared(routed);
+    const LaneIndices& lanes = live.lanes;
+    const std::array<std::size_t, kDeliveryLaneCount> registered = {
+        lanes.dashboard, lanes.hub, lanes.agent, lanes.asset, lanes.team, lanes.data, lanes.wire, lanes.rpc};
     LaneRoutes routes;
-    for (std::size_t item = 0; item < batch.size(); ++item) {
-        if (std::holds_alternative<session::SessionFrame>(batch[item].value)) continue;
-        for (auto& lane : routes) lane.push_back(item);
-    }
+    for (std::size_t lane = 0; lane < kDeliveryLaneCount; ++lane)
+        if (registered[lane] < routed.lane_frames.size()) routes[lane] = routed.lane_frames[registered[lane]];
     return routes;
+}
+
+void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
+    if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
 }
 
 void AppFrame::warn(std::string_view text) { log::warn("velmar_client", "{}", text); }

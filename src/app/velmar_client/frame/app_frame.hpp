@@ -49,7 +49,7 @@ private:
     bool set_clocks(std::span<const ClockRow> rows) override;
     void promote_wire(std::uint64_t) override {}
     void drain() override;
-    bool pump_slot(PumpedSlot, std::uint64_t) override { return false; }
+    bool pump_slot(PumpedSlot slot, std::uint64_t now_ms) override;
     bool has_router() override;
     void grow_hub_lane() override {}
     void share_channel() override {}
@@ -67,10 +67,10 @@ private:
     bool has_session() override;
     std::vector<session::SessionEvent> take_inbound() override;
     LaneRoutes route(std::span<const session::SessionEvent> batch) override;
-    std::optional<std::string> report_undeclared() override { return std::nullopt; }
+    std::optional<std::string> report_undeclared() override { return std::exchange(undeclared_, std::nullopt); }
     void warn(std::string_view text) override;
     bool lane_live(DeliveryLane) override { return false; }
-    void ingest(DeliveryLane, const session::SessionEvent&) override {}
+    void ingest(DeliveryLane lane, const session::SessionEvent& event) override;
     void say(std::string_view line) override;
     bool set_connection_status(std::string_view text, std::string_view icon, ChipTone tone) override;
     void damage_root() override { redraw(RedrawTarget::kRoot, "damage"); }
@@ -96,6 +96,9 @@ private:
     FrameTicker ticker_;
     Pump pump_;
     SessionDrain session_;
+    void answer_rpc();
+
+    std::optional<std::string> undeclared_;  // the last routed batch's warning, until reported
     bool clocks_shown_ = false;
     bool pump_wanted_ = false;
 };

@@ -7,7 +7,9 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/env.hpp"
 #include "base/unicode.hpp"
@@ -35,6 +37,44 @@ std::optional<std::string_view> view(const std::optional<std::string>& value) {
 }
 
 std::string_view arm_word(FeedArm arm) { return arm == FeedArm::kLive ? "live" : "mock"; }
+
+// The dashboard service slot of an offline arm; the live arm's comes with the live dashboard
+// service. A replay that cannot be read refuses start-up rather than let the mock pass for it.
+std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm arm, const OfflineSwitches& offline,
+                                                                      const App& app, const Lookup& lookup,
+                                                                      const SayFn& say) {
+    if (arm == PersistArm::kLive) return nullptr;
+    if (arm == PersistArm::kMock)
+        return std::make_unique<ServiceSlot>(
+            ServiceSlot::new_mock(dashboard_persist::seed_corpus(), app.demo_today, app.mock_rows.copies));
+
+    const ReplaySource source = parse_host_port(*offline.replay);
+    std::filesystem::path directory;
+    std::optional<std::size_t> count;
+    if (const auto* plain = std::get_if<ReplayDirectory>(&source)) {
+        directory = plain->path;
+    } else {
+        directory = std::get<HostPort>(source).host;
+        count = std::get<HostPort>(source).port;
+    }
+    auto load = load_replay_dir(directory, count, say);
+    if (!load)
+        return std::unexpected(
+            Refusal{fmt::format("[app] DASH_REPLAY: {} -- refusing to start the MOCK in its place", load.error().text)});
+    auto slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
+    if (!offline.replay_http) return slot;
+
+    const auto workers = lookup("DASH_DATA_WORKERS");
+    const auto prep = lookup("DASH_DATA_PREP_LIMIT");
+    const auto limit = read_prep_limit(prep && session::is_valid_utf8(*prep) ? std::optional<std::string_view>(*prep)
+                                                                             : std::nullopt);
+    if (!limit) return std::unexpected(Refusal{limit.error()});
+    auto http = start_http_replay(*offline.replay_http, data_workers_from(view(workers)),
+                                  limit->limit ? std::optional<std::size_t>(*limit->limit) : std::nullopt, say);
+    if (!http) return std::unexpected(Refusal{fmt::format("invalid HTTP replay: {}", http.error().text)});
+    slot->http_replay(std::move(*http));
+    return slot;
+}
 
 }  // namespace
 
@@ -158,6 +198,11 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     const DemoToday today = demo_today_from(view(lookup("DASH_TODAY")), clock_date_digits());
     app.demo_today = today.digits;
     if (!today.line.empty()) say(today.line);
+    const SayFn say_view = [&](std::string_view line) { say(std::string(line)); };
+    if (auto service = service_slot_for(arm, offline, app, lookup, say_view); service)
+        app.service = std::move(*service);
+    else
+        return std::unexpected(service.error());
     say(not_built_line(fmt::format("the persistence host on its {} arm", persist_arm_name(arm))));
     say("[app] viewer ready (world restoring from the service)");
 

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "base/log.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::velmar_client {
@@ -32,7 +33,13 @@ std::string_view go_live_line(FedSlot slot) {
 std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                    std::chrono::nanoseconds period, bool in_flight) {
     if (!in_flight) return std::nullopt;
-    return now + (period == std::chrono::nanoseconds::zero() ? kDefaultFramePeriod : period);
+    return now + effective_frame_period(period);
+}
+
+void warn_inline_once(bool& warned, std::string_view target, std::string_view message) {
+    if (warned) return;
+    warned = true;
+    log::warn(target, "{}", message);
 }
 
 namespace slot_detail {

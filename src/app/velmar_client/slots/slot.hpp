@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/tick.hpp"
 
 namespace velmar::velmar_client {
 
@@ -25,9 +26,8 @@ SlotKind slot_kind(FedSlot slot);
 // The line a slot's live swap writes to standard error before its live service starts.
 std::string_view go_live_line(FedSlot slot);
 
-// A period of zero counts as one frame at 60 Hz.
-inline constexpr std::chrono::nanoseconds kDefaultFramePeriod{16'667'000};
-// When a slot wants the frame loop to wake: a period from now while it has work in flight.
+// When a slot wants the frame loop to wake: a period from now while it has work in flight (a
+// period of zero counts as one frame at 60 Hz).
 std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                    std::chrono::nanoseconds period, bool in_flight);
 
@@ -88,8 +88,14 @@ private:
     bool writing_ = false;
 };
 
+template <class Record>
+using RecordHandle = std::shared_ptr<SlotCell<Record>>;
 template <class Backend>
-using SlotHandle = std::shared_ptr<SlotCell<SlotRecord<Backend>>>;
+using SlotHandle = RecordHandle<SlotRecord<Backend>>;
+
+// A slot that had to prepare on the frame thread says so once in its record's life, at warn
+// level under its own target; the flag is set even when the logger hides warnings.
+void warn_inline_once(bool& warned, std::string_view target, std::string_view message);
 
 // A record's arm never changes: the live swap builds a new record in place of the mock one.
 template <class Backend>

@@ -1,5 +1,6 @@
 #include "app/velmar_client/slots/small_helpers.hpp"
 
+#include <cstdio>
 #include <vector>
 
 #include <fmt/core.h>
@@ -33,6 +34,14 @@ std::optional<std::filesystem::path> resolve_path_leniently(const std::filesyste
         if (!current.has_parent_path()) return std::nullopt;
         current = current.parent_path();
     }
+}
+
+SayFn say_or_stderr(SayFn say) {
+    if (say) return say;
+    return [](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    };
 }
 
 }  // namespace velmar::velmar_client

@@ -1,9 +1,11 @@
 #pragma once
-// Two small helpers of the slots' surroundings: the text of one frame-timing cell of the
-// performance overlay, and a path resolution for folders that may not exist yet.
+// Small helpers of the slots' surroundings: the text of one frame-timing cell of the performance
+// overlay, a path resolution for folders that may not exist yet, and the slots' line writer.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmar::velmar_client {
 
@@ -18,5 +20,10 @@ std::string format_opt_pair(const FrameTiming& timing);
 // not exist yet appended in their order; none when no ancestor resolves. Lets a folder about to
 // be created be compared with folders that exist.
 std::optional<std::filesystem::path> resolve_path_leniently(const std::filesystem::path& path);
+
+// Where a slot writes its whole lines; tests pass a collector.
+using SayFn = std::function<void(std::string_view line)>;
+// `say` itself, or a writer of one line to standard error when it is empty.
+SayFn say_or_stderr(SayFn say);
 
 }  // namespace velmar::velmar_client

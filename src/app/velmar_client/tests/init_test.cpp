@@ -9,8 +9,13 @@
 #include <fstream>
 #include <thread>
 
+#include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
+#include "base/clock.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/log_capture.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/loopback_backend.hpp"
@@ -133,6 +138,59 @@ TEST(InitMock, OfflineRefusalsComeBackBeforeAnythingStarts) {
         EXPECT_EQ(seed.error().text, text);
         EXPECT_FALSE(app.live_services);
         EXPECT_FALSE(app.root_driver);
+    }
+}
+
+TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
+    TempDir capture;
+    velmar::dashboard_persist::MockStore seeded = velmar::dashboard_persist::seed_corpus();
+    seeded.store().docs.resize(3);
+    ASSERT_TRUE(seeded.store().save(capture.path() / "mock-store.json"));
+    const std::string dir = capture.path().string();
+    struct Case {
+        std::map<std::string, std::string> variables;
+        std::optional<std::string> refusal;  // none: starts
+        std::vector<std::string> lines;      // among the lines, in this order
+    };
+    const std::vector<Case> cases = {
+        {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir + ":10"}},
+         std::nullopt,
+         {"[app] replay: 3 captured dashboard(s) duplicated to 10 (DASH_REPLAY :N)",
+          "[app] replay: 0 data document(s), 0 discovery document(s) from " + dir,
+          "[app] not built yet: the persistence host on its replay arm -- left out"}},
+        {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir}, {"DASH_REPLAY_HTTP", "127.0.0.1:8123"}},
+         std::nullopt,
+         {"[http-replay] loopback=127.0.0.1:8123 workers=100 preparation=Some(4); real REST + finish decoding; no "
+          "decoded cache"}},
+        {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir}, {"DASH_REPLAY_HTTP", "127.0.0.1:0"}},
+         "invalid HTTP replay: DASH_REPLAY_HTTP requires 127.0.0.1 and a nonzero port",
+         {}},
+        {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir + "/absent"}},
+         "[app] DASH_REPLAY: no captured corpus at " + dir + "/absent/mock-store.json -- run once with "
+         "DASH_CAPTURE=<dir> under VELMAR_LIVE=1 -- refusing to start the MOCK in its place",
+         {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.variables.at("DASH_REPLAY"));
+        App app{velmar::platform::Waker{}, nullptr, nullptr};
+        std::vector<std::string> lines;
+        const auto seed = init_app(app, hooks_for(test.variables, lines));
+        if (test.refusal) {
+            ASSERT_FALSE(seed.has_value());
+            EXPECT_EQ(seed.error().text, *test.refusal);
+            EXPECT_FALSE(app.root_driver);
+            continue;
+        }
+        ASSERT_TRUE(seed.has_value()) << seed.error().text;
+        ASSERT_TRUE(app.service);
+        EXPECT_FALSE(app.service->switch_user("pm"));  // a replay has one principal
+        std::size_t previous = 0;
+        for (const std::string& line : test.lines) {
+            const std::size_t at = line_at(lines, line);
+            ASSERT_LT(at, lines.size()) << "missing: " << line;
+            EXPECT_GE(at, previous) << "out of order: " << line;
+            previous = at;
+        }
     }
 }
 
@@ -260,4 +318,33 @@ TEST_F(InitLive, RefusalsNeverFallBackToTheMock) {
         EXPECT_EQ(seed.error().text, "[app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 runs the mock");
         EXPECT_FALSE(app.live_services);
     }
+}
+
+TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
+    LogCapture log;
+    App app{velmar::platform::Waker{}, small_pool("test-pipeline"), small_pool("test-ctl")};
+    std::vector<std::string> lines;
+    ASSERT_TRUE(init_app(app, hooks_for(variables(), lines)).has_value());
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!app.live_services->session->is_authenticated() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(app.live_services->session->is_authenticated());
+    app.persist_host = std::make_unique<FakePersistHost>();
+    velmar::ManualClock clock;
+    AppFrame frame(app, clock, 7, [] {});
+
+    socket->send_text(1, R"({"serverOriginatingMessageTypeId":"EventNotificationDTO","channelId":"nobody/x"})");
+    socket->send_text(1, R"({"serverOriginatingMessageTypeId":"ListDashboardViewsRequest","correlationId":"c1"})");
+    const auto answered = [&] {
+        for (const std::string& text : socket->received_texts())
+            if (text.find("ListDashboardViewsReply") != std::string::npos && text.find("\"c1\"") != std::string::npos)
+                return true;
+        return false;
+    };
+    while (!(answered() && log.contains("undeclared")) && std::chrono::steady_clock::now() < until) {
+        frame.pump();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(answered());
+    EXPECT_TRUE(log.contains("[router] 1 event(s) on undeclared channel(s)"));
 }

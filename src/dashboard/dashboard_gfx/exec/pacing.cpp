@@ -42,7 +42,7 @@ std::optional<float> IntervalRing::median() const {
     if (count_ == 0) return std::nullopt;
     std::array<float, kSize> sorted{};
     std::copy_n(samples_.begin(), count_, sorted.begin());
-    auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count_ / 2);
+    auto middle = sorted.begin() + static_cast<std::ptrdiff_t>((count_ - 1) / 2);
     std::nth_element(sorted.begin(), middle, sorted.begin() + static_cast<std::ptrdiff_t>(count_));
     return *middle;
 }

@@ -23,7 +23,7 @@ class IntervalRing {
 public:
     static constexpr std::size_t kSize = 15;
     void push(float ms);
-    std::optional<float> median() const;
+    std::optional<float> median() const;  // the lower one for an even count
     void clear() { count_ = 0; }
 
 private:
@@ -36,6 +36,7 @@ struct TargetPacing {
     std::optional<Instant> last_acquire;
     std::optional<Duration> measured_period;  // never above the loop's period
     IntervalRing intervals;
+    std::optional<Instant> aim;  // set before a phase-held frame, taken by the next acquire
     std::uint32_t missed_frames = 0;
     void reset() {
         last_acquire.reset();

@@ -12,16 +12,38 @@
 #include <utility>
 #include <vector>
 
+#include "dashboard/dashboard_gfx/direct/direct_records.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::dashboard_gfx {
 
-// A panel's retained draw operations. The viewer fills it; the pool empties it for reuse.
+// A panel's retained draw operations. The viewer fills it; the pool empties it for reuse,
+// keeping the lists' capacity.
 struct Retained {
-    std::vector<std::uint8_t> ops;
-    std::uint64_t generation = 0;
+    std::vector<RectVertex> over_rects;    // drawn after the opaque interiors
+    std::vector<RectVertex> opaque_rects;  // the fill cut's opaque interiors, lane after lane
+    std::vector<std::uint32_t> lane_ends;  // end of each lane in opaque_rects
+    std::vector<GlyphOp> glyphs;           // drawn after ops
+    std::vector<DirectOp> ops;             // drawn first
+    std::vector<DirectOp> late_ops;        // drawn after the glyphs (rounded rects only)
+    std::vector<RectVertex> overlay_rects;
+    std::vector<GlyphOp> overlay_glyphs;
+    std::vector<DirectOp> overlay_ops;
+    std::vector<float> rung_sizes;  // size x factor of every glyph, ascending, distinct
+    float content_width = 0.0f;
+    std::uint64_t generation = 0;  // moves whenever the record is recorded again
     void clear() {
+        over_rects.clear();
+        opaque_rects.clear();
+        lane_ends.clear();
+        glyphs.clear();
         ops.clear();
+        late_ops.clear();
+        overlay_rects.clear();
+        overlay_glyphs.clear();
+        overlay_ops.clear();
+        rung_sizes.clear();
+        content_width = 0.0f;
         generation = 0;
     }
 };
@@ -49,6 +71,8 @@ struct PanelEntry {
 
 enum class FrameKind : std::uint8_t { kStage, kSheet };
 
+struct SheetContent;
+
 struct PublishedFrame {
     FrameKind kind = FrameKind::kStage;
     std::uint64_t identity = 0;  // equal identities: same content
@@ -60,6 +84,9 @@ struct PublishedFrame {
     bool animating = false;
     std::uint32_t background = 0xff000000;
     std::vector<PanelEntry> panels;
+    // A sheet frame's own layers (rects and records in window pixels); without them the host
+    // draws the panels as plain rects.
+    std::shared_ptr<const SheetContent> sheet;
 };
 
 // What a replaced frame leaves behind: the records nobody else holds, and how many references

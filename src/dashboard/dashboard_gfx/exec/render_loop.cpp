@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "base/env.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/exec/pacing.hpp"
+#include "dashboard/dashboard_gfx/phase/phase_pacing.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
@@ -29,7 +31,11 @@ struct Taken {
     std::vector<StageUpdate> updates;
     std::map<TargetId, PublishedFrame> frames;
     bool timer = false;
+    std::optional<float> overshoot_ms;  // how late the latest timed wait woke, at its worst
+    std::vector<PhaseDue> due;
 };
+
+double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 class Loop {
 public:
@@ -42,11 +48,17 @@ public:
 
     void run() {
         host_->bind_thread();
-        const bool asked = phase_wanted(dashboard::clock_is_fixed());
-        std::fputs("[render] phase: OFF (draw now) (experimental prediction requires DASH_PHASE_OFF=0; default uses "
-                   "vsync backpressure; off under DASH_GOLDEN)\n",
-                   stderr);
-        if (asked) std::fputs("[render] phase: held presentation is not available in this build; drawing now\n", stderr);
+        clock_fixed_ = dashboard::clock_is_fixed();
+        phase_ = phase_wanted(clock_fixed_);
+        std::fprintf(stderr,
+                     "[render] phase: %s (experimental prediction requires DASH_PHASE_OFF=0; default uses vsync "
+                     "backpressure; off under DASH_GOLDEN)\n",
+                     phase_ ? "ON, acquire-first-and-hold" : "OFF (draw now)");
+        host_->set_phase(phase_);
+        std::fprintf(stderr,
+                     "[render] acquire slop: %.2f ms assumed until an acquire measures it; the wait spins its last "
+                     "%.1f ms only when timers have been waking less than that late\n",
+                     static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0);
         while (cycle()) {
         }
         current_.frames.clear();
@@ -56,10 +68,15 @@ public:
 private:
     // One wait, take and draw; false once a shutdown arrived.
     bool cycle() {
+        predict_lead();
         Taken taken = wait_and_take();
         if (std::any_of(taken.commands.begin(), taken.commands.end(),
                         [](const RenderCommand& c) { return c.kind == RenderCommand::Kind::kShutdown; }))
             return false;
+        if (taken.overshoot_ms) {
+            predictor_.timer_slop.push(*taken.overshoot_ms);
+            predictor_.latest_overshoot = taken.overshoot_ms;
+        }
         for (RenderCommand& command : taken.commands) {
             apply(command);
             publish_status();
@@ -70,53 +87,150 @@ private:
         if (landed)
             for (auto& [window, frame] : current_.frames) targets_[window].needs_redraw = true;
 
+        const Instant now = std::chrono::steady_clock::now();
+        const std::vector<PhaseDue> due = phase_due(now);
+        auto is_due = [&](TargetId window) {
+            return std::any_of(due.begin(), due.end(), [&](const PhaseDue& entry) { return entry.window == window; });
+        };
         std::vector<std::pair<TargetId, WakeReason>> draw;
+        auto add = [&](TargetId window, WakeReason reason) {
+            if (std::find(draw.begin(), draw.end(), std::pair{window, reason}) == draw.end()) draw.emplace_back(window, reason);
+        };
         for (auto& [window, frame] : taken.frames) {
             if (!targets_.contains(window)) continue;
             replace_frame(current_, window, std::move(frame));
-            draw.emplace_back(window, WakeReason::kFresh);
+            if (!is_due(window)) add(window, WakeReason::kFresh);
         }
-        const Instant now = std::chrono::steady_clock::now();
         for (auto& [window, frame] : current_.frames) {
-            if (taken.frames.contains(window) || !host_->has_target(window)) continue;
+            if (taken.frames.contains(window) || is_due(window) || !host_->has_target(window)) continue;
             const AcquireState state = host_->acquire_state(window);
             if (std::holds_alternative<Withdrawn>(state)) continue;
             const LoopTarget& target = targets_[window];
             const bool wanted = target.needs_redraw || target.deferred_work;
             if (const auto* retry = std::get_if<RetryAt>(&state); retry && retry->at <= now) {
-                draw.emplace_back(window, WakeReason::kRetry);
+                add(window, WakeReason::kRetry);
             } else if (taken.timer && wanted) {
-                draw.emplace_back(window, WakeReason::kTimer);
+                add(window, WakeReason::kTimer);
             } else if (landed && wanted) {
-                draw.emplace_back(window, WakeReason::kLanded);
+                add(window, WakeReason::kLanded);
             }
         }
+        for (const PhaseDue& entry : due)
+            if (auto reason = release(entry, taken.frames.contains(entry.window), landed, now)) add(entry.window, *reason);
+
         const double pose_time = dashboard::clock_now_ms();
-        for (auto [window, reason] : draw) draw_target(window, pose_time);
+        std::vector<TargetId> presented;
+        for (auto [window, reason] : draw) {
+            if (is_due(window)) aim(window);
+            if (draw_target(window, pose_time)) presented.push_back(window);
+        }
+        if (phase_) acquire_next(presented);
         publish_status();
         post_events();
         return true;
+    }
+
+    // The root target (the host's first) sets the period the lead is predicted for.
+    void predict_lead() {
+        const std::vector<TargetId> order = host_->targets();
+        Duration period = period_;
+        if (!order.empty())
+            if (auto root = targets_.find(order.front()); root != targets_.end())
+                period = target_period(root->second.pacing, period_);
+        const Prediction prediction = predictor_.predict(static_cast<float>(ms(period)));
+        const Duration predicted = duration_from_ms(std::max(prediction.lead_ms, 0.0f)).value_or(Duration::zero());
+        lead_ = lead_override_.value_or(predicted);
+        headroom_ms_ = std::max(ms(lead_) - std::max(static_cast<double>(prediction.slop_ms), 0.0), 0.0);
+    }
+
+    std::vector<PhaseDue> phase_due(Instant now) const {
+        if (!phase_) return {};
+        std::vector<PhaseCandidate> candidates;
+        for (const auto& [window, target] : targets_) {
+            const bool occluded = host_->has_target(window) && std::holds_alternative<Withdrawn>(host_->acquire_state(window));
+            candidates.push_back({window, &target.pacing, occluded});
+        }
+        return phase_due_list(candidates, now, period_, lead_);
+    }
+
+    // Whether a held target is drawn this cycle, and why.
+    std::optional<WakeReason> release(const PhaseDue& entry, bool taken, bool landed, Instant now) {
+        auto target = targets_.find(entry.window);
+        auto current = current_.frames.find(entry.window);
+        if (target == targets_.end() || current == current_.frames.end()) return std::nullopt;
+        if (!host_->has_target(entry.window)) no_target(entry.window);
+        const AcquireState state = host_->acquire_state(entry.window);
+        if (std::holds_alternative<Withdrawn>(state)) return std::nullopt;
+        const bool fresh = taken || target->second.last_drawn != current->second.identity;
+        Instant due = entry.due;
+        const auto* retry = std::get_if<RetryAt>(&state);
+        if (retry) {
+            due = std::max(due, retry->at);
+        } else if (!fresh && !target->second.needs_redraw && !(target->second.deferred_work && landed)) {
+            return std::nullopt;
+        }
+        if (now < due) return std::nullopt;
+        if (fresh) return WakeReason::kFresh;
+        if (retry) return WakeReason::kRetry;
+        if (target->second.needs_redraw) return WakeReason::kTimer;
+        return WakeReason::kLanded;
+    }
+
+    void aim(TargetId window) {
+        TargetPacing& pacing = targets_[window].pacing;
+        if (!pacing.last_acquire) return;
+        pacing.aim = aim_instant(*pacing.last_acquire, std::chrono::steady_clock::now(), target_period(pacing, period_),
+                                 headroom_ms_);
+    }
+
+    // After the cycle's presents: the next drawable of each presented window, in drawing order.
+    void acquire_next(const std::vector<TargetId>& presented) {
+        const std::vector<TargetId> order = host_->targets();
+        AcquireContext context{period_, false, clock_fixed_, std::nullopt};
+        for (TargetId window : presented) {
+            const std::optional<AcquireSample> sample = host_->acquire_next(window);
+            if (!sample) continue;
+            const Instant at = std::chrono::steady_clock::now();
+            context.root = !order.empty() && order.front() == window;
+            note_next_acquire(targets_[window].pacing, predictor_, {at, sample->cost_ms, sample->clock_ms}, context);
+        }
     }
 
     Taken wait_and_take() {
         Taken taken;
         std::unique_lock guard(shared_->lock);
         for (;;) {
+            const Instant now = std::chrono::steady_clock::now();
+            const std::vector<PhaseDue> due = phase_due(now);
+            auto due_of = [&](TargetId window) -> const PhaseDue* {
+                for (const PhaseDue& entry : due)
+                    if (entry.window == window) return &entry;
+                return nullptr;
+            };
             if (!shared_->commands.empty() || !shared_->updates.empty() || shared_->kick) break;
             bool framed = false;
             for (auto& [window, mailbox] : shared_->mailboxes) {
                 std::lock_guard cell(mailbox->lock);
-                framed = framed || mailbox->pending.has_value();
+                framed = framed || (mailbox->pending.has_value() && !due_of(window));
             }
             if (framed) break;
-            const Instant now = std::chrono::steady_clock::now();
             std::optional<Instant> deadline;
             auto earliest = [&](Instant at) { deadline = deadline ? std::min(*deadline, at) : at; };
             for (auto& [window, frame] : current_.frames) {
                 if (!host_->has_target(window)) continue;
                 const AcquireState state = host_->acquire_state(window);
                 const LoopTarget& target = targets_[window];
-                if (const auto* retry = std::get_if<RetryAt>(&state)) {
+                const auto* retry = std::get_if<RetryAt>(&state);
+                if (const PhaseDue* held = due_of(window)) {
+                    // A held frame waits for its due instant, never before its retry instant.
+                    const bool undrawn = target.last_drawn != frame.identity;
+                    if (std::holds_alternative<Withdrawn>(state) ||
+                        !(mailbox_holds(window) || target.needs_redraw || undrawn))
+                        continue;
+                    earliest(retry ? std::max(held->due, retry->at) : held->due);
+                    continue;
+                }
+                if (retry) {
                     earliest(retry->at);
                 } else if (target.needs_redraw) {
                     earliest(saturating_add(now, period_));
@@ -131,10 +245,20 @@ private:
                 taken.timer = true;
                 break;
             }
-            if (shared_->wakeup.wait_until(guard, *deadline) == std::cv_status::timeout) {
+            // Timers wake late by up to their slop: under a small measured slop the wait ends
+            // early by it and spins the rest, so a held frame starts on time.
+            const std::optional<Duration> margin = phase_ ? spin_margin(predictor_.timer_slop) : std::nullopt;
+            const Instant wake_at = margin ? *deadline - *margin : *deadline;
+            if (shared_->wakeup.wait_until(guard, wake_at) != std::cv_status::timeout) continue;
+            const float overshoot = static_cast<float>(std::max(ms(std::chrono::steady_clock::now() - wake_at), 0.0));
+            taken.overshoot_ms = std::max(taken.overshoot_ms.value_or(0.0f), overshoot);
+            if (!margin || std::chrono::steady_clock::now() >= *deadline) {
                 taken.timer = true;
                 break;
             }
+            guard.unlock();
+            while (std::chrono::steady_clock::now() < *deadline) std::this_thread::yield();
+            guard.lock();
         }
         for (auto& [window, mailbox] : shared_->mailboxes) {
             std::lock_guard cell(mailbox->lock);
@@ -214,9 +338,10 @@ private:
         target->second.readback_requested = true;
     }
 
-    void draw_target(TargetId window, double pose_time) {
+    // True when the frame was presented.
+    bool draw_target(TargetId window, double pose_time) {
         auto current = current_.frames.find(window);
-        if (current == current_.frames.end()) return;
+        if (current == current_.frames.end()) return false;
         const PublishedFrame& frame = current->second;
         LoopTarget& target = targets_[window];
         const bool changed = target.last_drawn != frame.identity;
@@ -224,7 +349,7 @@ private:
         if (std::holds_alternative<Withdrawn>(before)) {
             if (changed) events_.push_back(surface_state_event(window, true));
             target.last_drawn = frame.identity;
-            return;
+            return false;
         }
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         target.last_drawn = frame.identity;
@@ -246,6 +371,14 @@ private:
             target.last_reported = frame.identity;
         }
         if (presented) target.presented_once = true;
+        return presented;
+    }
+
+    bool mailbox_holds(TargetId window) const {
+        auto mailbox = shared_->mailboxes.find(window);
+        if (mailbox == shared_->mailboxes.end()) return false;
+        std::lock_guard cell(mailbox->second->lock);
+        return mailbox->second->pending.has_value();
     }
 
     void publish_status() {
@@ -283,6 +416,11 @@ private:
     std::vector<RenderEvent> events_;
     Duration period_ = kDefaultFramePeriod;
     std::optional<Duration> lead_override_;
+    bool phase_ = false;
+    bool clock_fixed_ = false;
+    LeadPredictor predictor_;
+    Duration lead_{};
+    double headroom_ms_ = 0.0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // executor status and the acquire state of a window's target.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -23,12 +24,18 @@ struct TargetIdHash {
     std::size_t operator()(TargetId id) const noexcept { return std::hash<std::uint64_t>{}(id.value); }
 };
 
+struct ImageBlob;
+
 // Messages for the stage: 1 add an image, 2 remove an image, 3 ask for a deck snapshot, 0 none;
 // 4 asks for a read-back of the window's next presented frame (`id` is then the window).
 struct StageUpdate {
     std::uint64_t kind = 0;
     std::uint64_t id = 0;
+    std::shared_ptr<const ImageBlob> image;  // the added image's pixels
 };
+inline constexpr std::uint64_t kUpdateAddImage = 1;
+inline constexpr std::uint64_t kUpdateRemoveImage = 2;
+inline constexpr std::uint64_t kUpdateDeckSnapshot = 3;
 inline constexpr std::uint64_t kUpdateReadback = 4;
 
 struct ExecutorStatus {

@@ -3,7 +3,12 @@
 #include <cmath>
 #include <map>
 
+#include <epoxy/gl.h>
+
 #include "base/panic.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 
@@ -22,13 +27,20 @@ render_core::Colour linear_colour(std::uint32_t argb) {
 
 class GlRenderHost final : public RenderHost {
 public:
-    GlRenderHost(std::unique_ptr<ui_shell_gfx::Gpu> gpu, std::unique_ptr<render_core::Rects> rects, bool vsync)
-        : gpu_(std::move(gpu)), rects_(std::move(rects)), vsync_(vsync) {}
+    GlRenderHost(std::unique_ptr<ui_shell_gfx::Gpu> gpu, std::unique_ptr<render_core::Rects> rects,
+                 std::unique_ptr<StageRenderer> stage, const HostOptions& options)
+        : gpu_(std::move(gpu)),
+          rects_(std::move(rects)),
+          stage_(std::move(stage)),
+          fonts_(options.fonts),
+          legacy_fill_(options.legacy_fill),
+          vsync_(options.vsync) {}
 
     ~GlRenderHost() override {
         // GL objects go while the context is current on this thread; the device goes last.
         if (!targets_.empty()) gpu_->begin_frame(gpu_->first_target());
         rects_.reset();
+        stage_.reset();
         targets_.clear();
     }
 
@@ -81,6 +93,19 @@ public:
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
     }
 
+    void set_phase(bool on) override { phase_ = on; }
+
+    // GL hands out no drawable ahead of the next frame; waiting for the swap just issued to
+    // complete stands in for it: it returns on the display's refresh when the swap had to wait.
+    std::optional<AcquireSample> acquire_next(TargetId window) override {
+        if (!phase_ || !targets_.contains(window)) return std::nullopt;
+        const auto started = std::chrono::steady_clock::now();
+        glFinish();
+        const auto done = std::chrono::steady_clock::now();
+        return AcquireSample{std::chrono::duration<float, std::milli>(done - started).count(),
+                             dashboard::clock_now_ms()};
+    }
+
     bool vsync() const override { return vsync_; }
     void set_vsync(bool on) override {
         vsync_ = on;
@@ -99,10 +124,8 @@ public:
         return pixels;
     }
 
-    void apply_stage_update(const StageUpdate& update) override {
-        if (update.kind == 1 || update.kind == 2) ++image_generation_;
-    }
-    std::uint64_t image_generation() const override { return image_generation_; }
+    void apply_stage_update(const StageUpdate& update) override { stage_->apply(update); }
+    std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double) override {
         Target& target = entry(window);
@@ -114,6 +137,9 @@ public:
             return std::nullopt;
         }
         target.state = Settled{};
+        const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
+        if (fonts_) stage_->set_fill(fonts_, false, legacy_fill_);
+        if (frame.sheet) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         const render_core::Colour background = linear_colour(frame.background);
         gpu_->clear(background[0], background[1], background[2], 1.0);
         rects_->clear();
@@ -124,9 +150,29 @@ public:
                          linear_colour(panel.colour));
             target.records.push_back({panel.id, panel.body ? panel.body->generation : 0});
         }
-        const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
         rects_->upload(static_cast<float>(drawable.width) / scale, static_cast<float>(drawable.height) / scale, scale);
         rects_->draw();
+        return finish(target, drawable, started);
+    }
+
+private:
+    struct Target;
+
+    FrameResult draw_sheet(Target& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
+                           std::chrono::steady_clock::time_point started) {
+        if (!target.sheet) {
+            auto layer = SheetLayer::create(ui_shell_gfx::kMsaaSamples);
+            if (!layer) panic("sheet layer: " + layer.error());
+            target.sheet = std::move(*layer);
+        }
+        target.records.clear();
+        const SheetReport report = target.sheet->draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        FrameResult result = finish(target, drawable, started);
+        result.pending_work = report.wants_frame;
+        return result;
+    }
+
+    FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
         if (target.readback_requested) {
             auto pixels = gpu_->read_pixels(drawable);
             target.readback = std::string(pixels.begin(), pixels.end());
@@ -142,13 +188,13 @@ public:
         return result;
     }
 
-private:
     struct Target {
         std::unique_ptr<ui_shell_gfx::WindowTarget> surface;  // null: the device's first target
         AcquireState state = Settled{};
         std::vector<RecordSummary> records;
         bool readback_requested = false;
         std::optional<std::string> readback;
+        std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
     };
 
     Target& entry(TargetId window) {
@@ -171,11 +217,14 @@ private:
 
     std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
     std::unique_ptr<render_core::Rects> rects_;
+    std::unique_ptr<StageRenderer> stage_;  // the GPU state every target's stage draw shares
+    std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts_;
+    bool legacy_fill_ = false;
     std::map<TargetId, Target> targets_;
     std::vector<TargetId> order_;
     bool vsync_ = true;
+    bool phase_ = false;
     Duration period_{16'666'668};
-    std::uint64_t image_generation_ = 0;
 };
 
 }  // namespace
@@ -191,7 +240,9 @@ std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
     if (!gpu) return std::unexpected(gpu.error().message);
     auto rects = render_core::Rects::create(ui_shell_gfx::kMsaaSamples);
     if (!rects) return std::unexpected("panel rects: " + rects.error().message);
-    auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), options.vsync);
+    auto stage = StageRenderer::create(ui_shell_gfx::kMsaaSamples);
+    if (!stage) return std::unexpected("stage: " + stage.error());
+    auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), std::move(*stage), options);
     host->adopt_first(windows.front().first);
     for (std::size_t more = 1; more < windows.size(); ++more) host->add_target(windows[more].first, windows[more].second);
     return host;

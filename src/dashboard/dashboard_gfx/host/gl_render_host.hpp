@@ -4,17 +4,26 @@
 // resolves into the window and swaps. The stage renderer (ring, cylinder pass, direct layers,
 // deck) draws into the same target once it is built.
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dashboard/dashboard_gfx/host/render_host.hpp"
 
+namespace velmar::render_core {
+class GlyphRasterizer;
+}
+
 namespace velmar::dashboard_gfx {
 
 struct HostOptions {
     bool vsync = true;
     std::optional<std::uint32_t> texture_limit;  // DASH_TEX_MAX
+    // Makes the glyph rasteriser of the stage's direct slot on the ladder's worker; without it
+    // records draw no text and no images.
+    std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts;
+    bool legacy_fill = false;  // DASH_FILL=legacy
 };
 
 // Boots the device on the first window and a target on each. The error names the failed step;

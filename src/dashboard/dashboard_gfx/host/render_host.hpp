@@ -26,6 +26,13 @@ struct RecordSummary {
     bool operator==(const RecordSummary&) const = default;
 };
 
+// An acquire of the next drawable: the call's own cost (a cost of 1 ms or more means it waited
+// for a display refresh) and the process clock when it returned.
+struct AcquireSample {
+    float cost_ms = 0.0f;
+    double clock_ms = 0.0;
+};
+
 // What one host frame answers.
 struct FrameResult {
     bool presented = false;
@@ -56,6 +63,11 @@ public:
     virtual bool resize_target(TargetId window, PixelSize size) = 0;
     virtual std::optional<PixelSize> target_size(TargetId window) const = 0;
     virtual std::vector<RecordSummary> target_records(TargetId window) const = 0;
+
+    // Phase-held presentation: after each present the host takes the next drawable at once and
+    // holds it for the target's next frame. Nothing without the phase flag.
+    virtual void set_phase(bool /*on*/) {}
+    virtual std::optional<AcquireSample> acquire_next(TargetId /*window*/) { return std::nullopt; }
 
     virtual bool vsync() const = 0;
     virtual void set_vsync(bool on) = 0;

@@ -128,6 +128,28 @@ TEST_F(Threaded, FramesCoalesceInTheMailboxAndReportsReachTheFrameThread) {
     EXPECT_TRUE(report_of(events[0])->flag);  // the first report is still in the merge
 }
 
+TEST(ThreadedPhase, AFrameAfterABlockedAcquireIsHeldUntilItsDueInstant) {
+    setenv("DASH_PHASE_OFF", "0", 1);
+    auto state = std::make_shared<test::FakeState>();
+    state->acquire_cost_ms = 5.0f;  // every acquire waited for a refresh
+    testing::internal::CaptureStderr();
+    auto executor = ThreadedExecutor::spawn(std::make_unique<test::FakeHost>(state, std::vector{kRoot}),
+                                            {{kRoot, nullptr}}, [] {}, false);
+    // A long period makes the hold plain: half a period of lead until costs are measured.
+    executor->set_frame_period(std::chrono::milliseconds(100));
+    executor->publish(kRoot, sheet(1));
+    ASSERT_TRUE(state->wait_for([&] { return !state->acquires.empty(); }));
+    executor->publish(kRoot, sheet(2));
+    ASSERT_TRUE(state->wait_for([&] { return state->draw_times.size() >= 2; }));
+    executor->shutdown();
+    unsetenv("DASH_PHASE_OFF");  // read by the render thread as it starts
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_NE(lines.find("[render] phase: ON, acquire-first-and-hold"), std::string::npos) << lines;
+    std::lock_guard guard(state->lock);
+    EXPECT_EQ(state->draw_times[1].second, 2u);
+    EXPECT_GE(state->draw_times[1].first - state->acquires[0], std::chrono::milliseconds(45));
+}
+
 TEST_F(Threaded, ResizesCoalesceWhileTheLoopIsBusy) {
     close_gate();
     executor->publish(kRoot, sheet(1));

@@ -22,6 +22,9 @@ struct FakeState {
     bool gate_closed = false;
     bool in_frame = false;
     bool throw_in_frame = false;
+    std::optional<float> acquire_cost_ms;  // answers next-drawable acquires when set
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>> draw_times;  // (when, identity)
+    std::vector<std::chrono::steady_clock::time_point> acquires;
 
     template <class P>
     bool wait_for(P predicate) {
@@ -68,6 +71,14 @@ public:
     std::vector<RecordSummary> target_records(TargetId window) const override {
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
+    }
+    void set_phase(bool on) override { phase_ = on; }
+    std::optional<AcquireSample> acquire_next(TargetId) override {
+        std::lock_guard guard(state_->lock);
+        if (!phase_ || !state_->acquire_cost_ms) return std::nullopt;
+        state_->acquires.push_back(std::chrono::steady_clock::now());
+        state_->changed.notify_all();
+        return AcquireSample{*state_->acquire_cost_ms, 0.0};
     }
     bool vsync() const override { return vsync_; }
     void set_vsync(bool on) override { vsync_ = on; }
@@ -117,6 +128,7 @@ public:
         }
         std::lock_guard guard(state_->lock);
         state_->drawn.emplace_back(window, frame.identity);
+        state_->draw_times.emplace_back(std::chrono::steady_clock::now(), frame.identity);
         state_->changed.notify_all();
         return result;
     }
@@ -138,6 +150,7 @@ private:
     std::shared_ptr<FakeState> state_;
     std::map<TargetId, Target> targets_;
     bool vsync_ = true;
+    bool phase_ = false;
     Duration period_{16'666'668};
     std::uint64_t image_generation_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 
@@ -84,6 +86,51 @@ TEST(GlHost, BothExecutorsDrawPanelsIntoTheWindow) {
         draw_and_check(*executor);
         executor->shutdown();
     }
+}
+
+TEST(GlHost, ASheetFrameDrawsItsOwnLayers) {
+    auto screen = open_screen();
+    ASSERT_TRUE(screen) << "no offscreen window";
+    auto host = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false});
+    ASSERT_TRUE(host) << host.error();
+    InlineExecutor executor(std::move(*host), std::vector{std::pair{kHostRoot, screen->window}});
+    auto sheet = std::make_shared<SheetContent>();
+    sheet->generation = 1;
+    sheet->clear = {0, 1, 0};
+    RectVertex corner[6];
+    const float at[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (int index = 0; index < 6; ++index) {
+        corner[index].local[0] = at[index][0] * 40, corner[index].local[1] = at[index][1] * 30;
+        corner[index].pos[0] = corner[index].local[0], corner[index].pos[1] = corner[index].local[1];
+        corner[index].size[0] = 40, corner[index].size[1] = 30;
+        corner[index].colour[0] = corner[index].colour[3] = 1.0f;
+        sheet->rects_above.push_back(corner[index]);
+    }
+    PublishedFrame frame = two_panels(1);
+    frame.sheet = sheet;
+    executor.post_stage_update({kUpdateReadback, kHostRoot.value});
+    executor.publish(kHostRoot, std::move(frame));
+    std::optional<std::string> pixels;
+    for (RenderEvent& event : executor.take_pending_events())
+        if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixel(*pixels, 10, 10), (std::array<std::uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel(*pixels, 120, 80), (std::array<std::uint8_t, 3>{0, 255, 0})) << "the sheet, not the panels";
+    executor.shutdown();
+}
+
+TEST(GlHost, StageImagesMoveTheImageGeneration) {
+    auto screen = open_screen();
+    ASSERT_TRUE(screen) << "no offscreen window";
+    auto host = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false});
+    ASSERT_TRUE(host) << host.error();
+    RenderHost& gl = **host;
+    gl.bind_thread();
+    auto image = std::make_shared<ImageBlob>(ImageBlob{std::vector<std::uint8_t>(4 * 4 * 4, 200), 4});
+    gl.apply_stage_update({kUpdateAddImage, 9, image});
+    gl.apply_stage_update({kUpdateRemoveImage, 9, nullptr});
+    gl.apply_stage_update({kUpdateDeckSnapshot, 0, nullptr});
+    EXPECT_EQ(gl.image_generation(), 2u);
 }
 
 }  // namespace

@@ -55,13 +55,15 @@ TEST(ReplaceFrame, RecyclesOnlyRecordsNobodyElseHolds) {
     auto kept = std::make_shared<Retained>();
     auto viewer_holds = std::make_shared<Retained>();
     auto alone = std::make_shared<Retained>();
-    alone->ops = {1, 2, 3};
+    alone->ops.resize(3);
+    alone->glyphs.resize(2);
     EXPECT_EQ(replace_frame(frames, window, frame_with({{1, kept}, {2, viewer_holds}, {3, std::move(alone)}})),
               RecycleCounts{});
     // The new frame shares panel 1's record; the viewer still holds panel 2's.
     EXPECT_EQ(replace_frame(frames, window, frame_with({{1, kept}})), (RecycleCounts{1, 1}));
     ASSERT_EQ(frames.pool->spare_count(), 1u);
-    EXPECT_TRUE(frames.pool->take()->ops.empty());
+    const auto spare = frames.pool->take();
+    EXPECT_TRUE(spare->ops.empty() && spare->glyphs.empty());
     // Removing the window lets its last frame go: panel 1's record is still held here.
     EXPECT_EQ(replace_frame(frames, window, std::nullopt), (RecycleCounts{0, 1}));
     EXPECT_FALSE(frames.frames.contains(window));

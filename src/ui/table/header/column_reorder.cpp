@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/table/header/width_rules.hpp"
 #include "ui/table/table.hpp"
 
 namespace velmar::table {
@@ -14,11 +15,7 @@ constexpr float kSlideEpsilon = 0.1f;
 }  // namespace
 
 float Table::clamped_left(const SiblingSpans& siblings, double x, float grab) const {
-    const auto& extents = siblings.extents;
-    const float low = extents[siblings.first_movable].first;
-    const auto& last = extents.back();
-    const float high = std::max(last.first + last.second - extents[siblings.position].second, low);
-    return std::clamp(static_cast<float>(x) - grab, low, high);
+    return clamp_dragged_left(siblings.extents, siblings.position, siblings.first_movable, static_cast<float>(x) - grab);
 }
 
 bool Table::begin_reorder(HeaderNodeId node, double x, double y) {
@@ -93,7 +90,8 @@ bool Table::reorder_motion(double x, double y) {
     return true;
 }
 
-std::optional<TableEvent> Table::finish_header_drag(bool /*cancel*/) {
+std::optional<TableEvent> Table::finish_header_drag(bool cancel) {
+    if (resize_) return finish_resize(cancel);
     const std::optional<Reorder> drag = std::exchange(reorder_, std::nullopt);
     if (!drag || !drag->moved) return std::nullopt;
     layout();

@@ -44,6 +44,10 @@ void Table::reset_view_caches() {
     row_offsets_.clear();
     row_fades_.clear();
     column_offsets_.clear();
+    sweeps_.clear();
+    ghosts_.clear();
+    deferred_.reset();
+    deferred_states_.clear();
     selection_anchor_.reset();
     reorder_.reset();
     apply_column_order();

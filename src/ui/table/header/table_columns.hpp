@@ -4,6 +4,7 @@
 // paths. The two header builders turn it into a HeaderTree.
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/table/header/header_tree.hpp"
@@ -23,6 +24,11 @@ struct ColumnStyle {
     std::string background;
     std::string text_colour;
     TextMap<std::string> value_colours;  // value colour aliases
+    static ColumnStyle of_kind(std::string kind) {
+        ColumnStyle style;
+        style.kind = std::move(kind);
+        return style;
+    }
     friend bool operator==(const ColumnStyle&, const ColumnStyle&) = default;
 };
 
@@ -34,6 +40,28 @@ struct ColumnInfo {
     NumberFormat format{};
     ColumnStyle style{};
     std::uint8_t align = 0;  // 0: by value (numbers right); 1 left, 2 right, 3 centre
+    std::string label;       // the name a pane shows for the column; the key until set
+    std::string extra_text;  // a pane's own text about the column (the field's description)
+
+    // A column under `key` with the default width, an empty style and the key as its label.
+    static ColumnInfo keyed(std::string key) {
+        ColumnInfo column;
+        column.label = key;
+        column.key = std::move(key);
+        return column;
+    }
+    ColumnInfo with_label(std::string text) && {
+        label = std::move(text);
+        return std::move(*this);
+    }
+    ColumnInfo with_extra_text(std::string text) && {
+        extra_text = std::move(text);
+        return std::move(*this);
+    }
+    ColumnInfo with_style(ColumnStyle replacement) && {
+        style = std::move(replacement);
+        return std::move(*this);
+    }
 };
 
 struct TableColumns {

@@ -37,6 +37,8 @@ void Table::layout() {
     const bool timing = ui_shell::perf_recording();
     const auto start = timing ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     HeaderBand band(*this);
+    // Deferred toggles freeze the rows: the index stays as it is until the deferral ends.
+    if (deferred_ && rows_slot_.index) rows_slot_.collapse_revision = state_.collapse_revision();
     const BodyLayout body =
         layout_rows(band, rows_slot_, rows(), state_, row_drag_, rect.height, settings.row_height);
     if (timing && body.upkeep == IndexUpkeep::kRebuilt) {

@@ -19,6 +19,20 @@ Rect cut_left(Rect rect, float at) {
     return rect;
 }
 
+// The rectangle without the stretch [low, high) of one axis, keeping the larger part left:
+// texts are drawn after every fill, so what an overlay covers must be cut out of the cells below.
+Rect cut_out(Rect rect, float low, float high, bool vertical) {
+    const float start = vertical ? rect.y : rect.x;
+    const float end = start + (vertical ? rect.height : rect.width);
+    if (high <= start || low >= end) return rect;
+    const float before = std::max(low - start, 0.0f), after = std::max(end - high, 0.0f);
+    const float keep_start = before >= after ? start : high;
+    const float keep = std::max(before, after);
+    (vertical ? rect.y : rect.x) = keep_start;
+    (vertical ? rect.height : rect.width) = keep;
+    return rect;
+}
+
 }  // namespace
 
 void Table::FramePaint::paint_rows() {
@@ -37,23 +51,61 @@ void Table::FramePaint::paint_rows() {
                 if (const auto row = index->row_of(*tree, node)) far_rows.push_back(*row);
             }
         }
-        const auto ranges =
-            paint_window(t_.vertical.offset, body_.height, row_height, index->visible(), largest, far_rows);
+        // The gap of a carried row pushes the rows after it one lower: walk one row further.
+        const std::uint64_t extra = gap_ ? 1 : 0;
+        std::vector<std::pair<std::uint64_t, float>> shifts;
+        for (const SweepGeometry& geometry : geometries_) shifts.emplace_back(geometry.shift_row, geometry.shift);
+        const auto ranges = paint_window(t_.vertical.offset, body_.height, row_height, index->visible(),
+                                         largest + static_cast<float>(extra) * row_height, far_rows, shifts);
+        // Ghosts first: the live rows moving up cover them.
+        for (const Ghost& ghost : t_.ghosts_) {
+            const auto geometry = std::find_if(geometries_.begin(), geometries_.end(),
+                                               [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
+            if (geometry == geometries_.end()) continue;
+            const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries_, geometry->first_row - 1) : 0.0f;
+            const float gap = slot_of(geometry->first_row) != geometry->first_row ? row_height : 0.0f;
+            const float y = snap(body_.y + ghost.base + gap + geometry->trail + parent_shift - t_.vertical.offset);
+            RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
+            record.kind = RowKind::kGhost;
+            record.band = std::pair{screen_y(slot_of(geometry->first_row), parent_shift), body_.y + body_.height};
+            if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
+        }
         for (const auto& [first, last] : ranges) {
             index->window(*tree, first, static_cast<std::size_t>(last - first), window_rows_);
             for (std::size_t place = 0; place < window_rows_.size(); ++place) {
                 const RowAt at = window_rows_[place];
                 const std::uint64_t row = first + place;
+                const std::uint64_t slot = slot_of(row);
                 const auto offset = t_.row_offsets_.find(at.node);
                 const float slide = offset == t_.row_offsets_.end() ? 0.0f : offset->second;
-                const float y = snap(body_.y + static_cast<float>(row) * row_height - t_.vertical.offset + slide);
+                const float shift = sweep_shift_at(geometries_, row);
+                const float y = snap(screen_y(slot, shift) + slide);
                 if (y + row_height < body_.y || y > body_.y + body_.height) continue;
+                // Children of an opening band show only below their parent's bottom edge.
+                std::optional<std::pair<float, float>> band;
+                for (const SweepGeometry& geometry : geometries_) {
+                    if (geometry.closing || row < geometry.first_row || row >= geometry.end_row) continue;
+                    const float parent_shift = sweep_shift_at(geometries_, geometry.first_row - 1);
+                    band = std::pair{snap(screen_y(slot_of(geometry.first_row), parent_shift)), body_.y + body_.height};
+                    break;
+                }
                 const auto fade = t_.row_fades_.find(at.node);
                 const float alpha = fade == t_.row_fades_.end() ? 1.0f : std::clamp(fade->second, 0.0f, 1.0f);
                 const bool parent = !tree->children(at.node).empty();
                 const bool emphasised = t_.view_->emphasised && t_.view_->emphasised(at.node);
-                records.push_back({row, at.node, at.depth, y, alpha, parent, !index->is_collapsed(at.node), emphasised});
+                const auto deferred = t_.deferred_states_.find(at.node);
+                const bool expanded =
+                    deferred != t_.deferred_states_.end() ? deferred->second : !index->is_collapsed(at.node);
+                RowRecord record{row, at.node, at.depth, y, alpha, parent, expanded, emphasised};
+                record.band = band;
+                records.push_back(record);
             }
+        }
+        if (held_) {
+            RowRecord held{0, held_->node, held_->depth, held_->y, 1.0f, !tree->children(held_->node).empty(),
+                           t_.state_.is_expanded(tree->path_of(held_->node)), false};
+            held.kind = RowKind::kHeld;
+            records.push_back(held);
         }
     }
     const ui_shell::ScopedPerfSpan span("table.rows-paint");
@@ -64,20 +116,34 @@ void Table::FramePaint::paint_rows() {
     t_.paint_.overlay.clear();
 }
 
+Rect Table::FramePaint::row_clip(const RowRecord& record) const {
+    if (!record.band) return body_;
+    const auto [top, bottom] = *record.band;
+    return ui_paint::intersect(body_, Rect{body_.x, top, body_.width, std::max(bottom - top, 0.0f)});
+}
+
 void Table::FramePaint::paint_row(const RowRecord& record) {
     std::vector<TableOp>& ops = t_.paint_.ops;
+    std::vector<TableOp>& overlay = t_.paint_.overlay;
     const float row_height = t_.settings.row_height;
+    const Rect bounds = row_clip(record);
     const Rect row_rect{t_.rect.x, record.y, t_.rect.width, row_height};
-    const Rect visible = ui_paint::intersect(row_rect, body_);
+    const Rect visible = ui_paint::intersect(row_rect, bounds);
     if (visible.height <= 0.5f) return;
+    const bool live = record.kind == RowKind::kLive;
+    const bool held = record.kind == RowKind::kHeld;
 
-    if (t_.settings.zebra && record.row % 2 == 1 && p_.text_wash_faint.a > 0.0f) {
+    if (held) overlay.push_back(FillRecord{ui_paint::intersect({body_.x, record.y, body_.width, row_height}, body_), p_.base});
+
+    if (live && t_.settings.zebra && record.row % 2 == 1 && p_.text_wash_faint.a > 0.0f) {
         ops.push_back(FillRecord{visible, faded(p_.text_wash_faint, record.alpha)});
     }
 
     std::optional<Rgba> pill;
     const bool emphasised = record.emphasised;
-    if (selected_ == record.row) {
+    if (!live) {
+        // Ghosts and the carried row show no selection or hover.
+    } else if (selected_ == record.row) {
         pill = p_.tone_3;
     } else if (hovered_ == record.row) {
         if (!t_.settings.cell_selection) {
@@ -91,32 +157,42 @@ void Table::FramePaint::paint_row(const RowRecord& record) {
     if (pill) {
         const float inset = std::min(t_.rect.width / 2.0f, std::max(t_.settings.selection_inset, 0.0f));
         const Rect shape{t_.rect.x + inset, record.y, std::max(t_.rect.width - 2.0f * inset, 0.0f), row_height};
-        const Rect cut = ui_paint::intersect(shape, body_);
+        const Rect cut = ui_paint::intersect(shape, bounds);
         const float radius = std::min(p_.corner_radius, row_height / 2.0f);
         const float top = cut.y > shape.y ? 0.0f : radius;
         const float bottom = cut.y + cut.height < shape.y + shape.height ? 0.0f : radius;
         if (!ui_paint::is_empty(cut)) ops.push_back(RoundedRectRecord{cut, {top, top, bottom, bottom}, faded(*pill, record.alpha)});
     }
 
-    paint_cell_marks(record);
+    if (live) paint_cell_marks(record);
 
-    if (t_.settings.row_lines && p_.rule.a > 0.0f) {
+    if (live && held_ && held_->onto == record.node) {
+        ops.push_back(FillRecord{visible, faded(p_.accent, 0.18f)});
+    }
+
+    if (!held && t_.settings.row_lines && p_.rule.a > 0.0f) {
         const float device = std::max(std::round(scale_), 1.0f);
         const float top = scale_ > 0.0f ? (std::round(row_height * scale_) + std::round(record.y * scale_) - device) / scale_
                                         : record.y + row_height - 1.0f;
-        const Rect line = ui_paint::intersect({t_.rect.x, top, t_.rect.width, hairline()}, body_);
+        const Rect line = ui_paint::intersect({t_.rect.x, top, t_.rect.width, hairline()}, bounds);
         if (!ui_paint::is_empty(line)) ops.push_back(FillRecord{line, faded(p_.rule, record.alpha)});
     }
 
     for (const std::size_t position : order_) {
         const LeafSpan& span = spans_[position];
-        const auto offset = t_.column_offsets_.find(span.leaf);
-        const float x = span.x + (offset == t_.column_offsets_.end() ? 0.0f : offset->second);
+        const float x = span.x + column_offset(span.leaf);
         const Rect cell{x, record.y, span.width, row_height};
-        Rect clip = ui_paint::intersect(cell, body_);
+        Rect clip = ui_paint::intersect(cell, bounds);
         if (position >= pinned_ && pinned_ > 0) clip = cut_left(clip, pinned_edge_);
         if (ui_paint::is_empty(clip)) continue;
-        paint_cell(record, position, cell, clip);
+        const bool over = held || dragged_leaf_[position];
+        if (!over) {
+            if (held_) clip = cut_out(clip, held_->y, held_->y + row_height, true);
+            if (dragged_span_) clip = cut_out(clip, dragged_span_->first, dragged_span_->second, false);
+            if (ui_paint::is_empty(clip)) continue;
+        }
+        if (dragged_leaf_[position] && !held) overlay.push_back(FillRecord{clip, p_.base});
+        paint_cell(record, position, cell, clip, over ? overlay : ops);
     }
 }
 
@@ -142,7 +218,8 @@ void Table::FramePaint::paint_cell_marks(const RowRecord& record) {
     if (hovered_column_ && hovered_ == record.row) block(*hovered_column_, *hovered_column_, true, true, p_.text_wash);
 }
 
-void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip) {
+void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip,
+                                   std::vector<TableOp>& out) {
     const TreeArena& tree = *t_.rows();
     const HeaderNodeId leaf = spans_[position].leaf;
     const ColumnRef ref = t_.header_.node(leaf).column;
@@ -177,7 +254,7 @@ void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position
                           record.expanded,
                           record.has_children,
                           record.emphasised,
-                          selected_ == record.row,
+                          record.kind == RowKind::kLive && selected_ == record.row,
                           info ? info->align : std::uint8_t{0}};
     const auto found = t_.paint_.renderers.find(kind);
     const auto fallback = t_.paint_.renderers.find(kTextCellKind);
@@ -190,7 +267,7 @@ void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position
     // The renderer lays out in the whole cell, so a row half under the header keeps its text
     // where it was; what it paints is cut to the visible part.
     renderer->paint(paint, cell, scratch);
-    translate(scratch, record, position, clip);
+    translate(scratch, record, position, clip, out);
     scratch.clear();
 }
 
@@ -199,8 +276,7 @@ void Table::FramePaint::column_lines() {
     const float device = scale_ > 0.0f ? std::max(std::round(scale_), 1.0f) : 1.0f;
     for (std::size_t position = 0; position + 1 < spans_.size(); ++position) {
         const LeafSpan& span = spans_[position];
-        const auto offset = t_.column_offsets_.find(span.leaf);
-        const float right = span.x + span.width + (offset == t_.column_offsets_.end() ? 0.0f : offset->second);
+        const float right = span.x + span.width + column_offset(span.leaf);
         const float left = scale_ > 0.0f ? (std::round(right * scale_) - device) / scale_ : right - 1.0f;
         Rect line = ui_paint::intersect({left, body_.y, hairline(), body_.height}, body_);
         if (position >= pinned_ && pinned_ > 0) line = cut_left(line, pinned_edge_);

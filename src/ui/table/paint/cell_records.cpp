@@ -40,8 +40,7 @@ ui_paint::Label& Table::FramePaint::label_for(const LabelKey& key, float size, f
 }
 
 void Table::FramePaint::translate(const PaintOps& cell_ops, const RowRecord& record, std::size_t position,
-                                  const Rect& clip) {
-    std::vector<TableOp>& out = t_.paint_.ops;
+                                  const Rect& clip, std::vector<TableOp>& out) {
     const float alpha = record.alpha;
     const TableSettings& settings = t_.settings;
     const auto text_label = [&](std::uint8_t slot, std::string_view text, float size, float line_height,

@@ -4,6 +4,7 @@
 // cell operations into the table's records (cell_records.cpp). Internal to the table.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/table/table.hpp"
@@ -30,6 +31,7 @@ public:
     void run(float scale);
 
 private:
+    enum class RowKind : std::uint8_t { kGhost = 0, kLive = 1, kHeld = 2 };
     struct RowRecord {
         std::uint64_t row = 0;
         NodeId node = kRootNode;
@@ -39,27 +41,40 @@ private:
         bool has_children = false;
         bool expanded = true;
         bool emphasised = false;
+        RowKind kind = RowKind::kLive;
+        std::optional<std::pair<float, float>> band;  // top, bottom: the row is cut to it
     };
 
     // table_paint.cpp
     void refit_tree_column();
+    void column_paint_order();
+    void row_drag_state();
     void apply_fits();
+    void share_fitted_width(std::string_view key, float width);
     void geometry();
     void resolve_rows();
     void trace_line() const;
+    std::string drag_text() const;
     void prune_labels();
     float snap(float value) const;
+    float screen_y(std::uint64_t slot, float shift) const;  // a row's top in the body
+    // Where a row is drawn: one lower at and after a carried row's gap.
+    std::uint64_t slot_of(std::uint64_t row) const { return gap_ && row >= *gap_ ? row + 1 : row; }
     float hairline() const;
 
     // body_rows.cpp
     void paint_rows();
     void paint_row(const RowRecord& record);
     void paint_cell_marks(const RowRecord& record);
-    void paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip);
+    void paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip,
+                    std::vector<TableOp>& out);
+    float column_offset(HeaderNodeId leaf) const;
+    Rect row_clip(const RowRecord& record) const;  // the body, cut to the record's band
     void column_lines();
 
     // cell_records.cpp
-    void translate(const PaintOps& ops, const RowRecord& record, std::size_t position, const Rect& clip);
+    void translate(const PaintOps& ops, const RowRecord& record, std::size_t position, const Rect& clip,
+                   std::vector<TableOp>& out);
     ui_paint::Label& label_for(const LabelKey& key, float size, float line_height);
 
     // header_paint.cpp
@@ -71,7 +86,21 @@ private:
     const TablePalette& p_;
     float scale_ = 1.0f;
     std::vector<LeafSpan> spans_;
-    std::vector<std::size_t> order_;  // column positions in paint order: pinned last
+    std::vector<std::size_t> order_;  // column positions in paint order: pinned, then dragged, last
+    std::unordered_map<HeaderNodeId, float> offsets_;  // this frame's column slides and drag shift
+    std::vector<bool> dragged_leaf_;                   // by column position
+    std::optional<std::pair<float, float>> dragged_span_;  // left and right of the dragged columns
+    std::vector<bool> dragged_node_;                   // by header node: the reordered subtree
+    // The carried row: its node, its drawn y and depth, and the group it would drop into.
+    struct Held {
+        NodeId node = kRootNode;
+        float y = 0.0f;
+        std::uint16_t depth = 1;
+        std::optional<NodeId> onto;
+    };
+    std::optional<Held> held_;
+    std::optional<std::uint64_t> gap_;
+    std::vector<SweepGeometry> geometries_;
     std::size_t pinned_ = 0;
     float pinned_edge_ = 0.0f;
     Rect body_{};

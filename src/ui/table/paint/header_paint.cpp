@@ -35,14 +35,24 @@ void Table::FramePaint::paint_header() {
 
     const auto buttons = t_.level_buttons(spans_);
     if (buttons && band > 0.0f) {
-        const bool pointer_free = t_.pointer && !t_.reorder_ && t_.pointer->y >= r.y && t_.pointer->y < r.y + band &&
-                                  t_.pointer->x < r.x + content_width_;
+        const bool gesture = gap_ || t_.reorder_ || t_.resize_ || t_.vertical_thumb_.is_dragging() ||
+                             t_.horizontal_thumb_.is_dragging();
+        const bool pointer_free = t_.pointer && !gesture && t_.pointer->y >= r.y && t_.pointer->y < r.y + band &&
+                                  t_.pointer->x >= r.x && t_.pointer->x < r.x + content_width_;
+        const bool on_collapse = pointer_free && inside(*t_.pointer, buttons->first);
+        const bool on_expand = pointer_free && !on_collapse && inside(*t_.pointer, buttons->second);
+        const std::optional<std::uint8_t> pressed =
+            t_.level_button_ ? std::optional<std::uint8_t>{t_.level_button_->button} : std::nullopt;
+        std::uint8_t which = 0;
         for (const auto& [button, icon] : {std::pair{buttons->first, "minus-bold"}, std::pair{buttons->second, "plus-bold"}}) {
-            if (pointer_free && inside(*t_.pointer, button)) {
+            const bool on = which == 0 ? on_collapse : on_expand;
+            if (on) {
                 const float radius = std::min(0.3f * button.height, 4.0f);
                 const Rect cut = ui_paint::intersect(button, band_rect);
-                if (!ui_paint::is_empty(cut)) ops.push_back(RoundedRectRecord{cut, {radius, radius, radius, radius}, p_.text_wash});
+                const Rgba fill = pressed == which ? p_.tone_3 : p_.text_wash;
+                if (!ui_paint::is_empty(cut)) ops.push_back(RoundedRectRecord{cut, {radius, radius, radius, radius}, fill});
             }
+            ++which;
             const float k = std::round(0.1f * button.width);
             const Rect glyph{button.x + k, button.y + k, button.width - 2.0f * k, button.height - 2.0f * k};
             ops.push_back(IconRecord{glyph, band_rect, p_.icon_alt, icon});
@@ -55,21 +65,28 @@ void Table::FramePaint::paint_header() {
     for (std::size_t position = 0; position < spans_.size(); ++position) positions[spans_[position].leaf] = position;
     std::vector<HeaderNodeId> nodes;
     for (HeaderNodeId node = 1; node < t_.header_.size(); ++node) nodes.push_back(node);
-    std::stable_sort(nodes.begin(), nodes.end(), [&](HeaderNodeId a, HeaderNodeId b) {
+    std::stable_sort(nodes.begin(), nodes.end(), [&](HeaderNodeId a, HeaderNodeId b) -> bool {
+        if (dragged_node_[a] != dragged_node_[b]) return dragged_node_[b];
         const bool pinned_a = positions[t_.header_.leaf_span(a).first] < pinned_;
         const bool pinned_b = positions[t_.header_.leaf_span(b).first] < pinned_;
         return !pinned_a && pinned_b;
     });
     const float divider = std::clamp(t_.header_hover_fade, 0.0f, 1.0f);
+    std::optional<HeaderNodeId> highlighted;  // the node whose width is (or would be) dragged
+    if (divider > 0.0f && s.header_gestures && s.resizable_columns) {
+        if (t_.resize_) {
+            highlighted = t_.resize_->node;
+        } else if (!t_.reorder_ && t_.pointer) {
+            const HeaderHit hit = Table::header_hit(t_.header_, t_.clip_spans(spans_, false), r.y, s.header_row_height,
+                                                    t_.pointer->x, t_.pointer->y);
+            if (hit.kind == HeaderHitKind::kEdge) highlighted = hit.node;
+        }
+    }
     for (const HeaderNodeId node : nodes) {
         const auto [first_leaf, last_leaf] = t_.header_.leaf_span(node);
         const std::size_t first = positions[first_leaf], last = positions[last_leaf];
         if (first >= spans_.size() || last >= spans_.size()) continue;
-        const auto offset_of = [&](HeaderNodeId leaf) {
-            const auto found = t_.column_offsets_.find(leaf);
-            return found == t_.column_offsets_.end() ? 0.0f : found->second;
-        };
-        const float a = offset_of(first_leaf), b = offset_of(last_leaf);
+        const float a = column_offset(first_leaf), b = column_offset(last_leaf);
         const float shift = std::fabs(a - b) < 0.5f ? a : 0.0f;
         const bool group = !t_.header_.node(node).children.empty();
         const float depth = static_cast<float>(t_.header_.depth_of(node) - 1);
@@ -83,6 +100,7 @@ void Table::FramePaint::paint_header() {
             clip.width = std::max(right - clip.x, 0.0f);
         }
         if (ui_paint::is_empty(clip)) continue;
+        if (dragged_node_[node]) ops.push_back(FillRecord{clip, p_.base});
 
         const float inset = first == 0 && s.tree_header_inset ? *s.tree_header_inset : kLabelInset;
         const float label_x = cell.x + inset;
@@ -120,7 +138,8 @@ void Table::FramePaint::paint_header() {
         }
         if (divider > 0.0f) {
             const Rect line = ui_paint::intersect({cell.x + cell.width - 1.0f, cell.y, 1.0f, cell.height}, clip);
-            if (!ui_paint::is_empty(line)) ops.push_back(FillRecord{line, faded(p_.header_rule, 0.9f * divider)});
+            const Rgba colour = highlighted == node ? faded(p_.accent, divider) : faded(p_.header_rule, 0.9f * divider);
+            if (!ui_paint::is_empty(line)) ops.push_back(FillRecord{line, colour});
         }
     }
 
@@ -135,7 +154,8 @@ void Table::FramePaint::paint_scrollbars() {
     const TableSettings& s = t_.settings;
     const RectF& r = t_.rect;
     const float t = std::clamp(t_.hover_fade, 0.0f, 1.0f);
-    const float visibility = t * t * (3.0f - 2.0f * t);
+    const bool dragging = t_.vertical_thumb_.is_dragging() || t_.horizontal_thumb_.is_dragging();
+    const float visibility = dragging ? 1.0f : t * t * (3.0f - 2.0f * t);
     if (!(visibility > 0.0f)) return;
     const Rgba colour = faded(p_.tone_5, visibility);
     const float thumb = s.scrollbar_thumb_width;

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "paint/ui_paint/text.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/header/width_rules.hpp"
 #include "ui/table/paint/frame_paint.hpp"
 #include "ui/table/trace.hpp"
 
@@ -30,7 +32,7 @@ FitResult measure_fit_request(const FitRequest& request, ui_paint::FontSystem& f
             widest = std::max(widest, width + entry.padding);
         }
         const float measured = column.entries.empty() ? 1.0f : std::ceil(widest) + 1.0f;
-        result.columns.emplace_back(column.key, std::max(measured, column.min_width));
+        result.columns.emplace_back(column.key, std::fmax(measured, column.min_width));  // a NaN side yields the other
     }
     return result;
 }
@@ -118,8 +120,34 @@ void Table::FramePaint::apply_fits() {
         }
         return;
     }
+    const bool any_pivot = std::any_of(leaves.begin(), leaves.end(),
+                                       [&](HeaderNodeId leaf) { return t_.header_.node(leaf).column.is_pivot(); });
+    if (!t_.settings.horizontal_scroll && !any_pivot && result.columns.size() == 1) {
+        share_fitted_width(result.columns.front().first, result.columns.front().second);
+        return;
+    }
     for (const auto& [key, width] : result.columns) {
         if (const auto leaf = leaf_by_key(key)) t_.store_column_width(*leaf, width);
+    }
+}
+
+// Columns that share the table's width keep their total: the fitted column takes its width
+// from its neighbours instead of pushing the last column out of view.
+void Table::FramePaint::share_fitted_width(std::string_view key, float width) {
+    const std::vector<LeafSpan> spans = t_.leaf_spans();
+    std::optional<std::size_t> position;
+    std::vector<float> widths;
+    widths.reserve(spans.size());
+    for (std::size_t at = 0; at < spans.size(); ++at) {
+        widths.push_back(spans[at].width);
+        if (!position && t_.header_.path_key(spans[at].leaf) == key) position = at;
+    }
+    if (!position) return;
+    const std::vector<float> shared = redistribute_widths(widths, *position, width, kMinColumnWidth);
+    for (std::size_t at = 0; at < spans.size(); ++at) {
+        const std::string path = t_.header_.path_key(spans[at].leaf);
+        const auto stored = t_.state_.column_width(path);
+        if (!stored || *stored != shared[at]) t_.state_.set_column_width(path, shared[at]);
     }
 }
 
@@ -132,15 +160,84 @@ void Table::FramePaint::geometry() {
     const RectF& r = t_.rect;
     body_ = {r.x, r.y + header, r.width, std::max(r.height - header, 0.0f)};
     content_width_ = t_.settings.reserve_scrollbar ? t_.available_width() : r.width;
-    order_.clear();
-    for (std::size_t position = pinned_; position < spans_.size(); ++position) order_.push_back(position);
-    for (std::size_t position = 0; position < pinned_ && position < spans_.size(); ++position) order_.push_back(position);
+    column_paint_order();
+    row_drag_state();
+    geometries_ = t_.sweep_geometries();
+}
+
+float Table::FramePaint::screen_y(std::uint64_t slot, float shift) const {
+    return body_.y + static_cast<float>(slot) * t_.settings.row_height + shift - t_.vertical.offset;
+}
+
+// Pinned columns cover scrolled ones and the columns being reordered cover all: they are drawn
+// last, at the pointer's clamped edge rather than in their slot.
+void Table::FramePaint::column_paint_order() {
+    offsets_ = t_.column_offsets_;
+    dragged_leaf_.assign(spans_.size(), false);
+    dragged_node_.assign(t_.header_.size(), false);
+    dragged_span_.reset();
+    if (t_.reorder_ && t_.reorder_->moved) {
+        const Reorder& drag = *t_.reorder_;
+        if (const auto siblings = t_.sibling_spans(drag.node, spans_); siblings && siblings->position < siblings->extents.size()) {
+            const float left = t_.clamped_left(*siblings, drag.x, drag.grab);
+            const float shift = left - siblings->extents[siblings->position].first;
+            const std::vector<HeaderNodeId> leaves = t_.header_.leaves_under(drag.node);
+            for (std::size_t position = 0; position < spans_.size(); ++position) {
+                if (std::find(leaves.begin(), leaves.end(), spans_[position].leaf) == leaves.end()) continue;
+                dragged_leaf_[position] = true;
+                offsets_[spans_[position].leaf] = shift;
+                const float left = spans_[position].x + shift, right = left + spans_[position].width;
+                dragged_span_ = dragged_span_ ? std::pair{std::min(dragged_span_->first, left), std::max(dragged_span_->second, right)}
+                                              : std::pair{left, right};
+            }
+            std::vector<HeaderNodeId> subtree{drag.node};
+            while (!subtree.empty()) {
+                const HeaderNodeId node = subtree.back();
+                subtree.pop_back();
+                dragged_node_[node] = true;
+                for (const HeaderNodeId child : t_.header_.node(node).children) subtree.push_back(child);
+            }
+        }
+    }
+    order_.resize(spans_.size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) -> bool {
+        if (dragged_leaf_[a] != dragged_leaf_[b]) return dragged_leaf_[b];
+        return a >= pinned_ && b < pinned_;
+    });
+}
+
+float Table::FramePaint::column_offset(HeaderNodeId leaf) const {
+    const auto found = offsets_.find(leaf);
+    return found == offsets_.end() ? 0.0f : found->second;
+}
+
+void Table::FramePaint::row_drag_state() {
+    held_.reset();
+    gap_ = t_.drop_gap();
+    if (!gap_ || !t_.rows()) return;
+    const RowDrag& drag = *t_.drag_row_;
+    const float row_height = t_.settings.row_height;
+    Held held;
+    held.node = drag.node;
+    held.depth = t_.rows()->depth(drag.node);
+    if (drag.target == DropKind::kOnto) {
+        held.onto = drag.target_node;
+        held.depth = static_cast<std::uint16_t>(t_.rows()->depth(drag.target_node) + 1);
+    } else if (const auto place = t_.row_drop_target()) {
+        held.depth = place->depth;
+    }
+    const float lowest = std::max(body_.y + body_.height - row_height, body_.y);
+    held.y = snap(std::clamp(static_cast<float>(drag.y) - t_.row_drag_grab_, body_.y, lowest));
+    held_ = held;
 }
 
 void Table::FramePaint::resolve_rows() {
     hovered_.reset();
     const std::uint64_t count = t_.row_index() ? t_.row_index()->visible() : 0;
-    if (t_.pointer && !t_.reorder_ && t_.settings.row_height > 0.0f) {
+    const bool gesture = gap_ || t_.reorder_ || t_.resize_ || t_.vertical_thumb_.is_dragging() ||
+                         t_.horizontal_thumb_.is_dragging();
+    if (t_.pointer && !gesture && t_.settings.row_height > 0.0f) {
         const ui_paint::Point at = *t_.pointer;
         const bool inside_x = at.x >= t_.rect.x && at.x < t_.rect.x + content_width_;
         const bool inside_y = at.y >= body_.y && at.y < body_.y + body_.height;
@@ -190,13 +287,22 @@ void Table::FramePaint::resolve_rows() {
                        std::max(*anchor_column, *focus_column)};
 }
 
+std::string Table::FramePaint::drag_text() const {
+    if (t_.drag_row_) {
+        return fmt::format("row(node={},slot={},active={})", t_.drag_row_->node, t_.drag_row_->slot, t_.row_drag_active_);
+    }
+    if (t_.reorder_) return "column";
+    if (t_.resize_) return "resize";
+    return "none";
+}
+
 void Table::FramePaint::trace_line() const {
     const auto pointer = t_.pointer ? fmt::format("({:.1f},{:.1f})", t_.pointer->x, t_.pointer->y) : std::string("none");
     std::string line = fmt::format(
         "[table-trace] rows={} scroll={:.2f} vp={:.1f} virt={:.1f} offsets={} sweeps={} ghosts={} fades={} drag={} "
         "pending_toggle={} cursor={} body=({:.1f},{:.1f},{:.1f},{:.1f})",
         t_.row_index() ? t_.row_index()->visible() : 0, t_.vertical.offset, t_.vertical.view, t_.vertical.content,
-        t_.row_offsets_.size(), 0, 0, t_.row_fades_.size(), t_.reorder_ ? "column" : "none", "none", pointer, body_.x,
+        t_.row_offsets_.size(), t_.sweeps_.size(), t_.ghosts_.size(), t_.row_fades_.size(), drag_text(), t_.pending_toggle_.value_or("none"), pointer, body_.x,
         body_.y, body_.width, body_.height);
     if (line == t_.paint_.trace) return;
     std::fprintf(stderr, "%s\n", line.c_str());

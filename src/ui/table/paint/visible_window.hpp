@@ -50,5 +50,10 @@ using RowRange = std::pair<std::uint64_t, std::uint64_t>;  // [first, last)
 // come as one-row ranges of their own. Ascending, merged; empty without rows or row height.
 std::vector<RowRange> paint_window(float scroll, float view, float row_height, std::uint64_t row_count,
                                    float largest_offset, std::span<const std::uint64_t> far_rows);
+// The same where sweeps displace rows: `shifts` are (first displaced row, distance), and each
+// stretch of rows with the same total displacement gets its own window.
+std::vector<RowRange> paint_window(float scroll, float view, float row_height, std::uint64_t row_count,
+                                   float largest_offset, std::span<const std::uint64_t> far_rows,
+                                   std::span<const std::pair<std::uint64_t, float>> shifts);
 
 }  // namespace velmar::table

@@ -10,6 +10,7 @@ WindowPlan Table::window_plan() {
     plan.scroll = vertical.offset;
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
+    const std::vector<SweepGeometry> geometries = sweep_geometries();
     if (tree && index && settings.row_height > 0.0f) {
         const RowWindow window = visible_window(vertical.offset, vertical.view, settings.row_height);
         if (window.first < index->visible()) {
@@ -22,10 +23,28 @@ WindowPlan Table::window_plan() {
                 const std::uint64_t position = window.first + place;
                 const float base = static_cast<float>(position) * settings.row_height;
                 const auto slide = row_offsets_.find(at.node);
-                plan.row_y.emplace(at.node, std::pair{base + (slide == row_offsets_.end() ? 0.0f : slide->second), base});
+                const float y = (slide == row_offsets_.end() ? 0.0f : slide->second) + base +
+                                sweep_shift_at(geometries, position);
+                plan.row_y.emplace(at.node, std::pair{y, base});
                 plan.rows.push_back({position, at.node, at.depth});
+                // Still wholly above the bottom edge of its opening parent.
+                for (const SweepGeometry& geometry : geometries) {
+                    if (geometry.closing || position < geometry.first_row || position >= geometry.end_row) continue;
+                    if (geometry.top + sweep_shift_at(geometries, geometry.first_row - 1) + 0.5f >= settings.row_height + y) {
+                        plan.hidden.insert(at.node);
+                        break;
+                    }
+                }
             }
         }
+    }
+    for (const Ghost& ghost : ghosts_) {
+        float trail = 0.0f;
+        for (const SweepGeometry& geometry : geometries) {
+            if (geometry.node == ghost.parent) trail = geometry.trail;
+        }
+        plan.ghost_y[ghost.node] = ghost.base + trail;
+        plan.ghost_opacity[ghost.node] = ghost.opacity;
     }
     (void)state_.take_armed_list();
     return plan;

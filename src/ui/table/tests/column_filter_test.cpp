@@ -32,6 +32,7 @@ TEST(FilterQuery, Syntax) {
         {"!^word$", {{"!^word$"}}},
         {"^!word", {{"^!word"}}},  // markers come off in their order only
         {"!", {}},
+        {"^", {}},
         {"$", {}},
         {"a & ! | b", {{"a"}, {"b"}}},
         {"ÉCOLE", {{"école"}}},
@@ -65,6 +66,10 @@ TEST(FilterQuery, Matching) {
         {"lyon & nice", "Nice", false},
         {"école", "ÉCOLE NORMALE", true},  // a non-ASCII term matches the value lower-cased
         {"ecole", "ÉCOLE", false},
+        {"^Ab$", "ab", true},
+        {"^Ab$", "AB", true},
+        {"^Ab$", "abc", false},
+        {"k", "\u212A", false},  // an ASCII term folds ASCII only: not the Kelvin sign
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.query << " on " << c.value);

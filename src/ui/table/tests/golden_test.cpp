@@ -1,14 +1,16 @@
 // The table painted end to end on SDL's offscreen driver, in the light look and in a dark one: a
 // grouped book with group totals, open and closed carets, the level buttons, zebra stripes, a
-// selected and a hovered row, bar and diverging bar cells and the vertical scrollbar thumb.
+// selected and a hovered row, bar and diverging bar cells and the vertical scrollbar thumb; and
+// the same book in motion: the filter strip open, a group opening and a row carried over its gap.
 #include "paint/ui_icons/icon_set.hpp"
+#include "ui/table/filter/filter_strip.hpp"
 #include "ui/table/tests/paint_fixtures.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::table {
 namespace {
 
-using ui_edit::fonts;
+
 
 const ui_icons::IconSet& icons() {
     static const ui_icons::IconSet set = ui_icons::IconSet::build();
@@ -52,12 +54,48 @@ protected:
         table.hover_fade = 1.0f;
         table.header_hover_fade = 1.0f;
         const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
-        table.paint(fonts(), palette, 1.0f);
+        table.paint(ui_edit::fonts(), palette, 1.0f);
         table.replay_ops(sink());
         table_ = std::move(table);  // the labels live until the glyphs are emitted
     }
 
+    void paint_in_motion(const ui_paint::Theme& theme) {
+        auto rows = testing_paint::trade_rows(60);
+        Table table;
+        table.rect = {6, 6, 628, 408};
+        table.settings.row_lines = true;
+        table.settings.row_drag_mode = RowDragMode::kReparent;
+        table.set_view(TableView{rows, testing_paint::trade_columns()});
+        table.set_owned_rows(rows);
+        table.layout();
+        FilterStrip strip(FilterStyle{}, ui_edit::fonts());
+        strip.sync(table, ui_edit::fonts());
+        for (const char c : std::string_view("eur")) strip.insert_char(static_cast<char32_t>(c), 0, ui_edit::fonts());
+        strip.advance(1.0f);
+        strip.sync(table, ui_edit::fonts());
+        const TreeArena& tree = *table.rows();
+        const std::string desk = tree.path_of(tree.children(tree.children(kRootNode)[0])[1]);
+        table.state().set_expanded(desk, false);
+        table.layout();
+        table.apply_toggle(desk);  // the second desk opening, halfway
+        table.animate(table.sweeps().front().duration / 2.0f);
+        const float top = table.rect.y + table.header_height();
+        (void)table.press(300.0, top + 26.0 * 2 + 10.0, 0, false);  // a trade carried a row and a half down
+        table.pointer_move(300.0, top + 26.0 * 2 + 14.0);
+        table.pointer_move(300.0, top + 26.0 * 3 + 23.0);
+        for (auto& [node, offset] : table.row_offsets()) offset = 0.0f;
+        const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
+        table.paint(ui_edit::fonts(), palette, 1.0f);
+        table.replay_ops(sink());
+        const float band = table.settings.header_row_height;
+        strip.paint(sink(), theme, {table.rect.x, table.rect.y + band, table.rect.width, table.settings.filter_row_height},
+                    ui_edit::fonts());
+        table_ = std::move(table);
+        strip_.emplace(std::move(strip));
+    }
+
     std::optional<Table> table_;
+    std::optional<FilterStrip> strip_;
 };
 
 TEST_F(TableScene, LightMatchesTheGolden) {
@@ -71,6 +109,12 @@ TEST_F(TableScene, DarkMatchesTheGolden) {
     ASSERT_LT(relative_luminance(theme.background), 0.5f);
     paint_book(theme);
     compare(theme, "table_dark.png");
+}
+
+TEST_F(TableScene, InMotionMatchesTheGolden) {
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    paint_in_motion(theme);
+    compare(theme, "table_motion.png");
 }
 
 }  // namespace

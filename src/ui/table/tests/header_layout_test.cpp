@@ -12,7 +12,7 @@ using testing_header::group_rows;
 using testing_header::lefts_of;
 using testing_header::widths_of;
 
-class HeaderLayout : public ::testing::Test {
+class HeaderGeometry : public ::testing::Test {
 protected:
     void adopt(TableColumns columns) { table.set_view(TableView{group_rows(3), std::move(columns)}); }
     void fixed_mode() { table.settings.horizontal_scroll = true; }
@@ -24,7 +24,7 @@ protected:
     }();
 };
 
-TEST_F(HeaderLayout, WidthsResolveStoredThenDeclaredThenDefaults) {
+TEST_F(HeaderGeometry, WidthsResolveStoredThenDeclaredThenDefaults) {
     table.install_header(build_flat_header(columns_of({"a", "b"})));
     const auto no_view = table.leaf_widths(table.header().leaves());
     EXPECT_EQ(no_view, (std::vector<float>{220.0f, 110.0f, 110.0f}));
@@ -44,7 +44,7 @@ TEST_F(HeaderLayout, WidthsResolveStoredThenDeclaredThenDefaults) {
               (std::vector<float>{150.0f, 110.0f, 90.0f, 110.0f, 60.0f, 110.0f}));
 }
 
-TEST_F(HeaderLayout, FixedModeClampsToTheMinimumAndSnapsEdges) {
+TEST_F(HeaderGeometry, FixedModeClampsToTheMinimumAndSnapsEdges) {
     fixed_mode();
     adopt(columns_of({"a", "b", "c"}));
     table.state().set_column_width("a", 30.0f);
@@ -64,7 +64,7 @@ TEST_F(HeaderLayout, FixedModeClampsToTheMinimumAndSnapsEdges) {
     }
 }
 
-TEST_F(HeaderLayout, StretchFillsAWiderTable) {
+TEST_F(HeaderGeometry, StretchFillsAWiderTable) {
     fixed_mode();
     table.settings.stretch_columns = true;
     table.rect.width = 600.0f;
@@ -77,7 +77,7 @@ TEST_F(HeaderLayout, StretchFillsAWiderTable) {
     EXPECT_LE(table.horizontal.content, table.horizontal.view);
 }
 
-TEST_F(HeaderLayout, SharedModeSharesTheWidth) {
+TEST_F(HeaderGeometry, SharedModeSharesTheWidth) {
     table.rect.width = 600.0f;
     adopt(columns_of({"a", "b"}));
     struct Case {
@@ -100,7 +100,7 @@ TEST_F(HeaderLayout, SharedModeSharesTheWidth) {
     EXPECT_EQ(table.horizontal.offset, 0.0f);  // shared mode never scrolls
 }
 
-TEST_F(HeaderLayout, PinnedColumnsStayWhileTheRestScrolls) {
+TEST_F(HeaderGeometry, PinnedColumnsStayWhileTheRestScrolls) {
     fixed_mode();
     table.rect.width = 500.0f;
     adopt(testing_header::pivot_columns());  // tree column, book, four measures: 770 wide
@@ -137,7 +137,7 @@ TEST_F(HeaderLayout, PinnedColumnsStayWhileTheRestScrolls) {
     EXPECT_EQ(scrolled->first_movable, 2u);
 }
 
-TEST_F(HeaderLayout, NothingPinsWhenTheFirstLeafIsUnderAGroup) {
+TEST_F(HeaderGeometry, NothingPinsWhenTheFirstLeafIsUnderAGroup) {
     fixed_mode();
     table.settings.pinned_columns = 2;
     adopt(columns_of({"a"}));
@@ -151,7 +151,7 @@ TEST_F(HeaderLayout, NothingPinsWhenTheFirstLeafIsUnderAGroup) {
     EXPECT_EQ(lefts_of(table.leaf_spans()), (std::vector<float>{-20.0f, 90.0f}));
 }
 
-TEST_F(HeaderLayout, HitTests) {
+TEST_F(HeaderGeometry, HitTests) {
     adopt(columns_of({"a", "b"}));
     table.rect.width = 440.0f;  // 220, 110, 110 exactly
     EXPECT_FALSE(table.header_leaf_at(100.0f));  // the tree column
@@ -191,7 +191,7 @@ TEST_F(HeaderLayout, HitTests) {
     }
 }
 
-TEST_F(HeaderLayout, LevelButtonsNeedRoom) {
+TEST_F(HeaderGeometry, LevelButtonsNeedRoom) {
     adopt(columns_of({"a"}));
     table.settings.horizontal_scroll = true;
     auto buttons = table.level_buttons(table.leaf_spans());
@@ -206,7 +206,7 @@ TEST_F(HeaderLayout, LevelButtonsNeedRoom) {
     EXPECT_FALSE(table.level_buttons(table.leaf_spans()));  // nothing to expand
 }
 
-TEST_F(HeaderLayout, HeaderHeightAndFilterRow) {
+TEST_F(HeaderGeometry, HeaderHeightAndFilterRow) {
     adopt(testing_header::pivot_columns());
     table.settings.filter_row_height = 20.0f;
     EXPECT_FLOAT_EQ(table.header_height(), 2 * 28.0f + 20.0f);

@@ -207,6 +207,21 @@ TEST(TablePaintDeathTest, TraceLineOncePerChange) {
             std::_Exit(capture.text().empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+    // Presses and releases each leave one line.
+    EXPECT_EXIT(
+        {
+            setenv("TABLE_TRACE", "1", 1);
+            Table table = testing_paint::trade_table(50, {0, 0, 800, 400});
+            table.layout();
+            StderrFile capture;
+            (void)table.press(300.0, 28.0 + 26.0 * 2 + 5.0, 0, false);
+            (void)table.release();
+            const std::string err = capture.text();
+            const bool press = err.find("[table-trace] press at (300.0,85.0) row=2 ") != std::string::npos;
+            const bool release = err.find("[table-trace] release pending_toggle=None drag=None\n") != std::string::npos;
+            std::_Exit(press && release ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
@@ -277,6 +292,44 @@ TEST(TablePaint, CellRangeAndHoveredCell) {
     ASSERT_EQ(hover.size(), 1u);  // the hovered cell only: no row pill while cells are selected
     EXPECT_EQ(hover[0]->rect.x, spans[1].x);
     EXPECT_EQ(hover[0]->rect.width, spans[1].width);
+}
+
+}  // namespace
+}  // namespace velmar::table
+
+namespace velmar::table {
+namespace {
+
+// A fitted column in a table whose columns share its width takes the width from its
+// neighbours; a scrolling table stores the fitted width alone.
+TEST(TablePaint, SingleColumnFitKeepsTheSharedTotal) {
+    for (const bool scrolling : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "horizontal_scroll=" << scrolling);
+        Table table = testing_paint::trade_table(50, {0, 0, 800, 400});
+        table.settings.horizontal_scroll = scrolling;
+        table.layout();
+        const std::vector<LeafSpan> before = table.leaf_spans();
+        const HeaderNodeId book = before[1].leaf;
+        table.ask_fit(FitLeaves{{book}});
+        table.paint(fonts(), light(), 1.0f);
+        const std::vector<LeafSpan> after = table.leaf_spans();
+        const auto total = [](const std::vector<LeafSpan>& spans) {
+            float sum = 0.0f;
+            for (const LeafSpan& span : spans) sum += span.width;
+            return sum;
+        };
+        const std::size_t stored = table.state().column_widths().size();
+        if (scrolling) {
+            EXPECT_EQ(stored, 1u);
+        } else {
+            EXPECT_NEAR(total(after), total(before), 1.0f);
+            EXPECT_EQ(stored, before.size());  // every leaf differed from its (absent) stored width
+            EXPECT_NE(after[1].width, before[1].width);
+        }
+        const auto book_width = table.state().column_width(table.header().path_key(book));
+        ASSERT_TRUE(book_width);
+        EXPECT_GE(*book_width, kMinColumnWidth);
+    }
 }
 
 }  // namespace

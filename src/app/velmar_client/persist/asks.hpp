@@ -1,0 +1,97 @@
+#pragma once
+// The vocabulary of the persistence host's flows: what the user is doing (`ExitIntent`), the
+// questions it queues (`Ask`), the meanings of their buttons (`DialogAnswer`) and why a name is
+// asked (`NameFlow`). Plain values.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "dashboard/dashboard_persist/user_state.hpp"
+
+namespace velmar::velmar_client {
+
+using PanelId = std::uint64_t;
+using dashboard_persist::DashboardDocId;
+
+struct ExitIntent {
+    struct Switch { std::string user_id; };
+    struct Quit {};
+    struct Close { std::vector<PanelId> panels; };
+    struct View { std::string user_id; std::string display_name; };
+    struct Home {};
+    std::variant<Switch, Quit, Close, View, Home> kind;
+
+    // A close covers only its panels; every other flow covers all of them.
+    bool covers(PanelId panel) const;
+    // "Switch(\"bob\")", "Quit", "Close([3, 4])", "View(\"bob\", \"Bob\")", "Home".
+    std::string debug() const;
+};
+
+enum class NameFlow : std::uint8_t { kFork, kScratchCreate, kSaveAs };
+std::string_view name_flow_name(NameFlow flow);
+
+enum class DialogAnswer : std::uint8_t {
+    kRetry, kSaveVersion, kNamePrompt, kDiscard, kCancelFlow, kProceedClose, kAcknowledge, kCommitName, kReload,
+    kReplace, kRename, kCommitMeta, kConfirmDelete, kConfirmRestore, kGateUndo, kConfirmView,
+};
+std::string_view answer_name(DialogAnswer answer);
+
+// A button's meaning; `NamePrompt` carries the flow it asks a name for.
+struct ButtonMeaning {
+    DialogAnswer answer = DialogAnswer::kAcknowledge;
+    NameFlow flow = NameFlow::kSaveAs;
+    friend bool operator==(const ButtonMeaning&, const ButtonMeaning&) = default;
+};
+
+// Which listing a failed listing was, so that a retry asks for the same kind.
+enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing };
+
+struct Notice { std::string text; };
+// The Retry notice: a listing (no doc id) or one dashboard failed to load.
+struct LoadFailed {
+    std::string title;
+    std::string message;
+    std::optional<DashboardDocId> doc_id;
+    dashboard_persist::VersionRef version;
+    ListingKind listing = ListingKind::kListing;
+};
+// kind: 1 own, 2 another user's, 3 a layout never stored.
+struct UnsavedAsk { std::string name; std::string who; PanelId panel = 0; std::uint8_t kind = 1; };
+struct CloseAllConfirm { std::size_t dashboards = 0; std::size_t in_satellites = 0; std::size_t asks = 0; };
+struct ForkGate { std::string name; std::string owner_name; PanelId panel = 0; };
+struct NameAsk { std::string proposed; PanelId panel = 0; NameFlow flow = NameFlow::kSaveAs; };
+struct ConflictAsk { std::string name; PanelId panel = 0; std::uint32_t base = 0; std::uint32_t latest = 0; };
+struct MetaEdit { DashboardDocId doc_id; std::string current; bool describe = false; std::string name; };
+struct DeleteConfirm { DashboardDocId doc_id; std::string name; };
+struct RestoreConfirm {
+    DashboardDocId doc_id;
+    std::string name;
+    std::uint32_t version = 0;
+    std::optional<std::uint32_t> becomes;
+};
+struct ViewConfirm { std::string user_id; std::string name; };
+struct NameTaken {
+    std::string chosen;
+    DashboardDocId existing_id;
+    std::uint32_t latest = 0;
+    PanelId panel = 0;
+    NameFlow flow = NameFlow::kSaveAs;
+};
+struct VisitNotice { std::string text; };
+// unreadable: a format this build cannot read; otherwise a layout it cannot show.
+struct CannotOpen { std::string name; bool unreadable = false; };
+
+using Ask = std::variant<Notice, LoadFailed, UnsavedAsk, CloseAllConfirm, ForkGate, NameAsk, ConflictAsk, MetaEdit,
+                         DeleteConfirm, RestoreConfirm, ViewConfirm, NameTaken, VisitNotice, CannotOpen>;
+
+// The panel an ask is about, for the asks that have one.
+std::optional<PanelId> ask_panel(const Ask& ask);
+struct OpenDialog;
+
+using DialogQueue = std::deque<Ask>;
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,424 @@
+#include "app/velmar_client/persist/persist_host.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/persist/dialogs.hpp"
+#include "base/folders.hpp"
+#include "base/hash.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+namespace dp = dashboard_persist;
+
+namespace {
+
+constexpr auto kFollowLife = std::chrono::milliseconds(4000);
+
+template <class T>
+bool holds(const PendingJob& job) {
+    return std::holds_alternative<T>(job.kind);
+}
+
+}  // namespace
+
+bool PendingJob::writes() const {
+    return holds<SaveVersion>(*this) || holds<Create>(*this) || holds<Replace>(*this) || holds<Meta>(*this) ||
+           holds<Restore>(*this);
+}
+
+PersistHost::PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path store_folder,
+                         std::filesystem::path store_file, PersistServices services, bool booted)
+    : services_(std::move(services)),
+      arm_(std::move(arm)),
+      store_folder_(std::move(store_folder)),
+      store_file_(std::move(store_file)),
+      booted_(booted),
+      writer_(RecordWriter::spawn(services_.write_record, services_.say ? RecordWriter::SayFn(services_.say)
+                                                                         : RecordWriter::SayFn{})) {
+    assert(services_.stage && "the host puts dashboards on stage through the viewer's builder");
+}
+
+PersistHost::~PersistHost() = default;
+
+void PersistHost::say(std::string_view line) const {
+    if (services_.say) {
+        services_.say(line);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::chrono::steady_clock::time_point PersistHost::now() const {
+    return (services_.clock ? *services_.clock : system_clock_source()).now();
+}
+
+std::string PersistHost::current_user() const { return arm_->user_id().value_or(std::string(kNoUser)); }
+
+// --- construction -------------------------------------------------------------------------------
+
+std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment, PersistServices services) {
+    const auto say = [&](std::string_view line) {
+        if (services.say) services.say(line);
+        else std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    };
+    std::filesystem::path folder = ".persist";
+    if (const auto dashboards = dp::dashboards_dir(environment, {}); dashboards) {
+        // dashboards_dir ends in "dashboards/" with an empty sub-path: its folder's parent is the store folder.
+        const std::filesystem::path dir = dashboards->has_filename() ? *dashboards : dashboards->parent_path();
+        if (dir.has_parent_path()) folder = dir.parent_path();
+    }
+    const std::filesystem::path file = folder / "mock-store.json";
+    dp::MockStore mock("desk.head");
+    const auto loaded = mock.store().load_file(file);
+    if (!loaded) {
+        say(fmt::format("[persist] corpus file unreadable ({}) -- seeding in memory; the file is left untouched",
+                        loaded.error().message()));
+        mock = dp::seed_corpus();
+    } else if (loaded->kind == dp::StoreLoadOutcome::Kind::kLoaded) {
+        say(fmt::format("[persist] corpus loaded from {}", file.string()));
+    } else {
+        mock = dp::seed_corpus();
+        if (auto saved = mock.store().save(file); !saved)
+            say(fmt::format("[persist] corpus seeded IN MEMORY ONLY ({}) -- restarts start fresh", saved.error().message()));
+        else
+            say(fmt::format("[persist] first run: corpus seeded to {}", file.string()));
+    }
+    auto arm = std::make_unique<MockArm>(StoreArmKind::kMock, std::move(mock));
+    auto host = std::make_unique<PersistHost>(std::move(arm), folder, file, std::move(services), true);
+    host->load_workspace();
+    host->restore_workspace();
+    return host;
+}
+
+std::unique_ptr<PersistHost> PersistHost::open_replay(const std::filesystem::path& folder,
+                                                      std::optional<std::size_t> count, std::unique_ptr<StoreArm> arm,
+                                                      PersistServices services) {
+    const std::filesystem::path store_folder = folder / "replay-state";
+    auto host = std::make_unique<PersistHost>(std::move(arm), store_folder, store_folder / "mock-store.json",
+                                              std::move(services), true);
+    const dp::Store* store = host->arm_->local_store();
+    if (host->arm_->kind() != StoreArmKind::kReplay || !store) {
+        fmt::print(stderr, "internal error: entered unreachable code: replayed() builds the replay arm\n");
+        std::abort();
+    }
+    const std::string user = host->current_user();
+    host->workspace_path_ = dp::workspace_file(store_folder / dp::user_folder_name(user));
+    host->workspace_ = {};
+    std::size_t limit = store->docs.size();
+    if (count) limit = std::min(limit, std::max<std::size_t>(*count, 1));
+    for (const dp::DashboardSummary& row : store->summaries()) {
+        if (host->workspace_.open.size() == limit) break;
+        host->workspace_.open.push_back({row.id, dp::VersionRef::latest()});
+    }
+    host->say(fmt::format("[persist] replay: {} dashboard(s) from {} open on the ring as {}; saves and records under {}",
+                          host->workspace_.open.size(), folder.string(), user, store_folder.string()));
+    host->restore_workspace();
+    return host;
+}
+
+void PersistHost::set_capture_run(std::filesystem::path store_folder, std::filesystem::path store_file) {
+    store_folder_ = std::move(store_folder);
+    store_file_ = std::move(store_file);
+    capture_run_ = true;
+}
+
+// --- the workspace record -----------------------------------------------------------------------
+
+void PersistHost::load_workspace() {
+    // The id becomes a folder name only through the escaping: no id can climb out of the store.
+    workspace_path_ = dp::workspace_file(store_folder_ / dp::user_folder_name(current_user()));
+    auto record = dp::DashboardUserState::load(workspace_path_);
+    if (!record) {
+        say(fmt::format("[persist] user record UNREADABLE ({}) -- running on an empty workspace; the file stands "
+                        "until the next write",
+                        record.error().message()));
+        workspace_ = {};
+    } else {
+        workspace_ = std::move(*record);
+    }
+    walked_revisions_.clear();
+}
+
+void PersistHost::restore_workspace() {
+    pending_selection_.reset();
+    if (capture_run_) {
+        say(fmt::format("[persist] capture run: opening EVERY readable dashboard (the record read and written under {} "
+                        "-- the real workspace record is untouched)",
+                        store_folder_.string()));
+        send_listing(ListingKind::kCaptureListing);
+        return;
+    }
+    if (workspace_.open.empty() && workspace_.satellites.empty()) return;
+    if (workspace_.selected) {
+        auto& open = workspace_.open;
+        const auto at = std::find_if(open.begin(), open.end(), [&](const dp::OpenRef& ref) { return ref.id == *workspace_.selected; });
+        if (at != open.end()) {
+            std::rotate(open.begin(), at, at + 1);
+            pending_selection_ = workspace_.selected;
+        }
+    }
+    for (const dp::OpenRef& ref : workspace_.open) send_load(ref.id, ref.pin, std::nullopt, true);
+    for (const dp::SatelliteRef& sat : workspace_.satellites)
+        send_load(sat.open.id, sat.open.pin, WindowFrame{sat.x, sat.y, sat.w, sat.h}, true);
+}
+
+void PersistHost::send_load(const DashboardDocId& id, dp::VersionRef pin, std::optional<WindowFrame> satellite,
+                            bool from_record) {
+    const dp::JobId job = arm_->load(id, pin);
+    pending_.push_back({job, PendingJob::Reload{id, pin, satellite, from_record}});
+    if (from_record) pending_opens_.push_back({id, pin, satellite});
+}
+
+void PersistHost::send_listing(ListingKind kind) {
+    const dp::JobId job = arm_->list();
+    pending_.push_back({job, PendingJob::Listing{kind}});
+}
+
+bool PersistHost::has_pending_listing(ListingKind kind) const {
+    return std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
+        const auto* listing = std::get_if<PendingJob::Listing>(&job.kind);
+        return listing && listing->kind == kind;
+    });
+}
+
+std::optional<PendingJob> PersistHost::take_job(dp::JobId job) {
+    const auto at = std::find_if(pending_.begin(), pending_.end(), [&](const PendingJob& p) { return p.job == job; });
+    if (at == pending_.end()) return std::nullopt;
+    PendingJob taken = std::move(*at);
+    pending_.erase(at);
+    return taken;
+}
+
+// --- per pump -----------------------------------------------------------------------------------
+
+std::vector<PanelId> PersistHost::tick() {
+    const auto wall = (services_.clock ? *services_.clock : system_clock_source()).wall_now();
+    if (wall.time_since_epoch().count() < 0) {
+        // A clock set before 1970 must not stop the client or send time backwards in the store.
+        if (!clock_warned_) say("[persist] the wall clock reads before 1970 -- store times advance from the last reading");
+        clock_warned_ = true;
+        clock_ms_ += 16;
+    } else {
+        clock_ms_ = epoch_millis(wall);
+    }
+    const auto instant = now();
+    const std::size_t followed = followed_at_.size();
+    std::erase_if(followed_at_, [&](const auto& entry) { return instant - entry.second >= kFollowLife; });
+    if (followed_at_.size() != followed) ++reload_count_;
+    arm_->pump(clock_ms_);
+    if (!booted_) {
+        if (const auto user = arm_->user_id()) {
+            say(fmt::format("[persist] signed in as {}: restoring the workspace", *user));
+            load_workspace();
+            restore_workspace();
+            booted_ = true;
+        }
+    }
+    for (dp::StoreReply& reply : arm_->take_replies()) on_reply(std::move(reply));
+    return std::exchange(retired_panels_, {});
+}
+
+bool PersistHost::is_busy() const {
+    const auto blocking = [](const Ask& ask) {
+        return !std::holds_alternative<Notice>(ask) && !std::holds_alternative<VisitNotice>(ask);
+    };
+    if (flow_ || (open_dialog_ && blocking(open_dialog_->ask))) return true;
+    if (std::any_of(dialogs_.begin(), dialogs_.end(), blocking)) return true;
+    return (arm_->kind() != StoreArmKind::kLive && !pending_.empty()) || preview_to_build_.has_value();
+}
+
+std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
+    std::chrono::steady_clock::time_point now_at, std::chrono::nanoseconds period) const {
+    if (period.count() == 0) period = std::chrono::nanoseconds(16'667'000);
+    std::optional<std::chrono::steady_clock::time_point> best;
+    const auto offer = [&](std::chrono::steady_clock::time_point at) {
+        if (!best || at < *best) best = at;
+    };
+    if (arm_->kind() != StoreArmKind::kLive && is_busy())
+        offer(now_at + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period));
+    for (const auto& [id, at] : followed_at_) offer(at + kFollowLife);
+    if (walk_due_) offer(*walk_due_);
+    return best;
+}
+
+DialogView PersistHost::dialog_view(const Ask& ask) const {
+    std::string_view owner;
+    if (const auto* name = std::get_if<NameAsk>(&ask))
+        if (const auto at = records_.find(name->panel); at != records_.end()) owner = at->second.owner_name;
+    return velmar_client::dialog_view(ask, owner);
+}
+
+bool PersistHost::show_next_dialog() {
+    if (open_dialog_ || dialogs_.empty()) return false;
+    Ask ask = std::move(dialogs_.front());
+    dialogs_.pop_front();
+    DialogView view = dialog_view(ask);
+    open_dialog_ = OpenDialog{std::move(ask), std::move(view.answers), std::move(view.prompt)};
+    dialog_changed_ = true;
+    return true;
+}
+
+// --- start-up and the look -----------------------------------------------------------------------
+
+WorkspaceLook PersistHost::workspace_look() const {
+    return {workspace_.grid, workspace_.theme, workspace_.size, workspace_.font, workspace_.motion};
+}
+
+std::pair<std::string, std::string> PersistHost::principal() const {
+    const std::string_view arm = arm_->kind() == StoreArmKind::kMock     ? "mock"
+                                 : arm_->kind() == StoreArmKind::kReplay ? "replay"
+                                                                          : "live";
+    return {std::string(arm), current_user()};
+}
+
+// --- look and local files -----------------------------------------------------------------------
+
+void PersistHost::note_theme(std::string_view theme) {
+    if (workspace_.theme == theme) return;
+    workspace_.theme = std::string(theme);
+    record_dirty_ = true;
+}
+
+void PersistHost::note_look(std::string_view size, std::string_view font, std::string_view motion) {
+    const auto note = [&](std::optional<std::string>& field, std::string_view value) {
+        if (field == value) return;
+        field = std::string(value);
+        record_dirty_ = true;
+    };
+    note(workspace_.size, size);
+    note(workspace_.font, font);
+    note(workspace_.motion, motion);
+}
+
+bool PersistHost::save_local_store() {
+    const dp::Store* store = arm_->local_store();
+    if (arm_->kind() == StoreArmKind::kLive || !store) return true;
+    if (auto saved = store->save(store_file_); !saved) {
+        say(fmt::format("[persist] STORE WRITE FAILED ({}) -- the corpus lives in memory; a restart loses new versions",
+                        saved.error().message()));
+        return false;
+    }
+    return true;
+}
+
+bool PersistHost::flush_before_leaving() {
+    hand_off_record(true);
+    // The failure flag means something only once the writer has written what it was handed.
+    writer_.wait_idle();
+    std::optional<std::string_view> failure;
+    if (writer_.take_failed()) {
+        record_dirty_ = true;
+        failure = "Saving the workspace record failed";
+    } else if (!save_local_store()) {
+        failure = "Saving the local dashboard store failed";
+    }
+    if (!failure) return true;
+    abort_with_notice(*failure);
+    return false;
+}
+
+void PersistHost::note_unreadable(const DashboardDocId& id, bool unreadable) {
+    const auto [at, inserted] = unreadable_.try_emplace(id, unreadable);
+    if (inserted || at->second != unreadable) rows_stale_ = true;
+    at->second = unreadable;
+}
+
+const PanelRecord* PersistHost::record_for_doc(std::string_view id) const {
+    for (const auto& [panel, record] : records_)
+        if (record.doc_id == id) return &record;
+    return nullptr;
+}
+
+std::vector<DashboardDocId> PersistHost::known_ids() const {
+    std::vector<DashboardDocId> ids;
+    for (const dp::DashboardSummary& row : listing_rows_)
+        if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
+    for (const auto& [panel, record] : records_)
+        if (record.doc_id && std::find(ids.begin(), ids.end(), *record.doc_id) == ids.end()) ids.push_back(*record.doc_id);
+    return ids;
+}
+
+void PersistHost::set_visibility(const DashboardDocId& id, dp::Visibility visibility) {
+    const dp::JobId job = arm_->set_visibility(id, visibility);
+    pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});
+}
+
+// --- browser and previews -----------------------------------------------------------------------
+
+void PersistHost::set_browser_open(bool open) {
+    browser_open_ = open;
+    if (open) request_listing();
+    else shown_preview_.reset();
+}
+
+void PersistHost::request_listing() {
+    if (!has_pending_listing(ListingKind::kListing)) send_listing(ListingKind::kListing);
+}
+
+void PersistHost::select_preview(std::optional<std::pair<DashboardDocId, dp::VersionRef>> pick) {
+    const auto clear = [&] {
+        browser_pick_.reset();
+        shown_preview_.reset();
+    };
+    if (!pick) return clear();
+    const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
+                                  [&](const dp::DashboardSummary& r) { return r.id == pick->first; });
+    if (row == listing_rows_.end()) return clear();
+    const std::pair key{pick->first, pick->second.pinned.value_or(row->latest)};
+    if (browser_pick_ != key) {
+        browser_pick_ = key;
+        rows_stale_ = true;
+    }
+    if (shown_preview_ && shown_preview_ != browser_pick_) shown_preview_.reset();
+    if (failed_previews_.contains(key)) return;
+    if (std::find(built_previews_.begin(), built_previews_.end(), key) != built_previews_.end()) return;
+    if (preview_to_build_ && preview_to_build_->first == key) return;
+    const bool loading = std::any_of(pending_.begin(), pending_.end(), [&](const PendingJob& job) {
+        const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job.kind);
+        return preview && preview->id == key.first && preview->version == key.second;
+    });
+    if (loading) return;
+    const dp::JobId job = arm_->load(key.first, pick->second);
+    pending_.push_back({job, PendingJob::PreviewLoad{key.first, key.second}});
+}
+
+std::optional<BuiltPreview> PersistHost::build_preview() {
+    auto taken = std::exchange(preview_to_build_, std::nullopt);
+    if (!taken || browser_pick_ != taken->first) return std::nullopt;
+    const auto start = std::chrono::steady_clock::now();
+    const auto& [key, loaded] = *taken;
+    BuiltPreview built;
+    const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
+                                  [&](const dp::DashboardSummary& r) { return r.id == key.first; });
+    if (row != listing_rows_.end()) built.placement.caption = row->name;
+    built.placement.doc = loaded.doc;
+    if (const dp::DashboardViewState* view = workspace_.view_of(key.first)) built.placement.view = *view;
+    built.key_hash = preview_key_hash(key.first, key.second);
+    built_previews_.push_back(key);
+    while (built_previews_.size() > 2) built_previews_.pop_front();
+    rows_stale_ = true;
+    ui_shell::perf_mark("preview build, us", static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count()));
+    return built;
+}
+
+std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version) {
+    const auto u32 = [](SipHasher13& hasher, std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) hasher.write_u8(static_cast<std::uint8_t>(value >> shift));
+    };
+    SipHasher13 hasher(0, 0);
+    hasher.write(id);
+    hasher.write_u8(0xFF);
+    u32(hasher, version);
+    u32(hasher, 768);
+    u32(hasher, 480);
+    return hasher.finish();
+}
+
+}  // namespace velmar::velmar_client

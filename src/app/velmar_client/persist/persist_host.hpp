@@ -1,0 +1,297 @@
+#pragma once
+// The persistence host: the one owner of what keeps the user's dashboards. It chooses the store
+// arm, restores the workspace record and reopens its dashboards, keeps a record per panel of
+// what it shows against what is stored, tells which panels hold unsaved changes, hands the
+// workspace record to its writer, and runs the save, copy, close, quit, switch-user and visit
+// flows through its queue of questions. Frame thread; the record writer is the only other
+// thread and is reached through its lock.
+//
+//   auto host = PersistHost::open_mock("UAT", services);      // start-up
+//   host->reconcile_all(stage, false);                          // each pump
+//   for (PanelId gone : host->tick()) viewer.close(gone);
+//   host->show_next_dialog();  host->answer_dialog(0, std::nullopt);
+#include <chrono>
+#include <deque>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/persist/asks.hpp"
+#include "app/velmar_client/persist/dialogs.hpp"
+#include "app/velmar_client/persist/records.hpp"
+#include "app/velmar_client/persist/stage.hpp"
+#include "app/velmar_client/persist/store_arm.hpp"
+#include "app/velmar_client/slots/record_writer.hpp"
+#include "base/clock.hpp"
+
+namespace velmar::velmar_client {
+
+// The current user while the arm names none.
+inline constexpr std::string_view kNoUser = "\u2014";
+
+struct PersistServices {
+    const Clock* clock = nullptr;                 // the system clock when null
+    std::function<void(std::string_view)> say;    // one line, standard error when empty
+    StageBuilder* stage = nullptr;                // required before anything lands
+    RecordWriter::WriteFn write_record;           // the atomic replace when empty (tests inject failures)
+    std::string demo_today;                       // eight digits
+};
+
+// What a browser row asks of the host.
+struct BrowserRequest {
+    enum class Kind : std::uint8_t {
+        kOpen, kMakeCopy, kPreviewShown, kHistory, kRestoreVersion, kRename, kDescribe, kShare, kDelete, kVisitOwner,
+    };
+    Kind kind = Kind::kOpen;
+    DashboardDocId id;
+    std::uint32_t version = 0;  // kRestoreVersion
+};
+
+// A loaded preview ready for the browser's preview panel, keyed by `preview_key_hash`.
+struct BuiltPreview {
+    DashboardPlacement placement;
+    std::uint64_t key_hash = 0;
+};
+
+// A stable hash of a preview's dashboard id and version at the fixed preview size.
+std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version);
+
+struct VisitState {
+    std::string user_id;
+    std::string display_name;
+    dashboard_persist::DashboardUserState home;
+    std::vector<DashboardDocId> kept;  // own dashboards made during the visit
+};
+
+class PersistHost final : public PersistHostPort {
+public:
+    // The mock corpus under <local data>/VELMAR_<env>, or ".persist" without a local data folder.
+    static std::unique_ptr<PersistHost> open_mock(std::string_view environment, PersistServices services);
+    // A replay over an already loaded arm; `count` opens only the first stored dashboards.
+    static std::unique_ptr<PersistHost> open_replay(const std::filesystem::path& folder, std::optional<std::size_t> count,
+                                                    std::unique_ptr<StoreArm> arm, PersistServices services);
+    PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path store_folder, std::filesystem::path store_file,
+                PersistServices services, bool booted);
+    ~PersistHost() override;
+    PersistHost(const PersistHost&) = delete;
+    PersistHost& operator=(const PersistHost&) = delete;
+
+    // --- boot and the workspace record ---------------------------------------------------------
+    void load_workspace();
+    void restore_workspace();
+    // The active capture run reads and writes its record under the capture folder.
+    void set_capture_run(std::filesystem::path store_folder, std::filesystem::path store_file);
+
+    // --- per pump ------------------------------------------------------------------------------
+    // Pumps the arm, settles its replies and gives the panels the viewer must close.
+    std::vector<PanelId> tick();
+    std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
+                                                                       std::chrono::nanoseconds period) const override;
+    bool is_busy() const;
+    std::optional<std::chrono::steady_clock::time_point> walk_due() const { return walk_due_; }
+    DialogView dialog_view(const Ask& ask) const;
+    // Moves the front of the queue on screen when nothing is; true when it did.
+    bool show_next_dialog();
+    void on_reply(dashboard_persist::StoreReply reply);
+
+    // --- what start-up and the look ask (PersistHostPort) ---------------------------------------
+    WorkspaceLook workspace_look() const override;
+    void record_look(std::string_view size, std::string_view font, std::string_view motion) override {
+        note_look(size, font, motion);
+    }
+    void record_theme(std::string_view theme) override { note_theme(theme); }
+    // ("mock", "replay" or "live"; the current user).
+    std::pair<std::string, std::string> principal() const override;
+    // The quit flow starts at the next pump, which takes the request.
+    void request_quit() override { quit_requested_ = true; }
+    bool take_quit_request() { return std::exchange(quit_requested_, false); }
+
+    // --- look and the local store --------------------------------------------------------------
+    void note_theme(std::string_view theme);
+    void note_look(std::string_view size, std::string_view font, std::string_view motion);
+    bool save_local_store();
+    bool flush_before_leaving();
+    void note_unreadable(const DashboardDocId& id, bool unreadable);
+    const PanelRecord* record_for_doc(std::string_view id) const;
+    std::vector<DashboardDocId> known_ids() const;
+    void set_visibility(const DashboardDocId& id, dashboard_persist::Visibility visibility);
+
+    // --- browser and previews ------------------------------------------------------------------
+    void set_browser_open(bool open);
+    void request_listing();
+    void select_preview(std::optional<std::pair<DashboardDocId, dashboard_persist::VersionRef>> pick);
+    // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
+    std::optional<BuiltPreview> build_preview();
+    // (true, panel) when a panel already open answers the request.
+    std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
+
+    // --- the reconcile walk --------------------------------------------------------------------
+    void reconcile_all(const Stage& stage, bool force);
+    void hand_off_record(bool wake);
+
+    // --- unsaved state -------------------------------------------------------------------------
+    std::string current_user() const;
+    PanelStatus panel_status(PanelId panel) const;
+    MenuState menu_state(PanelId panel, std::optional<std::uint64_t> revision) const;
+    std::string window_title(const StageWindow& main, std::optional<std::size_t> selected) const;
+    void adopt_dividers(PanelId panel, std::string_view caption);
+    void queue_unsaved_asks(const std::optional<std::vector<PanelId>>& scope, const StageWindow& window);
+    bool revert(PanelId panel);
+    bool reload_latest(PanelId panel);
+    void abort_flow(std::string_view reason);
+    void abort_with_notice(std::string_view what);
+    void rebind_open_ref(PanelId panel, const std::optional<DashboardDocId>& old_id, const DashboardDocId& new_id);
+    std::pair<dashboard_persist::DefinitionDoc, dashboard_persist::DashboardViewState> snapshot_record(
+        const PanelRecord& record) const;
+
+    // --- flows ---------------------------------------------------------------------------------
+    bool begin_flow(ExitIntent intent, const Stage& stage);
+    bool switch_user(std::string_view user_id, const Stage& stage);
+    bool visit_user(std::string_view user_id, std::string_view display_name, const Stage& stage);
+    bool go_home(const Stage& stage);
+    bool quit(const Stage& stage);
+    bool close_all(const Stage& stage);
+    bool close_dashboard(PanelId panel, const Stage& stage);
+    std::optional<std::vector<PanelId>> close_flow_drained();
+    bool finish_flow();
+    bool finish_quit();
+    void leave_visit();
+    void reset_stage();
+    std::optional<std::pair<DashboardDocId, std::string>> own_saved(PanelId panel) const;
+    bool share(PanelId panel);
+    bool ask_rename(PanelId panel);
+    void ask_copy_name(PanelId panel, std::string_view fallback);
+    bool visit_gate(const DashboardDocId& id);
+    // A visit the user confirmed, taken by the App to start `visit_user`.
+    std::optional<std::pair<std::string, std::string>> take_visit_request() { return std::exchange(visit_request_, {}); }
+
+    // The panel's changes as a new version. A save while the create is in flight follows the
+    // create. False without a record.
+    bool save_panel(PanelId panel);
+    // "Save" of the workspace menu, after a forced walk: a new version of an own dashboard, a
+    // name for a copy of someone else's or for a layout never stored.
+    void save_gate(PanelId panel, std::string_view caption);
+    // The user switcher's next user: the one after the current user in the store's list.
+    std::string next_user() const;
+
+    // --- dialogs -------------------------------------------------------------------------------
+    void answer_dialog(std::size_t button, std::optional<std::string> typed);
+    void ask_name(PanelId panel, std::string_view suggested);
+
+    // --- what the App and tests read -----------------------------------------------------------
+    const dashboard_persist::DashboardUserState& workspace() const { return workspace_; }
+    const std::filesystem::path& workspace_path() const { return workspace_path_; }
+    const std::filesystem::path& store_folder() const { return store_folder_; }
+    const std::filesystem::path& store_file() const { return store_file_; }
+    const std::map<PanelId, PanelRecord>& records() const { return records_; }
+    const std::map<PanelId, ScratchRecord>& scratch_records() const { return scratch_records_; }
+    const std::map<PanelId, DashboardDocId>& placeholders() const { return placeholders_; }
+    const std::vector<PendingJob>& pending_jobs() const { return pending_; }
+    const std::vector<PendingOpen>& pending_opens() const { return pending_opens_; }
+    const DialogQueue& dialogs() const { return dialogs_; }
+    const std::optional<OpenDialog>& open_dialog() const { return open_dialog_; }
+    const std::optional<ExitIntent>& flow() const { return flow_; }
+    const std::optional<VisitState>& visit() const { return visit_; }
+    const std::set<PanelId>& held_panels() const { return held_panels_; }
+    const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
+    const std::optional<std::pair<DashboardDocId, std::string>>& share_target() const { return share_target_; }
+    bool record_dirty() const { return record_dirty_; }
+    bool booted() const { return booted_; }
+    std::uint64_t generation() const { return generation_; }
+    std::uint64_t reload_count() const { return reload_count_; }
+    std::uint64_t clock_ms() const { return clock_ms_; }
+    StoreArm& arm() { return *arm_; }
+    // Waits until the record writer has written what it was handed (tests, and before leaving).
+    void wait_for_writer() const { writer_.wait_idle(); }
+
+private:
+    void say(std::string_view line) const;
+    std::chrono::steady_clock::time_point now() const;
+    void send_load(const DashboardDocId& id, dashboard_persist::VersionRef pin, std::optional<WindowFrame> satellite,
+                   bool from_record);
+    void send_listing(ListingKind kind);
+    bool has_pending_listing(ListingKind kind) const;
+    std::optional<PendingJob> take_job(dashboard_persist::JobId job);
+    bool drained() const;
+    // Leaves a visit and writes both local files; on a failure puts the record and visit back.
+    bool leave_visit_and_flush();
+    void save_record(PanelId panel, PanelRecord& record);
+    bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked);
+    void rebuild_lists(const Stage& stage);
+    void release_panel(PanelId panel);
+    PanelId place_placeholder(const DashboardDocId& id, const dashboard_persist::DashboardError& error,
+                              std::optional<WindowFrame> satellite);
+    void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
+    void follow_upstream(const DashboardDocId& id);
+    void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
+    void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
+    void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
+    void land_replaced(const PendingJob::Replace& replace, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
+    void land_restore_load(PendingJob::Restore restore,
+                           dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
+    void land_done(const PendingJob::Meta& meta, dashboard_persist::StoreResult<void> result);
+    PanelRecord* record_by_token(std::uint64_t token, PanelId* panel_out);
+    void answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed);
+    void mismatched(DialogAnswer answer);
+
+    PersistServices services_;
+    std::unique_ptr<StoreArm> arm_;
+    std::filesystem::path store_folder_, store_file_, workspace_path_;
+    dashboard_persist::DashboardUserState workspace_;
+    bool record_dirty_ = false;
+    std::vector<PendingOpen> pending_opens_;
+    std::vector<PendingJob> pending_;
+    std::vector<PanelId> retired_panels_;
+    DialogQueue dialogs_;
+    std::optional<OpenDialog> open_dialog_;
+    bool dialog_changed_ = false;
+    std::vector<dashboard_persist::DashboardSummary> listing_rows_;
+    bool rows_stale_ = false;
+    std::optional<DashboardDocId> pending_selection_;
+    std::optional<std::pair<DashboardDocId, std::string>> share_target_;
+    std::optional<std::pair<std::string, std::string>> visit_request_;
+    std::optional<VisitState> visit_;
+    std::optional<ExitIntent> flow_;
+    std::map<PanelId, PanelRecord> records_;
+    std::map<PanelId, ScratchRecord> scratch_records_;
+    std::map<PanelId, DashboardDocId> placeholders_;
+    std::map<DashboardDocId, bool> unreadable_;
+    std::map<DashboardDocId, std::chrono::steady_clock::time_point> followed_at_;
+    std::map<PanelId, DashboardDocId> reloading_;
+    std::set<DashboardDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
+    std::uint64_t generation_ = 0;
+    std::uint64_t reload_count_ = 0;
+    std::uint64_t clock_ms_ = 0;
+    bool clock_warned_ = false;
+    bool booted_ = false;
+    bool capture_run_ = false;
+    bool quit_requested_ = false;
+
+    // Browser and previews.
+    bool browser_open_ = false;
+    std::optional<std::pair<DashboardDocId, std::uint32_t>> browser_pick_, shown_preview_;
+    std::set<std::pair<DashboardDocId, std::uint32_t>> failed_previews_;
+    std::optional<std::pair<std::pair<DashboardDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
+    std::deque<std::pair<DashboardDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
+
+    // The walk.
+    std::map<PanelId, WindowFrame> satellite_frames_;
+    std::map<PanelId, std::uint64_t> walked_revisions_;
+    std::set<PanelId> revision_warned_;
+    std::set<PanelId> held_panels_;
+    std::optional<std::chrono::steady_clock::time_point> last_walk_, walk_due_, last_handoff_;
+    std::uint64_t next_token_ = 1;
+
+    RecordWriter writer_;  // last: joined first, after it wrote what was pending
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,115 @@
+#pragma once
+// What the persistence host keeps per panel and per store operation in flight, and the states
+// it reports to the viewer's captions and the workspace menu. Plain values.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/velmar_client/persist/asks.hpp"
+#include "app/velmar_client/persist/stage.hpp"
+#include "dashboard/dashboard_persist/doc.hpp"
+#include "dashboard/dashboard_persist/store_reply.hpp"
+#include "dashboard/dashboard_persist/user_state.hpp"
+
+namespace velmar::velmar_client {
+
+// A panel that shows a stored dashboard (or one whose create is in flight: no doc id).
+struct PanelRecord {
+    std::string owner;
+    std::string owner_name;
+    std::string name;
+    std::optional<DashboardDocId> doc_id;
+    dashboard_persist::DefinitionDoc baseline;  // as loaded or last saved
+    dashboard_persist::DefinitionDoc current;   // as the panel shows it, kept by the walk
+    std::uint32_t version = 0;
+    std::uint64_t token = 0;       // shared with the operations started for this record
+    std::uint64_t saves_sent = 0;  // the sequence number of the last save sent
+    // "Save" was answered while the create was in flight: the save follows the create.
+    bool save_after_create = false;
+
+    bool dirty() const { return dashboard_persist::DefinitionDoc::differs(current, baseline); }
+};
+
+// A panel with a layout never stored.
+struct ScratchRecord {
+    dashboard_persist::DefinitionDoc current;
+    dashboard_persist::DashboardViewState view;
+};
+
+struct PendingOpen {
+    DashboardDocId id;
+    dashboard_persist::VersionRef pin;
+    std::optional<WindowFrame> satellite;
+};
+
+// A store operation in flight, by job number.
+struct PendingJob {
+    struct Listing { ListingKind kind = ListingKind::kListing; };
+    struct Reload {
+        DashboardDocId id;
+        dashboard_persist::VersionRef version;
+        std::optional<WindowFrame> satellite;
+        bool from_record = false;
+    };
+    struct PreviewLoad { DashboardDocId id; std::uint32_t version = 0; };
+    struct History { DashboardDocId id; };
+    struct Meta {
+        enum class Change : std::uint8_t { kRename, kDescribe, kDelete, kVisibility };
+        DashboardDocId id;
+        Change change = Change::kRename;
+        std::string text;
+    };
+    struct SaveVersion {
+        DashboardDocId id;
+        dashboard_persist::DefinitionDoc saved;
+        std::uint64_t token = 0;
+        PanelId panel = 0;
+        std::uint64_t seq = 0;
+        std::uint32_t base = 0;
+    };
+    struct Create {
+        std::string name;
+        NameFlow flow = NameFlow::kSaveAs;
+        PanelId panel = 0;
+        dashboard_persist::DefinitionDoc doc;  // as sent, the personal fractions folded in
+        dashboard_persist::DashboardViewState view;
+        dashboard_persist::DefinitionDoc current_at_send;  // tells edits made while the create flew
+    };
+    struct Replace {
+        NameTaken taken;
+        dashboard_persist::DefinitionDoc saved;
+        dashboard_persist::DashboardViewState view;
+    };
+    // First the load of the old version, then (`committing`) its save as the newest one.
+    struct Restore {
+        DashboardDocId id;
+        std::string name;
+        std::optional<std::uint32_t> becomes;
+        bool committing = false;
+    };
+
+    dashboard_persist::JobId job = 0;
+    std::variant<Listing, Reload, PreviewLoad, History, Meta, SaveVersion, Create, Replace, Restore> kind;
+
+    // Create, save, replace, metadata change or delete, restore: a flow waits for these.
+    bool writes() const;
+};
+
+struct PanelStatus {
+    enum class Kind : std::uint8_t { kOwn, kForeign, kNoRecord, kPlaceholder };
+    enum class Foreign : std::uint8_t { kClean, kFollowed, kDirty };
+    Kind kind = Kind::kNoRecord;
+    bool dirty = false;  // kOwn
+    std::string owner_id, owner_name;
+    std::uint32_t version = 0;
+    Foreign state = Foreign::kClean;
+    friend bool operator==(const PanelStatus&, const PanelStatus&) = default;
+};
+
+struct MenuState {
+    bool has_record = false, own = false, maybe_dirty = false, saved = false, dirty = false;
+    friend bool operator==(const MenuState&, const MenuState&) = default;
+};
+
+}  // namespace velmar::velmar_client

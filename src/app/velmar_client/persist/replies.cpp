@@ -1,0 +1,301 @@
+// Settling the store's replies against the operations in flight: dashboards land on panels (or
+// as "could not load" tiles), listings feed the browser and the capture and visit runs, and
+// the answers of creates and saves move each record's baseline.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+
+namespace velmar::velmar_client {
+
+namespace dp = dashboard_persist;
+using Kind = dp::DashboardError::Kind;
+
+namespace {
+
+std::string unavailable_reason(const dp::DashboardError& error) {
+    if (error.kind == Kind::kFormatError)
+        return "its stored layout did not decode (a newer format, or a corrupt payload)";
+    if (error.kind == Kind::kUnsupportedLayout)
+        return "its layout holds a shape this build cannot show yet (a tab containing a nested layout) -- open it in "
+               "the client that saved it";
+    return error.describe();
+}
+
+}  // namespace
+
+void PersistHost::on_reply(dp::StoreReply reply) {
+    if (auto* changed = std::get_if<dp::ChangedReply>(&reply)) return follow_upstream(changed->id);
+    const dp::JobId job_id = std::visit(
+        [](const auto& r) -> dp::JobId {
+            if constexpr (requires { r.job; }) return r.job;
+            else return 0;
+        },
+        reply);
+    std::optional<PendingJob> job = take_job(job_id);
+    if (!job) return;  // the stage was reset since it was sent
+    if (auto* loaded = std::get_if<dp::LoadedReply>(&reply)) {
+        if (const auto* reload = std::get_if<PendingJob::Reload>(&job->kind)) return land_load(*reload, std::move(loaded->result));
+        if (auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) return land_restore_load(std::move(*restore), std::move(loaded->result));
+        if (const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job->kind)) {
+            const std::pair key{preview->id, preview->version};
+            if (!loaded->result) failed_previews_.insert(key);
+            else preview_to_build_.emplace(key, std::move(*loaded->result));
+            rows_stale_ = true;
+        }
+        return;
+    }
+    if (auto* listing = std::get_if<dp::ListingReply>(&reply)) {
+        if (const auto* kind = std::get_if<PendingJob::Listing>(&job->kind)) land_listing(kind->kind, std::move(listing->result));
+        return;
+    }
+    if (auto* created = std::get_if<dp::CreatedReply>(&reply)) {
+        if (auto* create = std::get_if<PendingJob::Create>(&job->kind)) land_created(std::move(*create), std::move(created->result));
+        return;
+    }
+    if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
+        if (const auto* save = std::get_if<PendingJob::SaveVersion>(&job->kind)) land_saved(*save, std::move(saved->result));
+        else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->kind)) land_replaced(*replace, std::move(saved->result));
+        else if (std::holds_alternative<PendingJob::Restore>(job->kind)) {
+            if (!saved->result) return abort_with_notice("Saving the restored version failed");
+            save_local_store();
+            request_listing();
+        }
+        return;
+    }
+    if (auto* done = std::get_if<dp::DoneReply>(&reply)) {
+        if (const auto* meta = std::get_if<PendingJob::Meta>(&job->kind)) land_done(*meta, std::move(done->result));
+    }
+}
+
+PanelId PersistHost::place_placeholder(const DashboardDocId& id, const dp::DashboardError& error,
+                                       std::optional<WindowFrame> satellite) {
+    TextPlacement tile;
+    tile.caption = "Unavailable";
+    tile.tab_title = "Unavailable";
+    tile.body = fmt::format(
+        "This dashboard could not load.\n\nid: {}\nreason: {}\n\nThe reference is kept and retries next restart.\n"
+        "Closing this tile removes it from your workspace.",
+        id, unavailable_reason(error));
+    tile.satellite = satellite;
+    const auto [panel, taken] = services_.stage->place_text(tile);
+    if (!taken)
+        say(fmt::format("[persist] the placeholder refused the restore door -- '{}' surfaces as an empty tile", id));
+    placeholders_[panel] = id;
+    if (error.kind == Kind::kFormatError || error.kind == Kind::kUnsupportedLayout)
+        note_unreadable(id, error.kind == Kind::kFormatError);
+    return panel;
+}
+
+void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp::LoadedDashboard> result) {
+    for (auto at = reloading_.begin(); at != reloading_.end();)
+        at = at->second == reload.id ? reloading_.erase(at) : std::next(at);
+    retrying_.erase(reload.id);
+    const bool copy = copy_requests_.erase(reload.id) > 0;
+    browser_opens_.erase(reload.id);
+    if (!result) {
+        // The reference stays in the workspace record: the tile says so and a restart retries.
+        place_placeholder(reload.id, result.error(), reload.satellite);
+        return;
+    }
+    std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == reload.id; });
+    if (upstream_reloads_.erase(reload.id) > 0) {
+        followed_at_[reload.id] = now();
+        ++reload_count_;
+    }
+    dp::LoadedDashboard& loaded = *result;
+    DashboardPlacement placement;
+    placement.caption = loaded.summary.name;
+    placement.doc = loaded.doc;
+    if (const dp::DashboardViewState* view = workspace_.view_of(reload.id)) placement.view = *view;
+    placement.satellite = reload.satellite;
+    const PanelId panel = services_.stage->place_dashboard(placement);
+    PanelRecord record;
+    record.owner = loaded.summary.owner;
+    record.owner_name = loaded.summary.owner_name;
+    record.name = loaded.summary.name;
+    record.doc_id = reload.id;
+    record.baseline = loaded.doc;
+    record.current = std::move(loaded.doc);
+    record.version = loaded.version;
+    record.token = next_token_++;
+    records_[panel] = std::move(record);
+    if (reload.satellite) satellite_frames_[panel] = *reload.satellite;
+    if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
+    if (copy) ask_copy_name(panel, loaded.summary.name);
+    ++generation_;
+}
+
+void PersistHost::follow_upstream(const DashboardDocId& id) {
+    // Clean panels of other users' dashboards follow the latest version; own or changed ones
+    // keep what they show until a restart re-resolves the pin.
+    std::vector<PanelId> followers;
+    const PanelRecord* first = nullptr;
+    for (const auto& [panel, record] : records_) {
+        if (record.doc_id != id) continue;
+        if (!first) first = &record;
+        if (record.owner != current_user() && !record.dirty()) followers.push_back(panel);
+    }
+    if (first)
+        say(fmt::format("[persist] '{}' changed upstream -- {}", first->name,
+                        followers.empty() ? "a restart re-resolves the Latest pin" : "following: reloading Latest"));
+    for (PanelId panel : followers)
+        if (reload_latest(panel)) upstream_reloads_.insert(id);
+    if (!browser_open_) return;
+    std::erase_if(failed_previews_, [&](const auto& key) { return key.first == id; });
+    std::erase_if(built_previews_, [&](const auto& key) { return key.first == id; });
+    if (unreadable_.erase(id) > 0) rows_stale_ = true;
+    if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
+    request_listing();
+}
+
+void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp::DashboardSummary>> result) {
+    if (!result) {
+        dialogs_.push_back(LoadFailed{"Could not list dashboards",
+                                      fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
+                                                  "list again.",
+                                                  result.error().describe()),
+                                      std::nullopt, dp::VersionRef::latest(), kind});
+        return;
+    }
+    listing_rows_ = std::move(*result);
+    rows_stale_ = true;
+    if (kind == ListingKind::kCaptureListing) {
+        say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
+                        listing_rows_.size()));
+        for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+    } else if (kind == ListingKind::kVisitListing && visit_) {
+        for (const dp::DashboardSummary& row : listing_rows_)
+            if (row.owner == visit_->user_id) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+    } else {
+        say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
+    }
+}
+
+PanelRecord* PersistHost::record_by_token(std::uint64_t token, PanelId* panel_out) {
+    for (auto& [panel, record] : records_)
+        if (record.token == token) {
+            if (panel_out) *panel_out = panel;
+            return &record;
+        }
+    return nullptr;
+}
+
+void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::DashboardSummary> result) {
+    const auto at = records_.find(create.panel);
+    if (!result) {
+        if (at != records_.end() && !at->second.doc_id) {
+            // The layout was never stored after all.
+            scratch_records_[create.panel] = ScratchRecord{at->second.current, create.view};
+            records_.erase(at);
+        }
+        if (result.error().kind == Kind::kNameExists) {
+            dialogs_.push_front(NameTaken{create.name, result.error().existing_id, result.error().latest, create.panel,
+                                          create.flow});
+            return;
+        }
+        abort_with_notice("Creating the dashboard failed");
+        return;
+    }
+    save_local_store();
+    const dp::DashboardSummary& summary = *result;
+    if (at == records_.end()) return;  // the panel left while the create flew
+    PanelRecord& record = at->second;
+    const std::optional<DashboardDocId> old_id = record.doc_id;
+    // Edits made while the create flew stay unsaved against what was created.
+    const bool edited = dp::DefinitionDoc::differs(record.current, create.current_at_send);
+    record.doc_id = summary.id;
+    record.owner = summary.owner;
+    record.owner_name = summary.owner_name;
+    record.name = summary.name;
+    record.version = summary.latest;
+    record.baseline = edited ? create.current_at_send : record.current;
+    record.token = next_token_++;
+    workspace_.overlays[summary.id] = std::move(create.view);
+    held_panels_.erase(create.panel);
+    rebind_open_ref(create.panel, old_id, summary.id);
+    if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), summary.id) == visit_->kept.end())
+        visit_->kept.push_back(summary.id);
+    say(fmt::format("[persist] created '{}' as {}", summary.name, summary.id));
+    ++generation_;
+    if (std::exchange(record.save_after_create, false) && record.dirty()) {
+        say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record.name));
+        save_record(create.panel, record);
+    }
+}
+
+void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResult<dp::VersionInfo> result) {
+    PanelId panel = save.panel;
+    PanelRecord* record = record_by_token(save.token, &panel);
+    if (!result) {
+        if (result.error().kind == Kind::kConflict && record) {
+            dialogs_.push_front(ConflictAsk{record->name, panel, save.base, result.error().latest});
+            return;
+        }
+        abort_with_notice("Saving the dashboard failed");
+        return;
+    }
+    save_local_store();
+    if (!record) return;
+    record->baseline = save.saved;
+    record->version = result->number;
+    ++generation_;
+}
+
+void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreResult<dp::VersionInfo> result) {
+    if (!result) {
+        abort_with_notice("Replacing the dashboard failed");
+        return;
+    }
+    save_local_store();
+    request_listing();
+    // The panel now shows the dashboard it replaced, at the version just written.
+    const PanelId panel = replace.taken.panel;
+    std::optional<DashboardDocId> old_id;
+    PanelRecord record;
+    if (const auto at = records_.find(panel); at != records_.end()) {
+        old_id = at->second.doc_id;
+        record = std::move(at->second);
+    } else if (const auto scratch = scratch_records_.find(panel); scratch != scratch_records_.end()) {
+        record.current = scratch->second.current;
+        scratch_records_.erase(scratch);
+    } else {
+        return;  // the panel left while the write flew
+    }
+    record.owner = current_user();
+    record.owner_name = record.owner;
+    record.name = replace.taken.chosen;
+    record.doc_id = replace.taken.existing_id;
+    record.version = result->number;
+    record.baseline = replace.saved;
+    record.current = replace.saved;
+    record.token = next_token_++;
+    record.save_after_create = false;
+    records_[panel] = std::move(record);
+    workspace_.overlays[replace.taken.existing_id] = replace.view;
+    held_panels_.erase(panel);
+    rebind_open_ref(panel, old_id, replace.taken.existing_id);
+    ++generation_;
+}
+
+void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
+    if (!result) return abort_with_notice("Loading the version to restore failed");
+    // History is never rewritten: the old content becomes the newest version.
+    restore.committing = true;
+    const dp::JobId job = arm_->save(restore.id, result->summary.latest, std::move(result->doc));
+    pending_.push_back({job, std::move(restore)});
+}
+
+void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> result) {
+    if (!result) {
+        abort_with_notice("Updating the dashboard details failed");
+        return;
+    }
+    save_local_store();
+    for (auto& [panel, record] : records_)
+        if (record.doc_id == meta.id && meta.change == PendingJob::Meta::Change::kRename) record.name = meta.text;
+    request_listing();
+}
+
+}  // namespace velmar::velmar_client

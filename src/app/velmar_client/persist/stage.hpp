@@ -1,0 +1,81 @@
+#pragma once
+// What the persistence host sees of the dashboard viewer: the panels of each window, each with
+// a docked surface it can probe and snapshot, and the one door through which it puts content on
+// stage. The viewer implements these; tests use a fake.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/dashboard_persist/reconcile.hpp"
+#include "dashboard/dashboard_persist/user_state.hpp"
+
+namespace velmar::velmar_client {
+
+// One panel of a viewer: a dashboard on stage and its docked surface.
+class StagePanel {
+public:
+    virtual ~StagePanel() = default;
+    virtual std::uint64_t id() const = 0;
+    virtual std::string caption() const = 0;
+    // Changes whenever the layout or any tab's content changes; none when some tab cannot say.
+    virtual std::optional<std::uint64_t> revision() const = 0;
+    // A popup, a captured tab or a drag in progress.
+    virtual bool in_gesture() const = 0;
+    virtual void end_gesture() = 0;
+    // The layout as shown; none for a surface without a layout.
+    virtual std::optional<dashboard_persist::LiveView> live_view() const = 0;
+    // Data-view tabs rebuild their personal half when their pane moved since they last did.
+    virtual void refresh_personal() = 0;
+};
+
+// A window frame in physical pixels.
+struct WindowFrame {
+    float x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const WindowFrame&, const WindowFrame&) = default;
+};
+
+// The panels of one window in order; borrowed for one call.
+struct StageWindow {
+    std::vector<StagePanel*> panels;
+    bool grid = false;                       // the main window's arrangement
+    std::optional<std::size_t> docked;       // the main window's docked panel
+    WindowFrame frame;                       // a satellite's
+};
+
+struct Stage {
+    StageWindow main;
+    std::vector<StageWindow> satellites;
+};
+
+// Where a restored dashboard goes.
+struct DashboardPlacement {
+    std::string caption;
+    dashboard_persist::DefinitionDoc doc;
+    dashboard_persist::DashboardViewState view;
+    std::optional<WindowFrame> satellite;
+};
+
+// A panel of text only: the "could not load" tile.
+struct TextPlacement {
+    std::string caption;
+    std::string tab_title;
+    std::string body;
+    float text_size = 13, line_height = 18;
+    std::optional<WindowFrame> satellite;
+};
+
+// The door onto the stage: each call makes a docked panel with a fresh id.
+class StageBuilder {
+public:
+    virtual ~StageBuilder() = default;
+    // Restores the document with the personal view; refused content leaves the panel empty.
+    virtual std::uint64_t place_dashboard(const DashboardPlacement& placement) = 0;
+    // The panel id, and whether the surface took the content.
+    virtual std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) = 0;
+    // Whether a tab of this component type with this configuration holds content worth keeping.
+    virtual bool worth_keeping(std::string_view type_id, std::string_view config) const = 0;
+};
+
+}  // namespace velmar::velmar_client

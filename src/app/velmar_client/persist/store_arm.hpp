@@ -1,0 +1,88 @@
+#pragma once
+// The dashboard store the persistence host talks to: the offline mock store (also behind a
+// replay) or the live service. Every operation returns its job number at once; the answers are
+// taken after a pump, in the order the operations were made. Frame thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/dashboard_persist/mock_store.hpp"
+
+namespace velmar::velmar_client {
+
+enum class StoreArmKind : std::uint8_t { kMock, kReplay, kLive };
+
+class StoreArm {
+public:
+    virtual ~StoreArm() = default;
+    virtual StoreArmKind kind() const = 0;
+    // The signed-in user; none while the live sign-in has not named one.
+    virtual std::optional<std::string> user_id() const = 0;
+
+    virtual dashboard_persist::JobId list() = 0;
+    virtual dashboard_persist::JobId load(std::string_view id, dashboard_persist::VersionRef version) = 0;
+    virtual dashboard_persist::JobId history(std::string_view id) = 0;
+    virtual dashboard_persist::JobId create(std::string_view name, std::string_view description,
+                                            dashboard_persist::DefinitionDoc doc) = 0;
+    virtual dashboard_persist::JobId save(std::string_view id, std::uint32_t base_version,
+                                          dashboard_persist::DefinitionDoc doc) = 0;
+    virtual dashboard_persist::JobId rename(std::string_view id, std::string_view name) = 0;
+    virtual dashboard_persist::JobId set_description(std::string_view id, std::string_view text) = 0;
+    virtual dashboard_persist::JobId set_visibility(std::string_view id, dashboard_persist::Visibility visibility) = 0;
+    virtual dashboard_persist::JobId delete_doc(std::string_view id) = 0;
+
+    virtual void pump(std::uint64_t now_ms) = 0;
+    virtual std::vector<dashboard_persist::StoreReply> take_replies() = 0;
+
+    // The local store this arm keeps on disk; none on the live arm.
+    virtual const dashboard_persist::Store* local_store() const = 0;
+    // The mock user switcher: true when the arm now acts as `user_id`.
+    virtual bool switch_user(std::string_view user_id) = 0;
+};
+
+// The mock and replay arms: a `MockStore` answered in-process.
+class MockArm final : public StoreArm {
+public:
+    MockArm(StoreArmKind kind, dashboard_persist::MockStore store) : kind_(kind), store_(std::move(store)) {}
+
+    StoreArmKind kind() const override { return kind_; }
+    std::optional<std::string> user_id() const override { return store_.principal(); }
+    dashboard_persist::JobId list() override { return store_.list(); }
+    dashboard_persist::JobId load(std::string_view id, dashboard_persist::VersionRef version) override {
+        return store_.load(id, version);
+    }
+    dashboard_persist::JobId history(std::string_view id) override { return store_.history(id); }
+    dashboard_persist::JobId create(std::string_view name, std::string_view description,
+                                    dashboard_persist::DefinitionDoc doc) override {
+        return store_.create(name, description, std::move(doc));
+    }
+    dashboard_persist::JobId save(std::string_view id, std::uint32_t base_version,
+                                  dashboard_persist::DefinitionDoc doc) override {
+        return store_.save(id, base_version, std::move(doc));
+    }
+    dashboard_persist::JobId rename(std::string_view id, std::string_view name) override {
+        return store_.rename(id, name);
+    }
+    dashboard_persist::JobId set_description(std::string_view id, std::string_view text) override {
+        return store_.set_description(id, text);
+    }
+    dashboard_persist::JobId set_visibility(std::string_view id, dashboard_persist::Visibility visibility) override {
+        return store_.set_visibility(id, visibility);
+    }
+    dashboard_persist::JobId delete_doc(std::string_view id) override { return store_.delete_doc(id); }
+    void pump(std::uint64_t now_ms) override { store_.pump(now_ms); }
+    std::vector<dashboard_persist::StoreReply> take_replies() override { return store_.take_replies(); }
+    const dashboard_persist::Store* local_store() const override { return &store_.store(); }
+    bool switch_user(std::string_view user_id) override;
+
+    dashboard_persist::MockStore& mock() { return store_; }
+
+private:
+    StoreArmKind kind_;
+    dashboard_persist::MockStore store_;
+};
+
+}  // namespace velmar::velmar_client

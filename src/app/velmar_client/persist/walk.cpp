@@ -1,0 +1,216 @@
+// The reconcile walk: brings every panel's record up to date with what the panel shows, folds
+// the user's personal values into the workspace record, rebuilds its lists and hands it to the
+// record writer.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+namespace dp = dashboard_persist;
+
+namespace {
+
+constexpr auto kWalkPeriod = std::chrono::milliseconds(250);
+constexpr auto kHandoffPeriod = std::chrono::milliseconds(1000);
+
+template <class F>
+void for_each_panel(const Stage& stage, F&& visit) {
+    for (StagePanel* panel : stage.main.panels) visit(*panel);
+    for (const StageWindow& satellite : stage.satellites)
+        for (StagePanel* panel : satellite.panels) visit(*panel);
+}
+
+}  // namespace
+
+void PersistHost::reconcile_all(const Stage& stage, bool force) {
+    if (!booted_) return;
+    const auto instant = now();
+    if (!force && last_walk_ && instant - *last_walk_ < kWalkPeriod) {
+        // Throttled: one revision probe per panel at most, and a deadline when one moved.
+        if (walk_due_) return;
+        bool moved = false;
+        for_each_panel(stage, [&](StagePanel& panel) {
+            if (moved || placeholders_.contains(panel.id())) return;
+            const auto revision = panel.revision();
+            if (!revision) return;
+            const auto walked = walked_revisions_.find(panel.id());
+            moved = walked == walked_revisions_.end() || walked->second != *revision;
+        });
+        if (moved) walk_due_ = *last_walk_ + kWalkPeriod;
+        return;
+    }
+    walk_due_.reset();
+    last_walk_ = instant;
+
+    std::set<PanelId> live;
+    for_each_panel(stage, [&](StagePanel& panel) { live.insert(panel.id()); });
+    for (auto at = placeholders_.begin(); at != placeholders_.end();) {
+        if (live.contains(at->first)) {
+            ++at;
+            continue;
+        }
+        say(fmt::format("[persist] the placeholder for {} was closed -- the reference leaves the workspace", at->second));
+        std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == at->second; });
+        record_dirty_ = true;
+        at = placeholders_.erase(at);
+    }
+
+    std::set<PanelId> walked;
+    bool changed = reconcile_panels(stage.main, force, walked);
+    for (const StageWindow& satellite : stage.satellites) changed |= reconcile_panels(satellite, force, walked);
+    const auto tail_start = std::chrono::steady_clock::now();
+    ui_shell::perf_mark_count("reconcile.walked", walked.size());
+    ui_shell::perf_mark_count("reconcile.skipped", live.size() > walked.size() ? live.size() - walked.size() : 0);
+
+    const std::size_t before = records_.size() + scratch_records_.size();
+    std::erase_if(records_, [&](const auto& entry) { return !live.contains(entry.first); });
+    std::erase_if(scratch_records_, [&](const auto& entry) { return !live.contains(entry.first); });
+    std::erase_if(walked_revisions_, [&](const auto& entry) { return !live.contains(entry.first); });
+    std::erase_if(revision_warned_, [&](PanelId panel) { return !live.contains(panel); });
+    if (changed || records_.size() + scratch_records_.size() != before) ++generation_;
+
+    satellite_frames_.clear();
+    for (const StageWindow& satellite : stage.satellites)
+        for (StagePanel* panel : satellite.panels) satellite_frames_[panel->id()] = satellite.frame;
+    rebuild_lists(stage);
+    ui_shell::perf_span_accumulate("reconcile.tail", std::chrono::steady_clock::now() - tail_start);
+    hand_off_record(false);
+}
+
+bool PersistHost::reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked) {
+    bool changed = false;
+    for (StagePanel* panel : window.panels) {
+        const PanelId id = panel->id();
+        // A panel whose reload retired it waits for the viewer to close it: no scratch record.
+        if (placeholders_.contains(id) || reloading_.contains(id)) continue;
+        if (panel->in_gesture()) {
+            if (!force) continue;
+            panel->end_gesture();  // a forced walk must see a settled layout
+        }
+        const auto revision = panel->revision();
+        if (!revision) {
+            if (revision_warned_.insert(id).second)
+                say(fmt::format("[persist] '{}' holds a content that cannot say whether it moved (revision None) -- "
+                                "reconciled every pass; give it `TabContent::revision`",
+                                panel->caption()));
+        } else if (!force) {
+            const auto at = walked_revisions_.find(id);
+            if (at != walked_revisions_.end() && at->second == *revision) continue;
+        }
+        walked.insert(id);
+        if (force) panel->refresh_personal();
+        const std::optional<dp::LiveView> live = panel->live_view();
+        const dp::LiveView* view = live ? &*live : nullptr;
+        if (auto record_at = records_.find(id); record_at != records_.end()) {
+            PanelRecord& record = record_at->second;
+            dp::ReconcileResult result;
+            if (record.doc_id) {
+                result = dp::reconcile_dashboard(view, record.current, workspace_.overlays[*record.doc_id]);
+                if (result.personal_changed) record_dirty_ = true;
+            } else {
+                // A create in flight: the personal half has no dashboard id to live under yet.
+                dp::DashboardViewState scratch_view;
+                result = dp::reconcile_dashboard(view, record.current, scratch_view);
+            }
+            if (!force && record.doc_id && record.owner != current_user() && record.dirty() &&
+                held_panels_.insert(id).second)
+                dialogs_.push_back(ForkGate{record.name, record.owner_name, id});
+            changed |= result.shared_changed;
+        } else {
+            ScratchRecord& scratch = scratch_records_[id];
+            changed |= dp::reconcile_dashboard(view, scratch.current, scratch.view).shared_changed;
+        }
+        if (const auto after = panel->revision()) walked_revisions_[id] = *after;
+        else walked_revisions_.erase(id);
+    }
+    return changed;
+}
+
+void PersistHost::rebuild_lists(const Stage& stage) {
+    const auto pin_of = [](const auto& list, const DashboardDocId& id, auto project) {
+        for (const auto& entry : list)
+            if (project(entry).id == id) return project(entry).pin;
+        return dp::VersionRef::latest();
+    };
+    const auto open_of = [](const dp::OpenRef& ref) -> const dp::OpenRef& { return ref; };
+    const auto sat_of = [](const dp::SatelliteRef& ref) -> const dp::OpenRef& { return ref.open; };
+
+    std::vector<dp::OpenRef> open;
+    for (StagePanel* panel : stage.main.panels) {
+        const auto at = records_.find(panel->id());
+        if (at != records_.end() && at->second.doc_id)
+            open.push_back({*at->second.doc_id, pin_of(workspace_.open, *at->second.doc_id, open_of)});
+    }
+    std::vector<dp::SatelliteRef> satellites;
+    for (const StageWindow& window : stage.satellites)
+        for (StagePanel* panel : window.panels) {
+            const auto at = records_.find(panel->id());
+            if (at == records_.end() || !at->second.doc_id) continue;
+            const DashboardDocId& id = *at->second.doc_id;
+            satellites.push_back({{id, pin_of(workspace_.satellites, id, sat_of)}, window.frame.x, window.frame.y,
+                                  window.frame.w, window.frame.h});
+        }
+    // A dashboard still loading, or standing as a placeholder, keeps its place in the record.
+    for (const PendingOpen& pending : pending_opens_) {
+        if (pending.satellite) {
+            const bool listed = std::any_of(satellites.begin(), satellites.end(),
+                                            [&](const dp::SatelliteRef& ref) { return ref.open.id == pending.id; });
+            if (!listed)
+                satellites.push_back({{pending.id, pending.pin}, pending.satellite->x, pending.satellite->y,
+                                      pending.satellite->w, pending.satellite->h});
+        } else if (std::none_of(open.begin(), open.end(), [&](const dp::OpenRef& ref) { return ref.id == pending.id; })) {
+            open.push_back({pending.id, pending.pin});
+        }
+    }
+    std::optional<DashboardDocId> docked_id;
+    const bool docked = stage.main.docked && *stage.main.docked < stage.main.panels.size();
+    if (docked) {
+        const auto at = records_.find(stage.main.panels[*stage.main.docked]->id());
+        if (at != records_.end()) docked_id = at->second.doc_id;
+    }
+    std::optional<DashboardDocId> selected;
+    if (pending_selection_) {
+        if (docked && docked_id) {
+            selected = docked_id;
+            pending_selection_.reset();
+        } else {
+            selected = workspace_.selected;
+        }
+    } else {
+        selected = docked_id;
+    }
+    const bool grid = stage.main.grid;
+    if (open == workspace_.open && satellites == workspace_.satellites && selected == workspace_.selected &&
+        grid == workspace_.grid)
+        return;
+    workspace_.open = std::move(open);
+    workspace_.satellites = std::move(satellites);
+    workspace_.selected = std::move(selected);
+    workspace_.grid = grid;
+    record_dirty_ = true;
+}
+
+void PersistHost::hand_off_record(bool wake) {
+    if (writer_.take_failed()) record_dirty_ = true;  // the writer logged it; write again
+    if (visit_) {
+        // The visited user's stage never reaches the own record.
+        record_dirty_ = false;
+        return;
+    }
+    // Before the sign-in names the user there is no record file yet: nothing to write, and a
+    // quit must not fail on it.
+    if (!record_dirty_ || workspace_path_.empty()) return;
+    const auto instant = now();
+    if (!wake && last_handoff_ && instant - *last_handoff_ < kHandoffPeriod) return;
+    const auto start = std::chrono::steady_clock::now();
+    writer_.submit(workspace_path_, workspace_);
+    record_dirty_ = false;
+    last_handoff_ = instant;
+    ui_shell::perf_span_accumulate("record.handoff", std::chrono::steady_clock::now() - start);
+}
+
+}  // namespace velmar::velmar_client

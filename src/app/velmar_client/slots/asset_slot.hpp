@@ -1,0 +1,186 @@
+#pragma once
+// The asset slot: the one feed of the Define section and the explorer, over the explorer's mock
+// store or, live, the explorer feed. The Define host asks it to open, list, edit, view and commit
+// assets; the slot sends each request through its arm, remembers what it was for, and turns the
+// answers into asks for the host and for the editor window. No worker pool: nothing here is heavy.
+//
+//   AssetSlot assets = AssetSlot::mock(std::move(store));
+//   assets.request("role/x", 0, false, caller);
+//   if (assets.pump(now_ms)) for (AssetHostAsk& ask : assets.take_host_asks()) ...
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "app/velmar_client/slots/slot.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
+#include "explorer/explorer/store_mock.hpp"
+
+namespace velmar::velmar_client {
+
+// The asset store as the slot reaches it: the mock store, or the live explorer feed when it lands.
+// Every request answers its id at once; its answer comes later from `take_answers`.
+class AssetArm {
+public:
+    virtual ~AssetArm() = default;
+    // Version 0 asks for the latest version.
+    virtual std::uint64_t load(const std::string& id, std::uint64_t version, bool payload) = 0;
+    virtual std::uint64_t versions(const std::string& id) = 0;
+    virtual std::uint64_t commit(const std::string& id, std::uint64_t base_version, std::string body) = 0;
+    virtual void step(std::uint64_t now_ms) = 0;
+    virtual std::vector<explorer::StoreAnswer> take_answers() = 0;
+    virtual bool ready() const = 0;
+    // The asset id a name resolves to.
+    virtual std::optional<std::string> lookup(std::string_view name) const = 0;
+    // The live store's own words on a failed commit, when it gave any.
+    virtual std::optional<std::string> take_store_answer() { return std::nullopt; }
+};
+
+// The mock store behind `AssetArm`.
+class StoreArm final : public AssetArm {
+public:
+    explicit StoreArm(std::unique_ptr<explorer::ExplorerStore> store) : store_(std::move(store)) {}
+    std::uint64_t load(const std::string& id, std::uint64_t version, bool) override {
+        return store_->load(id, version != 0, version);
+    }
+    std::uint64_t versions(const std::string& id) override { return store_->history(id); }
+    std::uint64_t commit(const std::string& id, std::uint64_t base_version, std::string body) override {
+        return store_->save(id, base_version, std::move(body));
+    }
+    void step(std::uint64_t now_ms) override { store_->pump(now_ms); }
+    std::vector<explorer::StoreAnswer> take_answers() override { return std::exchange(store_->ready, {}); }
+    bool ready() const override { return false; }
+    std::optional<std::string> lookup(std::string_view name) const override { return std::string(name); }
+
+private:
+    std::unique_ptr<explorer::ExplorerStore> store_;
+};
+
+// One asset of the explorer model: what headings and preview kinds are made of.
+struct ExplorerModelEntry {
+    std::string title;
+    std::string kind_name;
+    std::uint64_t kind = 0;
+};
+using ExplorerModel = std::unordered_map<std::string, ExplorerModelEntry>;
+// From the capability explorer's configuration and the built-in catalogue.
+ExplorerModel build_explorer_model();
+
+struct VersionRow {
+    std::string label;  // "v3 · 5 Jan 24"
+    std::uint64_t version = 0;
+    friend bool operator==(const VersionRow&, const VersionRow&) = default;
+};
+
+// Asks for the Define host.
+struct VersionsAsk {
+    std::string asset;
+    std::uint64_t caller = 0;
+    std::vector<VersionRow> rows;
+    friend bool operator==(const VersionsAsk&, const VersionsAsk&) = default;
+};
+struct RefreshAsk {
+    std::string asset;
+    friend bool operator==(const RefreshAsk&, const RefreshAsk&) = default;
+};
+struct PreviewAsk {
+    std::string asset;
+    std::uint64_t caller = 0;
+    std::uint8_t kind = 0;  // 5: the failure text
+    std::string text;
+    friend bool operator==(const PreviewAsk&, const PreviewAsk&) = default;
+};
+using AssetHostAsk = std::variant<VersionsAsk, RefreshAsk, PreviewAsk>;
+
+// Asks for the editor window.
+struct EditAsk {
+    std::string heading, subtitle, body;
+    std::uint64_t request = 0, version = 0, kind = 0;
+    friend bool operator==(const EditAsk&, const EditAsk&) = default;
+};
+struct ViewAsk {
+    std::string heading, subtitle, body;
+    std::uint64_t request = 0, kind = 0;
+    friend bool operator==(const ViewAsk&, const ViewAsk&) = default;
+};
+struct CommittedAsk {
+    friend bool operator==(const CommittedAsk&, const CommittedAsk&) = default;
+};
+struct CommitFailedAsk {
+    std::string message;
+    friend bool operator==(const CommitFailedAsk&, const CommitFailedAsk&) = default;
+};
+struct ConflictAsk {
+    std::string subtitle, message;
+    friend bool operator==(const ConflictAsk&, const ConflictAsk&) = default;
+};
+using AssetEditorAsk = std::variant<EditAsk, ViewAsk, CommittedAsk, CommitFailedAsk, ConflictAsk>;
+
+enum class AssetRequestKind : std::uint8_t { kOpen = 0, kVersions, kEdit, kView, kCommit };
+
+struct PendingAssetRequest {
+    AssetRequestKind kind = AssetRequestKind::kOpen;
+    std::string asset;
+    std::uint64_t caller = 0;
+    std::uint64_t sent_ms = 0;  // the pump time it was sent at, for the time-out
+};
+
+struct AssetSlotRecord {
+    FeedArm arm = FeedArm::kMock;
+    std::unique_ptr<AssetArm> backend;
+    ExplorerModel model;
+    std::vector<AssetHostAsk> host_asks;
+    std::vector<AssetEditorAsk> editor_asks;
+    std::optional<std::string> under_edit;
+    std::uint64_t edit_version = 0;  // the version the edit was based on
+    std::optional<std::string> deferred_change;
+    std::unordered_map<std::uint64_t, PendingAssetRequest> pending;
+    bool dialog_open = false;
+    bool editor_available = true;
+    std::uint64_t last_now_ms = 0;
+};
+
+class AssetSlot {
+public:
+    // A request the store never answers would keep the tick busy for ever: it is dropped after this.
+    static constexpr std::uint64_t kPendingTimeoutMs = 30'000;
+
+    static AssetSlot mock(std::unique_ptr<explorer::ExplorerStore> store, SayFn say = {});
+    AssetSlot(FeedArm arm, std::unique_ptr<AssetArm> backend, ExplorerModel model, SayFn say = {});
+    // Writes the go-live line and runs on the live feed.
+    static AssetSlot go_live(std::unique_ptr<AssetArm> live, SayFn say = {});
+
+    void request(const std::string& asset, std::uint64_t version, bool payload, std::uint64_t caller);
+    void open_editor(const std::string& asset);
+    void open_viewer(const std::string& asset, std::uint64_t version, bool payload);
+    // None: the editor was closed. A body: commit it for the asset under edit.
+    void submit_commit(std::optional<std::string> body);
+    std::optional<std::string> lookup(std::string_view name);
+    void set_editor_available(bool available);
+    // Every request in flight is lost with the connection: none will be answered.
+    void purge_on_reconnect();
+
+    bool tick();
+    bool pump(std::uint64_t now_ms);
+
+    std::vector<AssetHostAsk> take_host_asks();
+    std::vector<AssetEditorAsk> take_editor_asks();
+    const RecordHandle<AssetSlotRecord>& handle() const { return cell_; }
+
+private:
+    void send(AssetSlotRecord& record, std::uint64_t id, AssetRequestKind kind, const std::string& asset,
+              std::uint64_t caller);
+    void open_dialog_load(AssetRequestKind kind, const std::string& asset, std::uint64_t version, bool payload);
+    bool land(AssetSlotRecord& record, explorer::StoreAnswer& answer, std::vector<std::string>& committed);
+    void purge_stale(AssetSlotRecord& record, std::uint64_t now_ms);
+
+    RecordHandle<AssetSlotRecord> cell_;
+    SayFn say_;
+};
+
+}  // namespace velmar::velmar_client

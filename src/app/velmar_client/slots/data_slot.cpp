@@ -1,0 +1,202 @@
+#include "app/velmar_client/slots/data_slot.hpp"
+
+#include <fmt/core.h>
+
+#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/data_seam/mock_backend.hpp"
+#include "base/panic.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr std::string_view kPanicText = "the worker panicked while building the result";
+
+std::string_view kind_word(PrepKind kind) { return kind == PrepKind::kRows ? "rows" : "project"; }
+
+// Spent payloads are dropped on the pool, away from the frame thread, when there is one.
+void drop_spent(const std::shared_ptr<ui_shell::WorkerPool>& pool, DataPayloadList spent) {
+    if (spent.empty()) return;
+    if (pool) pool->retire_payload(std::move(spent));
+}
+
+std::string refusal_prefix(std::string_view schema) { return fmt::format("Live changes on {}", schema); }
+
+}  // namespace
+
+data_seam::DataBackend& DataSlotRecord::backend() {
+    if (live) return *live;
+    return *mock;
+}
+
+std::string notice_text(const SchemaDropped& notice) {
+    return fmt::format("Drop schema {}: dropped; the audit trail and the last describe were exported to {} -- {} ({} "
+                       "audit rows)",
+                       notice.schema, notice.file, notice.file_url, notice.audit_rows);
+}
+
+std::string notice_text(const DropFailed& notice) { return fmt::format("Drop schema {}: {}", notice.schema, notice.error); }
+
+bool post_subscribe_refused(std::vector<std::string>& notices, const SubscribeRefused& notice) {
+    const std::string prefix = refusal_prefix(notice.schema);
+    std::string text = fmt::format("{} are off: the server refused the subscribe -- {}. If the schema is not shared "
+                                   "with you, Share it (or ask its Owner to) and reconnect",
+                                   prefix, notice.reason);
+    // Only a refusal of this very schema is replaced: "Live changes on ab are off" must not
+    // overwrite the notice of schema "abc", whose text merely begins the same way.
+    const std::string own_head = prefix + " are off: ";
+    if (!notices.empty() && notices.back().starts_with(own_head)) {
+        if (notices.back() == text) return false;
+        notices.back() = std::move(text);
+        return true;
+    }
+    notices.push_back(std::move(text));
+    return true;
+}
+
+DataSlot::DataSlot(DataSlotRecord record, SayFn say)
+    : cell_(std::make_shared<SlotCell<DataSlotRecord>>(std::move(record))), say_(say_or_stderr(std::move(say))) {}
+
+DataSlot DataSlot::mock(std::unique_ptr<DataWorkspace> workspace, const Clock& clock, SayFn say) {
+    return mock(std::move(workspace), std::make_unique<data_seam::MockBackend>(agentdata::mock::seed(), clock), std::move(say));
+}
+
+DataSlot DataSlot::mock(std::unique_ptr<DataWorkspace> workspace, std::unique_ptr<data_seam::MockBackend> backend,
+                        SayFn say) {
+    DataSlotRecord record;
+    record.arm = FeedArm::kMock;
+    record.mock = std::move(backend);
+    record.workspace = std::move(workspace);
+    return DataSlot(std::move(record), std::move(say));
+}
+
+DataSlot DataSlot::go_live(std::unique_ptr<DataWorkspace> workspace, std::shared_ptr<LiveDataArm> live, SayFn say) {
+    SayFn writer = say_or_stderr(std::move(say));
+    writer(go_live_line(FedSlot::kData));
+    DataSlotRecord record;
+    record.arm = FeedArm::kLive;
+    record.live = std::move(live);
+    record.workspace = std::move(workspace);
+    return DataSlot(std::move(record), std::move(writer));
+}
+
+void DataSlot::set_worker(std::shared_ptr<ui_shell::WorkerPool> pool) {
+    auto record = cell_->write("data set_worker");
+    record->pool = std::move(pool);
+    record->results = std::make_shared<ResultMailbox<DataPrepared>>();
+}
+
+std::optional<std::string> DataSlot::drop_schema(std::string_view schema) {
+    auto record = cell_->write("data drop_schema");
+    if (record->arm == FeedArm::kLive) {
+        const std::uint64_t request = record->live->drop_schema(schema);
+        say_(fmt::format("[data] drop schema {}: seamDropSchema submitted (request {})", schema, request));
+        return std::nullopt;
+    }
+    auto dropped = record->mock->drop_schema(schema);
+    if (dropped) return std::nullopt;
+    record->workspace->notices().push_back(notice_text(DropFailed{std::string(schema), dropped.error().message}));
+    record->workspace->bump_generations();
+    return dropped.error().message;
+}
+
+std::optional<std::chrono::steady_clock::time_point> DataSlot::next_deadline(std::chrono::steady_clock::time_point now,
+                                                                             std::chrono::nanoseconds period) {
+    auto record = cell_->read("data next_deadline");
+    const DataWorkspace& workspace = *record->workspace;
+    bool in_flight = workspace.has_waiting_requests() || workspace.has_pending_preparations();
+    // Live answers arrive on the session and wake the loop themselves.
+    if (record->arm == FeedArm::kMock) in_flight = in_flight || workspace.has_jobs_in_flight() || record->mock->is_busy();
+    return velmar_client::next_deadline(now, period, in_flight);
+}
+
+bool DataSlot::tick() {
+    auto record = cell_->read("data tick");
+    const DataWorkspace& workspace = *record->workspace;
+    if (workspace.has_waiting_requests() || workspace.has_pending_preparations() || workspace.has_jobs_in_flight())
+        return true;
+    return record->arm == FeedArm::kLive ? record->live->is_ready() : record->mock->is_busy();
+}
+
+bool DataSlot::pump(std::uint64_t now_ms) {
+    auto record = cell_->write("data pump");
+    bool changed = false;
+    if (record->arm == FeedArm::kLive) {
+        changed = pump_notices(*record);
+        drop_spent(record->pool, record->live->take_replies());
+    }
+    changed |= record->workspace->pump(record->backend(), now_ms);
+    changed |= prepare(*record);
+    drop_spent(record->pool, record->workspace->take_retired());
+
+    DataWorkspace& workspace = *record->workspace;
+    if (workspace.notice_generation() != record->printed_generation) {
+        record->printed_generation = workspace.notice_generation();
+        if (!workspace.notices().empty()) say_(fmt::format("[data] {}", workspace.notices().back()));
+    }
+    return changed;
+}
+
+void DataSlot::retire(DataPayloadList spent) {
+    auto record = cell_->read("data retire");
+    drop_spent(record->pool, std::move(spent));
+}
+
+bool DataSlot::pump_notices(DataSlotRecord& record) {
+    DataWorkspace& workspace = *record.workspace;
+    const std::uint64_t view_before = workspace.view_generation();
+    for (SeamNotice& notice : record.live->take_notices()) {
+        bool posted = true;
+        if (const auto* dropped = std::get_if<SchemaDropped>(&notice)) workspace.notices().push_back(notice_text(*dropped));
+        else if (const auto* failed = std::get_if<DropFailed>(&notice)) workspace.notices().push_back(notice_text(*failed));
+        else posted = post_subscribe_refused(workspace.notices(), std::get<SubscribeRefused>(notice));
+        if (posted) workspace.bump_generations();
+    }
+    return workspace.view_generation() != view_before;
+}
+
+bool DataSlot::prepare(DataSlotRecord& record) {
+    DataWorkspace& workspace = *record.workspace;
+    std::vector<DataPreparation> items = workspace.take_preparations();
+    bool changed = false;
+    if (!record.pool) {
+        if (items.empty()) return false;
+        for (DataPreparation& item : items) {
+            DataPrepared prepared{item.tab, item.kind, nullptr, std::nullopt};
+            try {
+                prepared.payload = item.prepare();
+            } catch (...) {
+                report_caught_panic(std::current_exception());
+                prepared.error = std::string(kPanicText);
+            }
+            changed |= workspace.adopt(std::move(prepared));
+        }
+        warn_inline_once(record.warned_inline, kLogTarget, kInlineWarning);
+        return changed;
+    }
+
+    if (!items.empty()) ui_shell::perf_mark("data.prep", items.size());
+    for (DataPreparation& item : items) {
+        ui_shell::PoolJob job;
+        job.lane = fmt::format("tab-{}", item.tab);  // one tab's preparations run in order
+        job.label = kind_word(item.kind);
+        const std::string tab = item.tab;
+        const PrepKind kind = item.kind;
+        job.body = [item = std::move(item), results = record.results](const ui_shell::WakeHook& wake) mutable {
+            DataPrepared prepared{item.tab, item.kind, nullptr, std::nullopt};
+            prepared.payload = item.prepare();
+            if (results->post(std::move(prepared))) wake();
+        };
+        // The pool catches a panicking body and runs this instead: the tab learns of the failure.
+        job.on_failure = [tab, kind, results = record.results](const ui_shell::WakeHook& wake) {
+            if (results->post(DataPrepared{tab, kind, nullptr, std::string(kPanicText)})) wake();
+        };
+        record.pool->submit(std::move(job), false);
+    }
+    for (DataPrepared& prepared : record.results->take()) changed |= workspace.adopt(std::move(prepared));
+    return changed;
+}
+
+}  // namespace velmar::velmar_client

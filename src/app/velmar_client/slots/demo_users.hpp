@@ -1,0 +1,39 @@
+#pragma once
+// The user directory the client starts with when no backend is there: two fixed people, the
+// people of the hub's demo conversation and the access mock's seed users, with the pictures
+// the fixtures carry. Whoever has no picture is drawn from their initials on a stable tint.
+//
+//   DemoUsers users = seed_demo_users();
+//   cache.request_missing([&](AvatarKey key, std::uint32_t px) { return users.avatar(key, px); }, requests);
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "access/principals/directory.hpp"
+
+namespace velmar::velmar_client {
+
+struct DemoUsers {
+    principals::Directory directory;
+    std::unordered_map<std::uint64_t, principals::AvatarImage> avatars;  // by avatar key
+
+    // The person's picture at `px`: their photo or tile resampled, else a tile in their tint
+    // (the painter writes the initials over it).
+    principals::AvatarImage avatar(principals::AvatarKey key, std::uint32_t px) const;
+};
+
+DemoUsers seed_demo_users();
+
+// Up to two letters: the first of the first and of the last word ("Avery Chen" -> "AC").
+std::string initials(std::string_view display);
+
+// The image decoded from its file bytes and resampled to a square of its shorter side; none
+// when the bytes are no picture.
+std::optional<principals::AvatarImage> decode_photo(std::span<const unsigned char> bytes);
+// A square picture resampled to `px` a side.
+principals::AvatarImage resample_square(const principals::AvatarImage& image, std::uint32_t px);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,123 @@
+#pragma once
+// The dashboard service slot: the one backend of the user's dashboards and their data views, on
+// the mock store with the mock data service, on a captured replay directory, on that replay with
+// its data views served over loopback HTTP, or on the live dashboard service. The persistence host
+// builds the mock or replay arm at start-up; the slot answers who is signed in, switches users on
+// the mock arm and saves its store.
+//
+//   auto replay = load_replay_dir(directory, count, say);
+//   if (!replay) refuse(replay.error().text);
+//   ServiceSlot slot = ServiceSlot::replay(std::move(*replay));
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "app/velmar_client/slots/small_helpers.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
+#include "net/session/rest.hpp"
+
+namespace velmar::velmar_dataview {
+class MockService;
+}
+
+namespace velmar::velmar_client {
+
+struct ReplayError {
+    enum class Kind : std::uint8_t { kNotFound, kIo, kInvalidData, kInvalidInput };
+    Kind kind = Kind::kIo;
+    std::string text;
+};
+
+// What a replay directory holds besides the store: each captured data view by its specification
+// file's exact text, and each discovery answer by "<kind>\x1f<key text>".
+struct ReplayCorpus {
+    std::map<std::string, std::pair<dataview::DataViewSpec, std::filesystem::path>> data;
+    std::map<std::string, std::filesystem::path> discovery;
+    std::filesystem::path directory;
+};
+
+struct ReplayLoad {
+    ReplayCorpus corpus;
+    dashboard_persist::MockStore store;
+    std::size_t dashboards = 0;
+};
+
+// Reads a captured replay directory; with `target`, the stored dashboards are copied until there
+// are that many. Incomplete or malformed captures inside "data" are skipped with a line.
+std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::path& directory,
+                                                        std::optional<std::size_t> target, const SayFn& say);
+
+// The data service of a replay served over loopback HTTP: the REST pool its requests go through.
+struct HttpReplay {
+    std::string address;
+    std::shared_ptr<session::RestPool> pool;
+};
+// `limit`: the preparation limit, none for unlimited.
+std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view address, std::size_t workers,
+                                                         std::optional<std::size_t> limit, const SayFn& say);
+
+// The live dashboard service as the slot asks it who is signed in; it lands with the live arm.
+class LiveDashboardService {
+public:
+    virtual ~LiveDashboardService() = default;
+    // (user id, display name), none until the service has fetched the principal.
+    virtual std::optional<std::pair<std::string, std::string>> me() const = 0;
+};
+
+class ServiceSlot {
+public:
+    struct Mock {
+        dashboard_persist::MockStore store;
+        std::unique_ptr<velmar_dataview::MockService> data;
+    };
+    struct Replay {
+        dashboard_persist::MockStore store;
+        ReplayCorpus corpus;
+    };
+    struct ReplayOverHttp {
+        dashboard_persist::MockStore store;
+        HttpReplay data;
+    };
+    struct Live {
+        std::shared_ptr<LiveDashboardService> service;
+    };
+    using Arm = std::variant<Mock, Replay, ReplayOverHttp, Live>;
+
+    // The mock data service answers after 20 pump steps, with `rows` copies of its rows.
+    static ServiceSlot new_mock(dashboard_persist::MockStore store, std::string demo_today, std::uint64_t rows = 1,
+                                SayFn say = {});
+    static ServiceSlot replay(ReplayLoad load, SayFn say = {});
+    static ServiceSlot live(std::shared_ptr<LiveDashboardService> service, SayFn say = {});
+    ServiceSlot(ServiceSlot&&) noexcept;
+    ServiceSlot& operator=(ServiceSlot&&) noexcept;
+    ~ServiceSlot();
+
+    // Hands the replay's data views to the loopback server; only a replay arm may.
+    void http_replay(HttpReplay data);
+
+    std::optional<std::string> user_id() const;
+    std::pair<std::string, std::string> principal() const;
+    // Only the mock arm has a user switcher; the others explain why not and answer false.
+    bool switch_user(std::string user_id);
+    std::expected<void, std::string> save_store(const std::filesystem::path& path) const;
+
+    const Arm& arm() const { return arm_; }
+    Arm& arm() { return arm_; }
+
+private:
+    ServiceSlot(Arm arm, SayFn say);
+    const dashboard_persist::MockStore* store() const;
+
+    Arm arm_;
+    SayFn say_;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,53 @@
+#include "app/velmar_client/slots/team_slot.hpp"
+
+#include "access/velmar_access/access_mock.hpp"
+
+namespace velmar::velmar_client {
+
+access::TeamsBackend& TeamSlotRecord::backend() {
+    if (live) return *live;
+    return *mock;
+}
+
+TeamSlot::TeamSlot(TeamSlotRecord record) : cell_(std::make_shared<SlotCell<TeamSlotRecord>>(std::move(record))) {}
+
+TeamSlot TeamSlot::mock() { return mock(std::make_unique<velmar_access::AccessMock>()); }
+
+TeamSlot TeamSlot::mock(std::unique_ptr<access::TeamsBackend> backend) {
+    TeamSlotRecord record;
+    record.arm = FeedArm::kMock;
+    record.mock = std::move(backend);
+    return TeamSlot(std::move(record));
+}
+
+TeamSlot TeamSlot::go_live(std::shared_ptr<LiveAccessArm> live, SayFn say) {
+    say_or_stderr(std::move(say))(go_live_line(FedSlot::kTeam));
+    TeamSlotRecord record;
+    record.arm = FeedArm::kLive;
+    record.live = std::move(live);
+    return TeamSlot(std::move(record));
+}
+
+void TeamSlot::sync_identity(std::uint64_t version, const principals::User& identity) {
+    auto record = cell_->write("team sync_identity");
+    if (record->opened && record->identity_version == version) return;
+    record->opened = true;
+    record->identity_version = version;
+    // The mock's world has its own signed-in user; only the live feed is opened per identity.
+    if (record->arm == FeedArm::kLive) record->live->open(identity);
+}
+
+std::optional<std::chrono::steady_clock::time_point> TeamSlot::next_deadline(std::chrono::steady_clock::time_point now,
+                                                                             std::chrono::nanoseconds period) {
+    auto record = cell_->read("team next_deadline");
+    if (record->arm == FeedArm::kLive) return std::nullopt;
+    return velmar_client::next_deadline(now, period, record->pane.busy() || record->mock->busy());
+}
+
+bool TeamSlot::tick() {
+    auto record = cell_->read("team tick");
+    if (record->pane.busy()) return true;
+    return record->arm == FeedArm::kLive ? record->live->ready() : record->mock->busy();
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,198 @@
+#include "app/velmar_client/slots/wire_slot.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/frame/market_clocks.hpp"
+#include "base/panic.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr std::string_view kDecodePanic = "the feed frame's decode panicked";
+constexpr char kUnitSeparator = '\x1f';
+
+DecodeResult decode(std::string text, const feed_service::DocumentDecoder& decoder) {
+    const ui_shell::ScopedPerfSpan timed("wire.decode");
+    return feed_service::decode_feed_fire(std::move(text), decoder);
+}
+
+}  // namespace
+
+WireBackend& WireSlotRecord::backend() {
+    if (live) return *live;
+    return *mock;
+}
+
+std::vector<FeedMenuEntry> show_entries(const std::vector<std::pair<std::string, std::string>>& feeds) {
+    std::vector<FeedMenuEntry> entries;
+    for (const auto& [channel, title] : feeds)
+        entries.push_back(FeedMenuEntry{fmt::format("show{}{}{}{}", kUnitSeparator, channel, kUnitSeparator, title),
+                                        fmt::format("Show on dashboard · {}", title), true});
+    return entries;
+}
+
+std::vector<FeedMenuEntry> change_entries(std::string_view channel,
+                                          const std::map<std::string, std::pair<std::uint64_t, std::string>>& views) {
+    std::vector<FeedMenuEntry> entries;
+    for (const auto& [view, counted] : views)
+        entries.push_back(FeedMenuEntry{fmt::format("changes{}{}{}{}", kUnitSeparator, channel, kUnitSeparator, view),
+                                        counted.second, counted.first > 1});
+    return entries;
+}
+
+WireSlot::WireSlot(FeedArm arm, std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> mock,
+                   std::shared_ptr<LiveWireArm> live) {
+    WireSlotRecord record;
+    record.arm = arm;
+    record.mock = std::move(mock);
+    record.live = std::move(live);
+    record.model = std::move(model);
+    cell_ = std::make_shared<SlotCell<WireSlotRecord>>(std::move(record));
+}
+
+WireSlot WireSlot::mock(std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> offline) {
+    return WireSlot(FeedArm::kMock, std::move(model), std::move(offline), nullptr);
+}
+
+WireSlot WireSlot::go_live(std::unique_ptr<WireModel> model, std::shared_ptr<LiveWireArm> live, SayFn say) {
+    say_or_stderr(std::move(say))(go_live_line(FedSlot::kWire));
+    return WireSlot(FeedArm::kLive, std::move(model), nullptr, std::move(live));
+}
+
+void WireSlot::set_worker(std::shared_ptr<ui_shell::WorkerPool> pool) {
+    auto record = cell_->write("wire set_worker");
+    record->pool = std::move(pool);
+    record->decoded = std::make_shared<ResultMailbox<DecodeResult>>();
+}
+
+bool WireSlot::land_decoded(std::uint64_t now_ms) {
+    auto record = cell_->write("wire land_decoded");
+    const bool changed = record->model->pump(record->backend(), now_ms);
+    if (auto key = record->model->take_handover_key()) {
+        const auto entries = record->model->entries();
+        const auto entry = std::ranges::find_if(entries, [&](const WireEntry& held) { return held.key == *key; });
+        if (entry != entries.end() && !entry->removed && entry->has_value)
+            record->promotions.emplace_back(entry->channel, entry->title);
+        record->landed_key = std::move(*key);
+    }
+    if (record->arm == FeedArm::kLive) {
+        if (record->pool) decode_on_pool(*record);
+        else decode_inline(*record);
+    }
+    // Frames landed here show through the model at the next pass.
+    return changed;
+}
+
+void WireSlot::decode_on_pool(WireSlotRecord& record) {
+    for (DecodeResult& frame : record.decoded->take()) record.live->land_decoded(std::move(frame));
+    std::vector<RawFeedFrame> raw = record.live->take_outputs();
+    if (!raw.empty()) ui_shell::perf_mark("wire.decode.jobs", raw.size());
+    for (RawFeedFrame& frame : raw) {
+        ui_shell::PoolJob job;
+        job.lane = fmt::format("wire.decode#{}", frame.number);
+        job.label = "feed";
+        job.body = [text = std::move(frame.text), decoder = record.live->document_decoder(),
+                    cell = record.decoded](const ui_shell::WakeHook& wake) mutable {
+            if (cell->post(decode(std::move(text), decoder))) wake();
+        };
+        job.on_failure = [cell = record.decoded](const ui_shell::WakeHook& wake) {
+            if (cell->post(std::unexpected(std::string(kDecodePanic)))) wake();
+        };
+        record.pool->submit(std::move(job), false);
+    }
+}
+
+void WireSlot::decode_inline(WireSlotRecord& record) {
+    std::vector<RawFeedFrame> raw = record.live->take_outputs();
+    if (!raw.empty()) warn_inline_once(record.warned_inline, WireSlot::kLogTarget, WireSlot::kInlineWarning);
+    const feed_service::DocumentDecoder decoder = record.live->document_decoder();
+    // Landing a frame may queue the next one (a fire that asks for its predecessor).
+    while (!raw.empty()) {
+        for (RawFeedFrame& frame : raw) {
+            DecodeResult result = std::unexpected(std::string(kDecodePanic));
+            try {
+                result = decode(std::move(frame.text), decoder);
+            } catch (...) {
+                report_caught_panic(std::current_exception());  // `result` keeps the panic's text
+            }
+            record.live->land_decoded(std::move(result));
+        }
+        raw = record.live->take_outputs();
+    }
+}
+
+void WireSlot::refresh_next_runs(std::uint64_t now_ms) {
+    const std::string zone = system_zone_name().value_or("UTC");
+    std::unordered_map<std::string, std::string> labels;
+    {
+        auto record = cell_->read("wire next runs");
+        for (const WireEntry& entry : record->model->entries()) {
+            if (!entry.recurring) continue;
+            if (auto label = record->model->next_run_label(entry, now_ms, zone)) labels.emplace(entry.key, std::move(*label));
+        }
+    }
+    cell_->write("wire next runs")->model->replace_next_runs(std::move(labels));
+}
+
+std::optional<std::chrono::steady_clock::time_point> WireSlot::next_deadline(std::chrono::steady_clock::time_point now,
+                                                                             std::chrono::nanoseconds period) {
+    auto record = cell_->read("wire next_deadline");
+    if (record->arm == FeedArm::kLive) return std::nullopt;
+    return velmar_client::next_deadline(now, period, record->mock->has_queued() || record->model->busy());
+}
+
+bool WireSlot::tick() {
+    auto record = cell_->read("wire tick");
+    const bool queued = record->live ? record->live->has_queued() : record->mock->has_queued();
+    return queued || record->model->busy();
+}
+
+NamePairs WireSlot::rows() { return cell_->read("wire rows")->model->names(); }
+
+std::optional<dataview::DataViewSpec> WireSlot::mock_view_for(std::string_view key) {
+    auto record = cell_->read("wire mock view");
+    if (record->arm != FeedArm::kMock) return std::nullopt;
+    return record->mock->view_for(key);
+}
+
+std::pair<std::string, std::string> WireSlot::entry_labels(std::string_view key) {
+    auto record = cell_->read("wire entry labels");
+    const auto entries = record->model->entries();
+    const auto entry = std::ranges::find_if(entries, [&](const WireEntry& held) { return held.key == key; });
+    if (entry == entries.end()) return {"—", "—"};
+    std::string title = entry->title.empty() ? std::string("Signal") : entry->title;
+    for (const auto& [channel, display] : record->model->names())
+        if (channel == entry->channel) return {std::move(title), display};
+    return {std::move(title), entry->channel};
+}
+
+std::vector<std::pair<std::string, std::string>> WireSlot::feeds_publishing(std::string_view channel) {
+    auto record = cell_->read("wire feeds publishing");
+    std::vector<std::pair<std::string, std::string>> feeds;
+    std::unordered_set<std::string> titles;
+    for (const WireEntry& entry : record->model->entries()) {
+        if (entry.removed || !entry.has_value || entry.publication_kind > 1 || entry.channel != channel) continue;
+        if (titles.insert(entry.title).second) feeds.emplace_back(entry.channel, entry.title);
+    }
+    return feeds;
+}
+
+std::optional<std::string> WireSlot::take_landed_key() {
+    return std::exchange(cell_->write("wire landed key")->landed_key, std::nullopt);
+}
+
+std::optional<std::pair<std::string, std::string>> WireSlot::take_promotion() {
+    auto record = cell_->write("wire promotion");
+    if (record->promotions.empty()) return std::nullopt;
+    auto oldest = std::move(record->promotions.front());
+    record->promotions.pop_front();
+    return oldest;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,158 @@
+#pragma once
+// The wire slot: the one feed of the Wire section (signals and scheduled subscriptions that
+// publish data views to channels, and the frames of followed feeds), on the offline feed backend
+// or, live, on the live feed client. Feed frames are decoded on the build pool and land at the
+// frame loop's wire landing step; without a pool they decode inline with one warning. The feeds
+// pane's model and the two arms land with their own components and are reached through
+// `WireModel`, `WireBackend` and `LiveWireArm`.
+//
+//   WireSlot wire = WireSlot::mock(std::move(model), std::move(offline));
+//   changed |= wire.land_decoded(now_ms);     // the landing step
+//   wire.refresh_next_runs(now_ms);
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/velmar_client/slots/result_mailbox.hpp"
+#include "app/velmar_client/slots/slot.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
+#include "feeds/feed_service/feed_fire.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+
+namespace velmar::velmar_client {
+
+// The feeds pane's backend as the slot itself asks it; the model drives its operations.
+class WireBackend {
+public:
+    virtual ~WireBackend() = default;
+    // The offline backend: either of its two queues holds anything. The live client: any of its four.
+    virtual bool has_queued() const = 0;
+    // The offline backend's seeded data view of a feed; none live.
+    virtual std::optional<dataview::DataViewSpec> view_for(std::string_view key) const = 0;
+};
+
+// A raw feed frame waiting to be decoded, numbered by the live client.
+struct RawFeedFrame {
+    std::uint64_t number = 0;
+    std::string text;
+};
+using DecodeResult = std::expected<feed_service::DecodedFrame, std::string>;
+
+// The live feed client, besides what every arm answers.
+class LiveWireArm : public WireBackend {
+public:
+    virtual std::vector<RawFeedFrame> take_outputs() = 0;
+    // Lands one decoded frame; the client drops a frame that lands twice.
+    virtual void land_decoded(DecodeResult frame) = 0;
+    virtual feed_service::DocumentDecoder document_decoder() const = 0;
+};
+
+// One listed signal or subscription of the feeds model.
+struct WireEntry {
+    std::string key;
+    bool removed = false;
+    bool has_value = false;
+    bool recurring = false;  // a schedule with next runs
+    std::uint8_t publication_kind = 0;
+    std::string channel;
+    std::string title;  // empty for an untitled signal
+};
+using NamePairs = std::vector<std::pair<std::string, std::string>>;  // (channel, display text)
+
+// The feeds pane's model as far as the slot drives and reads it.
+class WireModel {
+public:
+    virtual ~WireModel() = default;
+    virtual bool pump(WireBackend& backend, std::uint64_t now_ms) = 0;
+    // The key the model hands over once (a feed just created or promoted).
+    virtual std::optional<std::string> take_handover_key() = 0;
+    virtual std::span<const WireEntry> entries() const = 0;
+    virtual const NamePairs& names() const = 0;
+    virtual bool busy() const = 0;
+    // The next-run label of a recurring entry at `now_ms` in the zone; none when it has none.
+    virtual std::optional<std::string> next_run_label(const WireEntry& entry, std::uint64_t now_ms,
+                                                      std::string_view zone) const = 0;
+    // Takes the labels when they differ from the held ones.
+    virtual void replace_next_runs(std::unordered_map<std::string, std::string> labels) = 0;
+};
+
+struct WireSlotRecord {
+    FeedArm arm = FeedArm::kMock;
+    std::unique_ptr<WireBackend> mock;  // on kMock
+    std::shared_ptr<LiveWireArm> live;  // on kLive
+    std::unique_ptr<WireModel> model;
+    std::deque<std::pair<std::string, std::string>> promotions;  // (channel, title), oldest first
+    std::optional<std::string> landed_key;
+    bool promotion_seen = false;
+    std::shared_ptr<ui_shell::WorkerPool> pool;  // the worker attachment, with `decoded`
+    std::shared_ptr<ResultMailbox<DecodeResult>> decoded;
+    bool warned_inline = false;
+
+    WireBackend& backend();
+};
+
+// An entry of the hub host's channel feed menu.
+struct FeedMenuEntry {
+    std::string key, label;
+    bool enabled = true;
+    friend bool operator==(const FeedMenuEntry&, const FeedMenuEntry&) = default;
+};
+// "Show on dashboard · <title>" for each (channel, title) pair, in order.
+std::vector<FeedMenuEntry> show_entries(const std::vector<std::pair<std::string, std::string>>& feeds);
+// One entry per view name, in name order: enabled when the view changed more than once.
+std::vector<FeedMenuEntry> change_entries(std::string_view channel,
+                                          const std::map<std::string, std::pair<std::uint64_t, std::string>>& views);
+
+class WireSlot {
+public:
+    static constexpr std::string_view kLogTarget = "velmar_client::wire_slot";
+    static constexpr std::string_view kInlineWarning =
+        "[wire] no worker pool: a feed frame decoded INLINE on the frame thread (responsiveness R1's declared "
+        "exception -- `WireFeed::set_worker` is the door)";
+
+    static WireSlot mock(std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> offline);
+    // Writes the go-live line and runs on the live client.
+    static WireSlot go_live(std::unique_ptr<WireModel> model, std::shared_ptr<LiveWireArm> live, SayFn say = {});
+
+    void set_worker(std::shared_ptr<ui_shell::WorkerPool> pool);
+    bool land_decoded(std::uint64_t now_ms);
+    void refresh_next_runs(std::uint64_t now_ms);
+    std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
+                                                                       std::chrono::nanoseconds period);
+    bool tick();
+
+    NamePairs rows();
+    std::optional<dataview::DataViewSpec> mock_view_for(std::string_view key);
+    // (title or "Signal", the channel's display text); "—" twice for an unknown key.
+    std::pair<std::string, std::string> entry_labels(std::string_view key);
+    // (channel, title) of the live entries publishing on the channel, one per title.
+    std::vector<std::pair<std::string, std::string>> feeds_publishing(std::string_view channel);
+    // The landed key, taken: the Wire section selects it in its pane.
+    std::optional<std::string> take_landed_key();
+    std::optional<std::pair<std::string, std::string>> take_promotion();
+
+    const RecordHandle<WireSlotRecord>& handle() const { return cell_; }
+
+private:
+    WireSlot(FeedArm arm, std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> mock,
+             std::shared_ptr<LiveWireArm> live);
+    static void decode_on_pool(WireSlotRecord& record);
+    static void decode_inline(WireSlotRecord& record);
+
+    RecordHandle<WireSlotRecord> cell_;
+};
+
+}  // namespace velmar::velmar_client

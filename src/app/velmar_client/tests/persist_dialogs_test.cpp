@@ -1,0 +1,78 @@
+// The words and buttons of the persistence host's questions.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/persist/dialogs.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+TEST(PersistDialogs, CloseAllCountsItsDashboardsLineByLine) {
+    constexpr std::tuple<std::size_t, std::size_t, std::size_t, std::string_view> kCases[] = {
+        {1, 0, 0, "1 dashboard will close; the saved records stay in Browse.\nNothing has unsaved changes."},
+        {3, 1, 2,
+         "3 dashboards will close; the saved records stay in Browse.\n1 of them is in a popped-out window.\n2 have "
+         "unsaved changes -- you'll be asked about each."},
+        {4, 2, 1,
+         "4 dashboards will close; the saved records stay in Browse.\n2 of them are in a popped-out window.\n1 has "
+         "unsaved changes -- you'll be asked about each."},
+    };
+    for (const auto& [dashboards, popped, unsaved, message] : kCases) {
+        const DialogView view = dialog_view(CloseAllConfirm{dashboards, popped, unsaved}, "");
+        EXPECT_EQ(view.prompt.message, message);
+    }
+}
+
+TEST(PersistDialogs, NamesAreElidedByCharactersAndPeopleByTheirFirstWord) {
+    EXPECT_EQ(elide_chars("abcdefghijklmnopqrstuvwxyz0123", 22), "abcdefghijklmnopqrstu\u2026");
+    EXPECT_EQ(elide_chars("\u00e9t\u00e9 \u00e0 la plage d\u00e9j\u00e0 vu", 22), "\u00e9t\u00e9 \u00e0 la plage d\u00e9j\u00e0 vu");
+    EXPECT_EQ(first_word("  \u00a0Ada Lovelace"), "Ada");
+    EXPECT_EQ(first_word(" \t "), "");
+
+    const DialogView gate = dialog_view(ForkGate{"abcdefghijklmnopqrstuvwxyz0123", "Sixteen chars ok", 7}, "");
+    EXPECT_EQ(gate.prompt.title, "'abcdefghijklmnopqrstu\u2026' is Sixteen chars ok's");
+    EXPECT_NE(gate.prompt.message.find("\nSixteen's future changes;"), std::string::npos);
+    const DialogView blank = dialog_view(ForkGate{"Risk", "   ", 7}, "");
+    EXPECT_NE(blank.prompt.message.find("\nthe owner's future changes;"), std::string::npos);
+    const DialogView visit = dialog_view(ViewConfirm{" ", " "}, "");
+    EXPECT_NE(visit.prompt.message.find("\nthem's open as followed"), std::string::npos);
+    const DialogView fork = dialog_view(NameAsk{"Risk (me)", 7, NameFlow::kFork}, "Portfolio Manager");
+    EXPECT_EQ(fork.prompt.message,
+              "You'll get your own dashboard. It won't follow\nPortfolio's changes; theirs stays as it is.\nNames are "
+              "unique per owner, case-insensitively.");
+    EXPECT_EQ(fork.prompt.input, "Risk (me)");
+}
+
+TEST(PersistDialogs, EnterChoosesTheSafeButtonWhereAMistakeCostsWork) {
+    struct Case {
+        Ask ask;
+        std::string_view enter_label;
+        DialogAnswer enter_answer;
+    };
+    const Case kCases[] = {
+        {DeleteConfirm{"d-1", "Risk"}, "Cancel", DialogAnswer::kCancelFlow},
+        {CloseAllConfirm{2, 0, 1}, "Cancel", DialogAnswer::kCancelFlow},
+        {LoadFailed{"Could not list dashboards", "x", std::nullopt, {}, ListingKind::kListing}, "Dismiss",
+         DialogAnswer::kAcknowledge},
+        {UnsavedAsk{"Risk", "", 1, 1}, "Save", DialogAnswer::kSaveVersion},
+        {ConflictAsk{"Risk", 1, 3, 5}, "Save As\u2026", DialogAnswer::kNamePrompt},
+    };
+    for (const Case& c : kCases) {
+        const DialogView view = dialog_view(c.ask, "");
+        SCOPED_TRACE(view.prompt.title);
+        ASSERT_EQ(view.answers.size(), view.prompt.buttons.size());
+        EXPECT_EQ(view.prompt.buttons.at(view.prompt.default_index).label, c.enter_label);
+        EXPECT_EQ(view.answers.at(view.prompt.default_index).answer, c.enter_answer);
+    }
+}
+
+TEST(PersistDialogs, VersionsAreFilledIntoTheirTexts) {
+    EXPECT_EQ(dialog_view(RestoreConfirm{"d-1", "Risk", 3, 10}, "").prompt.message,
+              "v3 is committed again as the new v10 --\nhistory is never rewritten.");
+    EXPECT_EQ(dialog_view(ConflictAsk{"Risk", 1, 3, 5}, "").prompt.message,
+              "Your changes are based on v3; the latest is v5.\nSave As keeps your changes as a new dashboard;\nReload "
+              "discards them and shows the latest.");
+    EXPECT_EQ(dialog_view(UnsavedAsk{"Risk", "", 1, 1}, "").prompt.title, "Save changes to 'Risk'?");
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

@@ -1,0 +1,162 @@
+#pragma once
+// A stand-in for the dashboard viewer, for the persistence host's tests: panels that show a
+// definition document with a personal view, whose layout a test edits and whose revision moves
+// with each edit.
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/persist/stage.hpp"
+#include "dashboard/dashboard_persist/doc.hpp"
+
+namespace velmar::velmar_client::testing_persist {
+
+namespace dp = dashboard_persist;
+
+// The file's bytes; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::unique_ptr<dp::LiveNode> live_node(const dp::Node& node, const dp::DefinitionDoc& doc,
+                                               const dp::DashboardViewState& view, const std::string& path) {
+    auto live = std::make_unique<dp::LiveNode>();
+    if (const dp::Split* split = node.split()) {
+        dp::LiveSplit out;
+        out.axis = split->axis;
+        const auto personal = view.fractions.find(path);
+        out.fraction = personal != view.fractions.end() ? personal->second : split->fraction;
+        out.a = live_node(*split->a, doc, view, path + "a");
+        out.b = live_node(*split->b, doc, view, path + "b");
+        live->item = std::move(out);
+        return live;
+    }
+    dp::LivePane pane;
+    for (const dp::TabDef& tab : node.panel()->tabs) {
+        dp::LiveTab out{tab.title, tab.type_id, tab.instance_id, std::nullopt, nullptr};
+        if (const json::Value* config = doc.config_for(tab)) out.config = *config;
+        if (const auto personal = view.component.find(tab.instance_id); personal != view.component.end())
+            out.personal = personal->second;
+        pane.tabs.push_back(std::move(out));
+    }
+    pane.selected = pane.tabs.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    live->item = std::move(pane);
+    return live;
+}
+
+class FakePanel final : public StagePanel {
+public:
+    FakePanel(std::uint64_t id, std::string caption, dp::DefinitionDoc doc, dp::DashboardViewState view)
+        : id_(id), caption_(std::move(caption)), doc_(std::move(doc)), view_(std::move(view)) {}
+
+    std::uint64_t id() const override { return id_; }
+    std::string caption() const override { return caption_; }
+    std::optional<std::uint64_t> revision() const override {
+        if (no_revision) return std::nullopt;
+        return revision_;
+    }
+    bool in_gesture() const override { return gesture; }
+    void end_gesture() override { gesture = false; ++gestures_ended; }
+    std::optional<dp::LiveView> live_view() const override {
+        if (!doc_.root) return std::nullopt;
+        return std::move(*live_node(*doc_.root, doc_, view_, ""));
+    }
+    void refresh_personal() override {}
+
+    // The user renames the first tab: a change of the shared layout.
+    void retitle_first_tab(std::string title) {
+        edit([&](dp::DefinitionDoc& doc) { first_tab(*doc.root).title = std::move(title); });
+    }
+    // The user drags the root divider: a personal value.
+    void drag_root_divider(float fraction) {
+        view_.fractions[""] = fraction;
+        ++revision_;
+    }
+    template <class F>
+    void edit(F&& change) {
+        change(doc_);
+        ++revision_;
+    }
+
+    bool gesture = false;
+    bool no_revision = false;
+    int gestures_ended = 0;
+
+private:
+    static dp::TabDef& first_tab(dp::Node& node) {
+        if (dp::Split* split = node.split()) return first_tab(*split->a);
+        return node.panel()->tabs.front();
+    }
+    std::uint64_t id_;
+    std::string caption_;
+    dp::DefinitionDoc doc_;
+    dp::DashboardViewState view_;
+    std::uint64_t revision_ = 1;
+};
+
+// The viewer's windows and the door onto the stage. New panels go to the main window, or to a
+// satellite window with the same frame.
+class FakeStage final : public StageBuilder {
+public:
+    std::uint64_t place_dashboard(const DashboardPlacement& placement) override {
+        auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, placement.doc, placement.view);
+        return add(std::move(panel), placement.satellite);
+    }
+    std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override {
+        texts.push_back(placement.body);
+        auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, dp::DefinitionDoc{}, dp::DashboardViewState{});
+        return {add(std::move(panel), placement.satellite), !refuse_text};
+    }
+    bool worth_keeping(std::string_view, std::string_view config) const override { return config != "{}"; }
+
+    FakePanel& panel(std::uint64_t id) { return *panels_.at(id); }
+    void close(std::uint64_t id) {
+        std::erase(main_.panels, static_cast<StagePanel*>(panels_.at(id).get()));
+        for (StageWindow& window : satellites_) std::erase(window.panels, static_cast<StagePanel*>(panels_.at(id).get()));
+    }
+    void clear() {
+        main_.panels.clear();
+        satellites_.clear();
+        main_.docked.reset();
+    }
+    Stage stage() const { return Stage{main_, satellites_}; }
+    StageWindow& main() { return main_; }
+    std::vector<std::uint64_t> main_ids() const {
+        std::vector<std::uint64_t> ids;
+        for (StagePanel* panel : main_.panels) ids.push_back(panel->id());
+        return ids;
+    }
+
+    std::vector<std::string> texts;
+    bool refuse_text = false;
+
+private:
+    std::uint64_t add(std::unique_ptr<FakePanel> panel, std::optional<WindowFrame> satellite) {
+        const std::uint64_t id = panel->id();
+        StagePanel* raw = panel.get();
+        panels_[id] = std::move(panel);
+        if (!satellite) {
+            main_.panels.push_back(raw);
+            return id;
+        }
+        for (StageWindow& window : satellites_)
+            if (window.frame == *satellite) {
+                window.panels.push_back(raw);
+                return id;
+            }
+        satellites_.push_back(StageWindow{{raw}, false, std::nullopt, *satellite});
+        return id;
+    }
+    std::map<std::uint64_t, std::unique_ptr<FakePanel>> panels_;
+    StageWindow main_;
+    std::vector<StageWindow> satellites_;
+    std::uint64_t next_id_ = 100;
+};
+
+}  // namespace velmar::velmar_client::testing_persist

@@ -1,0 +1,833 @@
+// The persistence host against the mock corpus and a fake viewer: boot, restore, the walk,
+// unsaved state, and the close, quit, switch, visit and copy flows with their log lines.
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/tests/persist_fake_stage.hpp"
+#include "tests/support/fixtures.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+namespace dp = dashboard_persist;
+using testing::Contains;
+using testing::HasSubstr;
+using testing_persist::FakeStage;
+
+class PersistHostTest : public testing::Test {
+protected:
+    PersistHostTest() : xdg_("XDG_DATA_HOME", data_.path().string()) {
+        clock_.set_wall(std::chrono::system_clock::time_point(std::chrono::milliseconds(1'790'000'000'000)));
+    }
+
+    std::filesystem::path folder() const { return data_.path() / "VELMAR_TEST"; }
+
+    void write_workspace(std::string_view user, const dp::DashboardUserState& record) {
+        ASSERT_TRUE(dp::DashboardUserState::save(folder() / dp::user_folder_name(user) / "workspace.json", record));
+    }
+
+    PersistHost& boot() {
+        PersistServices services;
+        services.clock = &clock_;
+        services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+        services.stage = &stage_;
+        host_ = PersistHost::open_mock("TEST", std::move(services));
+        pump();
+        return *host_;
+    }
+
+    // One pass of the App's pump as far as the host goes.
+    void pump(bool force_walk = false) {
+        for (PanelId gone : host_->tick()) stage_.close(gone);
+        host_->reconcile_all(stage_.stage(), force_walk);
+        host_->show_next_dialog();
+        if (auto closed = host_->close_flow_drained())
+            for (PanelId panel : *closed) stage_.close(panel);
+        if (host_->finish_flow()) stage_.clear();
+    }
+    void later(int ms) { clock_.advance(std::chrono::milliseconds(ms)); }
+
+    PanelId panel_of(std::string_view doc_id) const {
+        for (const auto& [panel, record] : host_->records())
+            if (record.doc_id == doc_id) return panel;
+        ADD_FAILURE() << "no panel shows " << doc_id;
+        return 0;
+    }
+    bool logged(std::string_view text) const {
+        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line == text; });
+    }
+    // Presses the open dialog's button with this meaning.
+    void press(DialogAnswer answer, std::optional<std::string> typed = std::nullopt) {
+        ASSERT_TRUE(host_->open_dialog());
+        const auto& buttons = host_->open_dialog()->buttons;
+        const auto at = std::find_if(buttons.begin(), buttons.end(), [&](const ButtonMeaning& b) { return b.answer == answer; });
+        ASSERT_NE(at, buttons.end()) << answer_name(answer);
+        host_->answer_dialog(static_cast<std::size_t>(at - buttons.begin()), std::move(typed));
+    }
+    // Opens dashboards as the browser would, and lets them land.
+    void open(std::initializer_list<std::string_view> ids) {
+        for (std::string_view id : ids) host_->browser_request({BrowserRequest::Kind::kOpen, std::string(id)});
+        pump();
+    }
+
+    test_support::TempDir data_;
+    test_support::ScopedEnv xdg_;
+    ManualClock clock_;
+    FakeStage stage_;
+    std::vector<std::string> lines_;
+    std::unique_ptr<PersistHost> host_;
+};
+
+TEST_F(PersistHostTest, FirstRunSeedsTheCorpusLaterRunsLoadIt) {
+    boot();
+    const auto file = folder() / "mock-store.json";
+    EXPECT_TRUE(logged("[persist] first run: corpus seeded to " + file.string()));
+    EXPECT_EQ(host_->store_file(), file);
+    EXPECT_EQ(host_->arm().local_store()->docs.size(), 5u);
+    host_.reset();
+    lines_.clear();
+    boot();
+    EXPECT_TRUE(logged("[persist] corpus loaded from " + file.string()));
+}
+
+TEST_F(PersistHostTest, WithoutALocalDataFolderTheCorpusLivesUnderTheWorkingFolder) {
+    test_support::ScopedEnv no_xdg("XDG_DATA_HOME", std::nullopt);
+    test_support::ScopedEnv no_home("HOME", std::nullopt);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(data_.path());
+    boot();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(host_->store_file(), std::filesystem::path(".persist") / "mock-store.json");
+    EXPECT_TRUE(std::filesystem::exists(data_.path() / ".persist" / "mock-store.json"));
+}
+
+TEST_F(PersistHostTest, ACorruptCorpusIsLeftUntouchedAndTheSeedRunsInMemory) {
+    const auto file = folder() / "mock-store.json";
+    std::filesystem::create_directories(folder());
+    std::ofstream(file, std::ios::binary) << "{\"users\": [oops";
+    boot();
+    EXPECT_EQ(testing_persist::read_file(file), "{\"users\": [oops");
+    EXPECT_EQ(host_->arm().local_store()->docs.size(), 5u);
+    ASSERT_FALSE(lines_.empty());
+    EXPECT_THAT(lines_.front(), HasSubstr("[persist] corpus file unreadable ("));
+    EXPECT_THAT(lines_.front(), HasSubstr(") -- seeding in memory; the file is left untouched"));
+}
+
+TEST_F(PersistHostTest, AnUnwritableFolderKeepsTheCorpusInMemoryAndStillStarts) {
+    // A file where the folder should be: nothing can be created under it.
+    std::ofstream(folder()) << "in the way";
+    boot();
+    ASSERT_FALSE(lines_.empty());
+    EXPECT_THAT(lines_.front(), HasSubstr("[persist] corpus seeded IN MEMORY ONLY ("));
+    EXPECT_EQ(host_->arm().local_store()->docs.size(), 5u);
+}
+
+TEST_F(PersistHostTest, RestoreAsksForTheSelectedDashboardFirstAndKeepsTheRecordsLists) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}, {"d-3", dp::VersionRef::pin(1)}};
+    record.selected = "d-3";
+    write_workspace("desk.head", record);
+    boot();
+    ASSERT_EQ(host_->records().size(), 3u);
+    // Panels are made in load order: the selected one first, pinned as the record said.
+    const auto ids = stage_.main_ids();
+    EXPECT_EQ(host_->records().at(ids[0]).doc_id, "d-3");
+    EXPECT_EQ(host_->records().at(ids[0]).version, 1u);
+    EXPECT_EQ(host_->records().at(ids[1]).doc_id, "d-1");
+    stage_.main().docked = 0;
+    pump(true);
+    EXPECT_EQ(host_->workspace().selected, "d-3");
+    ASSERT_EQ(host_->workspace().open.size(), 3u);
+    EXPECT_EQ(host_->workspace().open[0], (dp::OpenRef{"d-3", dp::VersionRef::pin(1)}));
+}
+
+TEST_F(PersistHostTest, AFailedLoadBecomesAPlaceholderWhoseClosingDropsTheReference) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}, {"d-99", dp::VersionRef::latest()}};
+    write_workspace("desk.head", record);
+    boot();
+    ASSERT_EQ(host_->placeholders().size(), 1u);
+    const PanelId tile = host_->placeholders().begin()->first;
+    ASSERT_EQ(stage_.texts.size(), 1u);
+    EXPECT_EQ(stage_.texts[0], "This dashboard could not load.\n\nid: d-99\nreason: NotFound\n\nThe reference is kept and "
+                               "retries next restart.\nClosing this tile removes it from your workspace.");
+    EXPECT_EQ(host_->panel_status(tile).kind, PanelStatus::Kind::kPlaceholder);
+    EXPECT_EQ(host_->window_title(stage_.main(), 1), "dashboard \u2014 desk.head \u2014 Unavailable");
+    pump(true);
+    EXPECT_EQ(host_->workspace().open.size(), 2u) << "the reference stays while the tile stands";
+    stage_.close(tile);
+    later(300);
+    pump();
+    EXPECT_TRUE(logged("[persist] the placeholder for d-99 was closed -- the reference leaves the workspace"));
+    ASSERT_EQ(host_->workspace().open.size(), 1u);
+    EXPECT_EQ(host_->workspace().open[0].id, "d-1");
+}
+
+TEST_F(PersistHostTest, EditsShowAsUnsavedInTheBadgeTheMenuAndTheTitle) {
+    boot();
+    open({"d-1", "d-3"});
+    const PanelId own = panel_of("d-1"), foreign = panel_of("d-3");
+    EXPECT_EQ(host_->panel_status(own), (PanelStatus{PanelStatus::Kind::kOwn, false, {}, {}, 1}));
+    EXPECT_EQ(host_->window_title(stage_.main(), 0), "dashboard \u2014 desk.head \u2014 Risk");
+
+    stage_.panel(own).retitle_first_tab("Exposure (net)");
+    // Not walked yet: "Save" is offered at once, the record is not dirty yet.
+    const MenuState before = host_->menu_state(own, stage_.panel(own).revision());
+    EXPECT_TRUE(before.maybe_dirty);
+    EXPECT_FALSE(before.dirty);
+    later(300);
+    pump();
+    EXPECT_TRUE(host_->panel_status(own).dirty);
+    EXPECT_EQ(host_->menu_state(own, stage_.panel(own).revision()),
+              (MenuState{.has_record = true, .own = true, .maybe_dirty = true, .saved = true, .dirty = true}));
+    EXPECT_EQ(host_->window_title(stage_.main(), 0), "dashboard \u2014 desk.head \u2014 Risk*");
+
+    // A personal divider never makes a dashboard dirty.
+    stage_.panel(foreign).drag_root_divider(0.3f);
+    later(300);
+    pump();
+    const PanelStatus status = host_->panel_status(foreign);
+    EXPECT_EQ(status.kind, PanelStatus::Kind::kForeign);
+    EXPECT_EQ(status.state, PanelStatus::Foreign::kClean);
+    EXPECT_EQ(status.owner_id, "pm");
+    EXPECT_EQ(host_->workspace().view_of("d-3")->fractions.at(""), 0.3f);
+}
+
+TEST_F(PersistHostTest, ACleanForeignDashboardFollowsAnUpstreamChangeAndSaysSoForFourSeconds) {
+    boot();
+    open({"d-3", "d-5"});
+    stage_.panel(panel_of("d-5")).retitle_first_tab("mine");
+    later(300);
+    pump();
+    auto& store = static_cast<MockArm&>(host_->arm()).mock();
+    // Their owners save new versions elsewhere.
+    for (const auto& [id, owner] : {std::pair{"d-3", "pm"}, std::pair{"d-5", "trader"}}) {
+        store.set_user(owner);
+        store.save(id, store.store().find(id)->latest(), store.store().find(id)->versions.back().doc);
+    }
+    store.set_user("desk.head");
+    pump();
+    EXPECT_TRUE(logged("[persist] 'PM Overview' changed upstream -- following: reloading Latest"));
+    EXPECT_TRUE(logged("[persist] 'Flow Monitor' changed upstream -- a restart re-resolves the Latest pin"));
+    pump();
+    const PanelId followed = panel_of("d-3");
+    EXPECT_EQ(host_->records().at(followed).version, 3u);
+    EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kFollowed);
+    EXPECT_EQ(host_->panel_status(panel_of("d-5")).state, PanelStatus::Foreign::kDirty);
+    const std::uint64_t reloads = host_->reload_count();
+    later(3999);
+    host_->tick();
+    EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kFollowed);
+    later(1);
+    host_->tick();
+    EXPECT_EQ(host_->panel_status(followed).state, PanelStatus::Foreign::kClean);
+    EXPECT_EQ(host_->reload_count(), reloads + 1);
+}
+
+TEST_F(PersistHostTest, TheWalkIsThrottledSkipsGesturesAndWarnsOnceAboutContentWithoutRevision) {
+    boot();
+    open({"d-1", "d-2"});
+    const PanelId risk = panel_of("d-1"), fx = panel_of("d-2");
+    later(300);
+    pump();
+    // 100 ms after a walk: nothing moved, nothing due.
+    later(100);
+    pump();
+    EXPECT_FALSE(host_->walk_due());
+    stage_.panel(risk).retitle_first_tab("Moved");
+    later(10);
+    pump();
+    ASSERT_TRUE(host_->walk_due());
+    EXPECT_FALSE(host_->records().at(risk).dirty()) << "a throttled pass reconciles nothing";
+
+    // A drag in progress is skipped by an unforced walk and settled by a forced one.
+    stage_.panel(risk).gesture = true;
+    later(300);
+    pump();
+    EXPECT_FALSE(host_->records().at(risk).dirty());
+    pump(true);
+    EXPECT_EQ(stage_.panel(risk).gestures_ended, 1);
+    EXPECT_TRUE(host_->records().at(risk).dirty());
+
+    stage_.panel(fx).no_revision = true;
+    for (int walk = 0; walk < 3; ++walk) {
+        later(300);
+        pump();
+    }
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& line) { return line.find("(revision None)") != std::string::npos; }),
+              1);
+}
+
+TEST_F(PersistHostTest, EditingAnotherUsersDashboardAsksTheForkGateOnce) {
+    boot();
+    open({"d-3"});
+    const PanelId panel = panel_of("d-3");
+    stage_.panel(panel).retitle_first_tab("Mine now");
+    for (int walk = 0; walk < 3; ++walk) {
+        later(300);
+        pump();
+        stage_.panel(panel).retitle_first_tab("Mine now " + std::to_string(walk));
+    }
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_TRUE(std::holds_alternative<ForkGate>(host_->open_dialog()->ask));
+    EXPECT_TRUE(host_->dialogs().empty());
+    EXPECT_EQ(host_->panel_status(panel).state, PanelStatus::Foreign::kDirty);
+    // Undo puts the dashboard back at its latest version.
+    press(DialogAnswer::kGateUndo);
+    EXPECT_TRUE(logged("[persist] reloading 'PM Overview' at Latest -- your changes are discarded"));
+    pump();
+    EXPECT_FALSE(host_->records().at(panel_of("d-3")).dirty());
+    EXPECT_TRUE(host_->held_panels().empty());
+}
+
+TEST_F(PersistHostTest, CloseAsksAboutTheDirtyDashboardSavesItAndThenLetsItGo) {
+    boot();
+    open({"d-1", "d-2"});
+    const PanelId risk = panel_of("d-1");
+    stage_.panel(risk).retitle_first_tab("Exposure (net)");
+    ASSERT_TRUE(host_->close_dashboard(risk, stage_.stage()));
+    EXPECT_TRUE(logged(fmt::format("[persist] Close([{}]) flow begins: 1 prompt(s) queued", risk)));
+    EXPECT_FALSE(host_->close_dashboard(risk, stage_.stage())) << "one flow at a time";
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    const auto& ask = std::get<UnsavedAsk>(host_->open_dialog()->ask);
+    EXPECT_EQ(ask.name, "Risk");
+    EXPECT_EQ(ask.kind, 1);
+    press(DialogAnswer::kSaveVersion);
+    EXPECT_TRUE(logged("[persist] saving 'Risk' as a new version"));
+    EXPECT_FALSE(host_->close_flow_drained()) << "the save is still in flight";
+    pump();
+    EXPECT_TRUE(logged("[persist] the close flow drained: 1 dashboard(s) leave"));
+    EXPECT_EQ(stage_.main_ids().size(), 1u);
+    // The new version is on disk.
+    dp::Store stored;
+    ASSERT_TRUE(stored.load_file(host_->store_file()));
+    EXPECT_EQ(stored.find("d-1")->latest(), 2u);
+    EXPECT_EQ(stored.find("d-1")->versions[1].doc.tabs()[0]->title, "Exposure (net)");
+}
+
+TEST_F(PersistHostTest, CloseAllSummarisesFirstAndCancelAbortsTheFlow) {
+    boot();
+    open({"d-1", "d-2", "d-3"});
+    stage_.panel(panel_of("d-2")).retitle_first_tab("Minors");
+    ASSERT_TRUE(host_->close_all(stage_.stage()));
+    ASSERT_EQ(host_->dialogs().size(), 2u);
+    const auto& summary = std::get<CloseAllConfirm>(host_->dialogs().front());
+    EXPECT_EQ(summary.dashboards, 3u);
+    EXPECT_EQ(summary.asks, 1u);
+    pump();
+    press(DialogAnswer::kProceedClose);
+    pump();
+    press(DialogAnswer::kCancelFlow);
+    EXPECT_FALSE(host_->flow());
+    EXPECT_THAT(lines_, Contains(HasSubstr("flow is ABORTED: the user cancelled -- nothing was torn down")));
+    pump();
+    EXPECT_EQ(stage_.main_ids().size(), 3u) << "a cancelled close closes nothing";
+}
+
+TEST_F(PersistHostTest, AnOutOfRangeButtonAbortsTheRunningFlow) {
+    boot();
+    open({"d-1"});
+    stage_.panel(panel_of("d-1")).retitle_first_tab("x");
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    pump();
+    const std::size_t count = host_->open_dialog()->buttons.size();
+    host_->answer_dialog(count, std::nullopt);
+    EXPECT_TRUE(logged(fmt::format("[persist] a dialog reported button {} beyond its {} meanings -- treated as Cancel",
+                                   count, count)));
+    EXPECT_TRUE(logged("[persist] the Quit flow is ABORTED: an out-of-range dialog answer -- nothing was torn down"));
+    EXPECT_FALSE(host_->finish_quit());
+}
+
+TEST_F(PersistHostTest, QuitWritesBothFilesAndSaysSo) {
+    boot();
+    open({"d-1", "d-5"});
+    host_->note_theme("Dark");
+    stage_.panel(panel_of("d-5")).retitle_first_tab("Flows (mine)");
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    pump();
+    // Another user's changed dashboard: kind 2, discarded.
+    EXPECT_EQ(std::get<UnsavedAsk>(host_->open_dialog()->ask).kind, 2);
+    press(DialogAnswer::kDiscard);
+    EXPECT_TRUE(logged("[persist] discarding changes to 'Flow Monitor' (the flow's teardown re-resolves it)"));
+    ASSERT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] world persisted for desk.head"));
+    const auto written = dp::DashboardUserState::load(folder() / "desk.head" / "workspace.json");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->theme, "Dark");
+    EXPECT_EQ(written->open.size(), 2u);
+}
+
+TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    services.write_record = [](const std::filesystem::path& path, const dp::DashboardUserState&)
+        -> std::expected<void, FileReplaceError> {
+        return std::unexpected(FileReplaceError{path, std::make_error_code(std::errc::no_space_on_device)});
+    };
+    host_ = PersistHost::open_mock("TEST", std::move(services));
+    pump();
+    open({"d-1"});
+    host_->note_theme("Dark");
+    ASSERT_TRUE(host_->switch_user("pm", stage_.stage()));
+    pump();
+    EXPECT_EQ(host_->current_user(), "desk.head");
+    EXPECT_EQ(stage_.main_ids().size(), 1u);
+    host_->show_next_dialog();
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(std::get<Notice>(host_->open_dialog()->ask).text,
+              "Saving the workspace record failed.\nClosing or switching was cancelled.\nYour open workspace has been "
+              "kept.\nPlease retry the operation before closing.");
+    EXPECT_TRUE(host_->record_dirty());
+}
+
+TEST_F(PersistHostTest, ASwitchFromAVisitWhoseRecordCannotBeWrittenStaysInTheVisit) {
+    auto failing = std::make_shared<std::atomic<bool>>(false);
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    services.write_record = [failing](const std::filesystem::path& path, const dp::DashboardUserState& record)
+        -> std::expected<void, FileReplaceError> {
+        if (*failing) return std::unexpected(FileReplaceError{path, std::make_error_code(std::errc::io_error)});
+        return dp::DashboardUserState::save(path, record);
+    };
+    host_ = PersistHost::open_mock("TEST", std::move(services));
+    pump();
+    ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
+    pump();
+    pump();
+    later(300);
+    pump();
+    const dp::DashboardUserState visiting = host_->workspace();
+    *failing = true;
+    ASSERT_TRUE(host_->switch_user("trader", stage_.stage()));
+    pump();
+    EXPECT_EQ(host_->current_user(), "desk.head");
+    ASSERT_TRUE(host_->visit());
+    EXPECT_EQ(host_->visit()->user_id, "pm");
+    EXPECT_EQ(host_->workspace().open, visiting.open) << "the visit's stage, not the home record's";
+    EXPECT_EQ(visiting.open.size(), 1u);
+    EXPECT_EQ(host_->records().size(), 1u) << "the visited dashboard stays on stage";
+    EXPECT_FALSE(host_->flow());
+}
+
+TEST_F(PersistHostTest, SwitchingUserReadsTheirRecordUnderAnEscapedFolder) {
+    boot();
+    EXPECT_FALSE(host_->visit_user("desk.head", "Desk Head", stage_.stage()));
+    EXPECT_TRUE(logged("[persist] that is you -- your own dashboards are the stage already"));
+    // An id that would climb out of the store folder stays inside it.
+    ASSERT_TRUE(host_->switch_user("../Evil", stage_.stage()));
+    pump();
+    EXPECT_TRUE(logged("[persist] now acting as ../Evil -- restoring their workspace"));
+    const auto path = host_->workspace_path();
+    EXPECT_EQ(path.parent_path().parent_path(), folder());
+    EXPECT_EQ(path.parent_path().filename(), dp::user_folder_name("../Evil"));
+    EXPECT_NE(path.parent_path().filename(), "..");
+}
+
+TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBackTheOwnStage) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
+    write_workspace("desk.head", record);
+    boot();
+    ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
+    pump();
+    host_->wait_for_writer();  // the own record as it was when the visit began
+    const std::string before = testing_persist::read_file(folder() / "desk.head" / "workspace.json");
+    EXPECT_TRUE(logged("[persist] visiting Portfolio Manager's dashboards (pm)"));
+    pump();  // the visit listing lands and asks for what pm owns and desk.head may read
+    pump();
+    ASSERT_TRUE(host_->visit());
+    ASSERT_EQ(host_->records().size(), 1u);
+    EXPECT_EQ(host_->records().begin()->second.doc_id, "d-3");
+    EXPECT_FALSE(host_->visit_user("trader", "Flow Trader", stage_.stage()));
+    EXPECT_TRUE(logged("[persist] already visiting -- go back to your own dashboards first"));
+    // The gate: nothing of another owner opens during a visit.
+    host_->browser_request({BrowserRequest::Kind::kOpen, "d-5"});
+    ASSERT_FALSE(host_->dialogs().empty());
+    EXPECT_THAT(std::get<VisitNotice>(host_->dialogs().back()).text, HasSubstr("You are viewing Portfolio Manager's"));
+    host_->note_theme("Terminal");
+    later(1500);
+    pump();
+    host_->wait_for_writer();
+    EXPECT_EQ(testing_persist::read_file(folder() / "desk.head" / "workspace.json"), before) << "a visit writes no record";
+    press(DialogAnswer::kAcknowledge);
+
+    ASSERT_TRUE(host_->go_home(stage_.stage()));
+    pump();
+    EXPECT_TRUE(logged("[persist] back to your own dashboards"));
+    pump();
+    EXPECT_FALSE(host_->visit());
+    EXPECT_EQ(host_->workspace().open, record.open);
+    EXPECT_EQ(host_->workspace().theme, "Terminal") << "a look chosen during the visit stays";
+    EXPECT_EQ(host_->records().size(), 2u);
+}
+
+TEST_F(PersistHostTest, MakingACopyOfAnotherUsersDashboardAsksANameAndCreatesIt) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    EXPECT_TRUE(logged("[persist] browse listing: 4 readable dashboard(s)"));
+    host_->browser_request({BrowserRequest::Kind::kMakeCopy, "d-3"});
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    const auto& ask = std::get<NameAsk>(host_->open_dialog()->ask);
+    EXPECT_EQ(ask.proposed, "PM Overview (desk.head)");
+    EXPECT_EQ(ask.flow, NameFlow::kFork);
+    const PanelId panel = ask.panel;
+    press(DialogAnswer::kCommitName, "");  // an empty name takes the proposal
+    EXPECT_TRUE(logged("[persist] creating 'PM Overview (desk.head)' (Fork)"));
+    pump();
+    const PanelRecord& record = host_->records().at(panel);
+    EXPECT_EQ(record.owner, "desk.head");
+    EXPECT_EQ(record.name, "PM Overview (desk.head)");
+    ASSERT_TRUE(record.doc_id);
+    EXPECT_EQ(host_->panel_status(panel), (PanelStatus{PanelStatus::Kind::kOwn, false, {}, {}, 1}));
+    EXPECT_EQ(host_->workspace().open.size(), 1u);
+    EXPECT_EQ(host_->workspace().open[0].id, *record.doc_id);
+    // The browser knows the listed ids first, then the new dashboard not listed yet.
+    const auto known = host_->known_ids();
+    ASSERT_EQ(known.size(), 5u);
+    EXPECT_EQ(known.front(), "d-1");
+    EXPECT_EQ(known.back(), *record.doc_id);
+    // Open of a dashboard already on a panel loads nothing and points at it.
+    EXPECT_EQ(host_->browser_request({BrowserRequest::Kind::kOpen, *record.doc_id}), std::pair(true, panel));
+}
+
+TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQuitWaitsForIt) {
+    boot();
+    // A layout never stored, saved under a name.
+    dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt});
+    pump(true);
+    ASSERT_TRUE(host_->scratch_records().contains(scratch));
+    host_->ask_copy_name(scratch, "Scratch");
+    pump();
+    press(DialogAnswer::kCommitName, "Ideas");
+    ASSERT_TRUE(host_->records().contains(scratch));
+    EXPECT_FALSE(host_->records().at(scratch).doc_id) << "the create is in flight";
+    EXPECT_FALSE(host_->menu_state(scratch, std::nullopt).saved);
+
+    // Edited while the create flies, then Quit answered with "Save".
+    stage_.panel(scratch).retitle_first_tab("Ideas, edited");
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    host_->show_next_dialog();
+    press(DialogAnswer::kSaveVersion);
+    EXPECT_FALSE(host_->finish_quit()) << "the create is still in flight";
+    for (PanelId gone : host_->tick()) stage_.close(gone);  // the create lands; the save is sent
+    EXPECT_TRUE(logged("[persist] saving 'Ideas' as a new version (its create landed)"));
+    EXPECT_FALSE(host_->finish_quit()) << "the save is still in flight";
+    for (PanelId gone : host_->tick()) stage_.close(gone);
+    ASSERT_TRUE(host_->finish_quit());
+    dp::Store stored;
+    ASSERT_TRUE(stored.load_file(host_->store_file()));
+    const dp::StoredDoc& created = stored.docs.back();
+    EXPECT_EQ(created.name, "Ideas");
+    ASSERT_EQ(created.latest(), 2u);
+    EXPECT_EQ(created.versions[1].doc.tabs()[0]->title, "Ideas, edited");
+}
+
+TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThenShows) {
+    boot();
+    open({"d-3"});
+    const PanelId panel = panel_of("d-3");
+    host_->ask_copy_name(panel, "PM Overview");
+    pump();
+    press(DialogAnswer::kCommitName, "fx desk");  // the same name as "FX Desk", case aside
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    const auto& taken = std::get<NameTaken>(host_->open_dialog()->ask);
+    EXPECT_EQ(taken.existing_id, "d-2");
+    EXPECT_EQ(host_->open_dialog()->prompt.title, "The name 'fx desk' is taken");
+    press(DialogAnswer::kReplace);
+    EXPECT_TRUE(logged("[persist] replacing 'fx desk' (existing d-2, base v1)"));
+    pump();
+    const PanelRecord& record = host_->records().at(panel);
+    EXPECT_EQ(record.doc_id, "d-2");
+    EXPECT_EQ(record.version, 2u);
+    EXPECT_FALSE(record.dirty());
+    EXPECT_EQ(host_->panel_status(panel).kind, PanelStatus::Kind::kOwn);
+    EXPECT_EQ(host_->arm().local_store()->find("d-2")->versions[1].doc.tabs()[0]->title, "PnL");
+}
+
+TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-1", 1});
+    open({"d-1"});
+    stage_.panel(panel_of("d-1")).retitle_first_tab("v2 title");
+    ASSERT_TRUE(host_->save_panel(panel_of("d-1")));
+    pump();
+    press(DialogAnswer::kConfirmRestore);
+    pump();
+    pump();
+    const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
+    ASSERT_EQ(stored->latest(), 3u);
+    EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
+    EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
+}
+
+TEST_F(PersistHostTest, QuitWaitsForASaveInFlightThenSaysTheWorldIsPersisted) {
+    boot();
+    open({"d-1"});
+    const PanelId panel = panel_of("d-1");
+    stage_.panel(panel).retitle_first_tab("Exposure (net)");
+    later(300);
+    pump();
+    ASSERT_TRUE(host_->save_panel(panel));
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    host_->show_next_dialog();
+    press(DialogAnswer::kDiscard);  // the save already sent keeps going
+    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
+    host_->tick();
+    ASSERT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] world persisted for desk.head"));
+    dp::Store stored;
+    ASSERT_TRUE(stored.load_file(host_->store_file()));
+    EXPECT_EQ(stored.find("d-1")->latest(), 2u);
+}
+
+TEST_F(PersistHostTest, AdoptingDividersIsOwnerOnlyAndMakesTheDashboardDirty) {
+    boot();
+    open({"d-1", "d-3"});
+    const PanelId own = panel_of("d-1"), foreign = panel_of("d-3");
+    host_->adopt_dividers(own, "Risk");
+    EXPECT_TRUE(logged("[persist] 'Risk' has no personal divider positions to adopt"));
+    stage_.panel(own).drag_root_divider(0.4f);
+    later(300);
+    pump();
+    host_->adopt_dividers(own, "Risk");
+    EXPECT_TRUE(logged("[persist] adopted your divider positions into 'Risk' -- save to publish them (the dashboard is now dirty)"));
+    EXPECT_TRUE(host_->records().at(own).dirty());
+    EXPECT_TRUE(host_->menu_state(own, std::nullopt).dirty);
+    host_->adopt_dividers(foreign, "PM Overview");
+    EXPECT_TRUE(logged("[persist] 'PM Overview' is Portfolio Manager's -- Adopt is owner-only; fork to make the layout yours"));
+    EXPECT_TRUE(host_->revert(own));
+    EXPECT_FALSE(host_->revert(foreign)) << "clean";
+}
+
+TEST_F(PersistHostTest, TheSaveGateSavesOwnWorkAndAsksANameForEverythingElse) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}, {"d-99", dp::VersionRef::latest()}};
+    write_workspace("desk.head", record);
+    boot();
+    open({"d-3"});
+    const PanelId own = panel_of("d-1"), foreign = panel_of("d-3"), tile = host_->placeholders().begin()->first;
+    const PanelId scratch = stage_.place_dashboard({"Sketch", dp::DefinitionDoc{}, {}, std::nullopt});
+    host_->save_gate(own, "Risk");
+    EXPECT_TRUE(logged("[persist] 'Risk' is clean -- nothing to save (the dirty gate)"));
+    host_->save_gate(tile, "Unavailable");
+    EXPECT_TRUE(logged("[persist] 'Unavailable' is a placeholder -- nothing to save"));
+    stage_.panel(own).retitle_first_tab("Risk, edited");
+    stage_.panel(foreign).retitle_first_tab("PnL, edited");
+    pump(true);
+    host_->save_gate(own, "Risk");
+    EXPECT_TRUE(logged("[persist] saving 'Risk' as a new version"));
+    host_->save_gate(foreign, "PM Overview");
+    host_->save_gate(scratch, "Sketch");
+    ASSERT_EQ(host_->dialogs().size(), 2u);
+    const auto& fork = std::get<NameAsk>(host_->dialogs()[0]);
+    EXPECT_EQ(fork.proposed, "PM Overview (desk.head)");
+    EXPECT_EQ(fork.flow, NameFlow::kFork);
+    EXPECT_EQ(std::get<NameAsk>(host_->dialogs()[1]).flow, NameFlow::kScratchCreate);
+
+    EXPECT_EQ(host_->next_user(), "pm");
+    ASSERT_TRUE(host_->switch_user(host_->next_user(), stage_.stage()));
+}
+
+TEST_F(PersistHostTest, AClockBefore1970IsClampedWithOneLine) {
+    boot();
+    clock_.set_wall(std::chrono::system_clock::time_point(std::chrono::milliseconds(-5000)));
+    const std::uint64_t start = host_->clock_ms();
+    for (int pass = 0; pass < 3; ++pass) host_->tick();
+    EXPECT_EQ(host_->clock_ms(), start + 48);
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& line) { return line.find("before 1970") != std::string::npos; }),
+              1);
+}
+
+TEST_F(PersistHostTest, DeadlinesFollowBusyStateAndThePeriodDefault) {
+    boot();
+    const auto now = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
+    EXPECT_FALSE(host_->next_deadline(now, std::chrono::nanoseconds(0)));
+    host_->request_listing();
+    EXPECT_EQ(host_->next_deadline(now, std::chrono::nanoseconds(0)), now + std::chrono::nanoseconds(16'667'000));
+}
+
+TEST_F(PersistHostTest, BrowserRequestsQueueTheirAsksAndRetryAskTheSameListingAgain) {
+    boot();
+    host_->set_browser_open(true);
+    host_->set_browser_open(true);
+    EXPECT_EQ(host_->pending_jobs().size(), 1u) << "one listing in flight";
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kVisitOwner, "d-1"});
+    EXPECT_TRUE(logged("[persist] that dashboard is yours -- nothing to visit"));
+    host_->browser_request({BrowserRequest::Kind::kVisitOwner, "d-3"});
+    EXPECT_EQ(std::get<ViewConfirm>(host_->dialogs().back()).name, "Portfolio Manager");
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-3", 1});
+    const auto& restore = std::get<RestoreConfirm>(host_->dialogs().back());
+    EXPECT_EQ(restore.name, "PM Overview");
+    EXPECT_EQ(restore.becomes, 3u);
+    host_->show_next_dialog();
+    press(DialogAnswer::kConfirmView);
+    EXPECT_EQ(host_->take_visit_request(), std::pair(std::string("pm"), std::string("Portfolio Manager")));
+}
+
+TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    const auto loads = [&] {
+        return std::count_if(host_->pending_jobs().begin(), host_->pending_jobs().end(),
+                             [](const PendingJob& job) { return std::holds_alternative<PendingJob::PreviewLoad>(job.kind); });
+    };
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    EXPECT_EQ(loads(), 1);
+    EXPECT_TRUE(host_->is_busy());
+    pump();
+    const auto built = host_->build_preview();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->placement.caption, "PM Overview");
+    EXPECT_EQ(built->key_hash, preview_key_hash("d-3", 2)) << "Latest is keyed by the listing's latest number";
+    EXPECT_NE(preview_key_hash("d-3", 1), preview_key_hash("d-3", 2));
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    EXPECT_EQ(loads(), 0) << "already built";
+
+    // Version 9 does not exist: its failure is remembered; version 1 is another key.
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    pump();
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    EXPECT_EQ(loads(), 0);
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(1)});
+    EXPECT_EQ(loads(), 1);
+    // The highlight moved on before the load landed: nothing is built for it.
+    host_->select_preview(std::pair{std::string("d-1"), dp::VersionRef::latest()});
+    pump();
+    pump();
+    host_->select_preview(std::nullopt);
+    EXPECT_FALSE(host_->build_preview());
+}
+
+// A live arm whose sign-in names the user only later.
+class LateSignIn final : public StoreArm {
+public:
+    StoreArmKind kind() const override { return StoreArmKind::kLive; }
+    std::optional<std::string> user_id() const override { return user; }
+    dp::JobId list() override { return store.list(); }
+    dp::JobId load(std::string_view id, dp::VersionRef version) override { return store.load(id, version); }
+    dp::JobId history(std::string_view id) override { return store.history(id); }
+    dp::JobId create(std::string_view name, std::string_view text, dp::DefinitionDoc doc) override {
+        return store.create(name, text, std::move(doc));
+    }
+    dp::JobId save(std::string_view id, std::uint32_t base, dp::DefinitionDoc doc) override {
+        return store.save(id, base, std::move(doc));
+    }
+    dp::JobId rename(std::string_view id, std::string_view name) override { return store.rename(id, name); }
+    dp::JobId set_description(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
+    dp::JobId set_visibility(std::string_view id, dp::Visibility v) override { return store.set_visibility(id, v); }
+    dp::JobId delete_doc(std::string_view id) override { return store.delete_doc(id); }
+    void pump(std::uint64_t now_ms) override { store.pump(now_ms); }
+    std::vector<dp::StoreReply> take_replies() override { return store.take_replies(); }
+    const dp::Store* local_store() const override { return nullptr; }
+    bool switch_user(std::string_view) override { return false; }
+
+    dp::MockStore store = dp::seed_corpus();
+    std::optional<std::string> user;
+};
+
+TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
+    dp::DashboardUserState record;
+    record.open = {{"d-1", dp::VersionRef::latest()}};
+    write_workspace("desk.head", record);
+    auto arm = std::make_unique<LateSignIn>();
+    LateSignIn& live = *arm;
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "unused-live-store.json",
+                                          std::move(services), false);
+    pump();
+    host_->note_theme("Dark");
+    EXPECT_EQ(host_->current_user(), "\u2014");
+    EXPECT_TRUE(host_->pending_jobs().empty()) << "nothing is asked before the sign-in";
+    EXPECT_EQ(host_->window_title(stage_.main(), std::nullopt), "dashboard \u2014 \u2014");
+    // Quitting before the sign-in finished has nothing to write and must not fail on it.
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] world persisted for \u2014"));
+    live.user = "desk.head";
+    pump();
+    pump();
+    pump();
+    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[persist] signed in as desk.head: restoring the workspace"), 1);
+    EXPECT_EQ(host_->records().size(), 1u);
+    EXPECT_TRUE(host_->save_local_store()) << "the live arm keeps no local store";
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_FALSE(std::filesystem::exists(folder() / "unused-live-store.json"));
+}
+
+TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
+    constexpr std::pair<std::optional<std::size_t>, std::size_t> kCases[] = {
+        {std::nullopt, 5}, {0, 1}, {3, 3}, {9, 5},
+    };
+    for (const auto& [count, opened] : kCases) {
+        SCOPED_TRACE(testing::Message() << "count " << (count ? std::to_string(*count) : "none"));
+        lines_.clear();
+        PersistServices services;
+        services.clock = &clock_;
+        services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+        services.stage = &stage_;
+        auto arm = std::make_unique<MockArm>(StoreArmKind::kReplay, dp::seed_corpus());
+        const auto replay = data_.path() / "replay";
+        host_ = PersistHost::open_replay(replay, count, std::move(arm), std::move(services));
+        ASSERT_EQ(host_->workspace().open.size(), opened);
+        EXPECT_EQ(host_->workspace().open[0].id, "d-1");
+        EXPECT_EQ(host_->workspace_path(), replay / "replay-state" / "desk.head" / "workspace.json");
+        EXPECT_EQ(lines_.front(), fmt::format("[persist] replay: {} dashboard(s) from {} open on the ring as desk.head; "
+                                              "saves and records under {}",
+                                              opened, replay.string(), (replay / "replay-state").string()));
+        EXPECT_FALSE(host_->switch_user("pm", stage_.stage()));
+        EXPECT_TRUE(logged("[persist] no user switcher against the production service"));
+    }
+}
+
+TEST_F(PersistHostTest, ACaptureRunOpensEveryReadableDashboardUnderTheCaptureFolder) {
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    auto arm = std::make_unique<LateSignIn>();
+    arm->user = "desk.head";
+    const auto state = data_.path() / "capture" / "capture-state";
+    host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "x.json", std::move(services), false);
+    host_->set_capture_run(state, state / "unused-live-store.json");
+    pump();
+    pump();
+    pump();
+    EXPECT_TRUE(logged("[persist] capture run for desk.head: opening all 4 readable dashboards"));
+    EXPECT_EQ(host_->records().size(), 4u);
+    EXPECT_EQ(host_->workspace_path(), state / "desk.head" / "workspace.json");
+    later(1500);
+    pump(true);
+    host_->wait_for_writer();
+    EXPECT_TRUE(std::filesystem::exists(state / "desk.head" / "workspace.json"));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "desk.head" / "workspace.json"));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

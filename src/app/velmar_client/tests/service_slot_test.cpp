@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/velmar_client/slots/service_slot.hpp"
+#include "base/panic.hpp"
+#include "tests/support/fixtures.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+void write_capture_file(const std::filesystem::path& file, std::string_view text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+// A captured directory: the demo store cut to three dashboards, three data specs of which one
+// has no document and one is no spec, and two discovery keys of which one names no kind.
+struct ReplayCapture {
+    ReplayCapture() {
+        dashboard_persist::MockStore seeded = dashboard_persist::seed_corpus();
+        seeded.store().docs.resize(3);
+        EXPECT_TRUE(seeded.store().save(dir.path() / "mock-store.json"));
+        std::string spec;
+        dataview::DataViewSpec{}.to_json_text(spec);
+        write_capture_file(dir.path() / "data" / "a.spec.json", spec);
+        write_capture_file(dir.path() / "data" / "a.json", "{}");
+        write_capture_file(dir.path() / "data" / "b.spec.json", spec + " ");
+        write_capture_file(dir.path() / "data" / "c.spec.json", "[1,");
+        write_capture_file(dir.path() / "data" / "c.json", "{}");
+        write_capture_file(dir.path() / "discovery" / "fields-1.key.json", "K");
+        write_capture_file(dir.path() / "discovery" / "fields-1.json", "{}");
+        write_capture_file(dir.path() / "discovery" / "nodash.key.json", "K");
+        write_capture_file(dir.path() / "discovery" / "nodash.json", "{}");
+    }
+    std::vector<std::string> said;
+    SayFn say = [this](std::string_view line) { said.emplace_back(line); };
+    test_support::TempDir dir;
+};
+
+TEST(ReplayDirectory, ReadsTheStoreAndTheCorporaAndFillsUpToTheCount) {
+    ReplayCapture capture;
+    auto load = load_replay_dir(capture.dir.path(), 10, capture.say);
+    ASSERT_TRUE(load) << load.error().text;
+    EXPECT_EQ(load->dashboards, 10u);
+    EXPECT_EQ(load->store.principal(), "desk.head");  // no principal.json: the first listed user
+    ASSERT_EQ(load->corpus.data.size(), 1u);
+    EXPECT_EQ(load->corpus.data.begin()->second.second, capture.dir.path() / "data" / "a.json");
+    ASSERT_EQ(load->corpus.discovery.size(), 1u);
+    EXPECT_EQ(load->corpus.discovery.begin()->first, "fields\x1fK");
+
+    const std::string data = (capture.dir.path() / "data").string();
+    std::vector<std::string> lines = capture.said;
+    std::sort(lines.begin() + 1, lines.end() - 1);  // the skips come in listing order
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "[app] replay: 3 captured dashboard(s) duplicated to 10 (DASH_REPLAY :N)");
+    EXPECT_EQ(lines[1], "[replay] " + data + "/b.spec.json has no document beside it; skipped");
+    EXPECT_TRUE(lines[2].starts_with("[replay] " + data + "/c.spec.json is not a spec (")) << lines[2];
+    EXPECT_EQ(lines[3], "[app] replay: 1 data document(s), 1 discovery document(s) from " + capture.dir.path().string());
+}
+
+TEST(ReplayDirectory, ThePrincipalFileNamesTheUserOnlyByAString) {
+    constexpr std::pair<const char*, const char*> kCases[] = {
+        {R"({"id": "trader", "name": "ignored"})", "trader"},
+        {R"({"id": 7})", "desk.head"},
+        {"not json", "desk.head"},
+    };
+    for (auto [text, user] : kCases) {
+        SCOPED_TRACE(text);
+        ReplayCapture capture;
+        write_capture_file(capture.dir.path() / "principal.json", text);
+        auto load = load_replay_dir(capture.dir.path(), 2, capture.say);  // 2 < 3: no copies, no line
+        ASSERT_TRUE(load);
+        EXPECT_EQ(load->store.principal(), user);
+        EXPECT_EQ(load->dashboards, 3u);
+        EXPECT_FALSE(capture.said.front().starts_with("[app] replay: 3 captured"));
+    }
+}
+
+TEST(ReplayDirectory, AMissingStoreRefusesWithTheCaptureHint) {
+    test_support::TempDir empty;
+    auto load = load_replay_dir(empty.path(), std::nullopt, [](std::string_view) {});
+    ASSERT_FALSE(load);
+    EXPECT_EQ(load.error().kind, ReplayError::Kind::kNotFound);
+    EXPECT_EQ(load.error().text, "no captured corpus at " + (empty.path() / "mock-store.json").string() +
+                                     " -- run once with DASH_CAPTURE=<dir> under VELMAR_LIVE=1");
+}
+
+TEST(HttpReplay, OnlyLoopbackWithAPortIsServed) {
+    constexpr std::pair<const char*, const char*> kRefused[] = {
+        {"127.0.0.1:0", "DASH_REPLAY_HTTP requires 127.0.0.1 and a nonzero port"},
+        {"10.0.0.1:8080", "DASH_REPLAY_HTTP requires 127.0.0.1 and a nonzero port"},
+        {"127.0.0.1", "DASH_REPLAY_HTTP must be 127.0.0.1:<port>"},
+        {"localhost:8080", "DASH_REPLAY_HTTP must be 127.0.0.1:<port>"},
+        {"127.0.0.1:70000", "DASH_REPLAY_HTTP must be 127.0.0.1:<port>"},
+    };
+    std::vector<std::string> said;
+    const SayFn say = [&](std::string_view line) { said.emplace_back(line); };
+    for (auto [address, text] : kRefused) {
+        auto started = start_http_replay(address, 4, std::nullopt, say);
+        ASSERT_FALSE(started) << address;
+        EXPECT_EQ(started.error().text, text) << address;
+    }
+    EXPECT_TRUE(said.empty());
+    ASSERT_TRUE(start_http_replay("127.0.0.1:9", 4, std::nullopt, say));
+    ASSERT_TRUE(start_http_replay("127.0.0.1:9", 2, 16, say));
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "[http-replay] loopback=127.0.0.1:9 workers=4 preparation=None; real REST + finish decoding; "
+                        "no decoded cache",
+                        "[http-replay] loopback=127.0.0.1:9 workers=2 preparation=Some(16); real REST + finish "
+                        "decoding; no decoded cache"}));
+}
+
+class ConnectingService final : public LiveDashboardService {
+public:
+    std::optional<std::pair<std::string, std::string>> me() const override { return std::nullopt; }
+};
+
+TEST(ServiceSlot, OnlyTheMockArmSwitchesUsers) {
+    std::vector<std::string> said;
+    const SayFn say = [&](std::string_view line) { said.emplace_back(line); };
+    ServiceSlot mock = ServiceSlot::new_mock(dashboard_persist::seed_corpus(), "20260913", 1, say);
+    EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"desk.head", "Desk Head"}));
+    EXPECT_TRUE(mock.switch_user("pm"));
+    EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"pm", "Portfolio Manager"}));
+    EXPECT_TRUE(mock.switch_user("nobody"));
+    EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"nobody", "nobody"}));
+    EXPECT_TRUE(said.empty());
+
+    ReplayCapture capture;
+    auto load = load_replay_dir(capture.dir.path(), std::nullopt, capture.say);
+    ASSERT_TRUE(load);
+    ServiceSlot replay = ServiceSlot::replay(std::move(*load), say);
+    EXPECT_FALSE(replay.switch_user("pm"));
+    EXPECT_EQ(replay.user_id(), "desk.head");
+    ServiceSlot live = ServiceSlot::live(std::make_shared<ConnectingService>(), say);
+    EXPECT_FALSE(live.switch_user("pm"));
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "[persist] the user switcher is a mock affordance; a replay has ONE captured principal",
+                        "[persist] the user switcher is a mock affordance; the production principal is the auth "
+                        "session"}));
+    EXPECT_EQ(live.user_id(), std::nullopt);
+    EXPECT_EQ(live.principal(), (std::pair<std::string, std::string>{"—", "connecting…"}));
+    EXPECT_TRUE(live.save_store(capture.dir.path() / "never" / "written.json"));
+    EXPECT_FALSE(std::filesystem::exists(capture.dir.path() / "never"));
+
+    // The loopback server takes over a replay's data views, never the mock's.
+    auto http = start_http_replay("127.0.0.1:9", 1, std::nullopt, say);
+    ASSERT_TRUE(http);
+    replay.http_replay(*http);
+    EXPECT_TRUE(std::holds_alternative<ServiceSlot::ReplayOverHttp>(replay.arm()));
+    EXPECT_EQ(replay.user_id(), "desk.head");
+    EXPECT_THROW(mock.http_replay(*http), Panic);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

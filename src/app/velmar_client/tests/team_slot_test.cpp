@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/slots/team_slot.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FakeTeamAccessFeed final : public LiveAccessArm {
+public:
+    access::RequestId refresh() override { return 0; }
+    access::RequestId create_team(std::string_view) override { return 0; }
+    access::RequestId delete_team(access::TeamId) override { return 0; }
+    access::RequestId add_member(access::TeamId, const access::PrincipalId&) override { return 0; }
+    access::RequestId remove_member(access::TeamId, const access::PrincipalId&) override { return 0; }
+    access::RequestId add_manager(access::TeamId, const access::PrincipalId&) override { return 0; }
+    access::RequestId remove_manager(access::TeamId, const access::PrincipalId&) override { return 0; }
+    void watch(const std::optional<access::ResourceKey>&) override {}
+    access::RequestId grant(const access::ResourceKey&, const access::Principal&, access::AccessLevel) override { return 0; }
+    access::RequestId remove_access(const access::ResourceKey&, const access::Principal&) override { return 0; }
+    access::RequestId set_visibility(const access::ResourceKey&, access::GeneralAccess) override { return 0; }
+    void take_changed() override {}
+    std::vector<access::AccessUpdate> take_updates() override { return {}; }
+    bool busy() const override { return false; }
+    void open(principals::User identity) override { opened.push_back(identity.principal.id); }
+    bool ready() const override { return is_ready; }
+
+    std::vector<std::string> opened;
+    bool is_ready = false;
+};
+
+TEST(TeamSlot, TheLiveFeedOpensOncePerIdentityVersion) {
+    auto feed = std::make_shared<FakeTeamAccessFeed>();
+    std::vector<std::string> said;
+    TeamSlot slot = TeamSlot::go_live(feed, [&](std::string_view line) { said.emplace_back(line); });
+    EXPECT_EQ(said, std::vector<std::string>{std::string(go_live_line(FedSlot::kTeam))});
+    const principals::User ann = principals::make_directory_user("ann@example.com", "Ann");
+    const principals::User bo = principals::make_directory_user("bo@example.com", "Bo");
+    slot.sync_identity(1, ann);
+    slot.sync_identity(1, ann);
+    slot.sync_identity(2, bo);
+    EXPECT_EQ(feed->opened, (std::vector<std::string>{"ann@example.com", "bo@example.com"}));
+
+    // Live: no deadline of its own; busy while the pane waits, then as ready as the feed says.
+    EXPECT_FALSE(slot.next_deadline({}, 0ns));
+    EXPECT_TRUE(slot.tick());
+    slot.handle()->write("test")->pane.state = 1;
+    EXPECT_FALSE(slot.tick());
+    feed->is_ready = true;
+    EXPECT_TRUE(slot.tick());
+}
+
+TEST(TeamSlot, AFreshMockSlotIsBusyUntilThePaneHasItsFirstAnswer) {
+    TeamSlot slot = TeamSlot::mock();
+    slot.sync_identity(1, principals::make_directory_user("ann@example.com", "Ann"));  // nothing sent on the mock
+    const auto now = std::chrono::steady_clock::time_point{} + 1s;
+    EXPECT_TRUE(slot.tick());
+    EXPECT_EQ(slot.next_deadline(now, 0ns), now + 16'667'000ns);
+    slot.handle()->write("test")->pane.state = 1;
+    // The seeded mock still has its first status report queued.
+    EXPECT_EQ(slot.tick(), slot.handle()->read("test")->mock->busy());
+    slot.handle()->write("test")->mock->take_changed();
+    slot.handle()->write("test")->mock->take_updates();
+    EXPECT_FALSE(slot.tick());
+    EXPECT_FALSE(slot.next_deadline(now, 0ns));
+    slot.handle()->write("test")->pane.request_pending = true;
+    EXPECT_EQ(slot.next_deadline(now, 5ms), now + 5ms);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "app/velmar_client/slots/wire_slot.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/log_capture.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FakeWireModel final : public WireModel {
+public:
+    bool pump(WireBackend&, std::uint64_t) override { return pumped = true; }
+    std::optional<std::string> take_handover_key() override { return std::exchange(handover, std::nullopt); }
+    std::span<const WireEntry> entries() const override { return list; }
+    const NamePairs& names() const override { return pairs; }
+    bool busy() const override { return is_busy; }
+    std::optional<std::string> next_run_label(const WireEntry& wire_entry, std::uint64_t now_ms,
+                                              std::string_view) const override {
+        if (wire_entry.title.empty()) return std::nullopt;
+        return wire_entry.title + " @" + std::to_string(now_ms);
+    }
+    void replace_next_runs(std::unordered_map<std::string, std::string> labels) override { runs = std::move(labels); }
+
+    bool pumped = false, is_busy = false;
+    std::optional<std::string> handover;
+    std::vector<WireEntry> list;
+    NamePairs pairs;
+    std::unordered_map<std::string, std::string> runs;
+};
+
+class FakeWireOffline final : public WireBackend {
+public:
+    bool has_queued() const override { return queued; }
+    std::optional<dataview::DataViewSpec> view_for(std::string_view key) const override {
+        if (key != "sig-1") return std::nullopt;
+        dataview::DataViewSpec spec;
+        spec.name = "Seeded";
+        return spec;
+    }
+    bool queued = false;
+};
+
+// Hands out its frames in rounds, as a client whose landed frames queue more.
+class FakeWireLive final : public LiveWireArm {
+public:
+    bool has_queued() const override { return false; }
+    std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
+    std::vector<RawFeedFrame> take_outputs() override {
+        if (rounds.empty()) return {};
+        auto next = std::move(rounds.front());
+        rounds.erase(rounds.begin());
+        return next;
+    }
+    void land_decoded(DecodeResult frame) override {
+        std::lock_guard guard(lock);
+        landed.push_back(frame ? "decoded" : frame.error());
+    }
+    feed_service::DocumentDecoder document_decoder() const override {
+        return [](std::string_view) -> std::optional<feed_service::DataDocument> { return std::nullopt; };
+    }
+    std::vector<std::vector<RawFeedFrame>> rounds;
+    std::mutex lock;
+    std::vector<std::string> landed;
+};
+
+WireEntry wire_entry(std::string key, std::string channel, std::string title, std::uint8_t kind = 0) {
+    return WireEntry{std::move(key), false, true, true, kind, std::move(channel), std::move(title)};
+}
+
+struct WireFixture {
+    WireFixture() {
+        auto owned = std::make_unique<FakeWireModel>();
+        model = owned.get();
+        auto backend = std::make_unique<FakeWireOffline>();
+        offline = backend.get();
+        slot.emplace(WireSlot::mock(std::move(owned), std::move(backend)));
+    }
+    FakeWireModel* model = nullptr;
+    FakeWireOffline* offline = nullptr;
+    std::optional<WireSlot> slot;
+};
+
+TEST(WireSlot, LabelsAndThePublishingFeedsOfAChannel) {
+    WireFixture f;
+    WireEntry removed = wire_entry("gone", "c/rates", "Curve");
+    removed.removed = true;
+    WireEntry empty = wire_entry("empty", "c/rates", "Empty");
+    empty.has_value = false;
+    f.model->list = {wire_entry("sig-1", "c/fx", ""), wire_entry("sub-1", "c/rates", "Curve"),
+                     wire_entry("sub-2", "c/rates", "Curve"),
+                     wire_entry("sub-3", "c/rates", "Fly"), wire_entry("sub-4", "c/rates", "Report", 2), removed, empty,
+                     wire_entry("sub-5", "c/fx", "Spot")};
+    f.model->pairs = {{"c/rates", "Rates desk"}};
+    EXPECT_EQ(f.slot->entry_labels("sig-1"), (std::pair<std::string, std::string>{"Signal", "c/fx"}));
+    EXPECT_EQ(f.slot->entry_labels("sub-1"), (std::pair<std::string, std::string>{"Curve", "Rates desk"}));
+    EXPECT_EQ(f.slot->entry_labels("nope"), (std::pair<std::string, std::string>{"—", "—"}));
+    EXPECT_EQ(f.slot->feeds_publishing("c/rates"),
+              (std::vector<std::pair<std::string, std::string>>{{"c/rates", "Curve"}, {"c/rates", "Fly"}}));
+    EXPECT_EQ(f.slot->mock_view_for("sig-1")->name, "Seeded");
+    EXPECT_FALSE(f.slot->mock_view_for("sub-1"));
+
+    f.slot->refresh_next_runs(60'000);
+    EXPECT_EQ(f.model->runs, (std::unordered_map<std::string, std::string>{
+                                 {"sub-1", "Curve @60000"}, {"sub-2", "Curve @60000"}, {"sub-3", "Fly @60000"},
+                                 {"sub-4", "Report @60000"}, {"gone", "Curve @60000"}, {"empty", "Empty @60000"},
+                                 {"sub-5", "Spot @60000"}}));
+}
+
+TEST(WireSlot, AHandedOverKeyLandsAndAShownFeedIsPromoted) {
+    WireFixture f;
+    WireEntry removed = wire_entry("gone", "c/x", "Old");
+    removed.removed = true;
+    f.model->list = {wire_entry("sub-1", "c/rates", "Curve"), removed};
+    f.model->handover = "sub-1";
+    f.slot->land_decoded(1);
+    f.model->handover = "gone";  // lands, but a removed feed is not promoted
+    f.slot->land_decoded(2);
+    EXPECT_EQ(f.slot->take_landed_key(), "gone");  // the second landing replaced the first key
+    EXPECT_EQ(f.slot->take_landed_key(), std::nullopt);
+    EXPECT_EQ(f.slot->take_promotion(), (std::pair<std::string, std::string>{"c/rates", "Curve"}));
+    EXPECT_EQ(f.slot->take_promotion(), std::nullopt);
+
+    const auto now = std::chrono::steady_clock::time_point{} + 1s;
+    EXPECT_FALSE(f.slot->tick());
+    EXPECT_FALSE(f.slot->next_deadline(now, 0ns));
+    f.model->is_busy = true;
+    EXPECT_TRUE(f.slot->tick());
+    EXPECT_EQ(f.slot->next_deadline(now, 0ns), now + 16'667'000ns);
+}
+
+TEST(WireSlot, LiveFramesDecodeInlineUntilNoneArePendingAndWarnOnce) {
+    test_support::LogCapture log;
+    auto live = std::make_shared<FakeWireLive>();
+    WireSlot slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), live, [](std::string_view) {});
+    live->rounds = {{{1, "not a frame"}, {2, "nor this"}}, {{3, "still not"}}};
+    slot.land_decoded(1);
+    // Texts that are no feed run still decode (as such) and land, every round of them.
+    EXPECT_EQ(live->landed, (std::vector<std::string>(3, "decoded")));
+    live->rounds = {{{4, "again"}}};
+    slot.land_decoded(2);
+    EXPECT_EQ(live->landed.size(), 4u);
+    EXPECT_EQ(log.matching("no worker pool").size(), 1u);
+    EXPECT_FALSE(slot.next_deadline({}, 0ns));  // live: no deadline of its own
+}
+
+TEST(WireSlot, LiveFramesDecodeOnThePoolAndLandAtTheNextStep) {
+    auto live = std::make_shared<FakeWireLive>();
+    WireSlot slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), live, [](std::string_view) {});
+    auto pool = ui_shell::WorkerPool::start(1, "wire-test", [] {});
+    slot.set_worker(pool);
+    live->rounds = {{{1, "a"}, {2, "b"}}};
+    slot.land_decoded(1);
+    std::promise<void> drained;
+    pool->submit(
+        ui_shell::PoolJob{std::nullopt, "sentinel", [&drained](const ui_shell::WakeHook&) { drained.set_value(); }, {}});
+    ASSERT_EQ(drained.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(live->landed.empty());
+    slot.land_decoded(2);
+    EXPECT_EQ(live->landed.size(), 2u);
+}
+
+TEST(WireSlot, MenuEntriesOfAChannel) {
+    const auto shown = show_entries({{"c/rates", "Curve"}});
+    EXPECT_EQ(shown, (std::vector<FeedMenuEntry>{{"show\x1f" "c/rates\x1f" "Curve", "Show on dashboard · Curve", true}}));
+    const auto changes = change_entries("c/rates", {{"b", {1, "B once"}}, {"a", {3, "A thrice"}}});
+    EXPECT_EQ(changes, (std::vector<FeedMenuEntry>{{"changes\x1f" "c/rates\x1f" "a", "A thrice", true},
+                                                   {"changes\x1f" "c/rates\x1f" "b", "B once", false}}));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

@@ -1,0 +1,46 @@
+#include "dashboard/dashboard_gfx/cards/deck_snapshot.hpp"
+
+#include <epoxy/gl.h>
+
+#include "paint/render_core/renderers.hpp"
+
+namespace velmar::dashboard_gfx {
+
+DeckSnapshot::DeckSnapshot(std::unique_ptr<render_core::Quads> quads) : quads_(std::move(quads)) {}
+
+DeckSnapshot::~DeckSnapshot() {
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+}
+
+std::uint32_t DeckSnapshot::texture() const noexcept { return texture_ ? texture_->id() : 0; }
+
+bool DeckSnapshot::ensure(std::uint32_t width, std::uint32_t height) {
+    if (texture_ && width == width_ && height == height_) return false;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_TEXTURE, id, -1, "deck dashboard snapshot");
+    auto texture = std::make_shared<render_core::Texture>(id, width, height);
+    if (!framebuffer_) glGenFramebuffers(1, &framebuffer_);
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    // The batch drops its hold on the old texture when the new one takes its place.
+    binding_ = binding_ ? quads_->adopt(texture, true, *binding_) : quads_->adopt(texture);
+    texture_ = std::move(texture);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,121 @@
+#include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+void copy_matrix(const dashboard::Mat4& from, float (&to)[16]) { std::copy(from.m.begin(), from.m.end(), to); }
+
+}  // namespace
+
+StageGeometry stage_geometry(const dashboard::StageRect& stage, float scale, PixelSize target) {
+    StageGeometry geometry;
+    const auto width = static_cast<std::int64_t>(target.width), height = static_cast<std::int64_t>(target.height);
+    const std::int64_t x = std::clamp<std::int64_t>(std::llround(std::floor(stage.x * scale)), 0, width - 1);
+    const std::int64_t y = std::clamp<std::int64_t>(std::llround(std::floor(stage.y * scale)), 0, height - 1);
+    geometry.viewport_x = static_cast<std::int32_t>(x);
+    geometry.viewport_y = static_cast<std::int32_t>(y);
+    geometry.viewport_width = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(std::llround(std::floor(stage.width * scale)), 1, std::max<std::int64_t>(width - x, 1)));
+    geometry.viewport_height = static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+        std::llround(std::floor(stage.height * scale)), 1, std::max<std::int64_t>(height - y, 1)));
+    auto snap = [scale](float value) { return std::round(value * scale) / scale; };
+    geometry.content = {snap(stage.x), snap(stage.y + kTopBar), std::max(snap(stage.width), 1.0f),
+                        std::max(snap(std::max(stage.height - kTopBar, 1.0f)), 1.0f)};
+    geometry.units_per_px = dashboard::kPanelWidth / geometry.content.w;
+    const float per_stage_px = dashboard::kPanelWidth / std::max(stage.width, 1.0f);
+    geometry.body_height = std::max(stage.height * per_stage_px - kTopBar * per_stage_px, 0.05f);
+    geometry.band_height = kBandHeight * geometry.units_per_px;
+    return geometry;
+}
+
+float fill_distance(float aspect) { return 0.8f / (aspect * kTanHalfFov); }
+
+float density_step(float density) {
+    if (density >= 1.0f) return 0.125f;
+    if (density < 1.0f / 128.0f) return 1.0f / 1024.0f;
+    // An eighth of the power of two at or below the density.
+    return std::exp2(std::floor(std::log2(density))) / 8.0f;
+}
+
+RasterSampling raster_sampling(std::uint32_t texture_width, std::uint32_t texture_height, float recorded_scale,
+                               float display_scale, float content_width, float content_height) {
+    const float tw = static_cast<float>(std::max(texture_width, 1u)), th = static_cast<float>(std::max(texture_height, 1u));
+    float wanted = recorded_scale * display_scale;
+    const float actual = std::min(tw / content_width, th / content_height);
+    if (actual < wanted) {
+        const float step = density_step(actual);
+        wanted = std::max(std::floor(actual / step) * step, step);
+    }
+    return {wanted, std::min(content_width * wanted / tw, 1.0f), std::min(content_height * wanted / th, 1.0f)};
+}
+
+double approach_value(double t_ms, double start_ms, double from, double target, double rate, double epsilon) {
+    const double gap = std::abs(from - target);
+    if (rate <= 0.0 || epsilon >= gap) return target;
+    const double settled = start_ms + std::log(gap / epsilon) / rate * 1000.0;
+    if (t_ms >= settled) return target;
+    return target + (from - target) * std::exp(-rate * std::max(t_ms - start_ms, 0.0) / 1000.0);
+}
+
+float screen_scale(float units_per_px, float distance, float stage_height, float panel_scale) {
+    const float world_per_screen_px = std::max(distance, 0.01f) * 2.0f * kTanHalfFov / std::max(stage_height, 1.0f);
+    return units_per_px / world_per_screen_px * panel_scale;
+}
+
+float border_width(float screen_scale, float units_per_px) {
+    return std::max(1.5f / std::max(screen_scale, 0.001f), 4.5f) * units_per_px;
+}
+
+Uni body_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, const PanelLook& look,
+                 const RasterSampling& sampling, float screen_scale, float display_scale, Box content_size) {
+    Uni uni;
+    copy_matrix(mvp, uni.mvp);
+    const float u = geometry.units_per_px;
+    const float border = border_width(screen_scale, u);
+    uni.params[0] = dashboard::kPanelWidth, uni.params[1] = geometry.body_height;
+    uni.params[2] = look.radius, uni.params[3] = look.curve;
+    uni.params2[0] = look.dim, uni.params2[1] = look.presence, uni.params2[2] = kCornerRadius * u * look.decoration;
+    uni.uv_rect[0] = sampling.u_scale, uni.uv_rect[2] = sampling.v_scale, uni.uv_rect[3] = 0.7f * look.decoration;
+    std::copy(look.stage_colour.begin(), look.stage_colour.end(), uni.bg);
+    uni.bg[3] = 1.0f;
+    uni.border[3] = border;
+    uni.content[0] = std::max(content_size.w, 1.0f), uni.content[1] = std::max(content_size.h, 1.0f);
+    uni.content[2] = screen_scale * display_scale;
+    std::copy(look.ground.begin(), look.ground.end(), uni.ground);
+    uni.ground[3] = 1.0f;
+    return uni;
+}
+
+dashboard::Mat4 band_model(const dashboard::Mat4& body_model, const StageGeometry& geometry) {
+    // Up the body's own y axis by half its height plus 18 px: the band's centre, its lower
+    // 12 px behind the body's top edge.
+    const float lift = geometry.body_height / 2.0f + 18.0f * geometry.units_per_px;
+    dashboard::Mat4 model = body_model;
+    for (int row = 0; row < 3; ++row) model.m[static_cast<std::size_t>(12 + row)] += body_model.at(row, 1) * lift;
+    return model;
+}
+
+Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, const PanelLook& look, float screen_scale,
+                 float display_scale) {
+    Uni uni;
+    copy_matrix(mvp, uni.mvp);
+    const float u = geometry.units_per_px;
+    uni.params[0] = dashboard::kPanelWidth, uni.params[1] = geometry.band_height;
+    uni.params[2] = look.radius, uni.params[3] = look.curve;
+    uni.params2[0] = look.dim, uni.params2[1] = look.presence, uni.params2[2] = kCornerRadius * u * look.decoration;
+    uni.uv_rect[3] = 0.7f * look.decoration;
+    std::copy(look.stage_colour.begin(), look.stage_colour.end(), uni.bg);
+    uni.bg[3] = 1.0f;
+    uni.border[3] = border_width(screen_scale, u);
+    uni.content[0] = geometry.content.w, uni.content[1] = kBandHeight, uni.content[2] = screen_scale * display_scale;
+    std::copy(look.card.begin(), look.card.end(), uni.ground);
+    uni.ground[3] = 1.0f;
+    std::copy(look.dock_ground.begin(), look.dock_ground.end(), uni.band);
+    uni.band[3] = -18.0f * u;  // the bar starts at the body's top edge
+    return uni;
+}
+
+}  // namespace velmar::dashboard_gfx

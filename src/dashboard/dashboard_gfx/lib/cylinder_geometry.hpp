@@ -1,0 +1,73 @@
+#pragma once
+// The arithmetic of the cylinder pass that needs no GPU: the viewport and the content
+// rectangle of a stage, world units per content pixel, the distance at which a panel fills the
+// view, the density a panel's raster is sampled at, the viewer's approach easing, and the body
+// and band uniforms of one posed panel.
+#include <array>
+#include <cstdint>
+
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_records.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
+
+namespace velmar::dashboard_gfx {
+
+inline constexpr float kTopBar = 48.0f;      // logical px above a flat dashboard
+inline constexpr float kBandHeight = 60.0f;  // the header band; its lower 12 px lie behind the body
+inline constexpr float kCornerRadius = 10.0f;
+inline constexpr float kTanHalfFov = 0.2679492f;  // tan 15°
+
+struct StageGeometry {
+    std::int32_t viewport_x = 0, viewport_y = 0;
+    std::uint32_t viewport_width = 1, viewport_height = 1;  // physical px
+    Box content;              // logical px: where a dashboard shown flat sits, below the top bar
+    float units_per_px = 0;   // world units per content px
+    float body_height = 0;    // world units
+    float band_height = 0;    // world units
+};
+StageGeometry stage_geometry(const dashboard::StageRect& stage, float scale, PixelSize target);
+
+// The camera distance at which a panel's width fills the view's width (and its body plus bar
+// the view's height).
+float fill_distance(float aspect);
+
+// Which part of a raster the body samples: a raster lagging behind its wanted density is
+// sampled at its own density, stepped down so the sub-rectangle holds still while it catches up.
+struct RasterSampling {
+    float density = 1.0f;  // texels per content px
+    float u_scale = 1.0f, v_scale = 1.0f;
+};
+float density_step(float density);
+RasterSampling raster_sampling(std::uint32_t texture_width, std::uint32_t texture_height, float recorded_scale,
+                               float display_scale, float content_width, float content_height);
+
+// The viewer's approach: from `from` toward `target` at `rate` per second, exactly the target
+// once within `epsilon`.
+double approach_value(double t_ms, double start_ms, double from, double target, double rate, double epsilon);
+
+// Logical screen px per content px of a panel at `distance` from the camera.
+float screen_scale(float units_per_px, float distance, float stage_height, float panel_scale);
+// The resting border: 4.5 content px, at least 1.5 screen px.
+float border_width(float screen_scale, float units_per_px);
+
+struct PanelLook {
+    float radius = 1.0f, curve = 0.0f;  // the cylinder's radius (world) and curvature 0..1
+    float dim = 0.0f, presence = 1.0f;
+    float decoration = 1.0f;            // corners and border fade with it
+    std::array<float, 3> stage_colour{};
+    std::array<float, 3> ground{};      // the body's colour under direct records
+    std::array<float, 3> card{};        // the band's bar
+    std::array<float, 3> dock_ground{};  // the band's skirt
+};
+
+// The body's uniform: the panel mesh scaled to 1.6 x L on the cylinder, sampling `sampling`
+// of its raster (or painted `ground` under direct records).
+Uni body_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, const PanelLook& look,
+                 const RasterSampling& sampling, float screen_scale, float display_scale, Box content_size);
+// The band's model: the body's, moved up its own axis to the band's centre.
+dashboard::Mat4 band_model(const dashboard::Mat4& body_model, const StageGeometry& geometry);
+Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, const PanelLook& look, float screen_scale,
+                 float display_scale);
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,116 @@
+#pragma once
+// The GPU objects behind one rastered picture of a panel or preview: its mip-mapped texture,
+// the uniforms the stage draws its quads with, the rect batches it is rastered with and the
+// direct caches of its layers. A new size becomes a pending texture that the next raster
+// adopts, so the old picture stays on screen until the new one is drawn. Made and used with the
+// GL context current, on the thread that renders.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
+#include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
+#include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
+
+namespace velmar::render_core {
+class Rects;
+}
+
+namespace velmar::dashboard_gfx {
+
+class DirectPass;
+class FlatSlot;
+struct AtlasPages;
+struct Retained;
+
+inline constexpr int kPanelUniforms = 7;  // body, band, two pills, name label, halo, pill outline
+inline constexpr int kPanelLayers = 5;
+
+// Levels of a complete mip chain: floor(log2(max side)) + 1.
+std::uint32_t mip_levels(std::uint32_t width, std::uint32_t height) noexcept;
+// Whole megatexels, for the texture churn counter.
+std::uint64_t created_megatexels(std::uint32_t width, std::uint32_t height) noexcept;
+// The scale a picture of logical size (lw, lh) is rastered at into a texture of (tw, th): the
+// wanted one when it fits, else the texture's own ratio stepped down.
+float raster_scale(std::uint32_t texture_width, std::uint32_t texture_height, float logical_width, float logical_height,
+                   float wanted);
+
+// A painted picture: rect triangles under and over, the record whose ops and glyphs draw
+// between, a key and the background.
+struct PanelPicture {
+    std::span<const RectVertex> under, top;
+    const Retained* record = nullptr;
+    std::uint64_t key = 0;
+    std::array<float, 3> background{};  // linear
+};
+
+// What a raster needs of the direct pass.
+struct RasterOps {
+    const DirectPass* pass = nullptr;
+    FlatSlot* slot = nullptr;
+    DirectAtlas* atlas = nullptr;
+    const AtlasPages* pages = nullptr;
+    const ImageMap* images = nullptr;
+    std::vector<ImageMiss>* misses = nullptr;
+};
+
+class PanelTextures {
+public:
+    static constexpr std::uint64_t kNoRaster = ~std::uint64_t{0};
+    static std::expected<std::unique_ptr<PanelTextures>, std::string> create(int stage_samples);
+    ~PanelTextures();
+    PanelTextures(const PanelTextures&) = delete;
+    PanelTextures& operator=(const PanelTextures&) = delete;
+
+    // Called every frame with the wanted size; true when anything changed.
+    bool ensure_texture(std::uint32_t width, std::uint32_t height, float content_scale);
+    void adopt_pending();
+    // Rasters the picture into level 0 (through `msaa_texture`, a 4-sample texture of the same
+    // size, when given); the wall time in ms. The caller fills the mip levels next.
+    float record_raster(const PanelPicture& picture, std::optional<std::uint32_t> msaa_texture, const RasterOps& ops,
+                        float logical_width, float logical_height, float scale);
+    // Levels 1 and up from level 0, through a chain kept until the texture changes.
+    void fill_mips(const MipGen& mipgen);
+
+    std::uint32_t texture() const noexcept { return current_.texture; }
+    std::uint32_t width() const noexcept { return current_.width; }
+    std::uint32_t height() const noexcept { return current_.height; }
+    std::uint32_t mip_count() const noexcept { return current_.levels; }
+    float content_scale() const noexcept { return current_.content_scale; }
+    bool has_pending() const noexcept { return pending_.has_value(); }
+    bool holds_picture() const noexcept { return holds_picture_; }
+    std::uint64_t raster_generation() const noexcept { return raster_generation_; }
+    std::uint32_t uniform(int index) const noexcept { return uniforms_[static_cast<std::size_t>(index)]->id(); }
+    PanelDirect& direct(int layer) { return directs_[static_cast<std::size_t>(layer)]; }
+
+    std::uint64_t raster_key = kNoRaster;
+    float last_raster_ms = 0.0f;
+
+private:
+    struct PanelTexture {
+        std::uint32_t texture = 0, framebuffer = 0;  // the framebuffer renders into level 0
+        std::uint32_t width = 0, height = 0, levels = 1;
+        float content_scale = 1.0f;
+    };
+    PanelTextures() = default;
+    static PanelTexture make_texture(std::uint32_t width, std::uint32_t height, float content_scale);
+    static void drop(PanelTexture& texture);
+
+    PanelTexture current_;
+    std::optional<PanelTexture> pending_;
+    std::array<std::unique_ptr<UniBuffer>, kPanelUniforms> uniforms_;
+    std::array<PanelDirect, kPanelLayers> directs_;
+    std::unique_ptr<render_core::Rects> rects_, msaa_rects_;
+    std::uint32_t msaa_framebuffer_ = 0;
+    std::optional<MipChain> mip_chain_;  // built on first need, dropped with its texture
+    std::uint64_t raster_generation_ = 0;
+    bool holds_picture_ = false;
+};
+
+}  // namespace velmar::dashboard_gfx

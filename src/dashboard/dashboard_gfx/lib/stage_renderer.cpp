@@ -1,0 +1,337 @@
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/env.hpp"
+#include "base/panic.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "paint/render_core/glyph_ladder.hpp"
+#include "dashboard/dashboard_gfx/lib/gl_program.hpp"
+#include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
+#include "dashboard/dashboard_gfx/shader_sources.hpp"
+#include "paint/render_core/image_cache.hpp"
+#include "paint/render_core/renderers.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+constexpr std::string_view kAaCap = "const float AA_CAP_FRAC = 0.25;";
+constexpr std::string_view kAaCapLifted = "const float AA_CAP_FRAC = 1e9;";
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+void label_object(GLenum kind, GLuint id, const char* label) {
+    if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(kind, id, -1, label);
+}
+
+void bind_uni(GLuint program, const char* block) {
+    glUniformBlockBinding(program, glGetUniformBlockIndex(program, block), 0);
+}
+
+}  // namespace
+
+DirectSlot::DirectSlot() = default;
+DirectSlot::~DirectSlot() {
+    // The pass and the encoder's view go before the ladder they use.
+    pass.reset();
+    atlas.reset();
+    ladder.reset();
+}
+DirectSlot::DirectSlot(DirectSlot&&) noexcept = default;
+DirectSlot& DirectSlot::operator=(DirectSlot&&) noexcept = default;
+
+std::uint32_t atlas_ceiling(std::uint32_t max_texture_2d) noexcept {
+    return std::clamp<std::uint32_t>(max_texture_2d, 1024, 8192);
+}
+
+std::string fill_line(bool legacy, const std::array<std::int32_t, 4>& biases) {
+    const std::int32_t first = biases[0];
+    const std::int32_t last = biases[1] == first ? first : first - 64;
+    return fmt::format("[viewer] FILL: {} (depth ladder: opaque layers {}..{} / ops {} / band {})\n",
+                       legacy ? "legacy -- the pre-cut record and ladder (DASH_FILL=legacy)"
+                              : "cut -- opaque interiors layered and drawn front-to-back under depth, the covered "
+                                "rejected by early-z",
+                       first, last, biases[1], biases[2]);
+}
+
+PanelMesh panel_mesh() {
+    PanelMesh mesh;
+    mesh.vertices.reserve(2 * (kPanelColumns + 1));
+    for (int column = 0; column <= kPanelColumns; ++column) {
+        const float e = static_cast<float>(column) / kPanelColumns;
+        mesh.vertices.push_back({e - 0.5f, 0.5f, e, 0.0f});
+        mesh.vertices.push_back({e - 0.5f, -0.5f, e, 1.0f});
+    }
+    mesh.indices.reserve(6 * kPanelColumns);
+    for (int segment = 0; segment < kPanelColumns; ++segment) {
+        const auto l = static_cast<std::uint16_t>(2 * segment);
+        for (std::uint16_t index : {l, std::uint16_t(l + 2), std::uint16_t(l + 3), l, std::uint16_t(l + 3),
+                                    std::uint16_t(l + 1)})
+            mesh.indices.push_back(index);
+    }
+    return mesh;
+}
+
+std::string panel_fragment_source(bool lift_aa_cap) {
+    std::string source = shaders::kPanelFrag;
+    if (lift_aa_cap) replace_all(source, kAaCap, kAaCapLifted);
+    return source;
+}
+
+std::string vignette_fragment_source() {
+    std::string source = shaders::kVignetteFrag;
+    replace_all(source, "VIG_RADIUS", "0.7");
+    replace_all(source, "VIG_A_EDGE", "0.25");
+    return source;
+}
+
+std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create(std::uint32_t sample_count) {
+    std::unique_ptr<StageRenderer> stage(new StageRenderer());
+    stage->sample_count_ = sample_count;
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    stage->max_texture_2d_ = static_cast<std::uint32_t>(limit);
+
+    const PanelMesh mesh = panel_mesh();
+    glGenVertexArrays(1, &stage->mesh_vao_);
+    glBindVertexArray(stage->mesh_vao_);
+    glGenBuffers(1, &stage->mesh_vb_);
+    glBindBuffer(GL_ARRAY_BUFFER, stage->mesh_vb_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(PanelVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    label_object(GL_BUFFER, stage->mesh_vb_, "panel quad vb");
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PanelVertex), reinterpret_cast<const void*>(8));
+    glGenBuffers(1, &stage->mesh_ib_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stage->mesh_ib_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    label_object(GL_BUFFER, stage->mesh_ib_, "panel quad ib");
+    glBindVertexArray(0);
+
+    // A diagnostic switch: present with any value, the empty one too.
+    const bool lift = env::get("DASH_NO_AA_CLAMP").has_value();
+    if (lift) std::fputs("[viewer] DASH_NO_AA_CLAMP: header AA cap lifted (diagnostic build)\n", stderr);
+    const std::string fragment = panel_fragment_source(lift);
+    const ShaderFile uni{"direct_uni.glsl", shaders::kDirectUni};
+    const ShaderFile vertex{"panel.vert", shaders::kPanelVert};
+    std::uint32_t programs[3] = {};
+    const char* defines[3] = {"#define PANEL_MAIN\n", "#define PANEL_LABEL\n", "#define PANEL_GROUND\n"};
+    for (int entry = 0; entry < 3; ++entry) {
+        auto program =
+            build_stage_program("panel shader", {uni, vertex}, {uni, {"panel.frag", fragment}}, defines[entry]);
+        if (!program) return std::unexpected(program.error());
+        programs[entry] = *program;
+        bind_uni(*program, "Uni");
+        glUseProgram(*program);
+        glUniform1i(glGetUniformLocation(*program, "panel_tex"), 0);
+    }
+    stage->panel_ = {programs[0], Blend::kStraight, true, DepthTest::kLess, 0};
+    stage->label_ = {programs[1], Blend::kPremultiplied, false, DepthTest::kLess, 0};
+    stage->band_ = {programs[1], Blend::kPremultiplied, true, DepthTest::kLessEqual, -24};
+    stage->band_cut_ = {programs[1], Blend::kPremultiplied, true, DepthTest::kLessEqual, -104};
+    stage->ground_ = {programs[2], Blend::kStraight, true, DepthTest::kLess, 0};
+
+    const std::string vignette = vignette_fragment_source();
+    auto vignette_program = build_stage_program("vignette shader", {{"vignette.vert", shaders::kVignetteVert}},
+                                                {{"vignette.frag", vignette}});
+    if (!vignette_program) return std::unexpected(vignette_program.error());
+    bind_uni(*vignette_program, "VigUni");
+    stage->vignette_ = {*vignette_program, Blend::kStraight, false, DepthTest::kAlways, 0};
+
+    glGenSamplers(1, &stage->panel_sampler_);
+    const GLuint sampler = stage->panel_sampler_;
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, 0.0f);
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, 32.0f);
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+
+    glGenTextures(1, &stage->blank_);
+    glBindTexture(GL_TEXTURE_2D, stage->blank_);
+    const std::uint8_t texel[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    label_object(GL_TEXTURE, stage->blank_, "blank (never sampled)");
+
+    auto mipgen = MipGen::create();
+    if (!mipgen) return std::unexpected(mipgen.error());
+    stage->mipgen_ = std::move(*mipgen);
+    auto image_quads = render_core::Quads::create(static_cast<int>(sample_count));
+    if (!image_quads) return std::unexpected(image_quads.error().message);
+    stage->image_quads_ = std::move(*image_quads);
+    auto picture_quads = render_core::Quads::create(static_cast<int>(sample_count));
+    if (!picture_quads) return std::unexpected(picture_quads.error().message);
+    stage->picture_quads_ = std::move(*picture_quads);
+    stage->image_table_ = std::make_unique<render_core::ImageCache>();
+    return stage;
+}
+
+StageRenderer::~StageRenderer() {
+    for (const MsaaRaster& raster : msaa_rasters_)
+        if (raster.texture) glDeleteTextures(1, &raster.texture);
+    for (GLuint program : {panel_.program, label_.program, ground_.program, vignette_.program})
+        if (program) glDeleteProgram(program);
+    if (panel_sampler_) glDeleteSamplers(1, &panel_sampler_);
+    if (blank_) glDeleteTextures(1, &blank_);
+    for (GLuint buffer : {mesh_vb_, mesh_ib_})
+        if (buffer) glDeleteBuffers(1, &buffer);
+    if (mesh_vao_) glDeleteVertexArrays(1, &mesh_vao_);
+}
+
+void StageRenderer::apply(const StageUpdate& update) {
+    switch (update.kind) {
+        case kUpdateAddImage: {
+            if (!update.image) return;
+            images_[ImageKey{update.id, update.image->side}] = *update.image;
+            ++image_generation_;
+            return;
+        }
+        case kUpdateRemoveImage:
+            std::erase_if(images_, [&](const auto& entry) { return entry.first.key == update.id; });
+            image_table_->forget(update.id);
+            ++image_generation_;
+            return;
+        case kUpdateDeckSnapshot: snapshot_requested = true; return;
+        default: return;
+    }
+}
+
+namespace {
+
+void apply_state(const StagePipeline& pipeline) {
+    glUseProgram(pipeline.program);
+    glEnable(GL_BLEND);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    const GLenum source = pipeline.blend == Blend::kStraight ? GL_SRC_ALPHA : GL_ONE;
+    glBlendFuncSeparate(source, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(pipeline.depth == DepthTest::kLess        ? GL_LESS
+                : pipeline.depth == DepthTest::kLessEqual ? GL_LEQUAL
+                                                          : GL_ALWAYS);
+    glDepthMask(pipeline.depth_write ? GL_TRUE : GL_FALSE);
+    if (pipeline.bias != 0) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, static_cast<float>(pipeline.bias));
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace
+
+void StageRenderer::draw_quad(const StagePipeline& pipeline, std::uint32_t uniform, std::uint32_t texture) const {
+    apply_state(pipeline);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : blank_);
+    glBindSampler(0, panel_sampler_);
+    glBindVertexArray(mesh_vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quad_index_count()), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+}
+
+void StageRenderer::draw_vignette(std::uint32_t uniform) const {
+    apply_state(vignette_);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+    glBindVertexArray(mesh_vao_);  // no attributes are read: the triangle comes from the vertex index
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts,
+                                   bool direct_wanted, bool legacy_wanted) {
+    const FillMode wanted = legacy_wanted ? FillMode::kLegacy : FillMode::kCut;
+    if (fill_mode_ != FillMode::kUnset && fill_mode_ != wanted) direct_slot_.reset();
+    FillResult result;
+    if (!direct_slot_) {
+        if (sample_count_ <= 1) {
+            static bool refused = false;
+            if (!std::exchange(refused, true))
+                std::fputs("[viewer] DASH_DIRECT_DRAW refused: the host target is single-sampled and the direct pass "
+                           "draws raw meshes (ruling Q14); the picture path stands\n",
+                           stderr);
+        } else {
+            const std::uint32_t ceiling = atlas_ceiling(max_texture_2d_);
+            DirectSlot slot;
+            slot.ladder = std::make_unique<render_core::GlyphLadder>(ceiling, render_core::make_gl_atlas_storage, fonts);
+            if (ladder_waker_) slot.ladder->set_waker(ladder_waker_);
+            slot.atlas = std::make_unique<LadderAtlas>(*slot.ladder);
+            auto pass = DirectPass::create(static_cast<int>(sample_count_), legacy_wanted);
+            // The shaders ship with the program: one that cannot compile them is a broken build.
+            if (!pass) panic("the direct pass's shaders compile: " + pass.error());
+            slot.pass = std::move(*pass);
+            std::fprintf(stderr,
+                         "[viewer] GLYPH LADDER on: every posed glyph draws from it -- the band titles, the pills, the "
+                         "ghost label, and under the direct slot the records too (%d rungs, atlas ceiling %u)\n",
+                         render_core::kTopRung + 1, ceiling);
+            std::fputs(fill_line(legacy_wanted, slot.pass->depth_biases()).c_str(), stderr);
+            direct_slot_ = std::move(slot);
+            prepared = 0;
+            rebuilds = deferred = deferred_frame = flat_builds = 0;
+            flat_build_ms = 0.0f;
+            ++direct_generation_;
+            fill_mode_ = wanted;
+        }
+    }
+    if (direct_slot_ && direct_wanted) {
+        static bool announced = false;
+        if (!std::exchange(announced, true))
+            std::fputs("[viewer] DIRECT DRAW on: previews and the flight draw their records through the panel pose\n",
+                       stderr);
+        result.direct_draw_on = true;
+    }
+    ++ladder_frame_;
+    if (direct_slot_) {
+        direct_slot_->ladder->begin_frame(ladder_frame_);
+        direct_slot_->ladder->drain_results();
+        deferred_frame = 0;
+        result.slot_live = true;
+    }
+    return result;
+}
+
+void StageRenderer::set_ladder_waker(std::function<void()> waker) {
+    ladder_waker_ = std::move(waker);
+    if (direct_slot_ && ladder_waker_) direct_slot_->ladder->set_waker(ladder_waker_);
+}
+
+std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {
+    const bool supersampled = scale > 1.0f;
+    for (std::size_t index = 0; index < msaa_rasters_.size(); ++index) {
+        const MsaaRaster& raster = msaa_rasters_[index];
+        if (raster.width == width && raster.height == height && (raster.scale > 1.0f) == supersampled) return index;
+    }
+    MsaaRaster raster{width, height, 0, scale, 0};
+    if (!supersampled) {
+        glGenTextures(1, &raster.texture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, raster.texture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, 4, format, static_cast<GLsizei>(width),
+                                static_cast<GLsizei>(height), GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        label_object(GL_TEXTURE, raster.texture, "panel raster msaa");
+    }
+    msaa_rasters_.push_back(raster);
+    return msaa_rasters_.size() - 1;
+}
+
+}  // namespace velmar::dashboard_gfx

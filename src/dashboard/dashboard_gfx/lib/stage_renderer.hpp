@@ -1,0 +1,192 @@
+#pragma once
+// The GPU state of the dashboard stage that every render target of one host shares: the panel
+// quad mesh (one strip of 48 columns, bent onto the cylinder by the vertex shader), the panel
+// and vignette programs with their pipeline states, the panel sampler, a blank texture, the mip
+// generator, the stage's images, a pool of multisampled raster targets, and the settings the
+// cylinder pass and panel rasters read. Built once by the host with the GL context current and
+// touched only by the thread that owns the host.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
+
+namespace velmar::render_core {
+class GlyphLadder;
+class GlyphRasterizer;
+class ImageCache;
+class Quads;
+}  // namespace velmar::render_core
+
+namespace velmar::dashboard_gfx {
+
+class DirectPass;
+class LadderAtlas;
+class MipGen;
+
+// The glyph ladder and the direct pass built on its atlas: what draws records straight
+// through a panel's pose instead of sampling its raster.
+struct DirectSlot {
+    DirectSlot();
+    ~DirectSlot();
+    DirectSlot(DirectSlot&&) noexcept;
+    DirectSlot& operator=(DirectSlot&&) noexcept;
+    std::unique_ptr<render_core::GlyphLadder> ladder;
+    std::unique_ptr<LadderAtlas> atlas;  // the encoder's view of the ladder
+    std::unique_ptr<DirectPass> pass;
+};
+
+enum class FillMode : std::uint8_t { kCut = 0, kLegacy = 1, kUnset = 2 };
+
+struct FillResult {
+    bool direct_draw_on = false;
+    bool slot_live = false;
+    bool operator==(const FillResult&) const = default;
+};
+
+// The glyph atlas's side limit for a device limit: kept within 1024..8192.
+std::uint32_t atlas_ceiling(std::uint32_t max_texture_2d) noexcept;
+// "[viewer] FILL: ..." for a mode and its direct pass's depth biases.
+std::string fill_line(bool legacy, const std::array<std::int32_t, 4>& biases);
+
+struct PanelVertex {
+    float x = 0, y = 0;  // -0.5..0.5, y up
+    float u = 0, v = 0;  // v 0 at the top
+};
+static_assert(sizeof(PanelVertex) == 16);
+
+inline constexpr int kPanelColumns = 48;
+
+struct PanelMesh {
+    std::vector<PanelVertex> vertices;  // 2 x 49
+    std::vector<std::uint16_t> indices;  // 6 x 48
+};
+PanelMesh panel_mesh();
+
+// The panel shader's fragment source with the header band's anti-aliasing cap, or with the cap
+// lifted (a diagnostic build's DASH_NO_AA_CLAMP).
+std::string panel_fragment_source(bool lift_aa_cap);
+// The vignette's fragment source with its radius and edge strength filled in.
+std::string vignette_fragment_source();
+
+// Layers the cylinder pass leaves out, from the words of DASH_AB.
+struct AbSkips {
+    bool nofar = false, notext = false, norects = false, noground = false, noband = false, novignette = false,
+         nopills = false;
+};
+
+// A multisampled target a panel raster is drawn into before it is resolved; supersampled
+// rasters (scale above 1) need none and keep no texture.
+struct MsaaRaster {
+    std::uint32_t width = 0, height = 0;
+    std::uint64_t last_used = 0;
+    float scale = 1.0f;
+    std::uint32_t texture = 0;  // "panel raster msaa", 4 samples; 0 for a supersampled raster
+};
+
+enum class Blend : std::uint8_t { kStraight, kPremultiplied };
+enum class DepthTest : std::uint8_t { kLess, kLessEqual, kAlways };
+
+// One pipeline's fixed state over its program.
+struct StagePipeline {
+    std::uint32_t program = 0;
+    Blend blend = Blend::kStraight;
+    bool depth_write = true;
+    DepthTest depth = DepthTest::kLess;
+    std::int32_t bias = 0;
+};
+
+class StageRenderer {
+public:
+    // Stops with the failing shader's name and line when a program does not build.
+    static std::expected<std::unique_ptr<StageRenderer>, std::string> create(std::uint32_t sample_count);
+    ~StageRenderer();
+    StageRenderer(const StageRenderer&) = delete;
+    StageRenderer& operator=(const StageRenderer&) = delete;
+
+    void apply(const StageUpdate& update);
+    // Keeps the direct slot in line with the wanted fill mode (rebuilt only when the mode
+    // changes, refused on a single-sampled stage) and steps its glyph ladder once a frame.
+    // `fonts` makes the ladder's rasteriser on its worker thread.
+    FillResult set_fill(const std::function<std::unique_ptr<render_core::GlyphRasterizer>()>& fonts, bool direct_wanted,
+                        bool legacy_wanted);
+    DirectSlot* direct_slot() noexcept { return direct_slot_ ? &*direct_slot_ : nullptr; }
+    FillMode fill_mode() const noexcept { return fill_mode_; }
+    std::uint64_t direct_generation() const noexcept { return direct_generation_; }
+    std::uint64_t ladder_frame() const noexcept { return ladder_frame_; }
+    // Handed to every ladder the stage builds (and to a live one at once).
+    void set_ladder_waker(std::function<void()> waker);
+
+    // Draws the panel mesh with one of the panel pipelines, its 192-byte uniform buffer and a
+    // texture (the blank one for paths that sample none).
+    void draw_quad(const StagePipeline& pipeline, std::uint32_t uniform, std::uint32_t texture) const;
+    // One screen-covering triangle tinted toward the edges; `uniform` holds the 32-byte VigUni.
+    void draw_vignette(std::uint32_t uniform) const;
+
+    // The index of a pooled target of that size and scale class (scale above 1 or not).
+    std::size_t msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale);
+
+    std::uint32_t sample_count() const noexcept { return sample_count_; }
+    std::uint32_t max_texture_2d() const noexcept { return max_texture_2d_; }
+    std::uint32_t quad_index_count() const noexcept { return 288; }
+    std::uint32_t mesh_array() const noexcept { return mesh_vao_; }
+    std::uint32_t panel_sampler() const noexcept { return panel_sampler_; }
+    std::uint32_t blank_texture() const noexcept { return blank_; }
+    const StagePipeline& panel_pipeline() const noexcept { return panel_; }
+    const StagePipeline& label_pipeline() const noexcept { return label_; }
+    const StagePipeline& band_pipeline(bool cut) const noexcept { return cut ? band_cut_ : band_; }
+    const StagePipeline& ground_pipeline() const noexcept { return ground_; }
+    const StagePipeline& vignette_pipeline() const noexcept { return vignette_; }
+    const MipGen& mipgen() const noexcept { return *mipgen_; }
+
+    const ImageMap& images() const noexcept { return images_; }
+    std::uint64_t image_generation() const noexcept { return image_generation_; }
+    render_core::ImageCache& image_table() { return *image_table_; }
+    render_core::Quads& image_quads() { return *image_quads_; }
+    render_core::Quads& picture_quads() { return *picture_quads_; }
+    std::vector<MsaaRaster>& msaa_rasters() { return msaa_rasters_; }
+    std::vector<ImageMiss>& image_misses() { return image_misses_; }
+
+    bool snapshot_requested = false;
+    std::uint64_t rebuild_cap = 3;
+    std::uint64_t lod_k = 8;
+    float lod_ms = 6.0f;
+    std::uint64_t lod_glass = 3;
+    AbSkips ab_skips;
+
+private:
+    StageRenderer() = default;
+
+    std::uint32_t sample_count_ = 4;
+    std::uint32_t max_texture_2d_ = 0;
+    std::uint32_t mesh_vao_ = 0, mesh_vb_ = 0, mesh_ib_ = 0;
+    StagePipeline panel_, label_, band_, band_cut_, ground_, vignette_;
+    std::uint32_t panel_sampler_ = 0;
+    std::uint32_t blank_ = 0;
+    std::unique_ptr<MipGen> mipgen_;
+    ImageMap images_;
+    std::uint64_t image_generation_ = 0;
+    std::unique_ptr<render_core::ImageCache> image_table_;
+    std::unique_ptr<render_core::Quads> image_quads_, picture_quads_;
+    std::vector<MsaaRaster> msaa_rasters_;
+    std::vector<ImageMiss> image_misses_;
+    std::optional<DirectSlot> direct_slot_;
+    FillMode fill_mode_ = FillMode::kUnset;
+    std::uint64_t direct_generation_ = 0;
+    std::uint64_t ladder_frame_ = 0;
+    std::function<void()> ladder_waker_;
+
+public:
+    // Preparation counters since the last frame report, zeroed when the slot is rebuilt.
+    std::uint64_t prepared = 0;
+    std::uint32_t rebuilds = 0, deferred = 0, deferred_frame = 0, flat_builds = 0;
+    float flat_build_ms = 0.0f;
+};
+
+}  // namespace velmar::dashboard_gfx

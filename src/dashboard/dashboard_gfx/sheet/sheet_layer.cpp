@@ -1,0 +1,96 @@
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "paint/render_core/renderers.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+void fill(render_core::Rects& rects, const std::vector<RectVertex>& vertices, float width, float height, float scale) {
+    auto& out = rects.vertices();
+    out.resize(vertices.size());
+    if (!vertices.empty()) std::memcpy(out.data(), vertices.data(), vertices.size() * sizeof(RectVertex));
+    rects.upload(width, height, scale);
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<SheetLayer>, std::string> SheetLayer::create(int samples) {
+    std::unique_ptr<SheetLayer> layer(new SheetLayer());
+    auto below = render_core::Rects::create(samples);
+    if (!below) return std::unexpected(below.error().message);
+    auto above = render_core::Rects::create(samples);
+    if (!above) return std::unexpected(above.error().message);
+    layer->below_ = std::move(*below);
+    layer->above_ = std::move(*above);
+    return layer;
+}
+
+SheetLayer::~SheetLayer() = default;
+
+SheetReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, PixelSize target, float scale) {
+    SheetReport report;
+    const float width = std::max(static_cast<float>(target.width) / scale, 1.0f);
+    const float height = std::max(static_cast<float>(target.height) / scale, 1.0f);
+
+    const RectKey rect_key{content.generation, width, height, scale};
+    if (rect_key_ != rect_key) {
+        fill(*below_, content.rects_below, width, height, scale);
+        fill(*above_, content.rects_above, width, height, scale);
+        rect_key_ = rect_key;
+        ++rect_uploads_;
+    }
+
+    DirectSlot* slot = stage.direct_slot();
+    if (slot) {
+        if (!flat_below_ || flat_generation_ != stage.direct_generation()) {
+            flat_below_ = std::make_unique<FlatSlot>();
+            flat_above_ = std::make_unique<FlatSlot>();
+            flat_generation_ = stage.direct_generation();
+            flat_key_.reset();
+        }
+        VELMAR_ASSERT(flat_above_ != nullptr, "set above");
+        // Images and landed glyphs count only while an encode is waiting for them.
+        FlatKey key{content.generation, slot->atlas->atlas_generation(), 0, 0, width, height, scale};
+        if (flat_pending_) key.images = stage.image_generation(), key.landed = slot->atlas->landed();
+        if (flat_key_ != key) {
+            auto& misses = stage.image_misses();
+            const auto& below = content.ops_below;
+            const auto& above = content.ops_above;
+            const bool pending_below = flat_below_->encode_flat(*slot->atlas, below, {below.ops, below.glyphs, below.late_ops},
+                                                                width, height, scale, stage.images(), misses, 0);
+            const bool pending_above = flat_above_->encode_flat(*slot->atlas, above, {above.ops, above.glyphs, above.late_ops},
+                                                                width, height, scale, stage.images(), misses, 0);
+            flat_pending_ = pending_below || pending_above || flat_below_->misses_grew() || flat_above_->misses_grew();
+            if (flat_pending_) key.images = stage.image_generation(), key.landed = slot->atlas->landed();
+            flat_key_ = key;
+            ++stage.prepared;
+            report.flat_builds = 1;
+        }
+        report.wants_frame = flat_pending_;
+    }
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(content.clear[0], content.clear[1], content.clear[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
+    below_->draw();
+    if (slot) slot->pass->draw_flat(*flat_below_, pages);
+    above_->draw();
+    if (slot) slot->pass->draw_flat(*flat_above_, pages);
+    report.misses = std::move(stage.image_misses());
+    stage.image_misses().clear();
+    return report;
+}
+
+}  // namespace velmar::dashboard_gfx

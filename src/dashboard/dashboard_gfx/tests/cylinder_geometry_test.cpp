@@ -1,0 +1,98 @@
+// The cylinder pass's arithmetic: stage geometry, the fill distance, raster sampling, the
+// approach easing and the body and band uniforms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+TEST(StageGeometry, ContentBelowTheTopBarAndWorldUnits) {
+    const StageGeometry g = stage_geometry({0, 0, 1600, 900}, 1.0f, {1600, 900});
+    EXPECT_FLOAT_EQ(g.content.w, 1600.0f);
+    EXPECT_FLOAT_EQ(g.content.h, 852.0f);
+    EXPECT_FLOAT_EQ(g.content.y, 48.0f);
+    EXPECT_FLOAT_EQ(g.units_per_px, 0.001f);
+    EXPECT_NEAR(g.body_height, 0.852f, 1e-6);
+    EXPECT_NEAR(g.band_height, 0.06f, 1e-7);
+    const float distance = fill_distance(1600.0f / 900.0f);
+    EXPECT_NEAR(distance, 1.6794f, 1e-4);
+    // At that distance the view is exactly the body plus the bar tall.
+    EXPECT_NEAR(2.0f * distance * kTanHalfFov, g.body_height + kTopBar * g.units_per_px, 1e-5);
+
+    // The viewport stays inside the target.
+    const StageGeometry clipped = stage_geometry({100, 50, 2000, 2000}, 2.0f, {1000, 800});
+    EXPECT_EQ(clipped.viewport_x, 200);
+    EXPECT_EQ(clipped.viewport_y, 100);
+    EXPECT_EQ(clipped.viewport_width, 800u);
+    EXPECT_EQ(clipped.viewport_height, 700u);
+}
+
+TEST(RasterSampling, LaggingRastersAreSampledAtASteppedDensity) {
+    RasterSampling s = raster_sampling(3200, 1704, 2.0f, 1.0f, 1600, 852);
+    EXPECT_FLOAT_EQ(s.density, 2.0f);
+    EXPECT_FLOAT_EQ(s.u_scale, 1.0f);
+    EXPECT_FLOAT_EQ(s.v_scale, 1.0f);
+    s = raster_sampling(3200, 1704, 2.5f, 1.0f, 1600, 852);
+    EXPECT_FLOAT_EQ(s.density, 2.0f);
+    s = raster_sampling(300, 300, 1.0f, 1.0f, 1000, 1000);
+    EXPECT_FLOAT_EQ(s.density, 0.28125f);
+    EXPECT_FLOAT_EQ(s.u_scale, 0.9375f);
+    s = raster_sampling(4000, 2000, 1.0f, 1.0f, 1000, 500);  // denser than wanted: the wanted part
+    EXPECT_FLOAT_EQ(s.u_scale, 0.25f);
+
+    constexpr std::pair<float, float> kSteps[] = {{1.5f, 0.125f},         {0.7f, 1.0f / 16},   {0.3f, 1.0f / 32},
+                                                  {0.01f, 1.0f / 1024},   {0.001f, 1.0f / 1024}};
+    for (auto [density, step] : kSteps) EXPECT_FLOAT_EQ(density_step(density), step) << density;
+}
+
+TEST(ApproachValue, EasesTowardTheTargetAndSettlesExactly) {
+    EXPECT_DOUBLE_EQ(approach_value(0, 0, 0, 1, 0, 0.01), 1.0);  // no rate
+    EXPECT_DOUBLE_EQ(approach_value(0, 0, 0, 1, 5, 2.0), 1.0);   // already within epsilon
+    EXPECT_DOUBLE_EQ(approach_value(0, 100, 0, 1, 5, 0.01), 0.0);  // before its start
+    EXPECT_NEAR(approach_value(100 + 1000 * std::log(2.0) / 5, 100, 0, 1, 5, 0.01), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(approach_value(100 + 1000 * std::log(100.0) / 5, 100, 0, 1, 5, 0.01), 1.0);
+}
+
+TEST(PanelUniforms, BodyAndBandShareTheLookAndStackUpright) {
+    const StageGeometry g = stage_geometry({0, 0, 1600, 900}, 1.0f, {1600, 900});
+    PanelLook look;
+    look.radius = 3.0f, look.curve = 0.5f, look.dim = 0.2f, look.presence = 0.9f, look.decoration = 0.5f;
+    look.stage_colour = {0.1f, 0.2f, 0.3f};
+    look.card = {1, 1, 1};
+    look.dock_ground = {0.5f, 0.5f, 0.5f};
+    const dashboard::Mat4 identity = dashboard::Mat4::identity();
+    EXPECT_FLOAT_EQ(border_width(1.0f, g.units_per_px), 4.5f * g.units_per_px);
+    EXPECT_FLOAT_EQ(border_width(0.1f, g.units_per_px), 15.0f * g.units_per_px);
+
+    const Uni body = body_uniform(identity, g, look, {2.0f, 0.5f, 0.75f}, 1.0f, 2.0f, {0, 0, 0, 0});
+    EXPECT_FLOAT_EQ(body.params[1], g.body_height);
+    EXPECT_FLOAT_EQ(body.params2[2], 10.0f * g.units_per_px * 0.5f);
+    EXPECT_FLOAT_EQ(body.uv_rect[0], 0.5f);
+    EXPECT_FLOAT_EQ(body.uv_rect[3], 0.35f);
+    EXPECT_FLOAT_EQ(body.content[0], 1.0f) << "a content side is at least 1";
+    EXPECT_FLOAT_EQ(body.content[2], 2.0f);
+    EXPECT_FLOAT_EQ(body.ground[3], 1.0f);
+
+    const Uni band = band_uniform(identity, g, look, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(band.params[1], 0.06f);
+    EXPECT_FLOAT_EQ(band.params2[3], 0.0f) << "header band mode";
+    EXPECT_FLOAT_EQ(band.band[3], -0.018f);
+    EXPECT_FLOAT_EQ(band.ground[0], 1.0f);
+    EXPECT_FLOAT_EQ(band.band[0], 0.5f);
+    EXPECT_FLOAT_EQ(band.content[1], 60.0f);
+
+    // The band sits on the body's top edge along the body's own up axis, tilted or not.
+    dashboard::Mat4 tilted = identity;
+    tilted.m[5] = 0.0f, tilted.m[6] = 1.0f, tilted.m[9] = -1.0f, tilted.m[10] = 0.0f;  // up is +z
+    tilted.m[12] = 1.0f;
+    const dashboard::Mat4 model = band_model(tilted, g);
+    EXPECT_FLOAT_EQ(model.m[12], 1.0f);
+    EXPECT_FLOAT_EQ(model.m[13], 0.0f);
+    EXPECT_NEAR(model.m[14], g.body_height / 2 + 0.018f, 1e-6);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,73 @@
+// The hub pane painted end to end on SDL's offscreen driver, light and dark: the rail with its
+// sections, unread count and "NEEDS YOU" badge, the desk channel's transcript with a table, the
+// members and the composer holding a draft.
+#include <gtest/gtest.h>
+
+#include "hub/hub_pane/pane.hpp"
+#include "hub/hub_pane/tests/hub_scene.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::hub_pane {
+namespace {
+
+using ui_edit::fonts;
+
+constexpr int kSceneWidth = 900, kSceneHeight = 520;
+
+// The built-in light look with its surfaces, code wash, lines and texts turned dark.
+ui_paint::Theme dark_hub_theme() {
+    ui_paint::Palette palette = ui_paint::Theme::light_palette();
+    const auto set = [&](int slot, std::uint32_t rgb) {
+        palette.slots[slot] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                               static_cast<std::uint8_t>(rgb), palette.slots[slot].a};
+    };
+    for (const auto& [slot, rgb] : std::initializer_list<std::pair<int, std::uint32_t>>{
+             {8, 0x15191E}, {9, 0x1B2026}, {10, 0x232931}, {11, 0x1B2026}, {12, 0x2B313A}, {14, 0x15191E}, {19, 0x222933},
+             {21, 0x4A525E}, {22, 0x3A414B}, {23, 0x2B313A}, {25, 0x4C8DE8}, {35, 0x5B6470}, {38, 0xD8DCE2},
+             {39, 0xF2F4F7}, {40, 0x9AA3AF}, {31, 0xF87171}, {43, 0xE8B851}}) {
+        set(slot, rgb);
+    }
+    return ui_paint::Theme::derive(palette);
+}
+
+class HubPaneGolden : public testing::Test {
+protected:
+    void SetUp() override {
+        auto scene = gl_test::GlyphScene::create("hub pane", kSceneWidth, kSceneHeight, fonts());
+        ASSERT_TRUE(scene) << scene.error();
+        scene_ = std::move(*scene);
+    }
+
+    void paint_and_compare(const ui_paint::Theme& theme, bool dark, const char* png) {
+        testing_hub::SampleHub hub;
+        hub.state.drafts[1] = "Looks good, I'll hedge the swaps book";
+        HubPane pane;
+        pane.set_look(HubPaneLook::from_theme(theme),
+                      std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark)));
+        pane.update(hub.model(1));
+        // The host applies the pane's read marker and refreshes, as it does every frame.
+        for (hub::HubPaneOutput& output : pane.take_outputs()) {
+            if (auto* change = std::get_if<hub::HubPaneOutput::Change>(&output.value)) {
+                hub.state.apply_change(std::move(change->change));
+            }
+        }
+        pane.update(hub.model(1));
+        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
+
+        const test_support::SquareIcons icons;
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        ui_paint::PainterSink sink(painter, records, icons, {0, 0}, {0, 0, kSceneWidth, kSceneHeight});
+        pane.paint(sink);
+        scene_->expect_matches_golden(painter, records, theme.clear, png);
+    }
+
+    std::unique_ptr<gl_test::GlyphScene> scene_;
+};
+
+TEST_F(HubPaneGolden, LightMatchesTheGolden) { paint_and_compare(ui_paint::Theme::light(), false, "hub_pane_light.png"); }
+
+TEST_F(HubPaneGolden, DarkMatchesTheGolden) { paint_and_compare(dark_hub_theme(), true, "hub_pane_dark.png"); }
+
+}  // namespace
+}  // namespace velmar::hub_pane

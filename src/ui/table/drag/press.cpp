@@ -1,0 +1,166 @@
+// The pointer-down handler: it closes what is open, then takes the press for a scrollbar, a
+// level button, a header cell (click, reorder, resize, or a fit on a double click of a handle)
+// or a body cell (a renderer's claim, a row's toggle, a row or cell selection, a row drag).
+#include <cmath>
+#include <cstdio>
+
+#include "shell/ui_shell/perf.hpp"
+#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/trace.hpp"
+
+namespace velmar::table {
+namespace {
+
+constexpr std::uint64_t kDoubleClickMs = 400;
+
+}  // namespace
+
+std::optional<TableEvent> Table::press(double x, double y, std::uint64_t time_ms, bool fit_all) {
+    if (drag_row_) (void)finish_row_drag(true);
+    cell_drag_select_ = false;
+    pending_toggle_.reset();
+    header_click_.armed = false;
+    level_button_.reset();
+    level_request_.reset();
+    if (reorder_ || resize_) (void)finish_header_drag(true);
+    layout();
+    const DoubleClick previous = std::exchange(double_click_, DoubleClick{false, double_click_.node, double_click_.time});
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+
+    if (vertical_thumb_.press(vertical, vertical_track(), fx, fy)) return std::nullopt;
+    if (settings.horizontal_scroll && horizontal_thumb_.press(horizontal, hscrollbar_rect(), fx, fy)) return std::nullopt;
+    if (settings.reserve_scrollbar &&
+        (y < rect.y || y > rect.y + rect.height || x < rect.x || x > rect.x + available_width())) {
+        return std::nullopt;
+    }
+
+    if (y >= rect.y && y < rect.y + header_band()) {
+        const std::vector<LeafSpan> spans = leaf_spans();
+        const HeaderHit hit =
+            header_hit(header_, clip_spans(spans, false), rect.y, settings.header_row_height, fx, fy);
+        const bool leaf = hit.kind != HeaderHitKind::kNothing && header_.is_leaf(hit.node);
+        if (hit.kind != HeaderHitKind::kEdge) {
+            if (const auto buttons = level_buttons(spans)) {
+                const auto inside = [&](const RectF& r) {
+                    return fx >= r.x && fx <= r.x + r.width && fy >= r.y && fy <= r.y + r.height;
+                };
+                const std::optional<std::uint8_t> button =
+                    inside(buttons->first) ? std::optional<std::uint8_t>{0}
+                                           : inside(buttons->second) ? std::optional<std::uint8_t>{1} : std::nullopt;
+                if (button) {
+                    level_button_ = LevelPress{*button, x, y};
+                    return std::nullopt;
+                }
+            }
+            double_click_.time = time_ms;
+            if (!settings.header_gestures || hit.kind == HeaderHitKind::kNothing) {
+                header_click_ = HeaderClick{leaf && hit.kind == HeaderHitKind::kBody, hit.node, x, y};
+                return std::nullopt;
+            }
+        } else {
+            double_click_.time = time_ms;
+            if (!settings.header_gestures) {
+                header_click_ = HeaderClick{leaf, hit.node, x, y};
+                return std::nullopt;
+            }
+            if (settings.resizable_columns) {
+                const bool second = previous.armed && previous.node == hit.node && time_ms > previous.time &&
+                                    time_ms - previous.time < kDoubleClickMs;
+                if (second) {
+                    double_click_ = DoubleClick{false, hit.node, time_ms};
+                    if (fit_all) {
+                        ask_fit(FitAll{});
+                    } else {
+                        ask_fit(FitLeaves{header_.leaves_under(hit.node)});
+                    }
+                    ui_shell::perf_mark_count("fit.asked", 1);
+                    return std::nullopt;
+                }
+                double_click_ = DoubleClick{true, hit.node, time_ms};
+            } else {
+                double_click_ = DoubleClick{false, double_click_.node, time_ms};
+            }
+        }
+        const bool resizing = hit.kind == HeaderHitKind::kEdge && settings.resizable_columns;
+        if (resizing) {
+            auto [leaves, widths] = leaf_width_snapshot(header_.leaves_under(hit.node), spans);
+            resize_ = Resize{std::move(widths), std::move(leaves), hit.node, x};
+        } else if (hit.kind == HeaderHitKind::kBody && *settings.header_gestures) {
+            (void)begin_reorder(hit.node, x, y);
+        }
+        header_click_ = HeaderClick{leaf && !resizing, hit.node, x, y};
+        return std::nullopt;
+    }
+
+    const auto row = body_row_at(x, y);
+    if (!row || !rows()) return std::nullopt;
+    const auto at = row_index()->node_at(*rows(), *row);
+    if (!at) return std::nullopt;
+    const std::string path = rows()->path_of(at->node);
+    const float row_top = body_top() + static_cast<float>(*row) * settings.row_height - vertical.offset;
+
+    CellHitCode claim;
+    std::size_t column = 0;
+    const std::vector<LeafSpan> spans = clip_spans(leaf_spans(), settings.reserve_scrollbar);
+    for (std::size_t position = 0; position < spans.size(); ++position) {
+        const LeafSpan& span = spans[position];
+        if (!(span.x <= fx && fx < span.x + span.width)) continue;
+        column = position;
+        const HeaderNodeId leaf = span.leaf;
+        const ColumnRef ref = header_.node(leaf).column;
+        std::uint16_t kind = kTextCellKind;
+        const ColumnInfo* info = nullptr;
+        if (header_.is_tree_column(leaf)) {
+            kind = kTreeCellKind;
+        } else if (ref.kind == ColumnRef::Kind::kColumn && ref.index < view_->columns.columns.size()) {
+            info = &view_->columns.columns[ref.index];
+            kind = info->cell_kind;
+        } else if (ref.is_pivot() && ref.measure < view_->columns.measures.size()) {
+            info = &view_->columns.measures[ref.measure];
+            kind = info->cell_kind;
+        }
+        const auto found = paint_.renderers.find(kind);
+        if (found == paint_.renderers.end() || !found->second) break;
+        const TablePalette palette{};
+        const bool parent = !rows()->children(at->node).empty();
+        const CellPaint cell{TableValue{}, *rows(), palette, std::nullopt, at->node, *row, position,
+                             info ? &info->style : nullptr, info ? info->format : NumberFormat{}, at->depth,
+                             state_.is_expanded(path), parent, false, state_.selected() == path,
+                             info ? info->align : std::uint8_t{0}};
+        claim = found->second->hit(cell, Rect{span.x, row_top, span.width, settings.row_height}, fx, fy);
+        break;
+    }
+    if (table_trace_on()) {
+        std::fprintf(stderr, "[table-trace] press at (%.1f,%.1f) row=%llu node=%llu claimed=%d scroll=%.2f rows=%llu\n",
+                     x, y, static_cast<unsigned long long>(*row), static_cast<unsigned long long>(at->node),
+                     claim.code, static_cast<double>(vertical.offset),
+                     static_cast<unsigned long long>(row_index()->visible()));
+    }
+
+    const auto arm_row_drag = [&] {
+        if (!can_drag_row(at->node)) return;
+        drag_row_ = RowDrag{DropKind::kBetween, kRootNode, path, at->node, x, y, x, y, 0};
+        row_drag_grab_ = static_cast<float>(y) - row_top;
+        row_drag_active_ = false;
+    };
+    if (claim.code == 0) {
+        pending_toggle_ = path;
+        arm_row_drag();
+        return std::nullopt;
+    }
+    if (claim.code == 2) {
+        if (settings.cell_selection) {
+            if (const auto leaf = header_leaf_at(fx)) {
+                state_.start_range(path, leaf->second);
+                cell_drag_select_ = true;
+                return CellSelected{path, leaf->second};
+            }
+        }
+        state_.set_selection(path);
+        arm_row_drag();
+        return RowSelected{path};
+    }
+    return CellHit{path, claim.code, claim.detail, column};
+}
+
+}  // namespace velmar::table

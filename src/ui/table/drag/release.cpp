@@ -1,0 +1,195 @@
+// The pointer-up handler and the group operations it performs: a row's toggle, one level of
+// the tree opened or closed, a header click; drags end here.
+#include <chrono>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "ui/table/perf_records.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "ui/table/table.hpp"
+#include "ui/table/trace.hpp"
+
+namespace velmar::table {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+std::optional<TableEvent> Table::release() {
+    if (table_trace_on()) {
+        const std::string toggle = pending_toggle_ ? fmt::format("Some(\"{}\")", *pending_toggle_) : "None";
+        const std::string drag = drag_row_ ? fmt::format("Some({})", row_drag_active_) : "None";
+        std::fprintf(stderr, "[table-trace] release pending_toggle=%s drag=%s\n", toggle.c_str(), drag.c_str());
+    }
+    vertical_thumb_.dragging = 0;
+    horizontal_thumb_.dragging = 0;
+    cell_drag_select_ = false;
+    if (drag_row_) {
+        if (row_drag_active_) {
+            // The row was carried: the drop is what the press led to, not the toggle.
+            pending_toggle_.reset();
+            header_click_.armed = false;
+            level_button_.reset();
+            return finish_row_drag(false);
+        }
+        drag_row_.reset();
+    }
+    if (reorder_ || resize_) {
+        const bool moved = resize_ || (reorder_ && reorder_->moved);
+        auto event = finish_header_drag(false);
+        if (moved) header_click_.armed = false;
+        if (event) return event;
+    }
+    if (auto path = std::exchange(pending_toggle_, std::nullopt)) {
+        const bool expanded = apply_toggle(*path);
+        return RowToggled{std::move(*path), expanded};
+    }
+    if (const auto button = std::exchange(level_button_, std::nullopt)) {
+        if (may_defer()) {
+            defer([&] { button->button == 1 ? expand_level() : collapse_level(); });
+            return std::nullopt;
+        }
+        const bool timing = ui_shell::perf_recording();
+        const auto start = Clock::now();
+        if (button->button == 1) {
+            expand_level();
+        } else {
+            collapse_level();
+        }
+        const auto changed = Clock::now();
+        layout();
+        if (timing) {
+            perf_set_last_toggle({button->button == 1 ? "expand_level" : "collapse_level", changed - start,
+                                  Clock::now() - start});
+        }
+        return std::nullopt;
+    }
+    if (std::exchange(header_click_.armed, false) && header_click_.node < header_.size()) {
+        return HeaderClicked{header_.path_key(header_click_.node)};
+    }
+    return std::nullopt;
+}
+
+bool Table::may_defer() const {
+    const bool shared = rows() && !(owned_rows_ && owned_rows_.get() == rows());
+    return settings.defer_toggles && deferral_token_ && shared && !drag_row_;
+}
+
+// The change goes into the table state only; the rows on screen stay frozen until the host's
+// rebuild ends, and the carets of the groups toggled meanwhile show their new state.
+void Table::defer(const std::function<void()>& change) {
+    if (!deferred_) deferred_ = Deferred{{}, state_.collapse_revision(), *deferral_token_};
+    (void)state_.take_armed_list();
+    change();
+    std::vector<ToggleEntry> logged = state_.take_armed_list().value_or(std::vector<ToggleEntry>{});
+    for (const ToggleEntry& entry : logged) {
+        if (const auto node = rows()->group_by_path(entry.path)) deferred_states_[*node] = !entry.collapsed;
+    }
+    deferred_->toggles.insert(deferred_->toggles.end(), logged.begin(), logged.end());
+    deferred_->revision = state_.collapse_revision();
+    ui_shell::perf_mark_count("toggle.deferred", 1);
+}
+
+void Table::end_deferral(std::optional<std::uint64_t> token) {
+    if (!deferred_ || (token && *token != deferred_->token)) return;
+    deferred_.reset();
+    deferred_states_.clear();
+    rows_slot_.current = false;
+}
+
+bool Table::apply_toggle(std::string_view path) {
+    const bool was_expanded = state_.is_expanded(path);
+    // An opening always waits for the rebuild; a closing only once a deferral is under way,
+    // since hiding rows needs nothing the rebuild makes.
+    if (may_defer() && !(was_expanded && !deferred_)) {
+        defer([&] { (void)state_.toggle(path); });
+        return !was_expanded;
+    }
+    const bool timing = ui_shell::perf_recording();
+    const auto start = Clock::now();
+    layout();
+    const TreeArena* tree = rows();
+    const RowIndex* index = row_index();
+    const std::optional<NodeId> group = tree ? tree->group_by_path(path) : std::nullopt;
+    const bool animated = settings.expand_animation != ExpandAnimation::kOff && group && index &&
+                          index->row_of(*tree, *group) && settings.row_height > 0.0f;
+    const std::uint64_t rows_before = group ? visible_descendants(*group) : 0;
+    // The rows in view that a collapse hides, where they are drawn now: they leave as ghosts.
+    std::vector<Ghost> leaving;
+    if (animated && state_.is_expanded(path) && rows_before > 0) {
+        const std::uint64_t first = *index->row_of(*tree, *group) + 1;
+        const RowWindow window = visible_window(vertical.offset, vertical.view, settings.row_height);
+        const std::uint64_t from = std::max(first, window.first);
+        const std::uint64_t to = std::min(first + rows_before, window.first + window.count);
+        if (from < to) {
+            const std::vector<SweepGeometry> geometries = sweep_geometries();
+            std::vector<RowAt> vanishing;
+            index->window(*tree, from, static_cast<std::size_t>(to - from), vanishing);
+            for (std::size_t place = 0; place < vanishing.size(); ++place) {
+                const std::uint64_t row = from + place;
+                const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row);
+                leaving.push_back({*group, vanishing[place].node, y, 1.0f, vanishing[place].depth});
+            }
+        }
+    }
+    const bool no_other_sweeps = sweeps_.empty();
+    const bool expanded = state_.toggle(path);
+    const auto changed = Clock::now();
+    layout();
+    if (animated) {
+        start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps);
+    } else if (tree && group && expanded) {
+        // Without sweeps the rows that appear fade in rather than pop up.
+        for (const NodeId child : tree->children(*group)) row_fades_[child] = 0.0f;
+    }
+    if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
+    return expanded;
+}
+
+void Table::expand_level() {
+    const TreeArena* tree = rows();
+    if (!tree) return;
+    std::optional<std::uint16_t> shallowest;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (!tree->is_group(node) || state_.is_expanded(tree->path_of(node))) continue;
+        if (!shallowest || tree->depth(node) < *shallowest) shallowest = tree->depth(node);
+    }
+    if (!shallowest) return;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (tree->is_group(node) && tree->depth(node) == *shallowest) state_.set_expanded(tree->path_of(node), true);
+    }
+}
+
+void Table::collapse_level() {
+    const TreeArena* tree = rows();
+    if (!tree) return;
+    std::optional<std::uint16_t> deepest;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (!tree->is_group(node) || !state_.is_expanded(tree->path_of(node))) continue;
+        if (!deepest || tree->depth(node) > *deepest) deepest = tree->depth(node);
+    }
+    if (!deepest) return;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (tree->is_group(node) && tree->depth(node) == *deepest) state_.set_expanded(tree->path_of(node), false);
+    }
+}
+
+std::optional<std::uint64_t> Table::reveal_path(std::string_view path) {
+    for (std::size_t cut = path.find(kPathSeparator); cut != std::string_view::npos;
+         cut = path.find(kPathSeparator, cut + 1)) {
+        if (cut > 0) state_.set_expanded(path.substr(0, cut), true);
+    }
+    layout();
+    if (!rows() || !row_index()) return std::nullopt;
+    const auto node = rows()->row_by_path(path);
+    if (!node) return std::nullopt;
+    const auto row = row_index()->row_of(*rows(), *node);
+    if (!row) return std::nullopt;
+    const float top = static_cast<float>(*row) * settings.row_height;
+    vertical.reveal(top, top + settings.row_height);
+    return row;
+}
+
+}  // namespace velmar::table

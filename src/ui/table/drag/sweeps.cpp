@@ -1,0 +1,50 @@
+#include "ui/table/drag/sweeps.hpp"
+
+#include <algorithm>
+
+#include "ui/table/drag/motion_laws.hpp"
+#include "ui/ui_lists/scroll.hpp"
+
+namespace velmar::table {
+
+SweepGeometry sweep_geometry(const Sweep& sweep, std::uint64_t parent_row, std::uint64_t descendants,
+                             float row_height) {
+    SweepGeometry geometry;
+    geometry.node = sweep.node;
+    geometry.closing = sweep.closing;
+    geometry.first_row = parent_row + 1;
+    geometry.shift_row = geometry.first_row;
+    geometry.top = static_cast<float>(geometry.first_row) * row_height;
+    if (sweep.closing) {
+        geometry.end_row = geometry.first_row;
+        geometry.shift = sweep.remaining;
+        geometry.trail = sweep.remaining - sweep.extent;
+    } else {
+        geometry.end_row = geometry.first_row + descendants;
+        geometry.whole = static_cast<float>(descendants) * row_height;
+        geometry.shift = -std::min(sweep.remaining, geometry.whole);
+    }
+    return geometry;
+}
+
+float sweep_shift_at(const std::vector<SweepGeometry>& geometries, std::uint64_t row) {
+    float shift = -0.0f;
+    for (const SweepGeometry& geometry : geometries) {
+        if (geometry.shift_row <= row) shift += geometry.shift;
+    }
+    return shift;
+}
+
+bool advance_sweep(Sweep& sweep, float dt) {
+    if (sweep.duration > 0.0f) {
+        sweep.elapsed += dt;
+        sweep.remaining = sweep.elapsed < sweep.duration
+                              ? (1.0f - ui_lists::smootherstep(sweep.elapsed / sweep.duration).first) * sweep.start
+                              : 0.0f;
+    } else {
+        sweep.remaining = settle_step(sweep.remaining, dt);
+    }
+    return sweep.remaining > kSettled;
+}
+
+}  // namespace velmar::table

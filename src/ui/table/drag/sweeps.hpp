@@ -1,0 +1,56 @@
+#pragma once
+// The expand and collapse motion: a sweep opens or closes the band under a parent row while the
+// rows below are pushed along, and the rows a collapse hides stay drawn as ghosts that slide up
+// under their parent until its band has closed.
+#include <cstdint>
+#include <vector>
+
+#include "ui/table/tree/tree_arena.hpp"
+
+namespace velmar::table {
+
+struct Sweep {
+    NodeId node = kRootNode;   // the parent whose subtree opens or closes
+    float remaining = 0.0f;    // what is still to open (opening) or to close (closing)
+    float extent = 0.0f;       // closing: what it closes plus what was closed when it started
+    float size = 0.0f;         // opening: the subtree's height; closing: the parent's node count
+    float elapsed = 0.0f;
+    float start = 0.0f;        // remaining when it started
+    float duration = 0.0f;     // 0: it settles by decay instead of following the ease
+    bool closing = false;
+};
+
+struct Ghost {
+    NodeId parent = kRootNode;  // the closing parent it slides under
+    NodeId node = kRootNode;
+    float base = 0.0f;          // content y of the row before it vanished
+    float opacity = 1.0f;
+    std::uint16_t depth = 1;
+};
+
+// Where a sweep stands in the current rows. Rows at or after `shift_row` are drawn `shift`
+// lower; rows of [first_row, end_row) and the parent's ghosts show only below `top`.
+struct SweepGeometry {
+    NodeId node = kRootNode;
+    std::uint64_t first_row = 0;
+    std::uint64_t end_row = 0;
+    std::uint64_t shift_row = 0;
+    float top = 0.0f;    // content y of the band's top edge: the parent's bottom
+    float whole = 0.0f;  // the visible subtree's height (0 closing)
+    float shift = 0.0f;
+    float trail = 0.0f;  // how far the closing parent's ghosts have slid up
+    bool closing = false;
+};
+
+// The geometry of a sweep whose parent stands at `parent_row` over `descendants` visible rows.
+SweepGeometry sweep_geometry(const Sweep& sweep, std::uint64_t parent_row, std::uint64_t descendants,
+                             float row_height);
+
+// The sum of the shifts of the geometries that displace row `row`.
+float sweep_shift_at(const std::vector<SweepGeometry>& geometries, std::uint64_t row);
+
+// One frame of a sweep: the ease curve when it has a duration, else settling; false when it
+// has ended.
+bool advance_sweep(Sweep& sweep, float dt);
+
+}  // namespace velmar::table

@@ -1,0 +1,132 @@
+// Toggling a group: the band under it opens or closes over time, the rows below are pushed
+// along, hidden rows slide away as ghosts, and everything comes to rest.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "ui/table/drag/motion_laws.hpp"
+#include "ui/table/table.hpp"
+#include "ui/table/tests/fixtures.hpp"
+
+namespace velmar::table {
+namespace {
+
+using testing_rows::Row;
+
+// A(0) with ten leaves, B(11) with two; 26 px rows under a 28 px header, 600 px high.
+class ExpandMotion : public testing::Test {
+protected:
+    ExpandMotion() {
+        rows_ = std::make_shared<TreeRows<Row>>(testing_rows::flat_groups({{"A", 10}, {"B", 2}}));
+        TableColumns columns;
+        columns.groupings = {"Outer"};
+        columns.columns = {ColumnInfo::keyed("name")};
+        table_.rect = {0, 0, 600, 600};
+        table_.set_view(TableView{rows_, columns});
+        table_.layout();
+    }
+    void settle() {
+        for (int frame = 0; frame < 600 && table_.animate(1.0f / 60.0f); ++frame) {
+        }
+    }
+    // Where the paint step draws a row's text, by tree node (the tree column's text clip).
+    std::optional<float> drawn_y(NodeId node) {
+        table_.paint(ui_paint::testing_fonts::fonts(), palette_, 1.0f);
+        for (const TableOp& op : table_.ops()) {
+            const auto* text = std::get_if<CellTextRecord>(&op);
+            if (text && text->label.row == node && text->label.column == 0) return text->clip.y;
+        }
+        return std::nullopt;
+    }
+    NodeId node(const char* path) const { return rows_->row_by_path(path).value(); }
+
+    std::shared_ptr<TreeRows<Row>> rows_;
+    Table table_;
+    TablePalette palette_ = table_palette_for_theme(ui_paint::Theme::light());
+};
+
+TEST_F(ExpandMotion, OpeningSweepTimesItsBandAndRevealsTheChildren) {
+    table_.state().set_expanded("A", false);
+    table_.layout();
+    EXPECT_TRUE(table_.apply_toggle("A"));
+    ASSERT_EQ(table_.sweeps().size(), 1u);
+    const Sweep& sweep = table_.sweeps().front();
+    EXPECT_FALSE(sweep.closing);
+    EXPECT_FLOAT_EQ(sweep.remaining, 260.0f);
+    EXPECT_NEAR(sweep.duration, 0.208f, 0.001f);
+    // At the start B still stands right under A, and A's children are all under A's bottom edge.
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f);
+    EXPECT_EQ(drawn_y(node("A\x1f" "A0")), std::nullopt);
+    table_.animate(0.1f);
+    const float midway = drawn_y(node("B")).value();
+    EXPECT_GT(midway, 28.0f + 26.0f);
+    EXPECT_LT(midway, 28.0f + 26.0f * 11);
+    settle();
+    EXPECT_TRUE(table_.sweeps().empty());
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f * 11);
+    EXPECT_EQ(drawn_y(node("A\x1f" "A0")), 28.0f + 26.0f);
+
+    // A second group opening while another sweep runs settles by decay instead of a timed ease.
+    table_.state().set_expanded("A", false);
+    table_.state().set_expanded("B", false);
+    table_.layout();
+    table_.apply_toggle("A");
+    table_.apply_toggle("B");
+    ASSERT_EQ(table_.sweeps().size(), 2u);
+    EXPECT_GT(table_.sweeps()[0].duration, 0.0f);
+    EXPECT_EQ(table_.sweeps()[1].duration, 0.0f);
+    settle();
+    EXPECT_TRUE(table_.sweeps().empty());
+}
+
+TEST_F(ExpandMotion, ClosingSweepLeavesGhostsThatSlideAway) {
+    EXPECT_FALSE(table_.apply_toggle("A"));
+    ASSERT_EQ(table_.sweeps().size(), 1u);
+    EXPECT_TRUE(table_.sweeps().front().closing);
+    EXPECT_EQ(table_.ghosts().size(), 10u);
+    // B is first drawn where it was, below the closing band, then moves up under A.
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f * 11);
+    EXPECT_EQ(drawn_y(node("A\x1f" "A0")), 28.0f + 26.0f);  // a ghost, still in place
+    table_.animate(0.1f);
+    EXPECT_LT(drawn_y(node("B")).value(), 28.0f + 26.0f * 11);
+    settle();
+    EXPECT_TRUE(table_.ghosts().empty());
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f);
+    EXPECT_EQ(drawn_y(node("A\x1f" "A0")), std::nullopt);
+}
+
+TEST_F(ExpandMotion, ReversalStartsFromWhatWasReached) {
+    // Open and close again before a frame: nothing was revealed, so nothing closes.
+    table_.state().set_expanded("A", false);
+    table_.layout();
+    table_.apply_toggle("A");
+    table_.apply_toggle("A");
+    EXPECT_TRUE(table_.sweeps().empty());
+    EXPECT_TRUE(table_.ghosts().empty());
+
+    // Half revealed, then closed: the closing band is the revealed half.
+    table_.apply_toggle("A");
+    const float duration = table_.sweeps().front().duration;
+    table_.animate(duration / 2.0f);
+    const float revealed = 260.0f - table_.sweeps().front().remaining;
+    table_.apply_toggle("A");
+    ASSERT_EQ(table_.sweeps().size(), 1u);
+    EXPECT_NEAR(table_.sweeps().front().remaining, revealed, 0.01f);
+}
+
+TEST_F(ExpandMotion, WithoutSweepsRowsFadeIn) {
+    table_.settings.expand_animation = ExpandAnimation::kOff;
+    table_.state().set_expanded("A", false);
+    table_.layout();
+    table_.apply_toggle("A");
+    EXPECT_TRUE(table_.sweeps().empty());
+    EXPECT_EQ(table_.fades().size(), 10u);
+    EXPECT_TRUE(table_.animate(kFadeSeconds / 2.0f));
+    EXPECT_FALSE(table_.fades().empty());
+    table_.animate(kFadeSeconds);
+    EXPECT_TRUE(table_.fades().empty());
+}
+
+}  // namespace
+}  // namespace velmar::table
