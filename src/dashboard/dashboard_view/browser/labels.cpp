@@ -1,0 +1,102 @@
+#include "dashboard/dashboard_view/browser/labels.hpp"
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "ui/table/table_state.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr std::string_view kDot = " \u00b7 ";
+
+// The first white-space-separated word, or nothing when the text holds none.
+std::optional<std::string_view> first_word(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t space = unicode::white_space_length(text, start);
+        if (space == 0) break;
+        start += space;
+    }
+    if (start == text.size()) return std::nullopt;
+    std::size_t end = start;
+    while (end < text.size() && unicode::white_space_length(text, end) == 0) ++end;
+    return text.substr(start, end - start);
+}
+
+bool hides_owner(StatusKind kind) { return kind == StatusKind::kNotSaved || kind == StatusKind::kUnavailable; }
+
+}  // namespace
+
+std::string owner_label(const VersionState& state) {
+    if (state.owner_is_me) return "Yours";
+    if (auto word = first_word(state.owner_name)) return std::string(*word);
+    if (auto word = first_word(state.owner_id)) return std::string(*word);
+    // No word anywhere: the text as given.
+    return state.owner_name.empty() ? state.owner_id : state.owner_name;
+}
+
+std::optional<StatusLabel> status_label(const VersionState& state) {
+    switch (state.status) {
+        case StatusKind::kUnsaved: return StatusLabel{"unsaved", 1};
+        case StatusKind::kFollowing: return StatusLabel{"following", 0};
+        case StatusKind::kUpdated: return StatusLabel{"updated", 2};
+        case StatusKind::kChangedNotSaved: return StatusLabel{"changed \u2014 not saved", 3};
+        case StatusKind::kNotSaved: return StatusLabel{"Not saved", 0};
+        case StatusKind::kUnavailable: return StatusLabel{"Unavailable", 0};
+        case StatusKind::kNone: break;
+    }
+    return std::nullopt;
+}
+
+std::string subtitle(const VersionState& state) {
+    if (hides_owner(state.status)) return {};
+    std::string out = owner_label(state);
+    if (state.pinned) out += fmt::format("{}v{}", kDot, *state.pinned);
+    return out;
+}
+
+std::string status_line(const VersionState& state) {
+    std::string line = subtitle(state);
+    const std::optional<StatusLabel> status = status_label(state);
+    if (!status) return line;
+    if (line.empty()) return std::string(status->text);
+    return fmt::format("{}{}{}", line, kDot, status->text);
+}
+
+std::string title(const VersionState& state, std::string_view name) {
+    if (hides_owner(state.status)) return std::string(name);
+    std::string_view mark;
+    switch (state.status) {
+        case StatusKind::kUnsaved: mark = "\u25cf "; break;
+        case StatusKind::kUpdated: mark = "\u21bb "; break;
+        case StatusKind::kChangedNotSaved: mark = "! "; break;
+        default: break;
+    }
+    std::string out = fmt::format("{}{}{}{}", mark, name, kDot, owner_label(state));
+    if (state.pinned) out += fmt::format(" v{}", *state.pinned);
+    return out;
+}
+
+std::string list_cell(const DashboardRow& row, ListColumn column) {
+    switch (column) {
+        case ListColumn::kName: return std::string(row.mine ? kGroupMine : kGroupShared);
+        case ListColumn::kId: return row.id;
+        case ListColumn::kOwner: return row.mine ? "you" : row.owner_name;
+        case ListColumn::kModified: return row.modified;
+        case ListColumn::kSharing:
+            return row.organisation_visible ? "Organisation" : row.mine ? "Private" : std::string(kGroupShared);
+        case ListColumn::kVersion: return fmt::format("v{}", row.version);
+    }
+    return {};
+}
+
+std::vector<const DashboardRow*> visible_rows(std::span<const DashboardRow> rows, const table::TableState& state) {
+    std::vector<const DashboardRow*> out;
+    for (const DashboardRow& row : rows) {
+        if (state.is_expanded(row.mine ? kGroupMine : kGroupShared)) out.push_back(&row);
+    }
+    return out;
+}
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,56 @@
+#include "dashboard/dashboard_view/budget/budget_entries.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_view/records/panel_record.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+float raster_cost(const PanelState& state, float gpu_ms_per_megatexel) {
+    const float target = std::max(static_cast<float>(state.target_texels[0]) * static_cast<float>(state.target_texels[1]), 1.0f);
+    const float measured =
+        std::max(static_cast<float>(state.measured_texels[0]) * static_cast<float>(state.measured_texels[1]), 1.0f);
+    const float scaled = target / measured * std::max(state.raster_cost_ms, 0.0f);
+    const float gpu = std::max(gpu_ms_per_megatexel, 0.0f) * target / 1'000'000.0f;
+    return std::fmax(scaled, gpu);  // a NaN on one side yields the other
+}
+
+}  // namespace
+
+std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> panels, const BudgetInputs& inputs) {
+    std::vector<dashboard::BudgetEntry> entries;
+    entries.reserve(panels.size());
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        const BudgetPanel& panel = panels[index];
+        const PanelState& state = *panel.state;
+        const dashboard::Vec3 to_eye{inputs.eye.x - panel.pose.position.x, inputs.eye.y - panel.pose.position.y,
+                                     inputs.eye.z - panel.pose.position.z};
+        const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
+        const float inverse = 1.0f / distance;
+        dashboard::Vec3 toward{};
+        if (std::isfinite(inverse) && inverse > 0.0f)
+            toward = {to_eye.x * inverse, to_eye.y * inverse, to_eye.z * inverse};
+
+        dashboard::BudgetEntry entry;
+        entry.score = 1.0f / std::max(distance, 0.001f);
+        entry.cost_ms = raster_cost(state, inputs.gpu_ms_per_megatexel);
+        entry.dirty = panel.dirty || state.pending_record;
+        entry.glass = !state.ready;
+        entry.retarget = state.pending;
+        entry.shown = !inputs.hide_all && dashboard::scene_blend_value(state.presence, inputs.now_ms) > 0.0f;
+        if (inputs.selected == index) {
+            entry.facing = true;
+        } else {
+            const dashboard::Vec3 normal = dashboard::rotate(panel.pose.rotation, {0.0f, 0.0f, 1.0f});
+            const float dot = normal.x * toward.x + normal.y * toward.y + normal.z * toward.z;
+            entry.facing = dot >= 0.0f || state.forced;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+}  // namespace velmar::dashboard_view

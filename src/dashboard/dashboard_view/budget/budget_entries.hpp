@@ -1,0 +1,33 @@
+#pragma once
+// One repaint-budget entry per panel, built from the panel's pose and its raster bookkeeping: how
+// near it is (score), what its last raster cost scaled to its next size (cost), and whether it is
+// stale, still glass, retargeting, shown and facing the eye. The budget's orderings are the
+// landed `FrameBudget`'s.
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "dashboard/dashboard/budget/frame_budget.hpp"
+#include "dashboard/dashboard/scene/animation.hpp"
+
+namespace velmar::dashboard_view {
+
+struct PanelState;
+
+struct BudgetPanel {
+    dashboard::Pose pose;  // at the present clock
+    bool dirty = false;    // the panel's content changed since its last record
+    const PanelState* state = nullptr;
+};
+
+struct BudgetInputs {
+    dashboard::Vec3 eye;
+    double now_ms = 0.0;
+    std::optional<std::size_t> selected;  // the selected panel while the viewer is in the selected mode
+    float gpu_ms_per_megatexel = 0.0f;
+    bool hide_all = false;  // a switch that takes every panel out of view
+};
+
+std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> panels, const BudgetInputs& inputs);
+
+}  // namespace velmar::dashboard_view

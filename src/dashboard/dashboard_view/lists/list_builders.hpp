@@ -1,0 +1,82 @@
+#pragma once
+// Small list builders the viewer and its neighbours call every frame or on every command: footer
+// layout items, pose snapshots, indices by class, label widths, the per-panel record references
+// of a scene, a dashboard's pane paths and the pane labels.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard_view/records/retained.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "ui/docking/tree.hpp"
+
+namespace velmar::dashboard_view {
+
+struct Footer {
+    float item_height = 28.0f;
+    float padding = 10.0f;
+    float tight_gap = 2.0f;
+    float gap = 8.0f;
+    float rect_height = 28.0f;
+};
+struct FooterItem {
+    bool icon = false;  // a square item
+    float label_width = 0.0f;
+    std::optional<std::uint32_t> group;
+};
+struct FooterLayoutItem {
+    float width = 0.0f;
+    float height = 0.0f;
+    float gap_after = 0.0f;
+};
+void footer_items(const Footer& footer, std::span<const FooterItem> items, std::size_t lo, std::size_t hi,
+                  std::vector<FooterLayoutItem>& out);
+
+struct PoseSnapshot {
+    dashboard::Quat rotation;
+    std::uint64_t id = 0;
+    dashboard::Vec3 position;
+};
+// Poses of panels lo..hi; an end before the start gives nothing.
+std::vector<PoseSnapshot> pose_snapshot(std::span<const dashboard::Pose> poses, std::span<const std::uint64_t> ids,
+                                        std::size_t lo, std::size_t hi);
+
+std::vector<std::size_t> indices_of_class(std::span<const std::uint8_t> classes, std::size_t lo, std::size_t hi,
+                                          std::uint8_t key);
+
+std::vector<float> label_widths(std::span<const std::string> texts, float size, float line_height,
+                                ui_paint::FontSystem& fonts);
+
+// A scene's record reference: the panel key (two words), the record and its generation. The
+// layers keep the records alive while the scene frame is in use.
+struct RecordKey {
+    std::uint64_t first = 0, second = 0;
+    bool operator==(const RecordKey&) const = default;
+};
+struct RecordKeyHash {
+    std::size_t operator()(const RecordKey& key) const noexcept;
+};
+struct SceneRecord {
+    RecordKey key;
+    const Retained* record = nullptr;
+    std::uint64_t generation = 0;
+};
+std::vector<SceneRecord> scene_records(std::span<const std::pair<RecordKey, SharedRecord>> panels);
+std::unordered_map<RecordKey, const Retained*, RecordKeyHash> scene_key_map(std::span<const SceneRecord> entries);
+
+// Depth first, "a" for a split's first child and "b" for its second; the root is "".
+std::vector<std::pair<std::string, docking::PanelId>> pane_paths(const std::optional<docking::DockNode>& tree);
+
+struct PaneComponent {
+    std::optional<std::string> type_id;
+    std::optional<std::string> title;
+};
+std::string pane_label(std::string_view path, const std::optional<PaneComponent>& component);
+
+}  // namespace velmar::dashboard_view

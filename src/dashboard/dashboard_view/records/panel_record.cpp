@@ -1,0 +1,243 @@
+#include "dashboard/dashboard_view/records/panel_record.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "dashboard/dashboard_view/records/footprint.hpp"
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+#include "paint/ui_paint/text.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// max(side, 1), a NaN side kept.
+float at_least_one(float side) { return std::isnan(side) ? side : std::max(side, 1.0f); }
+
+void keep_vertex_list(DirectLayer& layer, std::vector<RectVertex> list) {
+    if (layer.spare_vertices.size() >= DirectLayer::kSpareVertexLists) return;
+    list.clear();
+    layer.spare_vertices.push_back(std::move(list));
+}
+
+void keep_fill_cut(DirectLayer& layer, ui_paint::FillCut fill_cut) {
+    if (!layer.cached_fill_cut) layer.cached_fill_cut = std::move(fill_cut);
+}
+
+}  // namespace
+
+bool CutMailbox::put(CutResult result) {
+    std::optional<CutResult> replaced;
+    bool was_empty = false;
+    {
+        std::lock_guard guard(lock_);
+        was_empty = !result_.has_value();
+        if (!was_empty) {
+            replaced_.fetch_add(1, std::memory_order_relaxed);
+            replaced = std::move(result_);
+        }
+        result_ = std::move(result);
+    }
+    // `replaced` is dropped here, outside the lock: freeing a record's buffers takes a while.
+    return was_empty;
+}
+
+std::optional<CutResult> CutMailbox::take() {
+    std::lock_guard guard(lock_);
+    std::optional<CutResult> out = std::move(result_);
+    result_.reset();
+    return out;
+}
+
+bool CutMailbox::holds_result() const {
+    std::lock_guard guard(lock_);
+    return result_.has_value();
+}
+
+std::array<float, 2> measure_caption(std::string_view text, float size, std::array<float, 2> padding,
+                                     ui_paint::FontSystem& fonts) {
+    ui_paint::TextBuffer buffer(size, std::round(size * 1.3f));
+    buffer.set_text(text, ui_paint::TextAttrs{});
+    buffer.shape(fonts);
+    float widest = 0.0f;
+    for (const ui_paint::LayoutLine& line : buffer.lines()) widest = std::max(widest, line.width);
+    return {2.0f * padding[0] + widest, padding[1]};
+}
+
+PanelState make_panel_state(std::string caption, float caption_size, std::array<float, 2> padding,
+                            ui_paint::FontSystem& fonts) {
+    PanelState state;
+    state.caption_width = measure_caption(caption, caption_size, padding, fonts)[0];
+    state.caption = std::move(caption);
+    state.caption_size = caption_size;
+    return state;
+}
+
+ShapeRecord highlight_op(const Highlight& highlight) {
+    ShapeRecord op;
+    op.tag = ui_paint::ShapeTag::RoundedRect;
+    op.colour = ui_paint::Rgba{srgb_byte(highlight.colour[0]), srgb_byte(highlight.colour[1]),
+                               srgb_byte(highlight.colour[2]), highlight.alpha};
+    op.alpha = highlight.alpha;
+    op.rect = ui_paint::Rect{highlight.rect.x, highlight.rect.y, highlight.rect.width, highlight.rect.height};
+    op.radii = highlight.radii;
+    op.clip = op.rect;
+    return op;
+}
+
+CutInput record_content(DashSurface& surface, ui_paint::FontSystem& fonts, float width, float height, float scale,
+                        std::uint8_t fill_flag, ui_paint::Painter& painter, std::vector<GlyphRecord> glyph_buffer,
+                        std::uint64_t generation) {
+    const Clock::time_point start = Clock::now();
+    surface.set_scale(scale, 0);
+    surface.set_rect(SurfaceRect{0.0f, 0.0f, at_least_one(width), at_least_one(height)});
+    painter.vertices.clear();
+    painter.set_opacity(1.0f);
+
+    ui_paint::Records scratch;
+    surface.paint(painter, scratch, fonts);
+    ui_paint::Records::emit_glyphs(scratch, fonts, glyph_buffer);
+
+    CutInput input;
+    input.ops = std::move(scratch.shapes);
+    input.background = surface.look().background;
+    for (const Highlight& highlight : surface.highlights()) input.highlight_ops.push_back(highlight_op(highlight));
+    input.vertices = std::move(painter.vertices);
+    painter.vertices = {};
+    input.glyphs = std::move(glyph_buffer);
+    input.width = at_least_one(width);
+    input.height = at_least_one(height);
+    input.scale = scale;
+    input.fill_flag = fill_flag;
+    input.generation = generation;
+    input.record_ms = ms_since(start);
+    return input;
+}
+
+double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
+                    float scale, std::uint8_t fill_flag, RetainedPool& pool, std::uint32_t& misses) {
+    DirectLayer& layer = state.layers[0];
+    // A job whose cut never ran gives its buffers back before the next one is planned.
+    if (std::optional<CutJob> stale = take_planned(layer)) {
+        keep_vertex_list(layer, std::move(stale->input.vertices));
+        layer.slot.keep_spare(std::move(stale->record));
+        keep_fill_cut(layer, std::move(stale->fill_cut));
+    }
+    if (state.painter.vertices.capacity() == 0 && !layer.spare_vertices.empty()) {
+        state.painter.adopt_buffer(layer.spare_vertices.back());
+        layer.spare_vertices.pop_back();
+    }
+    Retained record = RetainedPool::take_spare(layer.slot.spares, pool, misses);
+    ui_paint::FillCut fill_cut = layer.cached_fill_cut ? std::move(*layer.cached_fill_cut) : ui_paint::FillCut{};
+    layer.cached_fill_cut.reset();
+    std::vector<GlyphRecord> glyphs = std::move(record.lists.glyphs);
+    glyphs.clear();
+
+    ++layer.job_number;
+    CutInput input = record_content(surface, fonts, size[0], size[1], scale, fill_flag, state.painter,
+                                    std::move(glyphs), layer.job_number);
+    const double ms = input.record_ms;
+    state.vertex_count = input.vertices.size();
+    state.glyph_count = input.glyphs.size();
+    layer.planned = CutJob{std::move(input), std::nullopt, std::move(record), std::move(fill_cut), layer.mailbox,
+                           layer.job_number};
+    layer.cut_pending = true;
+    layer.cut_generation = layer.job_number;
+    layer.last_record_ms = ms;
+    return ms;
+}
+
+std::optional<CutJob> take_planned(DirectLayer& layer) {
+    std::optional<CutJob> job = std::move(layer.planned);
+    layer.planned.reset();
+    return job;
+}
+
+std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& input, ui_paint::FillCut& fill_cut) {
+    const Clock::time_point start = Clock::now();
+    const ui_paint::FillCutStats stats =
+        ui_paint::fill_cut(input.vertices, input.width, input.height, input.corner_radius, input.fill_flag != 0, fill_cut);
+    ui_paint::Retained& lists = record.lists;
+    lists.cut_vertices.clear();
+    lists.cut_ends.clear();
+    for (const std::vector<RectVertex>& lane : fill_cut.groups) {
+        ui_paint::split_into_strips(lane, input.width, kStations, lists.cut_vertices);
+        lists.cut_ends.push_back(static_cast<std::uint32_t>(lists.cut_vertices.size()));
+    }
+    lists.vertices.clear();
+    ui_paint::split_into_strips(fill_cut.rest, input.width, kStations, lists.vertices);
+    lists.glyphs = std::move(input.glyphs);
+    lists.shapes = std::move(input.ops);
+    lists.extra_shapes = std::move(input.highlight_ops);
+    lists.width = input.width;
+    lists.height = input.height;
+    record.background = input.background;
+    record.generation = input.generation;
+    record.rebuild();
+    return {stats, ms_since(start)};
+}
+
+CutResult build_cut(CutJob job) {
+    const Clock::time_point start = Clock::now();
+    auto [stats, cut_ms] = cut_into(job.record, job.input, job.fill_cut);
+    (void)cut_ms;
+    CutResult result;
+    result.record = std::make_shared<Retained>(std::move(job.record));
+    result.queued = job.queued;
+    result.fill_cut = std::move(job.fill_cut);
+    result.vertices = std::move(job.input.vertices);
+    result.stats = stats;
+    result.job = job.job;
+    result.ms = ms_since(start);
+    return result;
+}
+
+bool run_cut_job(CutJob job) {
+    std::shared_ptr<CutMailbox> mailbox = job.mailbox;
+    return mailbox->put(build_cut(std::move(job)));
+}
+
+void install_cut(DirectLayer& layer, CutResult result) {
+    keep_vertex_list(layer, std::move(result.vertices));
+    keep_fill_cut(layer, std::move(result.fill_cut));
+    SharedRecord old = std::exchange(layer.slot.current, std::move(result.record));
+    layer.cut_pending = false;
+    if (old.use_count() == 1) {
+        layer.slot.keep_spare(std::move(*old));
+    } else if (old) {
+        ++layer.cut_boxes;  // the renderer still draws it; it is freed when the renderer lets go
+    }
+}
+
+void drop_cut(DirectLayer& layer, CutResult result) {
+    keep_vertex_list(layer, std::move(result.vertices));
+    keep_fill_cut(layer, std::move(result.fill_cut));
+    if (result.record.use_count() == 1) layer.slot.keep_spare(std::move(*result.record));
+}
+
+std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSurface& surface,
+                                                         ui_paint::FontSystem& fonts, ui_paint::Painter& painter,
+                                                         std::array<float, 2> size, float scale,
+                                                         std::uint8_t fill_flag, RetainedPool& pool,
+                                                         std::uint32_t& misses) {
+    const Clock::time_point start = Clock::now();
+    Retained& record = RetainedPool::writable(slot, pool, misses);
+    CutInput input = record_content(surface, fonts, size[0], size[1], scale, fill_flag, painter,
+                                    std::move(record.lists.glyphs), record.generation + 1);
+    ui_paint::FillCut fill_cut;
+    const auto [stats, cut_ms] = cut_into(record, input, fill_cut);
+    (void)cut_ms;
+    // The painter keeps the vertex storage for the next recording.
+    input.vertices.clear();
+    std::swap(painter.vertices, input.vertices);
+    return {ms_since(start), stats};
+}
+
+}  // namespace velmar::dashboard_view

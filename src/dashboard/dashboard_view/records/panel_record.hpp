@@ -1,0 +1,157 @@
+#pragma once
+// A panel's content on its way into a record: the frame thread paints the panel's surface into a
+// painter (`record_panel`, cheap), and a cut turns that painting into the record's lists (opaque
+// interiors by lane, over rects, glyphs, ops). The cut is the expensive half, so it is planned as
+// a job that runs inline or on a worker; its result comes back through the layer's one-place
+// mailbox, where a newer result replaces an untaken one.
+//
+//   record_panel(state, *surface, fonts, {w, h}, scale, fill, pool, misses);  // frame thread
+//   if (auto job = take_planned(state.layers[0])) run_cut_job(std::move(*job));  // anywhere
+//   if (auto result = state.layers[0].mailbox->take()) install(state.layers[0], std::move(*result));
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard_view/records/retained.hpp"
+#include "paint/ui_paint/fill_cut.hpp"
+
+namespace velmar::dashboard_view {
+
+class DashSurface;
+struct Highlight;
+
+inline constexpr float kContentCornerRadius = 10.0f;
+inline constexpr std::uint32_t kStations = 48;
+
+// What the record step hands the cut.
+struct CutInput {
+    std::vector<RectVertex> vertices;
+    std::vector<GlyphRecord> glyphs;
+    std::vector<ShapeRecord> ops;
+    std::vector<ShapeRecord> highlight_ops;
+    float width = 1.0f, height = 1.0f;
+    float scale = 1.0f;
+    std::array<float, 3> background{0, 0, 0};
+    float corner_radius = kContentCornerRadius;
+    std::uint8_t fill_flag = 0;  // non-zero: no opaque interiors are cut out
+    std::uint64_t generation = 0;
+    double record_ms = 0.0;
+};
+
+using CutClock = std::chrono::steady_clock;
+
+struct CutResult {
+    SharedRecord record;
+    std::optional<CutClock::time_point> queued;  // off-thread cuts: when the job was handed over
+    ui_paint::FillCut fill_cut;            // back to the layer's cache
+    std::vector<RectVertex> vertices;      // back to the layer's spare vertex lists
+    ui_paint::FillCutStats stats;
+    std::uint64_t job = 0;
+    double ms = 0.0;
+};
+
+// One layer's place for a finished cut. Shared by the frame thread and a cut worker.
+class CutMailbox {
+public:
+    // True when the mailbox was empty; otherwise the untaken result is replaced and counted.
+    bool put(CutResult result);
+    std::optional<CutResult> take();
+    bool holds_result() const;
+    std::uint64_t replaced() const { return replaced_.load(std::memory_order_relaxed); }
+
+private:
+    mutable std::mutex lock_;
+    std::optional<CutResult> result_;
+    std::atomic<std::uint64_t> replaced_{0};
+};
+
+struct CutJob {
+    CutInput input;
+    std::optional<CutClock::time_point> queued;
+    Retained record;  // the spare the cut fills
+    ui_paint::FillCut fill_cut;
+    std::shared_ptr<CutMailbox> mailbox;
+    std::uint64_t job = 0;
+};
+
+struct DirectLayer {
+    static constexpr std::size_t kSpareVertexLists = 2;
+    LayerSlot slot;
+    std::vector<std::vector<RectVertex>> spare_vertices;
+    std::optional<ui_paint::FillCut> cached_fill_cut;
+    std::optional<CutJob> planned;
+    std::uint64_t job_number = 0;
+    bool cut_pending = false;          // a cut was planned and has not landed
+    std::uint64_t cut_generation = 0;  // the job number of the latest planned cut
+    std::uint32_t cut_boxes = 0;       // replaced records the renderer still held, over the layer's life
+    std::shared_ptr<CutMailbox> mailbox = std::make_shared<CutMailbox>();
+    double last_record_ms = 0.0;
+};
+
+// A panel's records and the raster bookkeeping the repaint budget reads.
+struct PanelState {
+    // Layer 0 holds the content; 1 to 3 what the viewer's chrome records for the panel.
+    std::array<DirectLayer, 4> layers;
+    DirectLayer extra;
+    ui_paint::Painter painter;
+    std::string caption;
+    float caption_width = 0.0f;
+    float caption_size = 0.0f;
+
+    float raster_cost_ms = 0.0f;
+    std::array<std::uint32_t, 2> measured_texels{256, 256};
+    std::array<std::uint32_t, 2> target_texels{256, 256};
+    float unset_metric = std::numeric_limits<float>::quiet_NaN();
+    bool ready = false;
+    bool pending = false;
+    bool pending_record = false;
+    bool forced = false;
+    dashboard::Blend presence = dashboard::Blend::at_rest(1.0f);
+
+    std::size_t vertex_count = 0;
+    std::size_t glyph_count = 0;
+};
+
+// (2 x padding x + the widest laid-out line, padding y).
+std::array<float, 2> measure_caption(std::string_view text, float size, std::array<float, 2> padding,
+                                     ui_paint::FontSystem& fonts);
+PanelState make_panel_state(std::string caption, float caption_size, std::array<float, 2> padding,
+                            ui_paint::FontSystem& fonts);
+
+// The record step for the content layer; the cut stays planned on the layer. Returns its ms.
+double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSystem& fonts, std::array<float, 2> size,
+                    float scale, std::uint8_t fill_flag, RetainedPool& pool, std::uint32_t& misses);
+// Paints the surface and gathers what the cut needs; the painter's vertices move into it.
+CutInput record_content(DashSurface& surface, ui_paint::FontSystem& fonts, float width, float height, float scale,
+                        std::uint8_t fill_flag, ui_paint::Painter& painter, std::vector<GlyphRecord> glyph_buffer,
+                        std::uint64_t generation);
+// A highlight as a rounded-rect op: its alpha, its colour sRGB-encoded, its rect as the clip.
+ShapeRecord highlight_op(const Highlight& highlight);
+
+std::optional<CutJob> take_planned(DirectLayer& layer);
+CutResult build_cut(CutJob job);
+// Builds the cut and posts it; true when the mailbox was empty.
+bool run_cut_job(CutJob job);
+// The cut itself: fills the record's lists from the input. Returns the cut's statistics and ms.
+std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& input, ui_paint::FillCut& fill_cut);
+// Makes a finished cut the layer's current record and keeps its buffers for the next record.
+void install_cut(DirectLayer& layer, CutResult result);
+// Keeps only the buffers of a cut that no longer matches what the layer asked for.
+void drop_cut(DirectLayer& layer, CutResult result);
+
+// Record and cut at once, for preview pages: the slot's writable record, generation + 1.
+std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSurface& surface,
+                                                         ui_paint::FontSystem& fonts, ui_paint::Painter& painter,
+                                                         std::array<float, 2> size, float scale,
+                                                         std::uint8_t fill_flag, RetainedPool& pool,
+                                                         std::uint32_t& misses);
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,153 @@
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base/panic.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+std::uint64_t split_mix(std::uint64_t value) {
+    value += 0x9e3779b97f4a7c15ull;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+    return value ^ (value >> 31);
+}
+
+std::uint64_t fold_tree(std::uint64_t hash, const docking::DockNode& node) {
+    if (node.is_leaf()) return split_mix(hash ^ node.id);
+    std::uint32_t fraction_bits = 0;
+    static_assert(sizeof(fraction_bits) == sizeof(node.fraction));
+    std::memcpy(&fraction_bits, &node.fraction, sizeof(fraction_bits));
+    hash = split_mix(hash ^ (std::uint64_t{fraction_bits} << 1) ^ static_cast<std::uint64_t>(node.axis));
+    hash = fold_tree(hash, *node.a);
+    return fold_tree(hash, *node.b);
+}
+
+float smoothstep(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return (3.0f - 2.0f * t) * t * t;
+}
+
+}  // namespace
+
+DockSurface::DockSurface(docking::PanelFactory factory, SurfaceLook look)
+    : dock_(std::move(factory)), look_(std::move(look)) {
+    dock_.set_style(look_.dock);
+}
+
+docking::Size DockSurface::set_rect(SurfaceRect rect) {
+    outer_ = rect;
+    const float border = look_.border_width;
+    content_ = SurfaceRect{rect.x + border, rect.y + border, std::max(rect.width - 2.0f * border, 0.0f),
+                           std::max(rect.height - 2.0f * border, 0.0f)};
+    dock_.set_viewport(content_);
+    return {content_.width, content_.height};
+}
+
+void DockSurface::apply_look(const SurfaceLook& look) {
+    look_ = look;
+    dock_.set_style(look_.dock);
+}
+
+void DockSurface::set_scale(float scale, std::int32_t step) {
+    scale_ = scale;
+    pending_step_ = step;
+    dock_.set_scale(scale);
+}
+
+void DockSurface::update(float dt) {
+    if (pending_step_ != 0) {
+        dock_.add_level_steps(pending_step_);
+        pending_step_ = 0;
+    }
+    dock_.tick(dt);
+    for (Flash& flash : flashes_) flash.left -= dt;
+    std::erase_if(flashes_, [](const Flash& flash) { return flash.left <= 0.0f; });
+}
+
+bool DockSurface::needs_frame() const { return pending_step_ != 0 || !flashes_.empty() || dock_.needs_frame(); }
+
+std::uint64_t DockSurface::layout_hash() const {
+    const std::uint64_t hash = split_mix(dock_.generation());
+    const std::optional<docking::DockNode> tree = dock_.tree_snapshot();
+    return tree ? fold_tree(hash, *tree) : hash;
+}
+
+void DockSurface::paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) {
+    docking::LabelList labels = dock_.paint(painter, fonts);
+    records.labels.insert(records.labels.end(), labels.begin(), labels.end());
+}
+
+void DockSurface::collect_records(ui_paint::Painter& painter, ui_paint::Records& records) {
+    docking::OverlayCollector overlay = dock_.overlays(0);
+    for (const docking::OverlayRecord& shape : overlay.shapes) {
+        ui_paint::Linear colour{shape.colour[0], shape.colour[1], shape.colour[2], shape.colour[3] * shape.opacity};
+        painter.rounded_rect(ui_paint::Rect{shape.rect.x, shape.rect.y, shape.rect.width, shape.rect.height},
+                             shape.radii, colour);
+    }
+    records.labels.insert(records.labels.end(), overlay.labels.begin(), overlay.labels.end());
+}
+
+std::vector<Highlight> DockSurface::highlights() const {
+    std::vector<Highlight> out;
+    const float border = look_.border_width;
+    for (const Flash& flash : flashes_) {
+        const float progress = flash.duration > 0.0f ? flash.left / flash.duration : 0.0f;
+        const float strength = smoothstep(progress) * look_.flash_strength;
+        if (!(strength > 0.0f)) continue;
+        for (const docking::PaneRect& pane : dock_.panel_rects()) {
+            if (pane.id != flash.pane) continue;
+            const SurfaceRect inner{pane.rect.x + border, pane.rect.y + border, pane.rect.width - 2.0f * border,
+                                    pane.rect.height - 2.0f * border};
+            if (inner.width < 1.0f || inner.height < 1.0f) continue;
+            const auto [r, g, b] = look_.flash_colour;
+            const float radius = look_.flash_radius;
+            out.push_back(Highlight{inner, {r, g, b, 1.0f}, {radius, radius, radius, radius}, strength});
+        }
+    }
+    return out;
+}
+
+bool DockSurface::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
+    return dock_.gesture_active() ? dock_.drag_move(x, y, fonts) : dock_.hover_move(x, y, fonts);
+}
+
+bool DockSurface::pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) {
+    return dock_.press_plain(x, y, fonts);
+}
+
+std::optional<bool> DockSurface::release(ui_paint::FontSystem& fonts) { return dock_.release(0, fonts); }
+
+std::optional<PanelId> DockSurface::insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
+                                           docking::Side side) {
+    if (!beside) {
+        VELMAR_ASSERT(dock_.is_empty(), "insert_root on a non-empty tree");
+        docking::PlaceResult placed = dock_.insert(std::move(content), 0, std::nullopt);
+        return placed ? std::optional<PanelId>(*placed) : std::nullopt;
+    }
+    docking::PlaceResult placed = dock_.insert(std::move(content), *beside, side);
+    return placed ? std::optional<PanelId>(*placed) : std::nullopt;
+}
+
+void DockSurface::remove_pane(PanelId pane) {
+    dock_.remove(pane);
+    std::erase_if(flashes_, [pane](const Flash& flash) { return flash.pane == pane; });
+}
+
+bool DockSurface::restore(std::optional<docking::DockLayout> layout) {
+    const bool wanted_panes = layout.has_value();
+    const std::vector<PanelId> placed = dock_.restore(std::move(layout));
+    flashes_.clear();
+    // A layout the dock could not place any pane of is refused: the dashboard opens empty.
+    return !wanted_panes || !placed.empty();
+}
+
+void DockSurface::flash(PanelId pane, float seconds) {
+    if (!(seconds > 0.0f)) return;
+    flashes_.push_back(Flash{pane, seconds, seconds});
+}
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,164 @@
+#pragma once
+// DashSurface: everything the viewer does to one open dashboard's docked layout goes through this
+// interface, so the frame driver, the recording and the tests never reach into the dock. The one
+// implementation, `DockSurface`, forwards to the docking surface; a few small operations read its
+// own state (rectangles, look, scale, flashes). Frame thread only; the surface lives boxed in its
+// viewer panel.
+//
+//   surface->set_scale(scale, 0);
+//   surface->set_rect({0, 0, w, h});
+//   surface->paint(painter, scratch, fonts);     // content into a painter and scratch records
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "paint/ui_paint/painter.hpp"
+#include "ui/docking/dock.hpp"
+
+namespace velmar::dashboard_view {
+
+using docking::PanelId;
+using SurfaceRect = docking::Rect;
+
+// The surface's colours and sizes, copied whole by apply_look.
+struct SurfaceLook {
+    float first_size = 8.0f;    // the drop indicator's size
+    float second_size = 10.0f;  // the drag preview's size; spacing derives from it
+    float border_width = 1.0f;
+    float flash_strength = 0.35f;
+    std::array<float, 3> flash_colour{0.27f, 0.52f, 1.0f};
+    float flash_radius = 10.0f;
+    std::array<float, 3> background{0.955f, 0.962f, 0.973f};  // linear r, g, b of the flat page
+    docking::DockStyle dock;
+};
+
+// One highlight over the content: rectangle, colour r g b a, four radii and an alpha. The
+// colour's own a is not what the renderer uses; the alpha is.
+struct Highlight {
+    SurfaceRect rect;
+    std::array<float, 4> colour{};
+    std::array<float, 4> radii{};
+    float alpha = 0.0f;
+};
+
+class DashSurface {
+public:
+    virtual ~DashSurface() = default;
+
+    // Stores the outer rectangle; the content rectangle is it inset by the border (never below
+    // zero). Returns the content size.
+    virtual docking::Size set_rect(SurfaceRect rect) = 0;
+    virtual const SurfaceLook& look() const = 0;
+    virtual void apply_look(const SurfaceLook& look) = 0;
+    virtual void set_scale(float scale, std::int32_t step) = 0;
+    virtual bool is_empty() const = 0;
+    virtual void update(float dt) = 0;
+    virtual bool needs_frame() const = 0;
+    virtual std::uint64_t layout_hash() const = 0;
+
+    // Paints the whole surface: shapes into the painter, texts and shape records into `records`.
+    virtual void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) = 0;
+    // What the panes draw above the content.
+    virtual void collect_records(ui_paint::Painter& painter, ui_paint::Records& records) = 0;
+    virtual std::vector<Highlight> highlights() const = 0;
+
+    virtual bool pointer_moved(float x, float y, ui_paint::FontSystem& fonts) = 0;
+    virtual bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) = 0;
+    virtual std::optional<bool> release(ui_paint::FontSystem& fonts) = 0;
+    virtual bool pointer_left(ui_paint::FontSystem& fonts) = 0;
+    virtual std::optional<bool> wheel(float x, float y, float delta, bool modifier) = 0;
+    virtual bool wants_events() const = 0;
+    // Ends whatever gesture is under way (a splitter drag, a capture, a drag at its target).
+    virtual void end_gesture(ui_paint::FontSystem& fonts) = 0;
+    // While a drag has moved, steps its drop choice by n; nothing otherwise.
+    virtual void step_drag_choice(std::int32_t n) = 0;
+    virtual bool is_carrying() const = 0;
+    // The splitter axis under the point (2 when none) and the pointer shape the content asks for.
+    virtual std::uint8_t splitter_axis_at(float x, float y) const = 0;
+    virtual std::uint8_t cursor_at(float x, float y) = 0;
+
+    // Without `beside`, the content becomes the root of the empty tree (a non-empty tree is a
+    // broken invariant); with it, the content goes beside that pane.
+    virtual std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
+                                          docking::Side side) = 0;
+    virtual std::vector<PanelId> pane_ids() const = 0;
+    virtual docking::DockPanel* content_of(PanelId pane) = 0;
+    virtual void remove_pane(PanelId pane) = 0;
+    // Installs a saved layout (or none); false when the surface refused it and stands empty.
+    virtual bool restore(std::optional<docking::DockLayout> layout) = 0;
+    virtual std::optional<docking::DockNode> layout_tree() const = 0;
+    virtual std::vector<docking::PaneRect> panel_rects() const = 0;
+    virtual SurfaceRect content_rect() const = 0;
+    virtual std::unique_ptr<docking::DockPanel> take_unhomed_cargo() = 0;
+
+    // A pane's brief flash, faded out over `seconds`; shows through `highlights`.
+    virtual void flash(PanelId pane, float seconds) = 0;
+};
+
+// The docking surface behind a dashboard panel.
+class DockSurface final : public DashSurface {
+public:
+    explicit DockSurface(docking::PanelFactory factory, SurfaceLook look = {});
+
+    docking::Size set_rect(SurfaceRect rect) override;
+    const SurfaceLook& look() const override { return look_; }
+    void apply_look(const SurfaceLook& look) override;
+    void set_scale(float scale, std::int32_t step) override;
+    bool is_empty() const override { return dock_.is_empty(); }
+    void update(float dt) override;
+    bool needs_frame() const override;
+    std::uint64_t layout_hash() const override;
+
+    void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;
+    void collect_records(ui_paint::Painter& painter, ui_paint::Records& records) override;
+    std::vector<Highlight> highlights() const override;
+
+    bool pointer_moved(float x, float y, ui_paint::FontSystem& fonts) override;
+    bool pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) override;
+    std::optional<bool> release(ui_paint::FontSystem& fonts) override;
+    bool pointer_left(ui_paint::FontSystem& fonts) override { return dock_.pointer_left(fonts); }
+    std::optional<bool> wheel(float x, float y, float delta, bool modifier) override {
+        return dock_.wheel(x, y, delta, modifier);
+    }
+    bool wants_events() const override { return dock_.gesture_active(); }
+    void end_gesture(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
+    void step_drag_choice(std::int32_t n) override {
+        if (n != 0 && dock_.is_dragging()) dock_.add_level_steps(n);
+    }
+    bool is_carrying() const override { return dock_.is_dragging(); }
+    std::uint8_t splitter_axis_at(float x, float y) const override { return dock_.handle_cursor(x, y); }
+    std::uint8_t cursor_at(float x, float y) override { return dock_.panel_cursor(x, y); }
+
+    std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
+                                  docking::Side side) override;
+    std::vector<PanelId> pane_ids() const override { return dock_.leaf_ids(); }
+    docking::DockPanel* content_of(PanelId pane) override { return dock_.panel(pane); }
+    void remove_pane(PanelId pane) override;
+    bool restore(std::optional<docking::DockLayout> layout) override;
+    std::optional<docking::DockNode> layout_tree() const override { return dock_.tree_snapshot(); }
+    std::vector<docking::PaneRect> panel_rects() const override { return dock_.panel_rects(); }
+    SurfaceRect content_rect() const override { return content_; }
+    std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return dock_.take_unhomed_cargo(); }
+    void flash(PanelId pane, float seconds) override;
+
+    docking::Dock& dock() { return dock_; }
+
+private:
+    struct Flash {
+        PanelId pane = 0;
+        float left = 0.0f;  // seconds
+        float duration = 0.0f;
+    };
+
+    docking::Dock dock_;
+    SurfaceLook look_;
+    SurfaceRect outer_{};
+    SurfaceRect content_{};
+    float scale_ = 1.0f;
+    std::int32_t pending_step_ = 0;
+    std::vector<Flash> flashes_;
+};
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using fakes::FakeSurface;
+using ui_paint::testing_fonts::fonts;
+
+struct Advance : ::testing::Test {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    const SurfaceRect window{0, 0, 1280, 800};
+    FakeSurface* add() {
+        FakeSurface* raw = nullptr;
+        stage.add_panel(fakes::fake_panel("", &raw));
+        return raw;
+    }
+};
+
+TEST_F(Advance, TheRingSpinsOnlyWhileNothingHoldsIt) {
+    add();
+    stage.viewer().auto_rotate = true;
+    stage.advance(0.016f, window);
+    const dashboard::Orbit& orbit = stage.viewer().motion.orbit;
+    EXPECT_EQ(orbit.steady, 0.25f);
+    EXPECT_EQ(orbit.friction, 6.0f);
+
+    // Hovering a panel eases the spin out from its current speed (the spin has run for a second).
+    stage.viewer().motion.orbit.start_ms -= 1000.0;
+    stage.hovered_panel = 0;
+    stage.advance(0.016f, window);
+    EXPECT_EQ(orbit.steady, 0.0f);
+    EXPECT_EQ(orbit.friction, 6.0f);
+    EXPECT_LT(std::fabs(orbit.velocity), 0.25f);
+
+    // Below 1e-4 rad/s the orbit stops exactly. (Its decay starts later, so the wall clock
+    // cannot move the speed before the advance reads it.)
+    dashboard::Orbit& held = stage.viewer().motion.orbit;
+    held = dashboard::Orbit{.start_ms = dashboard::clock_now_ms() + 60'000.0, .velocity = 0.00005f, .steady = 0.1f,
+                            .friction = 6.0f, .epsilon = 1e-4f, .angle = 1.0f, .pitch = held.pitch, .distance = held.distance};
+    stage.advance(0.016f, window);
+    EXPECT_EQ(held.steady, 0.0f);
+    EXPECT_EQ(held.velocity, 0.0f);
+    EXPECT_EQ(held.friction, 1.0f);
+    EXPECT_NEAR(held.angle, 1.0f, 1e-3f);
+}
+
+TEST_F(Advance, AClosedPanelIsReportedOnceItsFadeEnds) {
+    add();
+    add();
+    stage.close_panel(1, 0.0);
+    stage.advance(0.016f, window);
+    EXPECT_EQ(stage.take_closed_panel(), stage.panels()[1].id);
+    EXPECT_FALSE(stage.take_closed_panel());
+    stage.advance(0.016f, window);
+    EXPECT_FALSE(stage.take_closed_panel());
+}
+
+TEST_F(Advance, AClosingFadeKeepsThePresenceChannelLiveUnlessPaused) {
+    add();
+    const double now = stage.viewer().now_ms();
+    EXPECT_FALSE(stage.live_channel(now));
+    stage.close_panel(0, 10'000.0);
+    EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
+    stage.viewer().paused = true;
+    EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
+}
+
+TEST_F(Advance, ASurfaceThatStopsAnimatingRepaintsOnceMore) {
+    FakeSurface* surface = add();
+    stage.panels()[0].dirty = false;
+    surface->animating = true;
+    EXPECT_TRUE(stage.advance(0.016f, window));
+    EXPECT_TRUE(stage.panels()[0].dirty);
+    stage.panels()[0].dirty = false;
+    surface->animating = false;
+    EXPECT_FALSE(stage.advance(0.016f, window));
+    EXPECT_TRUE(stage.panels()[0].dirty);  // the frame where it stopped
+    stage.panels()[0].dirty = false;
+    stage.advance(0.016f, window);
+    EXPECT_FALSE(stage.panels()[0].dirty);
+}
+
+TEST_F(Advance, StillnessCountsOnlyWhileTheCameraRests) {
+    add();
+    stage.advance(0.1f, window);
+    stage.advance(0.1f, window);
+    EXPECT_NEAR(stage.still_seconds(), 0.2f, 1e-6f);
+    EXPECT_NEAR(stage.idle_seconds(), 0.2f, 1e-6f);
+    stage.viewer().motion.orbit.distance += 1.0f;
+    stage.advance(0.1f, window);
+    EXPECT_EQ(stage.still_seconds(), 0.0f);
+    EXPECT_EQ(stage.idle_seconds(), 0.0f);
+    stage.pointer_phase = 0;  // held: the camera may rest, the ring is not idle
+    stage.advance(0.1f, window);
+    EXPECT_NEAR(stage.still_seconds(), 0.1f, 1e-6f);
+    EXPECT_EQ(stage.idle_seconds(), 0.0f);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,79 @@
+#pragma once
+// A dashboard surface that paints what the test gives it: rectangles into the painter, shape
+// records and highlights. Everything else is inert.
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+#include "dashboard/dashboard_view/viewer/panel.hpp"
+
+namespace velmar::dashboard_view::fakes {
+
+class FakeSurface final : public DashSurface {
+public:
+    std::vector<ui_paint::Rect> rects;
+    std::vector<ui_paint::ShapeRecord> shapes;
+    std::vector<Highlight> lit;
+    SurfaceLook surface_look;
+    SurfaceRect outer{};
+    float scale = 0.0f;
+    int paints = 0;
+    bool empty = false;
+    bool refuse = false;
+    bool animating = false;
+
+    docking::Size set_rect(SurfaceRect rect) override {
+        outer = rect;
+        return {rect.width, rect.height};
+    }
+    const SurfaceLook& look() const override { return surface_look; }
+    void apply_look(const SurfaceLook& look) override { surface_look = look; }
+    void set_scale(float value, std::int32_t) override { scale = value; }
+    bool is_empty() const override { return empty; }
+    void update(float) override {}
+    bool needs_frame() const override { return animating; }
+    std::uint64_t layout_hash() const override { return 0; }
+    void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem&) override {
+        ++paints;
+        for (const ui_paint::Rect& rect : rects) painter.rect(rect, ui_paint::Linear{0.2f, 0.3f, 0.4f, 1.0f});
+        records.shapes.insert(records.shapes.end(), shapes.begin(), shapes.end());
+    }
+    void collect_records(ui_paint::Painter&, ui_paint::Records&) override {}
+    std::vector<Highlight> highlights() const override { return lit; }
+    bool pointer_moved(float, float, ui_paint::FontSystem&) override { return false; }
+    bool pointer_pressed(float, float, ui_paint::FontSystem&) override { return false; }
+    std::optional<bool> release(ui_paint::FontSystem&) override { return std::nullopt; }
+    bool pointer_left(ui_paint::FontSystem&) override { return false; }
+    std::optional<bool> wheel(float, float, float, bool) override { return std::nullopt; }
+    bool wants_events() const override { return false; }
+    void end_gesture(ui_paint::FontSystem&) override {}
+    void step_drag_choice(std::int32_t) override {}
+    bool is_carrying() const override { return false; }
+    std::uint8_t splitter_axis_at(float, float) const override { return 2; }
+    std::uint8_t cursor_at(float, float) override { return 2; }
+    std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel>, std::optional<PanelId>, docking::Side) override {
+        return std::nullopt;
+    }
+    std::vector<PanelId> pane_ids() const override { return {}; }
+    docking::DockPanel* content_of(PanelId) override { return nullptr; }
+    void remove_pane(PanelId) override {}
+    bool restore(std::optional<docking::DockLayout>) override { return !refuse; }
+    std::optional<docking::DockNode> layout_tree() const override { return std::nullopt; }
+    std::vector<docking::PaneRect> panel_rects() const override { return {}; }
+    SurfaceRect content_rect() const override { return outer; }
+    std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return nullptr; }
+    void flash(PanelId, float) override {}
+};
+
+// A viewer panel over a fake surface; `surface` (when given) receives the surface's address.
+inline Panel fake_panel(std::string caption = "", FakeSurface** surface = nullptr) {
+    auto owned = std::make_unique<FakeSurface>();
+    if (surface) *surface = owned.get();
+    Panel panel;
+    panel.caption = std::move(caption);
+    panel.surface = std::move(owned);
+    panel.id = next_panel_id();
+    return panel;
+}
+
+}  // namespace velmar::dashboard_view::fakes

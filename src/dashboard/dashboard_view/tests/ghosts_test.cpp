@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using fakes::FakeSurface;
+using ui_paint::testing_fonts::fonts;
+
+GhostRecord ghost(std::uint64_t dashboard) {
+    return GhostRecord{.dashboard = dashboard, .surface = std::make_unique<FakeSurface>()};
+}
+
+std::vector<std::optional<std::uint64_t>> slots(const Stage& stage) {
+    std::vector<std::optional<std::uint64_t>> out;
+    for (const GhostPanel& panel : stage.ghosts())
+        out.push_back(panel.record ? std::optional(panel.record->dashboard) : std::nullopt);
+    return out;
+}
+
+struct Ghosts : ::testing::Test {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+};
+
+TEST_F(Ghosts, AtMostTwoSlotsAndTheOldestPreviewMakesRoom) {
+    using Slots = std::vector<std::optional<std::uint64_t>>;
+    stage.install_ghost(ghost(1));
+    stage.install_ghost(ghost(2));
+    stage.install_ghost(ghost(3));
+    EXPECT_EQ(slots(stage), (Slots{3, 2}));
+    EXPECT_EQ(stage.ghosts()[0].kit.caption, "preview");
+
+    // The same dashboard twice keeps the first record.
+    const std::uint64_t job = stage.ghosts()[1].record->job;
+    stage.install_ghost(ghost(2));
+    EXPECT_EQ(stage.ghosts()[1].record->job, job);
+
+    const std::uint64_t keep[] = {2};
+    stage.retain_ghosts(keep);
+    EXPECT_EQ(slots(stage), (Slots{std::nullopt, 2}));
+    stage.install_ghost(ghost(4));  // into the free slot
+    EXPECT_EQ(slots(stage), (Slots{4, 2}));
+    stage.install_ghost(std::nullopt);
+    EXPECT_EQ(slots(stage), (Slots{std::nullopt, std::nullopt}));
+    stage.retain_ghosts({});
+    EXPECT_TRUE(stage.ghosts().empty());
+}
+
+TEST_F(Ghosts, TheRenderReportReachesTheKitsOfPanelsStillThere) {
+    Panel panel = fakes::fake_panel();
+    const std::uint64_t id = panel.id;
+    stage.add_panel(std::move(panel));
+    stage.install_ghost(ghost(9));
+
+    RenderReport report;
+    report.host_requests = true;
+    report.content_requests = {{7, 64}, {3, 32}, {7, 64}};
+    report.panels = {{id, {512, 256}, {1024, 512}, 3.5f, true, true}, {id + 1000, {1, 1}, {1, 1}, 1.0f, false, false}};
+    report.ghosts = {{9, {256, 256}, {1536, 1024}, 2.0f, false, true}};
+    report.layout = 5;
+    EXPECT_EQ(stage.apply_render_report(report), 5);
+
+    const PanelState& kit = stage.kits()[0];
+    EXPECT_EQ(kit.measured_texels, (std::array<std::uint32_t, 2>{512, 256}));
+    EXPECT_EQ(kit.target_texels, (std::array<std::uint32_t, 2>{1024, 512}));
+    EXPECT_EQ(kit.raster_cost_ms, 3.5f);
+    EXPECT_TRUE(kit.ready);
+    EXPECT_TRUE(kit.pending);
+    EXPECT_EQ(stage.ghosts()[0].kit.target_texels, (std::array<std::uint32_t, 2>{1536, 1024}));
+    EXPECT_TRUE(stage.take_damage());
+    EXPECT_FALSE(stage.take_damage());
+    EXPECT_EQ(stage.take_content_requests(), (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{3, 32}, {7, 64}}));
+    EXPECT_TRUE(stage.take_content_requests().empty());
+}
+
+TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
+    FakeSurface* raw = nullptr;
+    stage.add_panel(fakes::fake_panel("", &raw));
+    Stage pooled{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
+    Panel other = fakes::fake_panel();
+    pooled.add_panel(std::move(other));
+    std::ostringstream lines;
+    pooled.frame({0, 0, 800, 600}, 1.0f, lines);
+    std::vector<CutJob> jobs = pooled.take_cut_jobs();
+    EXPECT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(pooled.take_cut_jobs().empty());
+    EXPECT_FALSE(pooled.cut_waiting());
+    run_cut_job(std::move(jobs[0]));
+    EXPECT_TRUE(pooled.cut_waiting());
+    EXPECT_EQ(pooled.wake_cuts(lines), 1u);
+    EXPECT_FALSE(pooled.cut_waiting());
+    EXPECT_EQ(pooled.cut_counters().landings, 1u);
+
+    // A stage is wanted again while a surface animates, never while paused.
+    EXPECT_FALSE(stage.wants_frame());
+    raw->animating = true;
+    EXPECT_TRUE(stage.wants_frame());
+    stage.viewer().paused = true;
+    EXPECT_FALSE(stage.wants_frame());
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+TEST_F(Ghosts, APreviewIsRecordedOnceAtThePreviewSize) {
+    stage.install_ghost(ghost(5));
+    auto* surface = static_cast<FakeSurface*>(stage.ghosts()[0].record->surface.get());
+    surface->rects = {{0, 0, 100, 100}};
+    std::ostringstream lines;
+    const ViewerFrame first = stage.frame({0, 0, 800, 600}, 2.0f, lines);
+    EXPECT_EQ(first.preview, std::optional<std::uint64_t>(5));
+    EXPECT_EQ(surface->outer, (SurfaceRect{0, 0, 1536, 960}));
+    EXPECT_EQ(surface->scale, 1.0f);
+    const GhostPanel& slot = stage.ghosts()[0];
+    EXPECT_TRUE(slot.record->planned);
+    EXPECT_EQ(slot.kit.layers[0].slot.current->generation, 1u);
+    EXPECT_TRUE(stage.take_damage());
+    EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
+}
+
+TEST_F(Ghosts, APreviewWaitsWhileThePanelsSpentTheAllowance) {
+    Panel panel = fakes::fake_panel();
+    stage.add_panel(std::move(panel));
+    stage.kits()[0].forced = true;
+    stage.kits()[0].ready = true;
+    stage.kits()[0].raster_cost_ms = 5.5f;
+    stage.install_ghost(ghost(6));
+    std::ostringstream lines;
+    const ViewerFrame frame = stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    EXPECT_EQ(frame.recorded.size(), 1u);
+    EXPECT_FALSE(frame.preview);
+    EXPECT_EQ(stage.ghosts()[0].record->waited, 1u);
+    EXPECT_EQ(stage.frame({0, 0, 800, 600}, 1.0f, lines).preview, std::optional<std::uint64_t>(6));
+}
+
+TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
+    Stage stage{ViewerSettings{.raster_k = 5, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    stage.flat_records = false;
+    Panel panel = fakes::fake_panel();
+    stage.add_panel(std::move(panel));
+    stage.kits()[0].forced = true;
+    std::ostringstream lines;
+    for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    const std::string written = lines.str();
+    EXPECT_NE(written.find("[viewer] 1 panel records in the last 120 frames -- IN 3D: contents reporting changed() "
+                           "(budget 5 per frame) | 0 extent retargets, 0 kits live, 0 textures pending\n"),
+              std::string::npos)
+        << written;
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "dashboard/dashboard_view/records/layer_commit.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+void paint(PaintedLayer& layer, float x) {
+    layer.painter.vertices.clear();
+    layer.painter.rect({x, 0, 10, 10}, {1, 0, 0, 1});
+    layer.texts.begin_frame();
+    layer.texts.text("Sales", 13, 17, false, 4, 4, 0xff000000, {0, 0, 100, 20});
+}
+
+TEST(LayerCommit, PublishesOnlyWhatChanged) {
+    PaintedLayer layer;
+    paint(layer, 0);
+    EXPECT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    EXPECT_EQ(layer.published->generation, 1u);
+    EXPECT_FALSE(layer.published->lists.glyphs.empty());
+    const Retained* first = layer.published.get();
+
+    paint(layer, 0);
+    EXPECT_FALSE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
+    EXPECT_EQ(layer.published.get(), first);
+
+    struct Change {
+        const char* what;
+        float x, width;
+        std::array<float, 3> tint;
+    };
+    const Change changes[] = {
+        {"one pixel wider", 0, 201, {0, 0, 0}},
+        {"a moved rect", 1, 201, {0, 0, 0}},
+        {"another tint", 1, 201, {0.5f, 0, 0}},
+    };
+    std::uint64_t generation = 1;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        paint(layer, change.x);
+        EXPECT_TRUE(commit(layer, fonts(), change.width, 60, change.tint));
+        EXPECT_EQ(layer.published->generation, ++generation);
+    }
+    // A recommit keeps the tint.
+    paint(layer, 2);
+    EXPECT_TRUE(recommit(layer, fonts(), 201, 60));
+    EXPECT_EQ(layer.published->background, (std::array<float, 3>{0.5f, 0, 0}));
+}
+
+TEST(LayerCommit, ANanRectPublishesEveryTime) {
+    PaintedLayer layer;
+    layer.painter.rect({std::numeric_limits<float>::quiet_NaN(), 0, 10, 10}, {1, 0, 0, 1});
+    EXPECT_TRUE(commit(layer, fonts(), 10, 10, {0, 0, 0}));
+    EXPECT_TRUE(commit(layer, fonts(), 10, 10, {0, 0, 0}));
+    EXPECT_EQ(layer.published->generation, 2u);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

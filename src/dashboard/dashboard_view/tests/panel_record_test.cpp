@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "dashboard/dashboard_view/records/panel_record.hpp"
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using fakes::FakeSurface;
+using ui_paint::testing_fonts::fonts;
+
+struct Recording : ::testing::Test {
+    RetainedPool pool;
+    std::uint32_t misses = 0;
+    PanelState state;
+    FakeSurface surface;
+
+    Recording() {
+        surface.rects = {{0, 0, 400, 300}, {20, 20, 100, 40}};
+        surface.surface_look.background = {0.5f, 0.25f, 0.125f};
+    }
+    double record(std::array<float, 2> size = {400, 300}) {
+        return record_panel(state, surface, fonts(), size, 1.0f, 0, pool, misses);
+    }
+};
+
+TEST_F(Recording, PlansACutThatFillsTheRecord) {
+    record();
+    DirectLayer& layer = state.layers[0];
+    ASSERT_TRUE(layer.planned);
+    EXPECT_EQ(layer.planned->job, 1u);
+    EXPECT_EQ(state.vertex_count, 12u);
+    EXPECT_EQ(surface.scale, 1.0f);
+
+    EXPECT_TRUE(run_cut_job(*take_planned(layer)));
+    std::optional<CutResult> result = layer.mailbox->take();
+    ASSERT_TRUE(result);
+    const Retained& cut = *result->record;
+    EXPECT_EQ(cut.generation, 1u);
+    EXPECT_EQ(cut.width(), 400.0f);
+    EXPECT_EQ(cut.background, surface.surface_look.background);
+    // The opaque background becomes an interior fill; every vertex lands in one list or the other.
+    EXPECT_FALSE(cut.lists.cut_vertices.empty());
+    EXPECT_EQ(cut.lists.cut_ends.size(), ui_paint::kFillCutGroups);
+    EXPECT_EQ(cut.lists.cut_ends.back(), cut.lists.cut_vertices.size());
+    EXPECT_TRUE(cut.lists.extra_shapes.empty());  // no highlights, no late ops
+
+    install_cut(layer, std::move(*result));
+    EXPECT_EQ(layer.slot.current->generation, 1u);
+    EXPECT_TRUE(layer.cached_fill_cut);
+    EXPECT_EQ(layer.spare_vertices.size(), 1u);
+}
+
+TEST_F(Recording, RecordingAgainBeforeTheCutRecyclesTheFirstJob) {
+    record();
+    record();
+    DirectLayer& layer = state.layers[0];
+    ASSERT_TRUE(layer.planned);
+    EXPECT_EQ(layer.planned->job, 2u);
+    // The first job's record went to the layer's spares and was taken again by the second; its
+    // vertex list was adopted by the painter again.
+    EXPECT_EQ(misses, 1u);
+    EXPECT_TRUE(layer.slot.spares.empty());
+}
+
+TEST_F(Recording, ASecondUntakenResultReplacesTheFirst) {
+    record();
+    run_cut_job(*take_planned(state.layers[0]));
+    record();
+    EXPECT_FALSE(run_cut_job(*take_planned(state.layers[0])));
+    EXPECT_EQ(state.layers[0].mailbox->replaced(), 1u);
+    EXPECT_EQ(state.layers[0].mailbox->take()->job, 2u);
+    EXPECT_FALSE(state.layers[0].mailbox->take());
+}
+
+TEST_F(Recording, CutsLandFromAWorkerThread) {
+    for (int round = 1; round <= 20; ++round) {
+        record();
+        std::thread worker([job = std::move(*take_planned(state.layers[0]))]() mutable { run_cut_job(std::move(job)); });
+        worker.join();
+        std::optional<CutResult> result = state.layers[0].mailbox->take();
+        ASSERT_TRUE(result);
+        install_cut(state.layers[0], std::move(*result));
+        EXPECT_EQ(state.layers[0].slot.current->generation, static_cast<std::uint64_t>(round));
+    }
+}
+
+TEST_F(Recording, AZeroSizeIsRecordedAsOneByOne) {
+    record({0, 0});
+    EXPECT_EQ(surface.outer.width, 1.0f);
+    EXPECT_EQ(surface.outer.height, 1.0f);
+    const CutResult result = build_cut(*take_planned(state.layers[0]));
+    EXPECT_EQ(result.record->width(), 1.0f);
+    EXPECT_EQ(result.record->height(), 1.0f);
+}
+
+TEST_F(Recording, HighlightsBecomeLateOpsInSrgbBytes) {
+    surface.lit = {Highlight{{1, 2, 30, 40}, {1, 1, 1, 0.25f}, {4, 4, 4, 4}, 0.6f},
+                   Highlight{{5, 6, 7, 8}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 0}, 1.0f}};
+    record();
+    const CutResult result = build_cut(*take_planned(state.layers[0]));
+    const auto& late = result.record->lists.extra_shapes;
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].colour, (ui_paint::Rgba{255, 255, 255, 0.6f}));
+    EXPECT_EQ(late[0].alpha, 0.6f);
+    EXPECT_EQ(late[0].clip.width, 30.0f);
+    EXPECT_EQ(late[1].colour, (ui_paint::Rgba{188, 188, 188, 1.0f}));
+}
+
+TEST_F(Recording, RecordAndCutWritesTheNextGeneration) {
+    LayerSlot slot;
+    slot.current->generation = 6;
+    ui_paint::Painter painter;
+    record_and_cut(slot, surface, fonts(), painter, {400, 300}, 1.0f, 0, pool, misses);
+    EXPECT_EQ(slot.current->generation, 7u);
+    EXPECT_FALSE(slot.current->lists.cut_vertices.empty());
+    EXPECT_TRUE(painter.vertices.empty());
+    EXPECT_GE(painter.vertices.capacity(), 12u);  // its storage kept for the next recording
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

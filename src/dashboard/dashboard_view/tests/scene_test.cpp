@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using fakes::FakeSurface;
+using ui_paint::testing_fonts::fonts;
+
+struct SceneTest : ::testing::Test {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    std::ostringstream lines;
+    dashboard::SceneChangeTest gate;
+    SceneTest() {
+        for (int count = 0; count < 3; ++count) {
+            Panel panel = fakes::fake_panel();
+            stage.add_panel(std::move(panel));
+            stage.kits().back().forced = true;  // whatever the ring's pose, every panel may repaint
+        }
+    }
+    dashboard::Scene next() {
+        const ViewerFrame frame = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+        return stage.scene(frame, 7, {1280, 800}, 1.0f);
+    }
+};
+
+TEST_F(SceneTest, AnUnchangedStagePublishesNothingNew) {
+    const dashboard::Scene first = next();
+    EXPECT_TRUE(gate.should_publish(first, false));
+    ASSERT_EQ(first.panels.size(), 3u);
+    EXPECT_EQ(first.motion.poses.size(), 3u);
+    EXPECT_TRUE(first.panels[0].content_raster);
+    EXPECT_EQ(first.label_rasters.size(), 10u);
+    EXPECT_FALSE(first.label_rasters[1].raster);
+    EXPECT_EQ(first.look.render_host, 7u);
+
+    EXPECT_FALSE(gate.should_publish(next(), false));
+    stage.panels()[1].dirty = true;  // recorded again: a new record, a new raster
+    const dashboard::Scene changed = next();
+    EXPECT_TRUE(gate.should_publish(changed, false));
+    const auto* raster = dynamic_cast<const RecordRaster*>(changed.panels[1].content_raster.content());
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(raster->record(), stage.kits()[1].layers[0].slot.current);
+}
+
+TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {
+    stage.viewer().selected = 2;
+    stage.viewer().docked = true;
+    stage.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
+    const dashboard::Scene scene = next();
+    EXPECT_EQ(scene.kind, dashboard::SceneKind::kFlat);
+    EXPECT_EQ(scene.flat_panel_id, stage.panels()[2].id);
+    EXPECT_TRUE(scene.surface.surface);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+TEST(StageConstruction, OneEmptyDockedPanelPerCaption) {
+    const docking::PanelFactory factory = [](std::uint64_t, const docking::DockStyle&) { return nullptr; };
+    Stage none(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), {}, factory);
+    EXPECT_TRUE(none.panels().empty());
+    EXPECT_EQ(none.viewer().view_mode(none.viewer().now_ms()), dashboard::kModeEmpty);
+    EXPECT_FALSE(none.viewer().arrangement->is_grid());
+
+    const std::string captions[] = {"Sales", "Ops"};
+    Stage two(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), captions, factory);
+    ASSERT_EQ(two.panels().size(), 2u);
+    EXPECT_EQ(two.kits().size(), 2u);
+    EXPECT_EQ(two.panels()[1].id, two.panels()[0].id + 1);
+    EXPECT_EQ(two.panels()[1].caption, "Ops");
+    EXPECT_TRUE(two.panels()[0].dirty);
+    EXPECT_TRUE(two.panels()[0].surface->is_empty());
+    EXPECT_GT(two.kits()[0].caption_width, 0.0f);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

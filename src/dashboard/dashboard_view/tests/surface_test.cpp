@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard_view/lists/list_builders.hpp"
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+class Pane : public docking::DockPanel {};
+
+DockSurface make_surface() {
+    return DockSurface([](std::uint64_t, const docking::DockStyle&) { return std::make_unique<Pane>(); });
+}
+
+TEST(DockSurface, InsertingASecondRootIsABrokenInvariant) {
+    DockSurface surface = make_surface();
+    ASSERT_TRUE(surface.insert(std::make_unique<Pane>(), std::nullopt, docking::Side::kLeft));
+    try {
+        surface.insert(std::make_unique<Pane>(), std::nullopt, docking::Side::kLeft);
+        FAIL() << "a second root was accepted";
+    } catch (const Panic& stop) {
+        EXPECT_STREQ(stop.what(), "insert_root on a non-empty tree");
+    }
+}
+
+TEST(DockSurface, ContentRectIsInsetByTheBorder) {
+    SurfaceLook look;
+    look.border_width = 3.0f;
+    DockSurface surface([](std::uint64_t, const docking::DockStyle&) { return std::make_unique<Pane>(); }, look);
+    const docking::Size size = surface.set_rect({10, 20, 100, 4});
+    EXPECT_EQ(surface.content_rect(), (SurfaceRect{13, 23, 94, 0}));
+    EXPECT_EQ(size.width, 94.0f);
+    EXPECT_EQ(size.height, 0.0f);
+}
+
+TEST(DockSurface, LayoutHashFollowsTheTree) {
+    DockSurface surface = make_surface();
+    surface.set_rect({0, 0, 800, 600});
+    const std::uint64_t empty = surface.layout_hash();
+    EXPECT_EQ(empty, surface.layout_hash());
+    const auto root = surface.insert(std::make_unique<Pane>(), std::nullopt, docking::Side::kLeft);
+    const std::uint64_t one = surface.layout_hash();
+    EXPECT_NE(one, empty);
+    surface.insert(std::make_unique<Pane>(), root, docking::Side::kRight);
+    EXPECT_NE(surface.layout_hash(), one);
+    EXPECT_FALSE(surface.is_empty());
+    EXPECT_EQ(surface.pane_ids().size(), 2u);
+}
+
+TEST(DockSurface, AFlashShowsAsAFadingHighlight) {
+    DockSurface surface = make_surface();
+    surface.set_rect({0, 0, 800, 600});
+    const auto pane = surface.insert(std::make_unique<Pane>(), std::nullopt, docking::Side::kLeft);
+    EXPECT_TRUE(surface.highlights().empty());
+    surface.flash(*pane, 1.0f);
+    std::vector<Highlight> lit = surface.highlights();
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_FLOAT_EQ(lit[0].alpha, surface.look().flash_strength);
+    surface.update(0.5f);
+    EXPECT_FLOAT_EQ(surface.highlights()[0].alpha, 0.5f * surface.look().flash_strength);
+    surface.update(0.6f);
+    EXPECT_TRUE(surface.highlights().empty());
+}
+
+TEST(PanePaths, WalkFirstChildFirst) {
+    EXPECT_TRUE(pane_paths(std::nullopt).empty());
+    const auto single = pane_paths(docking::DockNode::leaf(4));
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0], (std::pair<std::string, docking::PanelId>{"", 4}));
+
+    docking::DockNode tree = docking::DockNode::split(
+        docking::Axis::kHorizontal, 0.5f,
+        docking::DockNode::split(docking::Axis::kVertical, 0.5f, docking::DockNode::leaf(1), docking::DockNode::leaf(2)),
+        docking::DockNode::leaf(3));
+    const auto paths = pane_paths(std::move(tree));
+    EXPECT_EQ(paths, (std::vector<std::pair<std::string, docking::PanelId>>{{"aa", 1}, {"ab", 2}, {"b", 3}}));
+}
+
+TEST(PaneLabel, NamesPaneComponentAndTitle) {
+    const std::tuple<const char*, std::optional<PaneComponent>, const char*> kCases[] = {
+        {"", PaneComponent{"chart", "Revenue"}, "pane:(root) · comp:chart · Revenue"},
+        {"ab", PaneComponent{"12345678", std::nullopt}, "pane:ab · comp:12345678"},
+        {"ab", PaneComponent{"123456789", std::nullopt}, "pane:ab · comp:12345678…"},
+        {"b", PaneComponent{std::nullopt, "T"}, "pane:b · comp:— · T"},
+        {"ba", std::nullopt, "pane:ba · —"},
+    };
+    for (const auto& [path, component, label] : kCases) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(pane_label(path, component), label);
+    }
+}
+
+TEST(FooterItems, GapsFollowTheGroups) {
+    const Footer footer{.item_height = 28, .padding = 10, .tight_gap = 2, .gap = 8, .rect_height = 24};
+    const FooterItem items[] = {{true, 0, 1}, {false, 40, 1}, {false, 30, std::nullopt}, {false, 20, 2}};
+    std::vector<FooterLayoutItem> laid;
+    footer_items(footer, items, 0, 4, laid);
+    ASSERT_EQ(laid.size(), 4u);
+    EXPECT_EQ(laid[0].width, 28.0f);
+    EXPECT_EQ(laid[1].width, 60.0f);
+    EXPECT_EQ(laid[0].height, 24.0f);
+    EXPECT_EQ(laid[0].gap_after, 2.0f);  // same group
+    EXPECT_EQ(laid[1].gap_after, 8.0f);
+    EXPECT_EQ(laid[2].gap_after, 8.0f);
+    EXPECT_EQ(laid[3].gap_after, 0.0f);  // the last
+
+    std::vector<FooterLayoutItem> one;
+    footer_items(footer, std::span(items, 1), 0, 1, one);
+    EXPECT_EQ(one[0].gap_after, 0.0f);
+}
+
+TEST(SceneRecords, ReferTheLayersRecordsByKey) {
+    auto a = std::make_shared<Retained>();
+    a->generation = 3;
+    auto b = std::make_shared<Retained>();
+    const std::pair<RecordKey, SharedRecord> panels[] = {{{1, 0}, a}, {{2, 7}, b}};
+    const long held = a.use_count();
+    const std::vector<SceneRecord> records = scene_records(panels);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].generation, 3u);
+    const auto map = scene_key_map(records);
+    EXPECT_EQ(map.at(RecordKey{2, 7}), b.get());
+    EXPECT_FALSE(map.contains(RecordKey{2, 0}));
+    EXPECT_EQ(a.use_count(), held);  // the scene keeps no reference of its own
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

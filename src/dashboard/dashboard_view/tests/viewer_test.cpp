@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using fakes::FakeSurface;
+using ui_paint::testing_fonts::fonts;
+
+TEST(ViewerSettings, LogsEveryAcceptedBudgetValue) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        bool has_pool;
+        ViewerSettings expected;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {{}, true, {}, ""},
+        {{{"DASH_RASTER_K", "8"}, {"DASH_GLASS_G", "2"}, {"DASH_RASTER_MS", "4.5"}},
+         true,
+         {.raster_k = 8, .glass_cap = 2, .raster_ms = 4.5f},
+         "[viewer] raster budget K = 8 (DASH_RASTER_K)\n[viewer] glass cap G = 2 (DASH_GLASS_G)\n"
+         "[viewer] raster allowance = 4.5 ms (DASH_RASTER_MS)\n"},
+        {{{"DASH_RASTER_K", "lots"}, {"DASH_RASTER_MS", "x"}}, true, {}, ""},  // unparsable: defaults, silently
+        {{{"DASH_CUTS", "inline"}, {"DASH_FILL", "1"}, {"DASH_DIRECT_DRAW", "off"}},
+         true,
+         {.fill = true, .direct_draw = false, .cuts_inline = true},
+         ""},
+        {{{"DASH_CUT_SLOW_MS", "-1"}}, false, {.cuts_inline = true}, ""},  // no pool: inline cuts
+        {{{"DASH_CUT_SLOW_MS", "12"}}, true, {.cut_slow_ms = 12.0f}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::ostringstream lines;
+        const ViewerSettings got = read_viewer_settings(
+            [&](const char* name) -> std::optional<std::string> {
+                auto found = c.env.find(name);
+                return found == c.env.end() ? std::nullopt : std::optional<std::string>(found->second);
+            },
+            c.has_pool, lines);
+        EXPECT_EQ(lines.str(), c.lines);
+        EXPECT_EQ(got.raster_k, c.expected.raster_k);
+        EXPECT_EQ(got.glass_cap, c.expected.glass_cap);
+        EXPECT_EQ(got.raster_ms, c.expected.raster_ms);
+        EXPECT_EQ(got.fill, c.expected.fill);
+        EXPECT_EQ(got.direct_draw, c.expected.direct_draw);
+        EXPECT_EQ(got.cuts_inline, c.expected.cuts_inline);
+        EXPECT_EQ(got.cut_slow_ms, c.expected.cut_slow_ms);
+    }
+}
+
+Panel painted_panel(std::string caption, FakeSurface** surface = nullptr) {
+    FakeSurface* painted = nullptr;
+    Panel panel = fakes::fake_panel(std::move(caption), &painted);
+    painted->rects = {{0, 0, 300, 200}, {10, 10, 40, 20}};
+    if (surface) *surface = painted;
+    return panel;
+}
+
+struct StageTest : ::testing::Test {
+    std::shared_ptr<RetainedPool> pool = std::make_shared<RetainedPool>();
+    std::ostringstream lines;
+    Stage make(ViewerSettings settings, std::size_t panels) {
+        Stage stage(settings, pool, fonts());
+        for (std::size_t index = 0; index < panels; ++index) stage.add_panel(painted_panel(fmt::format("p{}", index)));
+        return stage;
+    }
+};
+
+TEST_F(StageTest, StageAndItsExtentFollowTheWindow) {
+    Stage stage = make({.cuts_inline = true}, 0);
+    const ViewerFrame out = stage.frame({0, 0, 1600, 900}, 1.0f, lines);
+    EXPECT_EQ(out.stage, (SurfaceRect{0, 48, 1600, 852}));
+    EXPECT_EQ(out.stage_extent, (std::array<std::uint32_t, 2>{1792, 1024}));
+    EXPECT_EQ(lines.str(),
+              "[viewer] stage extent 1792x1024 texels (~2 MB for the flat/selected surface; previews at the ring's "
+              "front extent)\n");
+    stage.frame({0, 0, 1600, 900}, 1.0f, lines);  // unchanged: no second line
+    const std::string written = lines.str();
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+
+    // A 4K window on a renderer that takes 2048 texels a side; a cap below 1024 counts as 1024.
+    stage.set_texture_cap(2048, true);
+    EXPECT_EQ(stage.frame({0, 0, 3840, 2160}, 1.0f, lines).stage_extent, (std::array<std::uint32_t, 2>{2048, 2048}));
+    stage.set_texture_cap(512, true);
+    EXPECT_EQ(stage.frame({0, 0, 3840, 2160}, 1.0f, lines).stage_extent, (std::array<std::uint32_t, 2>{1024, 1024}));
+}
+
+TEST_F(StageTest, BudgetServesGlassFirstThenWithinTheAllowanceAndCarriesTheRest) {
+    Stage stage = make({.raster_k = 8, .glass_cap = 3, .raster_ms = 6.0f, .cuts_inline = true}, 10);
+    for (std::size_t index = 0; index < 10; ++index) {
+        PanelState& kit = stage.kits()[index];
+        kit.forced = true;  // all face the eye, so only glass and the allowance decide
+        kit.ready = index >= 4;
+        kit.raster_cost_ms = 2.5f;
+    }
+    const ViewerFrame first = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    ASSERT_EQ(first.recorded.size(), 5u);
+    for (std::size_t served = 0; served < 3; ++served) EXPECT_LT(first.recorded[served], 4u) << "glass first";
+    for (std::size_t served = 3; served < 5; ++served) EXPECT_GE(first.recorded[served], 4u);
+    // 2.5 + 2.5 fit in 6 ms, a third 2.5 does not: it waits as the carry.
+    ASSERT_TRUE(stage.viewer().budget_carry);
+    const std::size_t carried = *stage.viewer().budget_carry;
+    EXPECT_GE(carried, 4u);
+    EXPECT_EQ(std::count(first.recorded.begin(), first.recorded.end(), carried), 0);
+
+    // Next frame: the last glass panel, then the carried one.
+    const ViewerFrame second = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    ASSERT_GE(second.recorded.size(), 2u);
+    EXPECT_LT(second.recorded[0], 4u);
+    EXPECT_EQ(second.recorded[1], carried);
+    // Recorded panels landed inline and are no longer glass.
+    for (std::size_t index : first.recorded) EXPECT_TRUE(stage.kits()[index].ready);
+}
+
+TEST_F(StageTest, CutsRunOnAWorkerAndLandOnTheFrameThread) {
+    Stage stage = make({.cuts_inline = false}, 3);
+    std::mutex lock;
+    std::condition_variable woken;
+    std::uint64_t wakes = 0;
+    auto workers = ui_shell::WorkerPool::start(2, "cut-test", [&] {
+        std::lock_guard guard(lock);
+        ++wakes;
+        woken.notify_all();
+    });
+
+    std::uint64_t landed = 0, expected_wakes = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (Panel& panel : stage.panels()) panel.dirty = true;
+        const ViewerFrame out = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+        EXPECT_EQ(stage.cuts_in_flight(), out.recorded.size());
+        stage.dispatch_cuts(*workers);
+        expected_wakes += out.recorded.size();
+        {
+            std::unique_lock guard(lock);
+            woken.wait(guard, [&] { return wakes >= expected_wakes; });
+        }
+        landed += stage.land_cuts(lines);
+        EXPECT_EQ(stage.cuts_in_flight(), 0u);
+    }
+    EXPECT_EQ(landed, stage.cut_counters().landings);
+    EXPECT_EQ(stage.cut_counters().latency_count, landed);
+    EXPECT_EQ(stage.cut_counters().dropped, 0u);
+    for (const PanelState& kit : stage.kits()) EXPECT_EQ(kit.layers[0].slot.current->generation, kit.layers[0].job_number);
+}
+
+TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
+    Stage stage = make({.cuts_inline = false}, 1);
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    std::vector<CutJob> old_jobs = stage.take_cut_jobs();
+    ASSERT_EQ(old_jobs.size(), 1u);
+    stage.panels()[0].dirty = true;
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    run_cut_job(std::move(old_jobs[0]));  // generation 1 arrives after generation 2 was asked for
+    EXPECT_EQ(stage.land_cuts(lines), 0u);
+    EXPECT_EQ(stage.cut_counters().dropped, 1u);
+    EXPECT_EQ(stage.cuts_in_flight(), 1u);
+    for (CutJob& job : stage.take_cut_jobs()) run_cut_job(std::move(job));
+    EXPECT_EQ(stage.land_cuts(lines), 1u);
+    EXPECT_EQ(stage.kits()[0].layers[0].slot.current->generation, 2u);
+}
+
+TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
+    Stage stage = make({.cuts_inline = true}, 2);
+    stage.viewer().selected = 1;
+    stage.viewer().docked = true;
+    stage.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
+    const ViewerFrame first = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    ASSERT_TRUE(first.flat);
+    EXPECT_TRUE(first.recorded.empty());  // docked: the budget records nothing on the ring
+    const std::uint64_t generation = first.flat->generation;
+    EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation);
+    stage.panels()[1].dirty = true;
+    EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 1);
+}
+
+TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {
+    FakeSurface* surface = nullptr;
+    Panel panel = painted_panel("Sales", &surface);
+    panel.dashboard = "dash-7";
+    panel.dirty = false;
+    surface->refuse = true;
+    dashboard_persist::DefinitionDoc doc;
+    doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
+    std::ostringstream lines;
+    const auto configs = restore_panel(panel, doc, {}, {}, [](const auto&, const auto&) {
+        return std::unique_ptr<docking::DockPanel>(std::make_unique<docking::DockPanel>());
+    }, lines);
+    EXPECT_TRUE(configs.empty());
+    EXPECT_EQ(lines.str(), "[restore] content refused the restore door -- 'Sales' opens empty (degrade, never panic)\n");
+    EXPECT_TRUE(panel.dirty);
+    EXPECT_EQ(panel.dashboard, std::optional<std::string>("dash-7"));
+
+    // The panel stays on the stage as the dashboard's placeholder.
+    Stage stage(ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts());
+    stage.add_panel(std::move(panel));
+    ASSERT_EQ(stage.panels().size(), 1u);
+    EXPECT_EQ(stage.panels()[0].dashboard, std::optional<std::string>("dash-7"));
+}
+
+// A pane that reports fixed tabs and records what the restore offered it.
+class TabsPane : public docking::DockPanel {
+public:
+    explicit TabsPane(docking::TabsInfo info) : info_(std::move(info)) {}
+    docking::TabsInfo tabs_info() const override { return info_; }
+    bool select_instance(std::string_view id) override {
+        selected = std::string(id);
+        return true;
+    }
+    bool restore_personal(std::string_view id, docking::SavedHalf) override {
+        offered.push_back(fmt::format("personal:{}", id));
+        return true;
+    }
+    bool adopt_foreign(std::string_view id, docking::SavedHalf, std::uint64_t) override {
+        offered.push_back(fmt::format("foreign:{}", id));
+        return id == "t1";
+    }
+    std::string selected;
+    std::vector<std::string> offered;
+
+private:
+    docking::TabsInfo info_;
+};
+
+TEST(RestorePanel, CollectsConfigHalvesAndAppliesTheUsersView) {
+    Panel panel = Panel::docked("Ops", [](std::uint64_t, const docking::DockStyle&) { return nullptr; });
+    panel.surface->set_rect({0, 0, 800, 600});
+    dashboard_persist::DefinitionDoc doc;
+    doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
+    auto half = [](const char* text) { return std::make_shared<const std::string>(text); };
+    TabsPane* made = nullptr;
+    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::JsonMap&) {
+        docking::TabsInfo info;
+        info.tabs.push_back({"A", "kind", "t1", half(R"({"a":1})"), nullptr});
+        info.tabs.push_back({"B", "kind", "t2", half(R"({"a":1} stray)"), nullptr});
+        auto pane = std::make_unique<TabsPane>(std::move(info));
+        made = pane.get();
+        return pane;
+    };
+    dashboard_persist::DashboardViewState view;
+    view.selected[""] = "t2";
+    view.component["t2"] = dashboard_persist::personal_text("{}");
+    dashboard_persist::JsonMap foreign;
+    foreign["t1"] = *json::parse("{}");
+    foreign["t2"] = *json::parse("{}");
+    std::ostringstream lines;
+
+    const auto configs = restore_panel(panel, doc, view, foreign, make, lines);
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(json::write(configs.at("t1")), R"({"a":1})");
+    EXPECT_NE(lines.str().find("[restore] a component's config half is not JSON ("), std::string::npos);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->selected, "t2");
+    // The user's own half wins over the foreign value of the same instance.
+    EXPECT_EQ(made->offered, (std::vector<std::string>{"personal:t2", "foreign:t1"}));
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+// The renderer holds each published frame's records until the next frame replaces it, then
+// gives back those it held last: after a warm-up, recording needs no fresh record.
+TEST(SteadyState, RecordsCirculateWithoutMisses) {
+    auto pool = std::make_shared<RetainedPool>();
+    Stage stage(ViewerSettings{.cuts_inline = true}, pool, fonts());
+    for (int count = 0; count < 4; ++count) {
+        stage.add_panel(painted_panel("p"));
+        stage.kits().back().forced = true;
+    }
+    std::ostringstream lines;
+    std::vector<SharedRecord> held;
+    std::uint32_t warm = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (Panel& panel : stage.panels()) panel.dirty = true;
+        ViewerFrame frame = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+        for (SharedRecord& record : held) {
+            if (record.use_count() == 1) pool->give_back(std::move(*record));
+        }
+        held.clear();
+        for (auto& [key, record] : frame.panel_records) held.push_back(record);
+        if (round == 10) warm = stage.misses();
+    }
+    EXPECT_GT(warm, 0u);
+    EXPECT_EQ(stage.misses(), warm);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+TEST(SlowCut, IsReportedWithItsModeAndStillLands) {
+    Stage stage(ViewerSettings{.cuts_inline = true, .cut_slow_ms = 0.0f}, std::make_shared<RetainedPool>(), fonts());
+    stage.add_panel(painted_panel("Sales"));
+    stage.kits()[0].forced = true;
+    std::ostringstream lines;
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    const std::string written = lines.str();
+    EXPECT_NE(written.find("[perf] SLOW cut (inline): panel 0 'Sales' "), std::string::npos) << written;
+    EXPECT_NE(written.find(" covers -> "), std::string::npos);
+    EXPECT_EQ(stage.cut_counters().landings, 1u);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,152 @@
+#include <cmath>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr float kAutoSpin = 0.25f;  // rad/s
+constexpr float kRest = 1e-4f;
+
+bool settled(const dashboard::Blend& blend, double now) { return !dashboard::blend_running(blend, now); }
+
+bool orbit_settled(const dashboard::Orbit& orbit, double now) {
+    return !(orbit.epsilon < std::fabs(orbit.velocity - orbit.steady) && now < dashboard::orbit_settle_ms(orbit));
+}
+
+}  // namespace
+
+void Stage::close_panel(std::size_t index, double duration_ms) {
+    VELMAR_ASSERT(index < panels_.size(), "a closing panel is one of the stage's panels");
+    const double now = viewer_.now_ms();
+    const float from = dashboard::scene_blend_value(viewer_.panel_presence[index], now);
+    viewer_.panel_presence[index] = dashboard::Blend{.start_ms = now, .duration_ms = duration_ms, .from = from, .to = 0.0f};
+    kits_[index].presence = viewer_.panel_presence[index];
+    closing_[index] = true;
+}
+
+std::optional<std::string_view> Stage::live_channel(double now) const {
+    dashboard::Scene motion_only;
+    motion_only.motion = viewer_.motion;
+    for (const dashboard::Blend& presence : viewer_.panel_presence) {
+        dashboard::ScenePanel panel;
+        panel.presence = presence;
+        motion_only.panels.push_back(std::move(panel));
+    }
+    motion_only.look.flags[2] = viewer_.paused ? 1 : 0;
+    return dashboard::scene_live_channel(motion_only, now);
+}
+
+std::optional<std::uint64_t> Stage::take_closed_panel() {
+    if (closed_panel_ids_.empty()) return std::nullopt;
+    const std::uint64_t id = closed_panel_ids_.front();
+    closed_panel_ids_.pop_front();
+    return id;
+}
+
+bool Stage::advance(float dt, SurfaceRect window) {
+    if (viewer_.paused) return false;
+    const double now = viewer_.now_ms();
+    elapsed_s_ += dt;
+
+    // The ring area is taken once it is known; later changes of more than half a pixel count as
+    // a resize for this advance.
+    const float width = std::max(window.width - viewer_.metrics.rail_width, 1.0f);
+    const float height = std::max(window.height, 1.0f);
+    const std::array<float, 2> before = ring_size_;
+    if (stage_seen_ && (std::fabs(width - ring_size_[0]) > 0.5f || std::fabs(height - ring_size_[1]) > 0.5f)) {
+        ring_size_ = {width, height};
+    } else if (!stage_seen_ && width > 1.0f && height > 1.0f) {
+        stage_seen_ = true;
+        ring_size_ = {width, height};
+        camera_rest_ = {viewer_.motion.orbit.distance, dashboard::orbit_angle(viewer_.motion.orbit, now),
+                        viewer_.motion.orbit.pitch};
+    }
+    const bool resized = stage_seen_ && before != ring_size_ && before != std::array<float, 2>{0, 0};
+
+    // A zoom out that has ended drops the selection.
+    dashboard::Blend& zoom = viewer_.zoom().blend;
+    if (!viewer_.docked && zoom.present() && zoom.to == 0.0f && settled(zoom, now)) {
+        zoom = dashboard::Blend::absent();
+        viewer_.selected.reset();
+    }
+
+    // The ring spins by itself only when nothing holds it; a change of speed eases from the
+    // current one, so the angle never jumps.
+    float spin = kAutoSpin;
+    if ((pointer_down && pointer_phase == 0) || viewer_.arrangement->is_grid() || !viewer_.auto_rotate ||
+        viewer_.selected || hovered_panel)
+        spin = 0.0f;
+    dashboard::Orbit& orbit = viewer_.motion.orbit;
+    if (spin != orbit.steady) {
+        const float angle = dashboard::orbit_angle(orbit, now);
+        const float velocity =
+            orbit_settled(orbit, now)
+                ? orbit.steady
+                : orbit.steady + (orbit.velocity - orbit.steady) *
+                                     std::exp(-orbit.friction * static_cast<float>(std::max((now - orbit.start_ms) / 1000.0, 0.0)));
+        if (spin == 0.0f && std::fabs(velocity) < kRest) {
+            orbit.start_ms = 0.0;
+            orbit.velocity = 0.0f;
+            orbit.steady = 0.0f;
+            orbit.friction = 1.0f;
+        } else {
+            orbit.start_ms = now;
+            orbit.velocity = velocity;
+            orbit.steady = spin;
+            orbit.friction = 6.0f;
+        }
+        orbit.epsilon = kRest;
+        orbit.angle = angle;
+    }
+
+    // Stillness timers: the frame driver sizes previews only once the camera has stood still.
+    const float distance = orbit.distance, yaw = dashboard::orbit_angle(orbit, now), pitch = orbit.pitch;
+    const bool moved = std::fabs(distance - camera_rest_[0]) > kRest || std::fabs(yaw - camera_rest_[1]) > kRest ||
+                       std::fabs(pitch - camera_rest_[2]) > kRest;
+    still_s_ = moved ? 0.0f : still_s_ + dt;
+    if (pointer_phase == 3 && !viewer_.selected && std::fabs(distance - camera_rest_[0]) <= kRest && !zoom.present() &&
+        !resized) {
+        idle_s_ = std::fabs(pitch - camera_rest_[2]) > kRest ? 0.0f : idle_s_ + dt;
+    } else {
+        idle_s_ = 0.0f;
+    }
+    camera_rest_ = {distance, yaw, pitch};
+
+    bool chrome_live = false;
+    if (viewer_.fade_in().present() && settled(viewer_.fade_in(), now)) {
+        viewer_.fade_in() = dashboard::Blend::absent();
+    } else if (viewer_.fade_in().present()) {
+        chrome_live = true;
+    }
+    if (viewer_.transfer().present() && settled(viewer_.transfer().blend, now)) viewer_.transfer().blend = dashboard::Blend::absent();
+
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        if (closing_[index] && !close_reported_[index] && settled(viewer_.panel_presence[index], now)) {
+            close_reported_[index] = true;
+            closed_panel_ids_.push_back(panels_[index].id);
+        }
+    }
+
+    // Panel surfaces: a surface that animates and changed, or that just stopped, repaints.
+    bool panes_live = false;
+    for (Panel& panel : panels_) {
+        panel.surface->update(dt);
+        const bool animating = panel.surface->needs_frame();
+        if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);
+        if (animating || panel.animating) panel.dirty = true;
+        panel.animating = animating;
+        panes_live = panes_live || animating;
+    }
+
+    chrome_live = chrome_live || dashboard::blend_running(zoom, now);
+    if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
+    if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
+    // The spin itself is a channel of the published scene, not a reason of the advance.
+    return panes_live || chrome_live;
+}
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,101 @@
+#include "dashboard/dashboard_view/viewer/panel.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include <fmt/format.h>
+
+namespace velmar::dashboard_view {
+namespace {
+
+std::atomic<std::uint64_t> panel_counter{1};
+
+docking::DockLayout build_layout(const dashboard_persist::Node& node, const dashboard_persist::JsonMap& config,
+                                 const PaneMaker& make_pane) {
+    if (const dashboard_persist::Split* split = node.split()) {
+        const docking::Axis axis =
+            split->axis == dashboard_persist::SplitAxis::kH ? docking::Axis::kHorizontal : docking::Axis::kVertical;
+        docking::DockLayout a = build_layout(*split->a, config, make_pane);
+        docking::DockLayout b = build_layout(*split->b, config, make_pane);
+        return docking::DockLayout::split(axis, split->fraction, std::move(a), std::move(b));
+    }
+    return docking::DockLayout::of(make_pane(*node.panel(), config));
+}
+
+}  // namespace
+
+std::uint64_t next_panel_id() { return panel_counter.fetch_add(1, std::memory_order_relaxed); }
+
+Panel Panel::docked(std::string caption, docking::PanelFactory factory, SurfaceLook look) {
+    Panel panel;
+    panel.caption = std::move(caption);
+    panel.surface = std::make_unique<DockSurface>(std::move(factory), std::move(look));
+    panel.id = next_panel_id();
+    return panel;
+}
+
+std::map<std::string, json::Value, std::less<>> restore_panel(Panel& panel, const dashboard_persist::DefinitionDoc& doc,
+                                                              const dashboard_persist::DashboardViewState& view,
+                                                              const dashboard_persist::JsonMap& foreign,
+                                                              const PaneMaker& make_pane, std::ostream& lines) {
+    std::map<std::string, json::Value, std::less<>> configs;
+    const dashboard_persist::DefinitionDoc effective = doc.with_fractions(view);
+    std::optional<docking::DockLayout> layout;
+    if (effective.root) layout = build_layout(*effective.root, effective.config, make_pane);
+
+    DashSurface& surface = *panel.surface;
+    if (!surface.restore(std::move(layout))) {
+        lines << fmt::format("[restore] content refused the restore door -- '{}' opens empty (degrade, never panic)\n",
+                             panel.caption);
+        panel.dirty = true;
+        return configs;
+    }
+    const std::vector<PanelId> panes = surface.pane_ids();
+
+    for (const PanelId pane_id : panes) {
+        const docking::DockPanel* pane = surface.content_of(pane_id);
+        if (!pane) continue;
+        for (const docking::TabRecord& tab : pane->tabs_info().tabs) {
+            if (!tab.instance_id || !tab.config) continue;
+            json::Result<json::Value> parsed = json::parse(*tab.config);
+            if (!parsed) {
+                lines << fmt::format(
+                    "[restore] a component's config half is not JSON ({}) -- treated as absent (degrade, loudly)\n",
+                    parsed.error().text());
+                continue;
+            }
+            configs.insert_or_assign(*tab.instance_id, std::move(*parsed));
+        }
+    }
+
+    if (effective.root) {
+        const std::vector<std::string> paths = effective.root->panel_paths();
+        for (std::size_t index = 0; index < std::min(paths.size(), panes.size()); ++index) {
+            const auto selected = view.selected.find(paths[index]);
+            if (selected == view.selected.end()) continue;
+            if (docking::DockPanel* pane = surface.content_of(panes[index])) pane->select_instance(selected->second);
+        }
+    }
+
+    std::vector<PanelId> by_id = panes;
+    std::sort(by_id.begin(), by_id.end());
+    for (const auto& [instance, half] : view.component) {
+        for (const PanelId pane_id : by_id) {
+            docking::DockPanel* pane = surface.content_of(pane_id);
+            if (pane && pane->restore_personal(instance, half)) break;
+        }
+    }
+    // The user's own personal half always wins over a value another client kept.
+    for (const auto& [instance, value] : foreign) {
+        if (view.component.contains(instance)) continue;
+        const auto text = std::make_shared<const std::string>(json::write(value));
+        for (const PanelId pane_id : by_id) {
+            docking::DockPanel* pane = surface.content_of(pane_id);
+            if (pane && pane->adopt_foreign(instance, text, 0)) break;
+        }
+    }
+    panel.dirty = true;
+    return configs;
+}
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,53 @@
+#pragma once
+// One dashboard on the stage: its caption, a process-wide unique id, its dirty flag and its
+// docked content behind the DashSurface interface. `restore_panel` fills an empty panel from a
+// stored dashboard; it never fails: what it cannot use is reported and left out, and at worst the
+// dashboard opens empty, keeping its panel and its reference.
+//
+//   Panel panel = Panel::docked("Sales", pane_factory);
+//   panel.dashboard = "dash-7";
+//   auto configs = restore_panel(panel, doc, view, foreign, make_pane, std::cerr);
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "base/json/value.hpp"
+#include "dashboard/dashboard_persist/doc.hpp"
+#include "dashboard/dashboard_persist/user_state.hpp"
+#include "dashboard/dashboard_view/browser/labels.hpp"
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+
+namespace velmar::dashboard_view {
+
+struct Panel {
+    std::string caption;
+    std::optional<VersionState> status;
+    std::unique_ptr<DashSurface> surface;
+    std::uint64_t id = 0;
+    bool dirty = true;
+    bool animating = false;
+    std::optional<std::string> dashboard;  // the stored dashboard this panel stands for
+
+    // An empty docked surface with the viewer's look and a fresh id.
+    static Panel docked(std::string caption, docking::PanelFactory factory, SurfaceLook look = {});
+};
+
+// Ids come from one process-wide counter starting at 1; never reused within a run.
+std::uint64_t next_panel_id();
+
+// Makes a pane (its tabs) for one panel node of a definition; `config` is the effective config.
+using PaneMaker = std::function<std::unique_ptr<docking::DockPanel>(const dashboard_persist::Panel& node,
+                                                                   const dashboard_persist::JsonMap& config)>;
+
+// Restores the definition with the user's view into the panel's surface; returns the restored
+// components' config halves by instance id.
+std::map<std::string, json::Value, std::less<>> restore_panel(Panel& panel, const dashboard_persist::DefinitionDoc& doc,
+                                                              const dashboard_persist::DashboardViewState& view,
+                                                              const dashboard_persist::JsonMap& foreign,
+                                                              const PaneMaker& make_pane, std::ostream& lines);
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,102 @@
+#include "dashboard/dashboard_view/viewer/scene_publish.hpp"
+
+#include <cmath>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_view/records/footprint.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::dashboard_view {
+
+const dashboard::RasterHandle& RecordHandle::of(std::shared_ptr<const Retained> record) {
+    if (!record) {
+        handle_ = {};
+        record_ = nullptr;
+        return handle_;
+    }
+    if (record.get() != record_ || record->generation != generation_ || !handle_) {
+        record_ = record.get();
+        generation_ = record->generation;
+        handle_ = dashboard::RasterHandle::make(std::make_unique<RecordRaster>(std::move(record)));
+    }
+    return handle_;
+}
+
+dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_host,
+                              std::array<std::uint32_t, 2> physical, float scale) {
+    const double now = viewer_.now_ms();
+    dashboard::Scene scene;
+    scene.stats.stamp_ms = dashboard::clock_now_ms();
+    scene.stats.records = frame.recorded.size();
+
+    // Poses: each panel glides to its place in the arrangement.
+    dashboard::ArrangementMetrics metrics;
+    metrics.aspect = frame.stage.height > 0.0f ? frame.stage.width / frame.stage.height : 1.0f;
+    viewer_.motion.poses.resize(panels_.size());
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        const dashboard::Pose target = viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
+        viewer_.motion.poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest,
+                                                                .from = target,
+                                                                .to = target};
+    }
+    viewer_.motion.orbit.pitch = viewer_.pitch;
+    viewer_.motion.orbit.distance = viewer_.distance;
+    if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;
+    scene.motion = viewer_.motion;
+
+    record_handles_.resize(panels_.size());
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        const PanelState& kit = kits_[index];
+        dashboard::ScenePanel panel;
+        panel.extent = dashboard::ExtentRequest{1, stage_extent_[0], stage_extent_[1], 1.0f};
+        panel.presence = viewer_.panel_presence[index];
+        panel.id = panels_[index].id;
+        if (kit.ready || kit.layers[0].slot.current->generation > 0)
+            panel.content_raster = record_handles_[index].of(kit.layers[0].slot.current);
+        panel.label_width = kit.caption_width;
+        panel.closing = closing_[index];
+        scene.panels.push_back(std::move(panel));
+    }
+
+    ghost_handles_.resize(ghosts_.size());
+    for (std::size_t slot = 0; slot < ghosts_.size(); ++slot) {
+        const GhostPanel& ghost = ghosts_[slot];
+        if (!ghost.record) continue;
+        scene.item_rasters.push_back(dashboard::ItemRaster{
+            ghost_handles_[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
+            static_cast<std::uint32_t>(std::lround(kPreviewWidth * preview_scale)),
+            static_cast<std::uint32_t>(std::lround(kPreviewHeight * preview_scale)), ghost.record->job});
+    }
+
+    for (std::uint8_t key = 0; key < kLayerCount; ++key) {
+        // The ring's panels (1) and the flat view (2) are drawn from the scene itself.
+        const bool own = key != 1 && key != 2;
+        scene.label_rasters.push_back(
+            dashboard::LayerRaster{key, own ? layer_handles_[key].of(layers_[key].published) : dashboard::RasterHandle{}});
+    }
+
+    const bool flat = viewer_.view_mode(now) == dashboard::kModeDocked && viewer_.selected && !viewer_.paused &&
+                      !viewer_.transfer().present();
+    if (flat && frame.flat) {
+        scene.kind = dashboard::SceneKind::kFlat;
+        scene.flat_panel_id = panels_[*viewer_.selected].id;
+        scene.surface.surface = flat_handle_.of(frame.flat);
+        for (const docking::PaneRect& pane : panels_[*viewer_.selected].surface->panel_rects())
+            scene.bounds.push_back(dashboard::PaneBounds{pane.rect.x, pane.rect.y, pane.rect.width, pane.rect.height});
+    }
+
+    scene.look.render_host = render_host;
+    scene.look.physical_width = physical[0];
+    scene.look.physical_height = physical[1];
+    scene.look.stage = dashboard::StageRect{frame.stage.x, frame.stage.y - kTopBarHeight, frame.stage.width,
+                                            frame.stage.height};
+    scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
+    scene.look.scale_factor = scale;
+    scene.look.flags = {1, static_cast<std::uint8_t>(settings_.fill ? 1 : 0), static_cast<std::uint8_t>(viewer_.paused ? 1 : 0)};
+    scene.look_time_ms = now;
+    scene.needs_frame = cuts_in_flight() > 0 || wants_frame();
+    return scene;
+}
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,274 @@
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/motion.hpp"
+#include "dashboard/dashboard_view/budget/budget_entries.hpp"
+#include "dashboard/dashboard_view/records/footprint.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+float snapped(float value, float scale) { return std::round(value * scale) / scale; }
+
+std::uint32_t ceil256(std::uint32_t value) {
+    return (value & 0xffu) == 0 ? value : static_cast<std::uint32_t>(std::min<std::uint64_t>((value & ~0xffu) + 256u, 0xffffffffu));
+}
+
+}  // namespace
+
+Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts)
+    : settings_(settings), pool_(std::move(pool)), fonts_(fonts) {
+    viewer_.raster_k = settings_.raster_k;
+    viewer_.glass_cap = settings_.glass_cap;
+    viewer_.raster_ms = settings_.raster_ms;
+}
+
+Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts,
+             std::span<const std::string> captions, const docking::PanelFactory& factory)
+    : Stage(settings, std::move(pool), fonts) {
+    for (const std::string& caption : captions) add_panel(Panel::docked(caption, factory));
+}
+
+std::size_t Stage::add_panel(Panel panel) {
+    PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
+                                      {viewer_.metrics.title_pad, 0.0f}, fonts_);
+    panels_.push_back(std::move(panel));
+    kits_.push_back(std::move(kit));
+    viewer_.panel_presence.push_back(dashboard::Blend::at_rest(1.0f));
+    closing_.push_back(false);
+    close_reported_.push_back(false);
+    return panels_.size() - 1;
+}
+
+void Stage::remove_panel(std::size_t index) {
+    VELMAR_ASSERT(index < panels_.size(), "a removed panel is one of the stage's panels");
+    if (flat_record_ && flat_record_->panel == panels_[index].id) flat_record_.reset();
+    panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(index));
+    kits_.erase(kits_.begin() + static_cast<std::ptrdiff_t>(index));
+    viewer_.panel_presence.erase(viewer_.panel_presence.begin() + static_cast<std::ptrdiff_t>(index));
+    closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
+    close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (viewer_.selected && *viewer_.selected >= panels_.size()) viewer_.selected.reset();
+}
+
+std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {
+    std::vector<BudgetPanel> inputs;
+    inputs.reserve(panels_.size());
+    dashboard::ArrangementMetrics metrics;
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        const dashboard::Pose pose = index < viewer_.motion.poses.size()
+                                         ? dashboard::panel_pose_at(viewer_.motion, index, now)
+                                         : viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
+        inputs.push_back(BudgetPanel{pose, panels_[index].dirty, &kits_[index]});
+    }
+    const std::uint32_t mode = viewer_.view_mode(now);
+    BudgetInputs budget{.eye = camera.eye,
+                        .now_ms = now,
+                        .selected = mode == dashboard::kModeDocked ? viewer_.selected : std::nullopt,
+                        .gpu_ms_per_megatexel = 1.0f,
+                        .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
+    return budget_entries(inputs, budget);
+}
+
+ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
+    ViewerFrame out;
+    const double now = viewer_.now_ms();
+
+    // The stage: below the top bar and right of the rail, snapped to whole device pixels.
+    const float inset = viewer_.metrics.rail_width;
+    out.stage = SurfaceRect{snapped(window.x + inset, scale), snapped(window.y + kTopBarHeight, scale),
+                            snapped(std::max(window.width - inset, 1.0f), scale),
+                            snapped(std::max(std::max(window.height, 1.0f) - kTopBarHeight, 1.0f), scale)};
+    if (out.stage.width != stage_size_[0] || out.stage.height != stage_size_[1]) {
+        stage_size_ = {out.stage.width, out.stage.height};
+        for (Panel& panel : panels_) panel.dirty = true;
+    }
+    const std::uint32_t cap = std::min<std::uint32_t>(texture_cap_, 4096);
+    const auto side = [&](float logical) { return std::min(cap, ceil256(saturate_u32(std::fmax(logical * scale, 1.0f)))); };
+    const std::array<std::uint32_t, 2> extent{side(out.stage.width), side(out.stage.height)};
+    if (extent != stage_extent_) {
+        stage_extent_ = extent;
+        const double megabytes = static_cast<double>(extent[0]) * extent[1] * 4.0 / 3.0 / 1048576.0;
+        lines << fmt::format(
+            "[viewer] stage extent {}x{} texels (~{:.0f} MB for the flat/selected surface; previews at the ring's front "
+            "extent)\n",
+            extent[0], extent[1], megabytes);
+    }
+    out.stage_extent = stage_extent_;
+
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
+                                                                out.stage.x, out.stage.y, out.stage.width,
+                                                                out.stage.height);
+    const std::vector<dashboard::BudgetEntry> budget = entries(now, camera);
+    dashboard::BudgetPlan plan =
+        dashboard::FrameBudget::plan(budget, viewer_.budget_cursor, viewer_.raster_k, viewer_.glass_cap,
+                                     viewer_.raster_ms, viewer_.budget_carry);
+    viewer_.budget_cursor = plan.cursor;
+    viewer_.budget_carry = plan.carry;
+    record_chosen(plan.chosen, scale, out, lines);
+    double spent = 0.0;
+    for (const std::size_t index : plan.chosen) spent += std::isnan(budget[index].cost_ms) ? 0.0 : std::max(budget[index].cost_ms, 0.0f);
+
+    if (settings_.cuts_inline) {
+        for (CutJob& job : take_cut_jobs()) {
+            job.queued.reset();
+            const Clock::time_point start = Clock::now();
+            run_cut_job(std::move(job));
+            ui_shell::perf_span_accumulate("cut.inline", Clock::now() - start);
+        }
+        land_cuts(lines);
+    }
+    run_preview_job(spent, out, lines);
+    record_flat(now, scale, out, lines);
+    periodic_lines(out, now, lines);
+
+    for (std::size_t index = 0; index < panels_.size(); ++index)
+        out.panel_records.emplace_back(RecordKey{panels_[index].id, 0}, kits_[index].layers[0].slot.current);
+    return out;
+}
+
+void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines) {
+    const std::array<float, 2> size{stage_size_[0], stage_size_[1]};
+    for (const std::size_t index : chosen) {
+        VELMAR_ASSERT(index < panels_.size(), "the budget chooses among the stage's panels");
+        Panel& panel = panels_[index];
+        PanelState& kit = kits_[index];
+        const double ms = record_panel(kit, *panel.surface, fonts_, size, scale, settings_.fill ? 1 : 0, *pool_, misses_);
+        panel.dirty = false;
+        kit.pending_record = false;
+        ui_shell::perf_mark("record", 1);
+        if (flat_record_ && flat_record_->panel == panel.id) flat_record_.reset();
+        if (ms > kSlowRecordMs) {
+            lines << fmt::format("[viewer] SLOW record: panel {} '{}' {:.1f} ms (phase A: {} glyphs, {} raw rect verts)\n",
+                                 index, panel.caption, ms, kit.glyph_count, kit.vertex_count);
+        }
+        out.recorded.push_back(index);
+    }
+}
+
+void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines) {
+    if (viewer_.view_mode(now) != dashboard::kModeDocked || !viewer_.selected || !flat_records) return;
+    const std::size_t index = *viewer_.selected;
+    VELMAR_ASSERT(index < panels_.size(), "the selected panel is one of the stage's panels");
+    Panel& panel = panels_[index];
+    const bool reusable = flat_record_ && flat_record_->panel == panel.id && flat_record_->rect == out.stage &&
+                          flat_record_->scale == scale && !panel.dirty && !kits_[index].forced;
+    if (!reusable) {
+        Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
+        const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
+        if (ms > kSlowRecordMs) {
+            lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
+                                 panel.caption, ms, record.lists.glyphs.size(), record.lists.vertices.size());
+        }
+        panel.dirty = false;
+        flat_record_ = FlatRecord{panel.id, out.stage, scale};
+        ui_shell::perf_mark("record.flat", 1);
+    }
+    out.flat = flat_slot_.current;
+    const std::vector<Highlight> lit = panel.surface->highlights();
+    out.flat_rects = flat_rounded_rects(lit);
+}
+
+void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lines) {
+    panel_records_ += static_cast<std::uint32_t>(out.recorded.size());
+    if (++stats_frames_ < 120) return;
+    if (panel_records_ != 0 && !(flat_records && settings_.direct_draw)) {
+        const std::string suffix =
+            viewer_.view_mode(now) == dashboard::kModeDocked
+                ? std::string()
+                : fmt::format(" -- IN 3D: contents reporting changed() (budget {} per frame)", viewer_.raster_k);
+        lines << fmt::format("[viewer] {} panel records in the last {} frames{} | {} extent retargets, {} kits live, {} "
+                             "textures pending\n",
+                             panel_records_, stats_frames_, suffix, 0, live_kits_, pending_textures_);
+    }
+    panel_records_ = 0;
+    stats_frames_ = 0;
+}
+
+std::vector<CutJob> Stage::take_cut_jobs() {
+    std::vector<CutJob> jobs;
+    const Clock::time_point now = Clock::now();
+    for (PanelState& kit : kits_) {
+        if (std::optional<CutJob> job = take_planned(kit.layers[0])) {
+            job->queued = now;
+            jobs.push_back(std::move(*job));
+        }
+    }
+    return jobs;
+}
+
+void Stage::dispatch_cuts(ui_shell::WorkerPool& pool) {
+    for (CutJob& job : take_cut_jobs()) {
+        pool.submit(ui_shell::PoolJob{.lane = std::nullopt,
+                                      .label = "pipeline.cut",
+                                      .body = [job = std::move(job)](const ui_shell::WakeHook& wake) mutable {
+                                          run_cut_job(std::move(job));
+                                          if (wake) wake();
+                                      },
+                                      .on_failure = {}},
+                    false);
+    }
+}
+
+std::uint64_t Stage::land_cuts(std::ostream& lines) {
+    const Clock::time_point now = Clock::now();
+    std::uint64_t landed = 0;
+    for (std::size_t index = 0; index < kits_.size(); ++index) {
+        DirectLayer& layer = kits_[index].layers[0];
+        while (std::optional<CutResult> result = layer.mailbox->take()) {
+            if (!layer.cut_pending || result->job != layer.cut_generation) {
+                ++cut_counters_.dropped;
+                drop_cut(layer, std::move(*result));
+                continue;
+            }
+            const double cost = result->ms;
+            const ui_paint::FillCutStats stats = result->stats;
+            const std::size_t blended = result->record->lists.vertices.size();
+            const std::size_t opaque = result->record->lists.cut_vertices.size();
+            const std::optional<Clock::time_point> queued = result->queued;
+            install_cut(layer, std::move(*result));
+            kits_[index].ready = true;
+            ++cut_counters_.cuts;
+            cut_counters_.cut_ms += cost;
+            ++cut_counters_.landings;
+            ++landed;
+            const char* mode = "inline";
+            if (queued) {
+                mode = "off-thread";
+                const double latency = std::chrono::duration<double, std::milli>(now - *queued).count();
+                cut_counters_.latency_ms_sum += latency;
+                cut_counters_.latency_ms_max = std::max(cut_counters_.latency_ms_max, latency);
+                ++cut_counters_.latency_count;
+            }
+            if (cost > settings_.cut_slow_ms) {
+                lines << fmt::format(
+                    "[perf] SLOW cut ({}): panel {} '{}' {:.2f} ms | {} blended + {} opaque | {} covers -> {} promoted / "
+                    "{} smothered / {} capped / {} laddered / {} no interior, {} pieces in a {}x{} grid, {} steps, {} "
+                    "visits (worst {})\n",
+                    mode, index, panels_[index].caption, cost, blended, opaque, stats.opaque_rects, stats.rects_cut,
+                    stats.no_side_left, stats.pass_limit, stats.depth_limit, stats.no_inner_region, stats.grid_items,
+                    stats.columns, stats.rows, stats.passes, stats.item_tests, stats.most_tests_for_one);
+            }
+        }
+    }
+    if (landed > 0) ui_shell::perf_mark("live.cut.landed", landed);
+    return landed;
+}
+
+std::uint64_t Stage::cuts_in_flight() const {
+    std::uint64_t count = 0;
+    for (const PanelState& kit : kits_) count += kit.layers[0].cut_pending ? 1 : 0;
+    return count;
+}
+
+}  // namespace velmar::dashboard_view

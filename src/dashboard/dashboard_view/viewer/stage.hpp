@@ -1,0 +1,234 @@
+#pragma once
+// The stage of one dashboard window: the open dashboards as panels, each with its records, driven
+// once a frame. `frame` sizes the stage, runs the repaint budget, records the panels it chose,
+// runs or hands off their cuts, records the docked flat page, and returns the records the renderer
+// draws. Cuts handed off run on a worker pool and come back through each panel's mailbox; `land_cuts`
+// installs them on the frame thread.
+//
+//   Stage stage(read_viewer_settings(pool != nullptr), spares, fonts);  // spares: shared with the renderer
+//   stage.add_panel(Panel::docked("Sales", factory));
+//   ViewerFrame out = stage.frame({0, 0, w, h}, scale, std::cerr);
+//   if (pool) stage.dispatch_cuts(*pool);                // off the frame thread
+//   ...on the cut wake: stage.wake_cuts(std::cerr);
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <ostream>
+#include <vector>
+
+#include "dashboard/dashboard/budget/frame_budget.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard/viewer/viewer.hpp"
+#include "dashboard/dashboard_view/lists/list_builders.hpp"
+#include "dashboard/dashboard_view/records/flat_draw.hpp"
+#include "dashboard/dashboard_view/records/layer_commit.hpp"
+#include "dashboard/dashboard_view/records/panel_record.hpp"
+#include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "dashboard/dashboard_view/viewer/scene_publish.hpp"
+#include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::dashboard_view {
+
+inline constexpr float kTopBarHeight = 48.0f;
+inline constexpr double kSlowRecordMs = 8.0;
+
+// What one frame hands the renderer.
+struct ViewerFrame {
+    SurfaceRect stage;
+    std::array<std::uint32_t, 2> stage_extent{256, 256};
+    std::vector<std::pair<RecordKey, SharedRecord>> panel_records;  // key: panel id, layer
+    SharedRecord flat;                                              // while one dashboard is docked flat
+    std::vector<FlatRoundedRect> flat_rects;
+    std::vector<std::size_t> recorded;  // panels recorded this frame, in budget order
+    std::optional<std::uint64_t> preview;  // the dashboard whose preview was recorded this frame
+};
+
+// A browser preview's live dashboard, held in one of at most two slots beside the panels.
+struct GhostRecord {
+    std::uint64_t dashboard = 0;
+    std::unique_ptr<DashSurface> surface;
+    bool dirty = true;
+    bool planned = false;  // a preview job has recorded it
+    bool stale = false;    // its preview is to be recorded again
+    std::uint64_t job = 0;
+    std::uint32_t waited = 0;
+    bool animating = false;
+};
+struct GhostPanel {
+    PanelState kit;
+    std::optional<GhostRecord> record;  // none: a free slot
+};
+
+// The renderer's account of one panel's raster (for a ghost, `id` is the dashboard id).
+struct RasterReport {
+    std::uint64_t id = 0;
+    std::array<std::uint32_t, 2> raster{0, 0};
+    std::array<std::uint32_t, 2> target{0, 0};
+    float cost_ms = 0.0f;
+    bool up_to_date = false;
+    bool retarget = false;
+};
+struct RenderReport {
+    bool host_requests = false;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests;
+    std::vector<RasterReport> panels;
+    std::vector<RasterReport> ghosts;
+    std::uint8_t layout = 0;
+    std::uint64_t live_kits = 0;         // the renderer's panel kits and textures still pending,
+    std::uint64_t pending_textures = 0;  // for the periodic diagnostics
+};
+
+// The landing's counters for the periodic diagnostics.
+struct CutCounters {
+    std::uint32_t cuts = 0;
+    double cut_ms = 0.0;
+    std::uint64_t landings = 0;
+    std::uint32_t dropped = 0;
+    double latency_ms_sum = 0.0;
+    double latency_ms_max = 0.0;
+    std::uint32_t latency_count = 0;
+};
+
+class Stage {
+public:
+    Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts);
+    // A stage showing one empty docked panel per caption, in order.
+    Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts,
+          std::span<const std::string> captions, const docking::PanelFactory& factory);
+
+    std::size_t add_panel(Panel panel);
+    void remove_panel(std::size_t index);
+
+    // Once a frame, after `advance`: `window` in logical pixels, `scale` physical pixels per logical
+    // one; diagnostics go to `lines` (standard error in the application).
+    ViewerFrame frame(SurfaceRect window, float scale, std::ostream& lines);
+    // The scene the renderer draws for this frame; pass it through a SceneChangeTest before
+    // publishing, so an unchanged stage publishes nothing.
+    dashboard::Scene scene(const ViewerFrame& frame, std::uint64_t render_host, std::array<std::uint32_t, 2> physical,
+                           float scale);
+    // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
+    static constexpr std::uint8_t kLayerCount = 10;
+    PaintedLayer& layer(std::uint8_t key) { return layers_[key]; }
+    float preview_scale = 0.5f;
+
+    // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
+    // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
+    // stage needs another frame without input.
+    bool advance(float dt, SurfaceRect window);
+    // The first time-driven channel of the stage still moving at `now` ("spin", "presence", ...).
+    std::optional<std::string_view> live_channel(double now) const;
+    // Panels whose closing fade has finished, oldest first; each reported once.
+    std::optional<std::uint64_t> take_closed_panel();
+    // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
+    void close_panel(std::size_t index, double duration_ms = 250.0);
+
+    // Input state the advance reads (the input handlers keep it).
+    bool pointer_down = false;
+    std::uint64_t pointer_phase = 3;  // 3: released
+    std::optional<std::size_t> hovered_panel;
+
+    // The planned cut of every panel, taken out and stamped with the hand-off time.
+    std::vector<CutJob> take_cut_jobs();
+    // Hands every planned cut to the pool; each finished cut wakes the frame thread through the
+    // pool's wake hook, and the wake's handler lands it (wake_cuts).
+    void dispatch_cuts(ui_shell::WorkerPool& pool);
+    std::uint64_t land_cuts(std::ostream& lines);
+    std::uint64_t cuts_in_flight() const;
+    // Whether some panel's mailbox holds a finished cut.
+    bool cut_waiting() const;
+    // The application's cut wake: lands what finished; returns the number of wakes so far.
+    std::uint64_t wake_cuts(std::ostream& lines);
+
+    // Browser previews: keep only these dashboards' ghosts (an empty list empties the pool), and
+    // install a new one (none drops every ghost).
+    void retain_ghosts(std::span<const std::uint64_t> dashboards);
+    void install_ghost(std::optional<GhostRecord> record);
+    const std::vector<GhostPanel>& ghosts() const { return ghosts_; }
+
+    // Takes the renderer's report of the previous frame; returns its host layout byte.
+    std::uint8_t apply_render_report(const RenderReport& report);
+    bool take_damage() { return std::exchange(damage_pending_, false); }
+    // Content requests in ascending order without repeats; taken once.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
+    // Whether the stage still moves without input.
+    bool wants_frame() const;
+
+    dashboard::Viewer& viewer() { return viewer_; }
+    std::vector<Panel>& panels() { return panels_; }
+    std::vector<PanelState>& kits() { return kits_; }
+    const ViewerSettings& settings() const { return settings_; }
+    const CutCounters& cut_counters() const { return cut_counters_; }
+    std::uint32_t misses() const { return misses_; }
+    bool flat_records = true;  // the renderer can show a flat record
+    // The renderer's capabilities: its largest raster side (at least 1024) and flat records.
+    void set_texture_cap(std::uint32_t cap, bool flat) {
+        texture_cap_ = std::max<std::uint32_t>(cap, 1024);
+        flat_records = flat;
+    }
+
+private:
+    std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
+    void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
+    void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);
+    void run_preview_job(double spent_ms, ViewerFrame& out, std::ostream& lines);
+    void periodic_lines(const ViewerFrame& out, double now, std::ostream& lines);
+
+    ViewerSettings settings_;
+    std::shared_ptr<RetainedPool> pool_;
+    ui_paint::FontSystem& fonts_;
+    dashboard::Viewer viewer_;
+    std::vector<Panel> panels_;
+    std::vector<PanelState> kits_;
+    std::uint32_t misses_ = 0;
+    std::array<float, 2> stage_size_{0, 0};
+    std::array<std::uint32_t, 2> stage_extent_{256, 256};
+    std::uint32_t texture_cap_ = 8192;
+
+    struct FlatRecord {
+        std::uint64_t panel = 0;
+        SurfaceRect rect;
+        float scale = 0.0f;
+    };
+    std::optional<FlatRecord> flat_record_;
+
+    // Advance state.
+    float elapsed_s_ = 0.0f;
+    std::array<float, 2> ring_size_{0, 0};
+    bool stage_seen_ = false;
+    std::array<float, 3> camera_rest_{0, 0, 0};  // distance, yaw, pitch
+    float still_s_ = 0.0f;
+    float idle_s_ = 0.0f;
+    std::vector<bool> closing_, close_reported_;
+    std::deque<std::uint64_t> closed_panel_ids_;
+
+public:
+    float still_seconds() const { return still_s_; }
+    float idle_seconds() const { return idle_s_; }
+
+private:
+    LayerSlot flat_slot_;
+    FlatPainters flat_painters_;
+    CutCounters cut_counters_;
+    std::uint64_t cut_wakes_ = 0;
+    std::uint32_t stats_frames_ = 0;
+    std::uint32_t panel_records_ = 0;
+    std::uint64_t live_kits_ = 0, pending_textures_ = 0;
+    ui_paint::Painter preview_painter_;
+    std::vector<GhostPanel> ghosts_;
+    std::uint64_t preview_jobs_ = 0;
+    bool damage_pending_ = false;
+    std::uint8_t host_layout_ = 0;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
+    std::array<PaintedLayer, kLayerCount> layers_;
+    std::array<RecordHandle, kLayerCount> layer_handles_;
+    std::vector<RecordHandle> record_handles_, ghost_handles_;
+    RecordHandle flat_handle_;
+};
+
+}  // namespace velmar::dashboard_view
