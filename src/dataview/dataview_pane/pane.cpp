@@ -30,6 +30,8 @@ bool shows_chart(const dataview::DataViewSpec& spec) {
     return chart && chart->show_chart.value_or(false);
 }
 
+}  // namespace
+
 float share_for(PaneMode mode, float split_fraction) {
     switch (mode) {
         case PaneMode::kTable: return 1.0f;
@@ -38,8 +40,6 @@ float share_for(PaneMode mode, float split_fraction) {
     }
     return 1.0f;
 }
-
-}  // namespace
 
 void RetireList::append(RetireList other) {
     for (auto& build : other.builds) builds.push_back(std::move(build));
@@ -309,11 +309,23 @@ void DataViewPane::switch_mode(PaneMode mode) {
 }
 
 void DataViewPane::set_zoom(float zoom) {
+    if (!std::isfinite(zoom)) return;
     const float clamped = std::clamp(zoom, 0.5f, 3.0f);
     if (clamped == zoom_) return;
     zoom_ = clamped;
     ++view_changes_;
     relabel_ = true;
+}
+
+bool DataViewPane::zoom_by(float steps) {
+    const std::uint64_t before = view_changes_;
+    set_zoom(zoom_ * std::pow(1.1f, steps));
+    return view_changes_ != before;
+}
+
+float slider_zoom(float x, float popover_x, float popover_width) {
+    const float t = std::clamp((x - (popover_x + 48.0f)) / std::max(popover_width - 96.0f, 1.0f), 0.0f, 1.0f);
+    return std::round((t * 1.5f + 0.5f) * 20.0f) / 20.0f;
 }
 
 // --- Tick ------------------------------------------------------------------------------------

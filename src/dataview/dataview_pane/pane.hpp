@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview/spec/view_state.hpp"
 #include "dataview/dataview_pane/motion.hpp"
 #include "dataview/dataview_pane/pane_style.hpp"
 #include "dataview/dataview_pane/status.hpp"
@@ -84,6 +85,10 @@ struct PaneColours {
     Rgba role(ColourRole role) const;
 };
 
+// The zoom a pointer at `x` sets on the zoom popover's slider: 0.50 to 2.00 in steps of 0.05
+// along the track, which leaves 48 px at either end of the popover.
+float slider_zoom(float x, float popover_x, float popover_width);
+
 // The ink overlays use over `base`: the first candidate when the base is lighter than it.
 Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second);
 
@@ -125,13 +130,22 @@ public:
     void draw_chart(ui_paint::PaintSink& sink, const Theme& theme) const;
 
     void set_mode(PaneMode mode);
-    // Sets the zoom (0.5 to 3.0) and counts it as a view change.
+    // Sets the zoom (0.5 to 3.0) and counts it as a view change; a value that is not finite
+    // changes nothing.
     void set_zoom(float zoom);
+    // One wheel notch with the zoom modifier is one step of 10%; steps may be fractional.
+    // True when the zoom changed.
+    bool zoom_by(float steps);
     void set_messages(MessageKind kind, std::vector<std::string> messages);
     // The tree table's groups open down to `levels` and closed below.
     void expand_to(std::uint32_t levels);
     // The host's text metrics changed: every label is shaped again.
     void refit_text(FontSystem& fonts);
+
+    // How the user left the view, for the host to save: only what differs from a fresh pane.
+    dataview::DataViewViewState view_state() const;
+    // A saved state, applied without counting as a view change and without motion.
+    void apply_view_state(const dataview::DataViewViewState& state);
 
     // --- Queries ---------------------------------------------------------------------------
     DataSplit split_rects() const;
@@ -200,6 +214,7 @@ private:
         std::uint64_t generation = 0;
     };
     enum class TooltipState : std::uint8_t { kArmed = 0, kShown = 1, kNone = 2 };
+    static constexpr float kDrawerHeight = 132.0f;
     static constexpr float kTooltipDelay = 0.5f;
 
     struct FooterLayout {
@@ -257,6 +272,8 @@ private:
     ShareMotion motion_;
     std::uint64_t view_changes_ = 0;
     float zoom_ = 1.0f;
+    float drawer_height_ = kDrawerHeight;
+    std::optional<std::uint64_t> pinned_columns_;  // kept for the table's frozen columns
     float pixel_scale_ = 1.0f;
     table::TablePalette palette_{};
 

@@ -2,6 +2,7 @@
 // Small steps the pane's sources share: timing a step under a performance span while recording
 // is on, and the ease of the mode and banner animations.
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 #include "shell/ui_shell/perf.hpp"
@@ -22,5 +23,9 @@ inline void timed(std::string_view span, Step&& step) {
 }
 
 inline float eased(float t) { return ui_lists::smootherstep(t).first; }
+
+enum class PaneMode : std::uint8_t;
+// The table's share of the data area when the mode has settled.
+float share_for(PaneMode mode, float split_fraction);
 
 }  // namespace velmar::dataview_pane

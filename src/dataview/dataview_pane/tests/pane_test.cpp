@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "dataview/dataview_pane/pane.hpp"
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
@@ -473,6 +475,52 @@ TEST(PaneTooltip, RestingOnTheStatusShowsItsTextAfterHalfASecond) {
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Data as of \xE2\x80\x94"});
     EXPECT_TRUE(pane.hover_status({10.0f, 10.0f}));  // leaving hides it
     EXPECT_FALSE(pane.tooltip_shown());
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+namespace {
+
+TEST(PaneZoom, StepsClampAndNonFiniteValuesAreIgnored) {
+    struct Case {
+        float from;
+        float steps;
+        float zoom;
+    };
+    const Case cases[] = {{1.0f, 1.0f, 1.1f}, {0.52f, -1.0f, 0.5f}, {2.9f, 8.0f, 3.0f}, {1.0f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " by " << c.steps);
+        DataViewPane pane(ui_paint::testing_fonts::fonts());
+        pane.set_zoom(c.from);
+        const std::uint64_t changes = pane.view_change_count();
+        EXPECT_EQ(pane.zoom_by(c.steps), c.zoom != c.from);
+        EXPECT_FLOAT_EQ(pane.zoom(), c.zoom);
+        EXPECT_EQ(pane.view_change_count(), changes + (c.zoom != c.from ? 1 : 0));
+    }
+
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    pane.set_zoom(1.0f);
+    EXPECT_EQ(pane.view_change_count(), 0u);
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        pane.set_zoom(bad);
+        EXPECT_EQ(pane.zoom(), 1.0f);
+        EXPECT_EQ(pane.view_change_count(), 0u);
+    }
+    pane.set_zoom(5.0f);
+    EXPECT_EQ(pane.zoom(), 3.0f);
+}
+
+TEST(PaneZoom, TheSliderSpansHalfToDoubleInFivePercentSteps) {
+    // A popover 210 px wide at x 100: the track runs from 148 to 262.
+    EXPECT_FLOAT_EQ(slider_zoom(148.0f, 100.0f, 210.0f), 0.5f);
+    EXPECT_FLOAT_EQ(slider_zoom(262.0f, 100.0f, 210.0f), 2.0f);
+    EXPECT_FLOAT_EQ(slider_zoom(205.0f, 100.0f, 210.0f), 1.25f);
+    EXPECT_FLOAT_EQ(slider_zoom(0.0f, 100.0f, 210.0f), 0.5f);
+    EXPECT_FLOAT_EQ(slider_zoom(900.0f, 100.0f, 210.0f), 2.0f);
+    EXPECT_FLOAT_EQ(slider_zoom(149.0f, 100.0f, 210.0f), 0.5f);   // 0.513 rounds to the step below
+    EXPECT_FLOAT_EQ(slider_zoom(150.0f, 100.0f, 210.0f), 0.55f);  // 0.526 to the step above
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "dataview/dataview_pane/host/tab_config.hpp"
+
+#include "base/json/json.hpp"
+#include "base/log.hpp"
+
+namespace velmar::dataview_pane {
+namespace {
+
+constexpr std::string_view kLog = "dataview_pane::dvtab";
+
+DvtabConfig decode_feed(const json::Value& config) {
+    const json::Value* feed = config.find("feed");
+    if (feed == nullptr) return {};
+    const json::Value* channel = feed->find("channel");
+    const json::Value* topic = feed->find("topic");
+    if (channel == nullptr || topic == nullptr || !channel->is_string() || !topic->is_string()) {
+        log::warn(kLog, "[dvtab] config's feed carries no channel + topic -- the tab opens with no source");
+        return {};
+    }
+    FeedSource source{dataview::FeedAddress::make(*channel->as_string(), *topic->as_string()), {}};
+    if (const json::Value* presentation = config.find("presentation")) {
+        auto read = dataview::Presentation::from_value(*presentation);
+        if (read) {
+            source.presentation = std::move(*read);
+        } else {
+            log::warn(kLog,
+                      "[dvtab] config's presentation did not decode ({}) -- the feed opens with the feed's own "
+                      "presentation",
+                      read.error().text());
+        }
+    }
+    return DvtabConfig{std::move(source)};
+}
+
+}  // namespace
+
+std::optional<dataview::DataViewSpec> DvtabConfig::stored_spec(const json::Value& config) {
+    const json::Value* value = config.find("dataViewSpec");
+    if (value == nullptr) return std::nullopt;
+    auto spec = dataview::DataViewSpec::from_value(*value);
+    if (!spec) {
+        log::warn(kLog, "[dvtab] config's dataViewSpec did not decode ({}) -- the tab opens with no spec",
+                  spec.error().text());
+        return std::nullopt;
+    }
+    return std::move(*spec);
+}
+
+std::optional<std::string> DvtabConfig::to_json_text() const {
+    json::Object out;
+    if (const FeedSource* followed = feed()) {
+        out.insert("source", "feed");
+        out.insert("feed", json::Object{{"channel", followed->address.channel}, {"topic", followed->address.topic}});
+        if (followed->presentation.is_set()) out.insert("presentation", followed->presentation.to_json());
+    } else if (const dataview::DataViewSpec* own = spec()) {
+        out.insert("dataViewSpec", own->to_json());
+    } else {
+        return std::nullopt;
+    }
+    return json::write(json::Value(std::move(out)));
+}
+
+DvtabConfig decode_config(std::optional<std::string_view> text) {
+    if (!text) return {};
+    auto config = json::parse(*text);
+    if (!config) {
+        log::warn(kLog, "[dvtab] config is not JSON ({}) -- the tab opens with no source: {}", config.error().text(),
+                  *text);
+        return {};
+    }
+    // A configuration with a source is read by its source alone, even when it also has a spec.
+    if (const json::Value* source = config->find("source")) {
+        const std::string* name = source->as_string();
+        if (name == nullptr) return {};
+        if (*name == "feed") return decode_feed(*config);
+        std::string quoted;
+        json::write_string(*name, quoted);
+        log::warn(kLog, "[dvtab] config names a source this build does not know ({}) -- the tab opens with no source",
+                  quoted);
+        return {};
+    }
+    if (auto spec = DvtabConfig::stored_spec(*config)) return DvtabConfig{std::move(*spec)};
+    return {};
+}
+
+namespace {
+
+// Walks the data-view tabs that store a specification; `take` returns false to stop.
+template <class Take>
+void walk_view_specs(std::span<const TabRef> tabs, const ConfigLookup& config_for, Take take) {
+    for (const TabRef& tab : tabs) {
+        if (tab.type_id != "table.v1" && tab.type_id != "dataview.v1") continue;
+        const json::Value* config = config_for(tab.instance_id);
+        if (config == nullptr || config->find("source") != nullptr) continue;
+        std::optional<dataview::DataViewSpec> spec = DvtabConfig::stored_spec(*config);
+        if (spec && !take(tab.instance_id, std::move(*spec))) return;
+    }
+}
+
+}  // namespace
+
+ViewSpecs dashboard_view_specs(std::span<const TabRef> tabs, const ConfigLookup& config_for) {
+    ViewSpecs out;
+    walk_view_specs(tabs, config_for, [&](std::string_view id, dataview::DataViewSpec spec) {
+        out.emplace_back(std::string(id), std::move(spec));
+        return true;
+    });
+    return out;
+}
+
+std::optional<std::pair<std::string, dataview::DataViewSpec>> first_dashboard_view_spec(
+    std::span<const TabRef> tabs, const ConfigLookup& config_for) {
+    std::optional<std::pair<std::string, dataview::DataViewSpec>> first;
+    walk_view_specs(tabs, config_for, [&](std::string_view id, dataview::DataViewSpec spec) {
+        first.emplace(std::string(id), std::move(spec));
+        return false;
+    });
+    return first;
+}
+
+DvtabConfig TabConfigText::open(std::optional<std::string> text) {
+    DvtabConfig config = decode_config(text);
+    kept_.reset();
+    cached_.reset();
+    if (text && config.is_none()) kept_ = std::make_shared<const std::string>(std::move(*text));
+    return config;
+}
+
+SharedText TabConfigText::encode(std::uint64_t generation, const std::function<DvtabConfig()>& snapshot) {
+    if (cached_ && cached_generation_ == generation) return cached_;
+    const DvtabConfig config = snapshot();
+    if (config.is_none()) {
+        if (!kept_) return nullptr;
+        cached_ = kept_;
+        cached_generation_ = generation;
+        return cached_;
+    }
+    // The tab follows a source again, so the unreadable text no longer describes it.
+    kept_.reset();
+    auto text = config.to_json_text();
+    if (!text) return nullptr;
+    cached_ = std::make_shared<const std::string>(std::move(*text));
+    cached_generation_ = generation;
+    return cached_;
+}
+
+}  // namespace velmar::dataview_pane
