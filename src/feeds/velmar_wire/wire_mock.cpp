@@ -142,13 +142,17 @@ std::uint64_t WireMock::refresh() {
     return request;
 }
 
+std::vector<FeedEntry>::iterator WireMock::find_or_answer_missing(std::string_view id, std::uint64_t request) {
+    const auto entry = std::ranges::find(entries_, id, &FeedEntry::id);
+    if (entry == entries_.end())
+        queue_update({FeedUpdate::Done{std::unexpected(FeedError{FeedError::Kind::kNotFound, {}}), request}});
+    return entry;
+}
+
 std::uint64_t WireMock::publish_now(std::string_view id) {
     const std::uint64_t request = next_request();
-    const auto entry = std::ranges::find(entries_, id, &FeedEntry::id);
-    if (entry == entries_.end()) {
-        queue_update({FeedUpdate::Done{std::unexpected(FeedError{FeedError::Kind::kNotFound, {}}), request}});
-        return request;
-    }
+    const auto entry = find_or_answer_missing(id, request);
+    if (entry == entries_.end()) return request;
     queue_update({FeedUpdate::Done{{}, request}});
     if (!entry->signal && entry->spec) fire(entry->address);
     queue_listing();
@@ -197,11 +201,8 @@ std::uint64_t WireMock::create_subscription(const NewSubscription& form) {
 
 std::uint64_t WireMock::cancel_schedule(std::string_view id) {
     const std::uint64_t request = next_request();
-    const auto entry = std::ranges::find(entries_, id, &FeedEntry::id);
-    if (entry == entries_.end()) {
-        queue_update({FeedUpdate::Done{std::unexpected(FeedError{FeedError::Kind::kNotFound, {}}), request}});
-        return request;
-    }
+    const auto entry = find_or_answer_missing(id, request);
+    if (entry == entries_.end()) return request;
     const FeedAddress address = entry->address;
     entries_.erase(entry);
     queue_update({FeedUpdate::Done{{}, request}});

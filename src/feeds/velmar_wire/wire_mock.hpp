@@ -82,6 +82,8 @@ private:
     void queue_update(FeedUpdate update) { updates_.push_back({std::move(update), kQueueDelay}); }
     void queue_event(FeedEvent event) { events_.push_back({std::move(event), kQueueDelay}); }
     void queue_listing();
+    // The entry with the id; without one, answers the request NotFound and returns the end.
+    std::vector<FeedEntry>::iterator find_or_answer_missing(std::string_view id, std::uint64_t request);
     const FeedEntry* publisher(const FeedAddress& address) const;
     bool is_followed(const FeedAddress& address) const;
     void fire(const FeedAddress& address);
