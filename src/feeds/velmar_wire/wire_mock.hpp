@@ -20,6 +20,7 @@
 
 #include "feeds/velmar_wire/feed_event.hpp"
 #include "feeds/velmar_wire/feed_update.hpp"
+#include "feeds/velmar_wire/wire_feed.hpp"
 
 namespace velmar::velmar_dataview {
 class MockService;
@@ -30,13 +31,13 @@ namespace velmar::velmar_wire {
 using feed_service::NewSignal;
 using feed_service::NewSubscription;
 
-class WireMock {
+class WireMock final : public WireFeedOps {
 public:
     static constexpr std::int64_t kFirePeriodMs = 4000;
     static constexpr std::string_view kToday = "20260913";  // the demo data's as-of date
 
     WireMock();
-    ~WireMock();
+    ~WireMock() override;
     WireMock(WireMock&&) noexcept;
     WireMock& operator=(WireMock&&) noexcept;
 
@@ -44,22 +45,23 @@ public:
     static std::vector<std::pair<std::string, std::string>> seed_channels();  // (channel id, label)
 
     // Each returns its request number, 1 for the first, matched by Done and Created updates.
-    std::uint64_t refresh();
-    std::uint64_t publish_now(std::string_view id);
-    std::uint64_t create_signal(const NewSignal& form);
-    std::uint64_t create_subscription(const NewSubscription& form);
-    std::uint64_t cancel_schedule(std::string_view id);
+    std::uint64_t refresh() override;
+    std::uint64_t publish_now(std::string_view id) override;
+    std::uint64_t create_signal(const NewSignal& form) override;
+    std::uint64_t create_subscription(const NewSubscription& form) override;
+    std::uint64_t cancel_schedule(std::string_view id) override;
 
     void follow(const FeedAddress& address);
     void unfollow(const FeedAddress& address);
 
     // Releases the answers queued before it and fires the followed live feeds when due; returns
     // when the next periodic fire is due.
-    std::optional<std::int64_t> pump(std::int64_t now_ms);
-    std::vector<FeedUpdate> take_updates();
+    std::optional<std::int64_t> pump(std::int64_t now_ms) override;
+    std::vector<FeedUpdate> take_updates() override;
     std::vector<FeedEvent> take_fires();
     bool has_queued_events() const { return !events_.empty(); }
     bool has_queued() const { return !updates_.empty() || !events_.empty(); }
+    bool has_work() const override { return has_queued(); }
 
     // The two retained fires of a feed, older first, once it has fired twice.
     std::optional<std::pair<FeedFire, FeedFire>> snapshot(const FeedAddress& address) const;
