@@ -27,6 +27,7 @@
 
 #include "base/json/value.hpp"
 #include "explorer/explorer/model.hpp"
+#include "explorer/explorer/store_mock.hpp"
 #include "explorer/velmar_explorer/tool_catalogue.hpp"
 #include "net/event_store/commands.hpp"
 #include "net/event_store/event_store.hpp"
@@ -60,24 +61,14 @@ struct SaveCall {
 };
 using ExplorerCall = std::variant<OpenAssetCall, OpenVersionCall, SaveCall>;
 
-struct Conflict {
-    std::uint64_t latest = 0;
-    friend bool operator==(const Conflict&, const Conflict&) = default;
-};
-struct NotFound {
-    friend bool operator==(const NotFound&, const NotFound&) = default;
-};
-struct Unavailable {
-    friend bool operator==(const Unavailable&, const Unavailable&) = default;
-};
-using CapabilityError = std::variant<Conflict, NotFound, Unavailable>;
+// The answers speak the explorer store's words, so the asset slot reads the live feed and the
+// mock store alike.
+using Conflict = explorer::StoreConflict;
+using NotFound = explorer::StoreNotFound;
+using Unavailable = explorer::StoreUnavailable;
+using CapabilityError = explorer::AssetStoreError;
+using VersionRow = explorer::VersionInfo;  // author, version, createdAt (clamped at 0)
 
-struct VersionRow {
-    std::string author;
-    std::uint64_t version = 0;
-    std::int64_t created_at = 0;
-    friend bool operator==(const VersionRow&, const VersionRow&) = default;
-};
 struct AssetAnswer {
     std::uint64_t request = 0;
     std::variant<std::vector<VersionRow>, CapabilityError> result;  // newest first
@@ -291,6 +282,8 @@ private:
 
 // A text reply with a status from 200 to 299.
 bool reply_succeeded(const session::RestReply& reply);
+// The JSON body of a successful text reply; nothing for a failure or a body that is not JSON.
+std::optional<json::Value> json_body(const session::RestReply& reply);
 // "HTTP 500 -- <first 240 characters of the body>", "HTTP 404 (binary)" or the transport text.
 std::string exchange_failure_text(const session::RestReply& reply);
 // NotFound for a 404 (silent); anything else logs the exchange failure and is Unavailable.

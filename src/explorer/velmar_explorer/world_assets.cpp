@@ -51,6 +51,13 @@ bool reply_succeeded(const session::RestReply& reply) {
     return text != nullptr && text->status >= 200 && text->status <= 299;
 }
 
+std::optional<json::Value> json_body(const session::RestReply& reply) {
+    if (!reply_succeeded(reply)) return std::nullopt;
+    auto value = json::parse(std::get<session::RestReply::Reply>(reply.value).body);
+    if (!value) return std::nullopt;
+    return std::move(*value);
+}
+
 std::string exchange_failure_text(const session::RestReply& reply) {
     if (const auto* text = std::get_if<session::RestReply::Reply>(&reply.value))
         return fmt::format("HTTP {} -- {}", text->status, preview(text->body));
@@ -101,7 +108,8 @@ void CapabilityWorld::on_open_asset(const OpenAsset& job, const session::RestRep
     for (const auto& version : record.versions) {
         auto author = directory_.find(static_cast<std::uint64_t>(version.created_by));
         rows.push_back(VersionRow{author != directory_.end() ? author->second : fmt::format("user:{}", version.created_by),
-                                  version.version, std::max<std::int64_t>(version.created_at, 0)});
+                                  version.version,
+                                  static_cast<std::uint64_t>(std::max<std::int64_t>(version.created_at, 0))});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.version > b.version; });
     push_answer(AssetAnswer{job.request, std::move(rows)});
@@ -162,10 +170,7 @@ void CapabilityWorld::on_open_version(const OpenVersion& job, const session::Res
 }
 
 void CapabilityWorld::on_version_payload(const VersionPayload& job, const session::RestReply& reply) {
-    std::optional<json::Value> payload;
-    if (reply_succeeded(reply)) {
-        if (auto value = json::parse(std::get<session::RestReply::Reply>(reply.value).body)) payload = std::move(*value);
-    }
+    std::optional<json::Value> payload = json_body(reply);
     if (!payload) {
         push_answer(VersionAnswer{job.request, classify_failure(reply)});
         return;
@@ -217,10 +222,7 @@ void CapabilityWorld::after_change() {
 
 void CapabilityWorld::on_graph_payload(const GraphPayload& job, const session::RestReply& reply) {
     graph_payloads_.erase(job.key);
-    std::optional<json::Value> payload;
-    if (reply_succeeded(reply)) {
-        if (auto value = json::parse(std::get<session::RestReply::Reply>(reply.value).body)) payload = std::move(*value);
-    }
+    std::optional<json::Value> payload = json_body(reply);
     if (!payload) {
         log::warn(kLog,
                   "[velmar-explorer] graph payload for asset {} failed ({}); struck out until its head moves -- its "

@@ -75,9 +75,7 @@ void CapabilityWorld::on_save_base(const SaveBase& job, const session::RestReply
 }
 
 void CapabilityWorld::on_save_base_payload(const SaveBasePayload& job, const session::RestReply& reply) {
-    std::optional<json::Value> payload;
-    if (reply_succeeded(reply))
-        if (auto value = json::parse(std::get<session::RestReply::Reply>(reply.value).body)) payload = std::move(*value);
+    std::optional<json::Value> payload = json_body(reply);
     if (!payload) {
         notice_ = fmt::format("the base payload fetch failed: {}", exchange_failure_text(reply));
         const bool missing = !reply.failed() && reply.status() == 404;
