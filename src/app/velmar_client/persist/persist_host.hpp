@@ -26,6 +26,7 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/asks.hpp"
+#include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/persist/dialogs.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "app/velmar_client/persist/stage.hpp"
@@ -131,6 +132,9 @@ public:
     void select_preview(std::optional<std::pair<DashboardDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();
+    // The browser's rows rebuilt when anything they show changed since the last call; none
+    // otherwise, and the browser keeps its rows. `directory` tells whose photos are known.
+    std::optional<std::vector<BrowserRow>> take_browser_rows(const principals::Directory* directory);
     // (true, panel) when a panel already open answers the request.
     std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
 
@@ -282,6 +286,7 @@ private:
     std::set<std::pair<DashboardDocId, std::uint32_t>> failed_previews_;
     std::optional<std::pair<std::pair<DashboardDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
     std::deque<std::pair<DashboardDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
+    std::map<VersionKey, LayoutShape> preview_shapes_;  // versions never change, so shapes stay valid
 
     // The walk.
     std::map<PanelId, WindowFrame> satellite_frames_;

@@ -40,8 +40,15 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         if (auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) return land_restore_load(std::move(*restore), std::move(loaded->result));
         if (const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job->kind)) {
             const std::pair key{preview->id, preview->version};
-            if (!loaded->result) failed_previews_.insert(key);
-            else preview_to_build_.emplace(key, std::move(*loaded->result));
+            if (!loaded->result || !loaded->result->doc.root) {
+                failed_previews_.insert(key);
+            } else {
+                const LayoutShape shape = LayoutShape::of(*loaded->result->doc.root);
+                // A "latest" preview may land a newer version than the listing knew: keep both keys.
+                if (loaded->result->version != key.second) preview_shapes_[{key.first, loaded->result->version}] = shape;
+                preview_shapes_[key] = shape;
+                preview_to_build_.emplace(key, std::move(*loaded->result));
+            }
             rows_stale_ = true;
         }
         return;

@@ -721,6 +721,43 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     EXPECT_FALSE(host_->build_preview());
 }
 
+TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
+    boot();
+    open({"d-1"});
+    host_->set_browser_open(true);
+    pump();
+    const auto row_of = [](const std::vector<BrowserRow>& rows, std::string_view id) -> const BrowserRow& {
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](const BrowserRow& row) { return row.id == id; });
+        EXPECT_NE(at, rows.end()) << id;
+        return *at;
+    };
+    auto rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), host_->listing_rows().size());
+    EXPECT_TRUE(row_of(*rows, "d-1").open);
+    EXPECT_FALSE(row_of(*rows, "d-3").open);
+    EXPECT_TRUE(std::holds_alternative<PreviewNotLoaded>(row_of(*rows, "d-3").preview));
+    EXPECT_FALSE(host_->take_browser_rows(nullptr)) << "nothing changed since";
+
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    pump();
+    rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(std::holds_alternative<PreviewShape>(row_of(*rows, "d-3").preview)) << "loaded, not yet built";
+    ASSERT_TRUE(host_->build_preview());
+    rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    ASSERT_TRUE(std::holds_alternative<PreviewReady>(row_of(*rows, "d-3").preview));
+    EXPECT_EQ(std::get<PreviewReady>(row_of(*rows, "d-3").preview).key, preview_key_hash("d-3", 2));
+
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    pump();
+    rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(std::holds_alternative<PreviewFailed>(row_of(*rows, "d-3").preview));
+    EXPECT_EQ(row_of(*rows, "d-3").version, 2u) << "the row still names the latest version";
+}
+
 // A live arm whose sign-in names the user only later.
 class LateSignIn final : public StoreArm {
 public:
