@@ -208,6 +208,10 @@ public:
     const std::set<PanelId>& held_panels() const { return held_panels_; }
     const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
     const std::optional<std::pair<DashboardDocId, std::string>>& share_target() const { return share_target_; }
+    // The versions of the dashboard the browser last asked about, oldest first.
+    const std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>>& history() const {
+        return history_;
+    }
     bool record_dirty() const { return record_dirty_; }
     bool booted() const { return booted_; }
     std::uint64_t generation() const { return generation_; }
@@ -236,6 +240,8 @@ private:
                               std::optional<WindowFrame> satellite);
     void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     void follow_upstream(const DashboardDocId& id);
+    void land_open_failure(const PendingJob::Reload& reload, const dashboard_persist::DashboardError& error);
+    void land_history(const DashboardDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
     void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
     void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
@@ -286,6 +292,7 @@ private:
     std::set<std::pair<DashboardDocId, std::uint32_t>> failed_previews_;
     std::optional<std::pair<std::pair<DashboardDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
     std::deque<std::pair<DashboardDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
+    std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
     std::map<VersionKey, LayoutShape> preview_shapes_;  // versions never change, so shapes stay valid
 
     // The walk.

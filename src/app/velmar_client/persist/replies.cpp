@@ -53,6 +53,10 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         }
         return;
     }
+    if (auto* history = std::get_if<dp::HistoryReply>(&reply)) {
+        if (const auto* asked = std::get_if<PendingJob::History>(&job->kind)) land_history(asked->id, std::move(history->result));
+        return;
+    }
     if (auto* listing = std::get_if<dp::ListingReply>(&reply)) {
         if (const auto* kind = std::get_if<PendingJob::Listing>(&job->kind)) land_listing(kind->kind, std::move(listing->result));
         return;
@@ -102,8 +106,16 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     const bool copy = copy_requests_.erase(reload.id) > 0;
     browser_opens_.erase(reload.id);
     if (!result) {
-        // The reference stays in the workspace record: the tile says so and a restart retries.
-        place_placeholder(reload.id, result.error(), reload.satellite);
+        const bool recorded = reload.from_record || upstream_reloads_.erase(reload.id) > 0;
+        if (recorded) {
+            // The reference stays in the workspace record: the tile says so and a restart retries.
+            say(fmt::format("[persist] a recorded dashboard failed to load ({}) -- the reference is KEPT and a "
+                            "placeholder stands in",
+                            result.error().describe()));
+            place_placeholder(reload.id, result.error(), reload.satellite);
+        } else {
+            land_open_failure(reload, result.error());
+        }
         return;
     }
     std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == reload.id; });
@@ -134,6 +146,32 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     ++generation_;
 }
 
+// An open the user asked for failed: nothing is placed; the user hears why and may ask again.
+void PersistHost::land_open_failure(const PendingJob::Reload& reload, const dp::DashboardError& error) {
+    say(fmt::format("[persist] open failed for {} ({})", reload.id, error.describe()));
+    const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
+                                  [&](const dp::DashboardSummary& summary) { return summary.id == reload.id; });
+    const std::string name = row != listing_rows_.end() ? row->name : reload.id;
+    if (error.kind == Kind::kFormatError || error.kind == Kind::kUnsupportedLayout) {
+        const bool unreadable = error.kind == Kind::kFormatError;
+        note_unreadable(reload.id, unreadable);
+        dialogs_.push_back(CannotOpen{name, unreadable});
+        return;
+    }
+    dialogs_.push_back(LoadFailed{
+        fmt::format("Could not open '{}'", name),
+        fmt::format("{}\nYour open dashboards are kept.\nUse Retry to request this dashboard again.", error_reason(error)),
+        reload.id, reload.version, ListingKind::kListing});
+}
+
+void PersistHost::land_history(const DashboardDocId& id, dp::StoreResult<std::vector<dp::VersionInfo>> result) {
+    if (!result) {
+        say(fmt::format("[persist] history fetch failed ({})", result.error().describe()));
+        return;
+    }
+    history_ = std::pair{id, std::move(*result)};
+}
+
 void PersistHost::follow_upstream(const DashboardDocId& id) {
     // Clean panels of other users' dashboards follow the latest version; own or changed ones
     // keep what they show until a restart re-resolves the pin.
@@ -162,7 +200,7 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         dialogs_.push_back(LoadFailed{"Could not list dashboards",
                                       fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
                                                   "list again.",
-                                                  result.error().describe()),
+                                                  error_reason(result.error())),
                                       std::nullopt, dp::VersionRef::latest(), kind});
         return;
     }

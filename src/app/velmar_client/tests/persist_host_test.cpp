@@ -153,6 +153,9 @@ TEST_F(PersistHostTest, AFailedLoadBecomesAPlaceholderWhoseClosingDropsTheRefere
     write_workspace("desk.head", record);
     boot();
     ASSERT_EQ(host_->placeholders().size(), 1u);
+    EXPECT_TRUE(logged("[persist] a recorded dashboard failed to load (NotFound) -- the reference is KEPT and a "
+                       "placeholder stands in"));
+    EXPECT_FALSE(host_->open_dialog()) << "a recorded open asks nothing";
     const PanelId tile = host_->placeholders().begin()->first;
     ASSERT_EQ(stage_.texts.size(), 1u);
     EXPECT_EQ(stage_.texts[0], "This dashboard could not load.\n\nid: d-99\nreason: NotFound\n\nThe reference is kept and "
@@ -719,6 +722,37 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     pump();
     host_->select_preview(std::nullopt);
     EXPECT_FALSE(host_->build_preview());
+}
+
+TEST_F(PersistHostTest, AnOpenTheUserAskedForFailsWithARetryNoticeAndNoPlaceholder) {
+    boot();
+    open({"d-99"});
+    EXPECT_TRUE(logged("[persist] open failed for d-99 (NotFound)"));
+    EXPECT_TRUE(host_->placeholders().empty());
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(host_->open_dialog()->prompt.title, "Could not open 'd-99'");
+    EXPECT_EQ(host_->open_dialog()->prompt.message,
+              "This dashboard or version could not be found.\nYour open dashboards are kept.\nUse Retry to request this "
+              "dashboard again.");
+    press(DialogAnswer::kRetry);
+    ASSERT_EQ(host_->pending_jobs().size(), 1u);
+    const auto* again = std::get_if<PendingJob::Reload>(&host_->pending_jobs().front().kind);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, "d-99");
+}
+
+TEST_F(PersistHostTest, AHistoryReplacesTheShownOneAndAFailedFetchKeepsIt) {
+    boot();
+    host_->browser_request({BrowserRequest::Kind::kHistory, "d-3"});
+    pump();
+    ASSERT_TRUE(host_->history());
+    EXPECT_EQ(host_->history()->first, "d-3");
+    EXPECT_EQ(host_->history()->second.size(), 2u);
+    host_->browser_request({BrowserRequest::Kind::kHistory, "d-99"});
+    pump();
+    EXPECT_TRUE(logged("[persist] history fetch failed (NotFound)"));
+    ASSERT_TRUE(host_->history());
+    EXPECT_EQ(host_->history()->first, "d-3");
 }
 
 TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
