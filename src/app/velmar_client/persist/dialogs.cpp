@@ -143,7 +143,7 @@ DialogView meta_edit(const MetaEdit& ask) {
 
 DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
     if (const auto* notice = std::get_if<Notice>(&ask))
-        return Builder("Could not save changes", notice->text).button(DialogButton::primary("OK"), kOk).keys(0, 0);
+        return Builder(notice->title, notice->text).button(DialogButton::primary("OK"), kOk).keys(0, 0);
     if (const auto* failed = std::get_if<LoadFailed>(&ask))
         return Builder(failed->title, failed->message)
             .button(DialogButton::primary("Retry"), {A::kRetry})

@@ -408,6 +408,16 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
     return built;
 }
 
+bool PersistHost::copy_text(std::string_view text, std::string_view what) {
+    auto put = services_.put_clipboard ? services_.put_clipboard(text) : clipboard_put_text(text);
+    if (put) return true;
+    say(fmt::format("[persist] the clipboard refused the {} ({})", what, put.error().reason));
+    dialogs_.push_back(Notice{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
+                                          put.error().reason),
+                              "Could not copy to the clipboard"});
+    return false;
+}
+
 std::optional<std::vector<BrowserRow>> PersistHost::take_browser_rows(const principals::Directory* directory) {
     if (!std::exchange(rows_stale_, false)) return std::nullopt;
     const std::string user = current_user();

@@ -27,6 +27,7 @@
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/asks.hpp"
 #include "app/velmar_client/persist/browser_rows.hpp"
+#include "app/velmar_client/persist/clipboard.hpp"
 #include "app/velmar_client/persist/dialogs.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "app/velmar_client/persist/stage.hpp"
@@ -45,6 +46,7 @@ struct PersistServices {
     StageBuilder* stage = nullptr;                // required before anything lands
     RecordWriter::WriteFn write_record;           // the atomic replace when empty (tests inject failures)
     std::string demo_today;                       // eight digits
+    ClipboardPut put_clipboard;                   // the system clipboard when empty
 };
 
 // What a browser row asks of the host.
@@ -186,6 +188,10 @@ public:
     void save_gate(PanelId panel, std::string_view caption);
     // The user switcher's next user: the one after the current user in the store's list.
     std::string next_user() const;
+
+    // Puts `text` on the clipboard; when the clipboard refuses it the user is told that `what`
+    // (a link, a name) was not copied, rather than pasting something stale later.
+    bool copy_text(std::string_view text, std::string_view what);
 
     // --- dialogs -------------------------------------------------------------------------------
     void answer_dialog(std::size_t button, std::optional<std::string> typed);
