@@ -211,8 +211,13 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
                         listing_rows_.size()));
         for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
     } else if (kind == ListingKind::kVisitListing && visit_) {
+        std::size_t theirs = 0;
         for (const dp::DashboardSummary& row : listing_rows_)
-            if (row.owner == visit_->user_id) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+            if (row.owner == visit_->user_id) {
+                send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+                ++theirs;
+            }
+        if (theirs == 0) say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
     } else {
         say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
     }
@@ -325,8 +330,12 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
 }
 
 void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
-    if (!result) return abort_with_notice("Loading the version to restore failed");
+    if (!result) {
+        say(fmt::format("[persist] restore fetch failed ({}) -- nothing was written", result.error().describe()));
+        return abort_with_notice("Loading the version to restore failed");
+    }
     // History is never rewritten: the old content becomes the newest version.
+    say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, result->summary.latest + 1));
     restore.committing = true;
     const dp::JobId job = arm_->save(restore.id, result->summary.latest, std::move(result->doc));
     pending_.push_back({job, std::move(restore)});

@@ -438,6 +438,15 @@ TEST_F(PersistHostTest, SwitchingUserReadsTheirRecordUnderAnEscapedFolder) {
     EXPECT_NE(path.parent_path().filename(), "..");
 }
 
+TEST_F(PersistHostTest, AVisitToSomeoneWithNothingVisibleSaysSo) {
+    boot();
+    ASSERT_TRUE(host_->visit_user("nobody", "No Body", stage_.stage()));
+    pump();
+    pump();
+    EXPECT_TRUE(logged("[persist] nobody has no dashboards you can see"));
+    EXPECT_TRUE(host_->records().empty());
+}
+
 TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBackTheOwnStage) {
     dp::DashboardUserState record;
     record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
@@ -577,6 +586,7 @@ TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     pump();
     const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
     ASSERT_EQ(stored->latest(), 3u);
+    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v3", stored->name))) << "the old version, committed anew";
     EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
     EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
 }
