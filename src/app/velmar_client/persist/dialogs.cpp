@@ -143,7 +143,7 @@ DialogView meta_edit(const MetaEdit& ask) {
 
 DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
     if (const auto* notice = std::get_if<Notice>(&ask))
-        return Builder("Could not save changes", notice->text).button(DialogButton::primary("OK"), kOk).keys(0, 0);
+        return Builder(notice->title, notice->text).button(DialogButton::primary("OK"), kOk).keys(0, 0);
     if (const auto* failed = std::get_if<LoadFailed>(&ask))
         return Builder(failed->title, failed->message)
             .button(DialogButton::primary("Retry"), {A::kRetry})
@@ -213,6 +213,21 @@ DialogView dialog_view(const Ask& ask, std::string_view fork_owner) {
     return Builder("One visit at a time", std::get<VisitNotice>(ask).text)
         .button(DialogButton::primary("OK"), kOk)
         .keys(0, 0);
+}
+
+std::string_view error_reason(const dashboard_persist::DashboardError& error) {
+    using Kind = dashboard_persist::DashboardError::Kind;
+    switch (error.kind) {
+        case Kind::kNameExists:
+        case Kind::kConflict: return "The dashboard changed while the request was running.";
+        case Kind::kNotFound: return "This dashboard or version could not be found.";
+        case Kind::kPermissionDenied: return "You do not have permission to open this dashboard.";
+        case Kind::kFormatError: return "This dashboard's saved format could not be read.";
+        case Kind::kUnsupportedLayout: return "This client cannot display the saved layout.";
+        case Kind::kUnavailable: return "The dashboard service is currently unavailable.";
+        case Kind::kUnsupported: return "The dashboard service does not support this request.";
+    }
+    return "The dashboard service is currently unavailable.";
 }
 
 }  // namespace velmar::velmar_client

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/velmar_client/persist/asks.hpp"
+#include "dashboard/dashboard_persist/store_reply.hpp"
 #include "ui/ui_frames/prompt.hpp"
 
 namespace velmar::velmar_client {
@@ -25,6 +26,9 @@ struct OpenDialog {
 
 // `fork_owner`: the owner name of the panel's record, for the make-my-copy prompt.
 DialogView dialog_view(const Ask& ask, std::string_view fork_owner);
+
+// The sentence a dialog shows for a store error.
+std::string_view error_reason(const dashboard_persist::DashboardError& error);
 
 // Past `limit` characters (not bytes), the first limit - 1 and "…".
 std::string elide_chars(std::string_view text, std::size_t limit);

@@ -408,6 +408,36 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
     return built;
 }
 
+bool PersistHost::copy_text(std::string_view text, std::string_view what) {
+    auto put = services_.put_clipboard ? services_.put_clipboard(text) : clipboard_put_text(text);
+    if (put) return true;
+    say(fmt::format("[persist] the clipboard refused the {} ({})", what, put.error().reason));
+    dialogs_.push_back(Notice{fmt::format("The {} was not copied: {}.\nTry again, or copy it by hand.", what,
+                                          put.error().reason),
+                              "Could not copy to the clipboard"});
+    return false;
+}
+
+std::optional<std::vector<BrowserRow>> PersistHost::take_browser_rows(const principals::Directory* directory) {
+    if (!std::exchange(rows_stale_, false)) return std::nullopt;
+    const std::string user = current_user();
+    const std::vector<VersionKey> rendered(built_previews_.begin(), built_previews_.end());
+    BrowserRowsContext context;
+    context.listing = listing_rows_;
+    context.user_id = user;
+    context.load_notes = &unreadable_;
+    context.shapes = &preview_shapes_;
+    context.rendered_previews = rendered;
+    context.failed_previews = &failed_previews_;
+    context.preview_request = browser_pick_;
+    context.open_records = &records_;
+    context.directory = directory;
+    std::vector<BrowserRow> rows;
+    rows.reserve(listing_rows_.size());
+    build_browser_rows(context, rows);
+    return rows;
+}
+
 std::uint64_t preview_key_hash(std::string_view id, std::uint32_t version) {
     const auto u32 = [](SipHasher13& hasher, std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8) hasher.write_u8(static_cast<std::uint8_t>(value >> shift));

@@ -26,6 +26,8 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/asks.hpp"
+#include "app/velmar_client/persist/browser_rows.hpp"
+#include "app/velmar_client/persist/clipboard.hpp"
 #include "app/velmar_client/persist/dialogs.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "app/velmar_client/persist/stage.hpp"
@@ -44,6 +46,7 @@ struct PersistServices {
     StageBuilder* stage = nullptr;                // required before anything lands
     RecordWriter::WriteFn write_record;           // the atomic replace when empty (tests inject failures)
     std::string demo_today;                       // eight digits
+    ClipboardPut put_clipboard;                   // the system clipboard when empty
 };
 
 // What a browser row asks of the host.
@@ -131,6 +134,9 @@ public:
     void select_preview(std::optional<std::pair<DashboardDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();
+    // The browser's rows rebuilt when anything they show changed since the last call; none
+    // otherwise, and the browser keeps its rows. `directory` tells whose photos are known.
+    std::optional<std::vector<BrowserRow>> take_browser_rows(const principals::Directory* directory);
     // (true, panel) when a panel already open answers the request.
     std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
 
@@ -183,6 +189,10 @@ public:
     // The user switcher's next user: the one after the current user in the store's list.
     std::string next_user() const;
 
+    // Puts `text` on the clipboard; when the clipboard refuses it the user is told that `what`
+    // (a link, a name) was not copied, rather than pasting something stale later.
+    bool copy_text(std::string_view text, std::string_view what);
+
     // --- dialogs -------------------------------------------------------------------------------
     void answer_dialog(std::size_t button, std::optional<std::string> typed);
     void ask_name(PanelId panel, std::string_view suggested);
@@ -204,6 +214,10 @@ public:
     const std::set<PanelId>& held_panels() const { return held_panels_; }
     const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
     const std::optional<std::pair<DashboardDocId, std::string>>& share_target() const { return share_target_; }
+    // The versions of the dashboard the browser last asked about, oldest first.
+    const std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>>& history() const {
+        return history_;
+    }
     bool record_dirty() const { return record_dirty_; }
     bool booted() const { return booted_; }
     std::uint64_t generation() const { return generation_; }
@@ -232,6 +246,8 @@ private:
                               std::optional<WindowFrame> satellite);
     void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     void follow_upstream(const DashboardDocId& id);
+    void land_open_failure(const PendingJob::Reload& reload, const dashboard_persist::DashboardError& error);
+    void land_history(const DashboardDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
     void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
     void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
@@ -282,6 +298,8 @@ private:
     std::set<std::pair<DashboardDocId, std::uint32_t>> failed_previews_;
     std::optional<std::pair<std::pair<DashboardDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
     std::deque<std::pair<DashboardDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
+    std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
+    std::map<VersionKey, LayoutShape> preview_shapes_;  // versions never change, so shapes stay valid
 
     // The walk.
     std::map<PanelId, WindowFrame> satellite_frames_;

@@ -40,10 +40,21 @@ void PersistHost::on_reply(dp::StoreReply reply) {
         if (auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) return land_restore_load(std::move(*restore), std::move(loaded->result));
         if (const auto* preview = std::get_if<PendingJob::PreviewLoad>(&job->kind)) {
             const std::pair key{preview->id, preview->version};
-            if (!loaded->result) failed_previews_.insert(key);
-            else preview_to_build_.emplace(key, std::move(*loaded->result));
+            if (!loaded->result || !loaded->result->doc.root) {
+                failed_previews_.insert(key);
+            } else {
+                const LayoutShape shape = LayoutShape::of(*loaded->result->doc.root);
+                // A "latest" preview may land a newer version than the listing knew: keep both keys.
+                if (loaded->result->version != key.second) preview_shapes_[{key.first, loaded->result->version}] = shape;
+                preview_shapes_[key] = shape;
+                preview_to_build_.emplace(key, std::move(*loaded->result));
+            }
             rows_stale_ = true;
         }
+        return;
+    }
+    if (auto* history = std::get_if<dp::HistoryReply>(&reply)) {
+        if (const auto* asked = std::get_if<PendingJob::History>(&job->kind)) land_history(asked->id, std::move(history->result));
         return;
     }
     if (auto* listing = std::get_if<dp::ListingReply>(&reply)) {
@@ -95,8 +106,16 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     const bool copy = copy_requests_.erase(reload.id) > 0;
     browser_opens_.erase(reload.id);
     if (!result) {
-        // The reference stays in the workspace record: the tile says so and a restart retries.
-        place_placeholder(reload.id, result.error(), reload.satellite);
+        const bool recorded = reload.from_record || upstream_reloads_.erase(reload.id) > 0;
+        if (recorded) {
+            // The reference stays in the workspace record: the tile says so and a restart retries.
+            say(fmt::format("[persist] a recorded dashboard failed to load ({}) -- the reference is KEPT and a "
+                            "placeholder stands in",
+                            result.error().describe()));
+            place_placeholder(reload.id, result.error(), reload.satellite);
+        } else {
+            land_open_failure(reload, result.error());
+        }
         return;
     }
     std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == reload.id; });
@@ -127,6 +146,32 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     ++generation_;
 }
 
+// An open the user asked for failed: nothing is placed; the user hears why and may ask again.
+void PersistHost::land_open_failure(const PendingJob::Reload& reload, const dp::DashboardError& error) {
+    say(fmt::format("[persist] open failed for {} ({})", reload.id, error.describe()));
+    const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
+                                  [&](const dp::DashboardSummary& summary) { return summary.id == reload.id; });
+    const std::string name = row != listing_rows_.end() ? row->name : reload.id;
+    if (error.kind == Kind::kFormatError || error.kind == Kind::kUnsupportedLayout) {
+        const bool unreadable = error.kind == Kind::kFormatError;
+        note_unreadable(reload.id, unreadable);
+        dialogs_.push_back(CannotOpen{name, unreadable});
+        return;
+    }
+    dialogs_.push_back(LoadFailed{
+        fmt::format("Could not open '{}'", name),
+        fmt::format("{}\nYour open dashboards are kept.\nUse Retry to request this dashboard again.", error_reason(error)),
+        reload.id, reload.version, ListingKind::kListing});
+}
+
+void PersistHost::land_history(const DashboardDocId& id, dp::StoreResult<std::vector<dp::VersionInfo>> result) {
+    if (!result) {
+        say(fmt::format("[persist] history fetch failed ({})", result.error().describe()));
+        return;
+    }
+    history_ = std::pair{id, std::move(*result)};
+}
+
 void PersistHost::follow_upstream(const DashboardDocId& id) {
     // Clean panels of other users' dashboards follow the latest version; own or changed ones
     // keep what they show until a restart re-resolves the pin.
@@ -155,7 +200,7 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
         dialogs_.push_back(LoadFailed{"Could not list dashboards",
                                       fmt::format("{}\nPreviously listed dashboards are kept.\nUse Retry to request the "
                                                   "list again.",
-                                                  result.error().describe()),
+                                                  error_reason(result.error())),
                                       std::nullopt, dp::VersionRef::latest(), kind});
         return;
     }
@@ -166,8 +211,13 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
                         listing_rows_.size()));
         for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
     } else if (kind == ListingKind::kVisitListing && visit_) {
+        std::size_t theirs = 0;
         for (const dp::DashboardSummary& row : listing_rows_)
-            if (row.owner == visit_->user_id) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+            if (row.owner == visit_->user_id) {
+                send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+                ++theirs;
+            }
+        if (theirs == 0) say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
     } else {
         say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
     }
@@ -280,8 +330,12 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
 }
 
 void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
-    if (!result) return abort_with_notice("Loading the version to restore failed");
+    if (!result) {
+        say(fmt::format("[persist] restore fetch failed ({}) -- nothing was written", result.error().describe()));
+        return abort_with_notice("Loading the version to restore failed");
+    }
     // History is never rewritten: the old content becomes the newest version.
+    say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, result->summary.latest + 1));
     restore.committing = true;
     const dp::JobId job = arm_->save(restore.id, result->summary.latest, std::move(result->doc));
     pending_.push_back({job, std::move(restore)});

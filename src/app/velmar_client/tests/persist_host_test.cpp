@@ -153,6 +153,9 @@ TEST_F(PersistHostTest, AFailedLoadBecomesAPlaceholderWhoseClosingDropsTheRefere
     write_workspace("desk.head", record);
     boot();
     ASSERT_EQ(host_->placeholders().size(), 1u);
+    EXPECT_TRUE(logged("[persist] a recorded dashboard failed to load (NotFound) -- the reference is KEPT and a "
+                       "placeholder stands in"));
+    EXPECT_FALSE(host_->open_dialog()) << "a recorded open asks nothing";
     const PanelId tile = host_->placeholders().begin()->first;
     ASSERT_EQ(stage_.texts.size(), 1u);
     EXPECT_EQ(stage_.texts[0], "This dashboard could not load.\n\nid: d-99\nreason: NotFound\n\nThe reference is kept and "
@@ -435,6 +438,15 @@ TEST_F(PersistHostTest, SwitchingUserReadsTheirRecordUnderAnEscapedFolder) {
     EXPECT_NE(path.parent_path().filename(), "..");
 }
 
+TEST_F(PersistHostTest, AVisitToSomeoneWithNothingVisibleSaysSo) {
+    boot();
+    ASSERT_TRUE(host_->visit_user("nobody", "No Body", stage_.stage()));
+    pump();
+    pump();
+    EXPECT_TRUE(logged("[persist] nobody has no dashboards you can see"));
+    EXPECT_TRUE(host_->records().empty());
+}
+
 TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBackTheOwnStage) {
     dp::DashboardUserState record;
     record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
@@ -574,6 +586,7 @@ TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     pump();
     const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
     ASSERT_EQ(stored->latest(), 3u);
+    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v3", stored->name))) << "the old version, committed anew";
     EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
     EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
 }
@@ -719,6 +732,102 @@ TEST_F(PersistHostTest, PreviewsLoadOncePerKeyAndAFailedOneIsNotAskedAgain) {
     pump();
     host_->select_preview(std::nullopt);
     EXPECT_FALSE(host_->build_preview());
+}
+
+TEST_F(PersistHostTest, AnOpenTheUserAskedForFailsWithARetryNoticeAndNoPlaceholder) {
+    boot();
+    open({"d-99"});
+    EXPECT_TRUE(logged("[persist] open failed for d-99 (NotFound)"));
+    EXPECT_TRUE(host_->placeholders().empty());
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(host_->open_dialog()->prompt.title, "Could not open 'd-99'");
+    EXPECT_EQ(host_->open_dialog()->prompt.message,
+              "This dashboard or version could not be found.\nYour open dashboards are kept.\nUse Retry to request this "
+              "dashboard again.");
+    press(DialogAnswer::kRetry);
+    ASSERT_EQ(host_->pending_jobs().size(), 1u);
+    const auto* again = std::get_if<PendingJob::Reload>(&host_->pending_jobs().front().kind);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, "d-99");
+}
+
+TEST_F(PersistHostTest, AHistoryReplacesTheShownOneAndAFailedFetchKeepsIt) {
+    boot();
+    host_->browser_request({BrowserRequest::Kind::kHistory, "d-3"});
+    pump();
+    ASSERT_TRUE(host_->history());
+    EXPECT_EQ(host_->history()->first, "d-3");
+    EXPECT_EQ(host_->history()->second.size(), 2u);
+    host_->browser_request({BrowserRequest::Kind::kHistory, "d-99"});
+    pump();
+    EXPECT_TRUE(logged("[persist] history fetch failed (NotFound)"));
+    ASSERT_TRUE(host_->history());
+    EXPECT_EQ(host_->history()->first, "d-3");
+}
+
+TEST_F(PersistHostTest, AClipboardThatRefusesTheTextIsReportedToTheUser) {
+    std::vector<std::string> copied;
+    bool refuse = false;
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    services.put_clipboard = [&](std::string_view text) -> std::expected<void, ClipboardError> {
+        if (refuse) return std::unexpected(ClipboardError{"the system clipboard refused the text"});
+        copied.emplace_back(text);
+        return {};
+    };
+    host_ = PersistHost::open_mock("TEST", std::move(services));
+    pump();
+    EXPECT_TRUE(host_->copy_text("velmar://dashboard/d-1", "link"));
+    EXPECT_EQ(copied, std::vector<std::string>{"velmar://dashboard/d-1"});
+    EXPECT_FALSE(host_->open_dialog());
+
+    refuse = true;
+    EXPECT_FALSE(host_->copy_text("velmar://dashboard/d-3", "link"));
+    pump();
+    EXPECT_TRUE(logged("[persist] the clipboard refused the link (the system clipboard refused the text)"));
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(host_->open_dialog()->prompt.title, "Could not copy to the clipboard");
+    EXPECT_EQ(host_->open_dialog()->prompt.message,
+              "The link was not copied: the system clipboard refused the text.\nTry again, or copy it by hand.");
+}
+
+TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
+    boot();
+    open({"d-1"});
+    host_->set_browser_open(true);
+    pump();
+    const auto row_of = [](const std::vector<BrowserRow>& rows, std::string_view id) -> const BrowserRow& {
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](const BrowserRow& row) { return row.id == id; });
+        EXPECT_NE(at, rows.end()) << id;
+        return *at;
+    };
+    auto rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), host_->listing_rows().size());
+    EXPECT_TRUE(row_of(*rows, "d-1").open);
+    EXPECT_FALSE(row_of(*rows, "d-3").open);
+    EXPECT_TRUE(std::holds_alternative<PreviewNotLoaded>(row_of(*rows, "d-3").preview));
+    EXPECT_FALSE(host_->take_browser_rows(nullptr)) << "nothing changed since";
+
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::latest()});
+    pump();
+    rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(std::holds_alternative<PreviewShape>(row_of(*rows, "d-3").preview)) << "loaded, not yet built";
+    ASSERT_TRUE(host_->build_preview());
+    rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    ASSERT_TRUE(std::holds_alternative<PreviewReady>(row_of(*rows, "d-3").preview));
+    EXPECT_EQ(std::get<PreviewReady>(row_of(*rows, "d-3").preview).key, preview_key_hash("d-3", 2));
+
+    host_->select_preview(std::pair{std::string("d-3"), dp::VersionRef::pin(9)});
+    pump();
+    rows = host_->take_browser_rows(nullptr);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(std::holds_alternative<PreviewFailed>(row_of(*rows, "d-3").preview));
+    EXPECT_EQ(row_of(*rows, "d-3").version, 2u) << "the row still names the latest version";
 }
 
 // A live arm whose sign-in names the user only later.

@@ -1,0 +1,100 @@
+#include "app/velmar_client/persist/browser_rows.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "access/principals/directory.hpp"
+#include "access/principals/principal.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
+
+namespace velmar::velmar_client {
+
+namespace dp = dashboard_persist;
+
+namespace {
+
+void append_shape(const dp::Node& node, std::vector<LayoutShape::Node>& out) {
+    if (const dp::Split* split = node.split()) {
+        out.push_back({.split = true, .axis = split->axis, .fraction = split->fraction});
+        append_shape(*split->a, out);
+        append_shape(*split->b, out);
+        return;
+    }
+    const dp::Panel* panel = node.panel();
+    out.push_back({.tabs = static_cast<std::uint32_t>(panel ? panel->tabs.size() : 0)});
+}
+
+std::string detail_of(const dp::DashboardSummary& summary, const std::map<DashboardDocId, bool>* notes) {
+    if (!notes) return summary.description;
+    const auto note = notes->find(summary.id);
+    if (note == notes->end()) return summary.description;
+    std::string detail = note->second ? "cannot be read by this build" : "made in the previous client";
+    if (!summary.description.empty()) detail += " \u00b7 " + summary.description;
+    return detail;
+}
+
+PreviewState preview_of(const BrowserRowsContext& context, const VersionKey& key) {
+    if (context.shapes) {
+        if (const auto shape = context.shapes->find(key); shape != context.shapes->end()) {
+            if (std::find(context.rendered_previews.begin(), context.rendered_previews.end(), key) !=
+                context.rendered_previews.end())
+                return PreviewReady{shape->second, preview_key_hash(key.first, key.second)};
+            return PreviewShape{shape->second};
+        }
+    }
+    if (context.failed_previews && context.failed_previews->contains(key)) return PreviewFailed{};
+    return PreviewNotLoaded{};
+}
+
+bool is_open(const std::map<PanelId, PanelRecord>* records, const DashboardDocId& id) {
+    if (!records) return false;
+    return std::any_of(records->begin(), records->end(), [&](const auto& entry) { return entry.second.doc_id == id; });
+}
+
+}  // namespace
+
+LayoutShape LayoutShape::of(const dp::Node& layout) {
+    LayoutShape shape;
+    append_shape(layout, shape.nodes);
+    return shape;
+}
+
+std::string utc_minute_text(std::uint64_t ms) {
+    using namespace std::chrono;
+    const auto minutes_total = ms / 60'000;
+    const sys_days day{days{static_cast<days::rep>(ms / 86'400'000)}};
+    const year_month_day date{day};
+    const auto minute_of_day = minutes_total % 1'440;
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), minute_of_day / 60,
+                       minute_of_day % 60);
+}
+
+void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRow>& rows) {
+    for (const dp::DashboardSummary& summary : context.listing) {
+        BrowserRow row;
+        row.id = summary.id;
+        row.name = summary.name;
+        row.owner_label = summary.owner_name.empty() ? summary.owner : summary.owner_name;
+        row.detail = detail_of(summary, context.load_notes);
+        row.modified_text = utc_minute_text(summary.updated);
+        const VersionKey key = context.preview_request && context.preview_request->first == summary.id
+                                   ? *context.preview_request
+                                   : VersionKey{summary.id, summary.latest};
+        row.preview = preview_of(context, key);
+        row.owner_avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, summary.owner);
+        if (context.directory)
+            if (const principals::User* owner = context.directory->user(summary.owner))
+                row.owner_photo = owner->photo == principals::PhotoState::kPresent;
+        row.modified = summary.updated;
+        row.version = summary.latest;
+        row.visibility = summary.visibility;
+        row.mine = summary.owner == context.user_id;
+        row.open = is_open(context.open_records, summary.id);
+        rows.push_back(std::move(row));
+    }
+}
+
+}  // namespace velmar::velmar_client

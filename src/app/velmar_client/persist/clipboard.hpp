@@ -1,0 +1,19 @@
+#pragma once
+// Text onto the system clipboard, with the outcome: a copy that silently did nothing leaves the
+// user pasting whatever was there before, so callers say when it failed.
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velmar::velmar_client {
+
+struct ClipboardError {
+    std::string reason;
+};
+
+std::expected<void, ClipboardError> clipboard_put_text(std::string_view text);
+
+using ClipboardPut = std::function<std::expected<void, ClipboardError>(std::string_view)>;
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,42 @@
+#include "app/velmar_client/persist/dialog_screen.hpp"
+
+#include <utility>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+
+namespace velmar::velmar_client {
+
+bool DialogScreen::sync(const PersistHost& host, ui_paint::FontSystem& fonts) {
+    const std::optional<OpenDialog>& open = host.open_dialog();
+    if (open && !prompt_.is_open()) {
+        prompt_.open(open->prompt, fonts);
+        texts_ = ui_frames::PromptTexts::shape(open->prompt, fonts);
+        return true;
+    }
+    if (!open && prompt_.is_open()) {
+        prompt_.dismiss();
+        return true;
+    }
+    return false;
+}
+
+bool DialogScreen::deliver(PersistHost& host) {
+    std::optional<ui_frames::PromptOutcome> outcome = prompt_.take_outcome();
+    if (!outcome) return false;
+    // Closed before the host answers: the answer may queue the next question at once.
+    prompt_.dismiss();
+    host.answer_dialog(outcome->index, std::move(outcome->text));
+    return true;
+}
+
+void DialogScreen::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, const ui_paint::Theme& theme,
+                         ui_paint::FontSystem& fonts) {
+    const float shown = prompt_.window.progress;
+    if (shown <= 0.0f || !prompt_.spec() || !texts_) return;
+    sink.fill_rect(stage, ui_paint::Rgba{0, 0, 0, kBackdropAlpha * shown});
+    const ui_frames::PromptLayout placed = prompt_.layout(stage);
+    prompt_.prepare_input(placed, fonts);
+    ui_frames::paint_prompt(sink, prompt_, placed, *texts_, theme, fonts);
+}
+
+}  // namespace velmar::velmar_client
