@@ -11,31 +11,7 @@
 namespace velmar::velmar_access::machine_tests {
 
 using testing::AuthWorld;
-
-// One line an update, so a sequence reads as a list.
-std::string describe(const AccessUpdate& update) {
-    return std::visit(
-        [](const auto& item) -> std::string {
-            using U = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<U, access::StatusUpdate>) {
-                constexpr std::string_view kNames[] = {"Loading", "Ready", "Offline"};
-                return fmt::format("Status {}", kNames[static_cast<int>(item.status)]);
-            } else if constexpr (std::is_same_v<U, access::TeamsUpdate>) {
-                std::vector<std::string> names;
-                for (const access::Team& team : item.teams) names.push_back(team.name);
-                return fmt::format("Teams {}{}", fmt::join(names, ","), item.degraded ? " degraded" : "");
-            } else if constexpr (std::is_same_v<U, access::ItemUpdate>) {
-                return fmt::format("Item {} entries{}{}", item.item.entries.size(),
-                                   item.item.organisation ? " org" : "", item.item.degraded ? " degraded" : "");
-            } else if constexpr (std::is_same_v<U, access::DoneUpdate>) {
-                return fmt::format("Done {}{}", item.request, item.error ? " " + debug_text(*item.error) : "");
-            } else {
-                return item.result ? fmt::format("Created {} team {}", item.request, *item.result)
-                                   : fmt::format("Created {} {}", item.request, debug_text(item.result.error()));
-            }
-        },
-        update);
-}
+using testing::describe;
 
 class Machine : public ::testing::Test {
 protected:

@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "access/access/backend.hpp"
+#include "access/velmar_access/codecs.hpp"
 #include "net/session/session.hpp"
 
 namespace velmar::velmar_access::testing {
@@ -75,6 +80,31 @@ inline session::SessionEvent auth_event(std::string_view type, std::string_view 
                        std::string(type) + R"(","affectedIds":[)" + std::string(ids) + "]}}";
     return session::SessionEvent{
         session::SessionFrame{session::ServerFrame{"EventNotificationDTO", std::move(text), session::OtherMessage{}}}};
+}
+
+// One line an update, so a sequence reads as a list.
+inline std::string describe(const AccessUpdate& update) {
+    return std::visit(
+        [](const auto& item) -> std::string {
+            using U = std::decay_t<decltype(item)>;
+            if constexpr (std::is_same_v<U, access::StatusUpdate>) {
+                constexpr std::string_view kNames[] = {"Loading", "Ready", "Offline"};
+                return fmt::format("Status {}", kNames[static_cast<int>(item.status)]);
+            } else if constexpr (std::is_same_v<U, access::TeamsUpdate>) {
+                std::vector<std::string> names;
+                for (const access::Team& team : item.teams) names.push_back(team.name);
+                return fmt::format("Teams {}{}", fmt::join(names, ","), item.degraded ? " degraded" : "");
+            } else if constexpr (std::is_same_v<U, access::ItemUpdate>) {
+                return fmt::format("Item {} entries{}{}", item.item.entries.size(),
+                                   item.item.organisation ? " org" : "", item.item.degraded ? " degraded" : "");
+            } else if constexpr (std::is_same_v<U, access::DoneUpdate>) {
+                return fmt::format("Done {}{}", item.request, item.error ? " " + debug_text(*item.error) : "");
+            } else {
+                return item.result ? fmt::format("Created {} team {}", item.request, *item.result)
+                                   : fmt::format("Created {} {}", item.request, debug_text(item.result.error()));
+            }
+        },
+        update);
 }
 
 }  // namespace velmar::velmar_access::testing
