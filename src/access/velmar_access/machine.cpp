@@ -127,7 +127,9 @@ void AccessMachine::complete_await(Await await) {
         held_.push_back(access::DoneUpdate{std::move(await.error), await.request});
 }
 
-void AccessMachine::note_fetch(FetchKey key, bool failed) {
+AccessMachine::FetchEnd AccessMachine::end_fetch(FetchKey key, bool failed) {
+    const bool refetched = refetched_.erase(key) > 0;
+    const bool newer = finish_fetch(key);
     const bool was = degraded();
     if (failed)
         failed_.insert(key);
@@ -135,6 +137,7 @@ void AccessMachine::note_fetch(FetchKey key, bool failed) {
         failed_.erase(key);
     // The panes show a degraded world differently, so a change of the mark is a change.
     if (was != degraded()) teams_changed_ = item_changed_ = true;
+    return {refetched, newer};
 }
 
 // ---- replies ----------------------------------------------------------------------------------
@@ -230,10 +233,7 @@ void AccessMachine::apply_roles(const std::vector<RoleSummary>& list, bool& chan
 }
 
 void AccessMachine::on_roles(std::uint64_t job, JobReply::RoleList reply) {
-    const FetchKey key = FetchKey::of(FetchKind::kRoles);
-    const bool refetched = take_refetched(key);
-    const bool newer = finish_fetch(key);
-    note_fetch(key, !reply.value);
+    const auto [refetched, newer] = end_fetch(FetchKey::of(FetchKind::kRoles), !reply.value);
     if (!reply.value) {
         log::warn(kLog, "[velmar-access] the role list failed ({}); the world publishes without it",
                   debug_text(reply.value.error()));
@@ -249,10 +249,7 @@ void AccessMachine::on_roles(std::uint64_t job, JobReply::RoleList reply) {
 }
 
 void AccessMachine::on_members(std::uint64_t job, RoleId role_id, JobReply::MemberList reply) {
-    const FetchKey key = FetchKey::of(FetchKind::kMembers, role_id);
-    const bool refetched = take_refetched(key);
-    const bool newer = finish_fetch(key);
-    note_fetch(key, !reply.value);
+    const auto [refetched, newer] = end_fetch(FetchKey::of(FetchKind::kMembers, role_id), !reply.value);
     std::vector<RoleMember> members;
     if (reply.value)
         members = std::move(*reply.value);
@@ -278,10 +275,7 @@ void AccessMachine::on_members(std::uint64_t job, RoleId role_id, JobReply::Memb
 }
 
 void AccessMachine::on_grants(std::uint64_t job, RoleId role_id, JobReply::Grants reply) {
-    const FetchKey key = FetchKey::of(FetchKind::kGrants, role_id);
-    const bool refetched = take_refetched(key);
-    const bool newer = finish_fetch(key);
-    note_fetch(key, !reply.value);
+    const auto [refetched, newer] = end_fetch(FetchKey::of(FetchKind::kGrants, role_id), !reply.value);
     std::vector<access::Grant> grants;
     if (reply.value)
         grants = std::move(*reply.value);
@@ -300,10 +294,7 @@ void AccessMachine::on_grants(std::uint64_t job, RoleId role_id, JobReply::Grant
 }
 
 void AccessMachine::on_my_grants(std::uint64_t job, JobReply::Grants reply) {
-    const FetchKey key = FetchKey::of(FetchKind::kMyGrants);
-    const bool refetched = take_refetched(key);
-    const bool newer = finish_fetch(key);
-    note_fetch(key, !reply.value);
+    const auto [refetched, newer] = end_fetch(FetchKey::of(FetchKind::kMyGrants), !reply.value);
     std::vector<access::Grant> grants;
     if (reply.value)
         grants = std::move(*reply.value);

@@ -101,8 +101,13 @@ private:
     void complete_await(Await await);
     session::RestRequest fetch_request(FetchKey key) const;
     AccessJob fetch_job(FetchKey key) const;
-    bool take_refetched(FetchKey key) { return refetched_.erase(key) > 0; }
-    void note_fetch(FetchKey key, bool failed);
+    // Ends a fetch whose reply is being applied: whether it answered a refetch, whether a newer
+    // fetch of the key went out now; a failure marks the world degraded until the key loads.
+    struct FetchEnd {
+        bool refetched = false;
+        bool newer = false;
+    };
+    FetchEnd end_fetch(FetchKey key, bool failed);
 
     // Replies.
     void apply_roles(const std::vector<RoleSummary>& list, bool& changed);
