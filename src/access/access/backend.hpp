@@ -52,6 +52,7 @@ struct AccessError {
 struct TeamsUpdate {
     std::vector<Team> teams;
     bool can_create = false;  // the signed-in user may create teams
+    bool degraded = false;    // some members or grants failed to load and show empty
     friend bool operator==(const TeamsUpdate&, const TeamsUpdate&) = default;
 };
 struct CreatedUpdate {
@@ -105,8 +106,9 @@ struct MyGrants {};
 struct Create { RequestId req = 0; };
 struct Delete { RequestId req = 0; };
 struct MembersPatch { RequestId req = 0; RoleId role = 0; bool me = false; };
-struct GrantsPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; };
-struct ManagerPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool me = false; };
+// `then`: grants still to remove once this patch succeeds; `second`: this is that removal.
+struct GrantsPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool second = false; };
+struct ManagerPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool me = false; bool second = false; };
 }  // namespace job
 using AccessJob = std::variant<job::Me, job::Roles, job::Members, job::Grants, job::MyGrants, job::Create,
                                job::Delete, job::MembersPatch, job::GrantsPatch, job::ManagerPatch>;
