@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/records/retained.hpp"
 
 namespace velmar::dashboard {
@@ -176,6 +177,24 @@ TEST(Retained, RebuildKeepsEachRasterSizeOnceAscending) {
     record.rung_sizes = {99.0f};
     record.rebuild();
     EXPECT_EQ(record.rung_sizes, (std::vector<float>{10.0f, 24.0f}));
+}
+
+TEST(RecordRaster, TheRendererFindsTheRecordAScenePanelCarries) {
+    auto record = std::make_shared<Retained>();
+    record->generation = 1;
+    RecordHandle handle;
+    const RasterHandle first = handle.of(record);
+    EXPECT_EQ(record_of(first), record);
+    EXPECT_EQ(handle.of(record).identity(), first.identity());  // same record, same raster
+
+    ++record->generation;  // re-recorded in place: a new raster, so the scene signature moves
+    const RasterHandle second = handle.of(record);
+    EXPECT_NE(second.identity(), first.identity());
+    EXPECT_EQ(record_of(second), record);
+
+    EXPECT_EQ(record_of(RasterHandle{}), nullptr);
+    EXPECT_EQ(record_of(RasterHandle::make_alias(second)), nullptr);
+    EXPECT_FALSE(handle.of(nullptr));
 }
 
 }  // namespace
