@@ -1,0 +1,222 @@
+// The machine's session events, requests, time step and session list.
+#include "agents/velmar_agent/machine.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "agents/velmar_agent/codecs.hpp"
+#include "base/log.hpp"
+#include "base/unicode.hpp"
+#include "net/pipeline/intake.hpp"
+#include "net/protocol/commands/socket_commands.hpp"
+#include "net/protocol/rest/paths.hpp"
+
+namespace velmar::velmar_agent {
+namespace {
+
+constexpr std::string_view kLog = "velmar_agent";
+
+std::uint64_t store_time(std::int64_t now) { return now < 0 ? 0 : static_cast<std::uint64_t>(now); }
+
+std::optional<std::uint64_t> unsigned_id(std::optional<std::int64_t> id) {
+    if (!id || *id < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(*id);
+}
+
+}  // namespace
+
+void AgentMachine::on_session_events(std::vector<session::SessionEvent> batch) {
+    std::vector<session::ServerFrame> frames;
+    for (session::SessionEvent& event : batch) {
+        if (auto* frame = std::get_if<session::SessionEvent::Frame>(&event.value)) {
+            if (!std::holds_alternative<session::OtherMessage>(frame->frame.message)) continue;
+            if (frame->frame.type_id == "ServerHeartbeat") continue;
+            if (frame->frame.type_id == "EventNotificationDTO" && watched_ && watched_channel_)
+                check_watched_event(frame->frame);
+            frames.push_back(std::move(frame->frame));
+        } else if (std::holds_alternative<session::SessionEvent::Authenticated>(event.value)) {
+            commit_frames(frames);
+            ready_ = true;
+            // The backend forgot every subscription with the connection; the standing ones go again.
+            event_store::append_resends(pending_, frames_out_);
+            mark_all_changed();
+            if (connection_ != agent::ConnectionState::kReady) {
+                connection_ = agent::ConnectionState::kReady;
+                connection_pending_ = true;
+            }
+            subscription_id_.reset();
+            watched_channel_.reset();
+            watch_pending_ = watched_.has_value();
+            identity_wanted_ = true;
+            for (ServiceRequest& request : std::exchange(deferred_, {})) start_request(std::move(request));
+            subscribe_watch();
+        } else {
+            commit_frames(frames);
+            ready_ = false;
+            mark_all_changed();
+            if (connection_ != agent::ConnectionState::kDown) {
+                connection_ = agent::ConnectionState::kDown;
+                connection_pending_ = true;
+            }
+        }
+    }
+    commit_frames(frames);
+}
+
+void AgentMachine::commit_frames(std::vector<session::ServerFrame>& frames) {
+    if (frames.empty()) return;
+    const std::uint64_t now = store_time(now_);
+    for (const session::ServerFrame& frame : frames) {
+        pending_.offer_reply(frame.type_id, frame.text);
+        pipeline::pipeline_ingest(store_, frame.type_id, frame.text, now);
+    }
+    frames.clear();
+    const event_store::ChangeSet changed = store_.commit();
+    if (changed.contains(event_store::kSessionTable) || changed.contains(event_store::kChannelTable)) list_dirty_ = true;
+    if (changed.contains(event_store::kBtStateTable)) bt_dirty_ = true;
+}
+
+void AgentMachine::mark_all_changed() {
+    list_dirty_ = true;
+    bt_dirty_ = true;
+}
+
+void AgentMachine::handle_request(ServiceRequest request) {
+    if (auto* watch = std::get_if<ServiceRequest::Watch>(&request.value)) {
+        set_watch(std::move(watch->session_id));
+        return;
+    }
+    if (!ready_) {
+        deferred_.push_back(std::move(request));
+        return;
+    }
+    start_request(std::move(request));
+}
+
+void AgentMachine::start_request(ServiceRequest request) {
+    std::visit(
+        [&](auto& call) {
+            using R = std::decay_t<decltype(call)>;
+            if constexpr (std::is_same_v<R, ServiceRequest::SetPaused>) {
+                start_rest(RestJobKind::kSetPaused, call.job,
+                           session::RestRequest{.method = session::RestMethod::kPatch,
+                                                .path = "/api/session/" + protocol::path_segment(call.session_id),
+                                                .body = running_state_body(call.paused)});
+            } else if constexpr (std::is_same_v<R, ServiceRequest::RemoveSession>) {
+                remove_session(call.session_id, call.job);
+            } else if constexpr (std::is_same_v<R, ServiceRequest::Deploy>) {
+                start_rest(RestJobKind::kDeploy, call.job, deploy_request(call.request));
+            } else if constexpr (std::is_same_v<R, ServiceRequest::FetchMemory>) {
+                start_rest(RestJobKind::kMemory, call.job,
+                           session::RestRequest{.path = "/api/session/" + protocol::path_segment(call.session_id) +
+                                                        "/memory"});
+            } else if constexpr (std::is_same_v<R, ServiceRequest::FetchPayload>) {
+                start_rest(RestJobKind::kPayload, call.job,
+                           session::RestRequest{.path = protocol::asset_payload_path(),
+                                                .query_pairs = protocol::asset_payload_query(call.payload_uri)});
+            } else {
+                set_watch(std::move(call.session_id));
+            }
+        },
+        request.value);
+}
+
+void AgentMachine::start_rest(RestJobKind kind, agent::JobId job, session::RestRequest request) {
+    const std::uint64_t number = ++rest_counter_;
+    rest_jobs_[number] = RestJob{kind, job};
+    rest_out_.push_back(RestOut{number, std::move(request)});
+}
+
+std::uint64_t AgentMachine::submit(protocol::ServiceCommand command) {
+    return event_store::submit_command(pending_, command_counter_, std::move(command), ready_, now_, frames_out_);
+}
+
+bool AgentMachine::rest_job_of_kind(RestJobKind kind) const {
+    return std::any_of(rest_jobs_.begin(), rest_jobs_.end(), [&](const auto& entry) { return entry.second.kind == kind; });
+}
+
+std::vector<agent::AgentOutcome> AgentMachine::tick(std::int64_t now) {
+    now_ = now;
+    if (ready_ && !agent_channel_subscribed_) {
+        // Standing: the registry sends it again after every later sign-in.
+        submit(protocol::subscribe_channel("agent", now));
+        agent_channel_subscribed_ = true;
+    }
+    if (ready_ && identity_wanted_ && !rest_job_of_kind(RestJobKind::kIdentity) &&
+        !rest_job_of_kind(RestJobKind::kGrants)) {
+        identity_wanted_ = false;
+        start_rest(RestJobKind::kIdentity, 0, session::RestRequest{.path = protocol::user_path(0)});
+    }
+    if (list_dirty_) subscribe_watch();
+    pending_.expire(now);
+    for (event_store::CommandOutcome& outcome : pending_.take_outcomes()) {
+        const auto job = socket_jobs_.find(outcome.job);
+        if (job == socket_jobs_.end()) continue;
+        const SocketJob taken = job->second;
+        socket_jobs_.erase(job);
+        on_socket_outcome(taken, outcome.reply);
+    }
+    if (connection_pending_) {
+        connection_pending_ = false;
+        pending_outcomes_.push_back({agent::AgentOutcome::Connection{connection_}});
+    }
+    if (list_dirty_) {
+        list_dirty_ = false;
+        pending_outcomes_.push_back({agent::AgentOutcome::List{list_rows()}});
+    }
+    if (bt_dirty_) {
+        bt_dirty_ = false;
+        publish_bt_state();
+    }
+    return std::exchange(pending_outcomes_, {});
+}
+
+bool AgentMachine::session_visible(const event_store::SessionRow& row) const {
+    if (row.user_id && identity_ && *row.user_id == *identity_) return true;
+    return !readable_ || readable_->contains(row.agent_session_id);
+}
+
+std::vector<agent::AgentSession> AgentMachine::list_rows() const {
+    const auto channel_name = [&](const std::string& id) {
+        const event_store::ChannelRow* channel = store_.channel.find(id);
+        return channel ? channel->name : id;
+    };
+    const auto subscriptions = [&](const std::vector<protocol::SubscriptionRecord>& records) {
+        std::vector<agent::ChannelSubscription> out;
+        out.reserve(records.size());
+        for (const protocol::SubscriptionRecord& record : records)
+            out.push_back({record.channel_id, channel_name(record.channel_id), record.event_types, record.filter});
+        return out;
+    };
+    std::vector<agent::AgentSession> rows;
+    for (const std::string& key : store_.session.key_order()) {
+        const event_store::SessionRow& record = *store_.session.find(key);
+        if (record.session_type != protocol::SessionType::kAgentic || !session_visible(record)) continue;
+        agent::AgentSession row;
+        row.source_agent_version_id = unsigned_id(record.source_agent_version_id);
+        row.session_configuration_version_id = unsigned_id(record.session_configuration_version_id);
+        row.session_id = record.agent_session_id;
+        row.display_name = record.name;
+        row.description = record.description;
+        row.parameters = record.parameters.entries;
+        row.input_subscriptions = subscriptions(record.input_subscriptions);
+        row.output_subscriptions = subscriptions(record.output_subscriptions);
+        row.source_agent_name = record.source_agent_name;
+        row.template_payload_uri = record.template_uri;
+        row.input_channel_id = record.input_channel_id;
+        row.output_channel_id = record.output_channel_id;
+        if (record.additional_prompt && !unicode::trim(*record.additional_prompt).empty())
+            row.inline_prompt = record.additional_prompt;
+        row.tools = record.allowed_tools;
+        row.flow_control = record.flow_control;
+        row.paused = record.running_state == protocol::RunningState::kPaused;
+        row.deletable = deletable_.contains(row.session_id);
+        row.operable = operable_.contains(row.session_id);
+        rows.push_back(std::move(row));
+    }
+    agent::sort_session_rows(rows);
+    return rows;
+}
+
+}  // namespace velmar::velmar_agent
