@@ -1,5 +1,6 @@
-// A panel the viewer records, drawn by the renderer's direct pass on an offscreen GPU: the two
-// sides meet only through the record, so a format the renderer reads differently shows here.
+// Panels the viewer records, drawn by the renderer on an offscreen GPU: the two sides meet only
+// through the record, so a format the renderer reads differently shows here. The stage golden is
+// in tests/golden/ (compared with a tolerance); VELMAR_UPDATE_GOLDEN=1 rewrites it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,9 @@
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/tests/fake_atlas.hpp"
 #include "dashboard/dashboard_view/records/panel_record.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
@@ -24,9 +28,20 @@ std::array<int, 3> drawn_pixel(const std::vector<std::uint8_t>& rgba, int x, int
     return {texel[0], texel[1], texel[2]};
 }
 
-TEST(RecordDraw, TheRendererDrawsWhatTheViewerRecorded) {
-    auto screen = gl_test::OffscreenGpu::create("record draw", kDrawWidth, kDrawHeight);
-    ASSERT_TRUE(screen) << screen.error();
+class RecordDraw : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto screen = gl_test::OffscreenGpu::create("record draw", kDrawWidth, kDrawHeight);
+        ASSERT_TRUE(screen) << screen.error();
+        screen_ = std::move(*screen);
+    }
+    static void TearDownTestSuite() { screen_.reset(); }
+
+    inline static std::unique_ptr<gl_test::OffscreenGpu> screen_;
+};
+
+TEST_F(RecordDraw, TheRendererDrawsWhatTheViewerRecorded) {
+    auto* screen = &screen_;
     auto pass = dashboard_gfx::DirectPass::create(4, false);
     ASSERT_TRUE(pass) << pass.error();
 
@@ -75,6 +90,52 @@ TEST(RecordDraw, TheRendererDrawsWhatTheViewerRecorded) {
         const std::array<int, 3> got = drawn_pixel(pixels, probe.x, probe.y);
         for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(got[channel], probe.want[channel], 3) << channel;
     }
+}
+
+ShapeRecord shape_of(ui_paint::ShapeTag tag, ui_paint::Rect rect, ui_paint::Rgba first, ui_paint::Rgba second) {
+    ShapeRecord shape;
+    shape.tag = tag;
+    shape.rect = rect;
+    shape.clip = {0, 0, 180, 280};
+    shape.colour = first;
+    shape.second_colour = second;
+    shape.border_width = 4.0f;
+    shape.radii = {12, 12, 12, 12};
+    return shape;
+}
+
+TEST_F(RecordDraw, AStageOfRecordedPanelsMatchesGolden) {
+    auto stage = dashboard_gfx::StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    RetainedPool pool;
+    std::uint32_t misses = 0;
+    ui_paint::Painter painter;
+    const ui_paint::Rgba tints[3] = {{230, 120, 40, 1.0f}, {60, 170, 110, 1.0f}, {90, 110, 230, 1.0f}};
+    std::vector<LayerSlot> slots(3);
+    dashboard_gfx::PublishedFrame frame;
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        // A page, a framed card, a tinted bar and a translucent highlight, 180 x 280 content px.
+        fakes::FakeSurface surface;
+        surface.rects = {{0, 0, 180, 280}};
+        surface.shapes = {
+            shape_of(ui_paint::ShapeTag::FramedRect, {14, 20, 152, 110}, {240, 240, 240, 1.0f}, {30, 34, 44, 1.0f}),
+            shape_of(ui_paint::ShapeTag::RoundedRect, {14, 150, 40.0f + 50.0f * index, 24}, tints[index], {}),
+        };
+        surface.lit = {Highlight{{14, 200, 152, 60}, {1.0f, 1.0f, 1.0f, 1.0f}, {8, 8, 8, 8}, 0.35f}};
+        record_and_cut(slots[index], surface, ui_paint::testing_fonts::fonts(), painter, {180, 280}, 1.0f, 0, pool,
+                       misses);
+        frame.panels.push_back({.id = index + 1,
+                                .x = 12.0f + 104.0f * static_cast<float>(index),
+                                .y = 30,
+                                .width = 90,
+                                .height = 140,
+                                .body = slots[index].current});
+    }
+
+    ASSERT_TRUE(screen_->begin_frame(0.02, 0.02, 0.03));
+    dashboard_gfx::PanelBodies bodies;
+    EXPECT_EQ(bodies.draw(frame, **stage, kDrawWidth, kDrawHeight, 1.0f), 3u);
+    gl_test::expect_matches_golden(screen_->read_pixels(), kDrawWidth, kDrawHeight, "dashboard_stage_records.png");
 }
 
 }  // namespace
