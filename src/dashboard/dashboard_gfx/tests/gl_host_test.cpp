@@ -68,6 +68,16 @@ void draw_and_check(RenderExecutor& executor) {
     EXPECT_EQ(records.size(), 2u);
 }
 
+// One frame through the inline executor, read back as it was presented.
+std::optional<std::string> inline_read_back(InlineExecutor& executor, PublishedFrame frame) {
+    executor.post_stage_update({kUpdateReadback, kHostRoot.value});
+    executor.publish(kHostRoot, std::move(frame));
+    std::optional<std::string> pixels;
+    for (RenderEvent& event : executor.take_pending_events())
+        if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
+    return pixels;
+}
+
 TEST(GlHost, BothExecutorsDrawPanelsIntoTheWindow) {
     for (bool threaded : {false, true}) {
         SCOPED_TRACE(threaded ? "threaded" : "inline");
@@ -108,11 +118,7 @@ TEST(GlHost, ASheetFrameDrawsItsOwnLayers) {
     }
     PublishedFrame frame = two_panels(1);
     frame.sheet = sheet;
-    executor.post_stage_update({kUpdateReadback, kHostRoot.value});
-    executor.publish(kHostRoot, std::move(frame));
-    std::optional<std::string> pixels;
-    for (RenderEvent& event : executor.take_pending_events())
-        if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
+    const std::optional<std::string> pixels = inline_read_back(executor, std::move(frame));
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixel(*pixels, 10, 10), (std::array<std::uint8_t, 3>{255, 0, 0}));
     EXPECT_EQ(pixel(*pixels, 120, 80), (std::array<std::uint8_t, 3>{0, 255, 0})) << "the sheet, not the panels";
@@ -142,11 +148,7 @@ TEST(GlHost, APanelWithARecordShowsItOverItsRect) {
     }
     PublishedFrame frame = two_panels(1);
     frame.panels[0].body = body;
-    executor.post_stage_update({kUpdateReadback, kHostRoot.value});
-    executor.publish(kHostRoot, std::move(frame));
-    std::optional<std::string> pixels;
-    for (RenderEvent& event : executor.take_pending_events())
-        if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
+    const std::optional<std::string> pixels = inline_read_back(executor, std::move(frame));
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixel(*pixels, 25, 30), (std::array<std::uint8_t, 3>{0, 255, 0})) << "the record";
     EXPECT_EQ(pixel(*pixels, 55, 30), (std::array<std::uint8_t, 3>{255, 0, 0})) << "the panel beside it";
