@@ -13,10 +13,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dashboard/dashboard_gfx/direct/direct_records.hpp"
+#include "dashboard/dashboard/records/direct_records.hpp"
 #include "paint/render_core/image_cache.hpp"
 
 namespace velmar::dashboard_gfx {
+
+using dashboard::Box;
+using dashboard::DirectOp;
+using dashboard::GlyphOp;
+using dashboard::OpTag;
+using dashboard::RectVertex;
 
 // Base kinds in bits 0-1; bit 2 samples the atlas at level 0 (glyphs drawn at their exact size).
 inline constexpr std::uint32_t kQuadSolid = 0;

@@ -12,9 +12,13 @@
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 
+namespace velmar::dashboard {
+struct Retained;
+}  // namespace velmar::dashboard
+
 namespace velmar::dashboard_gfx {
 
-struct Retained;
+using dashboard::Retained;
 
 struct FlatKey {
     bool valid = false;

@@ -13,9 +13,13 @@
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 
+namespace velmar::dashboard {
+struct Retained;
+}  // namespace velmar::dashboard
+
 namespace velmar::dashboard_gfx {
 
-struct Retained;
+using dashboard::Retained;
 
 enum class PrepareOutcome : std::uint8_t { kUnchanged = 0, kEncoded = 1, kDeferred = 2 };
 

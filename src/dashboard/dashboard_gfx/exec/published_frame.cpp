@@ -4,27 +4,6 @@
 
 namespace velmar::dashboard_gfx {
 
-bool RetainedPool::give_back(std::shared_ptr<Retained> record) {
-    record->clear();
-    std::lock_guard guard(lock_);
-    if (spares_.size() >= kCapacity) return false;
-    spares_.push_back(std::move(record));
-    return true;
-}
-
-std::shared_ptr<Retained> RetainedPool::take() {
-    std::lock_guard guard(lock_);
-    if (spares_.empty()) return std::make_shared<Retained>();
-    auto record = std::move(spares_.back());
-    spares_.pop_back();
-    return record;
-}
-
-std::size_t RetainedPool::spare_count() const {
-    std::lock_guard guard(lock_);
-    return spares_.size();
-}
-
 Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame* standing) {
     Leftovers out;
     for (PanelEntry& panel : old_frame.panels) {
@@ -47,7 +26,7 @@ Leftovers release_frame_records(PublishedFrame&& old_frame, const PublishedFrame
 RecycleCounts recycle(Leftovers leftovers, RetainedPool& pool) {
     RecycleCounts counts{0, leftovers.released};
     for (auto& record : leftovers.records) {
-        if (pool.give_back(std::move(record))) {
+        if (pool.give_back(std::move(*record))) {
             ++counts.returned;
         } else {
             ++counts.dropped;

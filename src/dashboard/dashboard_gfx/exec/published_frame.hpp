@@ -12,55 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "dashboard/dashboard_gfx/direct/direct_records.hpp"
+#include "dashboard/dashboard/records/retained.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::dashboard_gfx {
 
-// A panel's retained draw operations. The viewer fills it; the pool empties it for reuse,
-// keeping the lists' capacity.
-struct Retained {
-    std::vector<RectVertex> over_rects;    // drawn after the opaque interiors
-    std::vector<RectVertex> opaque_rects;  // the fill cut's opaque interiors, lane after lane
-    std::vector<std::uint32_t> lane_ends;  // end of each lane in opaque_rects
-    std::vector<GlyphOp> glyphs;           // drawn after ops
-    std::vector<DirectOp> ops;             // drawn first
-    std::vector<DirectOp> late_ops;        // drawn after the glyphs (rounded rects only)
-    std::vector<RectVertex> overlay_rects;
-    std::vector<GlyphOp> overlay_glyphs;
-    std::vector<DirectOp> overlay_ops;
-    std::vector<float> rung_sizes;  // size x factor of every glyph, ascending, distinct
-    float content_width = 0.0f;
-    std::uint64_t generation = 0;  // moves whenever the record is recorded again
-    void clear() {
-        over_rects.clear();
-        opaque_rects.clear();
-        lane_ends.clear();
-        glyphs.clear();
-        ops.clear();
-        late_ops.clear();
-        overlay_rects.clear();
-        overlay_glyphs.clear();
-        overlay_ops.clear();
-        rung_sizes.clear();
-        content_width = 0.0f;
-        generation = 0;
-    }
-};
-
-// Spare records shared by the viewer and the renderer; holds at most kCapacity.
-class RetainedPool {
-public:
-    static constexpr std::size_t kCapacity = 32;
-    // Empties the record and keeps it; false (record dropped) when the pool is full.
-    bool give_back(std::shared_ptr<Retained> record);
-    std::shared_ptr<Retained> take();  // a spare record, or a new one
-    std::size_t spare_count() const;
-
-private:
-    mutable std::mutex lock_;
-    std::vector<std::shared_ptr<Retained>> spares_;
-};
+// The record and its pool live with the viewer's core, which fills them; the renderer reads them.
+using dashboard::Retained;
+using dashboard::RetainedPool;
 
 struct PanelEntry {
     std::uint64_t id = 0;

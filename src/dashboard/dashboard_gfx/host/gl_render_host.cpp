@@ -7,6 +7,7 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "paint/render_core/renderers.hpp"
@@ -150,8 +151,13 @@ public:
                          linear_colour(panel.colour));
             target.records.push_back({panel.id, panel.body ? panel.body->generation : 0});
         }
-        rects_->upload(static_cast<float>(drawable.width) / scale, static_cast<float>(drawable.height) / scale, scale);
+        const float logical_width = static_cast<float>(drawable.width) / scale;
+        const float logical_height = static_cast<float>(drawable.height) / scale;
+        rects_->upload(logical_width, logical_height, scale);
         rects_->draw();
+        // A panel that carries its record shows it over its rect.
+        if (!target.bodies) target.bodies = std::make_unique<PanelBodies>();
+        target.bodies->draw(frame, *stage_, logical_width, logical_height, scale);
         return finish(target, drawable, started);
     }
 
@@ -195,6 +201,7 @@ private:
         bool readback_requested = false;
         std::optional<std::string> readback;
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
+        std::unique_ptr<PanelBodies> bodies;  // made on the first stage frame
     };
 
     Target& entry(TargetId window) {

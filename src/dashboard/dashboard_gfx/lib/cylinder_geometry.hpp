@@ -7,11 +7,13 @@
 #include <cstdint>
 
 #include "dashboard/dashboard/scene/camera.hpp"
-#include "dashboard/dashboard_gfx/direct/direct_records.hpp"
+#include "dashboard/dashboard/records/direct_records.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::dashboard_gfx {
+
+using dashboard::Box;
 
 inline constexpr float kTopBar = 48.0f;      // logical px above a flat dashboard
 inline constexpr float kBandHeight = 60.0f;  // the header band; its lower 12 px lie behind the body

@@ -22,12 +22,16 @@ namespace velmar::render_core {
 class Rects;
 }
 
+namespace velmar::dashboard {
+struct Retained;
+}  // namespace velmar::dashboard
+
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
 class FlatSlot;
 struct AtlasPages;
-struct Retained;
+using dashboard::Retained;
 
 inline constexpr int kPanelUniforms = 7;  // body, band, two pills, name label, halo, pill outline
 inline constexpr int kPanelLayers = 5;

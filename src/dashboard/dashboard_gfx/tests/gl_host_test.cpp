@@ -68,6 +68,16 @@ void draw_and_check(RenderExecutor& executor) {
     EXPECT_EQ(records.size(), 2u);
 }
 
+// One frame through the inline executor, read back as it was presented.
+std::optional<std::string> inline_read_back(InlineExecutor& executor, PublishedFrame frame) {
+    executor.post_stage_update({kUpdateReadback, kHostRoot.value});
+    executor.publish(kHostRoot, std::move(frame));
+    std::optional<std::string> pixels;
+    for (RenderEvent& event : executor.take_pending_events())
+        if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
+    return pixels;
+}
+
 TEST(GlHost, BothExecutorsDrawPanelsIntoTheWindow) {
     for (bool threaded : {false, true}) {
         SCOPED_TRACE(threaded ? "threaded" : "inline");
@@ -108,14 +118,44 @@ TEST(GlHost, ASheetFrameDrawsItsOwnLayers) {
     }
     PublishedFrame frame = two_panels(1);
     frame.sheet = sheet;
-    executor.post_stage_update({kUpdateReadback, kHostRoot.value});
-    executor.publish(kHostRoot, std::move(frame));
-    std::optional<std::string> pixels;
-    for (RenderEvent& event : executor.take_pending_events())
-        if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
+    const std::optional<std::string> pixels = inline_read_back(executor, std::move(frame));
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixel(*pixels, 10, 10), (std::array<std::uint8_t, 3>{255, 0, 0}));
     EXPECT_EQ(pixel(*pixels, 120, 80), (std::array<std::uint8_t, 3>{0, 255, 0})) << "the sheet, not the panels";
+    executor.shutdown();
+}
+
+TEST(GlHost, APanelWithARecordShowsItOverItsRect) {
+    auto screen = open_screen();
+    ASSERT_TRUE(screen) << "no offscreen window";
+    auto host = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false});
+    ASSERT_TRUE(host) << host.error();
+    InlineExecutor executor(std::move(*host), std::vector{std::pair{kHostRoot, screen->window}});
+    // The record is 120 x 80 content px, drawn into panel 1's 60 x 40 rect: a green square over
+    // its left half, so the panel's red shows on the right.
+    auto body = std::make_shared<Retained>();
+    body->generation = 1;
+    body->content_width = 120;
+    body->content_height = 80;
+    const float at[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : at) {
+        RectVertex vertex;
+        vertex.local[0] = corner[0] * 60, vertex.local[1] = corner[1] * 80;
+        vertex.pos[0] = vertex.local[0], vertex.pos[1] = vertex.local[1];
+        vertex.size[0] = 60, vertex.size[1] = 80;
+        vertex.colour[1] = vertex.colour[3] = 1.0f;
+        body->over_rects.push_back(vertex);
+    }
+    PublishedFrame frame = two_panels(1);
+    frame.panels[0].body = body;
+    const std::optional<std::string> pixels = inline_read_back(executor, std::move(frame));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixel(*pixels, 25, 30), (std::array<std::uint8_t, 3>{0, 255, 0})) << "the record";
+    EXPECT_EQ(pixel(*pixels, 55, 30), (std::array<std::uint8_t, 3>{255, 0, 0})) << "the panel beside it";
+    EXPECT_EQ(pixel(*pixels, 120, 80), (std::array<std::uint8_t, 3>{0, 0, 255})) << "a panel without a record";
+    const std::vector<RecordSummary> records = executor.target_records(kHostRoot);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].generation, 1u);
     executor.shutdown();
 }
 

@@ -9,13 +9,19 @@
 #include <memory>
 #include <vector>
 
-#include "dashboard/dashboard_gfx/direct/direct_records.hpp"
+#include "dashboard/dashboard/records/direct_records.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/tests/fake_atlas.hpp"
 #include "paint/render_core/glyph_raster.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
 
 namespace velmar::dashboard_gfx::testing_gl {
+
+using dashboard::Box;
+using dashboard::DirectOp;
+using dashboard::GlyphOp;
+using dashboard::OpTag;
+using dashboard::RectVertex;
 
 constexpr int kSceneWidth = 320, kSceneHeight = 200;
 

@@ -62,8 +62,12 @@ TEST(ReplaceFrame, RecyclesOnlyRecordsNobodyElseHolds) {
     // The new frame shares panel 1's record; the viewer still holds panel 2's.
     EXPECT_EQ(replace_frame(frames, window, frame_with({{1, kept}})), (RecycleCounts{1, 1}));
     ASSERT_EQ(frames.pool->spare_count(), 1u);
-    const auto spare = frames.pool->take();
-    EXPECT_TRUE(spare->ops.empty() && spare->glyphs.empty());
+    std::vector<Retained> no_local;
+    std::uint32_t misses = 0;
+    const Retained spare = RetainedPool::take_spare(no_local, *frames.pool, misses);
+    EXPECT_EQ(misses, 0u);
+    EXPECT_TRUE(spare.ops.empty() && spare.glyphs.empty());
+    EXPECT_GE(spare.ops.capacity(), 3u);  // emptied, not freed: the viewer refills it without allocating
     // Removing the window lets its last frame go: panel 1's record is still held here.
     EXPECT_EQ(replace_frame(frames, window, std::nullopt), (RecycleCounts{0, 1}));
     EXPECT_FALSE(frames.frames.contains(window));
@@ -71,7 +75,7 @@ TEST(ReplaceFrame, RecyclesOnlyRecordsNobodyElseHolds) {
 
 TEST(ReplaceFrame, AFullPoolDropsFurtherRecords) {
     CurrentFrames frames;
-    for (std::size_t spare = 0; spare < RetainedPool::kCapacity; ++spare) frames.pool->give_back(std::make_shared<Retained>());
+    for (std::size_t spare = 0; spare < RetainedPool::kCapacity; ++spare) frames.pool->give_back(Retained{});
     replace_frame(frames, TargetId{1}, frame_with({{1, std::make_shared<Retained>()}}));
     EXPECT_EQ(replace_frame(frames, TargetId{1}, frame_with({})), (RecycleCounts{0, 1}));
 }

@@ -31,11 +31,12 @@ double draw_flat(DashSurface& surface, ui_paint::FontSystem& fonts, SurfaceRect 
         const ui_shell::ScopedPerfSpan span("flat.content.draw");
         surface.paint(content, scratch, fonts);
     }
-    ui_paint::Retained& lists = record.lists;
-    lists.shapes = std::move(scratch.shapes);
+    record.ops.clear();
+    append_ops(scratch.shapes, record.ops);
+    std::vector<GlyphRecord>& glyphs = painters.glyphs;
     {
         const ui_shell::ScopedPerfSpan span("flat.text.record");
-        ui_paint::Records::emit_glyphs(scratch, fonts, lists.glyphs);
+        ui_paint::Records::emit_glyphs(scratch, fonts, glyphs);
     }
 
     ui_paint::TextPainter& hint = painters.hint;
@@ -47,12 +48,15 @@ double draw_flat(DashSurface& surface, ui_paint::FontSystem& fonts, SurfaceRect 
         hint.text(kEmptyHint, kHintSize, kHintLine, false, x, y, kHintColour,
                   ui_paint::Rect{rect.x, rect.y, rect.width, rect.height});
     }
-    hint.flush(fonts, lists.glyphs);
+    hint.flush(fonts, glyphs);
+    record.glyphs.clear();
+    append_glyphs(glyphs, record.glyphs);
 
-    lists.extra_shapes.clear();
-    lists.cut_vertices.clear();
-    lists.cut_ends.clear();
-    lists.vertices.swap(content.vertices);
+    record.late_ops.clear();
+    record.opaque_rects.clear();
+    record.lane_ends.clear();
+    record.over_rects.clear();
+    append_vertices(content.vertices, record.over_rects);
     content.vertices.clear();
 
     ui_paint::Painter& overlay = painters.overlay;
@@ -60,13 +64,17 @@ double draw_flat(DashSurface& surface, ui_paint::FontSystem& fonts, SurfaceRect 
     overlay.set_opacity(1.0f);
     ui_paint::Records above;
     surface.collect_records(overlay, above);
-    record.overlay_vertices.swap(overlay.vertices);
+    record.overlay_rects.clear();
+    append_vertices(overlay.vertices, record.overlay_rects);
     overlay.vertices.clear();
-    record.overlay_ops = std::move(above.shapes);
-    ui_paint::Records::emit_glyphs(above, fonts, record.overlay_glyphs);
+    record.overlay_ops.clear();
+    append_ops(above.shapes, record.overlay_ops);
+    ui_paint::Records::emit_glyphs(above, fonts, glyphs);
+    record.overlay_glyphs.clear();
+    append_glyphs(glyphs, record.overlay_glyphs);
 
-    lists.width = std::isnan(rect.width) ? rect.width : std::max(rect.width, 1.0f);
-    lists.height = std::isnan(rect.height) ? rect.height : std::max(rect.height, 1.0f);
+    record.content_width = std::isnan(rect.width) ? rect.width : std::max(rect.width, 1.0f);
+    record.content_height = std::isnan(rect.height) ? rect.height : std::max(rect.height, 1.0f);
     record.background = surface.look().background;
     record.rebuild();
     ++record.generation;

@@ -22,6 +22,7 @@ struct FlatPainters {
     ui_paint::Painter content;
     ui_paint::Painter overlay;
     ui_paint::TextPainter hint;
+    std::vector<GlyphRecord> glyphs;  // the painted glyphs on their way into the record
 };
 
 // Draws the surface into `record` (a writable record of the flat layer); returns its ms.

@@ -10,26 +10,26 @@ bool same_floats(const float (&a)[N], const float (&b)[N]) {
     return std::equal(std::begin(a), std::end(a), std::begin(b));
 }
 
-bool same_vertex(const RectVertex& a, const RectVertex& b) {
-    return same_floats(a.position, b.position) && same_floats(a.local, b.local) && same_floats(a.size, b.size) &&
+bool same_vertex(const dashboard::RectVertex& a, const dashboard::RectVertex& b) {
+    return same_floats(a.pos, b.pos) && same_floats(a.local, b.local) && same_floats(a.size, b.size) &&
            same_floats(a.radii, b.radii) && same_floats(a.colour, b.colour);
 }
 
-bool same_glyph(const GlyphRecord& a, const GlyphRecord& b) {
-    return a.font[0] == b.font[0] && a.font[1] == b.font[1] && a.weight == b.weight && a.glyph == b.glyph &&
-           a.flags == b.flags && a.origin_x == b.origin_x && a.origin_y == b.origin_y && a.scale == b.scale &&
-           a.font_size == b.font_size && a.glyph_x == b.glyph_x && a.glyph_y == b.glyph_y && a.line_y == b.line_y &&
-           a.colour == b.colour && a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
-           a.clip.height == b.clip.height;
+bool same_glyph(const GlyphOp& a, const GlyphOp& b) {
+    return a.font_id == b.font_id && a.glyph_id == b.glyph_id && a.flags == b.flags && a.word_a == b.word_a &&
+           a.word_b == b.word_b && a.pen_x == b.pen_x && a.pen_y == b.pen_y && a.size == b.size &&
+           a.size_factor == b.size_factor && a.x_offset == b.x_offset && a.y_offset == b.y_offset &&
+           a.baseline_shift == b.baseline_shift && a.colour == b.colour && a.clip.x == b.clip.x &&
+           a.clip.y == b.clip.y && a.clip.w == b.clip.w && a.clip.h == b.clip.h;
 }
 
 }  // namespace
 
-bool rect_items_eq(std::span<const RectVertex> a, std::span<const RectVertex> b) noexcept {
+bool rect_items_eq(std::span<const dashboard::RectVertex> a, std::span<const dashboard::RectVertex> b) noexcept {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_vertex);
 }
 
-bool glyphs_eq(std::span<const GlyphRecord> a, std::span<const GlyphRecord> b) noexcept {
+bool glyphs_eq(std::span<const GlyphOp> a, std::span<const GlyphOp> b) noexcept {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_glyph);
 }
 
@@ -38,18 +38,25 @@ bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float
     layer.texts.flush(fonts, layer.glyphs);
     layer.glyphs.insert(layer.glyphs.end(), layer.pushed.begin(), layer.pushed.end());
 
+    layer.record_vertices.clear();
+    append_vertices(layer.painter.vertices, layer.record_vertices);
+    layer.record_glyphs.clear();
+    append_glyphs(layer.glyphs, layer.record_glyphs);
+    layer.record_ops.clear();
+    append_ops(layer.ops, layer.record_ops);
+
     const Retained& old = *layer.published;
-    const bool unchanged = old.lists.width == width && old.lists.height == height && old.background == tint &&
-                           rect_items_eq(layer.painter.vertices, old.lists.vertices) &&
-                           glyphs_eq(layer.glyphs, old.lists.glyphs) && ops_equal(layer.ops, old.lists.shapes);
+    const bool unchanged = old.content_width == width && old.content_height == height && old.background == tint &&
+                           rect_items_eq(layer.record_vertices, old.over_rects) &&
+                           glyphs_eq(layer.record_glyphs, old.glyphs) && ops_equal(layer.record_ops, old.ops);
     if (unchanged) return false;
 
     auto fresh = std::make_shared<Retained>();
-    fresh->lists.vertices = layer.painter.vertices;
-    fresh->lists.glyphs = layer.glyphs;
-    fresh->lists.shapes = layer.ops;
-    fresh->lists.width = width;
-    fresh->lists.height = height;
+    fresh->over_rects = layer.record_vertices;
+    fresh->glyphs = layer.record_glyphs;
+    fresh->ops = layer.record_ops;
+    fresh->content_width = width;
+    fresh->content_height = height;
     fresh->background = tint;
     fresh->generation = old.generation + 1;
     fresh->rebuild();

@@ -20,6 +20,10 @@ struct PaintedLayer {
     std::vector<GlyphRecord> pushed;  // glyphs pushed directly, after the texts
     std::vector<ShapeRecord> ops;
     std::vector<GlyphRecord> glyphs;  // the commit's working list
+    // The painting in the record's formats, compared with what was last published.
+    std::vector<dashboard::RectVertex> record_vertices;
+    std::vector<GlyphOp> record_glyphs;
+    std::vector<DirectOp> record_ops;
     std::shared_ptr<const Retained> published = std::make_shared<const Retained>();
 
     // Drops the queued texts (the look changed; nothing shaped for the old one survives).
@@ -32,7 +36,7 @@ bool commit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float
 bool recommit(PaintedLayer& layer, ui_paint::FontSystem& fonts, float width, float height);
 
 // Numeric equality, so a NaN never matches and 0 equals -0.
-bool rect_items_eq(std::span<const RectVertex> a, std::span<const RectVertex> b) noexcept;
-bool glyphs_eq(std::span<const GlyphRecord> a, std::span<const GlyphRecord> b) noexcept;
+bool rect_items_eq(std::span<const dashboard::RectVertex> a, std::span<const dashboard::RectVertex> b) noexcept;
+bool glyphs_eq(std::span<const GlyphOp> a, std::span<const GlyphOp> b) noexcept;
 
 }  // namespace velmar::dashboard_view

@@ -137,7 +137,7 @@ double record_panel(PanelState& state, DashSurface& surface, ui_paint::FontSyste
     Retained record = RetainedPool::take_spare(layer.slot.spares, pool, misses);
     ui_paint::FillCut fill_cut = layer.cached_fill_cut ? std::move(*layer.cached_fill_cut) : ui_paint::FillCut{};
     layer.cached_fill_cut.reset();
-    std::vector<GlyphRecord> glyphs = std::move(record.lists.glyphs);
+    std::vector<GlyphRecord> glyphs = std::move(layer.spare_glyphs);
     glyphs.clear();
 
     ++layer.job_number;
@@ -164,20 +164,28 @@ std::pair<ui_paint::FillCutStats, double> cut_into(Retained& record, CutInput& i
     const Clock::time_point start = Clock::now();
     const ui_paint::FillCutStats stats =
         ui_paint::fill_cut(input.vertices, input.width, input.height, input.corner_radius, input.fill_flag != 0, fill_cut);
-    ui_paint::Retained& lists = record.lists;
-    lists.cut_vertices.clear();
-    lists.cut_ends.clear();
+    // The painter's vertices are split in its own format, then taken over as the record's.
+    std::vector<RectVertex> strips;
+    record.opaque_rects.clear();
+    record.lane_ends.clear();
     for (const std::vector<RectVertex>& lane : fill_cut.groups) {
-        ui_paint::split_into_strips(lane, input.width, kStations, lists.cut_vertices);
-        lists.cut_ends.push_back(static_cast<std::uint32_t>(lists.cut_vertices.size()));
+        strips.clear();
+        ui_paint::split_into_strips(lane, input.width, kStations, strips);
+        append_vertices(strips, record.opaque_rects);
+        record.lane_ends.push_back(static_cast<std::uint32_t>(record.opaque_rects.size()));
     }
-    lists.vertices.clear();
-    ui_paint::split_into_strips(fill_cut.rest, input.width, kStations, lists.vertices);
-    lists.glyphs = std::move(input.glyphs);
-    lists.shapes = std::move(input.ops);
-    lists.extra_shapes = std::move(input.highlight_ops);
-    lists.width = input.width;
-    lists.height = input.height;
+    strips.clear();
+    ui_paint::split_into_strips(fill_cut.rest, input.width, kStations, strips);
+    record.over_rects.clear();
+    append_vertices(strips, record.over_rects);
+    record.glyphs.clear();
+    append_glyphs(input.glyphs, record.glyphs);
+    record.ops.clear();
+    append_ops(input.ops, record.ops);
+    record.late_ops.clear();
+    append_ops(input.highlight_ops, record.late_ops);
+    record.content_width = input.width;
+    record.content_height = input.height;
     record.background = input.background;
     record.generation = input.generation;
     record.rebuild();
@@ -193,6 +201,7 @@ CutResult build_cut(CutJob job) {
     result.queued = job.queued;
     result.fill_cut = std::move(job.fill_cut);
     result.vertices = std::move(job.input.vertices);
+    result.glyphs = std::move(job.input.glyphs);
     result.stats = stats;
     result.job = job.job;
     result.ms = ms_since(start);
@@ -206,6 +215,7 @@ bool run_cut_job(CutJob job) {
 
 void install_cut(DirectLayer& layer, CutResult result) {
     keep_vertex_list(layer, std::move(result.vertices));
+    layer.spare_glyphs = std::move(result.glyphs);
     keep_fill_cut(layer, std::move(result.fill_cut));
     SharedRecord old = std::exchange(layer.slot.current, std::move(result.record));
     layer.cut_pending = false;
@@ -218,6 +228,7 @@ void install_cut(DirectLayer& layer, CutResult result) {
 
 void drop_cut(DirectLayer& layer, CutResult result) {
     keep_vertex_list(layer, std::move(result.vertices));
+    layer.spare_glyphs = std::move(result.glyphs);
     keep_fill_cut(layer, std::move(result.fill_cut));
     if (result.record.use_count() == 1) layer.slot.keep_spare(std::move(*result.record));
 }
@@ -230,7 +241,7 @@ std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSu
     const Clock::time_point start = Clock::now();
     Retained& record = RetainedPool::writable(slot, pool, misses);
     CutInput input = record_content(surface, fonts, size[0], size[1], scale, fill_flag, painter,
-                                    std::move(record.lists.glyphs), record.generation + 1);
+                                    {}, record.generation + 1);
     ui_paint::FillCut fill_cut;
     const auto [stats, cut_ms] = cut_into(record, input, fill_cut);
     (void)cut_ms;

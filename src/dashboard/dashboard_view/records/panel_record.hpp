@@ -53,6 +53,7 @@ struct CutResult {
     std::optional<CutClock::time_point> queued;  // off-thread cuts: when the job was handed over
     ui_paint::FillCut fill_cut;            // back to the layer's cache
     std::vector<RectVertex> vertices;      // back to the layer's spare vertex lists
+    std::vector<GlyphRecord> glyphs;       // back to the layer's glyph buffer
     ui_paint::FillCutStats stats;
     std::uint64_t job = 0;
     double ms = 0.0;
@@ -86,6 +87,7 @@ struct DirectLayer {
     static constexpr std::size_t kSpareVertexLists = 2;
     LayerSlot slot;
     std::vector<std::vector<RectVertex>> spare_vertices;
+    std::vector<GlyphRecord> spare_glyphs;  // the painter's glyphs before they become the record's
     std::optional<ui_paint::FillCut> cached_fill_cut;
     std::optional<CutJob> planned;
     std::uint64_t job_number = 0;

@@ -1,117 +1,78 @@
 #include "dashboard/dashboard_view/records/retained.hpp"
 
-#include <utility>
-
-#include "base/panic.hpp"
+#include <algorithm>
+#include <bit>
 
 namespace velmar::dashboard_view {
-
-void Retained::clear_lists() noexcept {
-    lists.vertices.clear();
-    lists.cut_vertices.clear();
-    lists.cut_ends.clear();
-    lists.glyphs.clear();
-    lists.shapes.clear();
-    lists.extra_shapes.clear();
-    overlay_vertices.clear();
-    overlay_glyphs.clear();
-    overlay_ops.clear();
-    lists.glyph_sizes.clear();
-}
-
-void LayerSlot::keep_spare(Retained record) {
-    if (spares.size() >= kLocalSpares) return;
-    record.clear_lists();
-    spares.push_back(std::move(record));
-}
-
-bool RetainedPool::give_back(Retained record) {
-    record.clear_lists();
-    std::lock_guard guard(lock_);
-    if (spares_.size() >= kCapacity) return false;
-    spares_.push_back(std::move(record));
-    return true;
-}
-
-std::size_t RetainedPool::spare_count() const {
-    std::lock_guard guard(lock_);
-    return spares_.size();
-}
-
-bool RetainedPool::take(Retained& out) {
-    std::lock_guard guard(lock_);
-    if (spares_.empty()) return false;
-    out = std::move(spares_.back());
-    spares_.pop_back();
-    return true;
-}
-
-Retained RetainedPool::take_spare(std::vector<Retained>& local, RetainedPool& pool, std::uint32_t& misses) {
-    Retained record;
-    if (!local.empty()) {
-        record = std::move(local.back());
-        local.pop_back();
-    } else if (!pool.take(record)) {
-        ++misses;
-        return record;
-    }
-    record.clear_lists();
-    return record;
-}
-
-Retained& RetainedPool::writable(LayerSlot& slot, RetainedPool& pool, std::uint32_t& misses) {
-    // The count is read at the moment of the call: the renderer can only let go meanwhile, never
-    // take a new reference, so a unique record stays unique while the viewer writes it.
-    if (slot.current && slot.current.use_count() == 1) {
-        slot.current->clear_lists();
-        VELMAR_ASSERT(slot.current.use_count() == 1, "a record found unique stays unique while the viewer writes it");
-        return *slot.current;
-    }
-    Retained fresh = take_spare(slot.spares, pool, misses);
-    if (slot.current) {
-        const Retained& old = *slot.current;
-        fresh.lists.width = old.lists.width;
-        fresh.lists.height = old.lists.height;
-        fresh.generation = old.generation;
-        fresh.background = old.background;
-    }
-    slot.current = std::make_shared<Retained>(std::move(fresh));
-    VELMAR_ASSERT(slot.current.use_count() == 1, "a record made for writing is held by its slot alone");
-    return *slot.current;
-}
-
 namespace {
 
-bool same_rect(const ui_paint::Rect& a, const ui_paint::Rect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
+dashboard::Box box_of(const ui_paint::Rect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
-bool same_colour(const ui_paint::Rgba& a, const ui_paint::Rgba& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-bool same_op(const ShapeRecord& a, const ShapeRecord& b) {
-    if (a.tag != b.tag) return false;
-    const bool shape = same_rect(a.rect, b.rect) && same_rect(a.clip, b.clip);
-    switch (a.tag) {
-        case ui_paint::ShapeTag::RoundedRect:
-            return shape && a.alpha == b.alpha && same_colour(a.colour, b.colour) && a.radii == b.radii;
-        case ui_paint::ShapeTag::FramedRect:
-            return shape && a.border_width == b.border_width && same_colour(a.colour, b.colour) &&
-                   same_colour(a.second_colour, b.second_colour) && a.radii == b.radii;
-        default:
-            return shape && a.texture == b.texture && a.radius == b.radius && a.alpha == b.alpha;
-    }
-}
+void copy_radii(const ui_paint::Radii& from, float (&to)[4]) { std::copy(from.begin(), from.end(), to); }
 
 }  // namespace
 
-bool ops_equal(std::span<const ShapeRecord> a, std::span<const ShapeRecord> b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t op = 0; op < a.size(); ++op) {
-        if (!same_op(a[op], b[op])) return false;
+DirectOp direct_op(const ShapeRecord& shape) {
+    DirectOp op;
+    op.rect = box_of(shape.rect);
+    op.clip = box_of(shape.clip);
+    copy_radii(shape.radii, op.radii);
+    switch (shape.tag) {
+        case ui_paint::ShapeTag::Image:
+            op.tag = dashboard::OpTag::kImage;
+            op.corner_radius = shape.radius;
+            op.opacity = shape.alpha;
+            op.image_id = shape.texture;
+            break;
+        case ui_paint::ShapeTag::RoundedRect:
+            op.tag = dashboard::OpTag::kRoundedRect;
+            op.alpha = shape.colour.a;
+            op.r = shape.colour.r;
+            op.g = shape.colour.g;
+            op.b = shape.colour.b;
+            break;
+        case ui_paint::ShapeTag::FramedRect:
+            op.tag = dashboard::OpTag::kBorderedRect;
+            op.border_width = shape.border_width;
+            op.border_alpha = shape.colour.a;
+            op.border_r = shape.colour.r;
+            op.border_g = shape.colour.g;
+            op.border_b = shape.colour.b;
+            op.alpha = shape.second_colour.a;
+            op.r = shape.second_colour.r;
+            op.g = shape.second_colour.g;
+            op.b = shape.second_colour.b;
+            break;
     }
-    return true;
+    return op;
+}
+
+GlyphOp glyph_op(const GlyphRecord& glyph) {
+    GlyphOp op;
+    op.font_id = glyph.font[0];
+    op.glyph_id = glyph.glyph;
+    op.flags = glyph.flags;
+    op.word_a = static_cast<std::uint16_t>(glyph.font[1]);
+    op.word_b = static_cast<std::uint16_t>(glyph.weight);
+    op.pen_x = glyph.origin_x + glyph.glyph_x * glyph.scale;
+    op.pen_y = glyph.origin_y + (glyph.line_y + glyph.glyph_y) * glyph.scale;
+    op.size = glyph.font_size * glyph.scale;
+    op.colour = glyph.colour;
+    op.clip = box_of(glyph.clip);
+    return op;
+}
+
+void append_ops(std::span<const ShapeRecord> shapes, std::vector<DirectOp>& out) {
+    for (const ShapeRecord& shape : shapes) out.push_back(direct_op(shape));
+}
+
+void append_glyphs(std::span<const GlyphRecord> glyphs, std::vector<GlyphOp>& out) {
+    for (const GlyphRecord& glyph : glyphs) out.push_back(glyph_op(glyph));
+}
+
+void append_vertices(std::span<const RectVertex> vertices, std::vector<dashboard::RectVertex>& out) {
+    static_assert(sizeof(RectVertex) == sizeof(dashboard::RectVertex), "one rect vertex layout on both sides");
+    for (const RectVertex& vertex : vertices) out.push_back(std::bit_cast<dashboard::RectVertex>(vertex));
 }
 
 }  // namespace velmar::dashboard_view

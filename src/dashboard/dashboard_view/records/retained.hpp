@@ -1,87 +1,40 @@
 #pragma once
-// The viewer's retained record: what one direct-drawn layer (a panel's content, its chrome, the
-// docked flat page, a preview page) hands the renderer instead of a raster, and the pool of spare
-// records the renderer gives back so that a steady frame allocates no record buffers.
+// The viewer's side of the retained records the renderer draws: the record, its slot and pool
+// (from the dashboard core, shared with the renderer), and the step that turns what the
+// painting layer wrote (vertices, glyph records, shape records) into the record's formats.
 //
-// Every re-record of a layer goes the same way:
 //   Retained& record = RetainedPool::writable(slot, pool, misses);
-//   ...fill the lists, size and colour...;  record.rebuild();  ++record.generation;
-//   frame.publish(slot.current);
-// The renderer may still draw the slot's previous record: `writable` never hands out a record
-// that anyone but the slot holds.
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <mutex>
+//   append_vertices(painter.vertices, record.over_rects);
+//   append_glyphs(glyphs, record.glyphs);  append_ops(records.shapes, record.ops);
 #include <span>
 #include <vector>
 
+#include "dashboard/dashboard/records/retained.hpp"
 #include "paint/ui_paint/painter.hpp"
 #include "paint/ui_paint/retained.hpp"
 
 namespace velmar::dashboard_view {
 
+using dashboard::DirectOp;
+using dashboard::GlyphOp;
+using dashboard::LayerSlot;
+using dashboard::ops_equal;
+using dashboard::Retained;
+using dashboard::RetainedPool;
+using dashboard::SharedRecord;
+// What the painter writes; the record's own vertex is dashboard::RectVertex (the same layout).
 using ui_paint::GlyphRecord;
 using ui_paint::RectVertex;
 using ui_paint::ShapeRecord;
 
-struct Retained {
-    // Over rects, opaque rects by lane, lane ends, glyphs, ops, late ops, rung sizes and the
-    // content size, as the painting layer retains a picture.
-    ui_paint::Retained lists;
-    // What the flat drawing paints above the content: rect vertices, glyphs, ops.
-    std::vector<RectVertex> overlay_vertices;
-    std::vector<GlyphRecord> overlay_glyphs;
-    std::vector<ShapeRecord> overlay_ops;
-    std::uint64_t generation = 0;               // grows by one on every re-record
-    std::array<float, 3> background{0, 0, 0};   // linear r, g, b of the surface's look
-    std::uint32_t spare_word = 0;               // carried along unchanged
+// A shape record as the op the direct pass draws; a framed rect's first colour is its border.
+DirectOp direct_op(const ShapeRecord& shape);
+// A glyph record with its pen at the baseline in content px; the ladder key words are the face
+// in its file and the weight.
+GlyphOp glyph_op(const GlyphRecord& glyph);
 
-    float width() const { return lists.width; }
-    float height() const { return lists.height; }
-    // Empties all ten lists and keeps their capacity; nothing else changes.
-    void clear_lists() noexcept;
-    // The finishing step: rung sizes become the sorted distinct glyph raster sizes.
-    void rebuild() { lists.update_glyph_sizes(); }
-};
-
-using SharedRecord = std::shared_ptr<Retained>;
-
-// A direct layer's record slot: the record last published and a few spares of its own.
-struct LayerSlot {
-    static constexpr std::size_t kLocalSpares = 2;
-    SharedRecord current = std::make_shared<Retained>();
-    std::vector<Retained> spares;
-    // Keeps the record as a spare while fewer than kLocalSpares are kept, else frees it.
-    void keep_spare(Retained record);
-};
-
-// Spare records shared by the viewer (taking, frame thread) and the renderer (giving back).
-class RetainedPool {
-public:
-    static constexpr std::size_t kCapacity = 32;
-
-    // Empties the record's lists and keeps it; false (and the record freed) when kCapacity are
-    // already held.
-    bool give_back(Retained record);
-    std::size_t spare_count() const;
-
-    // The newest local spare, else the pool's newest, else a fresh record counted as a miss.
-    static Retained take_spare(std::vector<Retained>& local, RetainedPool& pool, std::uint32_t& misses);
-    // The record this slot may write now: its current record when nobody else holds it,
-    // otherwise a spare that carries on the current record's size, generation and colour and
-    // becomes the slot's current record. Lists come back empty.
-    static Retained& writable(LayerSlot& slot, RetainedPool& pool, std::uint32_t& misses);
-
-private:
-    bool take(Retained& out);
-
-    mutable std::mutex lock_;
-    std::vector<Retained> spares_;
-};
-
-// Whether two op lists would draw the same: same tags and equal fields per tag. Floats compare
-// by value, so a NaN never matches.
-bool ops_equal(std::span<const ShapeRecord> a, std::span<const ShapeRecord> b) noexcept;
+void append_ops(std::span<const ShapeRecord> shapes, std::vector<DirectOp>& out);
+void append_glyphs(std::span<const GlyphRecord> glyphs, std::vector<GlyphOp>& out);
+void append_vertices(std::span<const RectVertex> vertices, std::vector<dashboard::RectVertex>& out);
 
 }  // namespace velmar::dashboard_view

@@ -28,12 +28,12 @@ TEST(FlatDraw, AnEmptyDashboardShowsTheHintAtItsPlace) {
         EXPECT_EQ(painters.hint.items[0].y, rect.y + rect.height * 0.5f - 10.0f);
         EXPECT_EQ(painters.hint.items[0].colour, 0xFF8A93A0u);
         // The background: one rounded rectangle over the rect.
-        EXPECT_EQ(record.lists.vertices.size(), 6u);
+        EXPECT_EQ(record.over_rects.size(), 6u);
         EXPECT_EQ(record.width(), std::max(rect.width, 1.0f));
         EXPECT_EQ(record.height(), std::max(rect.height, 1.0f));
         if (rect.width > 0) {
-            ASSERT_FALSE(record.lists.glyphs.empty());
-            EXPECT_EQ(record.lists.glyphs.front().origin_x, painters.hint.items[0].x);
+            ASSERT_FALSE(record.glyphs.empty());
+            EXPECT_EQ(record.glyphs.front().pen_x, painters.hint.items[0].x);
         }
     }
 }
@@ -45,8 +45,8 @@ TEST(FlatDraw, ADashboardWithPanesShowsNoHint) {
     Retained record;
     draw_flat(surface, fonts(), {0, 0, 640, 480}, 2.0f, painters, record);
     EXPECT_TRUE(painters.hint.items.empty());
-    EXPECT_TRUE(record.lists.glyphs.empty());
-    EXPECT_EQ(record.lists.vertices.size(), 12u);  // background and the pane's rect
+    EXPECT_TRUE(record.glyphs.empty());
+    EXPECT_EQ(record.over_rects.size(), 12u);  // background and the pane's rect
     EXPECT_EQ(surface.scale, 2.0f);
 }
 
@@ -55,12 +55,12 @@ TEST(FlatDraw, EveryCallAddsOneGeneration) {
     FlatPainters painters;
     Retained record;
     record.generation = 3;
-    record.lists.cut_vertices.resize(6);
+    record.opaque_rects.resize(6);
     for (std::uint64_t call = 1; call <= 3; ++call) {
         draw_flat(surface, fonts(), {0, 0, 640, 480}, 1.0f, painters, record);
         EXPECT_EQ(record.generation, 3 + call);
     }
-    EXPECT_TRUE(record.lists.cut_vertices.empty());  // no opaque interiors in the flat layer
+    EXPECT_TRUE(record.opaque_rects.empty());  // no opaque interiors in the flat layer
 }
 
 TEST(FlatDraw, HighlightsKeepTheirAlphaAsTheColoursA) {

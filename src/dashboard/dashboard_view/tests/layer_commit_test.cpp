@@ -22,7 +22,7 @@ TEST(LayerCommit, PublishesOnlyWhatChanged) {
     paint(layer, 0);
     EXPECT_TRUE(commit(layer, fonts(), 200, 60, {0, 0, 0}));
     EXPECT_EQ(layer.published->generation, 1u);
-    EXPECT_FALSE(layer.published->lists.glyphs.empty());
+    EXPECT_FALSE(layer.published->glyphs.empty());
     const Retained* first = layer.published.get();
 
     paint(layer, 0);

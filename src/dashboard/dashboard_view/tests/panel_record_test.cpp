@@ -43,10 +43,10 @@ TEST_F(Recording, PlansACutThatFillsTheRecord) {
     EXPECT_EQ(cut.width(), 400.0f);
     EXPECT_EQ(cut.background, surface.surface_look.background);
     // The opaque background becomes an interior fill; every vertex lands in one list or the other.
-    EXPECT_FALSE(cut.lists.cut_vertices.empty());
-    EXPECT_EQ(cut.lists.cut_ends.size(), ui_paint::kFillCutGroups);
-    EXPECT_EQ(cut.lists.cut_ends.back(), cut.lists.cut_vertices.size());
-    EXPECT_TRUE(cut.lists.extra_shapes.empty());  // no highlights, no late ops
+    EXPECT_FALSE(cut.opaque_rects.empty());
+    EXPECT_EQ(cut.lane_ends.size(), ui_paint::kFillCutGroups);
+    EXPECT_EQ(cut.lane_ends.back(), cut.opaque_rects.size());
+    EXPECT_TRUE(cut.late_ops.empty());  // no highlights, no late ops
 
     install_cut(layer, std::move(*result));
     EXPECT_EQ(layer.slot.current->generation, 1u);
@@ -102,12 +102,14 @@ TEST_F(Recording, HighlightsBecomeLateOpsInSrgbBytes) {
                    Highlight{{5, 6, 7, 8}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 0}, 1.0f}};
     record();
     const CutResult result = build_cut(*take_planned(state.layers[0]));
-    const auto& late = result.record->lists.extra_shapes;
+    const auto& late = result.record->late_ops;
     ASSERT_EQ(late.size(), 2u);
-    EXPECT_EQ(late[0].colour, (ui_paint::Rgba{255, 255, 255, 0.6f}));
+    EXPECT_EQ(late[0].tag, dashboard::OpTag::kRoundedRect);
+    EXPECT_EQ((std::array{late[0].r, late[0].g, late[0].b}), (std::array<std::uint8_t, 3>{255, 255, 255}));
     EXPECT_EQ(late[0].alpha, 0.6f);
-    EXPECT_EQ(late[0].clip.width, 30.0f);
-    EXPECT_EQ(late[1].colour, (ui_paint::Rgba{188, 188, 188, 1.0f}));
+    EXPECT_EQ(late[0].clip.w, 30.0f);
+    EXPECT_EQ((std::array{late[1].r, late[1].g, late[1].b}), (std::array<std::uint8_t, 3>{188, 188, 188}));
+    EXPECT_EQ(late[1].alpha, 1.0f);
 }
 
 TEST_F(Recording, RecordAndCutWritesTheNextGeneration) {
@@ -116,7 +118,7 @@ TEST_F(Recording, RecordAndCutWritesTheNextGeneration) {
     ui_paint::Painter painter;
     record_and_cut(slot, surface, fonts(), painter, {400, 300}, 1.0f, 0, pool, misses);
     EXPECT_EQ(slot.current->generation, 7u);
-    EXPECT_FALSE(slot.current->lists.cut_vertices.empty());
+    EXPECT_FALSE(slot.current->opaque_rects.empty());
     EXPECT_TRUE(painter.vertices.empty());
     EXPECT_GE(painter.vertices.capacity(), 12u);  // its storage kept for the next recording
 }

@@ -9,20 +9,6 @@
 
 namespace velmar::dashboard_view {
 
-const dashboard::RasterHandle& RecordHandle::of(std::shared_ptr<const Retained> record) {
-    if (!record) {
-        handle_ = {};
-        record_ = nullptr;
-        return handle_;
-    }
-    if (record.get() != record_ || record->generation != generation_ || !handle_) {
-        record_ = record.get();
-        generation_ = record->generation;
-        handle_ = dashboard::RasterHandle::make(std::make_unique<RecordRaster>(std::move(record)));
-    }
-    return handle_;
-}
-
 dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_host,
                               std::array<std::uint32_t, 2> physical, float scale) {
     const double now = viewer_.now_ms();

@@ -168,7 +168,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
         const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
         if (ms > kSlowRecordMs) {
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
-                                 panel.caption, ms, record.lists.glyphs.size(), record.lists.vertices.size());
+                                 panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
         panel.dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
@@ -233,8 +233,8 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             }
             const double cost = result->ms;
             const ui_paint::FillCutStats stats = result->stats;
-            const std::size_t blended = result->record->lists.vertices.size();
-            const std::size_t opaque = result->record->lists.cut_vertices.size();
+            const std::size_t blended = result->record->over_rects.size();
+            const std::size_t opaque = result->record->opaque_rects.size();
             const std::optional<Clock::time_point> queued = result->queued;
             install_cut(layer, std::move(*result));
             kits_[index].ready = true;

@@ -1,10 +1,10 @@
 #pragma once
-// The element formats of a panel's retained record as the direct pass reads them: rect
-// triangles as the painter wrote them, tagged rect and image ops, and positioned glyphs. The
-// viewer fills them; the renderer encodes them into GPU instances. Plain data, no GPU here.
+// The element formats of a retained record: rect triangles as the painter wrote them, tagged
+// rect and image ops, and positioned glyphs. The viewer fills them; the renderer encodes them
+// into GPU instances. Plain data, no GPU here.
 #include <cstdint>
 
-namespace velmar::dashboard_gfx {
+namespace velmar::dashboard {
 
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;
@@ -57,4 +57,4 @@ struct GlyphOp {
     Box clip;
 };
 
-}  // namespace velmar::dashboard_gfx
+}  // namespace velmar::dashboard

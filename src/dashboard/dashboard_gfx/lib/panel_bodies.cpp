@@ -1,0 +1,99 @@
+#include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "shell/ui_shell_gfx/gpu.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+// Stands in for the glyph ladder while the stage has none (no fonts): text is left out, shapes
+// and images still draw.
+class NoGlyphs final : public DirectAtlas {
+public:
+    AtlasHit lookup_exact(const ExactKey&) override { return {AtlasHit::Kind::kFailed}; }
+    void submit(const ExactKey&) override {}
+    AtlasHit lookup_rung(const GlyphOp&, int) override { return {AtlasHit::Kind::kFailed}; }
+    std::optional<AtlasRect> lookup_image(std::uint64_t, std::uint32_t, const ImageBlob*) override {
+        return std::nullopt;
+    }
+    void note_rung(float) override {}
+    std::uint64_t atlas_generation() const override { return 0; }
+    std::uint64_t landed() const override { return 0; }
+};
+
+// Content px of the record onto the panel's rectangle in a window of width x height logical px.
+Uni body_uni(const PanelEntry& panel, const Retained& record, float width, float height, float scale) {
+    Uni uni = flat_uni(width, height, scale);
+    const float content_width = std::max(record.content_width, 1.0f);
+    const float sx = panel.width / content_width;
+    const float sy = record.content_height > 0.0f ? panel.height / record.content_height : sx;
+    uni.mvp[0] *= sx;
+    uni.mvp[5] *= sy;
+    uni.mvp[12] = -1.0f + 2.0f * panel.x / std::max(width, 1.0f);
+    uni.mvp[13] = 1.0f - 2.0f * panel.y / std::max(height, 1.0f);
+    uni.content[0] = content_width;
+    uni.content[1] = std::max(record.content_height, 1.0f);
+    return uni;
+}
+
+}  // namespace
+
+struct PanelBodies::Body {
+    PanelDirect layer;
+    UniBuffer uniform{"panel body uni"};
+};
+
+PanelBodies::PanelBodies() = default;
+PanelBodies::~PanelBodies() = default;
+
+std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage, float width, float height,
+                              float scale) {
+    std::erase_if(bodies_, [&](const auto& entry) {
+        return std::none_of(frame.panels.begin(), frame.panels.end(),
+                            [&](const PanelEntry& panel) { return panel.id == entry.first && panel.body; });
+    });
+    if (!std::any_of(frame.panels.begin(), frame.panels.end(), [](const PanelEntry& panel) { return panel.body; }))
+        return 0;
+    if (!pass_) {
+        auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), false);
+        if (!pass) panic("panel bodies: " + pass.error());
+        pass_ = std::move(*pass);
+    }
+    NoGlyphs no_glyphs;
+    DirectSlot* slot = stage.direct_slot();
+    DirectAtlas& atlas = slot ? static_cast<DirectAtlas&>(*slot->atlas) : no_glyphs;
+    const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
+    EncodeParams params;
+    params.scale = scale;
+
+    std::size_t drawn = 0;
+    for (const PanelEntry& panel : frame.panels) {
+        if (!panel.body) continue;
+        std::unique_ptr<Body>& body = bodies_[panel.id];
+        if (!body) body = std::make_unique<Body>();
+        body->uniform.write(body_uni(panel, *panel.body, width, height, scale));
+        body->layer.set_uniform(body->uniform.id());
+        body->layer.prepare(*panel.body, atlas, params, true, stage.images(), stage.image_misses());
+        pass_->draw_opaque_lanes(body->layer, pages);
+        pass_->draw_main(body->layer, pages, {});
+        ++drawn;
+    }
+    // The direct pass leaves depth testing and its biases on; the next draws of this target
+    // expect neither.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return drawn;
+}
+
+}  // namespace velmar::dashboard_gfx

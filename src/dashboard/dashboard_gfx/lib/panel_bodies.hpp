@@ -1,0 +1,33 @@
+#pragma once
+// The records of a stage frame's panels, drawn flat inside each panel's rectangle through the
+// direct pass: one encoded layer a panel, encoded again only when its record, the window's size
+// or the display scale changes. Lives with one render target; GL context current when called.
+//
+//   bodies.draw(frame, stage, logical_width, logical_height, scale);  // after the panel rects
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace velmar::dashboard_gfx {
+
+class DirectPass;
+class StageRenderer;
+struct PublishedFrame;
+
+class PanelBodies {
+public:
+    PanelBodies();
+    ~PanelBodies();
+    PanelBodies(const PanelBodies&) = delete;
+    PanelBodies& operator=(const PanelBodies&) = delete;
+
+    // Draws every panel that carries a record; returns how many were drawn.
+    std::size_t draw(const PublishedFrame& frame, StageRenderer& stage, float width, float height, float scale);
+
+private:
+    struct Body;
+    std::unique_ptr<DirectPass> pass_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
+};
+
+}  // namespace velmar::dashboard_gfx
