@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -83,8 +85,10 @@ TEST_F(LiveFeed, SignsInLoadsTheWorldAndAnswersCommandsAfterTheRefetch) {
     const std::vector<std::string> first = world.take_seen();
     ASSERT_GE(first.size(), 3u);
     EXPECT_EQ(first[0], "GET /api/auth/user/id/0");
-    EXPECT_EQ(first[1], "GET /api/auth/role");
-    EXPECT_EQ(first[2], "GET /api/auth/user/id/5/grant");
+    // The role list and the user's grants go out together on the pool's workers: either may land first.
+    std::vector<std::string> pieces(first.begin() + 1, first.begin() + 3);
+    std::sort(pieces.begin(), pieces.end());
+    EXPECT_EQ(pieces, (std::vector<std::string>{"GET /api/auth/role", "GET /api/auth/user/id/5/grant"}));
     EXPECT_TRUE(logs.contains("[velmar-access] reply #1 (200): queued "));
     EXPECT_TRUE(logs.contains(" ms | decode "));
     EXPECT_GT(wakes.load(), 0);
