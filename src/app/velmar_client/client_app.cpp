@@ -11,6 +11,8 @@
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
 #include "platform/window.hpp"
@@ -259,7 +261,17 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     return redraws;
 }
 
-void ClientApp::input(WindowId, const ui::RunnerEvent&) {}
+void ClientApp::adopt_root_window() {
+    if (app_->windows.empty() || !root_ || app_->windows.front().window) return;
+    app_->windows.front().window = window_handle(root_);
+    app_->windows.front().window_id = root_->id();
+}
+
+void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
+    adopt_root_window();
+    if (!input_services_) input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
+    dispatch_input(*app_, window, event, *input_services_);
+}
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float, float) {
     ui::FrameAnswer answer;
@@ -346,26 +358,78 @@ void ClientApp::close_window(WindowId window) {
         else quit();
         return;
     }
+    // A tool window's close only hides it; its record stays for the next verb.
+    if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard) {
+        for (std::size_t slot = 0; slot < app_->satellites.size(); ++slot)
+            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) hide_tool_window(*app_, slot);
+        return;
+    }
     // A satellite goes with its target; the renderer forgets it first.
     if (renderer_) renderer_->detach(window);
     std::erase_if(extra_targets_, [window](const auto& target) { return target->window && target->window->id() == window; });
     commands_.emplace_back(ui::DestroyWindow{window});
 }
 
-void ClientApp::windows(std::uint64_t, std::shared_ptr<platform::Window> window) {
-    if (!window || !gpu_ || !renderer_) return;
-    auto target = gpu_->create_surface_target(window, true);
-    if (!target) {
-        say("[app] " + target.error().message);
-        return;
+void ClientApp::windows(std::uint64_t number, std::shared_ptr<platform::Window> window) {
+    adopt_root_window();
+    if (window && gpu_ && renderer_) {
+        auto target = gpu_->create_surface_target(window, true);
+        if (target) {
+            renderer_->attach(window->id(), target->get());
+            extra_targets_.push_back(std::move(*target));
+        } else {
+            // A window nothing can draw into is as good as refused.
+            say("[app] " + target.error().message);
+            commands_.emplace_back(ui::DestroyWindow{window->id()});
+            window.reset();
+        }
     }
-    renderer_->attach(window->id(), target->get());
-    extra_targets_.push_back(std::move(*target));
+    on_window_created(*app_, number, window_handle(std::move(window)));
 }
 
 std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
+    adopt_root_window();
     std::vector<ui::WindowCommand> taken;
-    taken.swap(commands_);
+    // Windows asked for while a frame was built go after the others.
+    auto& requests = app_->window_requests;
+    for (WindowRequest& request : app_->frame_window_requests) requests.push_back(std::move(request));
+    app_->frame_window_requests.clear();
+    for (WindowRequest& request : requests) {
+        switch (request.op) {
+        case WindowOp::kCreate: {
+            const float scale = request.scale > 0.0f ? request.scale : 1.0f;
+            platform::WindowAttributes attributes =
+                root_ && !request.position
+                    ? ui::satellite_window_attributes(request.title, request.width / scale, request.height / scale,
+                                                      request.dx, request.dy, *root_)
+                    : window_attributes(request.title, request.width / scale, request.height / scale);
+            if (request.position) {
+                attributes.x = request.position->first;
+                attributes.y = request.position->second;
+            }
+            ui::OpenWindow open;
+            open.attributes = std::move(attributes);
+            open.number = request.number;
+            open.params.frame_period = request.frame_period;
+            open.params.clock = request.wait_mode == 2 ? ui::ClockKind::kFixed : ui::ClockKind::kPaced;
+            // Tool windows wait hidden for the user's verb; nothing forces them on screen.
+            open.params.hidden_birth = request.hidden;
+            open.params.no_show_guard = request.hidden;
+            taken.emplace_back(std::move(open));
+            break;
+        }
+        case WindowOp::kRelease:
+            if (renderer_) renderer_->detach(static_cast<WindowId>(request.window));
+            taken.emplace_back(ui::DestroyWindow{static_cast<WindowId>(request.window)});
+            break;
+        case WindowOp::kFocus: taken.emplace_back(ui::FocusWindow{static_cast<WindowId>(request.window)}); break;
+        case WindowOp::kHide: taken.emplace_back(ui::CloseWindow{static_cast<WindowId>(request.window)}); break;
+        case WindowOp::kExit: taken.emplace_back(ui::ExitLoop{}); break;
+        }
+    }
+    requests.clear();
+    for (ui::WindowCommand& command : commands_) taken.push_back(std::move(command));
+    commands_.clear();
     return taken;
 }
 

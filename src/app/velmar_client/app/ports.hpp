@@ -14,6 +14,7 @@
 
 #include "app/velmar_client/frame/market_clocks.hpp"
 #include "app/velmar_client/init/viewer_switches.hpp"
+#include "app/velmar_client/windows/window_types.hpp"
 
 namespace velmar::platform {
 class FontSystem;
@@ -23,6 +24,42 @@ namespace velmar::velmar_client {
 
 using Fonts = std::shared_ptr<platform::FontSystem>;
 using TextScale = std::array<float, 24>;
+
+struct EditorKey;
+struct FormKey;
+struct PaneKey;
+enum class MoveDirection : std::uint8_t;
+
+// The dashboard browser (the root viewer's layer, or its own window).
+class BrowserPort {
+public:
+    virtual ~BrowserPort() = default;
+    virtual bool is_open() const = 0;
+    virtual void set_open(bool open) = 0;
+    // Keys.
+    virtual void open_highlighted() = 0;
+    virtual void type_text(std::string_view text) = 0;
+    virtual void move_highlight(int step) = 0;
+    virtual void move_cursor(MoveDirection direction, bool extend) = 0;
+    virtual void delete_backward() = 0;
+    virtual void delete_forward() = 0;
+    virtual void select_all() = 0;
+    // True when it dismissed something (a menu, a preview, the search text).
+    virtual bool escape() = 0;
+    // Pointer, at logical positions within `bounds`; each bool is "what it shows changed".
+    virtual bool hover(float x, float y, FrameRect bounds) = 0;
+    virtual CursorShape cursor(float x, float y) = 0;
+    virtual void clear_hover() = 0;
+    virtual void end_press() = 0;
+    virtual void press(float x, float y) = 0;
+    virtual void release(float x, float y) = 0;
+    virtual bool wheel(float x, float y, float delta) = 0;
+    virtual std::optional<WindowDrag> take_drag() = 0;
+    virtual void set_visiting(bool visiting) { (void)visiting; }
+    virtual void clear_rows() {}
+    // The layer moves into its own window (a floating frame filling it) or back into the scene.
+    virtual void set_windowed(bool windowed) { (void)windowed; }
+};
 
 // A dashboard window's viewer.
 class ViewerPort {
@@ -38,6 +75,50 @@ public:
     // Each true when what the viewer shows changed.
     virtual bool set_clocks(std::span<const ClockRow> rows) = 0;
     virtual bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) = 0;
+
+    // --- panels, selection and the room (the window side of the App) -----------------------
+    virtual std::size_t panel_count() const { return 0; }
+    virtual std::uint64_t panel_id(std::size_t index) const { return index; }
+    virtual std::string panel_caption(std::size_t index) const { return {}; }
+    // Panes listed by the panel's docking surface.
+    virtual std::size_t panel_pane_count(std::size_t index) const { return 1; }
+    virtual std::optional<std::uint64_t> selected_panel() const { return std::nullopt; }
+    // Showing the selected panel docked (flat) rather than the overview.
+    virtual bool docked() const { return false; }
+    // The deck section shown over the panels, with its frame; none on the dashboards.
+    virtual std::optional<FrameRect> room() const { return std::nullopt; }
+    // Stores the grid flag and switches the arrangement; the cylinder stands in one row below
+    // `two_rows_at` panels, two below `three_rows_at`, three from there on.
+    virtual void set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) {
+        (void)grid, (void)two_rows_at, (void)three_rows_at;
+    }
+    virtual std::uint64_t theme() const { return 0; }
+    virtual bool prompt_open() const { return false; }
+    virtual BrowserPort* browser() { return nullptr; }
+    // Window sync: each bool is "what it shows changed".
+    virtual bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
+        (void)index, (void)mark, (void)fonts;
+        return false;
+    }
+    virtual bool set_visiting(const std::optional<VisitBanner>& visit) { (void)visit; return false; }
+    virtual void set_identity(std::string_view caption, std::string_view text) { (void)caption, (void)text; }
+    virtual void escape_selected(const Fonts& fonts) { (void)fonts; }
+    virtual void return_to_overview() {}
+    virtual std::unique_ptr<DashboardPayload> take_panel(std::size_t index) { (void)index; return nullptr; }
+    // The new panel's index.
+    virtual std::size_t add_panel(const Fonts& fonts, std::unique_ptr<DashboardPayload> content) {
+        (void)fonts, (void)content;
+        return 0;
+    }
+    virtual void move_panel(std::size_t from, std::size_t to) { (void)from, (void)to; }
+    virtual void focus_panel(std::size_t index) { (void)index; }
+    virtual void select_panel(std::size_t index) { (void)index; }
+    // Requests the viewer leaves for the window request pump, each taken once.
+    virtual std::vector<std::uint64_t> take_close_requests() { return {}; }
+    virtual bool take_new_dashboard_request() { return false; }
+    // The caption strip: a button's rectangle, and the maximise button's toggled look.
+    virtual std::optional<FrameRect> caption_button_rect(std::size_t index) const { (void)index; return std::nullopt; }
+    virtual void set_caption_toggled(bool toggled) { (void)toggled; }
 };
 
 // The root window's stack of cards.
@@ -47,6 +128,9 @@ public:
     // Drops the glyph layouts, hands the fonts to every card, lays the cards out again and
     // marks the deck for repaint.
     virtual void relayout_fonts(const Fonts& fonts) = 0;
+    // The AI section: whether the deck offers it, and taking it away (the rail follows).
+    virtual bool ai_enabled() const { return false; }
+    virtual void remove_ai_section() {}
 };
 
 // A window's hosted dashboard pane with its size, font, motion and theme selectors.
@@ -56,6 +140,9 @@ public:
     virtual void select_look(std::uint64_t size, std::uint64_t font, bool reduced_motion) = 0;
     virtual void relayout_fonts(const Fonts& fonts) = 0;
     virtual void select_theme(std::uint64_t index) = 0;
+    // The workspace menu: the row the user picked, taken once; opening it at a point.
+    virtual std::optional<std::string> take_picked_row() { return std::nullopt; }
+    virtual void open_workspace_menu(float x, float y) { (void)x, (void)y; }
 };
 
 // A satellite's tool pane (browser scene, assistant, inspector, editor, teams).
@@ -63,6 +150,30 @@ class ToolPanePort {
 public:
     virtual ~ToolPanePort() = default;
     virtual void relayout_fonts(const Fonts& fonts) = 0;
+
+    // Input at logical positions; each bool is "redraw wanted" or "changed".
+    virtual bool pointer_moved(float x, float y) { (void)x, (void)y; return false; }
+    // The edge kinds 0 to 3 (left/right, top/bottom, the two diagonals), 4 a column divider,
+    // 5 a row divider; none over plain content.
+    virtual std::optional<std::uint8_t> cursor_kind(float x, float y) { (void)x, (void)y; return std::nullopt; }
+    virtual void pointer_left() {}
+    // Ends a press still held, then clears the hover.
+    virtual void focus_lost() { pointer_left(); }
+    virtual void press(float x, float y, bool shift) { (void)x, (void)y, (void)shift; }
+    virtual void release(float x, float y, std::uint64_t now_ms) { (void)x, (void)y, (void)now_ms; }
+    virtual bool wheel(float x, float y, float delta, bool control_only, bool shift) {
+        (void)x, (void)y, (void)delta, (void)control_only, (void)shift;
+        return false;
+    }
+    virtual void pane_key(const PaneKey& key) { (void)key; }
+    virtual void editor_key(const EditorKey& key) { (void)key; }
+    virtual void form_key(const FormKey& key) { (void)key; }
+    // Requests the pane leaves behind, each taken once.
+    virtual std::optional<WindowDrag> take_drag() { return std::nullopt; }
+    virtual bool take_show_request() { return false; }
+    virtual std::optional<std::string> take_clipboard_text() { return std::nullopt; }
+    // The pane draws into the whole window, opens at once and repaints.
+    virtual void set_windowed() {}
 };
 
 // The workspace record's look, each field as stored.
@@ -85,6 +196,8 @@ public:
                                                                                std::chrono::nanoseconds period) const = 0;
     // The pending action becomes Quit: the quit flow runs from the next pump.
     virtual void request_quit() = 0;
+    // Tells it the browser was closed by the user.
+    virtual void set_browser_open(bool open) { (void)open; }
 };
 
 }  // namespace velmar::velmar_client

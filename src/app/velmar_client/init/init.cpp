@@ -234,6 +234,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 28. The root window, first of `windows`.
     DashboardWindow root;
     root.refresh_period = hooks.monitor_period;
+    root.window_id = hooks.root_window_id;
     app.windows.push_back(std::move(root));
 
     // 29. Workspace look: from the record when the host exists, else medium, the first font, full motion.
