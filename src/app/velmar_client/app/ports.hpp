@@ -14,6 +14,7 @@
 
 #include "app/velmar_client/frame/market_clocks.hpp"
 #include "app/velmar_client/init/viewer_switches.hpp"
+#include "app/velmar_client/windows/window_state.hpp"
 #include "app/velmar_client/windows/window_types.hpp"
 
 namespace velmar::platform {
@@ -59,6 +60,9 @@ public:
     virtual void clear_rows() {}
     // The layer moves into its own window (a floating frame filling it) or back into the scene.
     virtual void set_windowed(bool windowed) { (void)windowed; }
+    // Its window's frame: advance by `dt` (true while animating), then paint into `out`.
+    virtual bool advance(float dt) { (void)dt; return false; }
+    virtual void paint(FrameRect area, float scale, std::vector<PaintedItem>& out) { (void)area, (void)scale, (void)out; }
 };
 
 // A dashboard window's viewer.
@@ -174,6 +178,12 @@ public:
     virtual std::optional<std::string> take_clipboard_text() { return std::nullopt; }
     // The pane draws into the whole window, opens at once and repaints.
     virtual void set_windowed() {}
+    // One frame of its window: place at `area` (logical), step by `dt`, draw; true while it
+    // animates. Then paint the view, with `tint` over a dark theme's window.
+    virtual bool step(FrameRect area, float dt, float scale) { (void)area, (void)dt, (void)scale; return false; }
+    virtual void paint_view(FrameRect area, float scale, const std::array<float, 3>& tint, std::vector<PaintedItem>& out) {
+        (void)area, (void)scale, (void)tint, (void)out;
+    }
 };
 
 // The workspace record's look, each field as stored.

@@ -223,6 +223,41 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
     }
 }
 
+void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::string_view reason) {
+    VELMAR_ASSERT(index > 0 && index < app.windows.size(), "only a dashboard window other than the root closes");
+    DashboardWindow closing = std::move(app.windows[index]);
+    app.windows.erase(app.windows.begin() + static_cast<std::ptrdiff_t>(index));
+    if (closing.viewer && hand_back && app.windows.front().viewer) {
+        ViewerPort& root = *app.windows.front().viewer;
+        const Fonts fonts = app.root_driver ? app.root_driver->fonts : nullptr;
+        while (closing.viewer->panel_count() > 0) {
+            auto panel = closing.viewer->take_panel(0);
+            if (!panel) break;
+            panel->leave_window();
+            root.add_panel(fonts, std::move(panel));
+        }
+        app.windows.front().state.stamp.reset();
+    }
+    if (closing.window_id != 0) {
+        WindowRequest release;
+        release.op = WindowOp::kRelease;
+        release.window = closing.window_id;
+        app.window_requests.push_back(std::move(release));
+    }
+    app.windows.front().redraw.emplace_back(reason);
+}
+
+void request_root_close(App& app) {
+    if (!app.persist_host) {
+        WindowRequest exit;
+        exit.op = WindowOp::kExit;
+        app.window_requests.push_back(std::move(exit));
+        return;
+    }
+    app.pending_persist_request = PersistRequest{PersistRequest::Kind::kQuit};
+    app.persist_host->request_quit();
+}
+
 void place_dashboard(App& app, const PanePlacement& placement, std::unique_ptr<DashboardPayload> content,
                      std::string_view reason) {
     const RootDriver& driver = app.root_driver_for("place_dashboard");

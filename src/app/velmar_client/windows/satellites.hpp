@@ -53,6 +53,14 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
 void place_dashboard(App& app, const PanePlacement& placement, std::unique_ptr<DashboardPayload> content,
                      std::string_view reason);
 
+// Closes dashboard window `index` (never the root): with `hand_back` its panels go to the root
+// window's ring, else they are dropped with it. The shell releases the window.
+void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::string_view reason);
+
+// The root window's close: the quit flow with a persistence host (replacing any pending
+// request), else the end of the event loop.
+void request_root_close(App& app);
+
 // One bracketed line of the client on standard error (or the App's sink in tests).
 void say_line(const App& app, std::string_view line);
 
