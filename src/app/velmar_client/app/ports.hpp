@@ -208,6 +208,26 @@ public:
     virtual void request_quit() = 0;
     // Tells it the browser was closed by the user.
     virtual void set_browser_open(bool open) { (void)open; }
+
+    // --- what the dashboard windows follow ----------------------------------------------------
+    // Five counters that move whenever a panel's saved state may have changed.
+    virtual std::array<std::uint64_t, 5> change_counters() const { return {}; }
+    // The dashboard service's user id, none while the live identity is not known.
+    virtual std::optional<std::string> user_id() const { return std::nullopt; }
+    // The title of dashboard window `window` (0 the root), given its selected panel's position.
+    virtual std::string window_title(std::size_t window, std::optional<std::size_t> selected) const {
+        (void)window, (void)selected;
+        return {};
+    }
+    virtual PanelMark dirty_state(std::uint64_t panel) const { (void)panel; return PanelMark::kClean; }
+    virtual std::optional<VisitBanner> visit_banner() const { return std::nullopt; }
+    // Steps its running flow; true when the stage must be rebuilt from the workspace record.
+    virtual bool return_home() { return false; }
+    // Whether it keeps the dashboard in its id map; moving it into its placement memory.
+    virtual bool tracks(std::uint64_t panel) const { (void)panel; return false; }
+    virtual void remember_placement(std::uint64_t panel, std::size_t window, std::size_t position, bool selected) {
+        (void)panel, (void)window, (void)position, (void)selected;
+    }
 };
 
 }  // namespace velmar::velmar_client
