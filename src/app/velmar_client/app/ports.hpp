@@ -120,6 +120,23 @@ public:
     // Requests the viewer leaves for the window request pump, each taken once.
     virtual std::vector<std::uint64_t> take_close_requests() { return {}; }
     virtual bool take_new_dashboard_request() { return false; }
+    // A panel torn out of its dashboard: where it came from, its title and its content.
+    struct LeavingPanel {
+        PanePlacement origin;
+        std::optional<std::string> title;
+        std::unique_ptr<DashboardPayload> content;
+    };
+    virtual std::optional<LeavingPanel> take_leaving_panel() { return std::nullopt; }
+    // The view menu's picked row (0 Cylinder, 1 Grid, 2 Auto-rotate, 3 Curve, 4 Name labels)
+    // and what its rows do; the check marks follow the viewer when refreshed.
+    virtual std::optional<std::size_t> take_view_menu_pick() { return std::nullopt; }
+    virtual void toggle_auto_rotate() {}
+    virtual void toggle_curve() {}
+    virtual void toggle_name_labels() {}
+    virtual void refresh_view_menu() {}
+    // The deck entry picked on the rail: its kind (1 Dashboard, 2 a section, 3 Settings, 4 AI)
+    // and number (the section).
+    virtual std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() { return std::nullopt; }
     // The caption strip: a button's rectangle, and the maximise button's toggled look.
     virtual std::optional<FrameRect> caption_button_rect(std::size_t index) const { (void)index; return std::nullopt; }
     virtual void set_caption_toggled(bool toggled) { (void)toggled; }
@@ -147,6 +164,19 @@ public:
     // The workspace menu: the row the user picked, taken once; opening it at a point.
     virtual std::optional<std::string> take_picked_row() { return std::nullopt; }
     virtual void open_workspace_menu(float x, float y) { (void)x, (void)y; }
+    // What its settings sheet chose since the last call, each taken once.
+    struct Choices {
+        std::optional<std::uint64_t> theme, size, font;
+        std::optional<bool> reduced_motion;
+        bool teams = false;  // Teams & people asked for
+    };
+    virtual Choices take_choices() { return {}; }
+    // Opens the settings sheet seeded with the current look (not over another sheet or dialog).
+    virtual void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
+        (void)theme, (void)size, (void)font, (void)reduced_motion;
+    }
+    // Pending work of its data-view panes (the root window then keeps drawing).
+    virtual bool busy() const { return false; }
 };
 
 // A satellite's tool pane (browser scene, assistant, inspector, editor, teams).

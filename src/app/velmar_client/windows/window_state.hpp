@@ -80,6 +80,7 @@ struct DashboardWindowState {
     std::optional<std::pair<std::string, std::string>> identity;  // root window: caption and text
     bool awaiting = false;              // stays open, empty, for a dashboard expected back
     std::optional<PanePlacement> placement;  // where a carried-out pane came from
+    float pointer_x = 0.0f, pointer_y = 0.0f;  // logical, as the hosts last saw it
 };
 
 }  // namespace velmar::velmar_client
