@@ -137,6 +137,27 @@ public:
     // The deck entry picked on the rail: its kind (1 Dashboard, 2 a section, 3 Settings, 4 AI)
     // and number (the section).
     virtual std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() { return std::nullopt; }
+    // --- one frame of its window ------------------------------------------------------------
+    virtual void set_stage(FrameRect stage) { (void)stage; }
+    virtual float rail_width() const { return 0.0f; }
+    // The length the deck keeps clear beside the stage, as the viewer last took it.
+    virtual float reserved_extent() const { return 0.0f; }
+    virtual void set_reserved_extent(float extent) { (void)extent; }
+    virtual std::array<float, 5> stage_frame() const { return {}; }
+    virtual void set_covered(bool covered) { (void)covered; }
+    // True when what it shows moved.
+    virtual bool advance(float dt, float scale) { (void)dt, (void)scale; return false; }
+    virtual bool blend_running(double clock_ms) const { (void)clock_ms; return false; }
+    virtual bool cut_landed() { return false; }
+    virtual bool content_owed() const { return false; }
+    virtual bool draws_directly() const { return false; }
+    // The frame at the window's pixel size; its repaint flag says the frame must be painted.
+    virtual FrameDescription build_frame(std::uint32_t width, std::uint32_t height, float scale, std::uint64_t window) {
+        FrameDescription frame;
+        frame.window_id = window, frame.width = width, frame.height = height, frame.scale = scale;
+        return frame;
+    }
+    virtual std::size_t panel_total() const { return panel_count(); }
     // The caption strip: a button's rectangle, and the maximise button's toggled look.
     virtual std::optional<FrameRect> caption_button_rect(std::size_t index) const { (void)index; return std::nullopt; }
     virtual void set_caption_toggled(bool toggled) { (void)toggled; }
@@ -149,6 +170,33 @@ public:
     // Drops the glyph layouts, hands the fonts to every card, lays the cards out again and
     // marks the deck for repaint.
     virtual void relayout_fonts(const Fonts& fonts) = 0;
+    // --- one frame of the root window ---------------------------------------------------------
+    struct Switch {
+        double start_ms = 0, duration_ms = 0;
+        float from = 0, to = 0;
+    };
+    virtual void place(FrameRect area, float scale) { (void)area, (void)scale; }
+    virtual float reserved_extent() const { return 0.0f; }
+    virtual void layout_cards() {}
+    virtual void advance(float dt) { (void)dt; }
+    virtual bool moving() const { return false; }
+    virtual std::optional<Switch> switching() const { return std::nullopt; }
+    virtual std::size_t current() const { return 0; }  // 0 the dashboards, k the k-th card
+    virtual bool card_busy(std::size_t card) const { (void)card; return false; }
+    virtual bool card_owes_content(std::size_t card) const { (void)card; return false; }
+    virtual bool animating() const { return false; }
+    virtual bool layout_dirty() const { return false; }
+    virtual void set_layout_dirty() {}
+    // The viewer's stage frame as the deck last laid its cards out for it.
+    virtual std::array<float, 5> stored_stage() const { return {}; }
+    virtual void store_stage(const std::array<float, 5>& stage) { (void)stage; }
+    // A snapshot of the dashboards for the switch, sent to the renderer once.
+    virtual bool snapshot_wanted() const { return false; }
+    virtual bool take_snapshot_unsent() { return false; }
+    virtual bool hud_shown() const { return false; }
+    virtual std::string_view motion() const { return "push"; }
+    // The current section's name on the rail; empty when it has none.
+    virtual std::string section_name() const { return {}; }
     // The AI section: whether the deck offers it, and taking it away (the rail follows).
     virtual bool ai_enabled() const { return false; }
     virtual void remove_ai_section() {}

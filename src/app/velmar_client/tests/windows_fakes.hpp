@@ -209,6 +209,24 @@ public:
     }
     void set_caption_toggled(bool on) override { caption_toggled = on; }
 
+    void set_stage(FrameRect stage_in) override { stage = stage_in; }
+    float rail_width() const override { return rail; }
+    float reserved_extent() const override { return reserved; }
+    void set_reserved_extent(float extent) override {
+        reserved = extent;
+        ++reserved_sets;
+    }
+    std::array<float, 5> stage_frame() const override { return stage_value; }
+    void set_covered(bool on) override { covered = on; }
+    bool advance(float, float) override { return std::exchange(moved, false); }
+    bool blend_running(double) const override { return blending; }
+    bool content_owed() const override { return owes_content; }
+    FrameDescription build_frame(std::uint32_t width, std::uint32_t height, float scale, std::uint64_t window) override {
+        FrameDescription frame = ViewerPort::build_frame(width, height, scale, window);
+        frame.items = items;
+        return frame;
+    }
+
     // Adds panels with ids and captions.
     void hold(std::initializer_list<std::uint64_t> ids) {
         for (std::uint64_t id : ids) panels.push_back(Panel{id, "Dash " + std::to_string(id), 1, content(id)});
@@ -233,6 +251,13 @@ public:
     std::optional<std::size_t> view_pick;
     std::optional<std::pair<std::uint8_t, std::uint64_t>> deck_pick;
     std::vector<std::string> calls;
+    // One frame.
+    FrameRect stage;
+    float rail = 0, reserved = 0;
+    int reserved_sets = 0;
+    std::array<float, 5> stage_value{};
+    bool covered = false, moved = false, blending = false, owes_content = false;
+    std::vector<PaintedItem> items;
 };
 
 class FakeHosted final : public HostedPanePort {
@@ -258,7 +283,34 @@ public:
     void relayout_fonts(const Fonts&) override {}
     bool ai_enabled() const override { return ai; }
     void remove_ai_section() override { ai = false; }
+    void place(FrameRect area_in, float) override { area = area_in; }
+    float reserved_extent() const override { return extent; }
+    void layout_cards() override { ++layouts; }
+    bool moving() const override { return is_moving; }
+    std::optional<Switch> switching() const override { return target; }
+    std::size_t current() const override { return section; }
+    bool card_busy(std::size_t) const override { return busy_card; }
+    bool card_owes_content(std::size_t) const override { return owes; }
+    bool animating() const override { return is_animating; }
+    bool layout_dirty() const override { return dirty; }
+    void set_layout_dirty() override { dirty = true; }
+    std::array<float, 5> stored_stage() const override { return stored; }
+    void store_stage(const std::array<float, 5>& stage) override { stored = stage; }
+    bool snapshot_wanted() const override { return wants_snapshot; }
+    bool take_snapshot_unsent() override { return !std::exchange(snapshot_sent, true); }
+    bool hud_shown() const override { return hud; }
+    std::string section_name() const override { return name; }
+
     bool ai = true;
+    FrameRect area;
+    float extent = 0;
+    int layouts = 0;
+    bool is_moving = false, busy_card = false, owes = false, is_animating = false, dirty = false;
+    std::optional<Switch> target;
+    std::size_t section = 0;
+    std::array<float, 5> stored{};
+    bool wants_snapshot = false, snapshot_sent = false, hud = false;
+    std::string name;
 };
 
 // A tool pane that names every call it takes, with the stored pointer position where one is given.

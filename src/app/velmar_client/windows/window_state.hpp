@@ -3,6 +3,7 @@
 // frame from reaching the renderer again, a tool window's pointer and frame counts, and a
 // dashboard window's title, marks stamp, identity labels and placement.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +75,21 @@ struct PanelStamp {
     friend bool operator==(const PanelStamp&, const PanelStamp&) = default;
 };
 
+// A dashboard window's frame bookkeeping between updates.
+struct DeckFrameState {
+    std::optional<std::chrono::steady_clock::time_point> last_update, last_built;
+    bool owed = false;            // another frame wanted; the golden step sets it too
+    bool sticky_repaint = false;
+    bool repaint_request = false;  // cleared when read
+    FrameMemo memo;
+    std::uint64_t frame_number = 0;
+    // Frames per second over samples of at least 0.25 s (root window).
+    std::uint32_t fps_frames = 0;
+    std::optional<std::chrono::steady_clock::time_point> fps_start;
+    float fps = 0.0f, ms_per_frame = 0.0f;
+    std::uint32_t stall_counter = 0;
+};
+
 struct DashboardWindowState {
     std::string title;                  // as last set on the window
     std::optional<PanelStamp> stamp;    // none at birth and after a panel came or went
@@ -81,6 +97,7 @@ struct DashboardWindowState {
     bool awaiting = false;              // stays open, empty, for a dashboard expected back
     std::optional<PanePlacement> placement;  // where a carried-out pane came from
     float pointer_x = 0.0f, pointer_y = 0.0f;  // logical, as the hosts last saw it
+    DeckFrameState frame;
 };
 
 }  // namespace velmar::velmar_client
