@@ -158,6 +158,7 @@ public:
     const std::string& note() const { return note_; }
     const std::string& discovery_note() const { return discovery_note_; }
     bool following() const { return following_.has_value(); }
+    const FeedAddress* followed_address() const { return following_ ? &following_->address : nullptr; }
     const Presentation* presentation() const { return following_ ? &following_->presentation : nullptr; }
     const std::optional<dataview::DataViewSpec>* feed_spec() const {
         return following_ ? &following_->feed_spec : nullptr;
