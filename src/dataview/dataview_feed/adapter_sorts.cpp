@@ -34,8 +34,7 @@ std::optional<SortOrder> next_order(const FieldSpec* column) {
 }  // namespace
 
 void FeedAdapter::set_override(std::string column_id, SortOrder order, std::optional<std::int32_t> index) {
-    std::erase_if(overrides_, [&column_id](const SortOverride& entry) { return entry.id == column_id; });
-    overrides_.push_back(SortOverride{std::move(column_id), std::move(order), index});
+    sort_keys_.put(SortOverride{std::move(column_id), std::move(order), index});
 }
 
 void FeedAdapter::clear_sort(std::string_view column_id) {
@@ -47,17 +46,17 @@ void FeedAdapter::clear_sort(std::string_view column_id) {
             }
         }
     }
-    std::erase_if(overrides_, [column_id](const SortOverride& entry) { return entry.id == column_id; });
+    std::erase_if(sort_keys_.entries, [column_id](const SortOverride& entry) { return entry.id == column_id; });
 }
 
 std::optional<dataview::DataViewSpec> FeedAdapter::effective_spec() const {
     if (!current_spec_) return std::nullopt;
-    return current_spec_->with_sort(overrides_).spec;
+    return current_spec_->with_sort(sort_keys_.entries).spec;
 }
 
 std::vector<std::string> FeedAdapter::applied_sort_ids() const {
     if (!current_spec_) return {};
-    return current_spec_->with_sort(overrides_).matched;
+    return current_spec_->with_sort(sort_keys_.entries).matched;
 }
 
 Presentation FeedAdapter::carried_presentation(Presentation derived) const {
@@ -74,7 +73,7 @@ void FeedAdapter::header_sort(std::string_view label, bool additive) {
     if (!answer_spec_) return;
     const auto clicked = dataview::column_id_by_label(*answer_spec_, label);
     if (!clicked || !current_spec_) return;
-    const dataview::DataViewSpec folded = current_spec_->with_sort(overrides_).spec;
+    const dataview::DataViewSpec folded = current_spec_->with_sort(sort_keys_.entries).spec;
     const auto& columns = folded.columns;
     const auto found = std::find_if(columns.begin(), columns.end(),
                                     [&clicked](const FieldSpec& column) { return column.id == *clicked; });
@@ -113,7 +112,7 @@ void FeedAdapter::header_sort(std::string_view label, bool additive) {
         return;
     }
     if (following_->feed_spec && current_spec_) {
-        const dataview::DataViewSpec wanted = current_spec_->with_sort(overrides_).spec;
+        const dataview::DataViewSpec wanted = current_spec_->with_sort(sort_keys_.entries).spec;
         set_presentation(carried_presentation(Presentation::derive(*following_->feed_spec, wanted)));
         note_ = fmt::format("header sort: {} (folded into the feed card's presentation)", label);
     }
@@ -130,7 +129,7 @@ void FeedAdapter::set_presentation(Presentation presentation) {
         if (answer_spec_) answer_spec_ = effective;  // the held data is rebuilt under it, without a request
         current_spec_ = std::move(effective);
     }
-    overrides_.clear();
+    sort_keys_.entries.clear();
     answer_sort_ids_.clear();
     ++generation_;
     publish_state();
@@ -159,9 +158,9 @@ SubmitDecision FeedAdapter::apply_dialog_spec(dataview::DataViewSpec spec) {
     }
     // A rebuild from the rows held serves any change but one of what is asked of the service.
     dataview::SpecMatch match = dataview::SpecMatch::kDifferent;
-    if (current_spec_) match = dataview::spec_equivalence(current_spec_->with_sort(overrides_).spec, spec);
-    const bool had_overrides = !overrides_.empty();
-    overrides_.clear();
+    if (current_spec_) match = dataview::spec_equivalence(current_spec_->with_sort(sort_keys_.entries).spec, spec);
+    const bool had_overrides = !sort_keys_.entries.empty();
+    sort_keys_.entries.clear();
     current_spec_ = spec;
     ++generation_;
     switch (match) {

@@ -86,8 +86,8 @@ void FeedAdapter::leave_feed() {
 
 void FeedAdapter::submit() {
     if (!current_spec_) return;
-    auto sorted = current_spec_->with_sort(overrides_);
-    std::erase_if(overrides_, [&sorted](const SortOverride& entry) {
+    auto sorted = current_spec_->with_sort(sort_keys_.entries);
+    std::erase_if(sort_keys_.entries, [&sorted](const SortOverride& entry) {
         return std::find(sorted.matched.begin(), sorted.matched.end(), entry.id) == sorted.matched.end();
     });
     ++submit_epoch_;
@@ -104,14 +104,14 @@ void FeedAdapter::set_spec(dataview::DataViewSpec spec) {
     leave_feed();
     current_spec_ = std::move(spec);
     ++generation_;
-    overrides_.clear();
+    sort_keys_.entries.clear();
     submit();
 }
 
 void FeedAdapter::open(const FeedAddress& address, Presentation presentation) {
     abandon_requests();
     leave_feed();
-    overrides_.clear();
+    sort_keys_.entries.clear();
     errors_.clear();
     error_messages_.clear();
     warnings_.clear();
@@ -126,7 +126,7 @@ void FeedAdapter::open(const FeedAddress& address, Presentation presentation) {
 void FeedAdapter::detach() {
     if (!following_) return;
     leave_feed();
-    overrides_.clear();
+    sort_keys_.entries.clear();
     note_ = "feed: detached -- the view is this card's own request now";
     ++generation_;
     if (current_spec_) {
@@ -137,7 +137,7 @@ void FeedAdapter::detach() {
 }
 
 void FeedAdapter::show_without_data(dataview::DataViewSpec spec) {
-    overrides_.clear();
+    sort_keys_.entries.clear();
     abandon_requests();
     leave_feed();
     errors_.clear();
@@ -183,7 +183,7 @@ bool FeedAdapter::apply_reply(DataReply reply) {
     const std::uint64_t epoch = in_flight_epoch_;
     const bool live = !awaiting_;
     awaiting_ = false;
-    auto sorted = current_spec_ ? current_spec_->with_sort(overrides_)
+    auto sorted = current_spec_ ? current_spec_->with_sort(sort_keys_.entries)
                                 : dataview::DataViewSpec::Sorted{answer_spec_.value_or(dataview::DataViewSpec{}), {}};
     if (auto* tree = std::get_if<DataReply::Tree>(&reply.form)) {
         replace_answer(std::make_shared<const dataview::ViewData>(std::move(tree->answer)), std::move(sorted.spec));

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "dataview/dataview/config/config_draft.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/presentation.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
@@ -145,7 +146,7 @@ public:
     std::uint32_t stray_count() const { return stray_count_; }
     std::uint32_t duplicate_fire_count() const { return duplicate_fires_; }
     const std::optional<dataview::DataViewSpec>& current_spec() const { return current_spec_; }
-    const std::vector<SortOverride>& sort_overrides() const { return overrides_; }
+    const std::vector<SortOverride>& sort_overrides() const { return sort_keys_.entries; }
     const SharedViewData& answer_data() const { return answer_data_; }
     const std::optional<dataview::DataViewSpec>& answer_spec() const { return answer_spec_; }
     const SharedViewData& previous_data() const { return previous_data_; }
@@ -218,7 +219,7 @@ private:
     std::uint32_t duplicate_fires_ = 0;
 
     std::optional<dataview::DataViewSpec> current_spec_;
-    std::vector<SortOverride> overrides_;
+    dataview::SortKeys sort_keys_;  // the header sorts, at most one a column, latest last
 
     std::optional<AdapterRequestId> in_flight_;
     std::uint64_t in_flight_epoch_ = 0;
