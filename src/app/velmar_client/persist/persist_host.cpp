@@ -343,6 +343,13 @@ std::vector<DashboardDocId> PersistHost::known_ids() const {
     return ids;
 }
 
+std::map<PanelId, DashboardDocId> PersistHost::open_doc_ids() const {
+    std::map<PanelId, DashboardDocId> ids;
+    for (const auto& [panel, record] : records_)
+        if (record.doc_id) ids.emplace(panel, *record.doc_id);
+    return ids;
+}
+
 void PersistHost::set_visibility(const DashboardDocId& id, dp::Visibility visibility) {
     const dp::JobId job = arm_->set_visibility(id, visibility);
     pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});
