@@ -136,15 +136,26 @@ void ControlHost::list(RequestId id, const ControlContext& context) {
     replies_.push_back({ControlEvent::Listed{id, std::move(listed)}});
 }
 
-void ControlHost::describe(RequestId id, const DashboardRef& reference, const ControlContext& context) {
-    const std::vector<OpenEntry> entries = open_entries(context);
+std::optional<OpenEntry> ControlHost::resolve_or_reject(RequestId id, const DashboardRef& reference,
+                                                        const ControlContext& context) {
+    std::vector<OpenEntry> entries = open_entries(context);
     const auto resolved = resolve(entries, reference, context.known_ids);
-    if (!resolved) return reject(id, resolved.error());
+    if (!resolved) {
+        reject(id, resolved.error());
+        return std::nullopt;
+    }
     const auto [window, panel] = *resolved;
-    const auto entry = std::find_if(entries.begin(), entries.end(),
-                                    [&](const OpenEntry& e) { return e.window == window && e.panel == panel; });
-    const bool selected = window == 0 && selected_dashboard(context) == panel;
-    DashboardDescription description{{entry->doc_id, entry->name, selected}, describe_panes(context, window, panel)};
+    for (OpenEntry& entry : entries)
+        if (entry.window == window && entry.panel == panel) return std::move(entry);
+    return std::nullopt;  // resolve only answers open entries
+}
+
+void ControlHost::describe(RequestId id, const DashboardRef& reference, const ControlContext& context) {
+    const std::optional<OpenEntry> entry = resolve_or_reject(id, reference, context);
+    if (!entry) return;
+    const bool selected = entry->window == 0 && selected_dashboard(context) == entry->panel;
+    DashboardDescription description{{entry->doc_id, entry->name, selected},
+                                     describe_panes(context, entry->window, entry->panel)};
 
     const auto* awaiting = script_ ? std::get_if<AwaitDescribed>(&*script_) : nullptr;
     if (awaiting && awaiting->id == id) {
@@ -165,24 +176,21 @@ void ControlHost::describe(RequestId id, const DashboardRef& reference, const Co
 }
 
 void ControlHost::select(RequestId id, const DashboardRef& reference, const ControlContext& context) {
-    const std::vector<OpenEntry> entries = open_entries(context);
-    const auto resolved = resolve(entries, reference, context.known_ids);
-    if (!resolved) return reject(id, resolved.error());
-    const auto [window, panel] = *resolved;
+    const std::optional<OpenEntry> entry = resolve_or_reject(id, reference, context);
+    if (!entry) return;
     // Another window's dashboard is acknowledged but left alone: only the main viewer selects.
-    if (window == 0 && selected_dashboard(context) != panel) {
+    if (entry->window == 0 && selected_dashboard(context) != entry->panel) {
         dismiss_all_but(context, std::nullopt);
-        context.main()->select_panel_by_id(context.main()->panels()[panel].id);
+        context.main()->select_panel_by_id(entry->panel_id);
     }
     reply({id});
 }
 
 void ControlHost::focus(RequestId id, const Address& address, const ControlContext& context) {
-    const std::vector<OpenEntry> entries = open_entries(context);
-    const auto resolved = resolve(entries, address.dashboard, context.known_ids);
-    if (!resolved) return reject(id, resolved.error());
+    const std::optional<OpenEntry> entry = resolve_or_reject(id, address.dashboard, context);
+    if (!entry) return;
     if (!address.pane && !address.component) return reject(id, ControlError::kUnaddressable);
-    const auto [window, panel] = *resolved;
+    const std::size_t window = entry->window, panel = entry->panel;
 
     const std::vector<PaneInfo> panes = describe_panes(context, window, panel);
     const PaneInfo* target = nullptr;
@@ -203,7 +211,7 @@ void ControlHost::focus(RequestId id, const Address& address, const ControlConte
     if (!target) return reject(id, ControlError::kNotFound);
 
     ViewerPort& viewer = *context.viewers[window];
-    const std::uint64_t panel_id = viewer.panels()[panel].id;
+    const std::uint64_t panel_id = entry->panel_id;
     if (window == 0 && selected_dashboard(context) != panel) viewer.select_panel_by_id(panel_id);
     const std::vector<LeafPath> leaves = viewer.leaf_paths(panel);
     const auto leaf = std::find_if(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.path == target->path.path; });

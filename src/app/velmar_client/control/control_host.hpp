@@ -134,6 +134,8 @@ private:
     RequestId fresh_id() { return RequestId{++request_counter_}; }
     void reply(ControlEvent::Ack ack) { replies_.push_back({ack}); }
     void reject(RequestId id, ControlError reason);
+    // The open dashboard the reference names; none, and the command rejected, when it names none.
+    std::optional<OpenEntry> resolve_or_reject(RequestId id, const DashboardRef& reference, const ControlContext& context);
     void execute(RequestId id, const ControlCommand& command, const ControlContext& context);
     void list(RequestId id, const ControlContext& context);
     void describe(RequestId id, const DashboardRef& reference, const ControlContext& context);
