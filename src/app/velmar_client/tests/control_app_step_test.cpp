@@ -5,6 +5,8 @@
 #include <set>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/app_frame.hpp"
+#include "base/clock.hpp"
 #include "app/velmar_client/tests/control_fixtures.hpp"
 #include "platform/event_loop.hpp"
 #include "tests/support/app_fakes.hpp"
@@ -102,4 +104,25 @@ TEST(ControlAppStep, TheTourLightsEachPaneOfTheAppsMainDashboard) {
     // Idle again: a pump with nothing to do neither marks nor redraws.
     run_control_step(f.app, start + std::chrono::hours(1));
     EXPECT_TRUE(f.root_redraw().empty());
+}
+
+TEST(ControlAppStep, ABusyHostWakesTheLoopForItsPump) {
+    AppStepFixture f(true);
+    f.app.root_driver.emplace();
+    velmar::ManualClock clock;
+    AppFrame frame(f.app, clock, 1, [] {});
+    const Instant start = clock.now();
+    frame.tick(start, false);
+    EXPECT_FALSE(frame.next_wake());  // an idle host wants nothing
+
+    testing::internal::CaptureStderr();
+    control_key(f.app, "p", 0);
+    frame.tick(start, false);
+    ASSERT_TRUE(frame.next_wake());
+    const auto redraws = frame.tick(*frame.next_wake(), false);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::find(redraws.begin(), redraws.end(), std::pair<std::uint64_t, std::string>{1, "damage"}),
+              redraws.end());
+    EXPECT_TRUE(control_busy(f.app));  // the tour goes on
+    EXPECT_TRUE(frame.next_wake());
 }
