@@ -112,7 +112,8 @@ public:
         const auto count = static_cast<std::int64_t>(panel.leaves.size());
         std::int64_t target = step < 0 ? count - 1 : 0;
         for (std::int64_t at = 0; at < count; ++at)
-            if (panel.leaves[static_cast<std::size_t>(at)].leaf == panel.spotlight) target = ((at + step) % count + count) % count;
+            if (panel.leaves[static_cast<std::size_t>(at)].leaf == panel.spotlight)
+                target = ((at + step) % count + count) % count;
         return light(*selected, panel.leaves[static_cast<std::size_t>(target)].leaf);
     }
     std::optional<velmar_client::Spotlight> first_escape_target() const override {

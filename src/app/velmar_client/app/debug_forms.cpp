@@ -55,13 +55,14 @@ std::string debug_form(const DashboardRef& reference) {
 std::string debug_form(const DashboardInfo& info, bool alternate) {
     const std::string doc_id = info.doc_id ? "Some(" + debug_form(*info.doc_id) + ")" : "None";
     if (!alternate)
-        return fmt::format("DashboardInfo {{ doc_id: {}, name: {}, selected: {} }}", doc_id, quoted(info.name), info.selected);
+        return fmt::format("DashboardInfo {{ doc_id: {}, name: {}, selected: {} }}", doc_id, quoted(info.name),
+                           info.selected);
     const std::string nested = info.doc_id
                                    ? fmt::format("Some(\n        DashboardDocId(\n            {},\n        ),\n    )",
                                                  quoted(info.doc_id->id))
                                    : "None";
-    return fmt::format("DashboardInfo {{\n    doc_id: {},\n    name: {},\n    selected: {},\n}}", nested, quoted(info.name),
-                       info.selected);
+    return fmt::format("DashboardInfo {{\n    doc_id: {},\n    name: {},\n    selected: {},\n}}", nested,
+                       quoted(info.name), info.selected);
 }
 
 }  // namespace velmar::velmar_client

@@ -37,9 +37,7 @@ RequestId ControlHost::submit(ControlCommand command) {
     return id;
 }
 
-bool ControlHost::is_busy() const {
-    return script_ || !queue_.empty() || !replies_.empty() || !outbox_.empty();
-}
+bool ControlHost::is_busy() const { return script_ || !queue_.empty() || !replies_.empty() || !outbox_.empty(); }
 
 // --- the tour ------------------------------------------------------------------------------------
 
@@ -121,7 +119,8 @@ void ControlHost::list(RequestId id, const ControlContext& context) {
     std::vector<DashboardInfo> listed = list_dashboards(context);
     const auto* awaiting = script_ ? std::get_if<AwaitListed>(&*script_) : nullptr;
     if (awaiting && awaiting->id == id) {
-        const auto selected = std::find_if(listed.begin(), listed.end(), [](const DashboardInfo& d) { return d.selected; });
+        const auto selected =
+            std::find_if(listed.begin(), listed.end(), [](const DashboardInfo& d) { return d.selected; });
         if (listed.empty()) {
             say("[control] script: nothing open to tour -- done");
             script_.reset();
@@ -129,7 +128,8 @@ void ControlHost::list(RequestId id, const ControlContext& context) {
             const DashboardInfo& target = selected != listed.end() ? *selected : listed.front();
             DashboardRef reference = reference_of(target.doc_id, target.name);
             const RequestId describe_id = submit({ControlCommand::Describe{reference}});
-            say(fmt::format("[control] script issued {}: Describe({})", debug_form(describe_id), debug_form(reference)));
+            say(fmt::format("[control] script issued {}: Describe({})", debug_form(describe_id),
+                            debug_form(reference)));
             script_ = AwaitDescribed{std::move(reference), describe_id};
         }
     }
@@ -205,7 +205,8 @@ void ControlHost::focus(RequestId id, const Address& address, const ControlConte
         }
     }
     if (!target && address.pane) {
-        const auto found = std::find_if(panes.begin(), panes.end(), [&](const PaneInfo& p) { return p.path == address.pane; });
+        const auto found =
+            std::find_if(panes.begin(), panes.end(), [&](const PaneInfo& p) { return p.path == address.pane; });
         if (found != panes.end()) target = &*found;
     }
     if (!target) return reject(id, ControlError::kNotFound);
@@ -214,7 +215,8 @@ void ControlHost::focus(RequestId id, const Address& address, const ControlConte
     const std::uint64_t panel_id = entry->panel_id;
     if (window == 0 && selected_dashboard(context) != panel) viewer.select_panel_by_id(panel_id);
     const std::vector<LeafPath> leaves = viewer.leaf_paths(panel);
-    const auto leaf = std::find_if(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.path == target->path.path; });
+    const auto leaf =
+        std::find_if(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.path == target->path.path; });
     if (leaf == leaves.end()) return reject(id, ControlError::kNotFound);
     for (std::size_t other = 0; other < context.viewers.size(); ++other) {
         if (other == window)
@@ -274,11 +276,13 @@ std::optional<Address> ControlHost::focus_of(const ControlContext& context) cons
         const std::optional<Spotlight> lit = viewer.first_escape_target();
         if (!lit) continue;
         const std::vector<ViewerPanel> panels = viewer.panels();
-        const auto carrying = std::find_if(panels.begin(), panels.end(), [&](const ViewerPanel& p) { return p.id == lit->panel; });
+        const auto carrying =
+            std::find_if(panels.begin(), panels.end(), [&](const ViewerPanel& p) { return p.id == lit->panel; });
         if (carrying == panels.end()) continue;
         const auto panel = static_cast<std::size_t>(carrying - panels.begin());
         const std::vector<LeafPath> leaves = viewer.leaf_paths(panel);
-        const auto leaf = std::find_if(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.leaf == lit->leaf; });
+        const auto leaf =
+            std::find_if(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.leaf == lit->leaf; });
         if (leaf == leaves.end()) {
             say("[control] a lit spotlight's leaf has no path -- unreported this frame");
             continue;

@@ -33,9 +33,9 @@ namespace velmar::velmar_client {
 
 // What one pump hands the host: the viewers and what the persistence host knows.
 struct ControlContext {
-    std::vector<ViewerPort*> viewers;  // window order: the main viewer first; empty without one
+    std::vector<ViewerPort*> viewers;                 // window order: the main viewer first; empty without one
     std::map<std::uint64_t, DashboardDocId> doc_ids;  // by panel id, for open dashboards that are stored
-    std::vector<DashboardDocId> known_ids;             // every stored dashboard's id
+    std::vector<DashboardDocId> known_ids;            // every stored dashboard's id
 
     ViewerPort* main() const { return viewers.empty() ? nullptr : viewers.front(); }
 };
@@ -135,7 +135,8 @@ private:
     void reply(ControlEvent::Ack ack) { replies_.push_back({ack}); }
     void reject(RequestId id, ControlError reason);
     // The open dashboard the reference names; none, and the command rejected, when it names none.
-    std::optional<OpenEntry> resolve_or_reject(RequestId id, const DashboardRef& reference, const ControlContext& context);
+    std::optional<OpenEntry> resolve_or_reject(RequestId id, const DashboardRef& reference,
+                                               const ControlContext& context);
     void execute(RequestId id, const ControlCommand& command, const ControlContext& context);
     void list(RequestId id, const ControlContext& context);
     void describe(RequestId id, const DashboardRef& reference, const ControlContext& context);

@@ -23,7 +23,8 @@ ControlContext control_context(App& app) {
         context.viewers.push_back(window.viewer.get());
     }
     if (app.persist_host) {
-        for (auto& [panel, id] : app.persist_host->open_doc_ids()) context.doc_ids.emplace(panel, DashboardDocId{std::move(id)});
+        for (auto& [panel, id] : app.persist_host->open_doc_ids())
+            context.doc_ids.emplace(panel, DashboardDocId{std::move(id)});
         for (std::string& id : app.persist_host->known_ids()) context.known_ids.push_back({std::move(id)});
     }
     return context;

@@ -34,7 +34,8 @@ struct Overloaded : Ts... {
 }  // namespace
 
 std::string_view error_name(ControlError error) {
-    static constexpr std::array<std::string_view, 5> kNames{"NotFound", "NotOpen", "Ambiguous", "Unaddressable", "Busy"};
+    static constexpr std::array<std::string_view, 5> kNames{"NotFound", "NotOpen", "Ambiguous", "Unaddressable",
+                                                            "Busy"};
     return kNames[static_cast<std::size_t>(error)];
 }
 
@@ -48,16 +49,17 @@ std::string debug_form(const Address& address) {
 
 std::string debug_form(const ControlCommand& command) {
     using C = ControlCommand;
-    return std::visit(Overloaded{
-                          [](const C::ListDashboards&) { return std::string("ListDashboards"); },
-                          [](const C::Describe& c) { return "Describe(" + debug_form(c.dashboard) + ")"; },
-                          [](const C::SelectDashboard& c) { return "SelectDashboard(" + debug_form(c.dashboard) + ")"; },
-                          [](const C::Focus& c) { return "Focus(" + debug_form(c.address) + ")"; },
-                          [](const C::ClearFocus&) { return std::string("ClearFocus"); },
-                          [](const C::CycleFocus& c) { return fmt::format("CycleFocus {{ step: {} }}", c.step); },
-                          [](const C::SetPathOverlay& c) { return fmt::format("SetPathOverlay({})", c.shown); },
-                      },
-                      command.value);
+    return std::visit(
+        Overloaded{
+            [](const C::ListDashboards&) { return std::string("ListDashboards"); },
+            [](const C::Describe& c) { return "Describe(" + debug_form(c.dashboard) + ")"; },
+            [](const C::SelectDashboard& c) { return "SelectDashboard(" + debug_form(c.dashboard) + ")"; },
+            [](const C::Focus& c) { return "Focus(" + debug_form(c.address) + ")"; },
+            [](const C::ClearFocus&) { return std::string("ClearFocus"); },
+            [](const C::CycleFocus& c) { return fmt::format("CycleFocus {{ step: {} }}", c.step); },
+            [](const C::SetPathOverlay& c) { return fmt::format("SetPathOverlay({})", c.shown); },
+        },
+        command.value);
 }
 
 std::string debug_form(const ComponentInfo& component) {

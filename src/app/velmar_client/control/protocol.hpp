@@ -62,9 +62,9 @@ std::string_view error_name(ControlError error);
 
 struct ComponentInfo {
     std::string title;
-    std::optional<std::string> type_id;      // "dataview.v1", "hub.v1", ...
+    std::optional<std::string> type_id;  // "dataview.v1", "hub.v1", ...
     std::optional<std::string> instance_id;
-    bool fronted = false;                    // the pane's front tab
+    bool fronted = false;  // the pane's front tab
     bool operator==(const ComponentInfo&) const = default;
 };
 

@@ -15,10 +15,11 @@ namespace {
 std::optional<json::Value> parse_config(const std::string& text) {
     json::Result<json::Value> parsed = json::parse(text);
     if (parsed) return std::move(*parsed);
-    std::fputs(fmt::format("[persist] a component's config half is not JSON ({}) -- treated as absent (degrade, loudly)\n",
-                           parsed.error().text())
-                   .c_str(),
-               stderr);
+    std::fputs(
+        fmt::format("[persist] a component's config half is not JSON ({}) -- treated as absent (degrade, loudly)\n",
+                    parsed.error().text())
+            .c_str(),
+        stderr);
     return std::nullopt;
 }
 
@@ -89,8 +90,10 @@ std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapsh
                 cache.seen_keys.insert(key);
                 docking::SavedHalf& passed = cache.personal_texts[key];
                 // The same text object was passed on before: unchanged, so nothing to pass now.
-                if (passed == personal) personal.reset();
-                else passed = personal;
+                if (passed == personal)
+                    personal.reset();
+                else
+                    passed = personal;
             }
         }
         out.push_back({std::move(snapshot.title), std::move(snapshot.type_id), std::move(snapshot.instance_id),

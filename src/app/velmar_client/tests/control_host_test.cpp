@@ -9,9 +9,9 @@
 using namespace velmar::velmar_client;
 using control_testing::doc_ref;
 using control_testing::event_line;
+using control_testing::name_ref;
 using velmar::test_support::CallLog;
 using velmar::test_support::FakeViewer;
-using control_testing::name_ref;
 
 namespace {
 
@@ -66,7 +66,8 @@ TEST(ControlHost, SelectingChangesOnlyTheMainViewer) {
     EXPECT_EQ(f.main.at(0).spotlight, 100u);
 
     // Another window's dashboard: acknowledged, nothing selected or put out.
-    EXPECT_EQ(f.run({HostCmd::SelectDashboard{doc_ref("d-2")}}), std::vector<std::string>{event_line("Ack(RequestId(2))")});
+    EXPECT_EQ(f.run({HostCmd::SelectDashboard{doc_ref("d-2")}}),
+              std::vector<std::string>{event_line("Ack(RequestId(2))")});
     EXPECT_EQ(f.main.selected, 0u);
     EXPECT_EQ(f.main.at(0).spotlight, 100u);
 
@@ -105,7 +106,7 @@ TEST(ControlHost, FocusFindsThePaneByComponentThenByPath) {
     EXPECT_EQ(f.other.at(0).spotlight, std::nullopt);
 
     const std::pair<Address, std::string_view> kCases[] = {
-        {{doc_ref("d-1"), PanePath{"a"}, "t-gone"}, "Ack"},       // an unknown component falls back to the path
+        {{doc_ref("d-1"), PanePath{"a"}, "t-gone"}, "Ack"},  // an unknown component falls back to the path
         {{doc_ref("d-1"), std::nullopt, std::nullopt}, "Rejected { id: RequestId(3), reason: Unaddressable }"},
         {{doc_ref("d-1"), std::nullopt, "t-gone"}, "Rejected { id: RequestId(4), reason: NotFound }"},
         {{doc_ref("d-1"), PanePath{"ab"}, std::nullopt}, "Rejected { id: RequestId(5), reason: NotFound }"},
@@ -148,7 +149,8 @@ TEST(ControlHost, CycleFocusStepsAlongTheSelectedDashboard) {
     EXPECT_EQ(f.main.at(2).spotlight, 400u);
 
     f.main.at(2).leaves.clear();
-    EXPECT_EQ(f.run({HostCmd::CycleFocus{1}}).front(), event_line("Rejected { id: RequestId(7), reason: Unaddressable }"));
+    EXPECT_EQ(f.run({HostCmd::CycleFocus{1}}).front(),
+              event_line("Rejected { id: RequestId(7), reason: Unaddressable }"));
 }
 
 TEST(ControlHost, ClearAndOverlayAlwaysSucceed) {
@@ -190,7 +192,8 @@ TEST(ControlHost, NoticesFollowChangesWhoeverMadeThem) {
 
     // A lit leaf the layout no longer lists is reported once, and announced as no focus.
     f.other.at(0).spotlight = 399;
-    EXPECT_EQ(f.pump(), std::vector<std::string>{"[control] a lit spotlight's leaf has no path -- unreported this frame"});
+    EXPECT_EQ(f.pump(),
+              std::vector<std::string>{"[control] a lit spotlight's leaf has no path -- unreported this frame"});
     EXPECT_TRUE(f.pump().empty());
 }
 
@@ -200,9 +203,12 @@ TEST(ControlHost, TourListsDescribesSelectsLightsEachPaneAndClears) {
     EXPECT_EQ(f.lines, (std::vector<std::string>{
                            "[control] script: list -> describe -> select -> focus each pane -> clear (paced 1200ms)",
                            "[control] script issued RequestId(1): ListDashboards"}));
-    const std::string sales = "DashboardInfo { doc_id: Some(DashboardDocId(\"d-1\")), name: \"Sales\", selected: false }";
-    const std::string lit_a = "Some(Address { dashboard: Doc(DashboardDocId(\"d-1\")), pane: Some(PanePath(\"a\")), component: None })";
-    const std::string lit_b = "Some(Address { dashboard: Doc(DashboardDocId(\"d-1\")), pane: Some(PanePath(\"b\")), component: None })";
+    const std::string sales =
+        "DashboardInfo { doc_id: Some(DashboardDocId(\"d-1\")), name: \"Sales\", selected: false }";
+    const std::string lit_a =
+        "Some(Address { dashboard: Doc(DashboardDocId(\"d-1\")), pane: Some(PanePath(\"a\")), component: None })";
+    const std::string lit_b =
+        "Some(Address { dashboard: Doc(DashboardDocId(\"d-1\")), pane: Some(PanePath(\"b\")), component: None })";
     const std::pair<std::uint64_t, std::vector<std::string>> kRuns[] = {
         {0,
          {"[control] script issued RequestId(2): Describe(Doc(DashboardDocId(\"d-1\")))",
@@ -271,7 +277,8 @@ TEST(ControlHost, TourRestartsAndEndsWhenNothingIsOpen) {
         return line.find(": Describe(") != std::string::npos;
     });
     EXPECT_EQ(describes, 1);
-    EXPECT_NE(std::find(first.begin(), first.end(), "[control] script issued RequestId(3): Describe(Doc(DashboardDocId(\"d-1\")))"),
+    EXPECT_NE(std::find(first.begin(), first.end(),
+                        "[control] script issued RequestId(3): Describe(Doc(DashboardDocId(\"d-1\")))"),
               first.end());
 
     CallLog log;
@@ -307,8 +314,7 @@ TEST(ControlHost, RejectionAbortsTheTourAndClearsUp) {
                          event_line("Listed(RequestId(1), [DashboardInfo { doc_id: None, name: \"Notes\", selected: "
                                     "false }, DashboardInfo { doc_id: None, name: \"NOTES\", selected: false }])"),
                          event_line("Rejected { id: RequestId(2), reason: Ambiguous }"),
-                         event_line("Ack(RequestId(3))"),
-                         event_line("Ack(RequestId(4))")}));
+                         event_line("Ack(RequestId(3))"), event_line("Ack(RequestId(4))")}));
     EXPECT_FALSE(main.overlay);
     EXPECT_FALSE(host.is_busy());
 }

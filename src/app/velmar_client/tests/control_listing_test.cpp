@@ -9,9 +9,9 @@
 using namespace velmar::velmar_client;
 using control_testing::doc_ref;
 using control_testing::event_line;
+using control_testing::name_ref;
 using velmar::test_support::CallLog;
 using velmar::test_support::FakeViewer;
-using control_testing::name_ref;
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST(ControlListing, ResolvesByNameIgnoringCaseAndByDocument) {
         {name_ref("SALES"), std::unexpected(ControlError::kAmbiguous)},
         {name_ref("Nowhere"), std::unexpected(ControlError::kNotFound)},
         {doc_ref("d-1"), std::pair<std::size_t, std::size_t>{0, 0}},  // open twice: the main window's
-        {doc_ref("D-1"), std::unexpected(ControlError::kNotFound)},    // ids compare exactly
+        {doc_ref("D-1"), std::unexpected(ControlError::kNotFound)},   // ids compare exactly
         {doc_ref("d-2"), std::unexpected(ControlError::kNotOpen)},
         {doc_ref("d-3"), std::unexpected(ControlError::kNotFound)},
     };
@@ -80,7 +80,8 @@ TEST(ControlListing, ResolvesByNameIgnoringCaseAndByDocument) {
 
 TEST(ControlListing, DescribesPanesInWalkOrderWithTheirTabs) {
     ListingFixture f;
-    f.other.at(0).tabs[2100] = PaneTabs{{{"Orders", "dataview.v1", "t-1"}, {"Chat", "hub.v1", std::nullopt}, {"Raw", {}, {}}}, 1};
+    f.other.at(0).tabs[2100] =
+        PaneTabs{{{"Orders", "dataview.v1", "t-1"}, {"Chat", "hub.v1", std::nullopt}, {"Raw", {}, {}}}, 1};
     f.other.at(0).leaves.push_back({2199, "a/b"});
     std::vector<std::string> lines;
     ControlHost host([&](std::string_view line) { lines.emplace_back(line); });
@@ -90,12 +91,12 @@ TEST(ControlListing, DescribesPanesInWalkOrderWithTheirTabs) {
     EXPECT_EQ(panes[0].path.path, "aa");
     EXPECT_EQ(panes[1].path.path, "ab");
     EXPECT_EQ(panes[2].path.path, "b");
-    EXPECT_EQ(panes[0].components,
-              (std::vector<ComponentInfo>{{"Orders", "dataview.v1", "t-1", false},
-                                          {"Chat", "hub.v1", std::nullopt, true},
-                                          {"Raw", std::nullopt, std::nullopt, false}}));
+    EXPECT_EQ(panes[0].components, (std::vector<ComponentInfo>{{"Orders", "dataview.v1", "t-1", false},
+                                                               {"Chat", "hub.v1", std::nullopt, true},
+                                                               {"Raw", std::nullopt, std::nullopt, false}}));
     EXPECT_TRUE(panes[1].components.empty());  // no tab pane at the leaf
-    EXPECT_EQ(lines, std::vector<std::string>{"[control] a leaf path refused PanePath::parse -- pane dropped from a description"});
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "[control] a leaf path refused PanePath::parse -- pane dropped from a description"});
 
     ASSERT_EQ(host.describe_panes(f.context, 0, 1).size(), 1u);  // one undivided pane
     EXPECT_EQ(host.describe_panes(f.context, 0, 1)[0].path.path, "");
@@ -147,7 +148,8 @@ TEST(ControlListing, EntriesPairInfosWithPlaces) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].label, "Revenue");
     out.clear();
-    dashboard_entries({{std::nullopt, "a", false}, {std::nullopt, "b", false}, {std::nullopt, "c", false}}, places, out);
+    dashboard_entries({{std::nullopt, "a", false}, {std::nullopt, "b", false}, {std::nullopt, "c", false}}, places,
+                      out);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].label, "Scratch");
     out.clear();

@@ -24,12 +24,13 @@ TEST(ControlTextForm, CommandsAndEvents) {
         {debug_form(E{E::Rejected{RequestId{3}, ControlError::kAmbiguous}}),
          "Rejected { id: RequestId(3), reason: Ambiguous }"},
         {debug_form(E{E::Listed{RequestId{1}, {}}}), "Listed(RequestId(1), [])"},
-        {debug_form(E{E::Listed{RequestId{1}, {{DashboardDocId{"d-1"}, "Q3", true}, {std::nullopt, "Scratch", false}}}}),
+        {debug_form(
+             E{E::Listed{RequestId{1}, {{DashboardDocId{"d-1"}, "Q3", true}, {std::nullopt, "Scratch", false}}}}),
          "Listed(RequestId(1), [DashboardInfo { doc_id: Some(DashboardDocId(\"d-1\")), name: \"Q3\", selected: true }, "
          "DashboardInfo { doc_id: None, name: \"Scratch\", selected: false }])"},
-        {debug_form(E{E::Described{RequestId{2},
-                                   {{std::nullopt, "Q3", false},
-                                    {{PanePath{""}, {{"Orders", "dataview.v1", std::nullopt, true}}}}}}}),
+        {debug_form(E{E::Described{
+             RequestId{2},
+             {{std::nullopt, "Q3", false}, {{PanePath{""}, {{"Orders", "dataview.v1", std::nullopt, true}}}}}}}),
          "Described(RequestId(2), DashboardDescription { dashboard: DashboardInfo { doc_id: None, name: \"Q3\", "
          "selected: false }, panes: [PaneInfo { path: PanePath(\"\"), components: [ComponentInfo { title: \"Orders\", "
          "type_id: Some(\"dataview.v1\"), instance_id: None, fronted: true }] }] })"},

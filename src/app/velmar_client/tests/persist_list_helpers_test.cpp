@@ -27,8 +27,8 @@ json::Value parsed_json(std::string_view text) { return *json::parse(text); }
 }  // namespace
 
 TEST(PersistListHelpers, VisitKeepsTheOwnersRowsAndReplayTheirIds) {
-    const std::vector<dp::DashboardSummary> listing{summary_owned_by("d-1", "ana"), summary_owned_by("d-2", "bo"), summary_owned_by("d-3", "ana"),
-                                                    summary_owned_by("d-4", "Ana")};
+    const std::vector<dp::DashboardSummary> listing{summary_owned_by("d-1", "ana"), summary_owned_by("d-2", "bo"),
+                                                    summary_owned_by("d-3", "ana"), summary_owned_by("d-4", "Ana")};
     const std::vector<dp::DashboardSummary> theirs = visit_filter(listing, "ana");
     ASSERT_EQ(theirs.size(), 2u);
     EXPECT_EQ(theirs[0].id, "d-1");
@@ -45,12 +45,15 @@ TEST(PersistListHelpers, HistoryRowsNameTheAuthorAndTheUtcMinute) {
     }});
     const std::vector<HistoryRow> rows = history_rows(
         {{"ana", 0, 1}, {"bo", 951'782'400'000, 2}, {"ghost@example.org", 1'709'802'300'000, 3}}, directory);
-    const auto hash = [](std::string_view id) { return principals::AvatarKey::hash(principals::PrincipalKind::kUser, id); };
-    EXPECT_EQ(rows, (std::vector<HistoryRow>{
-                        {hash("ana"), "Ana Diaz", "1970-01-01 00:00", 1, true},
-                        {hash("bo"), "Bo Lind", "2000-02-29 00:00", 2, false},
-                        {hash("ghost@example.org"), "ghost@example.org", "2024-03-07 09:05", 3, false},  // unknown author
-                    }));
+    const auto hash = [](std::string_view id) {
+        return principals::AvatarKey::hash(principals::PrincipalKind::kUser, id);
+    };
+    EXPECT_EQ(rows,
+              (std::vector<HistoryRow>{
+                  {hash("ana"), "Ana Diaz", "1970-01-01 00:00", 1, true},
+                  {hash("bo"), "Bo Lind", "2000-02-29 00:00", 2, false},
+                  {hash("ghost@example.org"), "ghost@example.org", "2024-03-07 09:05", 3, false},  // unknown author
+              }));
 }
 
 TEST(PersistListHelpers, LiveViewParsesEachConfigTextOnce) {
