@@ -7,11 +7,10 @@
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/persist/list_helpers.hpp"
 
-using namespace velmar;
-using namespace velmar::velmar_client;
-namespace dp = velmar::dashboard_persist;
-
+namespace velmar::velmar_client {
 namespace {
+
+namespace dp = dashboard_persist;
 
 dp::DashboardSummary summary_owned_by(std::string id, std::string owner) {
     dp::DashboardSummary row;
@@ -107,3 +106,5 @@ TEST(PersistListHelpers, ConfigThatIsNotJsonIsAbsentButListed) {
     }
     EXPECT_TRUE(cache.parsed_configs.empty());
 }
+
+}  // namespace velmar::velmar_client
