@@ -268,6 +268,7 @@ void ClientApp::adopt_root_window() {
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
+    if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
     adopt_root_window();
     if (!input_services_) input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
     dispatch_input(*app_, window, event, *input_services_);

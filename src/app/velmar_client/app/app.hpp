@@ -15,6 +15,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/windows/window_state.hpp"
@@ -178,6 +179,7 @@ public:
     std::function<void(std::string_view)> say;
 
     std::unique_ptr<PersistHostPort> persist_host;
+    ControlStation control;  // driven by the pump while the persistence host exists
 
     // Look, HUD and timing.
     std::shared_ptr<LookCell> look = std::make_shared<LookCell>();

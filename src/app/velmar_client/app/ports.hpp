@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +66,31 @@ public:
     virtual void paint(FrameRect area, float scale, std::vector<PaintedItem>& out) { (void)area, (void)scale, (void)out; }
 };
 
+// One dashboard open in a viewer: its panel's id (unique in the process) and caption.
+struct ViewerPanel {
+    std::uint64_t id = 0;
+    std::string caption;
+};
+// A leaf of a dashboard's layout tree and its route from the root ("a" first child, "b" second).
+struct LeafPath {
+    std::uint64_t leaf = 0;
+    std::string path;
+};
+struct PaneTab {
+    std::string title;
+    std::optional<std::string> type_id, instance_id;
+};
+// The tabs of the tab pane at a leaf, in order, and the position of the front one.
+struct PaneTabs {
+    std::vector<PaneTab> tabs;
+    std::optional<std::size_t> active;
+};
+// A lit spotlight: the panel and the leaf it stands on.
+struct Spotlight {
+    std::uint64_t panel = 0, leaf = 0;
+    bool operator==(const Spotlight&) const = default;
+};
+
 // A dashboard window's viewer.
 class ViewerPort {
 public:
@@ -81,14 +107,18 @@ public:
     virtual bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) = 0;
 
     // --- panels, selection and the room (the window side of the App) -----------------------
-    virtual std::size_t panel_count() const { return 0; }
-    virtual std::uint64_t panel_id(std::size_t index) const { return index; }
-    virtual std::string panel_caption(std::size_t index) const { return {}; }
+    virtual std::size_t panel_count() const { return panels().size(); }
+    virtual std::uint64_t panel_id(std::size_t index) const { return panels().at(index).id; }
+    virtual std::string panel_caption(std::size_t index) const { return panels().at(index).caption; }
     // Panes listed by the panel's docking surface.
     virtual std::size_t panel_pane_count(std::size_t index) const { return 1; }
-    virtual std::optional<std::uint64_t> selected_panel() const { return std::nullopt; }
+    virtual std::optional<std::uint64_t> selected_panel() const {
+        const auto index = selected_index();
+        if (!index) return std::nullopt;
+        return panels().at(*index).id;
+    }
     // Showing the selected panel docked (flat) rather than the overview.
-    virtual bool docked() const { return false; }
+    virtual bool docked() const { return selected_index().has_value(); }
     // The deck section shown over the panels, with its frame; none on the dashboards.
     virtual std::optional<FrameRect> room() const { return std::nullopt; }
     // Stores the grid flag and switches the arrangement; the cylinder stands in one row below
@@ -157,10 +187,27 @@ public:
         frame.window_id = window, frame.width = width, frame.height = height, frame.scale = scale;
         return frame;
     }
-    virtual std::size_t panel_total() const { return panel_count(); }
     // The caption strip: a button's rectangle, and the maximise button's toggled look.
     virtual std::optional<FrameRect> caption_button_rect(std::size_t index) const { (void)index; return std::nullopt; }
     virtual void set_caption_toggled(bool toggled) { (void)toggled; }
+    // What the control host reads and drives. Panels in panel order.
+    virtual std::vector<ViewerPanel> panels() const = 0;
+    // The selected index while the viewer is both selected and raised (Escape lowers it).
+    virtual std::optional<std::size_t> selected_index() const = 0;
+    // The panel's leaves depth first, a split's first child before its second; none without a tree.
+    virtual std::vector<LeafPath> leaf_paths(std::size_t panel) const = 0;
+    virtual std::optional<PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const = 0;
+    // Puts out every panel's spotlight.
+    virtual void dismiss_all() = 0;
+    virtual bool select_panel_by_id(std::uint64_t panel) = 0;
+    // Lights the leaf on the first panel carrying the id and puts out the other panels'.
+    virtual bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) = 0;
+    // Moves the selected panel's spotlight `step` places along its order; true when it now
+    // stands on the chosen leaf.
+    virtual bool cycle_focus(std::int32_t step) = 0;
+    // The first panel, in panel order, whose spotlight is lit.
+    virtual std::optional<Spotlight> first_escape_target() const = 0;
+    virtual void set_path_overlay(bool shown) = 0;
 };
 
 // The root window's stack of cards.
@@ -306,6 +353,10 @@ public:
     virtual void remember_placement(std::uint64_t panel, std::size_t window, std::size_t position, bool selected) {
         (void)panel, (void)window, (void)position, (void)selected;
     }
+    // The stored document id of each open dashboard that has one, by panel id.
+    virtual std::map<std::uint64_t, std::string> open_doc_ids() const = 0;
+    // Every stored dashboard's id in listing order, then those of open ones the listing lacks.
+    virtual std::vector<std::string> known_ids() const = 0;
 };
 
 }  // namespace velmar::velmar_client

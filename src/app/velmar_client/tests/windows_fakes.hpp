@@ -4,6 +4,7 @@
 // the window factory. Each records what it was asked.
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,10 +130,30 @@ public:
     bool set_clocks(std::span<const ClockRow>) override { return false; }
     bool set_connection_status(std::string_view, std::string_view, std::uint8_t) override { return false; }
 
-    std::size_t panel_count() const override { return panels.size(); }
-    std::uint64_t panel_id(std::size_t index) const override { return panels[index].id; }
-    std::string panel_caption(std::size_t index) const override { return panels[index].caption; }
-    std::size_t panel_pane_count(std::size_t index) const override { return panels[index].panes; }
+    std::vector<ViewerPanel> panels() const override {
+        std::vector<ViewerPanel> out;
+        for (const Panel& panel : held) out.push_back({panel.id, panel.caption});
+        return out;
+    }
+    std::optional<std::size_t> selected_index() const override {
+        if (!is_docked || !selected) return std::nullopt;
+        for (std::size_t index = 0; index < held.size(); ++index)
+            if (held[index].id == *selected) return index;
+        return std::nullopt;
+    }
+    std::vector<LeafPath> leaf_paths(std::size_t) const override { return {}; }
+    std::optional<PaneTabs> tabs_at(std::size_t, std::uint64_t) const override { return std::nullopt; }
+    void dismiss_all() override {}
+    bool select_panel_by_id(std::uint64_t) override { return false; }
+    bool light_spotlight(std::uint64_t, std::uint64_t) override { return false; }
+    bool cycle_focus(std::int32_t) override { return false; }
+    std::optional<Spotlight> first_escape_target() const override { return std::nullopt; }
+    void set_path_overlay(bool) override {}
+
+    std::size_t panel_count() const override { return held.size(); }
+    std::uint64_t panel_id(std::size_t index) const override { return held[index].id; }
+    std::string panel_caption(std::size_t index) const override { return held[index].caption; }
+    std::size_t panel_pane_count(std::size_t index) const override { return held[index].panes; }
     std::optional<std::uint64_t> selected_panel() const override { return selected; }
     bool docked() const override { return is_docked; }
     std::optional<FrameRect> room() const override { return room_frame; }
@@ -144,7 +165,7 @@ public:
     bool prompt_open() const override { return prompt; }
     BrowserPort* browser() override { return browser_layer.get(); }
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts&) override {
-        if (marks.size() < panels.size()) marks.resize(panels.size(), PanelMark::kClean);
+        if (marks.size() < held.size()) marks.resize(held.size(), PanelMark::kClean);
         calls.push_back("mark " + std::to_string(index));
         const bool changed = marks[index] != mark;
         marks[index] = mark;
@@ -165,32 +186,32 @@ public:
     }
     void return_to_overview() override { calls.push_back("overview"); }
     std::unique_ptr<DashboardPayload> take_panel(std::size_t index) override {
-        auto taken = std::move(panels[index].content);
-        if (selected == panels[index].id) selected.reset();
-        panels.erase(panels.begin() + static_cast<std::ptrdiff_t>(index));
+        auto taken = std::move(held[index].content);
+        if (selected == held[index].id) selected.reset();
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(index));
         calls.push_back("take " + std::to_string(index));
         return taken;
     }
     std::size_t add_panel(const Fonts&, std::unique_ptr<DashboardPayload> added) override {
         const auto* fake = dynamic_cast<const FakeContent*>(added.get());
-        const std::uint64_t id = fake ? fake->id : 1000 + panels.size();
+        const std::uint64_t id = fake ? fake->id : 1000 + held.size();
         std::string caption = added && added->title() ? *added->title() : "Panel";
-        panels.push_back(Panel{id, caption, 1, std::move(added)});
+        held.push_back(Panel{id, caption, 1, std::move(added)});
         calls.push_back("add " + std::to_string(id));
-        return panels.size() - 1;
+        return held.size() - 1;
     }
     void move_panel(std::size_t from, std::size_t to) override {
-        auto moved = std::move(panels[from]);
-        panels.erase(panels.begin() + static_cast<std::ptrdiff_t>(from));
-        panels.insert(panels.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+        auto moved = std::move(held[from]);
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(from));
+        held.insert(held.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
         calls.push_back("move " + std::to_string(from) + " " + std::to_string(to));
     }
     void focus_panel(std::size_t index) override {
-        selected = panels[index].id;
+        selected = held[index].id;
         calls.push_back("focus " + std::to_string(index));
     }
     void select_panel(std::size_t index) override {
-        selected = panels[index].id;
+        selected = held[index].id;
         calls.push_back("select " + std::to_string(index));
     }
     std::vector<std::uint64_t> take_close_requests() override { return std::exchange(close_requests, {}); }
@@ -229,15 +250,15 @@ public:
 
     // Adds panels with ids and captions.
     void hold(std::initializer_list<std::uint64_t> ids) {
-        for (std::uint64_t id : ids) panels.push_back(Panel{id, "Dash " + std::to_string(id), 1, content(id)});
+        for (std::uint64_t id : ids) held.push_back(Panel{id, "Dash " + std::to_string(id), 1, content(id)});
     }
     std::vector<std::uint64_t> ids() const {
         std::vector<std::uint64_t> out;
-        for (const Panel& panel : panels) out.push_back(panel.id);
+        for (const Panel& panel : held) out.push_back(panel.id);
         return out;
     }
 
-    std::vector<Panel> panels;
+    std::vector<Panel> held;
     std::vector<PanelMark> marks;
     std::optional<std::uint64_t> selected;
     bool is_docked = false, grid_on = false, prompt = false, new_dashboard = false, caption_toggled = false;
@@ -376,6 +397,8 @@ public:
         return std::nullopt;
     }
     void request_quit() override { ++quits; }
+    std::map<std::uint64_t, std::string> open_doc_ids() const override { return {}; }
+    std::vector<std::string> known_ids() const override { return {}; }
     void set_browser_open(bool open) override { browser_open = open; }
     std::array<std::uint64_t, 5> change_counters() const override { return counters; }
     std::optional<std::string> user_id() const override { return user; }
@@ -484,13 +507,13 @@ struct WindowsFixture {
     FakeViewer& add_window(std::uint64_t window_id, std::initializer_list<std::uint64_t> ids) {
         DashboardWindow window;
         auto viewer = std::make_unique<FakeViewer>();
-        FakeViewer& held = *viewer;
-        held.hold(ids);
+        FakeViewer& added = *viewer;
+        added.hold(ids);
         window.viewer = std::move(viewer);
         window.window = std::make_shared<FakeWindow>(window_id);
         window.window_id = window_id;
         app.windows.push_back(std::move(window));
-        return held;
+        return added;
     }
     // A tool window in `slot` with its window (id 100 + slot) and, except the browser, a pane.
     FakePane* add_tool(std::size_t slot, bool shown = true, float scale = 1.0f) {

@@ -107,7 +107,7 @@ TEST(WindowsRequestPump, LeavingPanels) {
     // Out of a popped-out window whose panels are all empty: back where its placement says.
     FakeViewer& origin = f.add_window(3, {60});
     FakeViewer& popped = f.add_window(4, {61});
-    popped.panels[0].panes = 0;
+    popped.held[0].panes = 0;
     f.app.windows[2].state.placement = PanePlacement{false, 61, 1};
     popped.leaving = leaving(PanePlacement{}, "T");
     serve_window_requests(f.app, 2, f.actions);
@@ -127,10 +127,10 @@ TEST(WindowsRequestPump, LeavingPanels) {
 TEST(WindowsRequestPump, PopOutWindowsKeepOrLoseTheirPlacement) {
     PumpFixture f;
     FakeViewer& gathered = f.add_window(3, {60});
-    gathered.panels[0].panes = 2;
+    gathered.held[0].panes = 2;
     f.app.windows[1].state.placement = PanePlacement{false, 60, 0};
     FakeViewer& waiting = f.add_window(4, {61});
-    waiting.panels[0].panes = 0;
+    waiting.held[0].panes = 0;
     f.app.windows[2].state.awaiting = true;
     serve_window_requests(f.app, 0, f.actions);
     EXPECT_FALSE(f.app.windows[1].state.placement);  // two panes: no single dashboard to put back

@@ -181,8 +181,8 @@ TEST(WindowsSatellites, CarriedOutPanesGetAWindowOrGoHome) {
     home.content = content(42);
     on_window_created(f.app, request_satellite(f.app, {"Panel"}, std::move(home)), nullptr);
     EXPECT_EQ(f.lines, (std::vector<std::string>{"[app] satellite window refused; sending the panel home instead"}));
-    ASSERT_EQ(f.root->panels.size(), 1u);
-    EXPECT_EQ(f.root->panels[0].caption, "Panel");
+    ASSERT_EQ(f.root->held.size(), 1u);
+    EXPECT_EQ(f.root->held[0].caption, "Panel");
     EXPECT_EQ(f.app.windows[0].redraw, (RedrawReasons{"damage"}));
 
     // A refused restored dashboard joins the ring.

@@ -107,7 +107,7 @@ TEST(WindowsWindowSync, ReloadRebuildsTheStageFromTheRecord) {
         f.host.reload = true;
         f.host.labels = {"mock", "ana"};
         sync_windows(f.app, {});
-        EXPECT_TRUE(f.root->panels.empty());
+        EXPECT_TRUE(f.root->held.empty());
         EXPECT_EQ(f.root->identity, (std::pair<std::string, std::string>{"mock", "ana"}));
         std::vector<std::string> layout;
         for (const std::string& call : f.root->calls)
