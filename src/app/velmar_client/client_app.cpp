@@ -434,6 +434,10 @@ std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
     return taken;
 }
 
-void ClientApp::set_window_flags(WindowId, bool, bool) {}
+void ClientApp::set_window_flags(WindowId window, bool frame_in_flight, bool may_frame) {
+    // Only a window with a slot is asked; a viewer whose window has none keeps its flags.
+    for (DashboardWindow& state : app_->windows)
+        if (state.window_id == window && state.viewer) state.viewer->set_frame_flags(frame_in_flight, may_frame);
+}
 
 }  // namespace velmar::velmar_client

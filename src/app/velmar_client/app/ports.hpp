@@ -168,6 +168,9 @@ public:
     // and number (the section).
     virtual std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() { return std::nullopt; }
     // --- one frame of its window ------------------------------------------------------------
+    // Written by the loop on each wait: a frame of the window is in flight, and whether the tick
+    // should drive its next frame with a "deadline" redraw.
+    virtual void set_frame_flags(bool in_flight, bool deadline_wanted) { (void)in_flight, (void)deadline_wanted; }
     virtual void set_stage(FrameRect stage) { (void)stage; }
     virtual float rail_width() const { return 0.0f; }
     // The length the deck keeps clear beside the stage, as the viewer last took it.

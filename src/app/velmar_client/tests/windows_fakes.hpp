@@ -230,6 +230,7 @@ public:
     }
     void set_caption_toggled(bool on) override { caption_toggled = on; }
 
+    void set_frame_flags(bool in_flight, bool deadline_wanted) override { frame_flags = {in_flight, deadline_wanted}; }
     void set_stage(FrameRect stage_in) override { stage = stage_in; }
     float rail_width() const override { return rail; }
     float reserved_extent() const override { return reserved; }
@@ -273,6 +274,7 @@ public:
     std::optional<std::pair<std::uint8_t, std::uint64_t>> deck_pick;
     std::vector<std::string> calls;
     // One frame.
+    std::optional<std::pair<bool, bool>> frame_flags;
     FrameRect stage;
     float rail = 0, reserved = 0;
     int reserved_sets = 0;

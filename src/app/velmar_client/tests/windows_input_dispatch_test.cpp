@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/client_app.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 
 using namespace velmar::velmar_client;
@@ -57,6 +58,8 @@ TEST(WindowsInputDispatch, RoutesByWindowId) {
     f.send(77, moved(1, 2));  // nobody's: dropped
     f.send(103, moved(10, 20));
     EXPECT_EQ(f.dashboard_events, (std::vector<std::pair<std::size_t, RunnerKind>>{{1, RunnerKind::kPointerMoved}}));
+    EXPECT_EQ(f.app.windows[1].state.pointer_x, 1.0f);  // kept for a pane torn out later
+    EXPECT_EQ(f.app.windows[1].state.pointer_y, 2.0f);
     EXPECT_EQ(inspector->calls, (std::vector<std::string>{"move 10,20"}));
 
     // A tool window without its pane drops everything.
@@ -233,4 +236,20 @@ TEST(WindowsInputDispatch, BrowserWindow) {
     h.app.root_driver.reset();
     h.send(100, button(true));
     EXPECT_TRUE(h.root->browser_layer->calls.empty());
+}
+
+TEST(WindowsInputDispatch, LoopFlagsReachEachViewerOfItsWindow) {
+    ClientApp client(velmar::ui_shell_gfx::AppStart{}, nullptr, nullptr);
+    App& app = client.app();
+    for (std::uint64_t id : {1u, 2u}) {
+        DashboardWindow window;
+        window.viewer = std::make_unique<FakeViewer>();
+        window.window_id = id;
+        app.windows.push_back(std::move(window));
+    }
+    const auto flags = [&](std::size_t index) { return static_cast<FakeViewer&>(*app.windows[index].viewer).frame_flags; };
+    client.set_window_flags(2, true, false);
+    client.set_window_flags(9, true, true);  // no such window: nobody changes
+    EXPECT_EQ(flags(0), std::nullopt);
+    EXPECT_EQ(flags(1), (std::pair{true, false}));
 }

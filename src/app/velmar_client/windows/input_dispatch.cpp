@@ -367,6 +367,11 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
     const auto found = viewer_for_window(app, window);
     if (!found) return;
     if (found->role == WindowRole::kDashboard) {
+        // A torn-out pane opens beside the pointer: the window keeps where it last was.
+        if (event.kind == RunnerKind::kPointerMoved) {
+            app.windows[found->index].state.pointer_x = event.x;
+            app.windows[found->index].state.pointer_y = event.y;
+        }
         if (services.handle_input) services.handle_input(found->index, event);
         return;
     }
