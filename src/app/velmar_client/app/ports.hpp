@@ -306,6 +306,10 @@ public:
     virtual std::optional<std::string> take_clipboard_text() { return std::nullopt; }
     // The pane draws into the whole window, opens at once and repaints.
     virtual void set_windowed() {}
+    // An assistant's panel: open, closing (with its animation), opening at a wall-clock time.
+    virtual bool panel_open() const { return false; }
+    virtual void close_panel() {}
+    virtual void open_panel(std::uint64_t now_ms) { (void)now_ms; }
     // One frame of its window: place at `area` (logical), step by `dt`, draw; true while it
     // animates. Then paint the view, with `tint` over a dark theme's window.
     virtual bool step(FrameRect area, float dt, float scale) { (void)area, (void)dt, (void)scale; return false; }

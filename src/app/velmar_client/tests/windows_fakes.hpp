@@ -361,6 +361,15 @@ public:
     bool take_show_request() override { return std::exchange(show, false); }
     std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard, std::nullopt); }
     void set_windowed() override { windowed = true; }
+    bool panel_open() const override { return open; }
+    void close_panel() override {
+        open = false;
+        calls.push_back("close panel");
+    }
+    void open_panel(std::uint64_t now_ms) override {
+        open = true;
+        calls.push_back("open panel " + std::to_string(now_ms));
+    }
     bool step(FrameRect area, float, float) override {
         last_area = area;
         return animating;
@@ -382,7 +391,7 @@ public:
     std::optional<std::uint8_t> cursor;
     std::optional<WindowDrag> drag;
     std::optional<std::string> clipboard;
-    bool show = false, windowed = false, animating = false;
+    bool show = false, windowed = false, animating = false, open = false;
     FrameRect last_area;
     std::array<float, 3> tint{};
     std::vector<PaintedItem> items;

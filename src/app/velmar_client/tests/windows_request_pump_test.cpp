@@ -73,6 +73,18 @@ TEST(WindowsRequestPump, DeckPicksAndSettings) {
     serve_window_requests(f.app, 0, f.actions);
     EXPECT_EQ(f.hosted->settings, (std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, bool>{1, 1, 0, false}));
 
+    // The AI entry: only the root window, and only with assistant 0's window and pane.
+    f.root->deck_pick = std::pair<std::uint8_t, std::uint64_t>{4, 0};
+    serve_window_requests(f.app, 0, f.actions);
+    FakePane* assistant = f.add_tool(1, false);
+    f.actions.now_ms = [] { return std::uint64_t{42}; };
+    for (int pick = 0; pick < 2; ++pick) {
+        f.root->deck_pick = std::pair<std::uint8_t, std::uint64_t>{4, 0};
+        serve_window_requests(f.app, 0, f.actions);
+    }
+    EXPECT_EQ(assistant->calls, (std::vector<std::string>{"open panel 42", "close panel"}));
+    EXPECT_TRUE(f.app.satellites[1]->shown);
+
     // Teams & people without a teams window says so.
     f.hosted->choices.teams = true;
     serve_window_requests(f.app, 0, f.actions);

@@ -79,7 +79,17 @@ void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& act
             state.redraw.emplace_back("input");
         }
         break;
-    default: break;  // separators; the AI entry is the assistant's
+    case 4: {
+        // The root window's AI entry opens or closes assistant 0 and shows its window.
+        ToolPanePort* assistant = app.tool_panes[1].get();
+        if (window != 0 || !app.satellites[1] || !assistant) break;
+        if (assistant->panel_open()) assistant->close_panel();
+        else assistant->open_panel(actions.now_ms ? actions.now_ms() : 0);
+        app.windows.front().redraw.emplace_back("input");
+        show_tool_window(app, 1);
+        break;
+    }
+    default: break;  // separators
     }
 }
 

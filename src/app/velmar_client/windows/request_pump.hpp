@@ -17,6 +17,7 @@ struct RequestPumpActions {
     WindowActions window;  // what the workspace menu and the deck reach
     std::function<void()> pump;  // the App's pump, run for the root window
     std::function<void(std::size_t slot, bool already_open)> show_teams_window;
+    std::function<std::uint64_t()> now_ms;  // wall clock, for the assistant's panel
 };
 
 void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions);
