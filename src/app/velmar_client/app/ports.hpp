@@ -57,7 +57,8 @@ public:
     virtual void release(float x, float y) = 0;
     virtual bool wheel(float x, float y, float delta) = 0;
     virtual std::optional<WindowDrag> take_drag() = 0;
-    virtual void set_visiting(bool visiting) { (void)visiting; }
+    // True when what it shows changed.
+    virtual bool set_visiting(bool visiting) { (void)visiting; return false; }
     virtual void clear_rows() {}
     // The layer moves into its own window (a floating frame filling it) or back into the scene.
     virtual void set_windowed(bool windowed) { (void)windowed; }

@@ -91,7 +91,7 @@ struct FakeBrowser final : BrowserPort {
         return true;
     }
     std::optional<WindowDrag> take_drag() override { return std::exchange(drag, std::nullopt); }
-    void set_visiting(bool on) override { visiting = on; }
+    bool set_visiting(bool on) override { return std::exchange(visiting, on) != on; }
     void clear_rows() override { calls.push_back("clear rows"); }
     void set_windowed(bool on) override { windowed = on; }
     bool advance(float) override { return animating; }

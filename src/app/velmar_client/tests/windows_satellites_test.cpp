@@ -160,6 +160,18 @@ TEST(WindowsSatellites, PopOutMovesThePanelOrReleasesTheWindow) {
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{5}));
 }
 
+TEST(WindowsSatellites, PopOutWithoutAWindowBuilderIsRefused) {
+    WindowsFixture f;
+    f.root->hold({5});
+    SatelliteRequest pop;
+    pop.kind = SatelliteRequestKind::kPopOut;
+    pop.panel_id = 5;
+    on_window_created(f.app, request_satellite(f.app, {"Dash 5"}, std::move(pop)), std::make_shared<FakeWindow>(30));
+    EXPECT_EQ(f.lines, (std::vector<std::string>{"[app] pop-out window refused; the dashboard stays on the cylinder"}));
+    EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{5}));
+    EXPECT_EQ(f.app.window_requests.back().op, WindowOp::kRelease);
+}
+
 TEST(WindowsSatellites, CarriedOutPanesGetAWindowOrGoHome) {
     WindowsFixture f;
     FakeFactory& factory = f.with_factory();

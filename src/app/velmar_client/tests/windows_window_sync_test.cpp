@@ -77,6 +77,7 @@ TEST(WindowsWindowSync, VisitingBannerAndIdentity) {
     EXPECT_EQ(f.popped.visiting, f.host.visit);
     EXPECT_EQ(f.app.windows[1].redraw, (RedrawReasons{"damage"}));
     EXPECT_TRUE(f.root->browser_layer->visiting);
+    EXPECT_EQ(f.app.windows[0].redraw.back(), "damage");
     EXPECT_EQ(f.root->identity.second, "ana");
     f.host.visit.reset();
     sync_windows(f.app, {});

@@ -96,17 +96,27 @@ void refuse_tool(App& app, const SatelliteRequest& request) {
     }
 }
 
+void release_window(App& app, std::uint64_t window) {
+    WindowRequest release;
+    release.op = WindowOp::kRelease;
+    release.window = window;
+    app.window_requests.push_back(std::move(release));
+}
+
 void arrive_pop_out(App& app, std::uint64_t panel_id, const std::shared_ptr<WindowHandle>& window) {
+    if (!app.window_factory) {
+        // Nothing can build the window's viewer: as good as refused.
+        say_line(app, "[app] pop-out window refused; the dashboard stays on the cylinder");
+        release_window(app, window->id());
+        return;
+    }
     ViewerPort& root = root_viewer(app);
     std::optional<std::size_t> found;
     for (std::size_t index = 0; index < root.panel_count() && !found; ++index)
         if (root.panel_id(index) == panel_id) found = index;
-    if (!found || !app.window_factory) {
+    if (!found) {
         say_line(app, "[app] the dashboard to pop out left before its window came; the window is released");
-        WindowRequest release;
-        release.op = WindowOp::kRelease;
-        release.window = window->id();
-        app.window_requests.push_back(std::move(release));
+        release_window(app, window->id());
         return;
     }
     if (root.docked() && root.selected_panel() == panel_id) root.escape_selected(app.root_driver->fonts);
@@ -238,12 +248,7 @@ void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::st
         }
         app.windows.front().state.stamp.reset();
     }
-    if (closing.window_id != 0) {
-        WindowRequest release;
-        release.op = WindowOp::kRelease;
-        release.window = closing.window_id;
-        app.window_requests.push_back(std::move(release));
-    }
+    if (closing.window_id != 0) release_window(app, closing.window_id);
     app.windows.front().redraw.emplace_back(reason);
 }
 

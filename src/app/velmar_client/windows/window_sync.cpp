@@ -88,11 +88,8 @@ void sync_root_window(App& app) {
     sync_window(app, 0);
     DashboardWindow& root = app.windows.front();
     if (!app.persist_host || !root.viewer) return;
-    if (BrowserPort* browser = root.viewer->browser()) {
-        const bool visiting = app.persist_host->visit_banner().has_value();
-        // The browser answers no change of its own; its rows follow the visit.
-        browser->set_visiting(visiting);
-    }
+    if (BrowserPort* browser = root.viewer->browser())
+        if (browser->set_visiting(app.persist_host->visit_banner().has_value())) root.redraw.emplace_back("damage");
 }
 
 void sync_identity(App& app) {
