@@ -268,7 +268,7 @@ TEST_F(PaneTest, UnreadWarningsShowCappedBadges) {
     snapshot.warnings.resize(9);
     pane.compose_status(nullptr, snapshot, {});
     frame();
-    EXPECT_EQ(pane.unread(MessageKind::kWarning), 12u);  // reading them is the drawer's business
+    EXPECT_EQ(pane.unread(MessageKind::kWarning), 9u);  // a changed list is unread again while not shown
 }
 
 
