@@ -199,6 +199,8 @@ public:
     bool open_actions_menu(float x, float y);
     bool dismiss_overlays();  // true when the menu or the popover was open
     const ui_core::Menu& actions_menu() const { return menu_; }
+    // An open menu's entry as laid out by the last frame.
+    ui_paint::Rect menu_entry_rect(std::size_t index) const { return menu_.item_rect(index, menu_metrics(), overlay_host()); }
     bool zoom_popover_open() const { return zoom_open_; }
     ui_paint::Rect zoom_popover_rect() const;
     void set_zoom_from_slider(float x);
@@ -252,6 +254,12 @@ public:
     std::uint64_t unread(MessageKind kind) const { return unread_[static_cast<int>(kind)]; }
     std::optional<MessageKind> messages_shown() const { return shown_kind_; }
     ui_paint::Rect drawer_rect() const { return drawer_body_; }
+    // Where the toolbar's and footer's buttons were laid out (parked when hidden).
+    ui_paint::Rect more_button_rect() const { return more_.rect; }
+    ui_paint::Rect zoom_button_rect() const { return zoom_button_.rect; }
+    ui_paint::Rect badge_rect(MessageKind kind) const { return badges_[static_cast<int>(kind)].rect; }
+    ui_paint::Rect drawer_close_rect() const { return drawer_close_.rect; }
+    ui_paint::Rect mode_control_rect() const { return mode_control_.rect; }
     std::uint8_t focused_area() const { return focused_; }  // 0 none, 1 table, 2 chart
     // Something of the pane still moves: the mode switch, the chart, a table's rows.
     bool animating() const;
