@@ -155,6 +155,9 @@ public:
     // Opens the drawer on a kind that has messages; marks them read.
     void show_messages(MessageKind kind);
     void close_messages();
+    // After the user dragged the drawer open or shut: the shown kind follows, and a new height
+    // counts as a view change.
+    void settle_drawer();
     // The tree table's groups open down to `levels` and closed below.
     void expand_to(std::uint32_t levels);
     // The host's text metrics changed: every label is shaped again.
@@ -192,6 +195,8 @@ public:
     bool wants_keyboard() const;
     // The host shows the pointing hand over these points.
     bool pointer_over_clickable(float x, float y) const;
+    // 1 where the host shows the resize cursor (the drawer's divider), else 0.
+    int hover_cursor(float x, float y) const;
     ui_paint::Point to_table_point(float x, float y) const;
 
     // --- Overlays ---------------------------------------------------------------------------
@@ -329,6 +334,7 @@ private:
     void relabel_drawer(FontSystem& fonts);
     void layout_overlays(FontSystem& fonts);
     float drawer_body_height() const;
+    ui_paint::Rect drawer_divider() const;
     ui_paint::Rect overlay_host() const { return overlay_bounds.value_or(rect); }
     ui_core::MenuMetrics menu_metrics() const;
     std::array<IconButton*, 7> buttons();
@@ -372,6 +378,8 @@ private:
     IconButton drawer_close_{kParked, "x", 12.0f, 6.0f};
 
     std::optional<MessageKind> shown_kind_;
+    bool drawer_open_ = false;
+    std::optional<float> drawer_drag_;  // the pointer's offset from the divider, while dragged
     std::optional<MessageKind> last_kind_;
     float committed_drawer_height_ = kDrawerHeight;
     ui_paint::Rect drawer_body_ = kParked;

@@ -26,6 +26,7 @@ void DataViewPane::set_messages(MessageKind kind, std::vector<std::string> messa
     messages_[at] = std::move(messages);
     if (shown_kind_ == kind && messages_[at].empty()) {
         shown_kind_.reset();
+        drawer_open_ = false;
         for (IconButton& badge : badges_) badge.active = false;
     }
     relabel_ = true;
@@ -35,6 +36,7 @@ void DataViewPane::show_messages(MessageKind kind) {
     const int at = static_cast<int>(kind);
     if (messages_[at].empty()) return;
     shown_kind_ = last_kind_ = kind;
+    drawer_open_ = true;
     unread_[at] = 0;
     for (int badge = 0; badge < 3; ++badge) badges_[badge].active = badge == at;
     relabel_ = true;
@@ -42,12 +44,38 @@ void DataViewPane::show_messages(MessageKind kind) {
 
 void DataViewPane::close_messages() {
     shown_kind_.reset();
+    drawer_open_ = false;
     for (IconButton& badge : badges_) badge.active = false;
     relabel_ = true;
 }
 
+void DataViewPane::settle_drawer() {
+    if (drawer_open_ && !shown_kind_) {
+        const auto first = std::find_if(messages_.begin(), messages_.end(), [](const auto& lines) { return !lines.empty(); });
+        if (first != messages_.end()) {
+            show_messages(static_cast<MessageKind>(first - messages_.begin()));
+        } else {
+            drawer_open_ = false;
+        }
+    } else if (!drawer_open_ && shown_kind_) {
+        shown_kind_.reset();
+        for (IconButton& badge : badges_) badge.active = false;
+        relabel_ = true;
+    }
+    if (drawer_height_ != committed_drawer_height_) {
+        committed_drawer_height_ = drawer_height_;
+        ++view_changes_;
+    }
+}
+
+Rect DataViewPane::drawer_divider() const {
+    // The footer's top edge: dragging it up opens the drawer below.
+    const Rect& strip = footer_layout_.strip;
+    return strip.width > 0.0f ? Rect{strip.x, strip.y - 3.0f, strip.width, 6.0f} : kParked;
+}
+
 float DataViewPane::drawer_body_height() const {
-    if (!shown_kind_) return 0.0f;
+    if (!drawer_open_) return 0.0f;
     // The data area keeps room for its panels' minimum above an open drawer.
     const float content = std::max(rect.height - toolbar_height(), 1.0f);
     const float room = std::max(content - style_.drawer_header_height - 120.0f, 0.0f);

@@ -108,6 +108,7 @@ std::optional<table::TableEvent> DataViewPane::on_press(float x, float y, bool m
     tooltip_ = TooltipState::kNone;
     menu_.hovered.reset();
     split_.drag.reset();
+    drawer_drag_.reset();
     mode_control_.pressed.reset();
     for (IconButton* button : buttons()) button->pressed = false;
     drawer_close_.pressed = false;
@@ -145,6 +146,11 @@ std::optional<table::TableEvent> DataViewPane::on_press(float x, float y, bool m
     }
     if (drawer_body_.height >= 24.0f && arms(drawer_close_, x, y)) {
         drawer_close_.pressed = true;
+        return std::nullopt;
+    }
+    if (on(drawer_divider(), x, y)) {
+        drawer_drag_ = y - footer_layout_.strip.y;
+        committed_drawer_height_ = drawer_height_;
         return std::nullopt;
     }
     if (mode_ == PaneMode::kSplit && !split_.locked && split_.press(at)) {
@@ -215,6 +221,12 @@ DataViewPane::Release DataViewPane::on_release(float x, float y) {
         return {};
     }
 
+    if (drawer_drag_) {
+        drawer_drag_.reset();
+        settle_drawer();
+        dirty_ = true;
+        return {};
+    }
     if (split_.drag) {
         split_.drag.reset();
         if (split_.fraction != committed_split_) {
@@ -249,6 +261,15 @@ bool DataViewPane::pointer_move(float x, float y) {
         return changed || tooltip_was_shown;
     }
 
+    if (drawer_drag_) {
+        tooltip_ = TooltipState::kNone;
+        // The drawer follows the divider; below 24 px it closes, as a header alone.
+        const float bottom = rect.y + rect.height;
+        const float body = std::max(bottom - (y - *drawer_drag_) - style_.drawer_header_height, 0.0f);
+        drawer_open_ = body >= 24.0f;
+        if (drawer_open_) drawer_height_ = std::round(body);
+        return true;
+    }
     bool changed = false;
     if (split_.drag) {
         tooltip_ = TooltipState::kNone;
@@ -281,6 +302,7 @@ bool DataViewPane::pointer_move(float x, float y) {
 }
 
 void DataViewPane::cancel_gesture() {
+    if (std::exchange(drawer_drag_, std::nullopt)) settle_drawer();
     if (split_.drag && split_.fraction != committed_split_) {
         committed_split_ = split_.fraction;
         ++view_changes_;
@@ -311,6 +333,11 @@ bool DataViewPane::pointer_over_clickable(float x, float y) const {
     const table::HeaderHit hit = table::Table::header_hit(table.header(), spans, top, table.settings.header_row_height,
                                                           point.x, point.y);
     return hit.kind == table::HeaderHitKind::kEdge;
+}
+
+int DataViewPane::hover_cursor(float x, float y) const {
+    if (menu_.open) return 0;
+    return drawer_drag_ || on(drawer_divider(), x, y) ? 1 : 0;
 }
 
 // --- Wheel and keys --------------------------------------------------------------------------

@@ -194,6 +194,40 @@ TEST_F(PaneInput, BadgesOpenSwitchAndCloseTheDrawer) {
     EXPECT_EQ(pane.messages_shown(), std::nullopt);
 }
 
+TEST_F(PaneInput, DraggingTheFooterOpensTheDrawerOnTheFirstKindWithLines) {
+    pane.set_messages(MessageKind::kWarning, {});
+    pane.set_messages(MessageKind::kError, {"bad row"});
+    frame();
+    const float top = pane.drawer_rect().y;  // parked while closed
+    EXPECT_LT(top, 0.0f);
+    const float y = pane.rect.height - 28.0f;  // the footer strip's top edge
+    EXPECT_EQ(pane.hover_cursor(300.0f, y), 1);
+    pane.on_press(300.0f, y);
+    pane.pointer_move(300.0f, y - 100.0f);
+    pane.on_release(300.0f, y - 100.0f);
+    frame();
+    EXPECT_EQ(pane.messages_shown(), MessageKind::kError);
+    EXPECT_FLOAT_EQ(pane.drawer_rect().height, 100.0f);
+    EXPECT_EQ(pane.view_change_count(), 1u);  // the new height is saved
+    EXPECT_EQ(pane.view_state().messages_px, 100.0f);
+
+    // Dragged back down below 24 px: closed, the kind forgotten, the height kept.
+    const float open_y = pane.drawer_rect().y - 28.0f;
+    pane.on_press(300.0f, open_y);
+    pane.pointer_move(300.0f, open_y + 95.0f);
+    pane.cancel_gesture();
+    EXPECT_EQ(pane.messages_shown(), std::nullopt);
+
+    // With no lines at all the drawer shuts again.
+    pane.set_messages(MessageKind::kError, {});
+    frame();
+    pane.on_press(300.0f, y);
+    pane.pointer_move(300.0f, y - 100.0f);
+    pane.on_release(300.0f, y - 100.0f);
+    frame();
+    EXPECT_LT(pane.drawer_rect().y, 0.0f);
+}
+
 TEST_F(PaneInput, TheModeControlAndTheSplitDividerCountOnlyRealChanges) {
     const Rect control = pane.mode_control_rect();
     const float segment = control.width / 3.0f;
