@@ -94,7 +94,6 @@ void Settings::make_labels(FontSystem& fonts) {
     title_ = fitted(frame_.title, kWidth, fonts, 15.0f, 20.0f);
     title_->set_weight(600, fonts);
     title_->fit(fonts);
-    close_glyph_ = fitted("\xE2\x9C\x95", 20.0f, fonts);
     done_.label = fitted(done_.text, kButtonWidth, fonts);
     people_ = fitted("People", 72.0f, fonts);
     teams_.label = fitted(teams_.text, 300.0f, fonts);
@@ -167,9 +166,13 @@ void Settings::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
         const ui_paint::ButtonLook look = ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, state);
         sink.fill_rounded_rect_uniform(close, std::min(r, bar / 2.0f), faded(look.fill, e));
     }
-    const ui_paint::TextBuffer& glyph = close_glyph_->buffer();
-    sink.text(glyph, close.x + (close.width - glyph.first_line_width()) / 2.0f, close.y + (close.height - kTextLine) / 2.0f,
-              close, faded_word(theme.secondary_text_word, e));
+    // The close mark is stroked: none of the embedded families carries the multiplication X glyph.
+    const Point mid = {close.x + close.width / 2.0f, close.y + close.height / 2.0f};
+    constexpr float kArm = 4.5f;
+    const Point falling[] = {{mid.x - kArm, mid.y - kArm}, {mid.x + kArm, mid.y + kArm}};
+    const Point rising[] = {{mid.x - kArm, mid.y + kArm}, {mid.x + kArm, mid.y - kArm}};
+    sink.polyline(falling, 1.5f, close, faded_word(theme.secondary_text_word, e));
+    sink.polyline(rising, 1.5f, close, faded_word(theme.secondary_text_word, e));
 
     const Rgba secondary = faded_word(theme.secondary_text_word, e);
     for (const Row& row : rows) {
