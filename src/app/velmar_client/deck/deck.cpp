@@ -30,8 +30,9 @@ bool is_deck_motion_key(std::string_view key_name, std::uint32_t modifiers) {
     return !((modifiers & platform::kModControl) && (modifiers & platform::kModAlt));
 }
 
-Deck::Deck(LookSource look, bool slide_fade, const ui_paint::IconSource& icons, Options options)
-    : look_(std::move(look)), icons_(icons), options_(std::move(options)), slide_fade_(slide_fade) {
+Deck::Deck(LookSource look, bool slide_fade, std::shared_ptr<const ui_paint::IconSource> icons, Options options)
+    : look_(std::move(look)), icons_(std::move(icons)), options_(std::move(options)), slide_fade_(slide_fade) {
+    VELMAR_ASSERT(icons_ != nullptr, "the deck paints its pages with an icon source");
     if (!options_.clock_ms) options_.clock_ms = [] { return dashboard::clock_now_ms(); };
     const ui_paint::Theme theme = ui_paint::Theme::derive(look_());
     background_ = theme.background;
@@ -228,7 +229,7 @@ void Deck::repaint(std::uint64_t page, FontSystem& fonts) {
         painter.vertices.clear();
         painter.set_opacity(1.0f);
         records.clear();
-        ui_paint::PainterSink sink(painter, records, icons_, Point{0.0f, 0.0f},
+        ui_paint::PainterSink sink(painter, records, *icons_, Point{0.0f, 0.0f},
                                    Rect{0.0f, 0.0f, size.width * scale_, size.height * scale_});
         sink.scale = scale_;
         if (overlay) {
@@ -254,6 +255,18 @@ void Deck::repaint(std::uint64_t page, FontSystem& fonts) {
     cache.look_key = look_key();
     cache.painted_width = size.width;
     cache.painted_height = size.height;
+}
+
+bool Deck::animating(double now_ms) const { return motion_ && dashboard::blend_running(motion_->blend, now_ms); }
+
+bool Deck::page_busy() const { return page_shown() && pages_[current_ - 1]->wants_frame(); }
+
+bool Deck::page_owes_content() const { return page_shown() && pages_[current_ - 1]->needs_paint(); }
+
+std::uint64_t Deck::held_work() const {
+    std::uint64_t total = 0;
+    for (const auto& page : pages_) total += page->footprint();
+    return total;
 }
 
 // --- input ------------------------------------------------------------------------------------

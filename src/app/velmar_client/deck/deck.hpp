@@ -79,7 +79,7 @@ public:
         std::function<void(std::string_view)> say;  // one line; standard error when empty
     };
 
-    Deck(LookSource look, bool slide_fade, const ui_paint::IconSource& icons, Options options = {});
+    Deck(LookSource look, bool slide_fade, std::shared_ptr<const ui_paint::IconSource> icons, Options options = {});
     ~Deck() override;
 
     // 1 for the first page added.
@@ -126,6 +126,14 @@ public:
 
     void relayout_fonts(const Fonts& fonts) override;
     void apply_look(const LookCell& look) override;
+
+    // What the window's frame step folds into "owes a frame": a switch running at `now_ms`,
+    // the shown page asking for frames, its content changed since its last paint, and the
+    // pages' held work for the statistics.
+    bool animating(double now_ms) const;
+    bool page_busy() const;
+    bool page_owes_content() const;
+    std::uint64_t held_work() const;
 
     std::uint64_t current() const noexcept { return current_; }
     std::optional<std::uint64_t> pending() const noexcept { return pending_; }
@@ -181,7 +189,7 @@ private:
     std::uint64_t caret_field_ = 0;
     bool caret_visible_ = true;
     LookSource look_;
-    const ui_paint::IconSource& icons_;
+    std::shared_ptr<const ui_paint::IconSource> icons_;
     Options options_;
     std::uint64_t current_ = 0;
     ui_paint::Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};

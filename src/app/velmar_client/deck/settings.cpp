@@ -73,6 +73,7 @@ bool Settings::open(std::uint64_t theme, std::uint64_t size, std::uint64_t font,
     }
     for (Button* button : {&teams_, &done_}) button->hovered = button->pressed = false;
     teams_requested = false;
+    set_reduced_motion(reduced_motion);
     frame_.open();
     return true;
 }

@@ -10,6 +10,8 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/event_loop.hpp"
@@ -31,14 +33,13 @@ struct DeckRig {
     double now = 1000.0;
     std::vector<std::string> lines;
     ui_paint::Palette palette = ui_paint::Theme::light_palette();
-    test_support::SquareIcons icons;
     PageLog hub_log, studio_log;
     FakePage* hub = nullptr;
     FakePage* studio = nullptr;
     Deck deck;
 
     explicit DeckRig(bool fade = false)
-        : deck([this] { return palette; }, fade, icons,
+        : deck([this] { return palette; }, fade, std::make_shared<test_support::SquareIcons>(),
                Deck::Options{[this] { return now; }, [this](std::string_view line) { lines.emplace_back(line); }}) {
         auto hub_page = std::make_unique<FakePage>(hub_log);
         auto studio_page = std::make_unique<FakePage>(studio_log);
@@ -279,11 +280,21 @@ TEST(Deck, RepaintsAPageOnlyWhenSomethingShownChanged) {
     EXPECT_NE(held->cards[0].record, after->cards[0].record);
     EXPECT_EQ(after->cards[0].record->generation, held->cards[0].record->generation + 1);
 
+    // Once the renderer lets go, repaints reuse storage: steady frames allocate none.
+    held.reset();
+    after.reset();
+    (void)rig.deck.take_fresh_allocations();
+    for (int frame = 0; frame < 3; ++frame) {
+        rig.hub->changed = true;
+        (void)rig.deck.frame(fonts());
+    }
+    EXPECT_EQ(rig.deck.take_fresh_allocations(), 0u);
+
     // The scale alone re-lays out and repaints.
     rig.deck.place(kDeckArea, 2.0f, fonts());
     (void)rig.deck.frame(fonts());
     EXPECT_EQ(rig.hub_log.layouts, layouts + 1);
-    EXPECT_EQ(rig.hub_log.paints, paints + 3);
+    EXPECT_EQ(rig.hub_log.paints, paints + 6);
     EXPECT_EQ(rig.studio_log.paints, 0);  // never in view
 }
 
@@ -357,6 +368,16 @@ TEST(DeckMotionMode, OnlyExactlyFadeSelectsSlideFade) {
     EXPECT_TRUE(is_deck_motion_key("M", platform::kModControl));
     EXPECT_FALSE(is_deck_motion_key("M", platform::kModControl | platform::kModAlt));
     EXPECT_FALSE(is_deck_motion_key("N", 0));
+
+    std::vector<std::string> said;
+    const MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); },
+                                           std::make_shared<test_support::SquareIcons>(), "fade",
+                                           Deck::Options{{}, [&](std::string_view line) { said.emplace_back(line); }});
+    EXPECT_TRUE(built.deck->slide_fade());
+    EXPECT_EQ(said, std::vector<std::string>{deck_motion_banner(true)});
+    EXPECT_EQ(built.hub_index, 1u);
+    EXPECT_EQ(built.studio_index, 2u);
+    EXPECT_EQ(&built.deck->page(1), built.hub);
 
     // A flip takes the next switch; the running one keeps its mode.
     DeckRig rig;

@@ -1,0 +1,28 @@
+#include "app/velmar_client/deck/main_deck.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "app/velmar_client/deck/pages.hpp"
+
+namespace velmar::velmar_client {
+
+MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSource> icons,
+                         std::optional<std::string_view> motion_setting, Deck::Options options) {
+    const bool fade = deck_motion_is_fade(motion_setting);
+    const std::string banner = deck_motion_banner(fade);
+    if (options.say) {
+        options.say(banner);
+    } else {
+        std::fprintf(stderr, "%s\n", banner.c_str());
+    }
+    MainDeck built;
+    auto hub = std::make_unique<HubPage>(look);
+    built.hub = hub.get();
+    built.deck = std::make_unique<Deck>(look, fade, std::move(icons), std::move(options));
+    built.hub_index = built.deck->add_page(std::move(hub));
+    built.studio_index = built.deck->add_page(std::make_unique<StudioPage>(std::move(look)));
+    return built;
+}
+
+}  // namespace velmar::velmar_client
