@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
@@ -17,6 +17,12 @@ namespace velmar::velmar_client {
 
 using ui_paint::Point;
 using ui_paint::Rect;
+
+namespace {
+std::array<float, 3> clear_of(const ui_paint::Theme& theme) {
+    return {static_cast<float>(theme.clear[0]), static_cast<float>(theme.clear[1]), static_cast<float>(theme.clear[2])};
+}
+}  // namespace
 
 bool deck_motion_is_fade(std::optional<std::string_view> value) { return value == "fade"; }
 
@@ -34,9 +40,10 @@ Deck::Deck(LookSource look, bool slide_fade, std::shared_ptr<const ui_paint::Ico
     : look_(std::move(look)), icons_(std::move(icons)), options_(std::move(options)), slide_fade_(slide_fade) {
     VELMAR_ASSERT(icons_ != nullptr, "the deck paints its pages with an icon source");
     if (!options_.clock_ms) options_.clock_ms = [] { return dashboard::clock_now_ms(); };
+    options_.say = say_or_stderr(std::move(options_.say));
     const ui_paint::Theme theme = ui_paint::Theme::derive(look_());
     background_ = theme.background;
-    clear_ = {static_cast<float>(theme.clear[0]), static_cast<float>(theme.clear[1]), static_cast<float>(theme.clear[2])};
+    clear_ = clear_of(theme);
 }
 
 Deck::~Deck() = default;
@@ -52,13 +59,6 @@ DeckPage& Deck::page(std::uint64_t index) const {
     return *pages_[index - 1];
 }
 
-void Deck::say(std::string_view line) const {
-    if (options_.say) {
-        options_.say(line);
-    } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    }
-}
 
 // --- placement and layout ---------------------------------------------------------------------
 
@@ -68,8 +68,7 @@ void Deck::place(const Rect& rect, float scale, FontSystem& fonts) {
     rect_ = rect;
     scale_ = scale;
     const ui_paint::Theme theme = ui_paint::Theme::derive(look_());
-    const std::array<float, 3> clear{static_cast<float>(theme.clear[0]), static_cast<float>(theme.clear[1]),
-                                     static_cast<float>(theme.clear[2])};
+    const std::array<float, 3> clear = clear_of(theme);
     const ui_paint::Linear& bg = theme.background;
     if (bg != background_ || clear != clear_) {
         background_ = bg;
@@ -160,7 +159,7 @@ void Deck::tick(float elapsed) {
     }
     if (pending_ && now - pending_since_ms_ >= kSnapshotWaitMs) {
         const std::uint64_t target = *pending_;
-        say(fmt::format("[deck] no dashboard snapshot within {} ms; switching to section {} without the slide",
+        options_.say(fmt::format("[deck] no dashboard snapshot within {} ms; switching to section {} without the slide",
                         kSnapshotWaitMs, target));
         pending_.reset();
         snapshot_wanted_ = false;

@@ -76,7 +76,7 @@ public:
 
     struct Options {
         std::function<double()> clock_ms;       // the process clock by default
-        std::function<void(std::string_view)> say;  // one line; standard error when empty
+        std::function<void(std::string_view)> say;  // whole lines; standard error when empty
     };
 
     Deck(LookSource look, bool slide_fade, std::shared_ptr<const ui_paint::IconSource> icons, Options options = {});
@@ -178,7 +178,6 @@ private:
     std::array<float, 7> look_key() const noexcept;
     void repaint(std::uint64_t page, FontSystem& fonts);
     void jump_to(std::uint64_t target);
-    void say(std::string_view line) const;
 
     std::optional<std::uint64_t> pending_;
     std::vector<std::unique_ptr<DeckPage>> pages_;

@@ -1,21 +1,15 @@
 #include "app/velmar_client/deck/main_deck.hpp"
 
-#include <cstdio>
-#include <string>
-
 #include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
 
 namespace velmar::velmar_client {
 
 MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSource> icons,
                          std::optional<std::string_view> motion_setting, Deck::Options options) {
     const bool fade = deck_motion_is_fade(motion_setting);
-    const std::string banner = deck_motion_banner(fade);
-    if (options.say) {
-        options.say(banner);
-    } else {
-        std::fprintf(stderr, "%s\n", banner.c_str());
-    }
+    options.say = say_or_stderr(std::move(options.say));
+    options.say(deck_motion_banner(fade));
     MainDeck built;
     auto hub = std::make_unique<HubPage>(look);
     built.hub = hub.get();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::velmar_client {
@@ -36,7 +36,9 @@ Rgba faded(ui_paint::Linear colour, float alpha) {
     return ui_paint::from_linear(colour);
 }
 
-Rgba faded_word(std::uint32_t word, float alpha) { return ui_paint::from_word(ui_paint::scale_word_alpha(word, alpha)); }
+Rgba faded_word(std::uint32_t word, float alpha) {
+    return ui_paint::from_word(ui_paint::scale_word_alpha(word, alpha));
+}
 
 Rect grown(const Rect& rect, float by) { return {rect.x - by, rect.y - by, rect.width + 2 * by, rect.height + 2 * by}; }
 
@@ -148,7 +150,8 @@ void Settings::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, co
     struct Shadow {
         float grow, drop, alpha;
     };
-    for (const Shadow shadow : {Shadow{2, 1, 0.10f}, Shadow{5, 2, 0.07f}, Shadow{9, 3, 0.045f}, Shadow{14, 4, 0.025f}}) {
+    constexpr Shadow kShadows[] = {{2, 1, 0.10f}, {5, 2, 0.07f}, {9, 3, 0.045f}, {14, 4, 0.025f}};
+    for (const Shadow& shadow : kShadows) {
         Rect spread = grown(sheet, shadow.grow);
         spread.y += shadow.drop;
         sink.fill_rounded_rect_uniform(spread, r + shadow.grow, Rgba{0, 0, 0, shadow.alpha * e});
@@ -249,7 +252,9 @@ void Settings::release(Point at) {
 
 void apply_settings_choices(App& app, Settings& settings, const std::function<bool()>& show_teams,
                             const std::function<void(std::string_view)>& say) {
-    const auto take = [&](SettingsRow row) { return std::exchange(settings.rows[static_cast<std::size_t>(row)].choice_pending, std::nullopt); };
+    const auto take = [&](SettingsRow row) {
+        return std::exchange(settings.rows[static_cast<std::size_t>(row)].choice_pending, std::nullopt);
+    };
     if (const std::optional<std::size_t> theme = take(SettingsRow::kTheme)) {
         app.set_theme(*theme, "input");
         settings.select(SettingsRow::kTheme, *theme);
@@ -269,13 +274,8 @@ void apply_settings_choices(App& app, Settings& settings, const std::function<bo
         if (now.font != before.font) settings.layout_dirty = true;
     }
     if (std::exchange(settings.teams_requested, false) && !(show_teams && show_teams())) {
-        constexpr std::string_view kLine =
-            "[access] Teams & people: this session has no Teams window (refused at boot; the layer arm is owed)";
-        if (say) {
-            say(kLine);
-        } else {
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(kLine.size()), kLine.data());
-        }
+        say_or_stderr(say)(
+            "[access] Teams & people: this session has no Teams window (refused at boot; the layer arm is owed)");
     }
 }
 

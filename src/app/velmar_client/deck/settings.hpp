@@ -70,7 +70,9 @@ public:
     bool key(std::string_view key_name);
 
     // The App's mirror of what it applied.
-    void select(SettingsRow row, std::optional<std::size_t> index) { rows[static_cast<std::size_t>(row)].control.set_selected(index); }
+    void select(SettingsRow row, std::optional<std::size_t> index) {
+        rows[static_cast<std::size_t>(row)].control.set_selected(index);
+    }
 
     std::array<Row, 4> rows;
     bool teams_requested = false;

@@ -360,7 +360,8 @@ TEST(DeckMotionMode, OnlyExactlyFadeSelectsSlideFade) {
         {std::nullopt, false},
     };
     for (const auto& [value, fade] : kCases) EXPECT_EQ(deck_motion_is_fade(value), fade) << value.value_or("<unset>");
-    EXPECT_EQ(deck_motion_banner(false), "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)");
+    EXPECT_EQ(deck_motion_banner(false),
+              "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)");
     EXPECT_EQ(deck_motion_banner(true),
               "[deck] switch motion: slide-fade (DASH_DECK_MOTION=fade for the alternative; [M] cycles)");
 
