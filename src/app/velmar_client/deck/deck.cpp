@@ -160,7 +160,7 @@ void Deck::tick(float elapsed) {
     if (pending_ && now - pending_since_ms_ >= kSnapshotWaitMs) {
         const std::uint64_t target = *pending_;
         options_.say(fmt::format("[deck] no dashboard snapshot within {} ms; switching to section {} without the slide",
-                        kSnapshotWaitMs, target));
+                                 kSnapshotWaitMs, target));
         pending_.reset();
         snapshot_wanted_ = false;
         snapshot_requested_ = false;  // a later switch asks again
