@@ -1,5 +1,6 @@
 #include "app/velmar_client/deck/main_deck.hpp"
 
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 
@@ -17,6 +18,11 @@ MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSo
     built.hub_index = built.deck->add_page(std::move(hub));
     built.studio_index = built.deck->add_page(std::make_unique<StudioPage>(std::move(look)));
     return built;
+}
+
+Deck* root_deck(App& app) {
+    if (app.windows.empty()) return nullptr;
+    return dynamic_cast<Deck*>(app.windows.front().deck.get());
 }
 
 }  // namespace velmar::velmar_client

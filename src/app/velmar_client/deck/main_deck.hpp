@@ -13,6 +13,7 @@
 
 namespace velmar::velmar_client {
 
+class App;
 class HubPage;
 
 struct MainDeck {
@@ -23,5 +24,8 @@ struct MainDeck {
 
 MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSource> icons,
                          std::optional<std::string_view> motion_setting, Deck::Options options = {});
+
+// The root window's deck, for the frame step and the input handler; none before init.
+Deck* root_deck(App& app);
 
 }  // namespace velmar::velmar_client

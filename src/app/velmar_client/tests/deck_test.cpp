@@ -13,6 +13,7 @@
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
+#include "hub/hub_pane/tests/hub_scene.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/event_loop.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -390,6 +391,26 @@ TEST(DeckMotionMode, OnlyExactlyFadeSelectsSlideFade) {
     rig.deck.go_to_section(1);
     EXPECT_TRUE(rig.deck.motion()->fade);
     EXPECT_EQ(rig.deck.toggle_motion(), "[deck] switch motion: push");
+}
+
+TEST(DeckHubPage, ForwardsTypingToTheComposerAndRepaintsOnlyAfterAChange) {
+    hub_pane::testing_hub::SampleHub hub;
+    HubPage page([] { return ui_paint::Theme::light_palette(); });
+    page.update(hub.model(1));
+    page.layout(900, 560, HeaderMetrics{{48, 0, 16, 22, 0}}, fonts());
+    test_support::RecordingSink sink;
+    page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());
+    EXPECT_FALSE(page.needs_paint());
+
+    const auto key = [](std::string name, bool pressed = true) {
+        return platform::Event{.kind = platform::EventKind::kKey, .flag = pressed, .text = std::move(name)};
+    };
+    EXPECT_TRUE(page.key(platform::Event{.kind = platform::EventKind::kText, .text = "ok!"}, fonts()));
+    EXPECT_TRUE(page.key(key("Backspace"), fonts()));
+    EXPECT_FALSE(page.key(key("Backspace", false), fonts()));  // releases are not keys to the composer
+    EXPECT_FALSE(page.key(key("F5"), fonts()));
+    EXPECT_EQ(page.pane().composer_text(), "ok");
+    EXPECT_TRUE(page.needs_paint());
 }
 
 }  // namespace

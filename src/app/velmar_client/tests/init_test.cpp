@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -90,6 +91,11 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     EXPECT_FALSE(app.live_services);
     ASSERT_TRUE(app.root_driver.has_value());
     ASSERT_EQ(app.windows.size(), 1u);
+    const Deck* deck = root_deck(app);  // on the Dashboard, the Hub and the Studio behind it
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->page_count(), 2u);
+    EXPECT_EQ(deck->current(), 0u);
+    EXPECT_FALSE(deck->slide_fade());
     EXPECT_EQ(app.look->ui_size, 1u);
     EXPECT_EQ(root_window_cell(), 7u);
     EXPECT_EQ(seed->redraw, (std::vector<std::string>{"damage", "sweep"}));
