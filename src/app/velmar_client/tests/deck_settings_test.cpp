@@ -19,7 +19,7 @@ using ui_paint::testing_fonts::fonts;
 
 constexpr ui_paint::Rect kSettingsHost{0.0f, 0.0f, 900.0f, 600.0f};
 
-Point centre_of(const ui_paint::Rect& rect) { return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f}; }
+Point settings_centre_of(const ui_paint::Rect& rect) { return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f}; }
 
 // An open pop-over laid out in a 900 x 600 host, as the shell's Settings entry leaves it.
 struct SettingsRig {
@@ -30,7 +30,7 @@ struct SettingsRig {
         settings.draw(kSettingsHost, fonts());
     }
     Point segment(SettingsRow row, std::size_t index) const {
-        return centre_of(settings.rows[static_cast<std::size_t>(row)].control.segment_rect(index));
+        return settings_centre_of(settings.rows[static_cast<std::size_t>(row)].control.segment_rect(index));
     }
     void click(Point at) { click_from(at, at); }
     void click_from(Point down, Point up) {
@@ -107,7 +107,7 @@ TEST(SettingsPopover, ReducedMotionOpensAndClosesAtOnce) {
     SettingsAppRig app;
     rig.click(rig.segment(SettingsRow::kMotion, 1));
     apply_settings_choices(app.app, rig.settings, {});
-    rig.click(centre_of(rig.settings.done_button().rect));
+    rig.click(settings_centre_of(rig.settings.done_button().rect));
     EXPECT_FALSE(rig.settings.is_open());
     EXPECT_FALSE(rig.settings.shown());  // no fade left to paint
     rig.settings.open(0, 1, 0, true);
@@ -121,11 +121,11 @@ TEST(SettingsPopover, StaysOpenOnAPressOutsideAndFadesAfterDone) {
     EXPECT_TRUE(rig.settings.is_open());
 
     // Pressed before the close, released during the fade: the release is still handled.
-    rig.settings.press(centre_of(rig.settings.teams_button().rect), kSettingsHost);
+    rig.settings.press(settings_centre_of(rig.settings.teams_button().rect), kSettingsHost);
     rig.settings.close();
     rig.settings.tick(0.01f);
     EXPECT_TRUE(rig.settings.shown());
-    rig.settings.release(centre_of(rig.settings.teams_button().rect));
+    rig.settings.release(settings_centre_of(rig.settings.teams_button().rect));
     EXPECT_TRUE(rig.settings.teams_requested);
     while (rig.settings.tick(0.05f)) {
     }
@@ -147,7 +147,7 @@ TEST(SettingsPopover, StaysOpenOnAPressOutsideAndFadesAfterDone) {
 TEST(SettingsPopover, CloseSquareFollowsThePointerAndTheTitleBarMovesTheSheet) {
     SettingsRig rig;
     const ui_frames::FrameRects placed = rig.settings.frame().frame_rect(kSettingsHost);
-    const Point close = centre_of(placed.close);
+    const Point close = settings_centre_of(placed.close);
     rig.settings.press(close, kSettingsHost);
     EXPECT_TRUE(rig.settings.hover({close.x - 200, close.y}, kSettingsHost));
     EXPECT_FALSE(rig.settings.frame().close_button.hovered);

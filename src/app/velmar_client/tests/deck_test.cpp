@@ -69,14 +69,14 @@ struct DeckRig {
     }
 };
 
-using Layers = std::vector<std::tuple<std::uint64_t, float, float>>;
-Layers start_layers(const DeckMotion& motion) {
-    Layers out;
+using DeckLayers = std::vector<std::tuple<std::uint64_t, float, float>>;
+DeckLayers deck_start_layers(const DeckMotion& motion) {
+    DeckLayers out;
     for (const DeckLayer& layer : motion.entries) out.emplace_back(layer.card_id, layer.offset, layer.opacity);
     return out;
 }
-Layers layers_at(const DeckMotion& motion, double t) {
-    Layers out;
+DeckLayers deck_layers_now(const DeckMotion& motion, double t) {
+    DeckLayers out;
     for (const auto& card : deck_layers_at(motion, t)) out.emplace_back(card.card_id, card.offset, card.opacity);
     return out;
 }
@@ -107,7 +107,7 @@ TEST(Deck, LeavingTheDashboardWaitsForTheSnapshotThenSlides) {
     rig.deck.snapshot_reported(1060, 700);
     ASSERT_TRUE(rig.deck.motion());
     EXPECT_EQ(rig.deck.current(), 1u);
-    EXPECT_EQ(start_layers(*rig.deck.motion()), (Layers{{0, 0.0f, 1.0f}, {1, 1000.0f, 1.0f}}));
+    EXPECT_EQ(deck_start_layers(*rig.deck.motion()), (DeckLayers{{0, 0.0f, 1.0f}, {1, 1000.0f, 1.0f}}));
     const auto frame = rig.deck.frame(fonts());
     ASSERT_TRUE(frame);
     ASSERT_EQ(frame->cards.size(), 2u);
@@ -168,7 +168,7 @@ TEST(Deck, SwitchesBetweenPagesByMotion) {
     struct Case {
         bool fade;
         std::uint64_t from, to;
-        Layers start, end;
+        DeckLayers start, end;
         double duration;
     };
     const Case kCases[] = {
@@ -186,10 +186,10 @@ TEST(Deck, SwitchesBetweenPagesByMotion) {
         rig.deck.go_to_section(c.to);
         ASSERT_TRUE(rig.deck.motion());
         const DeckMotion motion = *rig.deck.motion();
-        EXPECT_EQ(start_layers(motion), c.start);
+        EXPECT_EQ(deck_start_layers(motion), c.start);
         EXPECT_EQ(motion.blend.duration_ms, c.duration);
-        EXPECT_EQ(layers_at(motion, rig.now + c.duration), c.end);
-        const Layers halfway = layers_at(motion, rig.now + c.duration / 2);
+        EXPECT_EQ(deck_layers_now(motion, rig.now + c.duration), c.end);
+        const DeckLayers halfway = deck_layers_now(motion, rig.now + c.duration / 2);
         ASSERT_EQ(halfway.size(), 2u);
         if (c.fade) {
             EXPECT_FLOAT_EQ(std::get<2>(halfway[0]), 0.5f);
@@ -206,7 +206,7 @@ TEST(Deck, ANewTargetHalfwayStartsFromWherePagesStand) {
     rig.now += 160.0;  // halfway: smootherstep(0.5) = 0.5
     rig.deck.go_to_section(0);
     ASSERT_TRUE(rig.deck.motion());
-    EXPECT_EQ(start_layers(*rig.deck.motion()), (Layers{{1, -500, 1}, {2, 500, 1}, {0, -1000, 1}}));
+    EXPECT_EQ(deck_start_layers(*rig.deck.motion()), (DeckLayers{{1, -500, 1}, {2, 500, 1}, {0, -1000, 1}}));
     EXPECT_EQ(rig.deck.motion()->blend.start_ms, rig.now);
     EXPECT_EQ(rig.deck.current(), 0u);
     // Header room during a switch is the widest of the pages involved.
