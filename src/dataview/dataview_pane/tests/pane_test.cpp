@@ -297,6 +297,22 @@ TEST(PaneFeedAddress, ANewAddressOpensTheTreeToItsExpandLevel) {
     EXPECT_FALSE(pane.tree_table().state().is_expanded(now.path_of(now.children(table::kRootNode)[0])));
 }
 
+TEST(PaneCollapseAll, ClosesEveryGroupOnceAndIsQuietWithoutRows) {
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    const std::uint64_t fresh = pane.tree_table().state().revision();
+    pane.collapse_all();
+    EXPECT_EQ(pane.tree_table().state().revision(), fresh);
+    const FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    pane.collapse_all();
+    const table::TreeArena& rows = *pane.tree_table().rows();
+    for (const table::NodeId region : rows.children(table::kRootNode))
+        EXPECT_FALSE(pane.tree_table().state().is_expanded(rows.path_of(region)));
+    const std::uint64_t revision = pane.tree_table().state().revision();
+    pane.collapse_all();
+    EXPECT_EQ(pane.tree_table().state().revision(), revision);
+}
+
 TEST(PaneColumns, LeadingKeysAreTheTopLevelColumns) {
     DataViewPane pane(ui_paint::testing_fonts::fonts());
     EXPECT_TRUE(pane.leading_column_keys().empty());
