@@ -193,6 +193,8 @@ public:
     // With a row of the tab's raw page: docks it and asks for its history; without: closes.
     void open_row_dock(TabId tab, std::optional<std::size_t> row);
     void refresh_catalogue();
+    // Rows a page for reads sent from now on; none restores kPageSize. The workspace never sets it.
+    void set_page_size_override(std::optional<std::uint64_t> rows) { page_size_override_ = rows; }
 
     // --- What the pane reads ---------------------------------------------------------------
     const std::optional<TabId>& current_tab() const { return current_tab_; }
