@@ -80,6 +80,12 @@ PreparedPage::~PreparedPage() = default;
 ProjectedView::ProjectedView() = default;
 ProjectedView::~ProjectedView() = default;
 
+std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf) {
+    const auto* result = dynamic_cast<const ResultRows*>(&rows);
+    if (!result || leaf >= result->node_count() || result->is_group(leaf)) return std::nullopt;
+    return result->row(leaf);
+}
+
 std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page) {
     if (!page) return nullptr;
     return {page, page->arena.get()};

@@ -57,6 +57,9 @@ struct ProjectedView {
 
 using SharedView = std::shared_ptr<const ProjectedView>;
 
+// The page row a leaf of `table_rows` shows; none for the root or a node of another arena kind.
+std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf);
+
 // The table rows, sharing ownership of the page or view that their cells read.
 std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page);
 std::shared_ptr<const table::TreeArena> table_rows(const SharedView& view);

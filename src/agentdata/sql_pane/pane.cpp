@@ -1,0 +1,278 @@
+// Mirroring the workspace, layout and the per-frame preparation of the table and the editor.
+#include "agentdata/sql_pane/pane.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "agentdata/agentdata/row_texts.hpp"
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+constexpr float kEditorFont = 13.0f;
+constexpr float kEditorLine = 19.0f;
+constexpr float kEditorPadding = 8.0f;
+constexpr float kTabStrip = 34.0f;
+constexpr float kToolbar = 40.0f;
+constexpr float kBar = 32.0f;
+constexpr float kStatus = 32.0f;
+constexpr float kCatalogueRow = 24.0f;
+constexpr float kCatalogueHeader = 34.0f;
+constexpr std::size_t kServerTextLimit = 200;
+
+float clamp_between(float value, float low, float high) { return std::max(low, std::min(value, high)); }
+
+}  // namespace
+
+std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as) {
+    return fmt::format("{} row{} · {} ms · as {}", rows, rows == 1 ? "" : "s", elapsed_ms, executed_as);
+}
+
+std::string shown_server_text(std::string_view text) {
+    const std::string_view trimmed = unicode::trim(text);
+    std::size_t at = 0;
+    for (std::size_t count = 0; count < kServerTextLimit; ++count) {
+        if (at >= trimmed.size()) return std::string(trimmed);
+        at += std::max<std::size_t>(1, utf8::sequence_length(trimmed, at));
+    }
+    if (at >= trimmed.size()) return std::string(trimmed);
+    return std::string(trimmed.substr(0, at)) + "…";
+}
+
+SqlPane::SqlPane(FontSystem& fonts) : fonts_(fonts) {
+    table_.settings.zebra = true;
+    table_.settings.row_lines = true;
+    table_.settings.horizontal_scroll = true;
+    table_.settings.row_height = 24.0f;
+    table_.settings.header_row_height = 28.0f;
+}
+
+ui_edit::TextEdit* SqlPane::editor() {
+    if (!current_tab_) return nullptr;
+    const auto found = editors_.find(*current_tab_);
+    return found == editors_.end() ? nullptr : found->second.get();
+}
+
+const ui_edit::TextEdit* SqlPane::editor() const { return const_cast<SqlPane*>(this)->editor(); }
+
+std::string SqlPane::editor_text() const {
+    const ui_edit::TextEdit* edit = editor();
+    return edit ? edit->text() : std::string();
+}
+
+std::size_t SqlPane::shown_row_count() const {
+    if (view_) return view_->order.size();
+    return raw_ ? raw_->page.rows.size() : 0;
+}
+
+void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
+    if (seen_generation_ == workspace.generations().generation) return;
+    seen_generation_ = workspace.generations().generation;
+    dirty_ = true;
+
+    // Tabs: an editor a tab, made with the tab's first text and kept while the tab lives.
+    chips_.clear();
+    for (const sql_workspace::SqlTab& tab : workspace.tabs()) {
+        chips_.push_back({tab.id, tab.title, {}, {}});
+        if (!editors_.contains(tab.id)) {
+            auto edit = std::make_unique<ui_edit::TextEdit>(kEditorFont, kEditorLine, kEditorPadding, "monospace", fonts_);
+            edit->insert_str(tab.initial_text, fonts_);
+            edit->editor().set_cursor({0, 0});
+            editors_.emplace(tab.id, std::move(edit));
+            sent_texts_[tab.id] = tab.initial_text;
+        }
+    }
+    std::erase_if(editors_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
+    std::erase_if(sent_texts_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
+    if (current_tab_ != workspace.current_tab() && focus_ == PaneFocus::kResultTable) focus_ = PaneFocus::kNone;
+    current_tab_ = workspace.current_tab();
+    const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
+    current_schema_ = tab ? tab->schema : std::string();
+
+    // Catalogue: a line a schema with its summary, then its relations.
+    catalogue_.clear();
+    level_ = agentdata::SchemaAccess::kViewer;
+    if (const auto& catalog = workspace.catalogue()) {
+        const auto summaries = agentdata::schema_summaries(*catalog);
+        for (std::size_t index = 0; index < catalog->schemas.size(); ++index) {
+            const agentdata::CatalogSchema& schema = catalog->schemas[index];
+            catalogue_.push_back({schema.name, std::nullopt, summaries[index].second, agentdata::SqlRelationKind::kTable, {}});
+            for (const agentdata::CatalogRelation& relation : schema.relations) {
+                catalogue_.push_back({schema.name, relation.name, relation.rows ? std::to_string(*relation.rows) : "",
+                                      relation.kind, {}});
+            }
+        }
+        if (tab) level_ = catalog->level_of(tab->schema);
+    }
+    selected_relation_ = workspace.selected_relation();
+    notices_ = workspace.notices();
+    pending_ = workspace.pending_confirm();
+    link_state_ = workspace.link_state();
+    write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
+    adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
+    refresh_kind();
+    rebuild_status();
+}
+
+void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
+    sql_workspace::SharedPage raw = run ? run->raw_page : nullptr;
+    sql_workspace::SharedView view = run ? run->view : nullptr;
+    error_ = run ? run->error : std::nullopt;
+    plan_ = run ? run->plan : std::nullopt;
+    affected_ = run ? run->affected : std::nullopt;
+    busy_ = run && run->busy;
+    preparing_ = run && run->preparing;
+    elapsed_ms_ = run ? run->elapsed_ms : 0;
+    executed_as_ = run ? run->executed_as : std::string();
+    sort_ = run ? run->sort : std::nullopt;
+    filter_ = run ? run->filter : table::FilterSpec{};
+    if (raw == raw_ && view == view_) return;
+    const bool new_page = raw != raw_;
+    raw_ = std::move(raw);
+    view_ = std::move(view);
+    if (new_page) selected_rows_.clear();
+    if (!raw_) {
+        table_.set_view(table::TableView{});
+        return;
+    }
+    table::TableView table_view;
+    table_view.rows = view_ ? sql_workspace::table_rows(view_) : sql_workspace::table_rows(raw_);
+    table::ColumnInfo key = table::ColumnInfo::keyed("#");
+    key.hidden = true;
+    table_view.columns.columns.push_back(std::move(key));
+    for (const agentdata::PageColumn& column : raw_->page.columns) {
+        table::ColumnInfo info = table::ColumnInfo::keyed(column.name);
+        if (column.display_class == agentdata::DisplayClass::kNumber) info.align = 2;
+        table_view.columns.columns.push_back(std::move(info));
+    }
+    table_.set_view(std::move(table_view));
+    table_.set_sort_column(sort_ ? std::optional<std::string>(sort_->column) : std::nullopt);
+    table_.set_sort_descending(sort_ && sort_->descending);
+}
+
+void SqlPane::refresh_kind() { kind_ = agentdata::statement::classify(editor_text()); }
+
+void SqlPane::rebuild_status() {
+    if (error_) {
+        status_ = shown_server_text(error_->message);
+    } else if (busy_ && !raw_) {
+        status_ = "Running…";
+    } else if (preparing_) {
+        status_ = "Preparing the rows…";
+    } else if (affected_) {
+        status_ = fmt::format("{} row{} changed", *affected_, *affected_ == 1 ? "" : "s");
+    } else if (plan_shown()) {
+        status_ = "Plan";
+    } else if (raw_) {
+        status_ = result_status_line(shown_row_count(), elapsed_ms_, executed_as_);
+    } else {
+        status_.clear();
+    }
+}
+
+void SqlPane::layout(Rect rect) {
+    if (rect.x == rect_.x && rect.y == rect_.y && rect.width == rect_.width && rect.height == rect_.height) return;
+    rect_ = rect;
+    dirty_ = true;
+    const float catalogue_width = clamp_between(std::round(rect.width * 0.22f), 160.0f, std::max(160.0f, rect.width - 360.0f));
+    catalogue_area_ = {rect.x, rect.y, catalogue_width, rect.height};
+    work_area_ = {rect.x + catalogue_width + 1.0f, rect.y, std::max(0.0f, rect.width - catalogue_width - 1.0f), rect.height};
+    const float x = work_area_.x, w = work_area_.width;
+    float y = rect.y;
+    tab_strip_ = {x, y, w, kTabStrip};
+    y += kTabStrip;
+    toolbar_ = {x, y, w, kToolbar};
+    y += kToolbar;
+    const float remaining = rect.y + rect.height - y;
+    const float editor_height = clamp_between(std::round(remaining * 0.38f), std::min(120.0f, remaining), std::max(0.0f, remaining - 120.0f));
+    editor_area_ = {x, y, w, editor_height};
+    y += editor_height + 1.0f;
+    notice_bar_ = {x, y, w, kBar};
+    confirm_bar_ = {x, y + kBar, w, kBar + 6.0f};
+    status_bar_ = {x, y, w, kStatus};
+    table_area_ = {x, y + kStatus, w, std::max(0.0f, rect.y + rect.height - y - kStatus)};
+    refresh_ = {catalogue_area_.x + catalogue_area_.width - 30.0f, rect.y + 5.0f, 24.0f, 24.0f};
+    new_tab_ = {};
+    run_ = {x + 10.0f, toolbar_.y + 6.0f, 132.0f, 28.0f};
+    explain_ = {run_.x + run_.width + 8.0f, run_.y, 84.0f, 28.0f};
+}
+
+void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
+    pixel_scale_ = pixel_scale;
+    palette_ = table::table_palette_for_theme(theme);
+
+    // Bars stack under the editor only while they have something to say.
+    float y = editor_area_.y + editor_area_.height + 1.0f;
+    const float x = work_area_.x, w = work_area_.width;
+    notice_bar_ = notices_.empty() ? Rect{} : Rect{x, y, w, kBar};
+    y += notice_bar_.height;
+    const bool confirming = pending_ && pending_->tab == current_tab_;
+    confirm_bar_ = confirming ? Rect{x, y, w, kBar + 6.0f} : Rect{};
+    y += confirm_bar_.height;
+    status_bar_ = {x, y, w, kStatus};
+    y += kStatus;
+    table_area_ = {x, y, w, std::max(0.0f, rect_.y + rect_.height - y)};
+    dismiss_ = notices_.empty() ? Rect{} : Rect{x + w - 30.0f, notice_bar_.y + 4.0f, 24.0f, 24.0f};
+    confirm_ = confirming ? Rect{x + w - 256.0f, confirm_bar_.y + 6.0f, 150.0f, 26.0f} : Rect{};
+    cancel_ = confirming ? Rect{x + w - 98.0f, confirm_bar_.y + 6.0f, 86.0f, 26.0f} : Rect{};
+
+    // Result tools from the right: Export CSV, Copy, then the "Load more" link.
+    float right = x + w - 10.0f;
+    const bool has_rows = raw_ && !raw_->page.rows.empty();
+    export_ = has_rows ? Rect{right - 96.0f, status_bar_.y + 4.0f, 96.0f, 24.0f} : Rect{};
+    right = has_rows ? export_.x - 8.0f : right;
+    copy_ = has_rows ? Rect{right - 60.0f, status_bar_.y + 4.0f, 60.0f, 24.0f} : Rect{};
+    right = has_rows ? copy_.x - 14.0f : right;
+    const bool more = raw_ && raw_->page.more;
+    const float link_width = more ? text("Load more", 12.0f, 500).first_line_width() : 0.0f;
+    load_more_ = more ? Rect{right - link_width, status_bar_.y + 7.0f, link_width, 18.0f} : Rect{};
+
+    // Tab chips and the "+" after them.
+    float chip_x = tab_strip_.x + 8.0f;
+    for (TabChip& chip : chips_) {
+        const float width = std::min(180.0f, text(chip.title, 12.0f, 500).first_line_width() + 42.0f);
+        chip.rect = {chip_x, tab_strip_.y + 5.0f, width, tab_strip_.height - 5.0f};
+        chip.close = {chip.rect.x + chip.rect.width - 22.0f, chip.rect.y + (chip.rect.height - 16.0f) / 2.0f, 16.0f, 16.0f};
+        chip_x += width + 4.0f;
+    }
+    new_tab_ = {chip_x + 2.0f, tab_strip_.y + 7.0f, 22.0f, 22.0f};
+
+    // Catalogue lines under the header.
+    float line_y = catalogue_area_.y + kCatalogueHeader;
+    for (CatalogueLine& line : catalogue_) {
+        line.rect = {catalogue_area_.x, line_y, catalogue_area_.width, kCatalogueRow};
+        line_y += kCatalogueRow;
+    }
+
+    if (ui_edit::TextEdit* edit = editor()) {
+        edit->set_width(editor_area_.width, fonts_);
+        edit->reshape(fonts_);
+        edit->prepare({}, editor_area_.height);
+    }
+    if (raw_) {
+        table_.rect = {0.0f, 0.0f, table_area_.width, table_area_.height};
+        table_.settings.pixel_scale = pixel_scale;
+        table_.paint(fonts_, palette_, pixel_scale);
+    }
+}
+
+const ui_paint::TextBuffer& SqlPane::text(std::string_view value, float size, std::uint16_t weight, bool mono) {
+    std::string key = fmt::format("{}|{}|{}|{}", size, weight, mono ? 1 : 0, value);
+    auto found = labels_.find(key);
+    if (found == labels_.end()) {
+        if (labels_.size() > 512) labels_.clear();  // texts of closed tabs and old results
+        ui_paint::TextBuffer buffer(size, std::round(size * 1.4f));
+        ui_paint::TextAttrs attrs;
+        attrs.weight = weight;
+        if (mono) attrs.family = "monospace";
+        buffer.set_text(value, attrs);
+        buffer.shape(fonts_);
+        found = labels_.emplace(std::move(key), std::move(buffer)).first;
+    }
+    return found->second;
+}
+
+}  // namespace velmar::sql_pane

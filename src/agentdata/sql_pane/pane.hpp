@@ -1,0 +1,192 @@
+#pragma once
+// The SQL workspace pane of the Data section: the catalogue of schemas and relations on the left;
+// on the right the query tabs, a toolbar with Run and Explain, the current tab's SQL editor, the
+// notices and the confirm-the-write bar, a status line with the result tools ("Load more",
+// "Copy", "Export CSV") and the result table. It mirrors the workspace model once a frame and
+// turns input into SqlPaneAction records; it never changes the model. Frame thread only.
+//
+//   SqlPane pane(fonts);
+//   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.frame(theme, scale);
+//                pane.paint(sink, theme);                     // pane coordinates
+//                pane.paint_table(table_sink);                 // a sink moved to table_rect()
+//   input:       for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agentdata/agentdata/statement.hpp"
+#include "agentdata/sql_pane/actions.hpp"
+#include "agentdata/sql_workspace/sql_workspace.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/table/table.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/text_edit.hpp"
+
+namespace velmar::ui_paint {
+class PaintSink;
+}
+
+namespace velmar::sql_pane {
+
+using ui_paint::Rect;
+using ui_paint::Rgba;
+using FontSystem = platform::FontSystem;
+
+enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2 };
+
+enum class Key : std::uint8_t {
+    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy
+};
+struct KeyPress {
+    Key key = Key::kEnter;
+    bool ctrl = false;   // the platform's command modifier
+    bool shift = false;
+};
+
+// The controls a press can begin on; a release acts only on the control that was pressed.
+enum class Control : std::uint8_t {
+    kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor
+};
+
+struct CatalogueLine {
+    std::string schema;
+    std::optional<std::string> relation;  // none on the schema's own line
+    std::string detail;                   // the schema's summary, or a relation's row count
+    agentdata::SqlRelationKind kind = agentdata::SqlRelationKind::kTable;
+    Rect rect{};
+};
+
+struct TabChip {
+    TabId id = 0;
+    std::string title;
+    Rect rect{};
+    Rect close{};
+};
+
+class SqlPane {
+public:
+    explicit SqlPane(FontSystem& fonts);
+
+    // --- Frame steps -----------------------------------------------------------------------
+    // Mirrors the model; returns at once when its generation has not moved.
+    void sync(const sql_workspace::SqlWorkspace& workspace);
+    void layout(Rect rect);
+    void frame(const ui_paint::Theme& theme, float pixel_scale);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    // The sink's origin sits at table_rect()'s corner and it clips there.
+    void paint_table(ui_paint::PaintSink& sink) const;
+    Rect table_rect() const { return table_area_; }
+    bool table_shown() const { return raw_ && !plan_shown(); }
+
+    // --- Input (pane coordinates) ----------------------------------------------------------
+    void pointer_move(float x, float y);
+    void pointer_press(float x, float y, std::uint64_t time_ms);
+    std::vector<SqlPaneAction> pointer_release(float x, float y);
+    std::vector<SqlPaneAction> key(KeyPress press);
+    std::vector<SqlPaneAction> text_input(std::string_view text);
+    void scroll(float x, float y, float dy);
+    bool dirty() const { return dirty_; }
+    void clear_dirty() { dirty_ = false; }
+
+    // --- What hosts and tests read ---------------------------------------------------------
+    PaneFocus focus() const { return focus_; }
+    std::optional<TabId> current_tab() const { return current_tab_; }
+    std::string editor_text() const;
+    const std::vector<TabChip>& tab_chips() const { return chips_; }
+    const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
+    Rect control_rect(Control control) const;
+    bool control_enabled(Control control) const;
+    const std::string& status_text() const { return status_; }
+    const std::vector<std::size_t>& selected_rows() const { return selected_rows_; }
+    const table::Table& result_table() const { return table_; }
+    table::Table& result_table() { return table_; }
+    std::size_t shown_row_count() const;
+
+private:
+    struct Labels;
+    const ui_paint::TextBuffer& text(std::string_view value, float size, std::uint16_t weight = 400,
+                                     bool mono = false);
+    ui_edit::TextEdit* editor();
+    const ui_edit::TextEdit* editor() const;
+    Control control_at(float x, float y) const;
+    bool plan_shown() const { return plan_.has_value() && !raw_; }
+    void adopt_result(const sql_workspace::TabRun* run);
+    void rebuild_status();
+    void refresh_kind();
+    void take_table_selection();
+    std::optional<SqlPaneAction> edited();
+    std::optional<SqlPaneAction> copy_rows() const;
+
+    void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+
+    FontSystem& fonts_;
+    Rect rect_{};
+    float pixel_scale_ = 1.0f;
+    std::optional<std::uint64_t> seen_generation_;
+
+    // Mirror of the model.
+    std::optional<TabId> current_tab_;
+    std::vector<TabChip> chips_;
+    std::map<TabId, std::unique_ptr<ui_edit::TextEdit>> editors_;
+    std::map<TabId, std::string> sent_texts_;  // the text last reported to the model, per tab
+    std::string current_schema_;
+    std::vector<CatalogueLine> catalogue_;
+    std::optional<sql_workspace::RelationRef> selected_relation_;
+    agentdata::SchemaAccess level_ = agentdata::SchemaAccess::kViewer;
+    std::vector<std::string> notices_;
+    std::optional<sql_workspace::PendingConfirm> pending_;
+    std::uint8_t link_state_ = sql_workspace::SqlWorkspace::kLinkUnknown;
+    sql_workspace::SharedPage raw_;
+    sql_workspace::SharedView view_;
+    std::optional<sql_workspace::TabError> error_;
+    std::optional<std::string> plan_;
+    std::optional<std::uint64_t> affected_;
+    std::optional<sql_workspace::ResultSort> sort_;
+    table::FilterSpec filter_;
+    std::uint64_t elapsed_ms_ = 0;
+    std::string executed_as_;
+    bool busy_ = false;
+    bool preparing_ = false;
+    bool write_running_ = false;
+    agentdata::StatementKind kind_ = agentdata::StatementKind::kEmpty;
+    std::string status_;
+
+    // Widgets and layout.
+    table::Table table_;
+    table::TablePalette palette_{};
+    ui_edit::EditPaint edit_paint_;
+    Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
+    Rect status_bar_{}, table_area_{};
+    Rect run_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
+    std::vector<std::size_t> selected_rows_;  // source rows of the result page
+
+    // Input.
+    PaneFocus focus_ = PaneFocus::kNone;
+    Control pressed_ = Control::kNone;
+    std::size_t pressed_index_ = 0;  // which tab or catalogue line
+    Control hovered_ = Control::kNone;
+    std::size_t hovered_index_ = 0;
+    bool dirty_ = true;
+
+    std::map<std::string, ui_paint::TextBuffer> labels_;  // shaped texts by (size, weight, family, text)
+};
+
+// "{} row{} · {} ms · as {}"; "s" unless exactly one row.
+std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
+// A server's text as the pane shows it: trimmed, at most 200 characters and "…".
+std::string shown_server_text(std::string_view text);
+
+}  // namespace velmar::sql_pane

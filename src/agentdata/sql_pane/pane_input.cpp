@@ -1,0 +1,274 @@
+// Pointer and key input: presses arm a control, releases act on it, keys edit the current tab.
+#include <algorithm>
+
+#include "agentdata/agentdata/row_texts.hpp"
+#include "agentdata/sql_pane/pane.hpp"
+#include "ui/table/tree/tree_arena.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+bool inside(const Rect& rect, float x, float y) {
+    return rect.width > 0.0f && rect.height > 0.0f && x >= rect.x && x <= rect.x + rect.width && y >= rect.y &&
+           y <= rect.y + rect.height;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (line) text += '\n';
+        text += lines[line];
+    }
+    return text;
+}
+
+}  // namespace
+
+Rect SqlPane::control_rect(Control control) const {
+    switch (control) {
+    case Control::kRun: return run_;
+    case Control::kExplain: return explain_;
+    case Control::kNewTab: return new_tab_;
+    case Control::kDismiss: return dismiss_;
+    case Control::kConfirm: return confirm_;
+    case Control::kCancel: return cancel_;
+    case Control::kLoadMore: return load_more_;
+    case Control::kCopy: return copy_;
+    case Control::kExport: return export_;
+    case Control::kRefresh: return refresh_;
+    case Control::kTable: return table_shown() ? table_area_ : Rect{};
+    case Control::kEditor: return editor() ? editor_area_ : Rect{};
+    case Control::kNone:
+    case Control::kTab:
+    case Control::kTabClose:
+    case Control::kRelation: return {};
+    }
+    return {};
+}
+
+bool SqlPane::control_enabled(Control control) const {
+    const bool tab = current_tab_.has_value();
+    switch (control) {
+    case Control::kRun:
+        // A write needs a level that may write and no other write of this tab on its way.
+        return tab && (kind_ == agentdata::StatementKind::kRead ||
+                       (kind_ == agentdata::StatementKind::kWrite && level_ != agentdata::SchemaAccess::kViewer &&
+                        !write_running_));
+    case Control::kExplain: return tab && kind_ != agentdata::StatementKind::kEmpty;
+    case Control::kLoadMore: return raw_ && raw_->page.more && !busy_ && !preparing_;
+    case Control::kCopy: return !selected_rows_.empty();
+    case Control::kExport: return raw_ && !raw_->page.rows.empty();
+    default: return true;
+    }
+}
+
+Control SqlPane::control_at(float x, float y) const {
+    for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
+                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh})
+        if (inside(control_rect(control), x, y)) return control;
+    for (const TabChip& chip : chips_) {
+        if (inside(chip.close, x, y)) return Control::kTabClose;
+        if (inside(chip.rect, x, y)) return Control::kTab;
+    }
+    for (const CatalogueLine& line : catalogue_)
+        if (line.relation && inside(line.rect, x, y)) return Control::kRelation;
+    if (inside(control_rect(Control::kTable), x, y)) return Control::kTable;
+    if (inside(control_rect(Control::kEditor), x, y)) return Control::kEditor;
+    return Control::kNone;
+}
+
+void SqlPane::pointer_move(float x, float y) {
+    Control hovered = control_at(x, y);
+    std::size_t index = 0;
+    if (hovered == Control::kTab || hovered == Control::kTabClose) {
+        for (; index < chips_.size(); ++index)
+            if (inside(chips_[index].rect, x, y)) break;
+    } else if (hovered == Control::kRelation) {
+        for (; index < catalogue_.size(); ++index)
+            if (inside(catalogue_[index].rect, x, y)) break;
+    }
+    if (hovered != hovered_ || index != hovered_index_) dirty_ = true;
+    hovered_ = hovered;
+    hovered_index_ = index;
+    if (raw_) {
+        const Rect area = table_area_;
+        if (table_.pointer_move(x - area.x, y - area.y)) dirty_ = true;
+    }
+    if (pressed_ == Control::kEditor) {
+        if (ui_edit::TextEdit* edit = editor()) {
+            edit->drag_to(x - editor_area_.x, y - editor_area_.y + edit->scroll(), fonts_);
+            dirty_ = true;
+        }
+    }
+}
+
+void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
+    dirty_ = true;
+    pressed_ = control_at(x, y);
+    pressed_index_ = 0;
+    if (pressed_ == Control::kTab || pressed_ == Control::kTabClose) {
+        for (; pressed_index_ < chips_.size(); ++pressed_index_)
+            if (inside(chips_[pressed_index_].rect, x, y)) break;
+    } else if (pressed_ == Control::kRelation) {
+        for (; pressed_index_ < catalogue_.size(); ++pressed_index_)
+            if (catalogue_[pressed_index_].relation && inside(catalogue_[pressed_index_].rect, x, y)) break;
+    }
+    if (pressed_ == Control::kEditor) {
+        focus_ = PaneFocus::kEditor;
+        if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y + edit->scroll(), fonts_);
+    } else if (pressed_ == Control::kTable) {
+        focus_ = PaneFocus::kResultTable;
+        table_.press(x - table_area_.x, y - table_area_.y, time_ms, false);
+    } else if (pressed_ != Control::kNone) {
+        focus_ = pressed_ == Control::kRun || pressed_ == Control::kExplain ? focus_ : PaneFocus::kNone;
+    } else {
+        focus_ = PaneFocus::kNone;
+    }
+}
+
+std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
+    dirty_ = true;
+    std::vector<SqlPaneAction> actions;
+    const Control pressed = std::exchange(pressed_, Control::kNone);
+    if (pressed == Control::kTable) {
+        const auto event = table_.release();
+        if (const auto* header = event ? std::get_if<table::HeaderClicked>(&*event) : nullptr) {
+            // Ascending, then descending, then the result's own order again.
+            std::optional<sql_workspace::ResultSort> sort;
+            if (!sort_ || sort_->column != header->column) sort = sql_workspace::ResultSort{header->column, false};
+            else if (!sort_->descending) sort = sql_workspace::ResultSort{header->column, true};
+            if (current_tab_) actions.push_back(action::SetTabView{sort, filter_, *current_tab_});
+        }
+        take_table_selection();
+        return actions;
+    }
+    if (pressed == Control::kEditor || pressed == Control::kNone) return actions;
+    const bool same = control_at(x, y) == pressed;
+    if (!same || !control_enabled(pressed)) return actions;
+    const TabId tab = current_tab_.value_or(0);
+    switch (pressed) {
+    case Control::kRun:
+        if (current_tab_) actions.push_back(action::Run{editor_text(), tab});
+        break;
+    case Control::kExplain:
+        if (current_tab_) actions.push_back(action::Explain{editor_text(), tab});
+        break;
+    case Control::kNewTab: actions.push_back(action::NewTab{current_schema_}); break;
+    case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
+    case Control::kDismiss:
+        if (!notices_.empty()) actions.push_back(action::DismissNotice{notices_.size() - 1});
+        break;
+    case Control::kConfirm:
+        if (pending_) actions.push_back(action::ConfirmWrite{pending_->tab});
+        break;
+    case Control::kCancel:
+        if (pending_) actions.push_back(action::CancelConfirm{pending_->tab});
+        break;
+    case Control::kLoadMore:
+        if (current_tab_) actions.push_back(action::LoadMore{tab});
+        break;
+    case Control::kCopy:
+        if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
+        break;
+    case Control::kExport:
+        if (raw_) actions.push_back(action::ExportCsv{raw_});
+        break;
+    case Control::kTab:
+    case Control::kTabClose:
+        if (pressed_index_ < chips_.size() && inside(chips_[pressed_index_].rect, x, y)) {
+            const TabId chip = chips_[pressed_index_].id;
+            if (pressed == Control::kTabClose) actions.push_back(action::CloseTab{chip});
+            else actions.push_back(action::FocusTab{chip});
+        }
+        break;
+    case Control::kRelation:
+        if (pressed_index_ < catalogue_.size() && inside(catalogue_[pressed_index_].rect, x, y))
+            actions.push_back(action::BrowseRelation{catalogue_[pressed_index_].schema, *catalogue_[pressed_index_].relation});
+        break;
+    default: break;
+    }
+    return actions;
+}
+
+void SqlPane::take_table_selection() {
+    selected_rows_.clear();
+    const table::TreeArena* rows = table_.rows();
+    const auto& selected = table_.state().selected();
+    if (!rows || !selected) return;
+    if (const auto node = rows->row_by_path(*selected)) {
+        if (const auto source = sql_workspace::source_row_of(*rows, *node)) selected_rows_.push_back(*source);
+    }
+}
+
+std::optional<SqlPaneAction> SqlPane::copy_rows() const {
+    if (!raw_ || selected_rows_.empty()) return std::nullopt;
+    return action::CopyText{joined(agentdata::copied_row_lines(raw_->page.rows, selected_rows_))};
+}
+
+std::optional<SqlPaneAction> SqlPane::edited() {
+    refresh_kind();
+    if (!current_tab_) return std::nullopt;
+    std::string now = editor_text();
+    std::string& sent = sent_texts_[*current_tab_];
+    if (now == sent) return std::nullopt;
+    sent = now;
+    return action::TextEdited{std::move(now), *current_tab_};
+}
+
+std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
+    std::vector<SqlPaneAction> actions;
+    dirty_ = true;
+    if (press.key == Key::kEnter && press.ctrl) {
+        if (control_enabled(Control::kRun)) actions.push_back(action::Run{editor_text(), *current_tab_});
+        return actions;
+    }
+    if (press.key == Key::kCopy) {
+        if (focus_ == PaneFocus::kResultTable) {
+            if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
+        } else if (const ui_edit::TextEdit* edit = editor(); edit && focus_ == PaneFocus::kEditor) {
+            if (auto selection = edit->copy_selection()) actions.push_back(action::CopyText{std::move(*selection)});
+        }
+        return actions;
+    }
+    ui_edit::TextEdit* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
+    if (!edit) return actions;
+    using ui_edit::Motion;
+    switch (press.key) {
+    case Key::kEnter: edit->enter(fonts_); break;
+    case Key::kBackspace: edit->backspace(fonts_); break;
+    case Key::kDelete: edit->delete_forward(fonts_); break;
+    case Key::kTab: edit->insert_str("    ", fonts_); break;
+    case Key::kSelectAll: edit->select_all(fonts_); break;
+    case Key::kLeft: edit->motion(press.ctrl ? Motion::PreviousWord : Motion::Left, press.shift, fonts_); break;
+    case Key::kRight: edit->motion(press.ctrl ? Motion::NextWord : Motion::Right, press.shift, fonts_); break;
+    case Key::kUp: edit->motion(Motion::Up, press.shift, fonts_); break;
+    case Key::kDown: edit->motion(Motion::Down, press.shift, fonts_); break;
+    case Key::kHome: edit->motion(press.ctrl ? Motion::BufferStart : Motion::Home, press.shift, fonts_); break;
+    case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
+    case Key::kCopy: break;
+    }
+    if (auto change = edited()) actions.push_back(std::move(*change));
+    return actions;
+}
+
+std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
+    std::vector<SqlPaneAction> actions;
+    ui_edit::TextEdit* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
+    if (!edit) return actions;
+    edit->insert_str(text, fonts_);
+    dirty_ = true;
+    if (auto change = edited()) actions.push_back(std::move(*change));
+    return actions;
+}
+
+void SqlPane::scroll(float x, float y, float dy) {
+    if (inside(control_rect(Control::kTable), x, y)) {
+        table_.scroll_by(dy);
+        dirty_ = true;
+    } else if (ui_edit::TextEdit* edit = editor(); edit && inside(editor_area_, x, y)) {
+        edit->scroll_by(dy);
+        dirty_ = true;
+    }
+}
+
+}  // namespace velmar::sql_pane

@@ -1,0 +1,244 @@
+// Painting: the catalogue, the tab strip, the toolbar, the editor, the bars and the status line.
+// The result table replays its own operations through a sink moved to its rectangle.
+#include <fmt/format.h>
+
+#include "agentdata/sql_pane/pane.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/widgets.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+using ui_paint::from_linear;
+using ui_paint::from_word;
+
+struct Colours {
+    Rgba canvas, side, surface, text, muted, divider, accent, accent_soft, hover, error, notice, on_accent;
+
+    static Colours from(const ui_paint::Theme& theme) {
+        Colours c;
+        c.canvas = from_linear(theme.background);
+        c.side = from_linear(theme.panel);
+        c.surface = from_linear(theme.surface);
+        c.text = from_word(theme.text_word);
+        c.muted = from_word(theme.muted_text_word);
+        c.divider = from_linear(theme.divider);
+        c.accent = from_linear(theme.accent);
+        c.accent_soft = from_linear(theme.accent_soft);
+        c.hover = from_linear(theme.hover);
+        c.error = Rgba{196, 43, 28, 1.0f};
+        c.notice = Rgba{252, 243, 220, 1.0f};
+        c.on_accent = Rgba{255, 255, 255, 1.0f};
+        return c;
+    }
+};
+
+constexpr float kLabelSize = 13.0f;
+constexpr float kSmallSize = 12.0f;
+
+Rgba with_alpha(Rgba colour, float alpha) {
+    colour.a *= alpha;
+    return colour;
+}
+
+float centred_top(const Rect& box, const ui_paint::TextBuffer& buffer) {
+    return box.y + (box.height - buffer.line_height()) / 2.0f;
+}
+
+}  // namespace
+
+void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect(rect_, c.canvas);
+    paint_catalogue(sink, theme);
+    paint_tabs(sink, theme);
+    paint_toolbar(sink, theme);
+    paint_editor(sink, theme);
+    paint_bars(sink, theme);
+    paint_status(sink, theme);
+
+    if (plan_shown()) {
+        float y = table_area_.y + 10.0f;
+        std::string_view rest = *plan_;
+        while (!rest.empty() && y < table_area_.y + table_area_.height) {
+            const std::size_t end = rest.find('\n');
+            const ui_paint::TextBuffer& line = text(rest.substr(0, end), kLabelSize, 400, true);
+            sink.text(line, table_area_.x + 14.0f, y, table_area_, c.text);
+            y += line.line_height();
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    } else if (!raw_ && !busy_ && !error_) {
+        const ui_paint::TextBuffer& hint = text("Run a query to see its rows here.", kLabelSize);
+        sink.text(hint, table_area_.x + 14.0f, table_area_.y + 14.0f, table_area_, c.muted);
+    }
+}
+
+void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
+    if (table_shown()) table_.replay_ops(sink);
+}
+
+void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    const Rect& area = catalogue_area_;
+    sink.fill_rect(area, c.side);
+    sink.fill_rect({area.x + area.width, area.y, 1.0f, area.height}, c.divider);
+    const ui_paint::TextBuffer& heading = text("Catalogue", kSmallSize, 600);
+    sink.text(heading, area.x + 12.0f, area.y + (34.0f - heading.line_height()) / 2.0f, area, c.muted);
+    sink.icon("arrow-clockwise", {refresh_.x + 4.0f, refresh_.y + 4.0f, 16.0f, 16.0f}, area,
+              hovered_ == Control::kRefresh ? c.accent : c.muted);
+    for (std::size_t index = 0; index < catalogue_.size(); ++index) {
+        const CatalogueLine& line = catalogue_[index];
+        const Rect& row = line.rect;
+        if (row.y > area.y + area.height) break;
+        const bool selected = line.relation && selected_relation_ &&
+                              selected_relation_->schema == line.schema && selected_relation_->relation == *line.relation;
+        if (selected) sink.fill_rounded_rect_uniform({row.x + 6.0f, row.y + 1.0f, row.width - 12.0f, row.height - 2.0f}, 5.0f, c.accent_soft);
+        else if (hovered_ == Control::kRelation && hovered_index_ == index)
+            sink.fill_rounded_rect_uniform({row.x + 6.0f, row.y + 1.0f, row.width - 12.0f, row.height - 2.0f}, 5.0f, c.hover);
+        const float indent = line.relation ? 28.0f : 12.0f;
+        const Rect icon{row.x + indent, row.y + (row.height - 14.0f) / 2.0f, 14.0f, 14.0f};
+        const bool system = line.relation && line.kind == agentdata::SqlRelationKind::kSystem;
+        const Rgba ink = system ? c.muted : c.text;
+        const char* icon_name = !line.relation ? "caret-down"
+                                : line.kind == agentdata::SqlRelationKind::kView ? "eye"
+                                : system ? "database" : "table";
+        sink.icon(icon_name, icon, area, line.relation ? ink : c.muted);
+        const ui_paint::TextBuffer& detail = text(line.detail, kSmallSize);
+        const float detail_width = detail.first_line_width();
+        const float name_left = icon.x + icon.width + 8.0f;
+        const Rect name_clip{name_left, row.y, std::max(0.0f, row.x + row.width - 12.0f - detail_width - 8.0f - name_left), row.height};
+        const ui_paint::TextBuffer& name = text(line.relation ? *line.relation : line.schema, kLabelSize, line.relation ? 400 : 600);
+        sink.text(name, name_left, centred_top(row, name), name_clip, ink);
+        sink.text(detail, row.x + row.width - 12.0f - detail_width, centred_top(row, detail), area, c.muted);
+    }
+}
+
+void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect({tab_strip_.x, tab_strip_.y + tab_strip_.height - 1.0f, tab_strip_.width, 1.0f}, c.divider);
+    for (std::size_t index = 0; index < chips_.size(); ++index) {
+        const TabChip& chip = chips_[index];
+        const bool current = chip.id == current_tab_;
+        if (current) {
+            sink.fill_framed_rect(chip.rect, 1.0f, {6.0f, 6.0f, 0.0f, 0.0f}, c.divider, c.surface);
+            sink.fill_rect({chip.rect.x + 1.0f, chip.rect.y + chip.rect.height - 1.0f, chip.rect.width - 2.0f, 1.0f}, c.surface);
+        } else if (hovered_ == Control::kTab && hovered_index_ == index) {
+            sink.fill_rounded_rect(chip.rect, {6.0f, 6.0f, 0.0f, 0.0f}, c.hover);
+        }
+        const ui_paint::TextBuffer& title = text(chip.title, kSmallSize, current ? 600 : 500);
+        const Rect clip{chip.rect.x + 12.0f, chip.rect.y, std::max(0.0f, chip.close.x - chip.rect.x - 16.0f), chip.rect.height};
+        sink.text(title, chip.rect.x + 12.0f, centred_top(chip.rect, title), clip, current ? c.text : c.muted);
+        sink.icon("x", {chip.close.x + 3.0f, chip.close.y + 3.0f, 10.0f, 10.0f}, chip.rect, c.muted);
+    }
+    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, 16.0f, 16.0f}, tab_strip_,
+              hovered_ == Control::kNewTab ? c.accent : c.muted);
+}
+
+void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    const auto view = [&](Control control, const Rect& rect) {
+        ui_paint::ButtonView button;
+        button.rect = rect;
+        button.enabled = control_enabled(control);
+        button.hovered = hovered_ == control;
+        button.pressed = pressed_ == control;
+        return button;
+    };
+    const ui_paint::ButtonView run = view(Control::kRun, run_);
+    ui_paint::paint_button_for_state(sink, run, ui_paint::ButtonStyle::Primary, nullptr, 0.0f, theme);
+    const float alpha = run.enabled ? 1.0f : 0.5f;
+    sink.icon("play", {run_.x + 10.0f, run_.y + 7.0f, 14.0f, 14.0f}, run_, with_alpha(c.on_accent, alpha));
+    const ui_paint::TextBuffer& label = text("Run", kLabelSize, 600);
+    sink.text(label, run_.x + 30.0f, centred_top(run_, label), run_, with_alpha(c.on_accent, alpha));
+    // The run shortcut on this platform.
+    const ui_paint::TextBuffer& hint = text("Ctrl+↩", 11.0f, 500);
+    sink.text(hint, run_.x + run_.width - 10.0f - hint.first_line_width(), centred_top(run_, hint), run_,
+              with_alpha(c.on_accent, 0.75f * alpha));
+
+    const ui_paint::TextBuffer& explain = text("Explain", kLabelSize, 500);
+    ui_paint::paint_button_for_state(sink, view(Control::kExplain, explain_), ui_paint::ButtonStyle::Plain, &explain,
+                                     explain.line_height(), theme);
+
+    if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
+    const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", kSmallSize);
+    sink.text(link, toolbar_.x + toolbar_.width - 14.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
+}
+
+void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect({editor_area_.x, editor_area_.y - 1.0f, editor_area_.width, 1.0f}, c.divider);
+    sink.fill_rect(editor_area_, c.surface);
+    sink.fill_rect({editor_area_.x, editor_area_.y + editor_area_.height, editor_area_.width, 1.0f}, c.divider);
+    const ui_edit::TextEdit* edit = editor();
+    if (!edit) {
+        const ui_paint::TextBuffer& hint = text("Open a relation from the catalogue, or a new tab with +.", kLabelSize);
+        sink.text(hint, editor_area_.x + 14.0f, editor_area_.y + 14.0f, editor_area_, c.muted);
+        return;
+    }
+    edit_paint_.paint_edit(sink, theme, *edit, editor_area_.x, editor_area_.y, editor_area_, focus_ == PaneFocus::kEditor,
+                           fonts_);
+}
+
+void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    if (notice_bar_.height > 0.0f) {
+        sink.fill_rect(notice_bar_, c.notice);
+        std::string shown = notices_.back();
+        if (notices_.size() > 1) shown = fmt::format("{}  (+{} more)", shown, notices_.size() - 1);
+        const ui_paint::TextBuffer& notice = text(shown, kSmallSize, 500);
+        const Rect clip{notice_bar_.x, notice_bar_.y, std::max(0.0f, dismiss_.x - notice_bar_.x - 8.0f), notice_bar_.height};
+        sink.text(notice, notice_bar_.x + 14.0f, centred_top(notice_bar_, notice), clip, Rgba{110, 74, 10, 1.0f});
+        sink.icon("x", {dismiss_.x + 6.0f, dismiss_.y + 6.0f, 12.0f, 12.0f}, notice_bar_, Rgba{110, 74, 10, 1.0f});
+    }
+    if (confirm_bar_.height > 0.0f && pending_) {
+        sink.fill_rect(confirm_bar_, c.accent_soft);
+        const std::string question = fmt::format("This write changes about {} row{}. Run it anyway?", pending_->estimate,
+                                                 pending_->estimate == 1 ? "" : "s");
+        const ui_paint::TextBuffer& asked = text(question, kLabelSize, 500);
+        const Rect clip{confirm_bar_.x, confirm_bar_.y, std::max(0.0f, confirm_.x - confirm_bar_.x - 8.0f), confirm_bar_.height};
+        sink.text(asked, confirm_bar_.x + 14.0f, centred_top(confirm_bar_, asked), clip, c.text);
+        ui_paint::ButtonView confirm;
+        confirm.rect = confirm_;
+        confirm.hovered = hovered_ == Control::kConfirm;
+        confirm.pressed = pressed_ == Control::kConfirm;
+        const ui_paint::TextBuffer& yes = text("Confirm the write", kLabelSize, 600);
+        ui_paint::paint_button_for_state(sink, confirm, ui_paint::ButtonStyle::Danger, &yes, yes.line_height(), theme);
+        ui_paint::ButtonView cancel;
+        cancel.rect = cancel_;
+        cancel.hovered = hovered_ == Control::kCancel;
+        cancel.pressed = pressed_ == Control::kCancel;
+        const ui_paint::TextBuffer& no = text("Cancel", kLabelSize, 500);
+        ui_paint::paint_button_for_state(sink, cancel, ui_paint::ButtonStyle::Plain, &no, no.line_height(), theme);
+    }
+}
+
+void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect({status_bar_.x, status_bar_.y + status_bar_.height - 1.0f, status_bar_.width, 1.0f}, c.divider);
+    const float tools_left = load_more_.width > 0.0f ? load_more_.x : copy_.width > 0.0f ? copy_.x : status_bar_.x + status_bar_.width;
+    const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - 12.0f), status_bar_.height};
+    const ui_paint::TextBuffer& status = text(status_, kSmallSize, error_ ? 500 : 400);
+    sink.text(status, status_bar_.x + 14.0f, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);
+
+    if (load_more_.width > 0.0f) {
+        ui_paint::ButtonView link;
+        link.rect = load_more_;
+        link.enabled = control_enabled(Control::kLoadMore);
+        link.hovered = hovered_ == Control::kLoadMore;
+        link.pressed = pressed_ == Control::kLoadMore;
+        ui_paint::paint_link_button(sink, link, text("Load more", kSmallSize, 500), theme, 1.0f, status_bar_);
+    }
+    for (const auto& [control, label] : {std::pair{Control::kCopy, "Copy"}, std::pair{Control::kExport, "Export CSV"}}) {
+        const Rect rect = control_rect(control);
+        if (rect.width <= 0.0f) continue;
+        ui_paint::ButtonView button;
+        button.rect = rect;
+        button.enabled = control_enabled(control);
+        button.hovered = hovered_ == control;
+        button.pressed = pressed_ == control;
+        const ui_paint::TextBuffer& shaped = text(label, kSmallSize, 500);
+        ui_paint::paint_button_for_state(sink, button, ui_paint::ButtonStyle::Plain, &shaped, shaped.line_height(), theme);
+    }
+}
+
+}  // namespace velmar::sql_pane
