@@ -48,6 +48,8 @@ SqlPane::SqlPane(FontSystem& fonts) : fonts_(fonts) {
     table_.settings.horizontal_scroll = true;
     table_.settings.row_height = 24.0f;
     table_.settings.header_row_height = 28.0f;
+    // The tree column only names the row (its key, or its position): a narrow gutter.
+    table_.settings.tree_column_width = 56.0f;
 }
 
 ui_edit::TextEdit* SqlPane::editor() {

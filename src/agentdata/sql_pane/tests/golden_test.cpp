@@ -1,0 +1,52 @@
+// The pane painted end to end on SDL's offscreen driver: the catalogue of the offline database,
+// two query tabs, the editor holding the browsing query and a page of people in the result grid
+// with one row selected and "Load more" offered.
+#include <gtest/gtest.h>
+
+#include "agentdata/sql_pane/tests/pane_rig.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/painter.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+using testing_rig::PaneRig;
+
+const ui_icons::IconSet& sql_pane_icons() {
+    static const ui_icons::IconSet set = ui_icons::IconSet::build();
+    return set;
+}
+
+TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
+    auto scene = gl_test::GlyphScene::create("sql pane golden", static_cast<int>(PaneRig::kWidth),
+                                             static_cast<int>(PaneRig::kHeight), ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    PaneRig rig;
+    rig.workspace.set_page_size_override(8);
+    rig.settle();
+    const auto person = std::ranges::find_if(rig.pane.catalogue_lines(), [](const CatalogueLine& line) {
+        return line.relation == std::optional<std::string>("person");
+    });
+    ASSERT_NE(person, rig.pane.catalogue_lines().end());
+    rig.click(person->rect);
+    ASSERT_TRUE(rig.pane.table_shown());
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 120.0f, table.y + 28.0f + 24.0f * 2.5f);  // the third row
+    ASSERT_EQ(rig.pane.selected_rows().size(), 1u);
+    rig.pane.pointer_move(-100.0f, -100.0f);
+    rig.frame();
+
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    const Rect whole{0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight};
+    ui_paint::PainterSink chrome(painter, records, sql_pane_icons(), {0.0f, 0.0f}, whole);
+    rig.pane.paint(chrome, rig.theme);
+    ui_paint::PainterSink grid(painter, records, sql_pane_icons(), {table.x, table.y}, table);
+    rig.pane.paint_table(grid);
+    (*scene)->expect_matches_golden(painter, records, rig.theme.clear, "sql_pane_result.png");
+}
+
+}  // namespace
+}  // namespace velmar::sql_pane
