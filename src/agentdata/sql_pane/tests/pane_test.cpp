@@ -1,0 +1,198 @@
+// The pane driven by scripted input over the offline database, the rig applying its actions as
+// the Data section does: a typed query run with the shortcut, paging, sorting by the header, a
+// large write confirmed in the bar, copying a row and exporting the result.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "agentdata/sql_pane/tests/pane_rig.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+using testing_rig::PaneRig;
+
+// Replaces the current editor's text the way a user does: click in it, select all, type.
+void type_query(PaneRig& rig, std::string_view text) {
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type(text);
+}
+
+float header_x(const SqlPane& pane, std::string_view column) {
+    const table::Table& table = pane.result_table();
+    for (float x = 0.0f; x < table.rect.width; x += 4.0f) {
+        const auto leaf = table.header_leaf_at(x);
+        if (leaf && leaf->second == column) return pane.table_rect().x + x + 2.0f;
+    }
+    ADD_FAILURE() << "no header " << column;
+    return 0.0f;
+}
+
+// The second column's texts in the order the table shows them.
+std::vector<std::string> shown_names(const PaneRig& rig) {
+    const sql_workspace::TabRun& run = rig.current_run();
+    std::vector<std::string> names;
+    const auto& rows = run.raw_page->page.rows;
+    if (run.view) {
+        for (const std::uint32_t row : run.view->order) names.push_back(rows[row][1].to_display_text());
+    } else {
+        for (const agentdata::ValueRow& row : rows) names.push_back(row[1].to_display_text());
+    }
+    return names;
+}
+
+TEST(SqlPaneInput, ATypedQueryRunsWithTheShortcutAndPagesWithLoadMore) {
+    PaneRig rig;
+    rig.workspace.set_page_size_override(5);
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    EXPECT_EQ(rig.pane.editor_text(), "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown());
+    EXPECT_EQ(rig.pane.shown_row_count(), 5u);
+    EXPECT_EQ(rig.pane.status_text(), "5 rows · 1 ms · as timelog_browser");
+
+    rig.click(rig.pane.control_rect(Control::kLoadMore));
+    EXPECT_EQ(rig.pane.shown_row_count(), 10u);
+    rig.click(rig.pane.control_rect(Control::kLoadMore));
+    EXPECT_EQ(rig.pane.shown_row_count(), 12u);
+    EXPECT_EQ(rig.pane.control_rect(Control::kLoadMore).width, 0.0f) << "the last page offers no more";
+    EXPECT_EQ(rig.current_run().raw_page->page.rows.back()[0], agentdata::Value::integer(12));
+}
+
+TEST(SqlPaneInput, HeaderClicksSortAscendingDescendingThenOff) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, team FROM person");
+    rig.press(Key::kEnter, true);
+    std::vector<std::string> sorted = shown_names(rig);
+    const std::vector<std::string> original = sorted;
+    std::ranges::sort(sorted);
+    ASSERT_NE(sorted, original);
+
+    const float x = header_x(rig.pane, "team");
+    const float y = rig.pane.table_rect().y + 10.0f;
+    rig.click_at(x, y);
+    EXPECT_EQ(shown_names(rig), sorted);
+    rig.click_at(x, y);
+    EXPECT_EQ(shown_names(rig), std::vector<std::string>(sorted.rbegin(), sorted.rend()));
+    rig.click_at(x, y);
+    EXPECT_EQ(shown_names(rig), original);
+    EXPECT_FALSE(rig.current_run().view);
+}
+
+TEST(SqlPaneInput, ALargeWriteWaitsForTheConfirmBar) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "UPDATE entry SET note = 'reviewed'");
+    ASSERT_TRUE(rig.pane.control_enabled(Control::kRun));
+    rig.click(rig.pane.control_rect(Control::kRun));
+    ASSERT_TRUE(rig.workspace.pending_confirm());
+    const Rect confirm = rig.pane.control_rect(Control::kConfirm);
+    ASSERT_GT(confirm.width, 0.0f) << "the bar asks before anything is written";
+
+    // Pressing in the bar and letting go elsewhere does nothing.
+    rig.pane.pointer_press(confirm.x + 4.0f, confirm.y + 4.0f, 1);
+    rig.apply(rig.pane.pointer_release(confirm.x - 40.0f, confirm.y + 4.0f));
+    EXPECT_TRUE(rig.workspace.pending_confirm());
+
+    rig.click(confirm);
+    EXPECT_FALSE(rig.workspace.pending_confirm());
+    EXPECT_EQ(rig.pane.control_rect(Control::kConfirm).width, 0.0f);
+    EXPECT_EQ(rig.pane.status_text(), "400 rows changed");
+}
+
+TEST(SqlPaneInput, RunIsOffForAViewersWriteButOnForReads) {
+    PaneRig rig;
+    rig.backend.database().set_level(agentdata::SchemaAccess::kViewer);
+    rig.settle();
+    type_query(rig, "DELETE FROM entry");
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kRun));
+    EXPECT_TRUE(rig.pane.control_enabled(Control::kExplain));
+    type_query(rig, "SELECT 1");
+    EXPECT_TRUE(rig.pane.control_enabled(Control::kRun));
+    type_query(rig, "  ");
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kRun));
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kExplain));
+}
+
+TEST(SqlPaneInput, CopyPutsTheSelectedRowOnTheClipboardAndExportWritesTheFile) {
+    PaneRig rig;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sql_pane_export_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    rig.export_folder = folder;
+    // A link planted under the export's name must be replaced, never written through.
+    const std::filesystem::path victim = folder / "victim.txt";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, folder / kExportFileName);
+
+    rig.settle();
+    type_query(rig, "SELECT id, name, team FROM person ORDER BY id LIMIT 3");
+    rig.press(Key::kEnter, true);
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kCopy));
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    ASSERT_EQ(rig.pane.selected_rows(), (std::vector<std::size_t>{1}));
+    rig.click(rig.pane.control_rect(Control::kCopy));
+    ASSERT_EQ(rig.clipboard.size(), 1u);
+    EXPECT_EQ(rig.clipboard[0], "2\tBruno Castell\tPlatform");
+    rig.press(Key::kCopy);  // the table has the focus: the same row again
+    EXPECT_EQ(rig.clipboard.back(), rig.clipboard.front());
+
+    rig.click(rig.pane.control_rect(Control::kExport));
+    ASSERT_EQ(rig.exported.size(), 1u);
+    EXPECT_FALSE(std::filesystem::is_symlink(rig.exported[0]));
+    std::stringstream written;
+    written << std::ifstream(rig.exported[0]).rdbuf();
+    EXPECT_EQ(written.str(), "id,name,team\n1,Ada Lindqvist,Quant\n2,Bruno Castell,Platform\n3,Chiara Okafor,Quant\n");
+    std::stringstream kept;
+    kept << std::ifstream(victim).rdbuf();
+    EXPECT_EQ(kept.str(), "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2)
+        << "no temporary left behind";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SqlPaneInput, TabsOpenFocusAndClose) {
+    PaneRig rig;
+    rig.settle();
+    ASSERT_EQ(rig.pane.tab_chips().size(), 1u);  // the first table, opened by the workspace
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    ASSERT_EQ(rig.pane.tab_chips().size(), 2u);
+    EXPECT_EQ(rig.pane.tab_chips()[1].title, "Query 1");
+    EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[1].id);
+    EXPECT_EQ(rig.pane.editor_text(), "");
+
+    rig.click(rig.pane.tab_chips()[0].rect);
+    EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
+    rig.click(rig.pane.tab_chips()[0].close);
+    ASSERT_EQ(rig.pane.tab_chips().size(), 1u);
+    EXPECT_EQ(rig.pane.tab_chips()[0].title, "Query 1");
+    EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
+}
+
+TEST(SqlPaneInput, EmptyRunShowsTheNoticeAndDismissRemovesIt) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    rig.apply({action::Run{"", *rig.pane.current_tab()}});  // the shortcut is off, the model still says why
+    ASSERT_EQ(rig.workspace.notices().size(), 1u);
+    ASSERT_GT(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
+    rig.click(rig.pane.control_rect(Control::kDismiss));
+    EXPECT_TRUE(rig.workspace.notices().empty());
+    EXPECT_EQ(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
+}
+
+TEST(SqlPaneText, StatusAndServerTexts) {
+    EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
+    EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
+    const std::string long_text = "  " + std::string(199, 'a') + "éé  ";
+    EXPECT_EQ(shown_server_text(long_text), std::string(199, 'a') + "é…");
+    EXPECT_EQ(shown_server_text("  short \n"), "short");
+}
+
+}  // namespace
+}  // namespace velmar::sql_pane
