@@ -24,9 +24,9 @@
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/highlight/highlighter.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
-#include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 
 namespace velmar::ui_paint {
@@ -93,6 +93,8 @@ public:
     std::vector<SqlPaneAction> key(KeyPress press);
     std::vector<SqlPaneAction> text_input(std::string_view text);
     void scroll(float x, float y, float dy);
+    // Advances the table's slides and fades by `dt` seconds; true while something still moves.
+    bool advance(float dt);
     bool dirty() const { return dirty_; }
     void clear_dirty() { dirty_ = false; }
 
@@ -129,6 +131,8 @@ private:
     void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void highlight_editor();
+    const ui_paint::TextBuffer& editor_run(std::string_view value, const ui_edit::TextEdit& edit);
     void paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
 
@@ -167,7 +171,6 @@ private:
     // Widgets and layout.
     table::Table table_;
     table::TablePalette palette_{};
-    ui_edit::EditPaint edit_paint_;
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
     Rect status_bar_{}, table_area_{};
     Rect run_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
@@ -182,6 +185,9 @@ private:
     bool dirty_ = true;
 
     std::map<std::string, ui_paint::TextBuffer> labels_;  // shaped texts by (size, weight, family, text)
+    std::map<std::string, ui_paint::TextBuffer, std::less<>> runs_;  // the editor's coloured runs
+    std::string highlighted_text_;  // the editor text the spans below were lexed from
+    std::vector<std::vector<highlight::HighlightSpan>> line_spans_;
 };
 
 // "{} row{} · {} ms · as {}"; "s" unless exactly one row.

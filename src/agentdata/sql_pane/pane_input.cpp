@@ -261,6 +261,12 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
     return actions;
 }
 
+bool SqlPane::advance(float dt) {
+    const bool moving = raw_ && table_.animate(dt);
+    dirty_ = dirty_ || moving;
+    return moving;
+}
+
 void SqlPane::scroll(float x, float y, float dy) {
     if (inside(control_rect(Control::kTable), x, y)) {
         table_.scroll_by(dy);

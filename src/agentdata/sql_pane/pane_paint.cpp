@@ -1,10 +1,13 @@
 // Painting: the catalogue, the tab strip, the toolbar, the editor, the bars and the status line.
 // The result table replays its own operations through a sink moved to its rectangle.
+#include <array>
+
 #include <fmt/format.h>
 
 #include "agentdata/sql_pane/pane.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
+#include "ui/highlight/sql_highlighter.hpp"
 
 namespace velmar::sql_pane {
 namespace {
@@ -40,6 +43,14 @@ Rgba with_alpha(Rgba colour, float alpha) {
     colour.a *= alpha;
     return colour;
 }
+
+// Token colours by highlight::SpanKind, for a light and a dark surface.
+constexpr std::array<Rgba, highlight::kSpanKindCount> kLightSyntax{
+    Rgba{31, 90, 184, 1.0f}, Rgba{27, 122, 62, 1.0f},  Rgba{176, 83, 26, 1.0f},  Rgba{123, 63, 160, 1.0f},
+    Rgba{128, 134, 142, 1.0f}, Rgba{96, 100, 108, 1.0f}, Rgba{0, 128, 128, 1.0f}, Rgba{196, 43, 28, 1.0f}};
+constexpr std::array<Rgba, highlight::kSpanKindCount> kDarkSyntax{
+    Rgba{122, 170, 255, 1.0f}, Rgba{125, 207, 140, 1.0f}, Rgba{240, 160, 100, 1.0f}, Rgba{200, 150, 240, 1.0f},
+    Rgba{130, 138, 150, 1.0f}, Rgba{170, 176, 186, 1.0f}, Rgba{90, 200, 200, 1.0f}, Rgba{255, 110, 100, 1.0f}};
 
 float centred_top(const Rect& box, const ui_paint::TextBuffer& buffer) {
     return box.y + (box.height - buffer.line_height()) / 2.0f;
@@ -175,8 +186,63 @@ void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         sink.text(hint, editor_area_.x + 14.0f, editor_area_.y + 14.0f, editor_area_, c.muted);
         return;
     }
-    edit_paint_.paint_edit(sink, theme, *edit, editor_area_.x, editor_area_.y, editor_area_, focus_ == PaneFocus::kEditor,
-                           fonts_);
+    highlight_editor();
+    const auto& syntax = theme.is_light() ? kLightSyntax : kDarkSyntax;
+    const float left = editor_area_.x + edit->padding(), top = editor_area_.y + edit->padding();
+    for (const Rect& rect : edit->selection_rects())
+        sink.fill_rect({left + rect.x, top + rect.y, rect.width, rect.height}, c.accent_soft);
+    // Each visible row in runs: the spans of its line in their colours, the gaps in the text's.
+    const ui_edit::Editor& text_editor = edit->editor();
+    for (const ui_edit::VisualLine& row : text_editor.visual_lines()) {
+        const float y = row.top - edit->scroll();
+        if (y + row.height <= 0.0f) continue;
+        if (y >= edit->view_height()) break;
+        const std::string_view line = text_editor.lines()[row.line];
+        const auto& spans = row.line < line_spans_.size() ? line_spans_[row.line] : std::vector<highlight::HighlightSpan>{};
+        std::size_t at = row.start;
+        const auto draw = [&](std::size_t from, std::size_t to, Rgba ink) {
+            if (to <= from) return;
+            sink.text(editor_run(line.substr(from, to - from), *edit), left + text_editor.x_of(row, from), top + y,
+                      editor_area_, ink);
+        };
+        for (const highlight::HighlightSpan& span : spans) {
+            if (span.end <= at || span.start >= row.end) continue;
+            const std::size_t from = std::max(span.start, at), to = std::min(span.end, row.end);
+            draw(at, from, c.text);
+            draw(from, to, syntax[static_cast<std::size_t>(span.kind)]);
+            at = to;
+        }
+        draw(at, row.end, c.text);
+    }
+    if (focus_ == PaneFocus::kEditor && edit->cursor_visible())
+        sink.fill_rect({left + edit->cursor_x(), top + edit->cursor_y(), 1.5f, edit->line_height()}, c.text);
+}
+
+void SqlPane::highlight_editor() {
+    const ui_edit::TextEdit* edit = editor();
+    if (!edit) return;
+    const auto& lines = edit->editor().lines();
+    std::string text = edit->text();
+    if (text == highlighted_text_ && line_spans_.size() == lines.size()) return;
+    highlighted_text_ = std::move(text);
+    const highlight::SqlHighlighter highlighter;
+    std::uint32_t state = highlighter.initial_state();
+    line_spans_.assign(lines.size(), {});
+    for (std::size_t line = 0; line < lines.size(); ++line) state = highlighter.highlight_line(lines[line], state, line_spans_[line]);
+}
+
+const ui_paint::TextBuffer& SqlPane::editor_run(std::string_view value, const ui_edit::TextEdit& edit) {
+    auto found = runs_.find(value);
+    if (found == runs_.end()) {
+        if (runs_.size() > 1024) runs_.clear();
+        ui_paint::TextBuffer buffer(edit.font_size(), edit.line_height());
+        ui_paint::TextAttrs attrs;
+        attrs.family = edit.family();
+        buffer.set_text(value, attrs);
+        buffer.shape(fonts_);
+        found = runs_.emplace(std::string(value), std::move(buffer)).first;
+    }
+    return found->second;
 }
 
 void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {

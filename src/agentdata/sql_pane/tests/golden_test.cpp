@@ -1,6 +1,6 @@
 // The pane painted end to end on SDL's offscreen driver: the catalogue of the offline database,
-// two query tabs, the editor holding the browsing query and a page of people in the result grid
-// with one row selected and "Load more" offered.
+// two query tabs, the editor holding a coloured query over people and its first page in the result
+// grid, sorted by the query, with one row selected and "Load more" offered.
 #include <gtest/gtest.h>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
@@ -31,7 +31,11 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     });
     ASSERT_NE(person, rig.pane.catalogue_lines().end());
     rig.click(person->rect);
-    ASSERT_TRUE(rig.pane.table_shown());
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id, name, email, team\nFROM person\nWHERE active = true  -- still logging time\nORDER BY team, name");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown()) << rig.pane.status_text();
     const Rect table = rig.pane.table_rect();
     rig.click_at(table.x + 120.0f, table.y + 28.0f + 24.0f * 2.5f);  // the third row
     ASSERT_EQ(rig.pane.selected_rows().size(), 1u);

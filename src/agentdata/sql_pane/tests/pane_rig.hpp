@@ -37,9 +37,13 @@ struct PaneRig {
         }
         frame();
     }
+    // One frame, the table's motion run to its end first (a second of ticks).
     void frame() {
         pane.sync(workspace);
         pane.layout({0.0f, 0.0f, kWidth, kHeight});
+        pane.frame(theme, 1.0f);
+        for (int tick = 0; tick < 60 && pane.advance(1.0f / 60.0f); ++tick) {
+        }
         pane.frame(theme, 1.0f);
     }
     void apply(std::vector<SqlPaneAction> actions) {
