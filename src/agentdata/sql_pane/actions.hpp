@@ -29,13 +29,14 @@ struct RefreshCatalogue {};
 struct CopyText { std::string text; };
 struct ExportCsv { sql_workspace::SharedPage result; };
 struct DismissNotice { std::size_t index = 0; };
+struct OpenRowDock { TabId tab = 0; std::optional<std::size_t> row; };  // no row: close the dock
 }  // namespace action
 
 using SqlPaneAction =
     std::variant<action::BrowseRelation, action::Run, action::Explain, action::TextEdited, action::LoadMore,
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
                  action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
-                 action::DismissNotice>;
+                 action::DismissNotice, action::OpenRowDock>;
 
 // Applies a workspace action; false for the host's own (CopyText, ExportCsv), left untouched.
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);

@@ -112,6 +112,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     selected_relation_ = workspace.selected_relation();
     notices_ = workspace.notices();
     pending_ = workspace.pending_confirm();
+    dock_ = workspace.row_dock();
     link_state_ = workspace.link_state();
     write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
     adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
@@ -216,7 +217,12 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     y += confirm_bar_.height;
     status_bar_ = {x, y, w, kStatus};
     y += kStatus;
-    table_area_ = {x, y, w, std::max(0.0f, rect_.y + rect_.height - y)};
+    // The row dock takes the right of the results while it shows a row.
+    const float below = std::max(0.0f, rect_.y + rect_.height - y);
+    const float dock_width = dock_.is_open() ? std::clamp(std::round(w * 0.3f), 180.0f, std::max(180.0f, w - 320.0f)) : 0.0f;
+    table_area_ = {x, y, std::max(0.0f, w - dock_width - (dock_width > 0.0f ? 1.0f : 0.0f)), below};
+    dock_area_ = dock_width > 0.0f ? Rect{x + w - dock_width, y, dock_width, below} : Rect{};
+    close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - 30.0f, y + 6.0f, 24.0f, 24.0f} : Rect{};
     dismiss_ = notices_.empty() ? Rect{} : Rect{x + w - 30.0f, notice_bar_.y + 4.0f, 24.0f, 24.0f};
     confirm_ = confirming ? Rect{x + w - 256.0f, confirm_bar_.y + 6.0f, 150.0f, 26.0f} : Rect{};
     cancel_ = confirming ? Rect{x + w - 98.0f, confirm_bar_.y + 6.0f, 86.0f, 26.0f} : Rect{};

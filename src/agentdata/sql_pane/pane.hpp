@@ -53,7 +53,7 @@ struct KeyPress {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock
 };
 
 struct CatalogueLine {
@@ -111,6 +111,8 @@ public:
     const table::Table& result_table() const { return table_; }
     table::Table& result_table() { return table_; }
     std::size_t shown_row_count() const;
+    const sql_workspace::RowDock& row_dock() const { return dock_; }
+    Rect dock_rect() const { return dock_area_; }
 
 private:
     struct Labels;
@@ -123,7 +125,8 @@ private:
     void adopt_result(const sql_workspace::TabRun* run);
     void rebuild_status();
     void refresh_kind();
-    void take_table_selection();
+    // Reads the table's selected row; true when the selection changed.
+    bool take_table_selection();
     std::optional<SqlPaneAction> edited();
     std::optional<SqlPaneAction> copy_rows() const;
 
@@ -135,6 +138,7 @@ private:
     const ui_paint::TextBuffer& editor_run(std::string_view value, const ui_edit::TextEdit& edit);
     void paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
 
     FontSystem& fonts_;
     Rect rect_{};
@@ -152,6 +156,7 @@ private:
     agentdata::SchemaAccess level_ = agentdata::SchemaAccess::kViewer;
     std::vector<std::string> notices_;
     std::optional<sql_workspace::PendingConfirm> pending_;
+    sql_workspace::RowDock dock_;
     std::uint8_t link_state_ = sql_workspace::SqlWorkspace::kLinkUnknown;
     sql_workspace::SharedPage raw_;
     sql_workspace::SharedView view_;
@@ -172,7 +177,7 @@ private:
     table::Table table_;
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
-    Rect status_bar_{}, table_area_{};
+    Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{};
     Rect run_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
 

@@ -36,6 +36,7 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kCopy: return copy_;
     case Control::kExport: return export_;
     case Control::kRefresh: return refresh_;
+    case Control::kCloseDock: return close_dock_;
     case Control::kTable: return table_shown() ? table_area_ : Rect{};
     case Control::kEditor: return editor() ? editor_area_ : Rect{};
     case Control::kNone:
@@ -64,7 +65,8 @@ bool SqlPane::control_enabled(Control control) const {
 
 Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
-                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh})
+                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
+                                  Control::kCloseDock})
         if (inside(control_rect(control), x, y)) return control;
     for (const TabChip& chip : chips_) {
         if (inside(chip.close, x, y)) return Control::kTabClose;
@@ -139,7 +141,11 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
             else if (!sort_->descending) sort = sql_workspace::ResultSort{header->column, true};
             if (current_tab_) actions.push_back(action::SetTabView{sort, filter_, *current_tab_});
         }
-        take_table_selection();
+        if (take_table_selection() && current_tab_) {
+            std::optional<std::size_t> row;
+            if (!selected_rows_.empty()) row = selected_rows_.front();
+            actions.push_back(action::OpenRowDock{*current_tab_, row});
+        }
         return actions;
     }
     if (pressed == Control::kEditor || pressed == Control::kNone) return actions;
@@ -155,6 +161,9 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         break;
     case Control::kNewTab: actions.push_back(action::NewTab{current_schema_}); break;
     case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
+    case Control::kCloseDock:
+        if (current_tab_) actions.push_back(action::OpenRowDock{tab, std::nullopt});
+        break;
     case Control::kDismiss:
         if (!notices_.empty()) actions.push_back(action::DismissNotice{notices_.size() - 1});
         break;
@@ -190,14 +199,18 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     return actions;
 }
 
-void SqlPane::take_table_selection() {
-    selected_rows_.clear();
+bool SqlPane::take_table_selection() {
+    std::vector<std::size_t> now;
     const table::TreeArena* rows = table_.rows();
     const auto& selected = table_.state().selected();
-    if (!rows || !selected) return;
-    if (const auto node = rows->row_by_path(*selected)) {
-        if (const auto source = sql_workspace::source_row_of(*rows, *node)) selected_rows_.push_back(*source);
+    if (rows && selected) {
+        if (const auto node = rows->row_by_path(*selected)) {
+            if (const auto source = sql_workspace::source_row_of(*rows, *node)) now.push_back(*source);
+        }
     }
+    if (now == selected_rows_) return false;
+    selected_rows_ = std::move(now);
+    return true;
 }
 
 std::optional<SqlPaneAction> SqlPane::copy_rows() const {

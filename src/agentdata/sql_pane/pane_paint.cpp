@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "agentdata/agentdata/row_texts.hpp"
 #include "agentdata/sql_pane/pane.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
@@ -67,6 +68,7 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     paint_editor(sink, theme);
     paint_bars(sink, theme);
     paint_status(sink, theme);
+    paint_dock(sink, theme);
 
     if (plan_shown()) {
         float y = table_area_.y + 10.0f;
@@ -304,6 +306,57 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         button.pressed = pressed_ == control;
         const ui_paint::TextBuffer& shaped = text(label, kSmallSize, 500);
         ui_paint::paint_button_for_state(sink, button, ui_paint::ButtonStyle::Plain, &shaped, shaped.line_height(), theme);
+    }
+}
+
+// The docked row: its values, then its audit history, newest as the backend gives it.
+void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    if (dock_area_.width <= 0.0f) return;
+    const Colours c = Colours::from(theme);
+    const Rect& area = dock_area_;
+    sink.fill_rect({area.x - 1.0f, area.y, 1.0f, area.height}, c.divider);
+    sink.fill_rect(area, c.side);
+    const std::string title = dock_.relation.empty() ? "Row" : "Row of " + dock_.relation;
+    const ui_paint::TextBuffer& heading = text(title, kSmallSize, 600);
+    const Rect heading_clip{area.x, area.y, std::max(0.0f, close_dock_.x - area.x - 4.0f), 36.0f};
+    sink.text(heading, area.x + 12.0f, area.y + (36.0f - heading.line_height()) / 2.0f, heading_clip, c.text);
+    sink.icon("x", {close_dock_.x + 6.0f, close_dock_.y + 6.0f, 12.0f, 12.0f}, area,
+              hovered_ == Control::kCloseDock ? c.accent : c.muted);
+
+    const float column_width = std::round(area.width * 0.4f);
+    float y = area.y + 36.0f;
+    const float bottom = area.y + area.height;
+    for (const auto& [column, value] : dock_.values) {
+        if (y + 20.0f > bottom) return;
+        const ui_paint::TextBuffer& name = text(column, kSmallSize);
+        sink.text(name, area.x + 12.0f, y, {area.x + 12.0f, y, column_width - 16.0f, 20.0f}, c.muted);
+        const ui_paint::TextBuffer& shown = text(value.to_display_text(), kSmallSize, 500);
+        sink.text(shown, area.x + column_width, y, {area.x + column_width, y, area.width - column_width - 10.0f, 20.0f},
+                  value.is_null() ? c.muted : c.text);
+        y += 20.0f;
+    }
+    y += 10.0f;
+    if (y + 20.0f > bottom) return;
+    sink.fill_rect({area.x + 12.0f, y, area.width - 24.0f, 1.0f}, c.divider);
+    y += 8.0f;
+    const ui_paint::TextBuffer& history = text("History", kSmallSize, 600);
+    sink.text(history, area.x + 12.0f, y, area, c.muted);
+    y += 22.0f;
+    std::vector<std::pair<std::string, bool>> lines;  // (text, heading)
+    if (dock_.loading) lines.emplace_back("Loading the row's history…", false);
+    else if (dock_.history_error) lines.emplace_back(shown_server_text(dock_.history_error->message), false);
+    else if (dock_.key.size() == 1 && dock_.relation.empty()) lines.emplace_back("This result names no table: no history.", false);
+    else if (dock_.history.empty()) lines.emplace_back("No recorded changes.", false);
+    for (const agentdata::AuditRow& entry : dock_.history) {
+        lines.emplace_back(agentdata::history_heading(entry), true);
+        if (std::string detail = agentdata::history_detail(entry); !detail.empty()) lines.emplace_back(std::move(detail), false);
+    }
+    const Rect clip{area.x + 12.0f, area.y, area.width - 22.0f, area.height};
+    for (const auto& [line, is_heading] : lines) {
+        if (y + 18.0f > bottom) return;
+        const ui_paint::TextBuffer& shaped = text(line, kSmallSize, is_heading ? 500 : 400);
+        sink.text(shaped, area.x + 12.0f, y, clip, dock_.history_error ? c.error : is_heading ? c.text : c.muted);
+        y += is_heading ? 18.0f : 22.0f;
     }
 }
 

@@ -1,6 +1,7 @@
 // The pane painted end to end on SDL's offscreen driver: the catalogue of the offline database,
 // two query tabs, the editor holding a coloured query over people and its first page in the result
-// grid, sorted by the query, with one row selected and "Load more" offered.
+// grid, sorted by the query, with "Load more" offered and the selected row in the row dock, its
+// history holding the edit made just before.
 #include <gtest/gtest.h>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
@@ -33,12 +34,16 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     rig.click(person->rect);
     rig.click(rig.pane.control_rect(Control::kEditor));
     rig.press(Key::kSelectAll);
+    rig.type("UPDATE person SET email = 'farid.n@example.com' WHERE id = 6");  // for the row's history
+    rig.press(Key::kEnter, true);
+    rig.press(Key::kSelectAll);
     rig.type("SELECT id, name, email, team\nFROM person\nWHERE active = true  -- still logging time\nORDER BY team, name");
     rig.press(Key::kEnter, true);
     ASSERT_TRUE(rig.pane.table_shown()) << rig.pane.status_text();
     const Rect table = rig.pane.table_rect();
     rig.click_at(table.x + 120.0f, table.y + 28.0f + 24.0f * 2.5f);  // the third row
     ASSERT_EQ(rig.pane.selected_rows().size(), 1u);
+    ASSERT_EQ(rig.pane.row_dock().history.size(), 1u);
     rig.pane.pointer_move(-100.0f, -100.0f);
     rig.frame();
 

@@ -186,6 +186,38 @@ TEST(SqlPaneInput, EmptyRunShowsTheNoticeAndDismissRemovesIt) {
     EXPECT_EQ(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
 }
 
+TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonClosesIt) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const float full_width = rig.pane.table_rect().width;
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    EXPECT_EQ(rig.pane.row_dock().relation, "person");
+    EXPECT_EQ(rig.pane.row_dock().key, (std::vector{agentdata::Value::integer(1)}));
+    EXPECT_LT(rig.pane.table_rect().width, full_width);
+    const std::uint64_t docked = rig.workspace.generations().dock;
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);  // the same row: nothing new asked
+    EXPECT_EQ(rig.workspace.generations().dock, docked);
+
+    rig.click(rig.pane.control_rect(Control::kCloseDock));
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_EQ(rig.pane.table_rect().width, full_width);
+}
+
+TEST(SqlPaneInput, ExplainShowsThePlanInPlaceOfTheRows) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    type_query(rig, "SELECT name FROM person WHERE id = 3");
+    rig.click(rig.pane.control_rect(Control::kExplain));
+    ASSERT_TRUE(rig.current_run().plan);
+    EXPECT_FALSE(rig.pane.table_shown());
+    EXPECT_EQ(rig.pane.status_text(), "Plan");
+}
+
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
