@@ -11,7 +11,6 @@
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
 //   input:       for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,6 +129,7 @@ private:
     std::optional<SqlPaneAction> edited();
     std::optional<SqlPaneAction> copy_rows() const;
 
+    ui_paint::ButtonView button_view(Control control) const;
     void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);

@@ -86,6 +86,15 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     }
 }
 
+ui_paint::ButtonView SqlPane::button_view(Control control) const {
+    ui_paint::ButtonView button;
+    button.rect = control_rect(control);
+    button.enabled = control_enabled(control);
+    button.hovered = hovered_ == control;
+    button.pressed = pressed_ == control;
+    return button;
+}
+
 void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
     if (table_shown()) table_.replay_ops(sink);
 }
@@ -149,15 +158,7 @@ void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
 
 void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
-    const auto view = [&](Control control, const Rect& rect) {
-        ui_paint::ButtonView button;
-        button.rect = rect;
-        button.enabled = control_enabled(control);
-        button.hovered = hovered_ == control;
-        button.pressed = pressed_ == control;
-        return button;
-    };
-    const ui_paint::ButtonView run = view(Control::kRun, run_);
+    const ui_paint::ButtonView run = button_view(Control::kRun);
     ui_paint::paint_button_for_state(sink, run, ui_paint::ButtonStyle::Primary, nullptr, 0.0f, theme);
     const float alpha = run.enabled ? 1.0f : 0.5f;
     sink.icon("play", {run_.x + 10.0f, run_.y + 7.0f, 14.0f, 14.0f}, run_, with_alpha(c.on_accent, alpha));
@@ -169,7 +170,7 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
               with_alpha(c.on_accent, 0.75f * alpha));
 
     const ui_paint::TextBuffer& explain = text("Explain", kLabelSize, 500);
-    ui_paint::paint_button_for_state(sink, view(Control::kExplain, explain_), ui_paint::ButtonStyle::Plain, &explain,
+    ui_paint::paint_button_for_state(sink, button_view(Control::kExplain), ui_paint::ButtonStyle::Plain, &explain,
                                      explain.line_height(), theme);
 
     if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
@@ -265,18 +266,12 @@ void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         const ui_paint::TextBuffer& asked = text(question, kLabelSize, 500);
         const Rect clip{confirm_bar_.x, confirm_bar_.y, std::max(0.0f, confirm_.x - confirm_bar_.x - 8.0f), confirm_bar_.height};
         sink.text(asked, confirm_bar_.x + 14.0f, centred_top(confirm_bar_, asked), clip, c.text);
-        ui_paint::ButtonView confirm;
-        confirm.rect = confirm_;
-        confirm.hovered = hovered_ == Control::kConfirm;
-        confirm.pressed = pressed_ == Control::kConfirm;
         const ui_paint::TextBuffer& yes = text("Confirm the write", kLabelSize, 600);
-        ui_paint::paint_button_for_state(sink, confirm, ui_paint::ButtonStyle::Danger, &yes, yes.line_height(), theme);
-        ui_paint::ButtonView cancel;
-        cancel.rect = cancel_;
-        cancel.hovered = hovered_ == Control::kCancel;
-        cancel.pressed = pressed_ == Control::kCancel;
+        ui_paint::paint_button_for_state(sink, button_view(Control::kConfirm), ui_paint::ButtonStyle::Danger, &yes,
+                                         yes.line_height(), theme);
         const ui_paint::TextBuffer& no = text("Cancel", kLabelSize, 500);
-        ui_paint::paint_button_for_state(sink, cancel, ui_paint::ButtonStyle::Plain, &no, no.line_height(), theme);
+        ui_paint::paint_button_for_state(sink, button_view(Control::kCancel), ui_paint::ButtonStyle::Plain, &no,
+                                         no.line_height(), theme);
     }
 }
 
@@ -289,23 +284,14 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     sink.text(status, status_bar_.x + 14.0f, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);
 
     if (load_more_.width > 0.0f) {
-        ui_paint::ButtonView link;
-        link.rect = load_more_;
-        link.enabled = control_enabled(Control::kLoadMore);
-        link.hovered = hovered_ == Control::kLoadMore;
-        link.pressed = pressed_ == Control::kLoadMore;
-        ui_paint::paint_link_button(sink, link, text("Load more", kSmallSize, 500), theme, 1.0f, status_bar_);
+        ui_paint::paint_link_button(sink, button_view(Control::kLoadMore), text("Load more", kSmallSize, 500), theme, 1.0f,
+                                    status_bar_);
     }
     for (const auto& [control, label] : {std::pair{Control::kCopy, "Copy"}, std::pair{Control::kExport, "Export CSV"}}) {
-        const Rect rect = control_rect(control);
-        if (rect.width <= 0.0f) continue;
-        ui_paint::ButtonView button;
-        button.rect = rect;
-        button.enabled = control_enabled(control);
-        button.hovered = hovered_ == control;
-        button.pressed = pressed_ == control;
+        if (control_rect(control).width <= 0.0f) continue;
         const ui_paint::TextBuffer& shaped = text(label, kSmallSize, 500);
-        ui_paint::paint_button_for_state(sink, button, ui_paint::ButtonStyle::Plain, &shaped, shaped.line_height(), theme);
+        ui_paint::paint_button_for_state(sink, button_view(control), ui_paint::ButtonStyle::Plain, &shaped,
+                                         shaped.line_height(), theme);
     }
 }
 

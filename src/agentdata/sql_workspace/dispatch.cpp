@@ -261,16 +261,24 @@ PreparedResult SqlWorkspace::run_prepare_job(const PrepareJob& job) {
                       job);
 }
 
+// A preparation counts only while it is still the tab's wanted one; a claimed number is spent.
+bool SqlWorkspace::claim(std::unordered_map<TabId, std::uint64_t>& wanted, TabId tab, std::uint64_t number) {
+    const auto found = wanted.find(tab);
+    if (found == wanted.end() || found->second != number) {
+        ++stale_results_;
+        return false;
+    }
+    wanted.erase(found);
+    return true;
+}
+
 bool SqlWorkspace::adopt_prepared(PreparedResult result) {
     return std::visit(Overloaded{
                           [&](prepared::Rows& rows) {
-                              const auto wanted = rows_preparations_.find(rows.tab);
-                              if (wanted == rows_preparations_.end() || wanted->second != rows.number) {
-                                  ++stale_results_;
+                              if (!claim(rows_preparations_, rows.tab, rows.number)) {
                                   retire(std::move(rows.page));
                                   return false;
                               }
-                              rows_preparations_.erase(wanted);
                               TabRun& state = run_of(rows.tab);
                               state.preparing = false;
                               if (rows.page) {
@@ -284,25 +292,17 @@ bool SqlWorkspace::adopt_prepared(PreparedResult result) {
                               return true;
                           },
                           [&](prepared::Projected& projected) {
-                              const auto wanted = projections_.find(projected.tab);
-                              if (wanted == projections_.end() || wanted->second != projected.number) {
-                                  ++stale_results_;
+                              if (!claim(projections_, projected.tab, projected.number)) {
                                   retire(std::move(projected.view));
                                   return false;
                               }
-                              projections_.erase(wanted);
                               retire(std::exchange(run_of(projected.tab).view, std::move(projected.view)));
                               bump(Part::kResults);
                               return true;
                           },
                           [&](prepared::Failed& failed) {
-                              auto& numbers = failed.projection ? projections_ : rows_preparations_;
-                              const auto wanted = numbers.find(failed.tab);
-                              if (wanted == numbers.end() || wanted->second != failed.number) {
-                                  ++stale_results_;
+                              if (!claim(failed.projection ? projections_ : rows_preparations_, failed.tab, failed.number))
                                   return false;
-                              }
-                              numbers.erase(wanted);
                               TabRun& state = run_of(failed.tab);
                               if (!failed.projection) state.preparing = false;
                               state.error = TabError{"the result could not be prepared: " + failed.message, kPrepareFailedKind};

@@ -233,6 +233,7 @@ private:
     void reproject(TabId tab);
     void drop_preparations(TabId tab, bool rows, bool projections);
     bool still_read_job(TabId tab, JobId job);
+    bool claim(std::unordered_map<TabId, std::uint64_t>& wanted, TabId tab, std::uint64_t number);
 
     void apply(agentdata::JobOutcome outcome);
     void apply_rows(JobId job, const job::Query& info, agentdata::QueryPage page);
