@@ -25,6 +25,14 @@ constexpr std::size_t kServerTextLimit = 200;
 
 float clamp_between(float value, float low, float high) { return std::max(low, std::min(value, high)); }
 
+ui_edit::FieldStyle filter_style() {
+    ui_edit::FieldStyle style;
+    style.font_size = 12.0f;
+    style.line_height = 16.0f;
+    style.height = 24.0f;
+    return style;
+}
+
 }  // namespace
 
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as) {
@@ -42,7 +50,8 @@ std::string shown_server_text(std::string_view text) {
     return std::string(trimmed.substr(0, at)) + "…";
 }
 
-SqlPane::SqlPane(FontSystem& fonts) : fonts_(fonts) {
+SqlPane::SqlPane(FontSystem& fonts)
+    : fonts_(fonts), filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(), fonts) {
     table_.settings.zebra = true;
     table_.settings.row_lines = true;
     table_.settings.horizontal_scroll = true;
@@ -89,7 +98,8 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     }
     std::erase_if(editors_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
     std::erase_if(sent_texts_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
-    if (current_tab_ != workspace.current_tab() && focus_ == PaneFocus::kResultTable) focus_ = PaneFocus::kNone;
+    const bool switched = current_tab_ != workspace.current_tab();
+    if (switched && (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter)) focus_ = PaneFocus::kNone;
     current_tab_ = workspace.current_tab();
     const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
     current_schema_ = tab ? tab->schema : std::string();
@@ -116,6 +126,12 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     link_state_ = workspace.link_state();
     write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
     adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
+    // The field shows the tab's own filter; while the user types in it, it leads.
+    if (focus_ != PaneFocus::kResultFilter && filter_field_.text() != filter_.text) {
+        filter_field_.edit.select_all(fonts_);
+        if (filter_.text.empty()) filter_field_.edit.backspace(fonts_);
+        else filter_field_.insert_text(filter_.text, fonts_);
+    }
     refresh_kind();
     rebuild_status();
 }
@@ -237,6 +253,9 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     const bool more = raw_ && raw_->page.more;
     const float link_width = more ? text("Load more", 12.0f, 500).first_line_width() : 0.0f;
     load_more_ = more ? Rect{right - link_width, status_bar_.y + 7.0f, link_width, 18.0f} : Rect{};
+    right = more ? load_more_.x - 14.0f : right;
+    filter_field_.rect = raw_ ? Rect{right - 180.0f, status_bar_.y + 4.0f, 180.0f, 24.0f} : Rect{};
+    filter_field_.prepare(fonts_);
 
     // Tab chips and the "+" after them.
     float chip_x = tab_strip_.x + 8.0f;

@@ -26,7 +26,9 @@
 #include "ui/highlight/highlighter.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
+#include "ui/ui_edit/text_field.hpp"
 
 namespace velmar::ui_paint {
 class PaintSink;
@@ -38,7 +40,7 @@ using ui_paint::Rect;
 using ui_paint::Rgba;
 using FontSystem = platform::FontSystem;
 
-enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2 };
+enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3 };
 
 enum class Key : std::uint8_t {
     kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy
@@ -52,7 +54,7 @@ struct KeyPress {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter
 };
 
 struct CatalogueLine {
@@ -127,6 +129,7 @@ private:
     // Reads the table's selected row; true when the selection changed.
     bool take_table_selection();
     std::optional<SqlPaneAction> edited();
+    std::optional<SqlPaneAction> filter_edited();
     std::optional<SqlPaneAction> copy_rows() const;
 
     ui_paint::ButtonView button_view(Control control) const;
@@ -175,6 +178,8 @@ private:
 
     // Widgets and layout.
     table::Table table_;
+    ui_edit::TextField filter_field_;
+    ui_edit::EditPaint edit_paint_;
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
     Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{};

@@ -37,6 +37,7 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kExport: return export_;
     case Control::kRefresh: return refresh_;
     case Control::kCloseDock: return close_dock_;
+    case Control::kFilter: return filter_field_.rect;
     case Control::kTable: return table_shown() ? table_area_ : Rect{};
     case Control::kEditor: return editor() ? editor_area_ : Rect{};
     case Control::kNone:
@@ -66,7 +67,7 @@ bool SqlPane::control_enabled(Control control) const {
 Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
                                   Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
-                                  Control::kCloseDock})
+                                  Control::kCloseDock, Control::kFilter})
         if (inside(control_rect(control), x, y)) return control;
     for (const TabChip& chip : chips_) {
         if (inside(chip.close, x, y)) return Control::kTabClose;
@@ -118,6 +119,9 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     if (pressed_ == Control::kEditor) {
         focus_ = PaneFocus::kEditor;
         if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y + edit->scroll(), fonts_);
+    } else if (pressed_ == Control::kFilter) {
+        focus_ = PaneFocus::kResultFilter;
+        filter_field_.click_at_x(x - filter_field_.rect.x, fonts_);
     } else if (pressed_ == Control::kTable) {
         focus_ = PaneFocus::kResultTable;
         table_.press(x - table_area_.x, y - table_area_.y, time_ms, false);
@@ -148,7 +152,7 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         }
         return actions;
     }
-    if (pressed == Control::kEditor || pressed == Control::kNone) return actions;
+    if (pressed == Control::kEditor || pressed == Control::kNone || pressed == Control::kFilter) return actions;
     const bool same = control_at(x, y) == pressed;
     if (!same || !control_enabled(pressed)) return actions;
     const TabId tab = current_tab_.value_or(0);
@@ -228,6 +232,13 @@ std::optional<SqlPaneAction> SqlPane::edited() {
     return action::TextEdited{std::move(now), *current_tab_};
 }
 
+std::optional<SqlPaneAction> SqlPane::filter_edited() {
+    if (!current_tab_ || filter_field_.text() == filter_.text) return std::nullopt;
+    table::FilterSpec filter = filter_;
+    filter.text = filter_field_.text();
+    return action::SetTabView{sort_, std::move(filter), *current_tab_};
+}
+
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
@@ -243,8 +254,11 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
         }
         return actions;
     }
-    ui_edit::TextEdit* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
+    const bool filtering = focus_ == PaneFocus::kResultFilter;
+    ui_edit::TextEdit* edit = filtering ? &filter_field_.edit : focus_ == PaneFocus::kEditor ? editor() : nullptr;
     if (!edit) return actions;
+    if (filtering && (press.key == Key::kEnter || press.key == Key::kTab || press.key == Key::kUp || press.key == Key::kDown))
+        return actions;  // one line: nothing to break or indent
     using ui_edit::Motion;
     switch (press.key) {
     case Key::kEnter: edit->enter(fonts_); break;
@@ -260,12 +274,18 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
     case Key::kCopy: break;
     }
-    if (auto change = edited()) actions.push_back(std::move(*change));
+    if (auto change = filtering ? filter_edited() : edited()) actions.push_back(std::move(*change));
     return actions;
 }
 
 std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
     std::vector<SqlPaneAction> actions;
+    if (focus_ == PaneFocus::kResultFilter) {
+        filter_field_.insert_text(text, fonts_);
+        dirty_ = true;
+        if (auto change = filter_edited()) actions.push_back(std::move(*change));
+        return actions;
+    }
     ui_edit::TextEdit* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
     if (!edit) return actions;
     edit->insert_str(text, fonts_);

@@ -278,7 +278,11 @@ void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
 void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     sink.fill_rect({status_bar_.x, status_bar_.y + status_bar_.height - 1.0f, status_bar_.width, 1.0f}, c.divider);
-    const float tools_left = load_more_.width > 0.0f ? load_more_.x : copy_.width > 0.0f ? copy_.x : status_bar_.x + status_bar_.width;
+    const float tools_left = filter_field_.rect.width > 0.0f ? filter_field_.rect.x
+                             : copy_.width > 0.0f               ? copy_.x
+                                                                : status_bar_.x + status_bar_.width;
+    if (filter_field_.rect.width > 0.0f)
+        edit_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
     const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - 12.0f), status_bar_.height};
     const ui_paint::TextBuffer& status = text(status_, kSmallSize, error_ ? 500 : 400);
     sink.text(status, status_bar_.x + 14.0f, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);

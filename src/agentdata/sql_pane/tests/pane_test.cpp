@@ -83,6 +83,30 @@ TEST(SqlPaneInput, HeaderClicksSortAscendingDescendingThenOff) {
     EXPECT_FALSE(rig.current_run().view);
 }
 
+TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, team FROM person");
+    rig.press(Key::kEnter, true);
+    rig.click(rig.pane.control_rect(Control::kFilter));
+    rig.type("platf");
+    EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
+    EXPECT_EQ(rig.pane.status_text(), "4 rows · 1 ms · as timelog_browser");
+    rig.press(Key::kBackspace);
+    rig.type("form | ^res");  // either term
+    EXPECT_EQ(shown_names(rig).size(), 7u);
+
+    // A new tab has no filter; coming back finds this tab's filter as it was.
+    const TabId filtered = *rig.pane.current_tab();
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    ASSERT_NE(*rig.pane.current_tab(), filtered);
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    rig.click(rig.pane.tab_chips()[0].rect);
+    ASSERT_EQ(*rig.pane.current_tab(), filtered);
+    EXPECT_EQ(rig.current_run().filter.text, "platform | ^res");
+    EXPECT_EQ(rig.pane.shown_row_count(), 7u);
+}
+
 TEST(SqlPaneInput, ALargeWriteWaitsForTheConfirmBar) {
     PaneRig rig;
     rig.settle();
