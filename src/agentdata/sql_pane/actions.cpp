@@ -10,7 +10,7 @@ struct Overloaded : Ts... { using Ts::operator()...; };
 
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action) {
     return std::visit(Overloaded{
-                          [&](const action::BrowseRelation& a) { workspace.open_relation(a.schema, a.relation); return true; },
+                          [&](const action::BrowseRelation& a) { workspace.open_relation(a.schema, a.relation, a.text); return true; },
                           [&](const action::Run& a) { workspace.run(a.tab, a.text); return true; },
                           [&](const action::Explain& a) { workspace.explain(a.tab, a.text); return true; },
                           [&](const action::TextEdited& a) { workspace.text_edited(a.tab, a.text); return true; },

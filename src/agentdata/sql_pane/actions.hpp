@@ -14,7 +14,8 @@ namespace velmar::sql_pane {
 using sql_workspace::TabId;
 
 namespace action {
-struct BrowseRelation { std::string schema; std::string relation; };
+// The text of the tab already browsing the relation, when there is one: it runs as it stands.
+struct BrowseRelation { std::string schema; std::string relation; std::optional<std::string> text; };
 struct Run { std::string text; TabId tab = 0; };
 struct Explain { std::string text; TabId tab = 0; };
 struct TextEdited { std::string text; TabId tab = 0; };

@@ -87,7 +87,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     // Tabs: an editor a tab, made with the tab's first text and kept while the tab lives.
     chips_.clear();
     for (const sql_workspace::SqlTab& tab : workspace.tabs()) {
-        chips_.push_back({tab.id, tab.title, {}, {}});
+        chips_.push_back({tab.id, tab.title, tab.link, {}, {}});
         if (!editors_.contains(tab.id)) {
             auto edit = std::make_unique<ui_edit::TextEdit>(kEditorFont, kEditorLine, kEditorPadding, "monospace", fonts_);
             edit->insert_str(tab.initial_text, fonts_);

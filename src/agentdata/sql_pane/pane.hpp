@@ -68,6 +68,7 @@ struct CatalogueLine {
 struct TabChip {
     TabId id = 0;
     std::string title;
+    std::optional<sql_workspace::RelationRef> link;  // the relation the tab browses
     Rect rect{};
     Rect close{};
 };

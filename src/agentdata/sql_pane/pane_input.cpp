@@ -195,8 +195,17 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         }
         break;
     case Control::kRelation:
-        if (pressed_index_ < catalogue_.size() && inside(catalogue_[pressed_index_].rect, x, y))
-            actions.push_back(action::BrowseRelation{catalogue_[pressed_index_].schema, *catalogue_[pressed_index_].relation});
+        if (pressed_index_ < catalogue_.size() && inside(catalogue_[pressed_index_].rect, x, y)) {
+            const CatalogueLine& line = catalogue_[pressed_index_];
+            const sql_workspace::RelationRef relation{line.schema, *line.relation};
+            std::optional<std::string> text;
+            for (const TabChip& chip : chips_) {
+                if (chip.link != relation) continue;
+                if (const auto editor = editors_.find(chip.id); editor != editors_.end()) text = editor->second->text();
+                break;
+            }
+            actions.push_back(action::BrowseRelation{relation.schema, relation.relation, std::move(text)});
+        }
         break;
     default: break;
     }

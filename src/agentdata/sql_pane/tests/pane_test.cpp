@@ -242,6 +242,29 @@ TEST(SqlPaneInput, ExplainShowsThePlanInPlaceOfTheRows) {
     EXPECT_EQ(rig.pane.status_text(), "Plan");
 }
 
+TEST(SqlPaneInput, BrowsingARelationRunsItsTabAsEdited) {
+    PaneRig rig;
+    rig.settle();
+    const auto line_of = [&](std::string_view relation) {
+        for (const CatalogueLine& line : rig.pane.catalogue_lines())
+            if (line.relation == std::optional<std::string>(relation)) return line.rect;
+        ADD_FAILURE() << "no line " << relation;
+        return Rect{};
+    };
+    rig.click(line_of("person"));
+    const TabId person = *rig.pane.current_tab();
+    type_query(rig, "SELECT name FROM person WHERE id = 2");
+    rig.click(line_of("task"));
+    rig.click(line_of("person"));  // back to its tab, which runs what it holds now
+    EXPECT_EQ(*rig.pane.current_tab(), person);
+    EXPECT_EQ(rig.pane.shown_row_count(), 1u);
+
+    type_query(rig, "DELETE FROM person WHERE id = 2");
+    rig.click(line_of("task"));
+    rig.click(line_of("person"));
+    EXPECT_EQ(rig.workspace.notices().back(), "person's tab holds a write — Run it yourself, or edit it back to a read.");
+}
+
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
