@@ -24,6 +24,7 @@ bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAct
                           [&](const action::RefreshCatalogue&) { workspace.refresh_catalogue(); return true; },
                           [&](const action::DismissNotice& a) { workspace.dismiss_notice(a.index); return true; },
                           [&](const action::OpenRowDock& a) { workspace.open_row_dock(a.tab, a.row); return true; },
+                          [&](const action::OpenAuthoredTab& a) { workspace.open_tab(a.schema, a.title, a.text); return true; },
                           [](const action::CopyText&) { return false; },
                           [](const action::ExportCsv&) { return false; },
                       },

@@ -31,13 +31,15 @@ struct CopyText { std::string text; };
 struct ExportCsv { sql_workspace::SharedPage result; };
 struct DismissNotice { std::size_t index = 0; };
 struct OpenRowDock { TabId tab = 0; std::optional<std::size_t> row; };  // no row: close the dock
+// A statement the row dock wrote, opened in a new tab for the user to review; it never runs by itself.
+struct OpenAuthoredTab { std::string schema; std::string title; std::string text; };
 }  // namespace action
 
 using SqlPaneAction =
     std::variant<action::BrowseRelation, action::Run, action::Explain, action::TextEdited, action::LoadMore,
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
                  action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
-                 action::DismissNotice, action::OpenRowDock>;
+                 action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab>;
 
 // Applies a workspace action; false for the host's own (CopyText, ExportCsv), left untouched.
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);

@@ -51,7 +51,9 @@ std::string shown_server_text(std::string_view text) {
 }
 
 SqlPane::SqlPane(FontSystem& fonts)
-    : fonts_(fonts), filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(), fonts) {
+    : fonts_(fonts),
+      filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(), fonts),
+      relation_filter_("Filter relations…", "", ui_edit::printable_char, filter_style(), fonts) {
     table_.settings.zebra = true;
     table_.settings.row_lines = true;
     table_.settings.horizontal_scroll = true;
@@ -104,21 +106,9 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
     current_schema_ = tab ? tab->schema : std::string();
 
-    // Catalogue: a line a schema with its summary, then its relations.
-    catalogue_.clear();
-    level_ = agentdata::SchemaAccess::kViewer;
-    if (const auto& catalog = workspace.catalogue()) {
-        const auto summaries = agentdata::schema_summaries(*catalog);
-        for (std::size_t index = 0; index < catalog->schemas.size(); ++index) {
-            const agentdata::CatalogSchema& schema = catalog->schemas[index];
-            catalogue_.push_back({schema.name, std::nullopt, summaries[index].second, agentdata::SqlRelationKind::kTable, {}});
-            for (const agentdata::CatalogRelation& relation : schema.relations) {
-                catalogue_.push_back({schema.name, relation.name, relation.rows ? std::to_string(*relation.rows) : "",
-                                      relation.kind, {}});
-            }
-        }
-        if (tab) level_ = catalog->level_of(tab->schema);
-    }
+    catalog_ = workspace.catalogue();
+    level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
+    rebuild_catalogue();
     selected_relation_ = workspace.selected_relation();
     notices_ = workspace.notices();
     pending_ = workspace.pending_confirm();
@@ -172,6 +162,24 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     table_.set_sort_descending(sort_ && sort_->descending);
 }
 
+// A line a schema with its summary, then its relations that pass the filter (system ones last).
+void SqlPane::rebuild_catalogue() {
+    catalogue_filter_ = relation_filter_.text();
+    catalogue_.clear();
+    if (!catalog_) return;
+    const auto summaries = agentdata::schema_summaries(*catalog_);
+    for (const agentdata::CatalogRow& row : catalog_->browse_rows(catalogue_filter_)) {
+        std::string detail;
+        if (!row.relation) {
+            const auto summary = std::ranges::find(summaries, row.schema, &std::pair<std::string, std::string>::first);
+            if (summary != summaries.end()) detail = summary->second;
+        } else if (row.rows) {
+            detail = std::to_string(*row.rows);
+        }
+        catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, {}});
+    }
+}
+
 void SqlPane::refresh_kind() { kind_ = agentdata::statement::classify(editor_text()); }
 
 void SqlPane::rebuild_status() {
@@ -221,6 +229,10 @@ void SqlPane::layout(Rect rect) {
 
 void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     pixel_scale_ = pixel_scale;
+    // Painted records point at these buffers until the frame is drawn: they are let go of only
+    // here, between frames, once they hold texts of closed tabs and old results.
+    if (labels_.size() > 512) labels_.clear();
+    if (runs_.size() > 1024) runs_.clear();
     palette_ = table::table_palette_for_theme(theme);
 
     // Bars stack under the editor only while they have something to say.
@@ -235,10 +247,16 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     y += kStatus;
     // The row dock takes the right of the results while it shows a row.
     const float below = std::max(0.0f, rect_.y + rect_.height - y);
-    const float dock_width = dock_.is_open() ? std::clamp(std::round(w * 0.3f), 180.0f, std::max(180.0f, w - 320.0f)) : 0.0f;
+    const float dock_width = dock_.is_open() ? std::clamp(std::round(w * 0.3f), 240.0f, std::max(240.0f, w - 320.0f)) : 0.0f;
     table_area_ = {x, y, std::max(0.0f, w - dock_width - (dock_width > 0.0f ? 1.0f : 0.0f)), below};
     dock_area_ = dock_width > 0.0f ? Rect{x + w - dock_width, y, dock_width, below} : Rect{};
     close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - 30.0f, y + 6.0f, 24.0f, 24.0f} : Rect{};
+    // The dock's two authoring buttons sit at its foot.
+    const float foot = dock_area_.y + dock_area_.height - 36.0f;
+    const bool room = dock_width > 0.0f && dock_area_.height > 160.0f;
+    const float button_width = std::floor((dock_width - 32.0f) / 2.0f);
+    restore_row_ = room ? Rect{dock_area_.x + 12.0f, foot, button_width, 26.0f} : Rect{};
+    delete_row_ = room ? Rect{restore_row_.x + button_width + 8.0f, foot, button_width, 26.0f} : Rect{};
     dismiss_ = notices_.empty() ? Rect{} : Rect{x + w - 30.0f, notice_bar_.y + 4.0f, 24.0f, 24.0f};
     confirm_ = confirming ? Rect{x + w - 256.0f, confirm_bar_.y + 6.0f, 150.0f, 26.0f} : Rect{};
     cancel_ = confirming ? Rect{x + w - 98.0f, confirm_bar_.y + 6.0f, 86.0f, 26.0f} : Rect{};
@@ -267,8 +285,11 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     }
     new_tab_ = {chip_x + 2.0f, tab_strip_.y + 7.0f, 22.0f, 22.0f};
 
-    // Catalogue lines under the header.
-    float line_y = catalogue_area_.y + kCatalogueHeader;
+    // The relation filter, then the catalogue lines under it.
+    relation_filter_.rect = {catalogue_area_.x + 10.0f, catalogue_area_.y + kCatalogueHeader, catalogue_area_.width - 20.0f, 24.0f};
+    relation_filter_.prepare(fonts_);
+    if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue();
+    float line_y = catalogue_area_.y + kCatalogueHeader + 32.0f;
     for (CatalogueLine& line : catalogue_) {
         line.rect = {catalogue_area_.x, line_y, catalogue_area_.width, kCatalogueRow};
         line_y += kCatalogueRow;
@@ -290,7 +311,6 @@ const ui_paint::TextBuffer& SqlPane::text(std::string_view value, float size, st
     std::string key = fmt::format("{}|{}|{}|{}", size, weight, mono ? 1 : 0, value);
     auto found = labels_.find(key);
     if (found == labels_.end()) {
-        if (labels_.size() > 512) labels_.clear();  // texts of closed tabs and old results
         ui_paint::TextBuffer buffer(size, std::round(size * 1.4f));
         ui_paint::TextAttrs attrs;
         attrs.weight = weight;

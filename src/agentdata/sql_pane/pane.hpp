@@ -40,7 +40,7 @@ using ui_paint::Rect;
 using ui_paint::Rgba;
 using FontSystem = platform::FontSystem;
 
-enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3 };
+enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3, kRelationFilter = 4 };
 
 enum class Key : std::uint8_t {
     kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy
@@ -54,7 +54,7 @@ struct KeyPress {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow
 };
 
 struct CatalogueLine {
@@ -131,6 +131,11 @@ private:
     bool take_table_selection();
     std::optional<SqlPaneAction> edited();
     std::optional<SqlPaneAction> filter_edited();
+    void rebuild_catalogue();
+    // The dock's row may be rewritten: a level that writes, a key, and a table (not a view).
+    bool dock_may_write() const;
+    std::optional<SqlPaneAction> author_delete() const;
+    std::optional<SqlPaneAction> author_restore() const;
     std::optional<SqlPaneAction> copy_rows() const;
 
     ui_paint::ButtonView button_view(Control control) const;
@@ -155,7 +160,9 @@ private:
     std::map<TabId, std::unique_ptr<ui_edit::TextEdit>> editors_;
     std::map<TabId, std::string> sent_texts_;  // the text last reported to the model, per tab
     std::string current_schema_;
+    std::optional<agentdata::Catalog> catalog_;
     std::vector<CatalogueLine> catalogue_;
+    std::string catalogue_filter_;  // the filter text the lines were built for
     std::optional<sql_workspace::RelationRef> selected_relation_;
     agentdata::SchemaAccess level_ = agentdata::SchemaAccess::kViewer;
     std::vector<std::string> notices_;
@@ -180,10 +187,12 @@ private:
     // Widgets and layout.
     table::Table table_;
     ui_edit::TextField filter_field_;
-    ui_edit::EditPaint edit_paint_;
+    ui_edit::TextField relation_filter_;
+    ui_edit::EditPaint filter_paint_;    // one a field: each keeps its own shaped hint and rows
+    ui_edit::EditPaint relation_paint_;
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
-    Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{};
+    Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{};
     Rect run_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
 
@@ -195,7 +204,9 @@ private:
     std::size_t hovered_index_ = 0;
     bool dirty_ = true;
 
-    std::map<std::string, ui_paint::TextBuffer> labels_;  // shaped texts by (size, weight, family, text)
+    // Shaped texts by (size, weight, family, text). Map nodes stay put, so the references that
+    // painting hands to the sink hold until the frame is drawn.
+    std::map<std::string, ui_paint::TextBuffer> labels_;
     std::map<std::string, ui_paint::TextBuffer, std::less<>> runs_;  // the editor's coloured runs
     std::string highlighted_text_;  // the editor text the spans below were lexed from
     std::vector<std::vector<highlight::HighlightSpan>> line_spans_;

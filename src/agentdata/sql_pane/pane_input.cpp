@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "agentdata/agentdata/row_texts.hpp"
+#include "agentdata/agentdata/sql_edit.hpp"
 #include "agentdata/sql_pane/pane.hpp"
 #include "ui/table/tree/tree_arena.hpp"
 
@@ -38,6 +39,9 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kRefresh: return refresh_;
     case Control::kCloseDock: return close_dock_;
     case Control::kFilter: return filter_field_.rect;
+    case Control::kRelationFilter: return relation_filter_.rect;
+    case Control::kRestoreRow: return restore_row_;
+    case Control::kDeleteRow: return delete_row_;
     case Control::kTable: return table_shown() ? table_area_ : Rect{};
     case Control::kEditor: return editor() ? editor_area_ : Rect{};
     case Control::kNone:
@@ -60,6 +64,8 @@ bool SqlPane::control_enabled(Control control) const {
     case Control::kLoadMore: return raw_ && raw_->page.more && !busy_ && !preparing_;
     case Control::kCopy: return !selected_rows_.empty();
     case Control::kExport: return raw_ && !raw_->page.rows.empty();
+    case Control::kDeleteRow: return author_delete().has_value();
+    case Control::kRestoreRow: return author_restore().has_value();
     default: return true;
     }
 }
@@ -67,7 +73,8 @@ bool SqlPane::control_enabled(Control control) const {
 Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
                                   Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
-                                  Control::kCloseDock, Control::kFilter})
+                                  Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
+                                  Control::kDeleteRow})
         if (inside(control_rect(control), x, y)) return control;
     for (const TabChip& chip : chips_) {
         if (inside(chip.close, x, y)) return Control::kTabClose;
@@ -119,6 +126,9 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     if (pressed_ == Control::kEditor) {
         focus_ = PaneFocus::kEditor;
         if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y + edit->scroll(), fonts_);
+    } else if (pressed_ == Control::kRelationFilter) {
+        focus_ = PaneFocus::kRelationFilter;
+        relation_filter_.click_at_x(x - relation_filter_.rect.x, fonts_);
     } else if (pressed_ == Control::kFilter) {
         focus_ = PaneFocus::kResultFilter;
         filter_field_.click_at_x(x - filter_field_.rect.x, fonts_);
@@ -152,7 +162,9 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         }
         return actions;
     }
-    if (pressed == Control::kEditor || pressed == Control::kNone || pressed == Control::kFilter) return actions;
+    if (pressed == Control::kEditor || pressed == Control::kNone || pressed == Control::kFilter ||
+        pressed == Control::kRelationFilter)
+        return actions;
     const bool same = control_at(x, y) == pressed;
     if (!same || !control_enabled(pressed)) return actions;
     const TabId tab = current_tab_.value_or(0);
@@ -167,6 +179,12 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
     case Control::kCloseDock:
         if (current_tab_) actions.push_back(action::OpenRowDock{tab, std::nullopt});
+        break;
+    case Control::kDeleteRow:
+        if (auto authored = author_delete()) actions.push_back(std::move(*authored));
+        break;
+    case Control::kRestoreRow:
+        if (auto authored = author_restore()) actions.push_back(std::move(*authored));
         break;
     case Control::kDismiss:
         if (!notices_.empty()) actions.push_back(action::DismissNotice{notices_.size() - 1});
@@ -226,6 +244,30 @@ bool SqlPane::take_table_selection() {
     return true;
 }
 
+bool SqlPane::dock_may_write() const {
+    if (!dock_.schema || dock_.relation.empty() || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_)
+        return false;
+    const agentdata::CatalogRelation* relation = catalog_->find_relation(*dock_.schema, dock_.relation);
+    return relation && relation->kind == agentdata::SqlRelationKind::kTable &&
+           catalog_->level_of(*dock_.schema) != agentdata::SchemaAccess::kViewer;
+}
+
+std::optional<SqlPaneAction> SqlPane::author_delete() const {
+    if (!dock_may_write()) return std::nullopt;
+    const std::vector<agentdata::RowKey> keys{agentdata::RowKey{dock_.key}};
+    return action::OpenAuthoredTab{*dock_.schema, "Delete 1 row",
+                                   agentdata::sql_edit::delete_rows(*dock_.schema, dock_.relation, *raw_->key_columns, keys)};
+}
+
+std::optional<SqlPaneAction> SqlPane::author_restore() const {
+    if (!dock_may_write()) return std::nullopt;
+    const auto earlier = std::ranges::find_if(dock_.history, [](const agentdata::AuditRow& entry) { return entry.before.has_value(); });
+    if (earlier == dock_.history.end()) return std::nullopt;
+    return action::OpenAuthoredTab{*dock_.schema, "Restore row",
+                                   agentdata::sql_edit::restore_row(*dock_.schema, dock_.relation, *raw_->key_columns,
+                                                                    agentdata::RowKey{dock_.key}, *earlier->before)};
+}
+
 std::optional<SqlPaneAction> SqlPane::copy_rows() const {
     if (!raw_ || selected_rows_.empty()) return std::nullopt;
     return action::CopyText{joined(agentdata::copied_row_lines(raw_->page.rows, selected_rows_))};
@@ -263,8 +305,11 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
         }
         return actions;
     }
-    const bool filtering = focus_ == PaneFocus::kResultFilter;
-    ui_edit::TextEdit* edit = filtering ? &filter_field_.edit : focus_ == PaneFocus::kEditor ? editor() : nullptr;
+    const bool filtering = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kRelationFilter;
+    ui_edit::TextEdit* edit = focus_ == PaneFocus::kResultFilter     ? &filter_field_.edit
+                              : focus_ == PaneFocus::kRelationFilter ? &relation_filter_.edit
+                              : focus_ == PaneFocus::kEditor         ? editor()
+                                                                     : nullptr;
     if (!edit) return actions;
     if (filtering && (press.key == Key::kEnter || press.key == Key::kTab || press.key == Key::kUp || press.key == Key::kDown))
         return actions;  // one line: nothing to break or indent
@@ -283,12 +328,18 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
     case Key::kCopy: break;
     }
+    if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
     if (auto change = filtering ? filter_edited() : edited()) actions.push_back(std::move(*change));
     return actions;
 }
 
 std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
     std::vector<SqlPaneAction> actions;
+    if (focus_ == PaneFocus::kRelationFilter) {
+        relation_filter_.insert_text(text, fonts_);
+        dirty_ = true;
+        return actions;
+    }
     if (focus_ == PaneFocus::kResultFilter) {
         filter_field_.insert_text(text, fonts_);
         dirty_ = true;

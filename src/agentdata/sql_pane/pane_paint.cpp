@@ -108,6 +108,7 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     sink.text(heading, area.x + 12.0f, area.y + (34.0f - heading.line_height()) / 2.0f, area, c.muted);
     sink.icon("arrow-clockwise", {refresh_.x + 4.0f, refresh_.y + 4.0f, 16.0f, 16.0f}, area,
               hovered_ == Control::kRefresh ? c.accent : c.muted);
+    relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_);
     for (std::size_t index = 0; index < catalogue_.size(); ++index) {
         const CatalogueLine& line = catalogue_[index];
         const Rect& row = line.rect;
@@ -237,7 +238,6 @@ void SqlPane::highlight_editor() {
 const ui_paint::TextBuffer& SqlPane::editor_run(std::string_view value, const ui_edit::TextEdit& edit) {
     auto found = runs_.find(value);
     if (found == runs_.end()) {
-        if (runs_.size() > 1024) runs_.clear();
         ui_paint::TextBuffer buffer(edit.font_size(), edit.line_height());
         ui_paint::TextAttrs attrs;
         attrs.family = edit.family();
@@ -282,7 +282,7 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
                              : copy_.width > 0.0f               ? copy_.x
                                                                 : status_bar_.x + status_bar_.width;
     if (filter_field_.rect.width > 0.0f)
-        edit_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
+        filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
     const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - 12.0f), status_bar_.height};
     const ui_paint::TextBuffer& status = text(status_, kSmallSize, error_ ? 500 : 400);
     sink.text(status, status_bar_.x + 14.0f, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);
@@ -299,7 +299,8 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     }
 }
 
-// The docked row: its values, then its audit history, newest as the backend gives it.
+// The docked row: its values, then its audit history as the backend gives it, and at its foot
+// the two statements it can author.
 void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     if (dock_area_.width <= 0.0f) return;
     const Colours c = Colours::from(theme);
@@ -313,41 +314,46 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     sink.icon("x", {close_dock_.x + 6.0f, close_dock_.y + 6.0f, 12.0f, 12.0f}, area,
               hovered_ == Control::kCloseDock ? c.accent : c.muted);
 
-    const float column_width = std::round(area.width * 0.4f);
-    float y = area.y + 36.0f;
-    const float bottom = area.y + area.height;
-    for (const auto& [column, value] : dock_.values) {
-        if (y + 20.0f > bottom) return;
-        const ui_paint::TextBuffer& name = text(column, kSmallSize);
-        sink.text(name, area.x + 12.0f, y, {area.x + 12.0f, y, column_width - 16.0f, 20.0f}, c.muted);
-        const ui_paint::TextBuffer& shown = text(value.to_display_text(), kSmallSize, 500);
-        sink.text(shown, area.x + column_width, y, {area.x + column_width, y, area.width - column_width - 10.0f, 20.0f},
-                  value.is_null() ? c.muted : c.text);
-        y += 20.0f;
-    }
-    y += 10.0f;
-    if (y + 20.0f > bottom) return;
-    sink.fill_rect({area.x + 12.0f, y, area.width - 24.0f, 1.0f}, c.divider);
-    y += 8.0f;
-    const ui_paint::TextBuffer& history = text("History", kSmallSize, 600);
-    sink.text(history, area.x + 12.0f, y, area, c.muted);
-    y += 22.0f;
-    std::vector<std::pair<std::string, bool>> lines;  // (text, heading)
+    std::vector<std::pair<std::string, bool>> lines;  // history lines: (text, heading)
     if (dock_.loading) lines.emplace_back("Loading the row's history…", false);
     else if (dock_.history_error) lines.emplace_back(shown_server_text(dock_.history_error->message), false);
-    else if (dock_.key.size() == 1 && dock_.relation.empty()) lines.emplace_back("This result names no table: no history.", false);
+    else if (dock_.relation.empty()) lines.emplace_back("This result names no table: no history.", false);
     else if (dock_.history.empty()) lines.emplace_back("No recorded changes.", false);
     for (const agentdata::AuditRow& entry : dock_.history) {
         lines.emplace_back(agentdata::history_heading(entry), true);
         if (std::string detail = agentdata::history_detail(entry); !detail.empty()) lines.emplace_back(std::move(detail), false);
     }
-    const Rect clip{area.x + 12.0f, area.y, area.width - 22.0f, area.height};
-    for (const auto& [line, is_heading] : lines) {
-        if (y + 18.0f > bottom) return;
-        const ui_paint::TextBuffer& shaped = text(line, kSmallSize, is_heading ? 500 : 400);
-        sink.text(shaped, area.x + 12.0f, y, clip, dock_.history_error ? c.error : is_heading ? c.text : c.muted);
-        y += is_heading ? 18.0f : 22.0f;
+
+    const float column_width = std::round(area.width * 0.4f);
+    const float end = restore_row_.height > 0.0f ? restore_row_.y - 8.0f : area.y + area.height;
+    float y = area.y + 36.0f;
+    for (const auto& [column, value] : dock_.values) {
+        if (y + 20.0f > end) break;
+        sink.text(text(column, kSmallSize), area.x + 12.0f, y, {area.x + 12.0f, y, column_width - 16.0f, 20.0f}, c.muted);
+        sink.text(text(value.to_display_text(), kSmallSize, 500), area.x + column_width, y,
+                  {area.x + column_width, y, area.width - column_width - 10.0f, 20.0f}, value.is_null() ? c.muted : c.text);
+        y += 20.0f;
     }
+    y += 10.0f;
+    if (y + 40.0f <= end) {
+        sink.fill_rect({area.x + 12.0f, y, area.width - 24.0f, 1.0f}, c.divider);
+        sink.text(text("History", kSmallSize, 600), area.x + 12.0f, y + 8.0f, area, c.muted);
+        y += 30.0f;
+        const Rect clip{area.x + 12.0f, area.y, area.width - 22.0f, area.height};
+        for (const auto& [line, is_heading] : lines) {
+            if (y + 18.0f > end) break;
+            sink.text(text(line, kSmallSize, is_heading ? 500 : 400), area.x + 12.0f, y, clip,
+                      dock_.history_error ? c.error : is_heading ? c.text : c.muted);
+            y += is_heading ? 18.0f : 22.0f;
+        }
+    }
+    if (restore_row_.height <= 0.0f) return;
+    const ui_paint::TextBuffer& restore = text("Restore previous", kSmallSize, 500);
+    ui_paint::paint_button_for_state(sink, button_view(Control::kRestoreRow), ui_paint::ButtonStyle::Plain, &restore,
+                                     restore.line_height(), theme);
+    const ui_paint::TextBuffer& remove = text("Delete row", kSmallSize, 500);
+    ui_paint::paint_button_for_state(sink, button_view(Control::kDeleteRow), ui_paint::ButtonStyle::Danger, &remove,
+                                     remove.line_height(), theme);
 }
 
 }  // namespace velmar::sql_pane

@@ -265,6 +265,64 @@ TEST(SqlPaneInput, BrowsingARelationRunsItsTabAsEdited) {
     EXPECT_EQ(rig.workspace.notices().back(), "person's tab holds a write — Run it yourself, or edit it back to a read.");
 }
 
+TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "UPDATE person SET team = 'Risk' WHERE id = 2");
+    rig.press(Key::kEnter, true);
+    type_query(rig, "SELECT * FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    ASSERT_EQ(rig.pane.row_dock().history.size(), 1u);
+    const std::size_t tabs = rig.pane.tab_chips().size();
+
+    rig.click(rig.pane.control_rect(Control::kRestoreRow));
+    ASSERT_EQ(rig.pane.tab_chips().size(), tabs + 1);
+    EXPECT_EQ(rig.pane.tab_chips().back().title, "Restore row");
+    EXPECT_NE(rig.pane.editor_text().find("\"team\" = 'Platform'"), std::string::npos) << rig.pane.editor_text();
+    EXPECT_FALSE(rig.current_run().raw_page) << "authored statements never run by themselves";
+
+    rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    rig.click(rig.pane.control_rect(Control::kDeleteRow));
+    EXPECT_EQ(rig.pane.tab_chips().back().title, "Delete 1 row");
+    EXPECT_NE(rig.pane.editor_text().find("DELETE FROM \"timelog\".\"person\""), std::string::npos) << rig.pane.editor_text();
+}
+
+TEST(SqlPaneInput, TheDockWritesNothingForAViewOrAViewer) {
+    struct Case { const char* query; agentdata::SchemaAccess level; };
+    const Case cases[] = {
+        {"SELECT * FROM report_month", agentdata::SchemaAccess::kEditor},  // a view
+        {"SELECT * FROM person", agentdata::SchemaAccess::kViewer},
+        {"SELECT 1 AS one", agentdata::SchemaAccess::kEditor},  // no relation, no key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        PaneRig rig;
+        rig.backend.database().set_level(c.level);
+        rig.settle();
+        type_query(rig, c.query);
+        rig.press(Key::kEnter, true);
+        const Rect table = rig.pane.table_rect();
+        rig.click_at(table.x + 100.0f, table.y + 28.0f + 24.0f * 0.5f);
+        ASSERT_TRUE(rig.pane.row_dock().is_open());
+        EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRow));
+        EXPECT_FALSE(rig.pane.control_enabled(Control::kRestoreRow));
+    }
+}
+
+TEST(SqlPaneInput, TheRelationFilterNarrowsTheCatalogue) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kRelationFilter));
+    rig.type("PRO");
+    std::vector<std::string> shown;
+    for (const CatalogueLine& line : rig.pane.catalogue_lines()) shown.push_back(line.relation.value_or("schema " + line.schema));
+    EXPECT_EQ(shown, (std::vector<std::string>{"schema timelog", "project"}));
+    rig.type("x");
+    EXPECT_TRUE(rig.pane.catalogue_lines().empty()) << "a schema with nothing left shows no line";
+}
+
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
