@@ -23,7 +23,6 @@ constexpr float kCatalogueRow = 24.0f;
 constexpr float kCatalogueHeader = 34.0f;
 constexpr std::size_t kServerTextLimit = 200;
 
-float clamp_between(float value, float low, float high) { return std::max(low, std::min(value, high)); }
 
 ui_edit::FieldStyle filter_style() {
     ui_edit::FieldStyle style;
@@ -61,6 +60,17 @@ SqlPane::SqlPane(FontSystem& fonts)
     table_.settings.header_row_height = 28.0f;
     // The tree column only names the row (its key, or its position): a narrow gutter.
     table_.settings.tree_column_width = 56.0f;
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+        split->divider = 1.0f;
+        split->grab_thickness = 11.0f;
+    }
+    catalogue_split_.fraction = 0.22f;
+    catalogue_split_.min_first = 160.0f;
+    catalogue_split_.min_second = 360.0f;
+    editor_split_.vertical = true;
+    editor_split_.fraction = 0.38f;
+    editor_split_.min_first = 120.0f;
+    editor_split_.min_second = 120.0f;
 }
 
 ui_edit::TextEdit* SqlPane::editor() {
@@ -201,30 +211,32 @@ void SqlPane::rebuild_status() {
 }
 
 void SqlPane::layout(Rect rect) {
-    if (rect.x == rect_.x && rect.y == rect_.y && rect.width == rect_.width && rect.height == rect_.height) return;
     rect_ = rect;
-    dirty_ = true;
-    const float catalogue_width = clamp_between(std::round(rect.width * 0.22f), 160.0f, std::max(160.0f, rect.width - 360.0f));
-    catalogue_area_ = {rect.x, rect.y, catalogue_width, rect.height};
-    work_area_ = {rect.x + catalogue_width + 1.0f, rect.y, std::max(0.0f, rect.width - catalogue_width - 1.0f), rect.height};
+    catalogue_split_.rect = rect;
+    catalogue_split_.scale = pixel_scale_;
+    catalogue_area_ = catalogue_split_.first_rect();
+    work_area_ = catalogue_split_.second_rect();
     const float x = work_area_.x, w = work_area_.width;
-    float y = rect.y;
-    tab_strip_ = {x, y, w, kTabStrip};
-    y += kTabStrip;
-    toolbar_ = {x, y, w, kToolbar};
-    y += kToolbar;
-    const float remaining = rect.y + rect.height - y;
-    const float editor_height = clamp_between(std::round(remaining * 0.38f), std::min(120.0f, remaining), std::max(0.0f, remaining - 120.0f));
-    editor_area_ = {x, y, w, editor_height};
-    y += editor_height + 1.0f;
-    notice_bar_ = {x, y, w, kBar};
-    confirm_bar_ = {x, y + kBar, w, kBar + 6.0f};
-    status_bar_ = {x, y, w, kStatus};
-    table_area_ = {x, y + kStatus, w, std::max(0.0f, rect.y + rect.height - y - kStatus)};
+    tab_strip_ = {x, rect.y, w, kTabStrip};
+    toolbar_ = {x, rect.y + kTabStrip, w, kToolbar};
+    const float top = rect.y + kTabStrip + kToolbar;
+    editor_split_.rect = {x, top, w, std::max(0.0f, rect.y + rect.height - top)};
+    editor_split_.scale = pixel_scale_;
+    editor_area_ = editor_split_.first_rect();
+    // The bars, the status line and the table share the split's second side (frame()).
+    const Rect below = editor_split_.second_rect();
+    status_bar_ = {x, below.y, w, kStatus};
+    table_area_ = {x, below.y + kStatus, w, std::max(0.0f, below.height - kStatus)};
     refresh_ = {catalogue_area_.x + catalogue_area_.width - 30.0f, rect.y + 5.0f, 24.0f, 24.0f};
-    new_tab_ = {};
     run_ = {x + 10.0f, toolbar_.y + 6.0f, 132.0f, 28.0f};
     explain_ = {run_.x + run_.width + 8.0f, run_.y, 84.0f, 28.0f};
+}
+
+std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
+    const ui_paint::Point at{x, y};
+    if (catalogue_split_.drag || catalogue_split_.hit_divider(at)) return 0;
+    if (editor_split_.drag || editor_split_.hit_divider(at)) return 1;
+    return 2;
 }
 
 void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {

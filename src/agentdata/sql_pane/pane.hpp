@@ -29,6 +29,7 @@
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_splits/split.hpp"
 
 namespace velmar::ui_paint {
 class PaintSink;
@@ -97,6 +98,8 @@ public:
     void scroll(float x, float y, float dy);
     // Advances the table's slides and fades by `dt` seconds; true while something still moves.
     bool advance(float dt);
+    // 0 over the catalogue's divider (side by side), 1 over the editor's (stacked), else 2.
+    std::uint8_t cursor_kind_at(float x, float y) const;
     bool dirty() const { return dirty_; }
     void clear_dirty() { dirty_ = false; }
 
@@ -185,6 +188,8 @@ private:
     std::string status_;
 
     // Widgets and layout.
+    ui_splits::Split catalogue_split_;  // catalogue beside the work area
+    ui_splits::Split editor_split_;     // editor above the results
     table::Table table_;
     ui_edit::TextField filter_field_;
     ui_edit::TextField relation_filter_;

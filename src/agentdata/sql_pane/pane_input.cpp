@@ -88,6 +88,13 @@ Control SqlPane::control_at(float x, float y) const {
 }
 
 void SqlPane::pointer_move(float x, float y) {
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+        if (!split->drag) continue;
+        split->drag_to({x, y});
+        layout(rect_);
+        dirty_ = true;
+        return;
+    }
     Control hovered = control_at(x, y);
     std::size_t index = 0;
     if (hovered == Control::kTab || hovered == Control::kTabClose) {
@@ -114,6 +121,13 @@ void SqlPane::pointer_move(float x, float y) {
 
 void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     dirty_ = true;
+    // The dividers' grab bands come first: they overlap the edges of what they divide.
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+        if (split->press({x, y})) {
+            pressed_ = Control::kNone;
+            return;
+        }
+    }
     pressed_ = control_at(x, y);
     pressed_index_ = 0;
     if (pressed_ == Control::kTab || pressed_ == Control::kTabClose) {
@@ -145,6 +159,8 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
 std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     dirty_ = true;
     std::vector<SqlPaneAction> actions;
+    catalogue_split_.drag.reset();
+    editor_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
     if (pressed == Control::kTable) {
         const auto event = table_.release();

@@ -323,6 +323,28 @@ TEST(SqlPaneInput, TheRelationFilterNarrowsTheCatalogue) {
     EXPECT_TRUE(rig.pane.catalogue_lines().empty()) << "a schema with nothing left shows no line";
 }
 
+TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {
+    PaneRig rig;
+    rig.settle();
+    const Rect editor = rig.pane.control_rect(Control::kEditor);
+    const float divider_y = editor.y + editor.height + 0.5f;
+    const float divider_x = editor.x - 0.5f;
+    EXPECT_EQ(rig.pane.cursor_kind_at(editor.x + 40.0f, divider_y), 1);
+    EXPECT_EQ(rig.pane.cursor_kind_at(divider_x, editor.y + 40.0f), 0);
+    EXPECT_EQ(rig.pane.cursor_kind_at(editor.x + 40.0f, editor.y + 40.0f), 2);
+
+    rig.pane.pointer_press(editor.x + 40.0f, divider_y, 1);
+    rig.pane.pointer_move(editor.x + 40.0f, divider_y + 60.0f);
+    rig.apply(rig.pane.pointer_release(editor.x + 40.0f, divider_y + 60.0f));
+    EXPECT_NEAR(rig.pane.control_rect(Control::kEditor).height, editor.height + 60.0f, 1.0f);
+
+    // The catalogue keeps its minimum however far it is dragged.
+    rig.pane.pointer_press(divider_x, editor.y + 40.0f, 2);
+    rig.pane.pointer_move(10.0f, editor.y + 40.0f);
+    rig.apply(rig.pane.pointer_release(10.0f, editor.y + 40.0f));
+    EXPECT_NEAR(rig.pane.control_rect(Control::kEditor).x, 161.0f, 1.0f);
+}
+
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
