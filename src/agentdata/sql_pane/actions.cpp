@@ -27,6 +27,8 @@ bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAct
                           [&](const action::OpenAuthoredTab& a) { workspace.open_tab(a.schema, a.title, a.text); return true; },
                           [](const action::CopyText&) { return false; },
                           [](const action::ExportCsv&) { return false; },
+                          [](const action::ShareSchema&) { return false; },
+                          [](const action::DropSchema&) { return false; },
                       },
                       action);
 }

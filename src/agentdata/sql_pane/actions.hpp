@@ -33,15 +33,19 @@ struct DismissNotice { std::size_t index = 0; };
 struct OpenRowDock { TabId tab = 0; std::optional<std::size_t> row; };  // no row: close the dock
 // A statement the row dock wrote, opened in a new tab for the user to review; it never runs by itself.
 struct OpenAuthoredTab { std::string schema; std::string title; std::string text; };
+struct ShareSchema { std::string schema; };  // the host's: an Owner shares the schema
+struct DropSchema { std::string schema; };   // the host's: an Owner drops the schema
 }  // namespace action
 
 using SqlPaneAction =
     std::variant<action::BrowseRelation, action::Run, action::Explain, action::TextEdited, action::LoadMore,
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
                  action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
-                 action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab>;
+                 action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab, action::ShareSchema,
+                 action::DropSchema>;
 
-// Applies a workspace action; false for the host's own (CopyText, ExportCsv), left untouched.
+// Applies a workspace action; false for the host's own (CopyText, ExportCsv, ShareSchema,
+// DropSchema), left untouched.
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);
 
 }  // namespace velmar::sql_pane

@@ -140,6 +140,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     sql_workspace::SharedPage raw = run ? run->raw_page : nullptr;
     sql_workspace::SharedView view = run ? run->view : nullptr;
     error_ = run ? run->error : std::nullopt;
+    target_ = run ? run->target : std::nullopt;
     plan_ = run ? run->plan : std::nullopt;
     affected_ = run ? run->affected : std::nullopt;
     busy_ = run && run->busy;
@@ -230,6 +231,7 @@ void SqlPane::layout(Rect rect) {
     refresh_ = {catalogue_area_.x + catalogue_area_.width - 30.0f, rect.y + 5.0f, 24.0f, 24.0f};
     run_ = {x + 10.0f, toolbar_.y + 6.0f, 132.0f, 28.0f};
     explain_ = {run_.x + run_.width + 8.0f, run_.y, 84.0f, 28.0f};
+    more_ = {x + w - 38.0f, toolbar_.y + 7.0f, 26.0f, 26.0f};
 }
 
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {

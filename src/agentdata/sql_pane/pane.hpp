@@ -1,14 +1,16 @@
 #pragma once
 // The SQL workspace pane of the Data section: the catalogue of schemas and relations on the left;
 // on the right the query tabs, a toolbar with Run and Explain, the current tab's SQL editor, the
-// notices and the confirm-the-write bar, a status line with the result tools ("Load more",
-// "Copy", "Export CSV") and the result table. It mirrors the workspace model once a frame and
+// notices and the confirm-the-write bar, a status line with the result filter and tools ("Load
+// more", "Copy", "Export CSV"), the result table and the row dock beside it, and the "More…" and
+// context menus. It mirrors the workspace model once a frame and
 // turns input into SqlPaneAction records; it never changes the model. Frame thread only.
 //
 //   SqlPane pane(fonts);
 //   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.frame(theme, scale);
 //                pane.paint(sink, theme);                     // pane coordinates
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
+//                pane.paint_overlay(overlay_sink, theme);      // the open menu, over everything
 //   input:       for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
 #include <cstdint>
 #include <map>
@@ -26,6 +28,7 @@
 #include "ui/highlight/highlighter.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
+#include "ui/ui_core/menu.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 #include "ui/ui_edit/text_field.hpp"
@@ -55,7 +58,7 @@ struct KeyPress {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore
 };
 
 struct CatalogueLine {
@@ -96,6 +99,12 @@ public:
     std::vector<SqlPaneAction> key(KeyPress press);
     std::vector<SqlPaneAction> text_input(std::string_view text);
     void scroll(float x, float y, float dy);
+    // The host's context gesture: over a result row it selects the row and opens Copy and Delete.
+    void context_click(float x, float y);
+    // The open menu, over everything else; pane coordinates.
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    bool menu_open() const { return menu_.open; }
+    const std::vector<ui_core::MenuItem>& menu_items() const { return menu_.items; }
     // Advances the table's slides and fades by `dt` seconds; true while something still moves.
     bool advance(float dt);
     // 0 over the catalogue's divider (side by side), 1 over the editor's (stacked), else 2.
@@ -135,11 +144,16 @@ private:
     std::optional<SqlPaneAction> edited();
     std::optional<SqlPaneAction> filter_edited();
     void rebuild_catalogue();
-    // The dock's row may be rewritten: a level that writes, a key, and a table (not a view).
-    bool dock_may_write() const;
-    std::optional<SqlPaneAction> author_delete() const;
+    // The result's rows may be rewritten: read from a table (not a view) whose key the result
+    // holds, on a schema where the user's level writes.
+    bool result_may_write() const;
+    // The delete of the docked row, or of the rows selected in the result.
+    std::optional<SqlPaneAction> author_delete(bool docked_row) const;
     std::optional<SqlPaneAction> author_restore() const;
     std::optional<SqlPaneAction> copy_rows() const;
+    ui_core::MenuMetrics menu_metrics();
+    std::vector<SqlPaneAction> menu_choice(const std::string& id) const;
+    std::vector<SqlPaneAction> row_selected();
 
     ui_paint::ButtonView button_view(Control control) const;
     void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
@@ -171,6 +185,7 @@ private:
     std::vector<std::string> notices_;
     std::optional<sql_workspace::PendingConfirm> pending_;
     sql_workspace::RowDock dock_;
+    std::optional<sql_workspace::RelationRef> target_;  // what the current result was read from
     std::uint8_t link_state_ = sql_workspace::SqlWorkspace::kLinkUnknown;
     sql_workspace::SharedPage raw_;
     sql_workspace::SharedView view_;
@@ -198,12 +213,15 @@ private:
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
     Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{};
-    Rect run_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
+    ui_core::Menu menu_;
+    Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
 
     // Input.
     PaneFocus focus_ = PaneFocus::kNone;
     Control pressed_ = Control::kNone;
+    bool menu_pressed_ = false;  // the press went to the open menu
+    std::vector<SqlPaneAction> pending_actions_;  // from a context click, handed out with the next release
     std::size_t pressed_index_ = 0;  // which tab or catalogue line
     Control hovered_ = Control::kNone;
     std::size_t hovered_index_ = 0;

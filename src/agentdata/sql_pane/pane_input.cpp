@@ -1,6 +1,8 @@
 // Pointer and key input: presses arm a control, releases act on it, keys edit the current tab.
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "agentdata/agentdata/row_texts.hpp"
 #include "agentdata/agentdata/sql_edit.hpp"
 #include "agentdata/sql_pane/pane.hpp"
@@ -42,6 +44,7 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kRelationFilter: return relation_filter_.rect;
     case Control::kRestoreRow: return restore_row_;
     case Control::kDeleteRow: return delete_row_;
+    case Control::kMore: return more_;
     case Control::kTable: return table_shown() ? table_area_ : Rect{};
     case Control::kEditor: return editor() ? editor_area_ : Rect{};
     case Control::kNone:
@@ -64,7 +67,7 @@ bool SqlPane::control_enabled(Control control) const {
     case Control::kLoadMore: return raw_ && raw_->page.more && !busy_ && !preparing_;
     case Control::kCopy: return !selected_rows_.empty();
     case Control::kExport: return raw_ && !raw_->page.rows.empty();
-    case Control::kDeleteRow: return author_delete().has_value();
+    case Control::kDeleteRow: return author_delete(true).has_value();
     case Control::kRestoreRow: return author_restore().has_value();
     default: return true;
     }
@@ -74,7 +77,7 @@ Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
                                   Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
                                   Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
-                                  Control::kDeleteRow})
+                                  Control::kDeleteRow, Control::kMore})
         if (inside(control_rect(control), x, y)) return control;
     for (const TabChip& chip : chips_) {
         if (inside(chip.close, x, y)) return Control::kTabClose;
@@ -87,7 +90,55 @@ Control SqlPane::control_at(float x, float y) const {
     return Control::kNone;
 }
 
+ui_core::MenuMetrics SqlPane::menu_metrics() {
+    float widest = 0.0f;
+    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, 13.0f).first_line_width());
+    return {28.0f, 8.0f, 6.0f, widest + 16.0f + 8.0f + 12.0f};
+}
+
+std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
+    std::vector<SqlPaneAction> actions;
+    if (id == "refresh") actions.push_back(action::RefreshCatalogue{});
+    else if (id == "export" && raw_) actions.push_back(action::ExportCsv{raw_});
+    else if (id == "share" && selected_relation_) actions.push_back(action::ShareSchema{selected_relation_->schema});
+    else if (id == "drop" && selected_relation_) actions.push_back(action::DropSchema{selected_relation_->schema});
+    else if (id == "copy") {
+        if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
+    } else if (id == "delete-rows") {
+        if (auto authored = author_delete(false)) actions.push_back(std::move(*authored));
+    }
+    return actions;
+}
+
+void SqlPane::context_click(float x, float y) {
+    dirty_ = true;
+    menu_.open = false;
+    if (!table_shown() || !inside(table_area_, x, y)) return;
+    // Select the row under the point the way a click does, then offer what acts on it.
+    table_.press(x - table_area_.x, y - table_area_.y, 0, false);
+    table_.release();
+    std::vector<SqlPaneAction> dock = row_selected();
+    for (SqlPaneAction& open : dock) pending_actions_.push_back(std::move(open));
+    const bool any = !selected_rows_.empty();
+    const bool may_delete = author_delete(false).has_value();
+    menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", "Delete row", "trash", may_delete}}, {x, y});
+}
+
+std::vector<SqlPaneAction> SqlPane::row_selected() {
+    std::vector<SqlPaneAction> actions;
+    if (take_table_selection() && current_tab_) {
+        std::optional<std::size_t> row;
+        if (!selected_rows_.empty()) row = selected_rows_.front();
+        actions.push_back(action::OpenRowDock{*current_tab_, row});
+    }
+    return actions;
+}
+
 void SqlPane::pointer_move(float x, float y) {
+    if (menu_.open) {
+        if (menu_.hover({x, y}, menu_metrics(), rect_)) dirty_ = true;
+        return;
+    }
     for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
         if (!split->drag) continue;
         split->drag_to({x, y});
@@ -121,6 +172,13 @@ void SqlPane::pointer_move(float x, float y) {
 
 void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     dirty_ = true;
+    // While the menu is open a press belongs to it; one outside closes it and does nothing else.
+    if (menu_.open) {
+        menu_.press({x, y}, menu_metrics(), rect_);
+        pressed_ = Control::kNone;
+        menu_pressed_ = true;
+        return;
+    }
     // The dividers' grab bands come first: they overlap the edges of what they divide.
     for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
         if (split->press({x, y})) {
@@ -158,7 +216,15 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
 
 std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     dirty_ = true;
-    std::vector<SqlPaneAction> actions;
+    std::vector<SqlPaneAction> actions = std::exchange(pending_actions_, {});
+    if (std::exchange(menu_pressed_, false)) {
+        if (!menu_.open) return actions;
+        if (auto id = menu_.click({x, y}, menu_metrics(), rect_)) {
+            menu_.open = false;
+            for (SqlPaneAction& chosen : menu_choice(*id)) actions.push_back(std::move(chosen));
+        }
+        return actions;
+    }
     catalogue_split_.drag.reset();
     editor_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
@@ -171,11 +237,7 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
             else if (!sort_->descending) sort = sql_workspace::ResultSort{header->column, true};
             if (current_tab_) actions.push_back(action::SetTabView{sort, filter_, *current_tab_});
         }
-        if (take_table_selection() && current_tab_) {
-            std::optional<std::size_t> row;
-            if (!selected_rows_.empty()) row = selected_rows_.front();
-            actions.push_back(action::OpenRowDock{*current_tab_, row});
-        }
+        for (SqlPaneAction& open : row_selected()) actions.push_back(std::move(open));
         return actions;
     }
     if (pressed == Control::kEditor || pressed == Control::kNone || pressed == Control::kFilter ||
@@ -193,11 +255,23 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         break;
     case Control::kNewTab: actions.push_back(action::NewTab{current_schema_}); break;
     case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
+    case Control::kMore: {
+        // Sharing and dropping act on the selected relation's schema, for its Owners only.
+        const bool owner = selected_relation_ && catalog_ &&
+                           catalog_->level_of(selected_relation_->schema) == agentdata::SchemaAccess::kOwner;
+        const bool chosen = selected_relation_.has_value();
+        menu_.open_at({{"refresh", "Refresh catalogue", "arrow-clockwise", true},
+                       {"export", "Export CSV", "arrow-square-out", raw_ != nullptr},
+                       {"share", owner ? "Share…" : "Share… (Owners only)", "user", chosen && owner},
+                       {"drop", owner ? "Drop schema…" : "Drop schema… (Owners only)", "trash", chosen && owner}},
+                      {more_.x, more_.y + more_.height});
+        break;
+    }
     case Control::kCloseDock:
         if (current_tab_) actions.push_back(action::OpenRowDock{tab, std::nullopt});
         break;
     case Control::kDeleteRow:
-        if (auto authored = author_delete()) actions.push_back(std::move(*authored));
+        if (auto authored = author_delete(true)) actions.push_back(std::move(*authored));
         break;
     case Control::kRestoreRow:
         if (auto authored = author_restore()) actions.push_back(std::move(*authored));
@@ -260,27 +334,34 @@ bool SqlPane::take_table_selection() {
     return true;
 }
 
-bool SqlPane::dock_may_write() const {
-    if (!dock_.schema || dock_.relation.empty() || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_)
-        return false;
-    const agentdata::CatalogRelation* relation = catalog_->find_relation(*dock_.schema, dock_.relation);
+bool SqlPane::result_may_write() const {
+    if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_) return false;
+    const agentdata::CatalogRelation* relation = catalog_->find_relation(target_->schema, target_->relation);
     return relation && relation->kind == agentdata::SqlRelationKind::kTable &&
-           catalog_->level_of(*dock_.schema) != agentdata::SchemaAccess::kViewer;
+           catalog_->level_of(target_->schema) != agentdata::SchemaAccess::kViewer;
 }
 
-std::optional<SqlPaneAction> SqlPane::author_delete() const {
-    if (!dock_may_write()) return std::nullopt;
-    const std::vector<agentdata::RowKey> keys{agentdata::RowKey{dock_.key}};
-    return action::OpenAuthoredTab{*dock_.schema, "Delete 1 row",
-                                   agentdata::sql_edit::delete_rows(*dock_.schema, dock_.relation, *raw_->key_columns, keys)};
+std::optional<SqlPaneAction> SqlPane::author_delete(bool docked_row) const {
+    if (!result_may_write()) return std::nullopt;
+    std::vector<agentdata::RowKey> keys;
+    if (docked_row) {
+        if (dock_.schema) keys.push_back({dock_.key});
+    } else {
+        for (const std::size_t row : selected_rows_)
+            if (auto key = sql_workspace::row_key_values(*raw_, row)) keys.push_back({std::move(*key)});
+    }
+    if (keys.empty()) return std::nullopt;
+    return action::OpenAuthoredTab{
+        target_->schema, fmt::format("Delete {} row{}", keys.size(), keys.size() == 1 ? "" : "s"),
+        agentdata::sql_edit::delete_rows(target_->schema, target_->relation, *raw_->key_columns, keys)};
 }
 
 std::optional<SqlPaneAction> SqlPane::author_restore() const {
-    if (!dock_may_write()) return std::nullopt;
+    if (!result_may_write() || !dock_.schema || dock_.loading) return std::nullopt;
     const auto earlier = std::ranges::find_if(dock_.history, [](const agentdata::AuditRow& entry) { return entry.before.has_value(); });
     if (earlier == dock_.history.end()) return std::nullopt;
-    return action::OpenAuthoredTab{*dock_.schema, "Restore row",
-                                   agentdata::sql_edit::restore_row(*dock_.schema, dock_.relation, *raw_->key_columns,
+    return action::OpenAuthoredTab{target_->schema, "Restore row",
+                                   agentdata::sql_edit::restore_row(target_->schema, target_->relation, *raw_->key_columns,
                                                                     agentdata::RowKey{dock_.key}, *earlier->before)};
 }
 

@@ -86,6 +86,14 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     }
 }
 
+void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    if (!menu_.open) return;
+    const ui_core::MenuMetrics metrics = menu_metrics();
+    std::vector<const ui_paint::TextBuffer*> labels;
+    for (const ui_core::MenuItem& item : menu_.items) labels.push_back(&text(item.label, 13.0f));
+    ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, rect_), labels, 16.0f, 8.0f, pixel_scale_);
+}
+
 ui_paint::ButtonView SqlPane::button_view(Control control) const {
     ui_paint::ButtonView button;
     button.rect = control_rect(control);
@@ -174,9 +182,11 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     ui_paint::paint_button_for_state(sink, button_view(Control::kExplain), ui_paint::ButtonStyle::Plain, &explain,
                                      explain.line_height(), theme);
 
+    const ui_paint::ButtonView more = button_view(Control::kMore);
+    ui_paint::paint_icon_button(sink, more, "dots-three", more_, 16.0f, c.canvas, c.muted, theme, 1.0f);
     if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
     const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", kSmallSize);
-    sink.text(link, toolbar_.x + toolbar_.width - 14.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
+    sink.text(link, more_.x - 12.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
 }
 
 void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {

@@ -20,10 +20,24 @@ const ui_icons::IconSet& sql_pane_icons() {
     return set;
 }
 
-TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
+// The pane, then its table through a sink moved to the table's corner. (The scene draws every
+// rect under every glyph, so the menu overlay, a layer of its own in the client, is left out.)
+void expect_pane_matches(PaneRig& rig, const char* png) {
     auto scene = gl_test::GlyphScene::create("sql pane golden", static_cast<int>(PaneRig::kWidth),
                                              static_cast<int>(PaneRig::kHeight), ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(scene) << scene.error();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    const Rect whole{0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight};
+    ui_paint::PainterSink chrome(painter, records, sql_pane_icons(), {0.0f, 0.0f}, whole);
+    rig.pane.paint(chrome, rig.theme);
+    const Rect table = rig.pane.table_rect();
+    ui_paint::PainterSink grid(painter, records, sql_pane_icons(), {table.x, table.y}, table);
+    rig.pane.paint_table(grid);
+    (*scene)->expect_matches_golden(painter, records, rig.theme.clear, png);
+}
+
+TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     PaneRig rig;
     rig.workspace.set_page_size_override(8);
     rig.settle();
@@ -46,15 +60,7 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     ASSERT_EQ(rig.pane.row_dock().history.size(), 1u);
     rig.pane.pointer_move(-100.0f, -100.0f);
     rig.frame();
-
-    ui_paint::Painter painter;
-    ui_paint::Records records;
-    const Rect whole{0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight};
-    ui_paint::PainterSink chrome(painter, records, sql_pane_icons(), {0.0f, 0.0f}, whole);
-    rig.pane.paint(chrome, rig.theme);
-    ui_paint::PainterSink grid(painter, records, sql_pane_icons(), {table.x, table.y}, table);
-    rig.pane.paint_table(grid);
-    (*scene)->expect_matches_golden(painter, records, rig.theme.clear, "sql_pane_result.png");
+    expect_pane_matches(rig, "sql_pane_result.png");
 }
 
 }  // namespace

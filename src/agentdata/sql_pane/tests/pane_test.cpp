@@ -345,6 +345,43 @@ TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {
     EXPECT_NEAR(rig.pane.control_rect(Control::kEditor).x, 161.0f, 1.0f);
 }
 
+TEST(SqlPaneInput, MenusActOnlyOnTheirItems) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT * FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+
+    // The context gesture on a row selects it and offers Copy and Delete row.
+    const Rect table = rig.pane.table_rect();
+    rig.pane.context_click(table.x + 150.0f, table.y + 28.0f + 24.0f * 2.5f);
+    ASSERT_TRUE(rig.pane.menu_open());
+    ASSERT_EQ(rig.pane.menu_items().size(), 2u);
+    EXPECT_TRUE(rig.pane.menu_items()[1].enabled);
+    rig.frame();
+    // A press outside the menu closes it; nothing under it reacts.
+    const Rect run = rig.pane.control_rect(Control::kRun);
+    rig.click(run);
+    EXPECT_FALSE(rig.pane.menu_open());
+    EXPECT_FALSE(rig.current_run().busy);
+    EXPECT_EQ(rig.pane.selected_rows(), (std::vector<std::size_t>{2}));
+    EXPECT_TRUE(rig.pane.row_dock().is_open());
+
+    rig.pane.context_click(table.x + 150.0f, table.y + 28.0f + 24.0f * 2.5f);
+    rig.click_at(table.x + 150.0f + 20.0f, table.y + 28.0f + 24.0f * 2.5f + 14.0f);  // the first item
+    ASSERT_EQ(rig.clipboard.size(), 1u);
+    EXPECT_EQ(rig.clipboard[0].substr(0, 15), "3\tChiara Okafor");
+
+    // "More…": sharing and dropping are for Owners; the seed makes the user an Editor.
+    rig.click(rig.pane.control_rect(Control::kMore));
+    ASSERT_TRUE(rig.pane.menu_open());
+    std::vector<std::pair<std::string, bool>> items;
+    for (const ui_core::MenuItem& item : rig.pane.menu_items()) items.emplace_back(item.label, item.enabled);
+    EXPECT_EQ(items, (std::vector<std::pair<std::string, bool>>{{"Refresh catalogue", true},
+                                                                 {"Export CSV", true},
+                                                                 {"Share… (Owners only)", false},
+                                                                 {"Drop schema… (Owners only)", false}}));
+}
+
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
