@@ -116,13 +116,20 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
     current_schema_ = tab ? tab->schema : std::string();
 
-    catalog_ = workspace.catalogue();
+    const sql_workspace::Generations& generations = workspace.generations();
+    if (seen_catalogue_ != generations.catalogue) {
+        seen_catalogue_ = generations.catalogue;
+        catalog_ = workspace.catalogue();
+        rebuild_catalogue();
+    }
     level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
-    rebuild_catalogue();
     selected_relation_ = workspace.selected_relation();
     notices_ = workspace.notices();
     pending_ = workspace.pending_confirm();
-    dock_ = workspace.row_dock();
+    if (seen_dock_ != generations.dock) {
+        seen_dock_ = generations.dock;
+        dock_ = workspace.row_dock();
+    }
     link_state_ = workspace.link_state();
     write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
     adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);

@@ -135,7 +135,8 @@ private:
     ui_edit::TextEdit* editor();
     const ui_edit::TextEdit* editor() const;
     Control control_at(float x, float y) const;
-    bool plan_shown() const { return plan_.has_value() && !raw_; }
+    // The latest explain of the tab shows over its rows until the next read clears it.
+    bool plan_shown() const { return plan_.has_value(); }
     void adopt_result(const sql_workspace::TabRun* run);
     void rebuild_status();
     void refresh_kind();
@@ -170,6 +171,8 @@ private:
     Rect rect_{};
     float pixel_scale_ = 1.0f;
     std::optional<std::uint64_t> seen_generation_;
+    std::optional<std::uint64_t> seen_catalogue_;  // the catalogue's counter the lines were built at
+    std::optional<std::uint64_t> seen_dock_;
 
     // Mirror of the model.
     std::optional<TabId> current_tab_;

@@ -164,7 +164,7 @@ void SqlPane::pointer_move(float x, float y) {
     }
     if (pressed_ == Control::kEditor) {
         if (ui_edit::TextEdit* edit = editor()) {
-            edit->drag_to(x - editor_area_.x, y - editor_area_.y + edit->scroll(), fonts_);
+            edit->drag_to(x - editor_area_.x, y - editor_area_.y, fonts_);
             dirty_ = true;
         }
     }
@@ -197,7 +197,7 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     }
     if (pressed_ == Control::kEditor) {
         focus_ = PaneFocus::kEditor;
-        if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y + edit->scroll(), fonts_);
+        if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y, fonts_);
     } else if (pressed_ == Control::kRelationFilter) {
         focus_ = PaneFocus::kRelationFilter;
         relation_filter_.click_at_x(x - relation_filter_.rect.x, fonts_);

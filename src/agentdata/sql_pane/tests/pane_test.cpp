@@ -231,15 +231,19 @@ TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonClosesIt) {
     EXPECT_EQ(rig.pane.table_rect().width, full_width);
 }
 
-TEST(SqlPaneInput, ExplainShowsThePlanInPlaceOfTheRows) {
+TEST(SqlPaneInput, ExplainShowsThePlanInPlaceOfTheRowsUntilTheNextRun) {
     PaneRig rig;
     rig.settle();
-    rig.click(rig.pane.control_rect(Control::kNewTab));
     type_query(rig, "SELECT name FROM person WHERE id = 3");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown());
     rig.click(rig.pane.control_rect(Control::kExplain));
     ASSERT_TRUE(rig.current_run().plan);
     EXPECT_FALSE(rig.pane.table_shown());
     EXPECT_EQ(rig.pane.status_text(), "Plan");
+    rig.click(rig.pane.control_rect(Control::kRun));
+    EXPECT_TRUE(rig.pane.table_shown());
+    EXPECT_EQ(rig.pane.shown_row_count(), 1u);
 }
 
 TEST(SqlPaneInput, BrowsingARelationRunsItsTabAsEdited) {
