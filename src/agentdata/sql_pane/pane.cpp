@@ -158,6 +158,9 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     filter_ = run ? run->filter : table::FilterSpec{};
     if (raw == raw_ && view == view_) return;
     const bool new_page = raw != raw_;
+    // The last reference to a big page may be this one: the host drops it off the frame thread.
+    if (raw_) retired_.emplace_back(std::exchange(raw_, nullptr));
+    if (view_) retired_.emplace_back(std::exchange(view_, nullptr));
     raw_ = std::move(raw);
     view_ = std::move(view);
     if (new_page) selected_rows_.clear();

@@ -109,6 +109,8 @@ public:
     bool advance(float dt);
     // 0 over the catalogue's divider (side by side), 1 over the editor's (stacked), else 2.
     std::uint8_t cursor_kind_at(float x, float y) const;
+    // Pages and views the pane let go of, for the host to drop off the frame thread.
+    std::vector<sql_workspace::Retired> take_retired() { return std::exchange(retired_, {}); }
     bool dirty() const { return dirty_; }
     void clear_dirty() { dirty_ = false; }
 
@@ -219,6 +221,7 @@ private:
     ui_core::Menu menu_;
     Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
+    std::vector<sql_workspace::Retired> retired_;
 
     // Input.
     PaneFocus focus_ = PaneFocus::kNone;

@@ -28,6 +28,7 @@ struct PaneRig {
     std::vector<std::string> clipboard;
     std::optional<std::filesystem::path> export_folder;  // where ExportCsv writes; none: not handled
     std::vector<std::filesystem::path> exported;
+    std::size_t retired = 0;  // pages and views handed back to be dropped off the frame thread
 
     // Pumps until the backend and the preparations are quiet, then runs one pane frame.
     void settle() {
@@ -40,6 +41,7 @@ struct PaneRig {
     // One frame, the table's motion run to its end first (a second of ticks).
     void frame() {
         pane.sync(workspace);
+        retired += pane.take_retired().size() + workspace.take_retired().size();
         pane.layout({0.0f, 0.0f, kWidth, kHeight});
         pane.frame(theme, 1.0f);
         for (int tick = 0; tick < 60 && pane.advance(1.0f / 60.0f); ++tick) {

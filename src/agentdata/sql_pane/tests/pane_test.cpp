@@ -59,6 +59,7 @@ TEST(SqlPaneInput, ATypedQueryRunsWithTheShortcutAndPagesWithLoadMore) {
     rig.click(rig.pane.control_rect(Control::kLoadMore));
     EXPECT_EQ(rig.pane.shown_row_count(), 12u);
     EXPECT_EQ(rig.pane.control_rect(Control::kLoadMore).width, 0.0f) << "the last page offers no more";
+    EXPECT_GE(rig.retired, 4u) << "each replaced page goes back from both the pane and the workspace";
     EXPECT_EQ(rig.current_run().raw_page->page.rows.back()[0], agentdata::Value::integer(12));
 }
 
