@@ -129,6 +129,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     if (seen_dock_ != generations.dock) {
         seen_dock_ = generations.dock;
         dock_ = workspace.row_dock();
+        dock_field_.reset();  // another row, or none: the chosen field went with it
     }
     link_state_ = workspace.link_state();
     write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
@@ -275,12 +276,20 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     table_area_ = {x, y, std::max(0.0f, w - dock_width - (dock_width > 0.0f ? 1.0f : 0.0f)), below};
     dock_area_ = dock_width > 0.0f ? Rect{x + w - dock_width, y, dock_width, below} : Rect{};
     close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - 30.0f, y + 6.0f, 24.0f, 24.0f} : Rect{};
-    // The dock's two authoring buttons sit at its foot.
+    // The dock's authoring buttons sit at its foot: edit and delete, then restore under them.
     const float foot = dock_area_.y + dock_area_.height - 36.0f;
-    const bool room = dock_width > 0.0f && dock_area_.height > 160.0f;
+    const bool room = dock_width > 0.0f && dock_area_.height > 200.0f;
     const float button_width = std::floor((dock_width - 32.0f) / 2.0f);
-    restore_row_ = room ? Rect{dock_area_.x + 12.0f, foot, button_width, 26.0f} : Rect{};
-    delete_row_ = room ? Rect{restore_row_.x + button_width + 8.0f, foot, button_width, 26.0f} : Rect{};
+    edit_row_ = room ? Rect{dock_area_.x + 12.0f, foot - 32.0f, button_width, 26.0f} : Rect{};
+    delete_row_ = room ? Rect{edit_row_.x + button_width + 8.0f, foot - 32.0f, button_width, 26.0f} : Rect{};
+    restore_row_ = room ? Rect{dock_area_.x + 12.0f, foot, dock_width - 24.0f, 26.0f} : Rect{};
+    dock_fields_.clear();
+    const float fields_end = room ? edit_row_.y - 8.0f : dock_area_.y + dock_area_.height;
+    for (std::size_t field = 0; field < dock_.values.size(); ++field) {
+        const float top = dock_area_.y + 36.0f + 20.0f * static_cast<float>(field);
+        if (dock_width <= 0.0f || top + 20.0f > fields_end) break;
+        dock_fields_.push_back({dock_area_.x + 6.0f, top, dock_width - 12.0f, 20.0f});
+    }
     dismiss_ = notices_.empty() ? Rect{} : Rect{x + w - 30.0f, notice_bar_.y + 4.0f, 24.0f, 24.0f};
     confirm_ = confirming ? Rect{x + w - 256.0f, confirm_bar_.y + 6.0f, 150.0f, 26.0f} : Rect{};
     cancel_ = confirming ? Rect{x + w - 98.0f, confirm_bar_.y + 6.0f, 86.0f, 26.0f} : Rect{};

@@ -58,7 +58,7 @@ struct KeyPress {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField
 };
 
 struct CatalogueLine {
@@ -128,6 +128,7 @@ public:
     table::Table& result_table() { return table_; }
     std::size_t shown_row_count() const;
     const sql_workspace::RowDock& row_dock() const { return dock_; }
+    const std::vector<Rect>& dock_field_rects() const { return dock_fields_; }
     Rect dock_rect() const { return dock_area_; }
 
 private:
@@ -153,6 +154,7 @@ private:
     // The delete of the docked row, or of the rows selected in the result.
     std::optional<SqlPaneAction> author_delete(bool docked_row) const;
     std::optional<SqlPaneAction> author_restore() const;
+    std::optional<SqlPaneAction> author_edit() const;
     std::optional<SqlPaneAction> copy_rows() const;
     ui_core::MenuMetrics menu_metrics();
     std::vector<SqlPaneAction> menu_choice(const std::string& id) const;
@@ -217,7 +219,9 @@ private:
     ui_edit::EditPaint relation_paint_;
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
-    Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{};
+    Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{}, edit_row_{};
+    std::vector<Rect> dock_fields_;           // one a docked value, in column order
+    std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
     ui_core::Menu menu_;
     Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     std::vector<std::size_t> selected_rows_;  // source rows of the result page

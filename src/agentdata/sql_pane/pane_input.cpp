@@ -45,6 +45,7 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kRestoreRow: return restore_row_;
     case Control::kDeleteRow: return delete_row_;
     case Control::kMore: return more_;
+    case Control::kEditRow: return edit_row_;
     case Control::kTable: return table_shown() ? table_area_ : Rect{};
     case Control::kEditor: return editor() ? editor_area_ : Rect{};
     case Control::kNone:
@@ -69,6 +70,7 @@ bool SqlPane::control_enabled(Control control) const {
     case Control::kExport: return raw_ && !raw_->page.rows.empty();
     case Control::kDeleteRow: return author_delete(true).has_value();
     case Control::kRestoreRow: return author_restore().has_value();
+    case Control::kEditRow: return author_edit().has_value();
     default: return true;
     }
 }
@@ -77,8 +79,10 @@ Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
                                   Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
                                   Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
-                                  Control::kDeleteRow, Control::kMore})
+                                  Control::kDeleteRow, Control::kMore, Control::kEditRow})
         if (inside(control_rect(control), x, y)) return control;
+    for (const Rect& field : dock_fields_)
+        if (inside(field, x, y)) return Control::kDockField;
     for (const TabChip& chip : chips_) {
         if (inside(chip.close, x, y)) return Control::kTabClose;
         if (inside(chip.rect, x, y)) return Control::kTab;
@@ -154,6 +158,9 @@ void SqlPane::pointer_move(float x, float y) {
     } else if (hovered == Control::kRelation) {
         for (; index < catalogue_.size(); ++index)
             if (inside(catalogue_[index].rect, x, y)) break;
+    } else if (hovered == Control::kDockField) {
+        for (; index < dock_fields_.size(); ++index)
+            if (inside(dock_fields_[index], x, y)) break;
     }
     if (hovered != hovered_ || index != hovered_index_) dirty_ = true;
     hovered_ = hovered;
@@ -194,6 +201,9 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     } else if (pressed_ == Control::kRelation) {
         for (; pressed_index_ < catalogue_.size(); ++pressed_index_)
             if (catalogue_[pressed_index_].relation && inside(catalogue_[pressed_index_].rect, x, y)) break;
+    } else if (pressed_ == Control::kDockField) {
+        for (; pressed_index_ < dock_fields_.size(); ++pressed_index_)
+            if (inside(dock_fields_[pressed_index_], x, y)) break;
     }
     if (pressed_ == Control::kEditor) {
         focus_ = PaneFocus::kEditor;
@@ -272,6 +282,14 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         break;
     case Control::kDeleteRow:
         if (auto authored = author_delete(true)) actions.push_back(std::move(*authored));
+        break;
+    case Control::kEditRow:
+        if (auto authored = author_edit()) actions.push_back(std::move(*authored));
+        break;
+    case Control::kDockField:
+        if (pressed_index_ < dock_.values.size() && pressed_index_ < dock_fields_.size() &&
+            inside(dock_fields_[pressed_index_], x, y))
+            dock_field_ = dock_.values[pressed_index_].first;
         break;
     case Control::kRestoreRow:
         if (auto authored = author_restore()) actions.push_back(std::move(*authored));
@@ -363,6 +381,16 @@ std::optional<SqlPaneAction> SqlPane::author_restore() const {
     return action::OpenAuthoredTab{target_->schema, "Restore row",
                                    agentdata::sql_edit::restore_row(target_->schema, target_->relation, *raw_->key_columns,
                                                                     agentdata::RowKey{dock_.key}, *earlier->before)};
+}
+
+// The edit of the chosen field of the docked row, holding its current value for the user to change.
+std::optional<SqlPaneAction> SqlPane::author_edit() const {
+    if (!result_may_write() || !dock_.schema || !dock_field_) return std::nullopt;
+    const auto field = std::ranges::find(dock_.values, *dock_field_, &std::pair<std::string, agentdata::Value>::first);
+    if (field == dock_.values.end()) return std::nullopt;
+    return action::OpenAuthoredTab{target_->schema, "Edit " + field->first,
+                                   agentdata::sql_edit::edit_cell(target_->schema, target_->relation, *raw_->key_columns,
+                                                                  agentdata::RowKey{dock_.key}, field->first, field->second)};
 }
 
 std::optional<SqlPaneAction> SqlPane::copy_rows() const {

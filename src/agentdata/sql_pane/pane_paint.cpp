@@ -335,10 +335,13 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     }
 
     const float column_width = std::round(area.width * 0.4f);
-    const float end = restore_row_.height > 0.0f ? restore_row_.y - 8.0f : area.y + area.height;
+    const float end = edit_row_.height > 0.0f ? edit_row_.y - 8.0f : area.y + area.height;
     float y = area.y + 36.0f;
-    for (const auto& [column, value] : dock_.values) {
-        if (y + 20.0f > end) break;
+    for (std::size_t field = 0; field < dock_.values.size() && field < dock_fields_.size(); ++field) {
+        const auto& [column, value] = dock_.values[field];
+        if (dock_field_ == column) sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.accent_soft);
+        else if (hovered_ == Control::kDockField && hovered_index_ == field)
+            sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.hover);
         sink.text(text(column, kSmallSize), area.x + 12.0f, y, {area.x + 12.0f, y, column_width - 16.0f, 20.0f}, c.muted);
         sink.text(text(value.to_display_text(), kSmallSize, 500), area.x + column_width, y,
                   {area.x + column_width, y, area.width - column_width - 10.0f, 20.0f}, value.is_null() ? c.muted : c.text);
@@ -358,6 +361,9 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         }
     }
     if (restore_row_.height <= 0.0f) return;
+    const ui_paint::TextBuffer& edit = text("Edit row…", kSmallSize, 500);
+    ui_paint::paint_button_for_state(sink, button_view(Control::kEditRow), ui_paint::ButtonStyle::Plain, &edit,
+                                     edit.line_height(), theme);
     const ui_paint::TextBuffer& restore = text("Restore previous", kSmallSize, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kRestoreRow), ui_paint::ButtonStyle::Plain, &restore,
                                      restore.line_height(), theme);

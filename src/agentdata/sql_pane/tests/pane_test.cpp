@@ -292,6 +292,16 @@ TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
     rig.click(rig.pane.control_rect(Control::kDeleteRow));
     EXPECT_EQ(rig.pane.tab_chips().back().title, "Delete 1 row");
     EXPECT_NE(rig.pane.editor_text().find("DELETE FROM \"timelog\".\"person\""), std::string::npos) << rig.pane.editor_text();
+
+    // "Edit row…" waits for a field, then writes the field's current value for the user to change.
+    rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kEditRow));
+    ASSERT_GE(rig.pane.dock_field_rects().size(), 2u);
+    rig.click(rig.pane.dock_field_rects()[1]);  // name
+    rig.click(rig.pane.control_rect(Control::kEditRow));
+    EXPECT_EQ(rig.pane.tab_chips().back().title, "Edit name");
+    EXPECT_NE(rig.pane.editor_text().find("SET \"name\" = 'Bruno Castell'\nWHERE \"id\" IN (2)"), std::string::npos)
+        << rig.pane.editor_text();
 }
 
 TEST(SqlPaneInput, TheDockWritesNothingForAViewOrAViewer) {
