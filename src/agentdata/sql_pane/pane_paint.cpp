@@ -28,7 +28,10 @@ struct Colours {
         c.muted = from_word(theme.muted_text_word);
         c.divider = from_linear(theme.divider);
         c.accent = from_linear(theme.accent);
-        c.accent_soft = from_linear(theme.accent_soft);
+        // A wash of the accent rather than the theme's soft accent, which some looks keep light
+        // under light text.
+        c.accent_soft = c.accent;
+        c.accent_soft.a *= 0.2f;
         c.hover = from_linear(theme.hover);
         c.error = Rgba{196, 43, 28, 1.0f};
         c.notice = Rgba{252, 243, 220, 1.0f};
