@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "agentdata/sql_workspace/tests/workspace_fixture.hpp"
 
 namespace velmar::sql_workspace {
@@ -172,6 +174,55 @@ TEST(SqlWorkspaceDock, AnOutcomeForAClosedTabIsStale) {
     rig.answer(out::Executed{1, std::nullopt, rig.backend.last("execute")});
     EXPECT_EQ(rig.workspace.stale_results(), 1u);
     EXPECT_EQ(rig.workspace.generations().results, results);
+}
+
+}  // namespace
+}  // namespace velmar::sql_workspace
+
+namespace velmar::sql_workspace {
+namespace {
+
+// The pane redraws a part only when that part's counter moved: each change must move its own.
+TEST(SqlWorkspaceGenerations, EachChangeMovesItsPartsCounter) {
+    using Counter = std::uint64_t Generations::*;
+    struct Case {
+        const char* what;
+        std::function<void(WorkspaceRig&)> change;
+        Counter part;
+    };
+    const Case cases[] = {
+        {"a listing", [](WorkspaceRig& rig) { rig.answer(out::Catalog{testing_fake::catalog_of({{"s", SchemaAccess::kEditor}}), rig.backend.last("catalog")}); },
+         &Generations::catalogue},
+        {"a description", [](WorkspaceRig& rig) { rig.answer(out::Listing{listing_with_key("s", "t", {"id"}), rig.backend.last("describe")}); },
+         &Generations::catalogue},
+        {"a new tab", [](WorkspaceRig& rig) { rig.workspace.new_tab("s"); }, &Generations::tabs},
+        {"a run", [](WorkspaceRig& rig) {
+             rig.workspace.run(1, "SELECT * FROM t");  // now with the key the description gave
+             rig.pump();
+             rig.answer(out::Page{page_of(0, 3, false), rig.backend.last("query")});
+         },
+         &Generations::results},
+        {"a notice", [](WorkspaceRig& rig) { rig.workspace.run(1, ""); }, &Generations::notices},
+        {"the link", [](WorkspaceRig& rig) { rig.answer(out::Session{1}); }, &Generations::link},
+        {"a docked row", [](WorkspaceRig& rig) { rig.workspace.open_row_dock(1, 0); }, &Generations::dock},
+        {"its history", [](WorkspaceRig& rig) { rig.answer(out::History{{}, rig.backend.last("history")}); }, &Generations::dock},
+        {"a dropped schema", [](WorkspaceRig& rig) { rig.answer(out::SchemaGone{"s"}); }, &Generations::catalogue},
+        {"a changed relation", [](WorkspaceRig& rig) { rig.answer(out::Changed{"s", "t"}); }, &Generations::stale},
+    };
+    WorkspaceRig rig;
+    rig.pump();
+    rig.workspace.open_relation("s", "t");  // tab 1, its read and a description of s in flight
+    rig.pump();
+    rig.answer(out::Page{page_of(0, 3, false), rig.backend.last("query")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Generations before = rig.workspace.generations();
+        c.change(rig);
+        rig.pump();
+        const Generations& after = rig.workspace.generations();
+        EXPECT_GT(after.*c.part, before.*c.part);
+        EXPECT_GT(after.generation, before.generation);
+    }
 }
 
 }  // namespace
