@@ -491,6 +491,19 @@ TEST(PaneTooltip, RestingOnTheStatusShowsItsTextAfterHalfASecond) {
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Data as of \xE2\x80\x94"});
     EXPECT_TRUE(pane.hover_status({10.0f, 10.0f}));  // leaving hides it
     EXPECT_FALSE(pane.tooltip_shown());
+
+    // Over an open menu the tooltip never arms; the menu's entries are what paints.
+    pane.open_actions_menu(100.0f, 100.0f);
+    frame();
+    pane.pointer_move(on_status.x, on_status.y);
+    pane.host_clock_ms = 3000;
+    pane.tick(1.0f);
+    EXPECT_FALSE(pane.tooltip_shown());
+    RecordingSink with_menu;
+    pane.paint_overlays(with_menu, theme);
+    const std::vector<std::string> texts = with_menu.texts();
+    EXPECT_EQ(texts.size(), 11u);
+    EXPECT_EQ(texts.front(), "Configure\xE2\x80\xA6");
 }
 
 }  // namespace
