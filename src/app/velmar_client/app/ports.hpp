@@ -25,6 +25,7 @@ class FontSystem;
 namespace velmar::velmar_client {
 
 using Fonts = std::shared_ptr<platform::FontSystem>;
+struct LookCell;
 using TextScale = std::array<float, 24>;
 
 struct EditorKey;
@@ -226,31 +227,33 @@ public:
         double start_ms = 0, duration_ms = 0;
         float from = 0, to = 0;
     };
-    virtual void place(FrameRect area, float scale) { (void)area, (void)scale; }
+    virtual void place_in(FrameRect area, float scale) { (void)area, (void)scale; }
     virtual float reserved_extent() const { return 0.0f; }
-    virtual void layout_cards() {}
+    virtual void relayout_cards() {}
     virtual void advance(float dt) { (void)dt; }
     virtual bool moving() const { return false; }
-    virtual std::optional<Switch> switching() const { return std::nullopt; }
-    virtual std::size_t current() const { return 0; }  // 0 the dashboards, k the k-th card
+    virtual std::optional<Switch> switch_target() const { return std::nullopt; }
+    virtual std::size_t current_section() const { return 0; }  // 0 the dashboards, k the k-th card
     virtual bool card_busy(std::size_t card) const { (void)card; return false; }
     virtual bool card_owes_content(std::size_t card) const { (void)card; return false; }
-    virtual bool animating() const { return false; }
+    virtual bool is_animating() const { return false; }
     virtual bool layout_dirty() const { return false; }
     virtual void set_layout_dirty() {}
     // The viewer's stage frame as the deck last laid its cards out for it.
     virtual std::array<float, 5> stored_stage() const { return {}; }
     virtual void store_stage(const std::array<float, 5>& stage) { (void)stage; }
     // A snapshot of the dashboards for the switch, sent to the renderer once.
-    virtual bool snapshot_wanted() const { return false; }
+    virtual bool wants_snapshot() const { return false; }
     virtual bool take_snapshot_unsent() { return false; }
     virtual bool hud_shown() const { return false; }
-    virtual std::string_view motion() const { return "push"; }
+    virtual std::string_view motion_name() const { return "push"; }
     // The current section's name on the rail; empty when it has none.
     virtual std::string section_name() const { return {}; }
     // The AI section: whether the deck offers it, and taking it away (the rail follows).
     virtual bool ai_enabled() const { return false; }
     virtual void remove_ai_section() {}
+    // After any change of size, font or motion, with the look as it now stands.
+    virtual void apply_look(const LookCell& look) = 0;
 };
 
 // A window's hosted dashboard pane with its size, font, motion and theme selectors.

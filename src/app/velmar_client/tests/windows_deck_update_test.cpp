@@ -162,7 +162,7 @@ TEST(WindowsDeckUpdate, StallEveryThirtiethRootUpdateOnly) {
 TEST(WindowsDeckUpdate, SnapshotCaptureAndHudOnlyInTheRoot) {
     DeckFixture f;
     f.add_window(2, {5});
-    f.deck->wants_snapshot = true;
+    f.deck->snapshot_asked = true;
     f.deck->hud = true;
     std::vector<std::uint64_t> snapshots, readbacks;
     f.services.deck_snapshot = [&](std::uint64_t window) { snapshots.push_back(window); };

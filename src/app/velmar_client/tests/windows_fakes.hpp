@@ -304,22 +304,23 @@ public:
 class FakeDeck final : public DeckPort {
 public:
     void relayout_fonts(const Fonts&) override {}
+    void apply_look(const LookCell&) override {}
     bool ai_enabled() const override { return ai; }
     void remove_ai_section() override { ai = false; }
-    void place(FrameRect area_in, float) override { area = area_in; }
+    void place_in(FrameRect area_in, float) override { area = area_in; }
     float reserved_extent() const override { return extent; }
-    void layout_cards() override { ++layouts; }
+    void relayout_cards() override { ++layouts; }
     bool moving() const override { return is_moving; }
-    std::optional<Switch> switching() const override { return target; }
-    std::size_t current() const override { return section; }
+    std::optional<Switch> switch_target() const override { return target; }
+    std::size_t current_section() const override { return section; }
     bool card_busy(std::size_t) const override { return busy_card; }
     bool card_owes_content(std::size_t) const override { return owes; }
-    bool animating() const override { return is_animating; }
+    bool is_animating() const override { return animating; }
     bool layout_dirty() const override { return dirty; }
     void set_layout_dirty() override { dirty = true; }
     std::array<float, 5> stored_stage() const override { return stored; }
     void store_stage(const std::array<float, 5>& stage) override { stored = stage; }
-    bool snapshot_wanted() const override { return wants_snapshot; }
+    bool wants_snapshot() const override { return snapshot_asked; }
     bool take_snapshot_unsent() override { return !std::exchange(snapshot_sent, true); }
     bool hud_shown() const override { return hud; }
     std::string section_name() const override { return name; }
@@ -328,11 +329,11 @@ public:
     FrameRect area;
     float extent = 0;
     int layouts = 0;
-    bool is_moving = false, busy_card = false, owes = false, is_animating = false, dirty = false;
+    bool is_moving = false, busy_card = false, owes = false, animating = false, dirty = false;
     std::optional<Switch> target;
     std::size_t section = 0;
     std::array<float, 5> stored{};
-    bool wants_snapshot = false, snapshot_sent = false, hud = false;
+    bool snapshot_asked = false, snapshot_sent = false, hud = false;
     std::string name;
 };
 

@@ -32,7 +32,7 @@ struct DeckStep {
 DeckStep step_deck(DeckPort& deck, ViewerPort& viewer, float width, float height, float scale, float dt,
                    double clock_ms_now) {
     const float rail = viewer.rail_width();
-    deck.place(FrameRect{rail, 0, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale);
+    deck.place_in(FrameRect{rail, 0, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale);
     float extent = deck.reserved_extent();
     extent = std::isfinite(extent) ? std::max(extent, 0.0f) : 0.0f;
     // Sub-pixel jitter of the switch would otherwise lay the stage out every frame.
@@ -40,20 +40,20 @@ DeckStep step_deck(DeckPort& deck, ViewerPort& viewer, float width, float height
     const std::array<float, 5> stage = viewer.stage_frame();
     if (!same_stage(stage, deck.stored_stage())) {
         deck.store_stage(stage);
-        deck.layout_cards();
+        deck.relayout_cards();
         deck.set_layout_dirty();
     }
     deck.advance(dt);
     DeckStep step;
-    step.animating = deck.animating();
-    const auto target = deck.switching();
+    step.animating = deck.is_animating();
+    const auto target = deck.switch_target();
     if (target) {
         step.busy = deck.moving() || deck.layout_dirty();
         step.covered = true;
         step.switch_running = target->from != target->to && target->duration_ms > 0 &&
                               clock_ms_now < target->start_ms + target->duration_ms;
-    } else if (deck.current() > 0) {
-        step.busy = deck.layout_dirty() || deck.moving() || deck.card_busy(deck.current());
+    } else if (deck.current_section() > 0) {
+        step.busy = deck.layout_dirty() || deck.moving() || deck.card_busy(deck.current_section());
         step.covered = true;
     } else {
         step.busy = deck.moving();
@@ -141,7 +141,7 @@ void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, 
         capture = true;
     }
     if (deck) {
-        if (deck->snapshot_wanted() && deck->take_snapshot_unsent()) {
+        if (deck->wants_snapshot() && deck->take_snapshot_unsent()) {
             if (services.deck_snapshot) services.deck_snapshot(state.window_id);
             snapshot = true;
         }
@@ -149,10 +149,10 @@ void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, 
             HudFacts facts;
             facts.fps = frame.fps;
             facts.ms_per_frame = frame.ms_per_frame;
-            facts.switching = deck->switching().has_value();
-            if (deck->current() > 0) facts.card = deck->current();
+            facts.switching = deck->switch_target().has_value();
+            if (deck->current_section() > 0) facts.card = deck->current_section();
             facts.section_name = deck->section_name();
-            facts.motion = deck->motion();
+            facts.motion = deck->motion_name();
             facts.one_dashboard_open = viewer.docked() && viewer.selected_panel().has_value();
             facts.panels = viewer.panel_count();
             facts.popped_out = app.windows.size() - 1;
@@ -166,7 +166,7 @@ void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, 
         mark("live.viewer.content_owed");
         owed = true;
     }
-    if (deck && !deck->switching() && deck->current() > 0 && deck->card_owes_content(deck->current())) {
+    if (deck && !deck->switch_target() && deck->current_section() > 0 && deck->card_owes_content(deck->current_section())) {
         if (!owed) mark("live.deck.content_owed");
         owed = true;
     }

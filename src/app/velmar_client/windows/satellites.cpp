@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include <fmt/core.h>
 
 #include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::velmar_client {
@@ -128,13 +128,7 @@ void arrive_pop_out(App& app, std::uint64_t panel_id, const std::shared_ptr<Wind
 
 }  // namespace
 
-void say_line(const App& app, std::string_view line) {
-    if (app.say) {
-        app.say(line);
-        return;
-    }
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-}
+void say_line(const App& app, std::string_view line) { say_or_stderr(app.say)(line); }
 
 SatelliteRequestKind request_kind_of(SatelliteKind kind) {
     switch (kind) {
