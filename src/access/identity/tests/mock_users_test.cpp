@@ -100,3 +100,32 @@ TEST_F(OfflineUsers, InjectedFailureAnswersOnceAndARefusedResampleCanBeAskedAgai
 }
 
 }  // namespace velmar::identity::mock_users_tests
+
+namespace velmar::identity::mock_users_tests {
+
+// The offline arm end to end: the feed pumps the mock as the frame loop would, people with a
+// photo get tiles at the window's side, the others are marked for initials.
+TEST_F(OfflineUsers, TheFeedTurnsOfflinePhotosIntoTilesAtTheWindowSide) {
+    AvatarFeed feed;
+    users.set_me(ada.principal);
+    users.refresh();
+    std::uint64_t seen_changes = 0;
+    for (int pump = 0; pump < 12; ++pump) {
+        feed.ingest(users);
+        if (feed.change_count() != seen_changes) {
+            seen_changes = feed.change_count();
+            feed.prefetch(users, 80);  // a window at scale 2
+        }
+    }
+    EXPECT_FALSE(users.busy());
+    ASSERT_NE(feed.directory().me(), nullptr);
+    EXPECT_EQ(feed.directory().me()->photo, PhotoState::kPresent);
+    EXPECT_EQ(feed.directory().get(bo.principal)->photo, PhotoState::kAbsent);
+    EXPECT_TRUE(feed.no_photo_keys().contains(AvatarKey::hash(bo.principal)));
+    const principals::AvatarImage* tile = feed.tiles().begin() != feed.tiles().end() ? &feed.tiles().begin()->second : nullptr;
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->side, 80u);
+    EXPECT_EQ(tile->rgba, principals::AvatarTile::make(80, 0x102030).rgba);
+}
+
+}  // namespace velmar::identity::mock_users_tests

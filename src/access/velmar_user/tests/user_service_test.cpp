@@ -63,7 +63,7 @@ protected:
         });
         session::RestConfig config;
         config.base = http->base_url();
-        config.workers = 2;
+        config.workers = 1;  // one worker answers in the order asked
         config.token = [] { return std::optional<std::string>("token"); };
         users = UserService::start(std::make_shared<session::RestPool>(session::RestPool::start_ungated(config)),
                                    std::move(starter));
@@ -113,8 +113,11 @@ TEST_F(LiveUsers, DeferredRequestsAreFetchedOnceAfterTheListingAndTiledAtEachSiz
 
     users->activate();
     auto words = pump_until(4);
-    std::sort(words.begin() + 2, words.end());  // the two sizes resample in order, but keep it loose
-    EXPECT_EQ(words, (std::vector<std::string>{"Users 2", "Me ada@x.org", "Tile 2 0,200,0", "Tile 8 0,200,0"}));
+    // The photo may be fetched and resampled before or after Me lands.
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], "Users 2");
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, (std::vector<std::string>{"Me ada@x.org", "Tile 2 0,200,0", "Tile 8 0,200,0", "Users 2"}));
     EXPECT_EQ(requests_to("/api/auth/user/id/7/avatar/240x240"), 1u);
     EXPECT_EQ(users->me()->id, 7u);
 
@@ -152,7 +155,7 @@ TEST_F(LiveUsers, AMissingPhotoIsAnsweredOnceAndRememberedAndFailuresNameTheirTi
     route("/api/auth/user", 401, "");
     route("/api/auth/user/id/0", 503, "");
     users->refresh();
-    auto failed = pump_until(2);  // the two requests run on two workers: either may land first
+    auto failed = pump_until(2);
     std::sort(failed.begin(), failed.end());
     EXPECT_EQ(failed, (std::vector<std::string>{"Failed NotAuthenticated 5", "Failed Unavailable(\"HTTP 503\") 5"}));
 }
