@@ -1,0 +1,260 @@
+#include "access/access_pane/team_admin_paint.hpp"
+
+#include <algorithm>
+
+#include "access/principals/principal.hpp"
+#include "base/utf8.hpp"
+#include "paint/ui_paint/widgets.hpp"
+
+namespace velmar::access_pane {
+namespace {
+
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+constexpr float kRowAvatar = 28.0f;
+constexpr float kBadgePadding = 16.0f;
+
+}  // namespace
+
+std::string initials_text(std::string_view display) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < display.size();) {
+        const std::size_t start = display.find_first_not_of(' ', at);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(display.find(' ', start), display.size());
+        words.push_back(display.substr(start, end - start));
+        at = end;
+    }
+    std::string letters;
+    const auto first_letter = [&](std::string_view word) {
+        letters += word.substr(0, std::max<std::size_t>(1, utf8::sequence_length(word, 0)));
+    };
+    if (!words.empty()) first_letter(words.front());
+    if (words.size() > 1) first_letter(words.back());
+    for (char& letter : letters)
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return letters;
+}
+
+const ui_paint::TextBuffer& TeamAdminPainter::label(ui_paint::FontSystem& fonts, std::string_view text, float size,
+                                                    float line, std::uint16_t weight) {
+    auto [entry, fresh] = labels_.try_emplace({std::string(text), size, weight}, size, line);
+    if (fresh) {
+        ui_paint::TextAttrs attrs;
+        attrs.weight = weight;
+        entry->second.set_text(text, attrs);
+        entry->second.shape(fonts);
+    }
+    return entry->second;
+}
+
+void TeamAdminPainter::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                              const PrincipalId& who, std::string_view display, Rect rect, const PhotoLookup& photos) {
+    if (photos) {
+        if (const auto texture = photos(who, static_cast<std::uint32_t>(rect.width))) {
+            sink.image(*texture, rect, rect, rect.width / 2.0f, 1.0f);
+            return;
+        }
+    }
+    // Initials on the principal's own tint, so a person keeps one colour everywhere.
+    const auto tint = principals::AvatarKey::tint_index(who, theme.copy_45_50.size());
+    sink.fill_rounded_rect_uniform(rect, rect.width / 2.0f, theme.copy_45_50[tint]);
+    const float size = std::max(8.0f, rect.width * 0.4f);
+    const ui_paint::TextBuffer& letters = label(fonts, initials_text(display), size, size * 1.25f, 600);
+    sink.text(letters, rect.x + (rect.width - letters.first_line_width()) / 2.0f,
+              rect.y + (rect.height - letters.line_height()) / 2.0f, rect, ui_paint::from_word(theme.word_44));
+}
+
+void TeamAdminPainter::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                  std::string_view name, Rect rect) {
+    sink.fill_rounded_rect_uniform(rect, 6.0f, ui_paint::from_linear(theme.accent_soft));
+    const float size = std::max(8.0f, rect.width * 0.4f);
+    const ui_paint::TextBuffer& letter = label(fonts, initials_text(name).substr(0, 1), size, size * 1.25f, 600);
+    sink.text(letter, rect.x + (rect.width - letter.first_line_width()) / 2.0f,
+              rect.y + (rect.height - letter.line_height()) / 2.0f, rect, ui_paint::from_linear(theme.accent));
+}
+
+void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                             const TeamAdminView& view, const TeamAdminLook& look, Rect bounds,
+                             const PhotoLookup& photos) {
+    const float p = look.side_padding, q = look.block_padding, g = look.gap, b = look.button_height;
+    const float list_width = std::clamp(look.list_width, 200.0f, std::max(200.0f, bounds.width - 321.0f));
+    const Rect list{bounds.x, bounds.y, list_width, bounds.height};
+    const Rect detail{bounds.x + list_width + 1.0f, bounds.y, bounds.width - list_width - 1.0f, bounds.height};
+    const Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
+    const Rgba muted = ui_paint::from_word(theme.muted_text_word);
+    const Rgba line_colour = ui_paint::from_linear(theme.divider);
+
+    sink.fill_rect(list, ui_paint::from_linear(theme.panel));
+    sink.fill_rect(detail, ui_paint::from_linear(theme.surface));
+    sink.fill_rect({list.x + list.width, list.y, 1.0f, list.height}, line_colour);
+
+    // Two segments, each wide enough for the wider label.
+    const ui_paint::TextBuffer& teams_label = label(fonts, "Teams", look.body_size, look.body_line);
+    const ui_paint::TextBuffer& people_label = label(fonts, "People", look.body_size, look.body_line);
+    const float segment =
+        std::max(64.0f, 2 * p + std::max(teams_label.first_line_width(), people_label.first_line_width()));
+    for (int index = 0; index < 2; ++index) {
+        const bool selected = static_cast<int>(view.mode()) == index;
+        const Rect rect{list.x + p + index * segment, list.y + q, segment, b};
+        ui_paint::paint_button(sink, rect, selected ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Plain,
+                               ui_paint::LookState::Rest, 1.0f, 1.0f, index == 0 ? &teams_label : &people_label,
+                               look.body_line, theme);
+    }
+
+    const auto text_box = [&](Rect rect, std::string_view text, std::string_view placeholder, bool focused) {
+        sink.fill_framed_rect(rect, 1.0f, ui_paint::Radii{4, 4, 4, 4},
+                              ui_paint::from_linear(focused ? theme.accent : theme.border),
+                              ui_paint::from_linear(theme.button_fill));
+        const bool blank = text.empty();
+        const ui_paint::TextBuffer& shown = label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
+        sink.text(shown, rect.x + 8.0f, rect.y + (rect.height - look.body_line) / 2.0f, rect, blank ? muted : ink);
+    };
+    const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
+    text_box(search, view.list_search(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
+             view.focus() == Focus::kListSearch);
+
+    float list_bottom = list.y + list.height - p;
+    if (view.can_create()) list_bottom -= b + q;
+    const Rect list_area{list.x, search.y + search.height + g, list.width, std::max(0.0f, list_bottom - search.y - search.height - g)};
+
+    // One row: avatar or badge, name over detail, and a badge text at the right end.
+    const auto row = [&](Rect rect, bool selected, const auto& draw_avatar, std::string_view name,
+                         std::string_view detail_text, std::string_view badge, std::string_view pending) {
+        if (selected) sink.fill_rect(rect, ui_paint::from_linear(theme.accent_soft));
+        const Rect face{rect.x + p, rect.y + (rect.height - kRowAvatar) / 2.0f, kRowAvatar, kRowAvatar};
+        draw_avatar(face);
+        const float text_x = face.x + kRowAvatar + g;
+        const float top = rect.y + (rect.height - look.body_line - look.small_line) / 2.0f;
+        sink.text(label(fonts, name, look.body_size, look.body_line, 500), text_x, top, rect, ink);
+        sink.text(label(fonts, detail_text, look.small_size, look.small_line), text_x, top + look.body_line, rect,
+                  secondary);
+        float right = rect.x + rect.width - p;
+        if (!pending.empty()) {
+            const ui_paint::TextBuffer& text = label(fonts, pending, look.small_size, look.small_line);
+            right -= text.first_line_width();
+            sink.text(text, right, rect.y + (rect.height - look.small_line) / 2.0f, rect, secondary);
+            right -= g;
+        }
+        if (!badge.empty()) {
+            const ui_paint::TextBuffer& text = label(fonts, badge, look.small_size, look.small_line, 600);
+            const float width = text.first_line_width() + kBadgePadding;
+            const Rect pill{right - width, rect.y + (rect.height - 20.0f) / 2.0f, width, 20.0f};
+            sink.fill_rounded_rect_uniform(pill, 10.0f, ui_paint::from_linear(theme.accent_soft));
+            sink.text(text, pill.x + kBadgePadding / 2.0f, pill.y + (pill.height - look.small_line) / 2.0f, pill,
+                      ui_paint::from_linear(theme.accent));
+        }
+    };
+
+    if (view.list_rows().empty()) {
+        sink.text(label(fonts, view.mode() == ListMode::kTeams ? "No teams" : "No people", look.body_size, look.body_line),
+                  list_area.x + p, list_area.y + g, list_area, secondary);
+    }
+    float y = list_area.y;
+    for (const ListRow& shown : view.list_rows()) {
+        if (y + look.row_height > list_area.y + list_area.height) break;  // rows past the area are not drawn
+        const Rect rect{list_area.x, y, list_area.width, look.row_height};
+        if (const auto* team = std::get_if<TeamRow>(&shown)) {
+            row(rect, view.selection() == Selection{team->team},
+                [&](Rect face) { team_badge(sink, theme, fonts, team->name, face); }, team->name, team->detail, "", "");
+        } else {
+            const auto& person = std::get<PersonRow>(shown);
+            row(rect, view.selection() == Selection{person.person},
+                [&](Rect face) { avatar(sink, theme, fonts, person.person, person.name, face, photos); }, person.name,
+                person.detail, person.admin ? "Admin" : "", "");
+        }
+        y += look.row_height;
+    }
+    if (view.can_create()) {
+        const ui_paint::TextBuffer& text = label(fonts, "New team…", look.body_size, look.body_line);
+        ui_paint::paint_button(sink, {list.x + p, list.y + list.height - q - b, std::max(0.0f, list.width - 2 * p), b},
+                               ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f, &text,
+                               look.body_line, theme);
+    }
+
+    if (std::holds_alternative<std::monostate>(view.selection())) {
+        sink.text(label(fonts, view.empty_detail(), look.body_size, look.body_line), detail.x + q, detail.y + q, detail,
+                  secondary);
+        return;
+    }
+
+    const Rect face{detail.x + q, detail.y + q, look.detail_avatar, look.detail_avatar};
+    if (const auto* person = std::get_if<PrincipalId>(&view.selection())) avatar(sink, theme, fonts, *person, view.title(), face, photos);
+    else team_badge(sink, theme, fonts, view.title(), face);
+    const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
+    const float stack = title_line + look.small_line;
+    const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
+    sink.text(label(fonts, view.title(), title_size, title_line, 600), text_x, text_top, detail, ink);
+    sink.text(label(fonts, view.subtitle(), look.small_size, look.small_line), text_x, text_top + title_line, detail,
+              secondary);
+
+    const float y0 = detail.y + 2 * q + look.detail_avatar;
+    float band = y0;
+    if (view.add_people_shown()) {
+        text_box({detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height}, view.add_query(),
+                 "Add people to this team", view.focus() == Focus::kAddPeople);
+        band = y0 + look.field_height + q;
+    }
+    const ui_paint::TextBuffer& section = label(fonts, view.section(), look.section_size, look.section_line, 600);
+    sink.text(section, detail.x + q, band + (look.band_height - look.section_line) / 2.0f, detail, secondary);
+
+    const bool bottom_buttons = view.delete_shown() || view.admin_button().shown || view.manager_button().shown;
+    float table_bottom = detail.y + detail.height - q;
+    if (bottom_buttons) table_bottom -= b + q;
+    if (!view.description().empty()) table_bottom -= look.small_line + g;
+    const Rect table{detail.x + p, band + look.band_height, detail.width - 2 * p,
+                     std::max(0.0f, table_bottom - band - look.band_height)};
+    sink.fill_rect({table.x, table.y - 1.0f, table.width, 1.0f}, line_colour);
+
+    if (view.detail_rows().empty() && !view.empty_detail().empty())
+        sink.text(label(fonts, view.empty_detail(), look.small_size, look.small_line), table.x + p, table.y + g, table,
+                  secondary);
+    y = table.y;
+    for (const DetailRow& shown : view.detail_rows()) {
+        if (y + look.row_height > table.y + table.height) break;
+        const Rect rect{table.x, y, table.width, look.row_height};
+        if (const auto* member = std::get_if<MemberRow>(&shown)) {
+            const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
+            Rect text_rect = rect;
+            if (member->removable) text_rect.width -= look.row_height;
+            row(text_rect, view.selected_member() == member->member,
+                [&](Rect at) { avatar(sink, theme, fonts, member->member, member->name, at, photos); },
+                member->you ? member->name + " (you)" : member->name, member->detail, badge, member->pending);
+            if (member->removable) {
+                const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
+                const float icon = 14.0f;
+                sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
+                          button, secondary);
+            }
+        } else {
+            const auto& team = std::get<TeamRow>(shown);
+            row(rect, false, [&](Rect at) { team_badge(sink, theme, fonts, team.name, at); }, team.name, team.detail,
+                team.admin ? "Admin" : "", "");
+        }
+        y += look.row_height;
+    }
+
+    if (!bottom_buttons && view.description().empty()) return;
+    float rule = detail.y + detail.height - q - b - g;
+    if (!view.description().empty()) rule -= look.small_line + g;
+    sink.fill_rect({detail.x + q, rule, detail.width - 2 * q, 1.0f}, line_colour);
+    if (!view.description().empty())
+        sink.text(label(fonts, view.description(), look.small_size, look.small_line), detail.x + q, rule + g, detail,
+                  secondary);
+    float x = detail.x + q;
+    const float button_y = detail.y + detail.height - q - b;
+    const auto button = [&](std::string_view text, ui_paint::ButtonStyle style, bool enabled) {
+        const ui_paint::TextBuffer& shaped = label(fonts, text, look.body_size, look.body_line);
+        const float width = shaped.first_line_width() + 2 * p;
+        ui_paint::paint_button(sink, {x, button_y, width, b}, style, ui_paint::LookState::Rest, 1.0f,
+                               enabled ? 1.0f : 0.4f, &shaped, look.body_line, theme);
+        x += width + g;
+    };
+    if (view.delete_shown()) button("Delete team", ui_paint::ButtonStyle::Danger, true);
+    if (view.admin_button().shown) button(view.admin_button().text, ui_paint::ButtonStyle::Plain, view.admin_button().enabled);
+    if (view.manager_button().shown)
+        button(view.manager_button().text, ui_paint::ButtonStyle::Plain, view.manager_button().enabled);
+}
+
+}  // namespace velmar::access_pane

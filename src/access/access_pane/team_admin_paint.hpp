@@ -1,0 +1,56 @@
+#pragma once
+// Paints the team administration view: the list column (mode segments, search box, team or
+// person rows, "New team…"), and the detail column (avatar, title, add-people box, member or team
+// rows with their badges and pending texts, description and bottom buttons). Labels are shaped
+// once and kept until their text changes.
+//
+//   TeamAdminPainter painter;
+//   painter.paint(sink, theme, fonts, view, TeamAdminLook::medium(), {0, 0, 900, 560});
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "access/access_pane/team_admin.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+
+namespace velmar::access_pane {
+
+// The sizes the window passes by the user's text size.
+struct TeamAdminLook {
+    float section_size, section_line, body_size, body_line, small_size, small_line;
+    float gap, side_padding, block_padding, band_height, row_height, detail_avatar, list_width, button_height;
+    float field_height;
+    static TeamAdminLook medium() {
+        return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28};
+    }
+};
+
+// Up to two letters: the first of the first and of the last word ("Ada Lovelace" -> "AL").
+std::string initials_text(std::string_view display);
+
+class TeamAdminPainter {
+public:
+    // The texture of a principal's photo at a side, if one was delivered; initials otherwise.
+    using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
+
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+               const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
+               const PhotoLookup& photos = {});
+
+private:
+    const ui_paint::TextBuffer& label(ui_paint::FontSystem& fonts, std::string_view text, float size, float line,
+                                      std::uint16_t weight = 400);
+    void avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                const PrincipalId& who, std::string_view display, ui_paint::Rect rect, const PhotoLookup& photos);
+    void team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                    std::string_view name, ui_paint::Rect rect);
+
+    std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
+};
+
+}  // namespace velmar::access_pane

@@ -1,0 +1,68 @@
+// The "Teams & people" view offline, end to end: the access mock's world through the pane
+// model, scripted input, then painted on SDL's offscreen driver and compared with a golden.
+#include "access/access_pane/team_admin_paint.hpp"
+
+#include <algorithm>
+
+#include "access/principals/directory.hpp"
+#include "access/velmar_access/access_mock.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::access_pane::golden_tests {
+
+const ui_icons::IconSet& team_admin_icons() {
+    static const ui_icons::IconSet set = ui_icons::IconSet::build();
+    return set;
+}
+
+class TeamAdminScene : public ui_edit::GoldenScene {
+protected:
+    TeamAdminScene() : GoldenScene(team_admin_icons()) {}
+};
+
+// Pumps until the mock has answered everything the pane asked for.
+void pump_offline(access::AccessPane& pane, velmar_access::AccessMock& mock) {
+    for (int pump = 0; pump < 8; ++pump) pane.pump(mock);
+}
+
+TEST_F(TeamAdminScene, ResearchTeamOfflineMatchesTheGolden) {
+    velmar_access::AccessMock mock;
+    access::AccessPane pane;
+    principals::Directory directory;
+    const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
+    directory.apply(principals::UsersAnswer{people});
+    directory.apply(principals::MeAnswer{people.front()});
+    pump_offline(pane, mock);
+    ASSERT_FALSE(pane.teams.empty());
+
+    TeamAdminView view;
+    view.sync(pane, directory);
+    const auto research = std::ranges::find_if(view.list_rows(), [](const ListRow& row) {
+        return std::holds_alternative<TeamRow>(row) && std::get<TeamRow>(row).name == "research";
+    });
+    ASSERT_NE(research, view.list_rows().end());
+    view.select_list_row(static_cast<std::size_t>(research - view.list_rows().begin()));
+    view.sync(pane, directory);
+
+    // Select the second member and ask to make them a manager: the button shows "saving…"
+    // until the mock answers, then "Remove manager".
+    view.select_detail_row(1);
+    view.sync(pane, directory);
+    ASSERT_EQ(view.manager_button().text, "Make manager");
+    view.press_manager_button();
+    view.release_manager_button(true);
+    for (const access::AccessAction& action : view.take_actions()) pane.submit(action);
+    view.sync(pane, directory);
+    EXPECT_EQ(view.manager_button().text, "saving…");
+    pump_offline(pane, mock);
+    view.sync(pane, directory);
+    EXPECT_EQ(view.manager_button().text, "Remove manager");
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    TeamAdminPainter painter;
+    painter.paint(sink(), theme, ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, kWidth, kHeight});
+    compare(theme, "access_team_admin.png");
+}
+
+}  // namespace velmar::access_pane::golden_tests
