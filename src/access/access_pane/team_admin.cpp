@@ -121,12 +121,13 @@ void TeamAdminView::rebuild_detail(const access::AccessPane& pane, const princip
     detail_rows_.clear();
     title_.clear(), subtitle_.clear(), section_.clear(), description_.clear();
     empty_detail_.clear();
-    add_people_shown_ = delete_shown_ = false;
+    add_people_shown_ = delete_shown_ = detail_team_admin_ = false;
     admin_button_ = manager_button_ = {};
 
     const access::Team* admins = access::admin_team(teams_);
     if (const access::Team* team = selected_team()) {
         title_ = team->name;
+        detail_team_admin_ = team->admin;
         subtitle_ = "Team · " + member_count_text(team->members.size(), false) +
                     (team->can_manage ? " · you manage this team" : "");
         section_ = "MEMBERS";

@@ -140,6 +140,8 @@ public:
     const std::string& description() const { return description_; }
     // The text the detail column shows instead of rows ("Select a team or a person", ...).
     const std::string& empty_detail() const { return empty_detail_; }
+    // The selected team is an administrators team (its badge shows a shield).
+    bool detail_team_admin() const { return detail_team_admin_; }
     std::uint64_t generation() const { return generation_; }
 
 private:
@@ -168,7 +170,7 @@ private:
     std::vector<DetailRow> detail_rows_;
     std::vector<PrincipalId> candidates_;
     std::string title_, subtitle_, section_, description_, empty_detail_ = "Select a team or a person";
-    bool add_people_shown_ = false, delete_shown_ = false;
+    bool add_people_shown_ = false, delete_shown_ = false, detail_team_admin_ = false;
     AdminButton admin_button_, manager_button_;
     Prompt prompt_;
     Armed armed_ = Armed::kNone;

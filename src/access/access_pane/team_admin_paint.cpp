@@ -1,6 +1,7 @@
 #include "access/access_pane/team_admin_paint.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "access/principals/principal.hpp"
 #include "base/utf8.hpp"
@@ -14,6 +15,11 @@ using ui_paint::Rgba;
 
 constexpr float kRowAvatar = 28.0f;
 constexpr float kBadgePadding = 16.0f;
+
+Rgba faded(Rgba colour, float alpha) {
+    colour.a *= alpha;
+    return colour;
+}
 
 }  // namespace
 
@@ -50,29 +56,33 @@ const ui_paint::TextBuffer& TeamAdminPainter::label(ui_paint::FontSystem& fonts,
 }
 
 void TeamAdminPainter::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                              const PrincipalId& who, std::string_view display, Rect rect, const PhotoLookup& photos) {
+                              const PrincipalId& who, std::string_view display, Rect rect, const PhotoLookup& photos,
+                              float alpha) {
+    const float radius = rect.width / 3.0f;
+    // The tint goes under a photo too, so a photo with transparent corners still reads as a badge.
+    const auto tint = principals::AvatarKey::tint_index(who, theme.copy_45_50.size());
+    sink.fill_rounded_rect_uniform(rect, radius, faded(theme.copy_45_50[tint], alpha));
     if (photos) {
         if (const auto texture = photos(who, static_cast<std::uint32_t>(rect.width))) {
-            sink.image(*texture, rect, rect, rect.width / 2.0f, 1.0f);
+            sink.image(*texture, rect, rect, radius, alpha);
             return;
         }
     }
-    // Initials on the principal's own tint, so a person keeps one colour everywhere.
-    const auto tint = principals::AvatarKey::tint_index(who, theme.copy_45_50.size());
-    sink.fill_rounded_rect_uniform(rect, rect.width / 2.0f, theme.copy_45_50[tint]);
-    const float size = std::max(8.0f, rect.width * 0.4f);
-    const ui_paint::TextBuffer& letters = label(fonts, initials_text(display), size, size * 1.25f, 600);
-    sink.text(letters, rect.x + (rect.width - letters.first_line_width()) / 2.0f,
-              rect.y + (rect.height - letters.line_height()) / 2.0f, rect, ui_paint::from_word(theme.word_44));
+    const float size = std::max(8.0f, std::round(rect.width * 0.42f));
+    const std::string letters = initials_text(display);
+    const ui_paint::TextBuffer& shaped = label(fonts, letters.empty() ? "?" : letters, size, size * 1.2f, 600);
+    sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
+              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded(ui_paint::from_word(theme.word_44), alpha));
 }
 
-void TeamAdminPainter::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                                  std::string_view name, Rect rect) {
-    sink.fill_rounded_rect_uniform(rect, 6.0f, ui_paint::from_linear(theme.accent_soft));
-    const float size = std::max(8.0f, rect.width * 0.4f);
-    const ui_paint::TextBuffer& letter = label(fonts, initials_text(name).substr(0, 1), size, size * 1.25f, 600);
-    sink.text(letter, rect.x + (rect.width - letter.first_line_width()) / 2.0f,
-              rect.y + (rect.height - letter.line_height()) / 2.0f, rect, ui_paint::from_linear(theme.accent));
+void TeamAdminPainter::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators,
+                                  Rect rect) {
+    const Rgba colour = ui_paint::from_linear(theme.accent);
+    sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, faded(colour, 0.18f));
+    const float inset = 0.22f * rect.width;
+    const Rect icon{rect.x + inset, rect.y + inset, std::max(0.0f, rect.width - 2 * inset),
+                    std::max(0.0f, rect.height - 2 * inset)};
+    sink.icon(administrators ? "shield" : "users", icon, rect, colour);
 }
 
 void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
@@ -119,32 +129,28 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     if (view.can_create()) list_bottom -= b + q;
     const Rect list_area{list.x, search.y + search.height + g, list.width, std::max(0.0f, list_bottom - search.y - search.height - g)};
 
-    // One row: avatar or badge, name over detail, and a badge text at the right end.
+    // One row: badge, name over detail, and a badge text at the right end; a pending change fades it.
     const auto row = [&](Rect rect, bool selected, const auto& draw_avatar, std::string_view name,
-                         std::string_view detail_text, std::string_view badge, std::string_view pending) {
+                         std::string_view detail_text, std::string_view badge, float alpha) {
         if (selected) sink.fill_rect(rect, ui_paint::from_linear(theme.accent_soft));
         const Rect face{rect.x + p, rect.y + (rect.height - kRowAvatar) / 2.0f, kRowAvatar, kRowAvatar};
         draw_avatar(face);
         const float text_x = face.x + kRowAvatar + g;
         const float top = rect.y + (rect.height - look.body_line - look.small_line) / 2.0f;
-        sink.text(label(fonts, name, look.body_size, look.body_line, 500), text_x, top, rect, ink);
-        sink.text(label(fonts, detail_text, look.small_size, look.small_line), text_x, top + look.body_line, rect,
-                  secondary);
         float right = rect.x + rect.width - p;
-        if (!pending.empty()) {
-            const ui_paint::TextBuffer& text = label(fonts, pending, look.small_size, look.small_line);
-            right -= text.first_line_width();
-            sink.text(text, right, rect.y + (rect.height - look.small_line) / 2.0f, rect, secondary);
-            right -= g;
-        }
         if (!badge.empty()) {
             const ui_paint::TextBuffer& text = label(fonts, badge, look.small_size, look.small_line, 600);
             const float width = text.first_line_width() + kBadgePadding;
             const Rect pill{right - width, rect.y + (rect.height - 20.0f) / 2.0f, width, 20.0f};
-            sink.fill_rounded_rect_uniform(pill, 10.0f, ui_paint::from_linear(theme.accent_soft));
+            sink.fill_rounded_rect_uniform(pill, 10.0f, faded(ui_paint::from_linear(theme.accent_soft), alpha));
             sink.text(text, pill.x + kBadgePadding / 2.0f, pill.y + (pill.height - look.small_line) / 2.0f, pill,
-                      ui_paint::from_linear(theme.accent));
+                      faded(ui_paint::from_linear(theme.accent), alpha));
+            right -= width + g;
         }
+        const Rect text_clip{text_x, rect.y, std::max(0.0f, right - text_x), rect.height};
+        sink.text(label(fonts, name, look.body_size, look.body_line, 500), text_x, top, text_clip, faded(ink, alpha));
+        sink.text(label(fonts, detail_text, look.small_size, look.small_line), text_x, top + look.body_line, text_clip,
+                  faded(secondary, alpha));
     };
 
     if (view.list_rows().empty()) {
@@ -157,12 +163,12 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const Rect rect{list_area.x, y, list_area.width, look.row_height};
         if (const auto* team = std::get_if<TeamRow>(&shown)) {
             row(rect, view.selection() == Selection{team->team},
-                [&](Rect face) { team_badge(sink, theme, fonts, team->name, face); }, team->name, team->detail, "", "");
+                [&](Rect face) { team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
         } else {
             const auto& person = std::get<PersonRow>(shown);
             row(rect, view.selection() == Selection{person.person},
-                [&](Rect face) { avatar(sink, theme, fonts, person.person, person.name, face, photos); }, person.name,
-                person.detail, person.admin ? "Admin" : "", "");
+                [&](Rect face) { avatar(sink, theme, fonts, person.person, person.name, face, photos, 1.0f); },
+                person.name, person.detail, person.admin ? "Admin" : "", 1.0f);
         }
         y += look.row_height;
     }
@@ -180,8 +186,10 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     }
 
     const Rect face{detail.x + q, detail.y + q, look.detail_avatar, look.detail_avatar};
-    if (const auto* person = std::get_if<PrincipalId>(&view.selection())) avatar(sink, theme, fonts, *person, view.title(), face, photos);
-    else team_badge(sink, theme, fonts, view.title(), face);
+    if (const auto* person = std::get_if<PrincipalId>(&view.selection()))
+        avatar(sink, theme, fonts, *person, view.title(), face, photos, 1.0f);
+    else
+        team_badge(sink, theme, view.detail_team_admin(), face);
     const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
     const float stack = title_line + look.small_line;
     const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
@@ -218,9 +226,11 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
             Rect text_rect = rect;
             if (member->removable) text_rect.width -= look.row_height;
+            const float alpha = member->pending.empty() ? 1.0f : 0.5f;
             row(text_rect, view.selected_member() == member->member,
-                [&](Rect at) { avatar(sink, theme, fonts, member->member, member->name, at, photos); },
-                member->you ? member->name + " (you)" : member->name, member->detail, badge, member->pending);
+                [&](Rect at) { avatar(sink, theme, fonts, member->member, member->name, at, photos, alpha); },
+                member->you ? member->name + " (you)" : member->name,
+                member->pending.empty() ? member->detail : member->pending, badge, alpha);
             if (member->removable) {
                 const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
                 const float icon = 14.0f;
@@ -229,8 +239,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             }
         } else {
             const auto& team = std::get<TeamRow>(shown);
-            row(rect, false, [&](Rect at) { team_badge(sink, theme, fonts, team.name, at); }, team.name, team.detail,
-                team.admin ? "Admin" : "", "");
+            row(rect, false, [&](Rect at) { team_badge(sink, theme, team.admin, at); }, team.name, team.detail, "",
+                1.0f);
         }
         y += look.row_height;
     }

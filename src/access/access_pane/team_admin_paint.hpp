@@ -46,9 +46,9 @@ private:
     const ui_paint::TextBuffer& label(ui_paint::FontSystem& fonts, std::string_view text, float size, float line,
                                       std::uint16_t weight = 400);
     void avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                const PrincipalId& who, std::string_view display, ui_paint::Rect rect, const PhotoLookup& photos);
-    void team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                    std::string_view name, ui_paint::Rect rect);
+                const PrincipalId& who, std::string_view display, ui_paint::Rect rect, const PhotoLookup& photos,
+                float alpha);
+    void team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators, ui_paint::Rect rect);
 
     std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
 };

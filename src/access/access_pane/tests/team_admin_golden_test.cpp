@@ -59,6 +59,13 @@ TEST_F(TeamAdminScene, ResearchTeamOfflineMatchesTheGolden) {
     view.sync(pane, directory);
     EXPECT_EQ(view.manager_button().text, "Remove manager");
 
+    // A removal in flight: the row fades and reads "removing…" until the next pump.
+    view.press_remove(3);
+    view.release_remove(true);
+    for (const access::AccessAction& action : view.take_actions()) pane.submit(action);
+    view.sync(pane, directory);
+    ASSERT_EQ(std::get<MemberRow>(view.detail_rows()[3]).pending, "removing…");
+
     const ui_paint::Theme theme = ui_paint::Theme::light();
     TeamAdminPainter painter;
     painter.paint(sink(), theme, ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, kWidth, kHeight});
