@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "access/principals/principal.hpp"
+#include "base/unicode.hpp"
 #include "base/utf8.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
@@ -22,6 +23,48 @@ Rgba faded(Rgba colour, float alpha) {
 }
 
 }  // namespace
+
+std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
+                                    ui_paint::FontSystem& fonts) {
+    std::vector<std::string> lines;
+    std::size_t piece_start = 0;
+    for (;;) {
+        const std::size_t piece_end = std::min(text.find('\n', piece_start), text.size());
+        const std::string_view piece = text.substr(piece_start, piece_end - piece_start);
+        // Words are the runs between Unicode white space.
+        std::vector<std::string_view> words;
+        std::size_t word_start = std::string_view::npos;
+        for (std::size_t at = 0; at <= piece.size();) {
+            const utf8::Decoded decoded = utf8::decode(piece, at);
+            const bool space = at == piece.size() || unicode::is_white_space(decoded.code_point);
+            if (space && word_start != std::string_view::npos) {
+                words.push_back(piece.substr(word_start, at - word_start));
+                word_start = std::string_view::npos;
+            } else if (!space && word_start == std::string_view::npos) {
+                word_start = at;
+            }
+            at += std::max<std::size_t>(1, decoded.length);
+        }
+        std::string current;
+        for (const std::string_view word : words) {
+            if (current.empty()) {
+                current = word;
+                continue;
+            }
+            std::string candidate = current + " " + std::string(word);
+            if (ui_paint::text_width(candidate, size, line, fonts) > max_width) {
+                lines.push_back(std::move(current));
+                current = word;
+            } else {
+                current = std::move(candidate);
+            }
+        }
+        lines.push_back(std::move(current));
+        if (piece_end == text.size()) break;
+        piece_start = piece_end + 1;
+    }
+    return lines;
+}
 
 std::string initials_text(std::string_view display) {
     std::vector<std::string_view> words;
@@ -265,6 +308,46 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     if (view.admin_button().shown) button(view.admin_button().text, ui_paint::ButtonStyle::Plain, view.admin_button().enabled);
     if (view.manager_button().shown)
         button(view.manager_button().text, ui_paint::ButtonStyle::Plain, view.manager_button().enabled);
+}
+
+void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                    ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
+                                    Rect bounds) {
+    const Prompt& state = view.prompt();
+    if (state.mode == PromptMode::kNone) {
+        prompt_shown_.clear();
+        prompt_texts_.reset();
+        return;
+    }
+    const std::string shown = state.title + '\n' + state.input;
+    if (shown != prompt_shown_) {
+        prompt_shown_ = shown;
+        ui_frames::PromptSpec spec{.title = state.title,
+                                   .message = "",
+                                   .buttons = {ui_frames::DialogButton::plain("Cancel"),
+                                               state.mode == PromptMode::kCreate
+                                                   ? ui_frames::DialogButton::primary("Create team")
+                                                   : ui_frames::DialogButton::danger("Delete")},
+                                   .input = std::nullopt,
+                                   .default_index = state.mode == PromptMode::kCreate ? 1u : 0u,
+                                   .cancel_index = 0};
+        // The message is wrapped here, to the prompt's inner width, so long team names stay inside.
+        const float inner = std::max(40.0f, prompt_.metrics.max_width - 2 * prompt_.metrics.inset);
+        for (const std::string& wrapped : wrap_lines(state.message, look.body_size, look.body_line, inner, fonts))
+            spec.message += (spec.message.empty() ? "" : "\n") + wrapped;
+        if (state.mode == PromptMode::kCreate) spec.input = state.input;
+        prompt_.animate = false;
+        prompt_.open(std::move(spec), fonts);
+        prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
+    }
+    sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
+    const ui_frames::PromptLayout placed = prompt_.layout(bounds);
+    prompt_.prepare_input(placed, fonts);
+    ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
+    if (!state.error.empty() && placed.has_input) {
+        sink.text(label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
+                  placed.input.y + placed.input.height + 4.0f, bounds, ui_paint::from_linear(theme.linear_51));
+    }
 }
 
 }  // namespace velmar::access_pane

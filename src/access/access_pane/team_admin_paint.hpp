@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "access/access_pane/team_admin.hpp"
+#include "ui/ui_frames/frame_paint.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -30,6 +31,11 @@ struct TeamAdminLook {
     }
 };
 
+// The text broken at white space into lines no wider than `max_width` (a longer word stands alone);
+// every line feed ends a line, and an empty piece gives an empty line.
+std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
+                                    ui_paint::FontSystem& fonts);
+
 // Up to two letters: the first of the first and of the last word ("Ada Lovelace" -> "AL").
 std::string initials_text(std::string_view display);
 
@@ -42,6 +48,10 @@ public:
                const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
                const PhotoLookup& photos = {});
 
+    // The "New team" or "Delete …?" prompt over the view, when one is open.
+    void paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                      const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds);
+
 private:
     const ui_paint::TextBuffer& label(ui_paint::FontSystem& fonts, std::string_view text, float size, float line,
                                       std::uint16_t weight = 400);
@@ -51,6 +61,10 @@ private:
     void team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators, ui_paint::Rect rect);
 
     std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
+    // The kit's prompt, opened again whenever the view's prompt shows something else.
+    ui_frames::Prompt prompt_;
+    std::optional<ui_frames::PromptTexts> prompt_texts_;
+    std::string prompt_shown_;
 };
 
 }  // namespace velmar::access_pane

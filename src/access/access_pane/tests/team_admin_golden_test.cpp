@@ -73,3 +73,49 @@ TEST_F(TeamAdminScene, ResearchTeamOfflineMatchesTheGolden) {
 }
 
 }  // namespace velmar::access_pane::golden_tests
+
+namespace velmar::access_pane::golden_tests {
+
+TEST_F(TeamAdminScene, NewTeamPromptMatchesTheGolden) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    pane.teams = {{"research", {}, {}, 12, false, true, true}};
+    pane.is_admin = true;
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    view.open_new_team();
+    view.prompt_type("Rates desk");
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    TeamAdminPainter painter;
+    painter.paint(sink(), theme, ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, kWidth, kHeight});
+    painter.paint_prompt(sink(), theme, ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, kWidth, kHeight});
+    compare(theme, "access_team_admin_prompt.png");
+}
+
+TEST(WrapLines, BreaksAtWhiteSpaceAndKeepsEmptyPieces) {
+    auto& fonts = ui_edit::fonts();
+    const float word = ui_paint::text_width("alpha", 13, 18, fonts);
+    const float pair = ui_paint::text_width("alpha beta", 13, 18, fonts);
+    const struct {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    } kCases[] = {
+        {"", 100, {""}},
+        {"alpha\n", 1000, {"alpha", ""}},
+        {"  alpha \u00a0  beta  ", 1000, {"alpha beta"}},
+        {"alpha beta gamma", word - 1, {"alpha", "beta", "gamma"}},  // a wider word stands alone
+        {"alpha beta", pair, {"alpha beta"}},                        // exactly as wide stays
+        {"alpha\n\nbeta", 1000, {"alpha", "", "beta"}},
+    };
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(wrap_lines(test.text, 13, 18, test.width, fonts), test.lines);
+    }
+    EXPECT_EQ(initials_text("ada  lovelace byron"), "AB");
+    EXPECT_EQ(initials_text("   "), "");
+}
+
+}  // namespace velmar::access_pane::golden_tests
