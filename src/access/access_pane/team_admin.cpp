@@ -5,36 +5,14 @@
 #include <fmt/core.h>
 
 #include "access/access/rows.hpp"
+#include "access/access_pane/fingerprint.hpp"
 #include "access/principals/directory.hpp"
-#include "base/hash.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::access_pane {
 namespace {
 
 constexpr std::string_view kNoTeamsOfPerson = "Not a member of any team. Add them from a team's page.";
-
-// Notices that names, photos or the signed-in user changed; the sharing dialog keys on it too.
-std::uint64_t directory_fingerprint(const principals::Directory& directory) {
-    SipHasher13 hasher(0, 0);
-    for (const principals::User& user : directory.entries()) {
-        hasher.write_u64(static_cast<std::uint64_t>(user.principal.kind));
-        hasher.write(user.principal.id);
-        hasher.write_u8(0xFF);
-        hasher.write(user.display);
-        hasher.write_u8(0xFF);
-        hasher.write_u8(user.photo == principals::PhotoState::kPresent ? 1 : 0);
-    }
-    if (const auto& me = directory.me_principal()) {
-        hasher.write_u64(1);
-        hasher.write_u64(static_cast<std::uint64_t>(me->kind));
-        hasher.write(me->id);
-        hasher.write_u8(0xFF);
-    } else {
-        hasher.write_u64(0);
-    }
-    return hasher.finish();
-}
 
 bool photo_ready(const principals::Directory& directory, const PrincipalId& who) {
     const principals::User* user = directory.get(who);
