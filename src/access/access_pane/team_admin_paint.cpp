@@ -86,7 +86,7 @@ std::string initials_text(std::string_view display) {
     return letters;
 }
 
-const ui_paint::TextBuffer& TeamAdminPainter::label(ui_paint::FontSystem& fonts, std::string_view text, float size,
+const ui_paint::TextBuffer& AccessBadges::label(ui_paint::FontSystem& fonts, std::string_view text, float size,
                                                     float line, std::uint16_t weight) {
     auto [entry, fresh] = labels_.try_emplace({std::string(text), size, weight}, size, line);
     if (fresh) {
@@ -98,7 +98,7 @@ const ui_paint::TextBuffer& TeamAdminPainter::label(ui_paint::FontSystem& fonts,
     return entry->second;
 }
 
-void TeamAdminPainter::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+void AccessBadges::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                               const PrincipalId& who, std::string_view display, Rect rect, const PhotoLookup& photos,
                               float alpha) {
     const float radius = rect.width / 3.0f;
@@ -118,7 +118,7 @@ void TeamAdminPainter::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& 
               rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded(ui_paint::from_word(theme.word_44), alpha));
 }
 
-void TeamAdminPainter::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators,
+void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators,
                                   Rect rect) {
     const Rgba colour = ui_paint::from_linear(theme.accent);
     sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, faded(colour, 0.18f));
@@ -144,8 +144,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     sink.fill_rect({list.x + list.width, list.y, 1.0f, list.height}, line_colour);
 
     // Two segments, each wide enough for the wider label.
-    const ui_paint::TextBuffer& teams_label = label(fonts, "Teams", look.body_size, look.body_line);
-    const ui_paint::TextBuffer& people_label = label(fonts, "People", look.body_size, look.body_line);
+    const ui_paint::TextBuffer& teams_label = badges_.label(fonts, "Teams", look.body_size, look.body_line);
+    const ui_paint::TextBuffer& people_label = badges_.label(fonts, "People", look.body_size, look.body_line);
     const float segment =
         std::max(64.0f, 2 * p + std::max(teams_label.first_line_width(), people_label.first_line_width()));
     for (int index = 0; index < 2; ++index) {
@@ -161,7 +161,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                               ui_paint::from_linear(focused ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
         const bool blank = text.empty();
-        const ui_paint::TextBuffer& shown = label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
+        const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
         sink.text(shown, rect.x + 8.0f, rect.y + (rect.height - look.body_line) / 2.0f, rect, blank ? muted : ink);
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
@@ -182,7 +182,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const float top = rect.y + (rect.height - look.body_line - look.small_line) / 2.0f;
         float right = rect.x + rect.width - p;
         if (!badge.empty()) {
-            const ui_paint::TextBuffer& text = label(fonts, badge, look.small_size, look.small_line, 600);
+            const ui_paint::TextBuffer& text = badges_.label(fonts, badge, look.small_size, look.small_line, 600);
             const float width = text.first_line_width() + kBadgePadding;
             const Rect pill{right - width, rect.y + (rect.height - 20.0f) / 2.0f, width, 20.0f};
             sink.fill_rounded_rect_uniform(pill, 10.0f, faded(ui_paint::from_linear(theme.accent_soft), alpha));
@@ -191,13 +191,13 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             right -= width + g;
         }
         const Rect text_clip{text_x, rect.y, std::max(0.0f, right - text_x), rect.height};
-        sink.text(label(fonts, name, look.body_size, look.body_line, 500), text_x, top, text_clip, faded(ink, alpha));
-        sink.text(label(fonts, detail_text, look.small_size, look.small_line), text_x, top + look.body_line, text_clip,
+        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, top, text_clip, faded(ink, alpha));
+        sink.text(badges_.label(fonts, detail_text, look.small_size, look.small_line), text_x, top + look.body_line, text_clip,
                   faded(secondary, alpha));
     };
 
     if (view.list_rows().empty()) {
-        sink.text(label(fonts, view.mode() == ListMode::kTeams ? "No teams" : "No people", look.body_size, look.body_line),
+        sink.text(badges_.label(fonts, view.mode() == ListMode::kTeams ? "No teams" : "No people", look.body_size, look.body_line),
                   list_area.x + p, list_area.y + g, list_area, secondary);
     }
     float y = list_area.y;
@@ -206,38 +206,38 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const Rect rect{list_area.x, y, list_area.width, look.row_height};
         if (const auto* team = std::get_if<TeamRow>(&shown)) {
             row(rect, view.selection() == Selection{team->team},
-                [&](Rect face) { team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
+                [&](Rect face) { badges_.team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
         } else {
             const auto& person = std::get<PersonRow>(shown);
             row(rect, view.selection() == Selection{person.person},
-                [&](Rect face) { avatar(sink, theme, fonts, person.person, person.name, face, photos, 1.0f); },
+                [&](Rect face) { badges_.avatar(sink, theme, fonts, person.person, person.name, face, photos, 1.0f); },
                 person.name, person.detail, person.admin ? "Admin" : "", 1.0f);
         }
         y += look.row_height;
     }
     if (view.can_create()) {
-        const ui_paint::TextBuffer& text = label(fonts, "New team…", look.body_size, look.body_line);
+        const ui_paint::TextBuffer& text = badges_.label(fonts, "New team…", look.body_size, look.body_line);
         ui_paint::paint_button(sink, {list.x + p, list.y + list.height - q - b, std::max(0.0f, list.width - 2 * p), b},
                                ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f, &text,
                                look.body_line, theme);
     }
 
     if (std::holds_alternative<std::monostate>(view.selection())) {
-        sink.text(label(fonts, view.empty_detail(), look.body_size, look.body_line), detail.x + q, detail.y + q, detail,
+        sink.text(badges_.label(fonts, view.empty_detail(), look.body_size, look.body_line), detail.x + q, detail.y + q, detail,
                   secondary);
         return;
     }
 
     const Rect face{detail.x + q, detail.y + q, look.detail_avatar, look.detail_avatar};
     if (const auto* person = std::get_if<PrincipalId>(&view.selection()))
-        avatar(sink, theme, fonts, *person, view.title(), face, photos, 1.0f);
+        badges_.avatar(sink, theme, fonts, *person, view.title(), face, photos, 1.0f);
     else
-        team_badge(sink, theme, view.detail_team_admin(), face);
+        badges_.team_badge(sink, theme, view.detail_team_admin(), face);
     const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
     const float stack = title_line + look.small_line;
     const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
-    sink.text(label(fonts, view.title(), title_size, title_line, 600), text_x, text_top, detail, ink);
-    sink.text(label(fonts, view.subtitle(), look.small_size, look.small_line), text_x, text_top + title_line, detail,
+    sink.text(badges_.label(fonts, view.title(), title_size, title_line, 600), text_x, text_top, detail, ink);
+    sink.text(badges_.label(fonts, view.subtitle(), look.small_size, look.small_line), text_x, text_top + title_line, detail,
               secondary);
 
     const float y0 = detail.y + 2 * q + look.detail_avatar;
@@ -247,7 +247,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                  "Add people to this team", view.focus() == Focus::kAddPeople);
         band = y0 + look.field_height + q;
     }
-    const ui_paint::TextBuffer& section = label(fonts, view.section(), look.section_size, look.section_line, 600);
+    const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);
     sink.text(section, detail.x + q, band + (look.band_height - look.section_line) / 2.0f, detail, secondary);
 
     const bool bottom_buttons = view.delete_shown() || view.admin_button().shown || view.manager_button().shown;
@@ -259,7 +259,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     sink.fill_rect({table.x, table.y - 1.0f, table.width, 1.0f}, line_colour);
 
     if (view.detail_rows().empty() && !view.empty_detail().empty())
-        sink.text(label(fonts, view.empty_detail(), look.small_size, look.small_line), table.x + p, table.y + g, table,
+        sink.text(badges_.label(fonts, view.empty_detail(), look.small_size, look.small_line), table.x + p, table.y + g, table,
                   secondary);
     y = table.y;
     for (const DetailRow& shown : view.detail_rows()) {
@@ -271,7 +271,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             if (member->removable) text_rect.width -= look.row_height;
             const float alpha = member->pending.empty() ? 1.0f : 0.5f;
             row(text_rect, view.selected_member() == member->member,
-                [&](Rect at) { avatar(sink, theme, fonts, member->member, member->name, at, photos, alpha); },
+                [&](Rect at) { badges_.avatar(sink, theme, fonts, member->member, member->name, at, photos, alpha); },
                 member->you ? member->name + " (you)" : member->name,
                 member->pending.empty() ? member->detail : member->pending, badge, alpha);
             if (member->removable) {
@@ -282,7 +282,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             }
         } else {
             const auto& team = std::get<TeamRow>(shown);
-            row(rect, false, [&](Rect at) { team_badge(sink, theme, team.admin, at); }, team.name, team.detail, "",
+            row(rect, false, [&](Rect at) { badges_.team_badge(sink, theme, team.admin, at); }, team.name, team.detail, "",
                 1.0f);
         }
         y += look.row_height;
@@ -293,12 +293,12 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     if (!view.description().empty()) rule -= look.small_line + g;
     sink.fill_rect({detail.x + q, rule, detail.width - 2 * q, 1.0f}, line_colour);
     if (!view.description().empty())
-        sink.text(label(fonts, view.description(), look.small_size, look.small_line), detail.x + q, rule + g, detail,
+        sink.text(badges_.label(fonts, view.description(), look.small_size, look.small_line), detail.x + q, rule + g, detail,
                   secondary);
     float x = detail.x + q;
     const float button_y = detail.y + detail.height - q - b;
     const auto button = [&](std::string_view text, ui_paint::ButtonStyle style, bool enabled) {
-        const ui_paint::TextBuffer& shaped = label(fonts, text, look.body_size, look.body_line);
+        const ui_paint::TextBuffer& shaped = badges_.label(fonts, text, look.body_size, look.body_line);
         const float width = shaped.first_line_width() + 2 * p;
         ui_paint::paint_button(sink, {x, button_y, width, b}, style, ui_paint::LookState::Rest, 1.0f,
                                enabled ? 1.0f : 0.4f, &shaped, look.body_line, theme);
@@ -345,7 +345,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     prompt_.prepare_input(placed, fonts);
     ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     if (!state.error.empty() && placed.has_input) {
-        sink.text(label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
+        sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
                   placed.input.y + placed.input.height + 4.0f, bounds, ui_paint::from_linear(theme.linear_51));
     }
 }

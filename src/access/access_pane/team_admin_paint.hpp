@@ -39,10 +39,27 @@ std::vector<std::string> wrap_lines(std::string_view text, float size, float lin
 // Up to two letters: the first of the first and of the last word ("Ada Lovelace" -> "AL").
 std::string initials_text(std::string_view display);
 
+// The texture of a principal's photo at a side, if one was delivered; initials otherwise.
+using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
+
+// Avatar badges and shaped labels shared by the access views; labels are shaped once per text.
+class AccessBadges {
+public:
+    const ui_paint::TextBuffer& label(ui_paint::FontSystem& fonts, std::string_view text, float size, float line,
+                                      std::uint16_t weight = 400);
+    // A person: their photo when delivered, else initials on their own tint.
+    void avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                const PrincipalId& who, std::string_view display, ui_paint::Rect rect, const PhotoLookup& photos,
+                float alpha);
+    // A team: "users" on a soft accent square, "shield" for the administrators team.
+    void team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators, ui_paint::Rect rect);
+
+private:
+    std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
+};
+
 class TeamAdminPainter {
 public:
-    // The texture of a principal's photo at a side, if one was delivered; initials otherwise.
-    using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
 
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
@@ -53,14 +70,7 @@ public:
                       const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds);
 
 private:
-    const ui_paint::TextBuffer& label(ui_paint::FontSystem& fonts, std::string_view text, float size, float line,
-                                      std::uint16_t weight = 400);
-    void avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                const PrincipalId& who, std::string_view display, ui_paint::Rect rect, const PhotoLookup& photos,
-                float alpha);
-    void team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators, ui_paint::Rect rect);
-
-    std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
+    AccessBadges badges_;
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
