@@ -45,6 +45,7 @@ void ShareView::set_item(ShareItem item) {
     expanded_.clear();
     level_menu_.reset();
     menu_target_.reset();
+    notice_.reset();
     access_.reset();
     seen_item_.reset();
     seen_rows_.reset();
@@ -61,6 +62,7 @@ void ShareView::close() {
     outbox_.push_back(access::action::Watch{std::nullopt});
     level_menu_.reset();
     menu_target_.reset();
+    notice_.reset();
     search_focus_ = false;
 }
 
@@ -236,6 +238,27 @@ void ShareView::set_general_access(access::GeneralAccess code) {
     outbox_.push_back(access::action::SetVisibility{item_->key, code});
 }
 
+void ShareView::release_result(std::size_t index) {
+    const auto pressed = std::exchange(pressed_result_, std::nullopt);
+    if (!open_ || pressed != index || index >= results_.size()) return;
+    add_principal(results_[index].principal);
+}
+
+void ShareView::release_member_remove(std::size_t row) {
+    if (!open_ || row >= rows_.size() || !rows_[row].remove_button || !rows_[row].team) return;
+    const access::TeamId team = *rows_[row].team;
+    const access::Team* known = share_team(teams_, team);
+    notice_ = rows_[row].name + "'s access comes from " + (known ? known->name : std::string()) +
+              ". Change the team's membership to remove it.";
+    notice_team_ = team;
+}
+
+void ShareView::release_open_team() {
+    if (!notice_) return;
+    outbox_.push_back(access::action::OpenTeam{notice_team_});
+    notice_.reset();
+}
+
 bool ShareView::on_key(ShareKey key) {
     if (!open_) return false;
     if (level_menu_) {
@@ -260,6 +283,7 @@ bool ShareView::on_key(ShareKey key) {
             break;
         case ShareKey::kEscape:
             if (!results_.empty()) dismiss_search();
+            else if (notice_) notice_.reset();
             else close();
             break;
         case ShareKey::kTab:

@@ -92,6 +92,14 @@ public:
     void apply_menu_choice(std::size_t entry);
     void set_general_access(access::GeneralAccess code);
 
+    // A result row adds its principal on a release over the row that was pressed, never on the press.
+    void press_result(std::size_t index) { pressed_result_ = index; }
+    void release_result(std::size_t index);
+    // A member row's "x": explains that the access comes from the team; it sends nothing.
+    void release_member_remove(std::size_t row);
+    // The notice's "Open team": the host shows the teams window on that team.
+    void release_open_team();
+
     std::vector<access::AccessAction> take_outbox() { return std::exchange(outbox_, {}); }
 
     bool is_open() const { return open_; }
@@ -100,6 +108,7 @@ public:
     const std::vector<ShareResult>& results() const { return results_; }
     std::optional<std::size_t> selected_result() const { return selected_result_; }
     const std::string& empty_text() const { return empty_text_; }
+    const std::optional<std::string>& notice() const { return notice_; }
     const std::optional<std::string>& admins_hint() const { return admins_hint_; }
     const std::optional<std::string>& footer() const { return footer_; }
     bool search_shown() const { return search_shown_; }
@@ -133,6 +142,9 @@ private:
     bool search_focus_ = false;
     std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
     std::optional<access::Principal> menu_target_;
+    std::optional<std::size_t> pressed_result_;
+    std::optional<std::string> notice_;
+    access::TeamId notice_team_ = 0;
     std::vector<access::AccessAction> outbox_;
 
     // The counters the last sync saw; none compares unequal to everything.

@@ -98,6 +98,36 @@ TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAsViewer) {
     EXPECT_EQ(added->level_text, "Viewer");
 }
 
+TEST_F(ShareDialog, AResultAddsOnReleaseOverThePressedRowAndMemberAccessIsExplained) {
+    view.set_item(board);
+    host_passes();
+    view.set_search_focus(true);
+    view.type("e");
+    host_passes(1);
+    ASSERT_GE(view.results().size(), 2u);
+    view.press_result(0);
+    EXPECT_TRUE(view.take_outbox().empty());  // a press alone adds nobody
+    view.release_result(1);                    // released on another row
+    EXPECT_TRUE(view.take_outbox().empty());
+    view.press_result(1);
+    view.release_result(1);
+    EXPECT_EQ(view.take_outbox().size(), 1u);
+
+    view.toggle_team(3);
+    host_passes(1);
+    view.release_member_remove(2);
+    EXPECT_EQ(view.notice(), "Chiara Rossi's access comes from quant. Change the team's membership to remove it.");
+    EXPECT_TRUE(view.take_outbox().empty());
+    view.on_key(ShareKey::kEscape);  // Escape drops the notice first
+    EXPECT_FALSE(view.notice());
+    EXPECT_TRUE(view.is_open());
+    view.release_member_remove(2);
+    view.release_open_team();
+    const auto outbox = view.take_outbox();
+    ASSERT_EQ(outbox.size(), 1u);
+    EXPECT_EQ(std::get<access::action::OpenTeam>(outbox[0]).team, 3u);
+}
+
 TEST_F(ShareDialog, LevelMenuChangesAndRemovesAndGeneralAccessSwitches) {
     view.set_item(board);
     host_passes();
