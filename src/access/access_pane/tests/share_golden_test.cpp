@@ -4,15 +4,10 @@
 
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
-#include "paint/ui_icons/icon_set.hpp"
+#include "access/access_pane/tests/access_scene.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::access_pane::share_golden_tests {
-
-const ui_icons::IconSet& share_icons() {
-    static const ui_icons::IconSet set = ui_icons::IconSet::build();
-    return set;
-}
 
 // Taller than the kit's golden scene: the dialog shows its whole list and its footer.
 class ShareScene : public testing::Test {
@@ -23,7 +18,7 @@ protected:
         auto scene = gl_test::GlyphScene::create("access share golden", kWidth, kHeight, ui_edit::fonts());
         ASSERT_TRUE(scene) << scene.error();
         scene_ = std::move(*scene);
-        sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, share_icons(), ui_paint::Point{0, 0},
+        sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, scene::access_icons(), ui_paint::Point{0, 0},
                                                         ui_paint::Rect{0, 0, kWidth, kHeight});
     }
     void TearDown() override {
@@ -43,12 +38,8 @@ private:
 };
 
 TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
-    velmar_access::AccessMock mock;
-    access::AccessPane pane;
-    principals::Directory directory;
-    const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
-    directory.apply(principals::UsersAnswer{people});
-    directory.apply(principals::MeAnswer{people.front()});
+    scene::OfflineWorld world;
+    auto& [mock, pane, directory] = world;
 
     ShareView view;
     view.set_item({{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "access/principals/directory.hpp"
-#include "access/velmar_access/access_mock.hpp"
+#include "access/access_pane/tests/access_scene.hpp"
 
 namespace velmar::access_pane::share_view_tests {
 
@@ -18,9 +18,6 @@ using access::Principal;
 class ShareDialog : public ::testing::Test {
 protected:
     ShareDialog() {
-        const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
-        directory.apply(principals::UsersAnswer{people});
-        directory.apply(principals::MeAnswer{people.front()});
         board.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
         board.name = "Rates desk";
         board.levels = {AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
@@ -43,9 +40,10 @@ protected:
         return words;
     }
 
-    velmar_access::AccessMock mock;
-    access::AccessPane pane;
-    principals::Directory directory;
+    scene::OfflineWorld world;
+    velmar_access::AccessMock& mock = world.mock;
+    access::AccessPane& pane = world.pane;
+    principals::Directory& directory = world.directory;
     ShareItem board;
     ShareView view;
 };

@@ -6,19 +6,14 @@
 
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
-#include "paint/ui_icons/icon_set.hpp"
+#include "access/access_pane/tests/access_scene.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::access_pane::golden_tests {
 
-const ui_icons::IconSet& team_admin_icons() {
-    static const ui_icons::IconSet set = ui_icons::IconSet::build();
-    return set;
-}
-
 class TeamAdminScene : public ui_edit::GoldenScene {
 protected:
-    TeamAdminScene() : GoldenScene(team_admin_icons()) {}
+    TeamAdminScene() : GoldenScene(scene::access_icons()) {}
 };
 
 // Pumps until the mock has answered everything the pane asked for.
@@ -27,12 +22,8 @@ void pump_offline(access::AccessPane& pane, velmar_access::AccessMock& mock) {
 }
 
 TEST_F(TeamAdminScene, ResearchTeamOfflineMatchesTheGolden) {
-    velmar_access::AccessMock mock;
-    access::AccessPane pane;
-    principals::Directory directory;
-    const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
-    directory.apply(principals::UsersAnswer{people});
-    directory.apply(principals::MeAnswer{people.front()});
+    scene::OfflineWorld world;
+    auto& [mock, pane, directory] = world;
     pump_offline(pane, mock);
     ASSERT_FALSE(pane.teams.empty());
 
