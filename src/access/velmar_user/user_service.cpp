@@ -186,7 +186,7 @@ void UserService::queue_request(Job job, session::RestRequest request) {
 std::uint64_t UserService::request_photo(principals::AvatarKey key, std::uint32_t px) {
     const std::uint64_t ticket = ++ticket_counter_;
     if (absent_.contains(key.value)) {
-        answers_.push_back(principals::NoPhotoAnswer{key});
+        answers_.emplace_back(std::in_place_type<principals::NoPhotoAnswer>, key);
         return ticket;
     }
     if (!requested_.emplace(key.value, px).second) return ticket;
@@ -283,7 +283,7 @@ void UserService::apply(std::uint64_t job_number, UserReply reply) {
                                            : mismatch();
                        if (!me->user) return fail(job, {Code::kMalformed, me->user.error()});
                        me_ = *me->user;
-                       answers_.push_back(principals::MeAnswer{std::move(*me->user)});
+                       answers_.emplace_back(std::in_place_type<principals::MeAnswer>, std::move(*me->user));
                    },
                    [&](const PhotoJob& photo) {
                        auto* image = std::get_if<PhotoReply>(&reply);
@@ -304,7 +304,7 @@ void UserService::apply_users(std::vector<principals::User> users) {
         if (absent_.contains(key)) user.photo = principals::PhotoState::kAbsent;
         else if (photos_.contains(key)) user.photo = principals::PhotoState::kPresent;
     }
-    answers_.push_back(principals::UsersAnswer{std::move(users)});
+    answers_.emplace_back(std::in_place_type<principals::UsersAnswer>, std::move(users));
     flush_deferred();
 }
 
@@ -313,7 +313,7 @@ void UserService::apply_photo(principals::AvatarKey key, std::optional<principal
     if (!image) {
         forget_key(key.value);
         absent_.insert(key.value);
-        answers_.push_back(principals::NoPhotoAnswer{key});
+        answers_.emplace_back(std::in_place_type<principals::NoPhotoAnswer>, key);
         return;
     }
     auto shared = std::make_shared<const principals::AvatarImage>(std::move(*image));
@@ -332,14 +332,18 @@ void UserService::forget_key(std::uint64_t key) {
 
 void UserService::fail(const Job& job, principals::UserError error) {
     std::visit(Visit{
-                   [&](const UsersJob& users) { answers_.push_back(principals::FailedAnswer{std::move(error), users.ticket}); },
-                   [&](const MeJob& me) { answers_.push_back(principals::FailedAnswer{std::move(error), me.ticket}); },
+                   [&](const UsersJob& users) {
+                       answers_.emplace_back(std::in_place_type<principals::FailedAnswer>, std::move(error), users.ticket);
+                   },
+                   [&](const MeJob& me) {
+                       answers_.emplace_back(std::in_place_type<principals::FailedAnswer>, std::move(error), me.ticket);
+                   },
                    [&](const PhotoJob& photo) {
                        // The other requests that waited on this fetch get no answer of their own;
                        // a later request starts a new fetch.
                        in_flight_.erase(photo.key.value);
                        forget_key(photo.key.value);
-                       answers_.push_back(principals::FailedAnswer{std::move(error), photo.ticket});
+                       answers_.emplace_back(std::in_place_type<principals::FailedAnswer>, std::move(error), photo.ticket);
                    },
                },
                job);
@@ -347,7 +351,7 @@ void UserService::fail(const Job& job, principals::UserError error) {
 
 void UserService::apply_scaled(principals::AvatarKey key, std::uint32_t px, std::optional<principals::AvatarImage> image) {
     if (image) {
-        answers_.push_back(principals::TileAnswer{std::move(*image), key, px});
+        answers_.emplace_back(std::in_place_type<principals::TileAnswer>, std::move(*image), key, px);
         return;
     }
     requested_.erase({key.value, px});
