@@ -322,7 +322,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     const std::string shown = state.title + '\n' + state.input;
     if (shown != prompt_shown_) {
         prompt_shown_ = shown;
-        ui_frames::PromptSpec spec{.title = state.title,
+        ui_frames::PromptSpec wanted{.title = state.title,
                                    .message = "",
                                    .buttons = {ui_frames::DialogButton::plain("Cancel"),
                                                state.mode == PromptMode::kCreate
@@ -334,10 +334,10 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         // The message is wrapped here, to the prompt's inner width, so long team names stay inside.
         const float inner = std::max(40.0f, prompt_.metrics.max_width - 2 * prompt_.metrics.inset);
         for (const std::string& wrapped : wrap_lines(state.message, look.body_size, look.body_line, inner, fonts))
-            spec.message += (spec.message.empty() ? "" : "\n") + wrapped;
-        if (state.mode == PromptMode::kCreate) spec.input = state.input;
+            wanted.message += (wanted.message.empty() ? "" : "\n") + wrapped;
+        if (state.mode == PromptMode::kCreate) wanted.input = state.input;
         prompt_.animate = false;
-        prompt_.open(std::move(spec), fonts);
+        prompt_.open(std::move(wanted), fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
     sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
