@@ -62,7 +62,7 @@ void WireService::send_outbound() {
     for (const protocol::OutboundFrame& frame : machine_.take_outbound()) {
         auto value = json::parse(frame.body);
         if (!value) {
-            log::warn(kLog, "[velmar-wire] unserialisable outbound {}: {}", frame.request_type, value.error());
+            log::warn(kLog, "[velmar-wire] unserialisable outbound {}: {}", frame.request_type, value.error().text());
             continue;
         }
         if (!session_.send(*value))
