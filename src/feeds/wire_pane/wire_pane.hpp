@@ -1,0 +1,133 @@
+#pragma once
+// The Studio's Wire section: the user's subscriptions and signals in a table (a switch between
+// the two lists, a filter, the connection banner and the create buttons on the list side), the
+// selected feed's detail panel and the model's notices on the other side, and over them the
+// confirmation of an action and the create form. The pane mirrors the feeds model and changes
+// nothing outside itself: what the user asks for leaves as `WireIntent`s that the host drains.
+//
+//   pane.sync(model, &directory, fonts);      // each frame
+//   pane.set_bounds(rect, fonts);
+//   pane.paint(sink, theme, fonts);
+//   pane.press(at, fonts); pane.release(at, fonts);
+//   for (wire::WireIntent& intent : pane.take_intents()) model.on_event(std::move(intent));
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "feeds/wire/look.hpp"
+#include "feeds/wire/wire_model.hpp"
+#include "feeds/wire_pane/feed_rows.hpp"
+#include "feeds/wire_pane/wire_detail.hpp"
+#include "feeds/wire_pane/wire_form.hpp"
+#include "ui/table/table.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_splits/segmented.hpp"
+
+namespace velmar::wire_pane {
+
+inline constexpr std::array<std::string_view, 2> kSegmentLabels = {"Subscriptions", "Signals"};
+
+// What the confirmation asks before an action goes out.
+struct PendingConfirm {
+    enum class Kind : std::uint8_t { kPublishNow, kCancelSchedule };
+    Kind kind = Kind::kPublishNow;
+    std::string id;
+    std::string topic, channel;
+};
+
+class WirePane {
+public:
+    explicit WirePane(ui_paint::FontSystem& fonts);
+
+    // Adopts a look that differs from the held one; true when it did.
+    bool set_look(const wire::Look& look, ui_paint::FontSystem& fonts);
+    void sync(const wire::WireModel& model, const principals::Directory* directory, ui_paint::FontSystem& fonts);
+    void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+    bool hover(Point at);
+    bool press(Point at, ui_paint::FontSystem& fonts);
+    bool release(Point at, ui_paint::FontSystem& fonts);
+    void type(std::string_view text, ui_paint::FontSystem& fonts);
+    void key(FormKey key, ui_paint::FontSystem& fonts);
+
+    // Opens the create form as the two buttons do.
+    void open_form(FormKind kind, ui_paint::FontSystem& fonts);
+    void set_selection(std::optional<std::string> id);
+
+    std::vector<wire::WireIntent> take_intents() { return std::exchange(intents_, {}); }
+
+    const std::optional<std::string>& selected() const noexcept { return selected_; }
+    const std::vector<FeedListRow>& display_rows() const noexcept { return display_rows_; }
+    const std::optional<PendingConfirm>& confirmation() const noexcept { return confirm_; }
+    const WireForm& form() const noexcept { return form_; }
+    WireForm& form() noexcept { return form_; }
+    const WireDetail& detail() const noexcept { return detail_; }
+    std::uint8_t segment() const noexcept { return static_cast<std::uint8_t>(segments_.selected.value_or(0)); }
+    const std::string& banner() const noexcept { return banner_; }
+    const Rect& list_rect() const noexcept { return list_rect_; }
+    bool dirty() const noexcept { return dirty_; }
+    void clear_dirty() noexcept { dirty_ = false; }
+
+private:
+    struct NoticeRow {
+        std::string text;
+        bool error = false;
+        Rect close{};
+        bool hovered = false, pressed = false;
+    };
+    struct PaneButton {
+        Rect rect{};
+        bool hovered = false, pressed = false;
+    };
+
+    void rebuild_rows(ui_paint::FontSystem& fonts);
+    void rebuild_detail(ui_paint::FontSystem& fonts);
+    void layout_detail(ui_paint::FontSystem& fonts);
+    std::array<float, 5> column_widths() const;
+    const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight,
+                                      ui_paint::FontSystem& fonts);
+    std::optional<std::size_t> row_at(Point at) const;
+    void confirm_layout();
+    void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    void emit_form_outcomes();
+
+    wire::Look look_ = wire::Look::for_density(1);
+    ui_splits::Segmented segments_{2};
+    ui_edit::TextField filter_;
+    bool filter_focused_ = false;
+    table::Table table_;
+    std::vector<FeedListRow> display_rows_;
+    PaneButton new_signal_, new_subscription_;
+    WireDetail detail_;
+    WireForm form_;
+    std::optional<PendingConfirm> confirm_;
+    Rect confirm_rect_{}, confirm_ok_{}, confirm_keep_{};
+
+    // The model mirror: copies, and the counters last seen.
+    std::vector<feed_service::FeedEntry> rows_;
+    std::vector<std::string> busy_;
+    wire::ChannelLabels channel_labels_;
+    std::vector<wire::ViewOffer> views_;
+    std::unordered_map<std::string, std::string> next_runs_;
+    const principals::Directory* directory_ = nullptr;
+    std::optional<std::uint64_t> seen_entries_, seen_busy_, seen_inputs_, seen_notices_, seen_next_runs_,
+        seen_connection_;
+    bool refilter_ = true;
+    std::string banner_;
+    std::vector<NoticeRow> notices_;
+
+    std::optional<std::string> selected_;
+    std::vector<wire::WireIntent> intents_;
+
+    Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
+    bool dirty_ = true;
+    ui_edit::EditPaint edit_paint_;
+    std::deque<ui_paint::TextBuffer> labels_;
+};
+
+}  // namespace velmar::wire_pane

@@ -1,0 +1,281 @@
+// The feeds pane's painting, pointer, keys and the confirmation of an action.
+#include <algorithm>
+
+#include "feeds/wire_pane/pane_shapes.hpp"
+#include "feeds/wire_pane/wire_pane.hpp"
+#include "paint/ui_paint/widgets.hpp"
+#include "ui/table/paint/table_palette.hpp"
+
+namespace velmar::wire_pane {
+namespace {
+
+constexpr float kConfirmWidth = 440, kConfirmPad = 16;
+
+std::pair<std::string, std::string> names_of(const std::vector<feed_service::FeedEntry>& rows,
+                                             const wire::ChannelLabels& labels, std::string_view id) {
+    const auto found = std::ranges::find(rows, id, &feed_service::FeedEntry::id);
+    if (found == rows.end()) return {"—", "—"};
+    return {found->address.topic.empty() ? "—" : found->address.topic, channel_label(labels, found->address.channel)};
+}
+
+std::string confirm_title(const PendingConfirm& confirm) {
+    return confirm.kind == PendingConfirm::Kind::kPublishNow ? "Publish now?" : "Cancel ‘" + confirm.topic + "’?";
+}
+std::string confirm_message(const PendingConfirm& confirm) {
+    if (confirm.kind == PendingConfirm::Kind::kPublishNow)
+        return "‘" + confirm.topic + "’ publishes to " + confirm.channel + " at once, outside its schedule.";
+    return "Its readers on " + confirm.channel + " stop receiving it. This cannot be undone.";
+}
+
+}  // namespace
+
+void WirePane::open_form(FormKind kind, ui_paint::FontSystem& fonts) {
+    std::vector<ChannelChoice> channels;
+    for (const auto& [id, name] : channel_labels_) channels.push_back({id, name});
+    std::vector<ViewChoice> views;
+    for (const wire::ViewOffer& offer : views_) views.push_back({offer.dashboard, offer.title, offer.spec, offer.schedule_only});
+    form_.open(kind, std::move(channels), std::move(views), rows_, fonts);
+    form_.layout(bounds_, fonts);
+    filter_focused_ = false;
+    dirty_ = true;
+}
+
+void WirePane::emit_form_outcomes() {
+    for (FormOutcome& outcome : form_.take_outcomes()) {
+        if (auto* signal = std::get_if<feed_service::NewSignal>(&outcome.value))
+            intents_.push_back({wire::WireIntent::CreateSignal{std::move(*signal)}});
+        else if (auto* subscription = std::get_if<feed_service::NewSubscription>(&outcome.value))
+            intents_.push_back({wire::WireIntent::CreateSubscription{std::move(*subscription)}});
+    }
+}
+
+void WirePane::confirm_layout() {
+    if (!confirm_) return;
+    const float width = std::min(kConfirmWidth, std::max(bounds_.width - 2 * kConfirmPad, 0.0f));
+    const float height = 2 * kConfirmPad + (look_.body_line + 2) + look_.space[3] + 2 * look_.body_line + look_.space[5] +
+                         look_.control_height();
+    confirm_rect_ = {bounds_.x + (bounds_.width - width) * 0.5f, bounds_.y + (bounds_.height - height) * 0.5f, width, height};
+    const float buttons_y = confirm_rect_.y + height - kConfirmPad - look_.control_height();
+    const float ok_width = 130, keep_width = 90;
+    confirm_ok_ = {confirm_rect_.x + width - kConfirmPad - ok_width, buttons_y, ok_width, look_.control_height()};
+    confirm_keep_ = {confirm_ok_.x - look_.space[3] - keep_width, buttons_y, keep_width, look_.control_height()};
+}
+
+bool WirePane::hover(Point at) {
+    if (confirm_) return false;
+    if (form_.is_open()) return form_.hover(at);
+    bool changed = segments_.hover(at) | detail_.hover(at);
+    for (PaneButton* button : {&new_signal_, &new_subscription_}) {
+        const bool over = inside(button->rect, at);
+        changed |= over != button->hovered;
+        button->hovered = over;
+    }
+    for (NoticeRow& notice : notices_) {
+        const bool over = inside(notice.close, at);
+        changed |= over != notice.hovered;
+        notice.hovered = over;
+    }
+    dirty_ |= changed;
+    return changed;
+}
+
+bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_) return true;  // the confirmation is modal; its buttons act on release
+    if (form_.is_open()) {
+        const bool taken = form_.press(at, fonts);
+        emit_form_outcomes();
+        return taken;
+    }
+    filter_focused_ = false;
+    if (inside(filter_.rect, at)) {
+        filter_focused_ = true;
+        filter_.click_at_x(at.x, fonts);
+        return true;
+    }
+    if (segments_.press(at)) return true;
+    for (PaneButton* button : {&new_signal_, &new_subscription_})
+        if (inside(button->rect, at)) {
+            button->pressed = true;
+            return true;
+        }
+    for (NoticeRow& notice : notices_)
+        if (inside(notice.close, at)) {
+            notice.pressed = true;
+            return true;
+        }
+    if (detail_.press(at)) return true;
+    if (const std::optional<std::size_t> row = row_at(at)) {
+        set_selection(display_rows_[*row].id);
+        rebuild_rows(fonts);
+        rebuild_detail(fonts);
+        return true;
+    }
+    return inside(bounds_, at);
+}
+
+bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_) {
+        const PendingConfirm confirm = *confirm_;
+        if (inside(confirm_ok_, at)) {
+            if (confirm.kind == PendingConfirm::Kind::kPublishNow)
+                intents_.push_back({wire::WireIntent::PublishNow{confirm.id}});
+            else
+                intents_.push_back({wire::WireIntent::CancelSchedule{confirm.id}});
+            confirm_.reset();
+        } else if (inside(confirm_keep_, at) || !inside(confirm_rect_, at)) {
+            confirm_.reset();
+        }
+        return true;
+    }
+    if (form_.is_open()) {
+        const bool taken = form_.release(at, fonts);
+        emit_form_outcomes();
+        return taken;
+    }
+    if (auto [same, index] = segments_.release(at); same && index != segment()) {
+        segments_.set_selected(index);
+        refilter_ = true;
+        rebuild_rows(fonts);
+    }
+    const bool open_signal = std::exchange(new_signal_.pressed, false) && inside(new_signal_.rect, at);
+    const bool open_subscription = std::exchange(new_subscription_.pressed, false) && inside(new_subscription_.rect, at);
+    if (open_signal) open_form(FormKind::kSignal, fonts);
+    if (open_subscription) open_form(FormKind::kSubscription, fonts);
+    for (std::size_t index = 0; index < notices_.size(); ++index) {
+        if (!std::exchange(notices_[index].pressed, false) || !inside(notices_[index].close, at)) continue;
+        intents_.push_back({wire::WireIntent::DismissNotice{index}});
+        break;
+    }
+    const DetailAction action = detail_.release(at);
+    if (action.kind != DetailAction::Kind::kNone) {
+        auto [topic, channel] = names_of(rows_, channel_labels_, action.id);
+        confirm_ = PendingConfirm{action.kind == DetailAction::Kind::kPublishNow ? PendingConfirm::Kind::kPublishNow
+                                                                                  : PendingConfirm::Kind::kCancelSchedule,
+                                  action.id, std::move(topic), std::move(channel)};
+        confirm_layout();
+    }
+    return true;
+}
+
+void WirePane::type(std::string_view text, ui_paint::FontSystem& fonts) {
+    if (confirm_) return;
+    if (form_.is_open()) {
+        form_.type(text, fonts);
+        return;
+    }
+    if (!filter_focused_) return;
+    filter_.insert_text(text, fonts);
+    refilter_ = true;
+    rebuild_rows(fonts);
+}
+
+void WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_) {
+        // Enter confirms a publish; for a cancel both keys keep the schedule.
+        if (key == FormKey::kEnter && confirm_->kind == PendingConfirm::Kind::kPublishNow)
+            intents_.push_back({wire::WireIntent::PublishNow{confirm_->id}});
+        if (key == FormKey::kEnter || key == FormKey::kEscape) confirm_.reset();
+        return;
+    }
+    if (form_.is_open()) {
+        form_.key(key, fonts);
+        emit_form_outcomes();
+        return;
+    }
+    if (!filter_focused_) return;
+    if (key == FormKey::kBackspace) filter_.edit.backspace(fonts);
+    else if (key == FormKey::kDelete) filter_.edit.delete_forward(fonts);
+    else if (key == FormKey::kEscape) filter_focused_ = false;
+    else return;
+    refilter_ = true;
+    rebuild_rows(fonts);
+}
+
+void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    labels_.clear();
+    const ui_paint::Rgba list_ink = ui_paint::from_word(theme.secondary_text_word);
+    sink.fill_rect({list_side_.x, list_side_.y, detail_side_.x - list_side_.x, list_side_.height},
+                   ui_paint::from_linear(theme.panel));
+    sink.fill_rect(detail_side_, ui_paint::from_linear(theme.background));
+    sink.fill_rect({detail_side_.x - 1, detail_side_.y, 1, detail_side_.height}, ui_paint::from_linear(theme.divider));
+
+    const ui_paint::TextBuffer* segment_labels[] = {&label(kSegmentLabels[0], look_.body_size, look_.body_line, 400, fonts),
+                                                    &label(kSegmentLabels[1], look_.body_size, look_.body_line, 400, fonts)};
+    segments_.paint(sink, segment_labels, look_.body_line, theme, 1.0f);
+    filter_.prepare(fonts);
+    filter_.hint = "Filter";
+    edit_paint_.paint_field(sink, theme, filter_, filter_focused_, fonts);
+    if (!banner_.empty())
+        sink.text(label(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,
+                  filter_.rect.y + filter_.rect.height + look_.space[3], list_side_, list_ink);
+
+    const table::TablePalette palette =
+        table::table_palette_from_style(table::table_palette_for_theme(theme), theme);
+    table_.paint(fonts, palette, 1.0f);
+    table_.replay_ops(sink);
+    const float header = table_.settings.header_row_height;
+    sink.fill_rect({list_rect_.x, list_rect_.y, 8 + 120, header}, palette.header_fill.a > 0 ? palette.header_fill
+                                                                                           : ui_paint::from_linear(theme.panel));
+    sink.text(label("Topic", look_.body_size, look_.body_line, 600, fonts), list_rect_.x + 8,
+              list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
+    if (display_rows_.empty())
+        sink.text(label("Nothing here yet", look_.body_size, look_.body_line, 400, fonts), list_rect_.x + look_.space[4],
+                  list_rect_.y + header + look_.space[3], list_rect_, list_ink);
+
+    const ui_paint::TextBuffer& signal_text = label("New signal…", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, new_signal_.rect, ui_paint::ButtonStyle::Plain,
+                           button_look(new_signal_.pressed, new_signal_.hovered), 1.0f, 1.0f, &signal_text, look_.body_line,
+                           theme);
+    const ui_paint::TextBuffer& subscription_text =
+        label("New subscription…", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, new_subscription_.rect, ui_paint::ButtonStyle::Primary,
+                           button_look(new_subscription_.pressed, new_subscription_.hovered), 1.0f, 1.0f,
+                           &subscription_text, look_.body_line, theme);
+
+    const ui_paint::Rgba danger{200, 40, 40, 1.0f};
+    for (NoticeRow& notice : notices_) {
+        const float x = detail_side_.x + look_.space[5];
+        const Rect clip{x, notice.close.y, std::max(notice.close.x - x - look_.space[3], 0.0f), notice.close.height};
+        sink.text(label(notice.text, look_.small_size, look_.small_line, 400, fonts), x,
+                  notice.close.y + (notice.close.height - look_.small_line) * 0.5f, clip,
+                  notice.error ? danger : ui_paint::from_word(theme.text_word));
+        ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};
+        ui_paint::paint_icon_button(sink, close, "x", notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
+                                    ui_paint::from_word(theme.secondary_text_word), theme, 1.0f);
+    }
+    detail_.paint(sink, theme, fonts);
+    form_.paint(sink, theme, fonts);
+    paint_confirm(sink, theme, fonts);
+}
+
+void WirePane::paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!confirm_) return;
+    sink.fill_rect(bounds_, ui_paint::Rgba{0, 0, 0, 0.45f});
+    const float radius = theme.corner_radius * 2;
+    sink.fill_framed_rect(confirm_rect_, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    const float x = confirm_rect_.x + kConfirmPad;
+    float y = confirm_rect_.y + kConfirmPad;
+    sink.text(label(confirm_title(*confirm_), look_.body_size + 2, look_.body_line + 2, 600, fonts), x, y, confirm_rect_,
+              ui_paint::from_word(theme.text_word));
+    y += look_.body_line + 2 + look_.space[3];
+    for (const std::string& line : ui_paint::wrap_text(confirm_message(*confirm_), look_.body_size, look_.body_line,
+                                                       std::max(confirm_rect_.width - 2 * kConfirmPad, 40.0f), fonts)) {
+        sink.text(label(line, look_.body_size, look_.body_line, 400, fonts), x, y, confirm_rect_,
+                  ui_paint::from_word(theme.text_word));
+        y += look_.body_line;
+    }
+    const bool publish = confirm_->kind == PendingConfirm::Kind::kPublishNow;
+    const ui_paint::TextBuffer& keep = label(publish ? "Cancel" : "Keep", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, confirm_keep_, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Rest, 1.0f, 1.0f, &keep,
+                           look_.body_line, theme);
+    const ui_paint::TextBuffer& act =
+        label(publish ? "Publish now" : "Cancel schedule", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, confirm_ok_, publish ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Danger,
+                           ui_paint::LookState::Rest, 1.0f, 1.0f, &act, look_.body_line, theme);
+}
+
+}  // namespace velmar::wire_pane
