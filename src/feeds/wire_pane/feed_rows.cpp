@@ -177,7 +177,9 @@ table::TableView feed_table_view(std::vector<FeedListRow> rows, const std::array
         column.align = 1;
         columns.columns.push_back(std::move(column));
     }
-    columns.columns[0].cell_kind = table::kTreeCellKind;
+    // The leading column is the table's tree column, which shows the first column's value; the
+    // topic painter draws it, so the column itself stays hidden.
+    columns.columns[0].hidden = true;
     columns.columns[3].cell_kind = kStatusCellKind;
     columns.columns[4].cell_kind = kOwnerCellKind;
     return table::TableView{std::move(tree), std::move(columns), {}, {}};

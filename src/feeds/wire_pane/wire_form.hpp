@@ -162,7 +162,7 @@ private:
     Rect host_{}, window_{}, close_{}, create_rect_{}, cancel_rect_{}, status_{}, warning_rect_{};
     Rect view_box_{}, channel_box_{}, list_rect_{};
     std::vector<std::pair<Row, Rect>> row_rects_;  // the shown rows, top to bottom
-    ui_edit::EditPaint edit_paint_;
+    std::array<ui_edit::EditPaint, 3> edit_paints_;  // one a field: each keeps its shaped rows
     std::deque<ui_paint::TextBuffer> labels_;  // this frame's shaped texts, in place while painted
 };
 

@@ -233,6 +233,7 @@ void WireForm::paint_list(ui_paint::PaintSink& sink, const ui_paint::Theme& them
 void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
     if (!open_) return;
     labels_.clear();
+    for (ui_edit::TextField* field : {&topic_, &description_, &cron_}) field->prepare(fonts);
     const FormMetrics& m = metrics_;
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
@@ -265,11 +266,11 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
                 paint_box(sink, theme, rect, channel_ ? channels_[*channel_].name : "", pressed_ == Pressed::kChannelBox,
                           fonts);
                 break;
-            case Row::kTopic: edit_paint_.paint_field(sink, theme, topic_, focus_ == Focus::kTopic, fonts); break;
+            case Row::kTopic: edit_paints_[0].paint_field(sink, theme, topic_, focus_ == Focus::kTopic, fonts); break;
             case Row::kDescription:
-                edit_paint_.paint_field(sink, theme, description_, focus_ == Focus::kDescription, fonts);
+                edit_paints_[1].paint_field(sink, theme, description_, focus_ == Focus::kDescription, fonts);
                 break;
-            case Row::kCron: edit_paint_.paint_field(sink, theme, cron_, focus_ == Focus::kCron, fonts); break;
+            case Row::kCron: edit_paints_[2].paint_field(sink, theme, cron_, focus_ == Focus::kCron, fonts); break;
             case Row::kPublish: {
                 const ui_paint::TextBuffer* texts[] = {&label(kPublishLabels[0], m.caption_size, m.caption_line, 400, fonts),
                                                        &label(kPublishLabels[1], m.caption_size, m.caption_line, 400, fonts)};

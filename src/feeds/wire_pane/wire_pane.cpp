@@ -123,7 +123,9 @@ void WirePane::rebuild_rows(ui_paint::FontSystem& fonts) {
         selected_.reset();
         intents_.push_back({wire::WireIntent::Select{std::nullopt}});
     }
-    table_.set_view(feed_table_view(display_rows_, column_widths()));
+    const std::array<float, 5> widths = column_widths();
+    table_.settings.tree_column_width = widths[0];
+    table_.set_view(feed_table_view(display_rows_, widths));
     std::optional<std::string> selection;
     if (selected_) {
         const auto found = std::ranges::find(display_rows_, *selected_, &FeedListRow::id);

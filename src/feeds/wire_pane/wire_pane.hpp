@@ -7,7 +7,7 @@
 //
 //   pane.sync(model, &directory, fonts);      // each frame
 //   pane.set_bounds(rect, fonts);
-//   pane.paint(sink, theme, fonts);
+//   pane.paint(sink, theme, fonts);  then, in the overlay pass, pane.paint_overlays(...)
 //   pane.press(at, fonts); pane.release(at, fonts);
 //   for (wire::WireIntent& intent : pane.take_intents()) model.on_event(std::move(intent));
 #include <array>
@@ -48,6 +48,8 @@ public:
     void sync(const wire::WireModel& model, const principals::Directory* directory, ui_paint::FontSystem& fonts);
     void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The create form and the confirmation, in a pass of their own over the base.
+    void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
     bool hover(Point at);
     bool press(Point at, ui_paint::FontSystem& fonts);

@@ -217,8 +217,6 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     table_.paint(fonts, palette, 1.0f);
     table_.replay_ops(sink);
     const float header = table_.settings.header_row_height;
-    sink.fill_rect({list_rect_.x, list_rect_.y, 8 + 120, header}, palette.header_fill.a > 0 ? palette.header_fill
-                                                                                           : ui_paint::from_linear(theme.panel));
     sink.text(label("Topic", look_.body_size, look_.body_line, 600, fonts), list_rect_.x + 8,
               list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
     if (display_rows_.empty())
@@ -247,6 +245,9 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
                                     ui_paint::from_word(theme.secondary_text_word), theme, 1.0f);
     }
     detail_.paint(sink, theme, fonts);
+}
+
+void WirePane::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
     form_.paint(sink, theme, fonts);
     paint_confirm(sink, theme, fonts);
 }
