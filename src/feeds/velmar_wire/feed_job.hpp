@@ -44,6 +44,12 @@ struct FeedJobResult {
 FeedJobResult decode_job_reply(const FeedJob& job, const session::RestReply& reply,
                                const feed_service::DocumentDecoder& decode_document);
 
+// A listed schedule whose scheduler status is pending or OK.
+inline bool listed_healthy(const pipeline::ScheduleEntry& entry) {
+    return entry.status.kind == pipeline::ScheduleStatus::Kind::kPending ||
+           entry.status.kind == pipeline::ScheduleStatus::Kind::kOk;
+}
+
 // The REST transport's form of a schedule request (POST or DELETE with its JSON body).
 session::RestRequest rest_request_of(const pipeline::ScheduleRequest& request);
 

@@ -15,11 +15,6 @@ constexpr std::string_view kLog = "velmar_wire::machine";
 constexpr std::string_view kSchedulerChannel = "schedulerEvents";
 constexpr std::string_view kCompleteEvent = "ScheduledMcpComplete";
 
-bool healthy(const pipeline::ScheduleEntry& entry) {
-    return entry.status.kind == pipeline::ScheduleStatus::Kind::kPending ||
-           entry.status.kind == pipeline::ScheduleStatus::Kind::kOk;
-}
-
 bool publishes_to(const pipeline::ScheduleEntry& entry, const FeedAddress& address) {
     return pipeline::is_request_data_call(entry) && entry.destination_channel_id == address.channel &&
            pipeline::scheduled_topic(entry) == address.topic;
@@ -70,7 +65,7 @@ void FeedMachine::publish_channel_list() {
 
 bool FeedMachine::is_live(const FeedAddress& address) const {
     return std::ranges::any_of(listing_, [&](const pipeline::ScheduleEntry& entry) {
-        return healthy(entry) && publishes_to(entry, address);
+        return listed_healthy(entry) && publishes_to(entry, address);
     });
 }
 

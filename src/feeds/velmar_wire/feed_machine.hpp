@@ -127,6 +127,7 @@ private:
     std::uint64_t submit_command(protocol::ServiceCommand command);
 
     // feed_requests.cpp: requests, jobs and the listing.
+    std::uint64_t issue(PendingRequest request);
     void perform(PendingRequest request);
     void submit_publication(const feed_service::PublicationRequest& publication, std::uint64_t request);
     void submit_job(FeedJob kind, session::RestRequest request);

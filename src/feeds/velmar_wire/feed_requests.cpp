@@ -21,27 +21,15 @@ std::uint64_t FeedMachine::refresh() {
 }
 
 std::uint64_t FeedMachine::cancel_schedule(std::string_view id) {
-    const std::uint64_t request = ++request_counter_;
-    PendingRequest pending{PendingRequest::Cancel{std::string(id)}, request};
-    if (ready_) perform(std::move(pending));
-    else pending_.push_back(std::move(pending));
-    return request;
+    return issue({PendingRequest::Cancel{std::string(id)}, ++request_counter_});
 }
 
 std::uint64_t FeedMachine::publish_now(std::string_view id) {
-    const std::uint64_t request = ++request_counter_;
-    PendingRequest pending{PendingRequest::Publish{std::string(id)}, request};
-    if (ready_) perform(std::move(pending));
-    else pending_.push_back(std::move(pending));
-    return request;
+    return issue({PendingRequest::Publish{std::string(id)}, ++request_counter_});
 }
 
 std::uint64_t FeedMachine::create_signal(const NewSignal& form) {
-    const std::uint64_t request = ++request_counter_;
-    PendingRequest pending{PendingRequest::Signal{form}, request};
-    if (ready_) perform(std::move(pending));
-    else pending_.push_back(std::move(pending));
-    return request;
+    return issue({PendingRequest::Signal{form}, ++request_counter_});
 }
 
 std::uint64_t FeedMachine::create_subscription(const NewSubscription& form) {
@@ -52,9 +40,13 @@ std::uint64_t FeedMachine::create_subscription(const NewSubscription& form) {
             request}});
         return request;
     }
-    PendingRequest pending{PendingRequest::Subscription{form}, request};
+    return issue({PendingRequest::Subscription{form}, request});
+}
+
+std::uint64_t FeedMachine::issue(PendingRequest pending) {
+    const std::uint64_t request = pending.request;
     if (ready_) perform(std::move(pending));
-    else pending_.push_back(std::move(pending));
+    else pending_.push_back(std::move(pending));  // issued in order on the next ready
     return request;
 }
 
@@ -172,9 +164,7 @@ void FeedMachine::emit_listing_and_connection() {
     listing_changed_ = false;
     std::vector<FeedEntry> entries;
     for (const pipeline::ScheduleEntry& listed : listing_)
-        if (listed.status.kind == pipeline::ScheduleStatus::Kind::kPending ||
-            listed.status.kind == pipeline::ScheduleStatus::Kind::kOk)
-            entries.push_back(FeedEntry::from_listing(listed));
+        if (listed_healthy(listed)) entries.push_back(FeedEntry::from_listing(listed));
     collected_.push_back({FeedUpdate::Listing{std::move(entries)}});
 }
 

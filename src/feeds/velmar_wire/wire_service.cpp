@@ -42,7 +42,7 @@ std::optional<std::int64_t> WireService::pump(std::int64_t) {
     return std::nullopt;
 }
 
-void WireService::handle_reply(std::uint64_t job, session::RestCompletion completion) {
+void log_reply_timing(std::uint64_t job, const session::RestCompletion& completion) {
     const std::string label = reply_label(completion.reply);
     if (completion.queued_ms < 1000)
         log::info(kLog, "[velmar-wire] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", job, label,
@@ -50,6 +50,10 @@ void WireService::handle_reply(std::uint64_t job, session::RestCompletion comple
     else
         log::warn(kLog, "[velmar-wire] SLOW reply #{} ({}): queued {} ms | wire {} ms | decode {} ms -- the pool is the wait",
                   job, label, completion.queued_ms, completion.wire_ms, completion.decode_ms);
+}
+
+void WireService::handle_reply(std::uint64_t job, session::RestCompletion completion) {
+    log_reply_timing(job, completion);
     if (completion.payload) {
         if (FeedJobResult* decoded = completion.payload.get<FeedJobResult>())
             return machine_.apply_result(job, std::move(*decoded));

@@ -26,6 +26,10 @@ class Clock;
 
 namespace velmar::velmar_wire {
 
+// The timing line of one REST reply of job `job`: info, or warn as SLOW once it waited 1000 ms or
+// more in the pool's queue.
+void log_reply_timing(std::uint64_t job, const session::RestCompletion& completion);
+
 class WireService final : public WireFeedOps {
 public:
     WireService(session::SessionRef session, std::shared_ptr<session::RestPool> rest,

@@ -35,16 +35,6 @@ DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
     return {};
 }
 
-const ui_paint::TextBuffer& WireDetail::label(std::string_view text, float size, float line, std::uint16_t weight,
-                                              ui_paint::FontSystem& fonts) {
-    labels_.emplace_back(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    labels_.back().set_text(text, attrs);
-    labels_.back().shape(fonts);
-    return labels_.back();
-}
-
 void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
                           const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
                           ui_paint::FontSystem& fonts) {
@@ -131,7 +121,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
     const ui_paint::Rgba error{200, 40, 40, 1.0f};
     if (!feed_id_) {
-        sink.text(label("Select a subscription or a signal", m.caption_size, m.caption_line, 400, fonts),
+        sink.text(labels_.shaped("Select a subscription or a signal", m.caption_size, m.caption_line, 400, fonts),
                   bounds_.x + m.button_gap, bounds_.y + m.button_gap, bounds_, faint);
         return;
     }
@@ -143,7 +133,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
                                         {150, 96, 200, 1}, {200, 84, 110, 1}, {60, 150, 170, 1}};
         sink.fill_rounded_rect_uniform(tile, side * 0.33333334f, tints[principals::AvatarKey::tint_index(*owner_, 6)]);
         const float size = std::max(std::round(0.42f * side), 8.0f);
-        const ui_paint::TextBuffer& initials = label(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
+        const ui_paint::TextBuffer& initials = labels_.shaped(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
         sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
                   tile, ui_paint::Rgba{255, 255, 255, 1});
         column += side + m.row_gap;
@@ -151,25 +141,25 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     const Rect header_clip{column, header_.y, std::max(header_.x + header_.width - column, 0.0f), header_.height};
     const float title_line = m.caption_line + 2;
     const float top = header_.y + (header_.height - title_line - m.hint_line) * 0.5f;
-    sink.text(label(title_, m.caption_size + 2, title_line, 600, fonts), column, top, header_clip, ink);
-    sink.text(label(subtitle_, m.hint_size, m.hint_line, 400, fonts), column, top + title_line, header_clip, faint);
+    sink.text(labels_.shaped(title_, m.caption_size + 2, title_line, 600, fonts), column, top, header_clip, ink);
+    sink.text(labels_.shaped(subtitle_, m.hint_size, m.hint_line, 400, fonts), column, top + title_line, header_clip, faint);
 
     for (std::size_t index = 0; index < facts_.size(); ++index) {
         const Fact& fact = facts_[index];
         const float y = facts_rect_.y + static_cast<float>(index) * (m.caption_line + m.status_gap);
         const Rect key_clip{facts_rect_.x, y, m.caption_width, m.caption_line};
-        sink.text(label(fact.key, m.caption_size, m.caption_line, 400, fonts), facts_rect_.x, y, key_clip, secondary);
+        sink.text(labels_.shaped(fact.key, m.caption_size, m.caption_line, 400, fonts), facts_rect_.x, y, key_clip, secondary);
         const float value_x = facts_rect_.x + m.caption_width + m.row_gap;
         const Rect value_clip{value_x, y, std::max(facts_rect_.x + facts_rect_.width - value_x, 0.0f), m.caption_line};
         const ui_paint::Rgba tone = fact.tone == Tone::kError ? error : fact.tone == Tone::kMuted ? faint : ink;
-        sink.text(label(fact.value, m.caption_size, m.caption_line, 400, fonts), value_x, y, value_clip, tone);
+        sink.text(labels_.shaped(fact.value, m.caption_size, m.caption_line, 400, fonts), value_x, y, value_clip, tone);
     }
     if (!text_lines_.empty()) {
         float y = text_rect_.y;
-        sink.text(label(text_heading_, m.hint_size, m.hint_line, 400, fonts), text_rect_.x, y, text_rect_, secondary);
+        sink.text(labels_.shaped(text_heading_, m.hint_size, m.hint_line, 400, fonts), text_rect_.x, y, text_rect_, secondary);
         y += m.hint_line + m.status_gap;
         for (const std::string& line : text_lines_) {
-            sink.text(label(line, m.caption_size, m.caption_line, 400, fonts), text_rect_.x, y, text_rect_,
+            sink.text(labels_.shaped(line, m.caption_size, m.caption_line, 400, fonts), text_rect_.x, y, text_rect_,
                       error_text_ ? error : ink);
             y += m.caption_line;
         }
@@ -177,14 +167,14 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     sink.fill_rect({header_.x, divider_y_, header_.width, 1}, ui_paint::from_linear(theme.divider));
     const auto paint_action = [&](const Button& button, std::string_view text, ui_paint::ButtonStyle style) {
         ui_paint::ButtonView view{button.rect, button.hovered, button.armed, false, button.enabled};
-        const ui_paint::TextBuffer& caption = label(text, m.caption_size, m.caption_line, 400, fonts);
+        const ui_paint::TextBuffer& caption = labels_.shaped(text, m.caption_size, m.caption_line, 400, fonts);
         ui_paint::paint_button(sink, button.rect, style, button.enabled ? view.paint_state() : ui_paint::LookState::Rest,
                                1.0f, button.enabled ? 1.0f : 0.4f, &caption, m.caption_line, theme);
     };
     paint_action(publish_, "Publish now", ui_paint::ButtonStyle::Plain);
     paint_action(cancel_, "Cancel schedule", ui_paint::ButtonStyle::Danger);
     if (busy_)
-        sink.text(label("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
+        sink.text(labels_.shaped("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
                   cancel_.rect.y + (m.control_height - m.hint_line) * 0.5f, bounds_, faint);
 }
 

@@ -15,6 +15,7 @@
 
 #include "access/principals/principal.hpp"
 #include "feeds/wire/wire_model.hpp"
+#include "feeds/wire_pane/frame_labels.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -73,8 +74,6 @@ private:
         Rect rect{};
         bool hovered = false, armed = false, enabled = true;
     };
-    const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight,
-                                      ui_paint::FontSystem& fonts);
 
     DetailMetrics metrics_;
     std::optional<std::string> feed_id_;
@@ -88,7 +87,7 @@ private:
     Button publish_, cancel_;
     Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{};
     float divider_y_ = 0;
-    std::deque<ui_paint::TextBuffer> labels_;
+    FrameLabels labels_;
 };
 
 }  // namespace velmar::wire_pane

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "feeds/feed_service/publication.hpp"
+#include "feeds/wire_pane/frame_labels.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -131,8 +132,6 @@ private:
     bool schedule_shown() const;
     std::vector<Row> rows() const;
     ui_edit::TextField* focused_field();
-    const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight,
-                                      ui_paint::FontSystem& fonts);
     void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
                    std::string_view text, bool pressed, ui_paint::FontSystem& fonts);
     void paint_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
@@ -163,7 +162,7 @@ private:
     Rect view_box_{}, channel_box_{}, list_rect_{};
     std::vector<std::pair<Row, Rect>> row_rects_;  // the shown rows, top to bottom
     std::array<ui_edit::EditPaint, 3> edit_paints_;  // one a field: each keeps its shaped rows
-    std::deque<ui_paint::TextBuffer> labels_;  // this frame's shaped texts, in place while painted
+    FrameLabels labels_;  // this frame's shaped texts, in place while painted
 };
 
 }  // namespace velmar::wire_pane

@@ -18,16 +18,6 @@ std::string_view caption_of(int row) {
 
 }  // namespace
 
-const ui_paint::TextBuffer& WireForm::label(std::string_view text, float size, float line, std::uint16_t weight,
-                                            ui_paint::FontSystem& fonts) {
-    labels_.emplace_back(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    labels_.back().set_text(text, attrs);
-    labels_.back().shape(fonts);
-    return labels_.back();
-}
-
 void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     host_ = host;
     row_rects_.clear();
@@ -195,7 +185,7 @@ void WireForm::paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     ui_paint::paint_button(sink, rect, ui_paint::ButtonStyle::Plain, pressed ? ui_paint::LookState::Down : ui_paint::LookState::Rest,
                            1.0f, 1.0f, nullptr, m.caption_line, theme);
     const bool empty = text.empty();
-    const ui_paint::TextBuffer& shown = label(empty ? "Pick…" : text, m.caption_size, m.caption_line, 400, fonts);
+    const ui_paint::TextBuffer& shown = labels_.shaped(empty ? "Pick…" : text, m.caption_size, m.caption_line, 400, fonts);
     const Rect clip{rect.x + m.button_pad, rect.y, std::max(rect.width - 2 * m.button_pad - m.icon_size, 0.0f), rect.height};
     sink.text(shown, clip.x, rect.y + (rect.height - m.caption_line) * 0.5f, clip,
               ui_paint::from_word(empty ? theme.muted_text_word : theme.text_word));
@@ -219,7 +209,7 @@ void WireForm::paint_list(ui_paint::PaintSink& sink, const ui_paint::Theme& them
         if (list_hover_ == index)
             sink.fill_rounded_rect_uniform(inset_rect(row, 2, 2), std::min(theme.corner_radius, row_height / 2),
                                            ui_paint::from_linear(theme.hover));
-        const ui_paint::TextBuffer& text = label(options[index], m.caption_size, m.caption_line, 400, fonts);
+        const ui_paint::TextBuffer& text = labels_.shaped(options[index], m.caption_size, m.caption_line, 400, fonts);
         sink.text(text, row.x + m.button_pad, row.y + (row_height - m.caption_line) * 0.5f, row,
                   ui_paint::from_word(theme.text_word));
         if (chosen == index)
@@ -245,7 +235,7 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     const float radius = theme.corner_radius * 2;
     sink.fill_framed_rect(window_, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
-    const ui_paint::TextBuffer& title = label(kind_ == FormKind::kSignal ? "New signal" : "New subscription",
+    const ui_paint::TextBuffer& title = labels_.shaped(kind_ == FormKind::kSignal ? "New signal" : "New subscription",
                                               m.caption_size + 2, m.caption_line + 2, 600, fonts);
     sink.text(title, window_.x + m.padding, window_.y + (m.title_height - m.caption_line - 2) * 0.5f, window_, ink);
     sink.icon("x", inset_rect(close_, 4, 4), window_, secondary);
@@ -254,7 +244,7 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     for (const auto& [row, rect] : row_rects_) {
         const std::string_view caption = caption_of(static_cast<int>(row));
         if (!caption.empty()) {
-            const ui_paint::TextBuffer& text = label(caption, m.caption_size, m.caption_line, 400, fonts);
+            const ui_paint::TextBuffer& text = labels_.shaped(caption, m.caption_size, m.caption_line, 400, fonts);
             sink.text(text, window_.x + m.padding, rect.y + (rect.height - m.caption_line) * 0.5f, window_, secondary);
         }
         switch (row) {
@@ -272,15 +262,15 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
                 break;
             case Row::kCron: edit_paints_[2].paint_field(sink, theme, cron_, focus_ == Focus::kCron, fonts); break;
             case Row::kPublish: {
-                const ui_paint::TextBuffer* texts[] = {&label(kPublishLabels[0], m.caption_size, m.caption_line, 400, fonts),
-                                                       &label(kPublishLabels[1], m.caption_size, m.caption_line, 400, fonts)};
+                const ui_paint::TextBuffer* texts[] = {&labels_.shaped(kPublishLabels[0], m.caption_size, m.caption_line, 400, fonts),
+                                                       &labels_.shaped(kPublishLabels[1], m.caption_size, m.caption_line, 400, fonts)};
                 publish_.paint(sink, texts, m.caption_line, theme, 1.0f);
                 break;
             }
             case Row::kPresets: {
                 std::vector<const ui_paint::TextBuffer*> texts;
                 for (const auto& [text, cron] : kSchedulePresets)
-                    texts.push_back(&label(text, m.hint_size, m.hint_line, 400, fonts));
+                    texts.push_back(&labels_.shaped(text, m.hint_size, m.hint_line, 400, fonts));
                 presets_.paint(sink, texts, m.hint_line, theme, 1.0f);
                 break;
             }
@@ -298,16 +288,16 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     } else {
         status = cron_description_;
     }
-    sink.text(label(status, m.hint_size, m.hint_line, 400, fonts), status_.x, status_.y, window_, status_ink);
+    sink.text(labels_.shaped(status, m.hint_size, m.hint_line, 400, fonts), status_.x, status_.y, window_, status_ink);
     for (std::size_t line = 0; line < warning_lines_.size(); ++line)
-        sink.text(label(warning_lines_[line], m.hint_size, m.hint_line, 400, fonts), warning_rect_.x,
+        sink.text(labels_.shaped(warning_lines_[line], m.hint_size, m.hint_line, 400, fonts), warning_rect_.x,
                   warning_rect_.y + static_cast<float>(line) * m.hint_line, window_, warning);
 
-    const ui_paint::TextBuffer& cancel_text = label("Cancel", m.caption_size, m.caption_line, 400, fonts);
+    const ui_paint::TextBuffer& cancel_text = labels_.shaped("Cancel", m.caption_size, m.caption_line, 400, fonts);
     ui_paint::paint_button(sink, cancel_rect_, ui_paint::ButtonStyle::Plain,
                            button_look(pressed_ == Pressed::kCancel, cancel_hovered_), 1.0f, 1.0f, &cancel_text,
                            m.caption_line, theme);
-    const ui_paint::TextBuffer& create_text = label("Create", m.caption_size, m.caption_line, 600, fonts);
+    const ui_paint::TextBuffer& create_text = labels_.shaped("Create", m.caption_size, m.caption_line, 600, fonts);
     ui_paint::paint_button(sink, create_rect_, ui_paint::ButtonStyle::Primary,
                            create_enabled_ ? button_look(pressed_ == Pressed::kCreate, create_hovered_) : ui_paint::LookState::Rest,
                            1.0f, create_enabled_ ? 1.0f : 0.4f, &create_text, m.caption_line, theme);

@@ -49,16 +49,6 @@ bool WirePane::set_look(const wire::Look& look, ui_paint::FontSystem& fonts) {
     return true;
 }
 
-const ui_paint::TextBuffer& WirePane::label(std::string_view text, float size, float line, std::uint16_t weight,
-                                            ui_paint::FontSystem& fonts) {
-    labels_.emplace_back(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    labels_.back().set_text(text, attrs);
-    labels_.back().shape(fonts);
-    return labels_.back();
-}
-
 std::array<float, 5> WirePane::column_widths() const {
     const float width = list_side_.width > 0 ? list_side_.width : look_.list_width();
     const float scale = width / 620.0f;

@@ -20,6 +20,7 @@
 #include "feeds/wire/look.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "feeds/wire_pane/feed_rows.hpp"
+#include "feeds/wire_pane/frame_labels.hpp"
 #include "feeds/wire_pane/wire_detail.hpp"
 #include "feeds/wire_pane/wire_form.hpp"
 #include "ui/table/table.hpp"
@@ -91,8 +92,6 @@ private:
     void rebuild_detail(ui_paint::FontSystem& fonts);
     void layout_detail(ui_paint::FontSystem& fonts);
     std::array<float, 5> column_widths() const;
-    const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight,
-                                      ui_paint::FontSystem& fonts);
     std::optional<std::size_t> row_at(Point at) const;
     void confirm_layout();
     void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
@@ -129,7 +128,7 @@ private:
     Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
     bool dirty_ = true;
     ui_edit::EditPaint edit_paint_;
-    std::deque<ui_paint::TextBuffer> labels_;
+    FrameLabels labels_;
 };
 
 }  // namespace velmar::wire_pane

@@ -202,14 +202,14 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     sink.fill_rect(detail_side_, ui_paint::from_linear(theme.background));
     sink.fill_rect({detail_side_.x - 1, detail_side_.y, 1, detail_side_.height}, ui_paint::from_linear(theme.divider));
 
-    const ui_paint::TextBuffer* segment_labels[] = {&label(kSegmentLabels[0], look_.body_size, look_.body_line, 400, fonts),
-                                                    &label(kSegmentLabels[1], look_.body_size, look_.body_line, 400, fonts)};
+    const ui_paint::TextBuffer* segment_labels[] = {&labels_.shaped(kSegmentLabels[0], look_.body_size, look_.body_line, 400, fonts),
+                                                    &labels_.shaped(kSegmentLabels[1], look_.body_size, look_.body_line, 400, fonts)};
     segments_.paint(sink, segment_labels, look_.body_line, theme, 1.0f);
     filter_.prepare(fonts);
     filter_.hint = "Filter";
     edit_paint_.paint_field(sink, theme, filter_, filter_focused_, fonts);
     if (!banner_.empty())
-        sink.text(label(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,
+        sink.text(labels_.shaped(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,
                   filter_.rect.y + filter_.rect.height + look_.space[3], list_side_, list_ink);
 
     const table::TablePalette palette =
@@ -217,18 +217,18 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     table_.paint(fonts, palette, 1.0f);
     table_.replay_ops(sink);
     const float header = table_.settings.header_row_height;
-    sink.text(label("Topic", look_.body_size, look_.body_line, 600, fonts), list_rect_.x + 8,
+    sink.text(labels_.shaped("Topic", look_.body_size, look_.body_line, 600, fonts), list_rect_.x + 8,
               list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
     if (display_rows_.empty())
-        sink.text(label("Nothing here yet", look_.body_size, look_.body_line, 400, fonts), list_rect_.x + look_.space[4],
+        sink.text(labels_.shaped("Nothing here yet", look_.body_size, look_.body_line, 400, fonts), list_rect_.x + look_.space[4],
                   list_rect_.y + header + look_.space[3], list_rect_, list_ink);
 
-    const ui_paint::TextBuffer& signal_text = label("New signal…", look_.body_size, look_.body_line, 400, fonts);
+    const ui_paint::TextBuffer& signal_text = labels_.shaped("New signal…", look_.body_size, look_.body_line, 400, fonts);
     ui_paint::paint_button(sink, new_signal_.rect, ui_paint::ButtonStyle::Plain,
                            button_look(new_signal_.pressed, new_signal_.hovered), 1.0f, 1.0f, &signal_text, look_.body_line,
                            theme);
     const ui_paint::TextBuffer& subscription_text =
-        label("New subscription…", look_.body_size, look_.body_line, 400, fonts);
+        labels_.shaped("New subscription…", look_.body_size, look_.body_line, 400, fonts);
     ui_paint::paint_button(sink, new_subscription_.rect, ui_paint::ButtonStyle::Primary,
                            button_look(new_subscription_.pressed, new_subscription_.hovered), 1.0f, 1.0f,
                            &subscription_text, look_.body_line, theme);
@@ -237,7 +237,7 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     for (NoticeRow& notice : notices_) {
         const float x = detail_side_.x + look_.space[5];
         const Rect clip{x, notice.close.y, std::max(notice.close.x - x - look_.space[3], 0.0f), notice.close.height};
-        sink.text(label(notice.text, look_.small_size, look_.small_line, 400, fonts), x,
+        sink.text(labels_.shaped(notice.text, look_.small_size, look_.small_line, 400, fonts), x,
                   notice.close.y + (notice.close.height - look_.small_line) * 0.5f, clip,
                   notice.error ? danger : ui_paint::from_word(theme.text_word));
         ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};
@@ -260,21 +260,21 @@ void WirePane::paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                           ui_paint::from_linear(theme.surface));
     const float x = confirm_rect_.x + kConfirmPad;
     float y = confirm_rect_.y + kConfirmPad;
-    sink.text(label(confirm_title(*confirm_), look_.body_size + 2, look_.body_line + 2, 600, fonts), x, y, confirm_rect_,
+    sink.text(labels_.shaped(confirm_title(*confirm_), look_.body_size + 2, look_.body_line + 2, 600, fonts), x, y, confirm_rect_,
               ui_paint::from_word(theme.text_word));
     y += look_.body_line + 2 + look_.space[3];
     for (const std::string& line : ui_paint::wrap_text(confirm_message(*confirm_), look_.body_size, look_.body_line,
                                                        std::max(confirm_rect_.width - 2 * kConfirmPad, 40.0f), fonts)) {
-        sink.text(label(line, look_.body_size, look_.body_line, 400, fonts), x, y, confirm_rect_,
+        sink.text(labels_.shaped(line, look_.body_size, look_.body_line, 400, fonts), x, y, confirm_rect_,
                   ui_paint::from_word(theme.text_word));
         y += look_.body_line;
     }
     const bool publish = confirm_->kind == PendingConfirm::Kind::kPublishNow;
-    const ui_paint::TextBuffer& keep = label(publish ? "Cancel" : "Keep", look_.body_size, look_.body_line, 400, fonts);
+    const ui_paint::TextBuffer& keep = labels_.shaped(publish ? "Cancel" : "Keep", look_.body_size, look_.body_line, 400, fonts);
     ui_paint::paint_button(sink, confirm_keep_, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Rest, 1.0f, 1.0f, &keep,
                            look_.body_line, theme);
     const ui_paint::TextBuffer& act =
-        label(publish ? "Publish now" : "Cancel schedule", look_.body_size, look_.body_line, 400, fonts);
+        labels_.shaped(publish ? "Publish now" : "Cancel schedule", look_.body_size, look_.body_line, 400, fonts);
     ui_paint::paint_button(sink, confirm_ok_, publish ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Danger,
                            ui_paint::LookState::Rest, 1.0f, 1.0f, &act, look_.body_line, theme);
 }

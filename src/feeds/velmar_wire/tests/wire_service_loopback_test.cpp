@@ -142,3 +142,42 @@ TEST_F(WireLoopback, RequestsAreAnsweredAsUpdates) {
 
 }  // namespace
 }  // namespace velmar::velmar_wire
+
+namespace velmar::velmar_wire {
+namespace {
+
+TEST(WireReplyTiming, ALongQueueWaitIsLoggedAsSlow) {
+    struct Case {
+        session::RestReply reply;
+        std::uint32_t queued_ms;
+        log::Level level;
+        std::string_view line;
+    };
+    const Case kCases[] = {
+        {{session::RestTextReply{200, "{}"}}, 999, log::Level::kInfo,
+         "[velmar-wire] reply #4 (200): queued 999 ms | wire 7 ms | decode 2 ms"},
+        {{session::RestTextReply{404, ""}}, 1000, log::Level::kWarn,
+         "[velmar-wire] SLOW reply #4 (404): queued 1000 ms | wire 7 ms | decode 2 ms -- the pool is the wait"},
+        {{session::RestBinaryReply{200, {}}}, 5, log::Level::kInfo,
+         "[velmar-wire] reply #4 (200 (binary)): queued 5 ms | wire 7 ms | decode 2 ms"},
+        {{session::RestFailure{"refused"}}, 5, log::Level::kInfo,
+         "[velmar-wire] reply #4 (failed): queued 5 ms | wire 7 ms | decode 2 ms"},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.line);
+        test_support::LogCapture log;
+        session::RestCompletion completion;
+        completion.reply = test.reply;
+        completion.queued_ms = test.queued_ms;
+        completion.wire_ms = 7;
+        completion.decode_ms = 2;
+        log_reply_timing(4, completion);
+        const std::vector<test_support::LoggedLine> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].message, test.line);
+        EXPECT_EQ(lines[0].level, test.level);
+    }
+}
+
+}  // namespace
+}  // namespace velmar::velmar_wire
