@@ -24,6 +24,7 @@
 #include "feeds/wire_pane/wire_detail.hpp"
 #include "feeds/wire_pane/wire_form.hpp"
 #include "ui/table/table.hpp"
+#include "ui/ui_core/menu.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_splits/segmented.hpp"
@@ -55,6 +56,8 @@ public:
     bool hover(Point at);
     bool press(Point at, ui_paint::FontSystem& fonts);
     bool release(Point at, ui_paint::FontSystem& fonts);
+    // A secondary click: the row menu of the row under the point, or just "Refresh".
+    void secondary_press(Point at, ui_paint::FontSystem& fonts);
     void type(std::string_view text, ui_paint::FontSystem& fonts);
     void key(FormKey key, ui_paint::FontSystem& fonts);
 
@@ -67,6 +70,7 @@ public:
     const std::optional<std::string>& selected() const noexcept { return selected_; }
     const std::vector<FeedListRow>& display_rows() const noexcept { return display_rows_; }
     const std::optional<PendingConfirm>& confirmation() const noexcept { return confirm_; }
+    const ui_core::Menu& menu() const noexcept { return menu_; }
     const WireForm& form() const noexcept { return form_; }
     WireForm& form() noexcept { return form_; }
     const WireDetail& detail() const noexcept { return detail_; }
@@ -96,6 +100,9 @@ private:
     void confirm_layout();
     void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
     void emit_form_outcomes();
+    void run_menu_item(std::string_view id);
+    void confirm(PendingConfirm::Kind kind, const std::string& id);
+    void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
     wire::Look look_ = wire::Look::for_density(1);
     ui_splits::Segmented segments_{2};
@@ -107,6 +114,10 @@ private:
     WireDetail detail_;
     WireForm form_;
     std::optional<PendingConfirm> confirm_;
+    ui_core::Menu menu_;
+    std::optional<std::string> menu_target_;
+    ui_core::MenuMetrics menu_metrics_{};  // sized to the items when the menu opens
+    bool menu_pressed_ = false;
     Rect confirm_rect_{}, confirm_ok_{}, confirm_keep_{};
 
     // The model mirror: copies, and the counters last seen.

@@ -64,6 +64,7 @@ void WirePane::confirm_layout() {
 bool WirePane::hover(Point at) {
     if (confirm_) return false;
     if (form_.is_open()) return form_.hover(at);
+    if (menu_.open) return menu_.hover(at, menu_metrics_, bounds_);
     bool changed = segments_.hover(at) | detail_.hover(at);
     for (PaneButton* button : {&new_signal_, &new_subscription_}) {
         const bool over = inside(button->rect, at);
@@ -82,6 +83,13 @@ bool WirePane::hover(Point at) {
 bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) return true;  // the confirmation is modal; its buttons act on release
+    if (menu_.open) {
+        if (menu_.press(at, menu_metrics_, bounds_) == ui_core::MenuPress::kInside) {
+            menu_pressed_ = true;
+            return true;
+        }
+        menu_.open = false;
+    }
     if (form_.is_open()) {
         const bool taken = form_.press(at, fonts);
         emit_form_outcomes();
@@ -134,6 +142,13 @@ bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
         emit_form_outcomes();
         return taken;
     }
+    if (std::exchange(menu_pressed_, false)) {
+        if (const std::optional<std::string> id = menu_.click(at, menu_metrics_, bounds_)) {
+            menu_.open = false;
+            run_menu_item(*id);
+        }
+        return true;
+    }
     if (auto [same, index] = segments_.release(at); same && index != segment()) {
         segments_.set_selected(index);
         refilter_ = true;
@@ -149,14 +164,66 @@ bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
         break;
     }
     const DetailAction action = detail_.release(at);
-    if (action.kind != DetailAction::Kind::kNone) {
-        auto [topic, channel] = names_of(rows_, channel_labels_, action.id);
-        confirm_ = PendingConfirm{action.kind == DetailAction::Kind::kPublishNow ? PendingConfirm::Kind::kPublishNow
-                                                                                  : PendingConfirm::Kind::kCancelSchedule,
-                                  action.id, std::move(topic), std::move(channel)};
-        confirm_layout();
-    }
+    if (action.kind != DetailAction::Kind::kNone)
+        confirm(action.kind == DetailAction::Kind::kPublishNow ? PendingConfirm::Kind::kPublishNow
+                                                               : PendingConfirm::Kind::kCancelSchedule,
+                action.id);
     return true;
+}
+
+void WirePane::confirm(PendingConfirm::Kind kind, const std::string& id) {
+    auto [topic, channel] = names_of(rows_, channel_labels_, id);
+    confirm_ = PendingConfirm{kind, id, std::move(topic), std::move(channel)};
+    confirm_layout();
+}
+
+
+void WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_ || form_.is_open()) return;
+    std::vector<ui_core::MenuItem> items;
+    menu_target_.reset();
+    if (const std::optional<std::size_t> row = row_at(at)) {
+        const FeedListRow& target = display_rows_[*row];
+        set_selection(target.id);
+        rebuild_rows(fonts);
+        rebuild_detail(fonts);
+        menu_target_ = target.id;
+        items.push_back({"publish", "Publish now…", "arrow-clockwise", !target.busy});
+        if (!target.is_signal) items.push_back({"show", "Show on dashboard…", "squares-four", true});
+        items.push_back({"cancel", "Cancel…", "trash", !target.busy});
+    }
+    items.push_back({"refresh", "Refresh", "arrow-clockwise", true});
+    float widest = 160;
+    for (const ui_core::MenuItem& item : items)
+        widest = std::max(widest, ui_paint::text_width(item.label, look_.body_size, look_.body_line, fonts));
+    menu_metrics_ = {look_.menu_item_height(), look_.space[4], look_.space[1], look_.icon_size() + look_.space[2] + widest};
+    menu_.open_at(std::move(items), at);
+}
+
+void WirePane::run_menu_item(std::string_view id) {
+    if (id == "refresh") {
+        intents_.push_back({wire::WireIntent::Refresh{}});
+        return;
+    }
+    if (!menu_target_) return;
+    if (id == "show") {
+        const auto found = std::ranges::find(rows_, *menu_target_, &feed_service::FeedEntry::id);
+        if (found != rows_.end()) intents_.push_back({wire::WireIntent::ShowOnDashboard{found->address}});
+    } else if (id == "publish") {
+        confirm(PendingConfirm::Kind::kPublishNow, *menu_target_);
+    } else if (id == "cancel") {
+        confirm(PendingConfirm::Kind::kCancelSchedule, *menu_target_);
+    }
+}
+
+void WirePane::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!menu_.open) return;
+    const ui_core::MenuMetrics& metrics = menu_metrics_;
+    std::vector<const ui_paint::TextBuffer*> texts;
+    for (const ui_core::MenuItem& item : menu_.items)
+        texts.push_back(&labels_.shaped(item.label, look_.body_size, look_.body_line, 400, fonts));
+    ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, bounds_), texts, look_.icon_size(), look_.space[2], 1.0f);
 }
 
 void WirePane::type(std::string_view text, ui_paint::FontSystem& fonts) {
@@ -248,6 +315,7 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
 }
 
 void WirePane::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    paint_menu(sink, theme, fonts);
     form_.paint(sink, theme, fonts);
     paint_confirm(sink, theme, fonts);
 }

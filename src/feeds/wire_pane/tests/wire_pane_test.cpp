@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feeds/wire_pane/tests/feeds_scene.hpp"
+#include "ui/ui_core/menu.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::wire_pane {
@@ -24,6 +25,9 @@ std::string intent_line(const wire::WireIntent& intent) {
         return "CancelSchedule " + cancel->id;
     if (const auto* create = std::get_if<wire::WireIntent::CreateSignal>(&intent.value))
         return "CreateSignal " + create->form.topic;
+    if (const auto* show = std::get_if<wire::WireIntent::ShowOnDashboard>(&intent.value))
+        return "ShowOnDashboard " + show->address.channel + " " + show->address.topic;
+    if (std::holds_alternative<wire::WireIntent::Refresh>(intent.value)) return "Refresh";
     if (const auto* dismiss = std::get_if<wire::WireIntent::DismissNotice>(&intent.value))
         return "DismissNotice " + std::to_string(dismiss->index);
     return "other";
@@ -101,6 +105,30 @@ TEST_F(PaneFixture, DetailActionsAreConfirmedBeforeTheyGoOut) {
     pane.key(FormKey::kEnter, fonts());
     EXPECT_FALSE(pane.confirmation());
     EXPECT_TRUE(intents().empty());
+}
+
+TEST_F(PaneFixture, TheRowMenuOffersWhatTheRowAllows) {
+    const auto labels = [&] {
+        std::vector<std::string> shown;
+        for (const ui_core::MenuItem& item : pane.menu().items)
+            shown.push_back(item.label + (item.enabled ? "" : " (off)"));
+        return shown;
+    };
+    // A busy subscription: no publish or cancel while its request is out.
+    pane.secondary_press(row_point(1), fonts());
+    EXPECT_EQ(intents(), std::vector<std::string>{"Select s2"});
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Publish now… (off)", "Show on dashboard…", "Cancel… (off)", "Refresh"}));
+    // The second item, one menu row (26) under the first, below the popup's 2 px inset.
+    const Point show{row_point(1).x + 40, row_point(1).y + 2 + 26 + 13};
+    click(show);
+    EXPECT_EQ(intents(), std::vector<std::string>{"ShowOnDashboard ch-risk exposure"});
+    EXPECT_FALSE(pane.menu().open);
+
+    // Below the rows only "Refresh" is offered.
+    pane.secondary_press({200, 400}, fonts());
+    EXPECT_EQ(labels(), std::vector<std::string>{"Refresh"});
+    click({240, 400 + 2 + 13});
+    EXPECT_EQ(intents(), std::vector<std::string>{"Refresh"});
 }
 
 TEST_F(PaneFixture, TheCreateFormsRequestBecomesAnIntent) {
