@@ -77,6 +77,8 @@ public:
     bool busy() const;
     // A REST job in flight, something waiting to be sent, or a command waiting for its reply.
     bool has_work() const;
+    // When the oldest unanswered command times out, if any is out.
+    std::optional<std::int64_t> next_deadline() const { return commands_.next_deadline(); }
     bool ready() const noexcept { return ready_; }
     FeedConnection connection() const noexcept { return connection_; }
     const std::optional<std::string>& user() const noexcept { return user_; }

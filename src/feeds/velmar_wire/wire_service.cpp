@@ -39,7 +39,7 @@ std::optional<std::int64_t> WireService::pump(std::int64_t) {
     machine_.timer_step(now);
     send_outbound();
     submit_rest();
-    return std::nullopt;
+    return machine_.next_deadline();
 }
 
 void log_reply_timing(std::uint64_t job, const session::RestCompletion& completion) {

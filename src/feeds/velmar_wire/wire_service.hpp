@@ -53,8 +53,8 @@ public:
     std::uint64_t create_subscription(const NewSubscription& form) override {
         return machine_.create_subscription(form);
     }
-    // One step; the live arm reads the wall clock instead of `now_ms`. Answers nothing: the REST
-    // pool and the session wake the slot when something arrives.
+    // One step; the live arm reads the wall clock instead of `now_ms`. Answers when a command's
+    // time-out falls due; the REST pool and the session wake the slot for everything else.
     std::optional<std::int64_t> pump(std::int64_t now_ms) override;
     std::vector<FeedUpdate> take_updates() override { return machine_.take_updates(); }
     bool has_work() const override { return machine_.has_work(); }
