@@ -163,8 +163,11 @@ void WirePane::layout_detail(ui_paint::FontSystem& fonts) {
 
 void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     bounds_ = bounds;
-    const float fraction = bounds.width > 0 ? std::clamp(look_.list_width() / bounds.width, 0.1f, 0.9f) : 0.5f;
+    const float fraction = split_fraction_ ? *split_fraction_
+                           : bounds.width > 0 ? std::clamp(look_.list_width() / bounds.width, 0.1f, 0.9f)
+                                              : 0.5f;
     const float left = std::round(bounds.width * fraction);
+    const bool resized = left != list_side_.width;
     list_side_ = {bounds.x, bounds.y, left, bounds.height};
     detail_side_ = {bounds.x + left + 1, bounds.y, std::max(bounds.width - left - 1, 0.0f), bounds.height};
     const float pad = look_.space[4];
@@ -181,6 +184,11 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const float buttons_y = list_side_.y + list_side_.height - look_.space[5] - look_.control_height();
     list_rect_ = {list_side_.x, top, list_side_.width, std::max(buttons_y - look_.space[4] - top, 0.0f)};
     table_.rect = list_rect_;
+    if (resized && !display_rows_.empty()) {
+        const std::array<float, 5> widths = column_widths();
+        table_.settings.tree_column_width = widths[0];
+        table_.set_view(feed_table_view(display_rows_, widths));
+    }
     const auto button_width = [&](std::string_view text) {
         return ui_paint::text_width(text, look_.body_size, look_.body_line, fonts) + 2 * (pad + 2);
     };

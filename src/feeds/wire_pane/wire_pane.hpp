@@ -56,8 +56,12 @@ public:
     bool hover(Point at);
     bool press(Point at, ui_paint::FontSystem& fonts);
     bool release(Point at, ui_paint::FontSystem& fonts);
-    // A secondary click: the row menu of the row under the point, or just "Refresh".
-    void secondary_press(Point at, ui_paint::FontSystem& fonts);
+    // A secondary click in the list: the row menu of the row under the point, or just "Refresh".
+    bool secondary_press(Point at, ui_paint::FontSystem& fonts);
+    // The wheel over the list scrolls it by three rows a notch.
+    bool scroll(Point at, float delta);
+    // 0 over the divider between the list and the detail (horizontal resize), else 2.
+    std::uint8_t cursor_kind(Point at) const;
     void type(std::string_view text, ui_paint::FontSystem& fonts);
     void key(FormKey key, ui_paint::FontSystem& fonts);
 
@@ -137,6 +141,8 @@ private:
     std::vector<wire::WireIntent> intents_;
 
     Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
+    std::optional<float> split_fraction_;  // once the user moved the divider
+    bool divider_dragged_ = false;
     bool dirty_ = true;
     ui_edit::EditPaint edit_paint_;
     FrameLabels labels_;

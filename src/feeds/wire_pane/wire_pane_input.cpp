@@ -1,5 +1,6 @@
 // The feeds pane's painting, pointer, keys and the confirmation of an action.
 #include <algorithm>
+#include <cmath>
 
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
@@ -65,6 +66,12 @@ bool WirePane::hover(Point at) {
     if (confirm_) return false;
     if (form_.is_open()) return form_.hover(at);
     if (menu_.open) return menu_.hover(at, menu_metrics_, bounds_);
+    if (divider_dragged_ && bounds_.width > 0) {
+        split_fraction_ = std::clamp((at.x - bounds_.x) / bounds_.width, 0.1f, 0.9f);
+        dirty_ = true;
+        return true;
+    }
+    table_.pointer = inside(list_rect_, at) ? std::optional(at) : std::nullopt;
     bool changed = segments_.hover(at) | detail_.hover(at);
     for (PaneButton* button : {&new_signal_, &new_subscription_}) {
         const bool over = inside(button->rect, at);
@@ -96,6 +103,10 @@ bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
         return taken;
     }
     filter_focused_ = false;
+    if (cursor_kind(at) == 0) {
+        divider_dragged_ = true;
+        return true;
+    }
     if (inside(filter_.rect, at)) {
         filter_focused_ = true;
         filter_.click_at_x(at.x, fonts);
@@ -142,6 +153,7 @@ bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
         emit_form_outcomes();
         return taken;
     }
+    divider_dragged_ = false;
     if (std::exchange(menu_pressed_, false)) {
         if (const std::optional<std::string> id = menu_.click(at, menu_metrics_, bounds_)) {
             menu_.open = false;
@@ -178,9 +190,11 @@ void WirePane::confirm(PendingConfirm::Kind kind, const std::string& id) {
 }
 
 
-void WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
+bool WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
-    if (confirm_ || form_.is_open()) return;
+    if (confirm_ || form_.is_open()) return true;
+    menu_.open = false;
+    if (!inside(list_rect_, at)) return false;
     std::vector<ui_core::MenuItem> items;
     menu_target_.reset();
     if (const std::optional<std::size_t> row = row_at(at)) {
@@ -199,6 +213,20 @@ void WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
         widest = std::max(widest, ui_paint::text_width(item.label, look_.body_size, look_.body_line, fonts));
     menu_metrics_ = {look_.menu_item_height(), look_.space[4], look_.space[1], look_.icon_size() + look_.space[2] + widest};
     menu_.open_at(std::move(items), at);
+    return true;
+}
+
+bool WirePane::scroll(Point at, float delta) {
+    if (confirm_ || form_.is_open() || !inside(list_rect_, at)) return confirm_.has_value() || form_.is_open();
+    table_.scroll_by(-3.0f * delta * look_.row_height());
+    dirty_ = true;
+    return true;
+}
+
+std::uint8_t WirePane::cursor_kind(Point at) const {
+    const bool on_divider = std::abs(at.x - (detail_side_.x - 0.5f)) <= 3.0f && at.y >= bounds_.y &&
+                            at.y < bounds_.y + bounds_.height;
+    return !confirm_ && !form_.is_open() && on_divider ? 0 : 2;
 }
 
 void WirePane::run_menu_item(std::string_view id) {

@@ -131,6 +131,23 @@ TEST_F(PaneFixture, TheRowMenuOffersWhatTheRowAllows) {
     EXPECT_EQ(intents(), std::vector<std::string>{"Refresh"});
 }
 
+TEST_F(PaneFixture, TheDividerMovesTheSplitAndTheListKeepsItsInput) {
+    const float divider = pane.list_rect().width + 0.5f;  // the list side is 620 of 1000
+    EXPECT_EQ(pane.cursor_kind({divider, 300}), 0);
+    EXPECT_EQ(pane.cursor_kind({divider + 10, 300}), 2);
+    pane.press({divider, 300}, fonts());
+    pane.hover({500, 300});
+    pane.release({500, 300}, fonts());
+    pane.set_bounds({0, 0, 1000, 560}, fonts());
+    EXPECT_EQ(pane.list_rect().width, 500.0f);
+    pane.set_bounds({0, 0, 2000, 560}, fonts());
+    EXPECT_EQ(pane.list_rect().width, 1000.0f) << "a moved divider keeps its fraction";
+
+    EXPECT_FALSE(pane.secondary_press({1500, 300}, fonts())) << "outside the list";
+    EXPECT_TRUE(pane.scroll(row_point(0), -1.0f));
+    EXPECT_FALSE(pane.scroll({1500, 300}, -1.0f));
+}
+
 TEST_F(PaneFixture, TheCreateFormsRequestBecomesAnIntent) {
     click({60, 530});  // "New signal…"
     ASSERT_TRUE(pane.form().is_open());
