@@ -95,6 +95,10 @@ void WirePane::sync(const wire::WireModel& model, const principals::Directory* d
             notices_.push_back({notice.text, notice.level == wire::WireNotice::Level::kError});
         dirty_ = true;
     }
+    if (pending_select_ && std::ranges::find(rows_, *pending_select_, &feed_service::FeedEntry::id) != rows_.end()) {
+        apply_selection(std::exchange(pending_select_, std::nullopt), false);
+        rows_moved = true;
+    }
     if (rows_moved) rebuild_rows(fonts);
     if (rows_moved) rebuild_detail(fonts);
     set_bounds(bounds_, fonts);
@@ -142,11 +146,50 @@ void WirePane::rebuild_detail(ui_paint::FontSystem& fonts) {
     detail_.set_item(entry, next_run, directory_, channel_labels_, busy, fonts);
 }
 
-void WirePane::set_selection(std::optional<std::string> id) {
-    if (id == selected_) return;
+void WirePane::set_selection(std::optional<std::string> id) { apply_selection(std::move(id), true); }
+
+bool WirePane::apply_selection(std::optional<std::string> id, bool report) {
+    if (id == selected_) return false;
+    if (id) {
+        const auto entry = std::ranges::find(rows_, *id, &feed_service::FeedEntry::id);
+        if (entry == rows_.end()) return false;
+        if (entry->signal != (segment() == 1)) segments_.set_selected(entry->signal ? 1 : 0);
+    }
     selected_ = std::move(id);
     refilter_ = true;
-    intents_.push_back({wire::WireIntent::Select{selected_}});
+    dirty_ = true;
+    if (report) intents_.push_back({wire::WireIntent::Select{selected_}});
+    return true;
+}
+
+bool WirePane::select(std::optional<std::string> id, ui_paint::FontSystem& fonts) {
+    pending_select_.reset();
+    if (id && id == selected_) return false;
+    if (id && std::ranges::find(rows_, *id, &feed_service::FeedEntry::id) == rows_.end()) {
+        pending_select_ = std::move(id);
+        return false;
+    }
+    const bool changed = apply_selection(std::move(id), false);
+    rebuild_rows(fonts);
+    rebuild_detail(fonts);
+    return changed;
+}
+
+bool WirePane::select_feed(const dataview::FeedAddress& address, ui_paint::FontSystem& fonts) {
+    const auto entry = std::ranges::find(rows_, address, &feed_service::FeedEntry::address);
+    if (entry == rows_.end()) return false;
+    select(entry->id, fonts);
+    return true;
+}
+
+void WirePane::move_selection(int step, ui_paint::FontSystem& fonts) {
+    if (display_rows_.empty() || menu_.open) return;
+    const auto found = selected_ ? std::ranges::find(display_rows_, *selected_, &FeedListRow::id) : display_rows_.end();
+    const int at = found == display_rows_.end() ? -1 : static_cast<int>(found - display_rows_.begin());
+    const int next = std::clamp(at + step, 0, static_cast<int>(display_rows_.size()) - 1);
+    set_selection(display_rows_[static_cast<std::size_t>(next)].id);
+    rebuild_rows(fonts);
+    rebuild_detail(fonts);
 }
 
 void WirePane::layout_detail(ui_paint::FontSystem& fonts) {

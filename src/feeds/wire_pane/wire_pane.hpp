@@ -67,7 +67,14 @@ public:
 
     // Opens the create form as the two buttons do.
     void open_form(FormKind kind, ui_paint::FontSystem& fonts);
+    // The user's selection: an id that is not listed changes nothing; a feed of the other kind
+    // switches the list. Reported as a Select intent.
     void set_selection(std::optional<std::string> id);
+    // The host reveals a feed, unreported; an id not listed yet waits for its row.
+    bool select(std::optional<std::string> id, ui_paint::FontSystem& fonts);
+    bool select_feed(const dataview::FeedAddress& address, ui_paint::FontSystem& fonts);
+    // The create form for a subscription of this view.
+    void open_form_with_view(const wire::ViewOffer& offer, ui_paint::FontSystem& fonts);
 
     std::vector<wire::WireIntent> take_intents() { return std::exchange(intents_, {}); }
 
@@ -97,6 +104,8 @@ private:
     };
 
     void rebuild_rows(ui_paint::FontSystem& fonts);
+    bool apply_selection(std::optional<std::string> id, bool report);
+    void move_selection(int step, ui_paint::FontSystem& fonts);
     void rebuild_detail(ui_paint::FontSystem& fonts);
     void layout_detail(ui_paint::FontSystem& fonts);
     std::array<float, 5> column_widths() const;
@@ -138,6 +147,7 @@ private:
     std::vector<NoticeRow> notices_;
 
     std::optional<std::string> selected_;
+    std::optional<std::string> pending_select_;
     std::vector<wire::WireIntent> intents_;
 
     Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};

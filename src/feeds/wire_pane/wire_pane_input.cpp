@@ -41,6 +41,18 @@ void WirePane::open_form(FormKind kind, ui_paint::FontSystem& fonts) {
     dirty_ = true;
 }
 
+void WirePane::open_form_with_view(const wire::ViewOffer& offer, ui_paint::FontSystem& fonts) {
+    std::vector<ChannelChoice> channels;
+    for (const auto& [id, name] : channel_labels_) channels.push_back({id, name});
+    std::vector<ViewChoice> views;
+    for (const wire::ViewOffer& each : views_) views.push_back({each.dashboard, each.title, each.spec, each.schedule_only});
+    form_.open_for_view({offer.dashboard, offer.title, offer.spec, offer.schedule_only}, std::move(channels),
+                        std::move(views), rows_, fonts);
+    form_.layout(bounds_, fonts);
+    filter_focused_ = false;
+    dirty_ = true;
+}
+
 void WirePane::emit_form_outcomes() {
     for (FormOutcome& outcome : form_.take_outcomes()) {
         if (auto* signal = std::get_if<feed_service::NewSignal>(&outcome.value))
@@ -280,11 +292,36 @@ void WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
         emit_form_outcomes();
         return;
     }
+    switch (key) {
+        case FormKey::kTab: filter_focused_ = !filter_focused_; return;
+        case FormKey::kUp: move_selection(-1, fonts); return;
+        case FormKey::kDown: move_selection(1, fonts); return;
+        case FormKey::kEscape:
+            if (menu_.open) menu_.open = false;
+            else if (filter_focused_) filter_focused_ = false;
+            else if (!filter_.text().empty()) {
+                filter_.edit.select_all(fonts);
+                filter_.edit.backspace(fonts);
+                refilter_ = true;
+                rebuild_rows(fonts);
+            } else if (selected_) {
+                set_selection(std::nullopt);
+                rebuild_rows(fonts);
+                rebuild_detail(fonts);
+            }
+            return;
+        default: break;
+    }
     if (!filter_focused_) return;
-    if (key == FormKey::kBackspace) filter_.edit.backspace(fonts);
-    else if (key == FormKey::kDelete) filter_.edit.delete_forward(fonts);
-    else if (key == FormKey::kEscape) filter_focused_ = false;
-    else return;
+    switch (key) {
+        case FormKey::kBackspace: filter_.edit.backspace(fonts); break;
+        case FormKey::kDelete: filter_.edit.delete_forward(fonts); break;
+        case FormKey::kLeft: filter_.edit.motion(ui_edit::Motion::Left, false, fonts); return;
+        case FormKey::kRight: filter_.edit.motion(ui_edit::Motion::Right, false, fonts); return;
+        case FormKey::kHome: filter_.edit.motion(ui_edit::Motion::Home, false, fonts); return;
+        case FormKey::kEnd: filter_.edit.motion(ui_edit::Motion::End, false, fonts); return;
+        default: return;
+    }
     refilter_ = true;
     rebuild_rows(fonts);
 }

@@ -148,6 +148,32 @@ TEST_F(PaneFixture, TheDividerMovesTheSplitAndTheListKeepsItsInput) {
     EXPECT_FALSE(pane.scroll({1500, 300}, -1.0f));
 }
 
+TEST_F(PaneFixture, KeysMoveAndClearTheSelectionAndTheHostRevealsFeeds) {
+    pane.key(FormKey::kDown, fonts());
+    pane.key(FormKey::kDown, fonts());
+    pane.key(FormKey::kUp, fonts());
+    pane.key(FormKey::kUp, fonts());  // clamped at the first row
+    EXPECT_EQ(intents(), (std::vector<std::string>{"Select s1", "Select s2", "Select s1"}));
+    pane.key(FormKey::kEscape, fonts());
+    EXPECT_EQ(intents(), std::vector<std::string>{"Select none"});
+
+    // A revealed signal switches the list, unreported; one not listed yet waits for its row.
+    EXPECT_TRUE(pane.select(std::string("s4"), fonts()));
+    EXPECT_EQ(pane.segment(), 1);
+    EXPECT_EQ(pane.selected(), std::optional<std::string>("s4"));
+    EXPECT_FALSE(pane.select(std::string("s9"), fonts()));
+    std::vector<feed_service::FeedEntry> more = model.entries;
+    more.push_back(feeds_scene::feed("s9", "ch-ops", "fresh", {feed_service::FeedSchedule::Live{}},
+                                     {feed_service::FeedStatus::Pending{}}, std::nullopt));
+    model.replace_entries(std::move(more));
+    pane.sync(model, &people, fonts());
+    EXPECT_EQ(pane.selected(), std::optional<std::string>("s9"));
+    EXPECT_EQ(pane.segment(), 0);
+    EXPECT_TRUE(intents().empty());
+    EXPECT_TRUE(pane.select_feed(dataview::FeedAddress::make("ch-risk", "exposure"), fonts()));
+    EXPECT_EQ(pane.selected(), std::optional<std::string>("s2"));
+}
+
 TEST_F(PaneFixture, TheCreateFormsRequestBecomesAnIntent) {
     click({60, 530});  // "New signal…"
     ASSERT_TRUE(pane.form().is_open());
