@@ -41,8 +41,7 @@ bool WirePane::set_look(const wire::Look& look, ui_paint::FontSystem& fonts) {
     table_.settings.text_size = look_.body_size;
     table_.settings.line_height = look_.body_line;
     filter_.set_style(filter_style(look_), fonts);
-    install_feed_cell_renderers(table_, {look_.small_size, look_.small_line, ui_paint::Rgba{107, 114, 128, 1.0f},
-                                         18.0f, look_.space[2], look_.icon_size()});
+    cell_style_.reset();  // the next paint installs the painters in this look
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
     detail_.set_metrics(DetailMetrics::for_density(look_.density));
     dirty_ = true;

@@ -122,6 +122,7 @@ private:
     ui_edit::TextField filter_;
     bool filter_focused_ = false;
     table::Table table_;
+    std::optional<FeedCellStyle> cell_style_;  // what the installed cell painters draw with
     std::vector<FeedListRow> display_rows_;
     PaneButton new_signal_, new_subscription_;
     WireDetail detail_;

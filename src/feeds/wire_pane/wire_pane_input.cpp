@@ -344,6 +344,11 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         sink.text(labels_.shaped(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,
                   filter_.rect.y + filter_.rect.height + look_.space[3], list_side_, list_ink);
 
+    const FeedCellStyle style{look_.small_size, look_.small_line, list_ink, 18.0f, look_.space[2], look_.icon_size()};
+    if (cell_style_ != style) {
+        install_feed_cell_renderers(table_, style);
+        cell_style_ = style;
+    }
     const table::TablePalette palette =
         table::table_palette_from_style(table::table_palette_for_theme(theme), theme);
     table_.paint(fonts, palette, 1.0f);
