@@ -27,15 +27,17 @@ WirePane::WirePane(ui_paint::FontSystem& fonts)
     : filter_("", "", ui_edit::printable_char, filter_style(look_), fonts), form_(fonts) {
     segments_.set_selected(0);
     table_.settings.row_lines = true;
-    set_look(wire::Look::for_density(1), fonts);
-    look_.density = 1;
-    table_.settings.row_height = look_.row_height();
-    table_.settings.header_row_height = look_.header_height();
+    apply_look(fonts);
 }
 
 bool WirePane::set_look(const wire::Look& look, ui_paint::FontSystem& fonts) {
-    if (wire::same_look(look, look_) && !dirty_) return false;
+    if (wire::same_look(look, look_)) return false;
     look_ = look;
+    apply_look(fonts);
+    return true;
+}
+
+void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     table_.settings.row_height = look_.row_height();
     table_.settings.header_row_height = look_.header_height();
     table_.settings.text_size = look_.body_size;
@@ -45,7 +47,6 @@ bool WirePane::set_look(const wire::Look& look, ui_paint::FontSystem& fonts) {
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
     detail_.set_metrics(DetailMetrics::for_density(look_.density));
     dirty_ = true;
-    return true;
 }
 
 std::array<float, 5> WirePane::column_widths() const {

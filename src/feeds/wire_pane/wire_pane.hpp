@@ -103,6 +103,7 @@ private:
         bool hovered = false, pressed = false;
     };
 
+    void apply_look(ui_paint::FontSystem& fonts);
     void rebuild_rows(ui_paint::FontSystem& fonts);
     bool apply_selection(std::optional<std::string> id, bool report);
     void move_selection(int step, ui_paint::FontSystem& fonts);

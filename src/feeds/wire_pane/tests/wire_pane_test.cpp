@@ -174,6 +174,14 @@ TEST_F(PaneFixture, KeysMoveAndClearTheSelectionAndTheHostRevealsFeeds) {
     EXPECT_EQ(pane.selected(), std::optional<std::string>("s2"));
 }
 
+TEST_F(PaneFixture, OnlyADifferentLookIsAdopted) {
+    EXPECT_FALSE(pane.set_look(wire::Look::for_density(1), fonts()));
+    EXPECT_TRUE(pane.set_look(wire::Look::for_density(2), fonts()));
+    pane.set_bounds({0, 0, 1000, 560}, fonts());
+    EXPECT_EQ(pane.list_rect().width, 680.0f) << "the larger look's list side";
+    EXPECT_FALSE(pane.set_look(wire::Look::for_density(7), fonts())) << "any density above 2 is 2";
+}
+
 TEST_F(PaneFixture, TheCreateFormsRequestBecomesAnIntent) {
     click({60, 530});  // "New signal…"
     ASSERT_TRUE(pane.form().is_open());
