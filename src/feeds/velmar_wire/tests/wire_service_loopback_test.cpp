@@ -41,6 +41,7 @@ protected:
         auto config = session::AuthConfig::from_env(socket->url(), "UAT");
         EXPECT_TRUE(config);
         config->browser_opener = [](const std::string&) {};
+        config->reconnect_delay = std::chrono::milliseconds(50);
         auth.emplace(session::AuthSession::spawn(std::move(*config)));
         session::RestConfig rest_config;
         rest_config.base = http->base_url();
@@ -118,6 +119,36 @@ TEST_F(WireLoopback, AFollowedFeedGetsItsHistoryThenItsFiresInOrder) {
             channels.push_back(sent_member(text, "channelId"));
     std::ranges::sort(channels);
     EXPECT_EQ(channels, (std::vector<std::string>{"c1", "schedulerEvents"}));
+}
+
+TEST_F(WireLoopback, ALostConnectionIsReportedAndTheFeedFollowedAgain) {
+    feed->follow(kLoopPrices);
+    ASSERT_TRUE(run_until([&] { return fires.size() >= 3 && !feed->busy(); }));
+    const auto subscriptions_of = [&](int connection) {
+        std::vector<std::string> channels;
+        for (const std::string& text : socket->received_texts(connection))
+            if (sent_member(text, "clientOriginatingMessageTypeId") == "NewSubscriptionRequestDTO")
+                channels.push_back(sent_member(text, "channelId"));
+        std::ranges::sort(channels);
+        return channels;
+    };
+    const std::size_t pages = std::ranges::count_if(
+        http->requests(), [](const HttpSeen& seen) { return seen.target.starts_with("/api/channel/c1/event"); });
+
+    socket->drop(1);
+    // The scheduler's kept subscription and the feed's channel go again on the new connection, and
+    // the feed's history is asked again for what the gap may have missed.
+    ASSERT_TRUE(run_until([&] {
+        return subscriptions_of(2) == std::vector<std::string>{"c1", "schedulerEvents"} && !feed->busy();
+    }));
+    const std::size_t pages_after = std::ranges::count_if(
+        http->requests(), [](const HttpSeen& seen) { return seen.target.starts_with("/api/channel/c1/event"); });
+    EXPECT_EQ(pages_after, pages + 1);
+    std::vector<FeedConnection> states;
+    for (const FeedUpdate& update : updates)
+        if (const auto* connection = std::get_if<FeedUpdate::Connection>(&update.value)) states.push_back(connection->state);
+    EXPECT_EQ(states, (std::vector<FeedConnection>{FeedConnection::kConnected, FeedConnection::kLost,
+                                                   FeedConnection::kConnected}));
 }
 
 TEST_F(WireLoopback, RequestsAreAnsweredAsUpdates) {
