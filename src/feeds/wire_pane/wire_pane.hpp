@@ -54,6 +54,10 @@ public:
     void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
     bool hover(Point at);
+    // The pointer left the pane: every hover and press ends; true when any was on.
+    bool pointer_left();
+    // Fonts or the scale changed: every shaped text is shaped again at the next sync and paint.
+    void reshape_text(ui_paint::FontSystem& fonts);
     bool press(Point at, ui_paint::FontSystem& fonts);
     bool release(Point at, ui_paint::FontSystem& fonts);
     // A secondary click in the list: the row menu of the row under the point, or just "Refresh".

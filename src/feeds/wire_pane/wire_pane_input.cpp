@@ -99,6 +99,39 @@ bool WirePane::hover(Point at) {
     return changed;
 }
 
+bool WirePane::pointer_left() {
+    bool had = confirm_.has_value() || form_.is_open() || divider_dragged_ || menu_pressed_ || menu_.hovered.has_value() ||
+               segments_.hovered.has_value() || segments_.pressed.has_value();
+    menu_.hovered.reset();
+    menu_pressed_ = divider_dragged_ = false;
+    segments_.hovered.reset();
+    segments_.pressed.reset();
+    table_.pointer.reset();
+    for (PaneButton* button : {&new_signal_, &new_subscription_}) {
+        had |= button->hovered || button->pressed;
+        button->hovered = button->pressed = false;
+    }
+    for (NoticeRow& notice : notices_) {
+        had |= notice.hovered || notice.pressed;
+        notice.hovered = notice.pressed = false;
+    }
+    had |= detail_.hover({-1e9f, -1e9f});
+    (void)detail_.release({-1e9f, -1e9f});  // disarms without acting
+    if (form_.is_open()) form_.hover({-1e9f, -1e9f});
+    dirty_ |= had;
+    return had;
+}
+
+void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
+    filter_.restyle(fonts);
+    cell_style_.reset();
+    form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
+    refilter_ = true;
+    rebuild_rows(fonts);
+    rebuild_detail(fonts);
+    dirty_ = true;
+}
+
 bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) return true;  // the confirmation is modal; its buttons act on release

@@ -182,6 +182,14 @@ TEST_F(PaneFixture, OnlyADifferentLookIsAdopted) {
     EXPECT_FALSE(pane.set_look(wire::Look::for_density(7), fonts())) << "any density above 2 is 2";
 }
 
+TEST_F(PaneFixture, APressIsForgottenWhenThePointerLeaves) {
+    pane.press({60, 530}, fonts());  // "New signal…"
+    EXPECT_TRUE(pane.pointer_left());
+    pane.release({60, 530}, fonts());
+    EXPECT_FALSE(pane.form().is_open());
+    EXPECT_FALSE(pane.pointer_left()) << "nothing left to forget";
+}
+
 TEST_F(PaneFixture, TheCreateFormsRequestBecomesAnIntent) {
     click({60, 530});  // "New signal…"
     ASSERT_TRUE(pane.form().is_open());
