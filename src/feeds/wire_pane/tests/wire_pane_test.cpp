@@ -182,6 +182,22 @@ TEST_F(PaneFixture, OnlyADifferentLookIsAdopted) {
     EXPECT_FALSE(pane.set_look(wire::Look::for_density(7), fonts())) << "any density above 2 is 2";
 }
 
+TEST(WirePaneStart, AnEmptyModelSaysItIsConnectingAboveAnEmptyList) {
+    wire::WireModel empty;
+    WirePane pane{fonts()};
+    pane.set_bounds({0, 0, 1000, 560}, fonts());
+    pane.sync(empty, nullptr, fonts());
+    EXPECT_EQ(pane.banner(), "Connecting…");
+    EXPECT_TRUE(pane.display_rows().empty());
+    const float with_banner = pane.list_rect().y;
+    empty.connection = 1;
+    ++empty.connection_gen;
+    pane.sync(empty, nullptr, fonts());
+    EXPECT_EQ(pane.banner(), "");
+    const wire::Look look = wire::Look::for_density(1);
+    EXPECT_EQ(with_banner - pane.list_rect().y, look.small_line + look.space[3]);
+}
+
 TEST_F(PaneFixture, APressIsForgottenWhenThePointerLeaves) {
     pane.press({60, 530}, fonts());  // "New signal…"
     EXPECT_TRUE(pane.pointer_left());
