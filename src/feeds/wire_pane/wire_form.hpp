@@ -105,6 +105,8 @@ public:
     bool press(Point at, ui_paint::FontSystem& fonts);
     bool release(Point at, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The open channel or view list, in a pass over the form's own.
+    void paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
     std::vector<FormOutcome> take_outcomes() { return std::exchange(outbox_, {}); }
 
@@ -134,7 +136,6 @@ private:
     ui_edit::TextField* focused_field();
     void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
                    std::string_view text, bool pressed, ui_paint::FontSystem& fonts);
-    void paint_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
     std::vector<std::string> list_options() const;
 
     FormMetrics metrics_;
@@ -163,6 +164,7 @@ private:
     std::vector<std::pair<Row, Rect>> row_rects_;  // the shown rows, top to bottom
     std::array<ui_edit::EditPaint, 3> edit_paints_;  // one a field: each keeps its shaped rows
     FrameLabels labels_;  // this frame's shaped texts, in place while painted
+    FrameLabels list_labels_;
 };
 
 }  // namespace velmar::wire_pane

@@ -195,8 +195,9 @@ void WireForm::paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
               rect, ui_paint::from_word(theme.secondary_text_word));
 }
 
-void WireForm::paint_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
-    if (list_ == OpenList::kNone) return;
+void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    list_labels_.clear();
+    if (!open_ || list_ == OpenList::kNone) return;
     const FormMetrics& m = metrics_;
     const float row_height = m.control_height + 4;
     sink.fill_framed_rect(list_rect_, 1.0f, {theme.corner_radius, theme.corner_radius, theme.corner_radius, theme.corner_radius},
@@ -209,7 +210,7 @@ void WireForm::paint_list(ui_paint::PaintSink& sink, const ui_paint::Theme& them
         if (list_hover_ == index)
             sink.fill_rounded_rect_uniform(inset_rect(row, 2, 2), std::min(theme.corner_radius, row_height / 2),
                                            ui_paint::from_linear(theme.hover));
-        const ui_paint::TextBuffer& text = labels_.shaped(options[index], m.caption_size, m.caption_line, 400, fonts);
+        const ui_paint::TextBuffer& text = list_labels_.shaped(options[index], m.caption_size, m.caption_line, 400, fonts);
         sink.text(text, row.x + m.button_pad, row.y + (row_height - m.caption_line) * 0.5f, row,
                   ui_paint::from_word(theme.text_word));
         if (chosen == index)
@@ -301,7 +302,6 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     ui_paint::paint_button(sink, create_rect_, ui_paint::ButtonStyle::Primary,
                            create_enabled_ ? button_look(pressed_ == Pressed::kCreate, create_hovered_) : ui_paint::LookState::Rest,
                            1.0f, create_enabled_ ? 1.0f : 0.4f, &create_text, m.caption_line, theme);
-    paint_list(sink, theme, fonts);
 }
 
 }  // namespace velmar::wire_pane

@@ -7,7 +7,8 @@
 //
 //   pane.sync(model, &directory, fonts);      // each frame
 //   pane.set_bounds(rect, fonts);
-//   pane.paint(sink, theme, fonts);  then, in the overlay pass, pane.paint_overlays(...)
+//   pane.paint(sink, theme, fonts);  then pane.paint_overlays(...) and pane.paint_popups(...),
+//   each in a pass of its own
 //   pane.press(at, fonts); pane.release(at, fonts);
 //   for (wire::WireIntent& intent : pane.take_intents()) model.on_event(std::move(intent));
 #include <array>
@@ -52,6 +53,10 @@ public:
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
     // The create form and the confirmation, in a pass of their own over the base.
     void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The create form's open list, in a last pass over the overlays.
+    void paint_popups(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+        form_.paint_lists(sink, theme, fonts);
+    }
 
     bool hover(Point at);
     // The pointer left the pane: every hover and press ends; true when any was on.
