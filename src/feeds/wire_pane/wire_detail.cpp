@@ -22,6 +22,15 @@ std::string detail_status(const feed_service::FeedStatus& status) {
     return std::get<feed_service::FeedStatus::Other>(status.value).word;
 }
 
+std::string field_names(const std::vector<dataview::FieldSpec>& fields, std::string_view separator) {
+    std::string names;
+    for (const dataview::FieldSpec& field : fields) {
+        if (!names.empty()) names += separator;
+        names += field.display_name();
+    }
+    return names;
+}
+
 bool pressed_on(const Rect& rect, Point at) {  // edges count
     return rect.width > 0 && at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width &&
            at.y <= rect.y + rect.height;
@@ -42,6 +51,7 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     busy_ = busy;
     publish_.enabled = cancel_.enabled = !busy;
     facts_.clear();
+    request_.clear();
     text_lines_.clear();
     text_heading_.clear();
     if (entry == nullptr) {
@@ -85,6 +95,15 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
         text_heading_ = "Description";
         text_lines_ = ui_paint::wrap_text(entry->description, m.caption_size, m.caption_line, text_width, fonts);
     }
+    if (entry->spec && !entry->signal) {
+        const dataview::DataViewSpec& spec = *entry->spec;
+        request_.push_back({"Data", spec.data_spec.type, Tone::kNormal});
+        if (!spec.row_groupings.empty()) request_.push_back({"Rows", field_names(spec.row_groupings, " › "), Tone::kNormal});
+        if (!spec.column_groupings.empty())
+            request_.push_back({"Columns", field_names(spec.column_groupings, " › "), Tone::kNormal});
+        const auto& values = spec.column_groupings.empty() ? spec.columns : spec.pivot_columns;
+        if (!values.empty()) request_.push_back({"Values", field_names(values, ", "), Tone::kNormal});
+    }
     set_bounds(bounds_, fonts);
 }
 
@@ -104,6 +123,16 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
         text_lines_.empty() ? 0.0f : static_cast<float>(text_lines_.size()) * m.caption_line + m.status_gap + m.hint_line;
     text_rect_ = {x, facts_rect_.y + facts_rect_.height + m.row_gap, width, text_height};
     const float top = bounds.y + bounds.height - m.button_gap - m.control_height;
+    request_heading_ = request_rect_ = {};
+    if (!request_.empty()) {
+        const float heading = text_height > 0 ? text_rect_.y + text_rect_.height + m.row_gap : text_rect_.y;
+        request_heading_ = {x, heading, width, m.hint_line + m.status_gap};
+        const float rows_top = heading + request_heading_.height;
+        request_rect_ = {x, rows_top, width,
+                         std::max(std::min(static_cast<float>(request_.size()) * (m.caption_line + m.status_gap),
+                                           top - m.row_gap - rows_top),
+                                  0.0f)};
+    }
     const float pad = m.button_pad + 2;
     publish_.rect = {x, top, ui_paint::text_width("Publish now", m.caption_size, m.caption_line, fonts) + 2 * pad,
                      m.control_height};
@@ -144,16 +173,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     sink.text(labels_.shaped(title_, m.caption_size + 2, title_line, 600, fonts), column, top, header_clip, ink);
     sink.text(labels_.shaped(subtitle_, m.hint_size, m.hint_line, 400, fonts), column, top + title_line, header_clip, faint);
 
-    for (std::size_t index = 0; index < facts_.size(); ++index) {
-        const Fact& fact = facts_[index];
-        const float y = facts_rect_.y + static_cast<float>(index) * (m.caption_line + m.status_gap);
-        const Rect key_clip{facts_rect_.x, y, m.caption_width, m.caption_line};
-        sink.text(labels_.shaped(fact.key, m.caption_size, m.caption_line, 400, fonts), facts_rect_.x, y, key_clip, secondary);
-        const float value_x = facts_rect_.x + m.caption_width + m.row_gap;
-        const Rect value_clip{value_x, y, std::max(facts_rect_.x + facts_rect_.width - value_x, 0.0f), m.caption_line};
-        const ui_paint::Rgba tone = fact.tone == Tone::kError ? error : fact.tone == Tone::kMuted ? faint : ink;
-        sink.text(labels_.shaped(fact.value, m.caption_size, m.caption_line, 400, fonts), value_x, y, value_clip, tone);
-    }
+    paint_facts(sink, facts_, facts_rect_, theme, fonts);
     if (!text_lines_.empty()) {
         float y = text_rect_.y;
         sink.text(labels_.shaped(text_heading_, m.hint_size, m.hint_line, 400, fonts), text_rect_.x, y, text_rect_, secondary);
@@ -163,6 +183,13 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
                       error_text_ ? error : ink);
             y += m.caption_line;
         }
+    }
+    if (!request_.empty()) {
+        sink.text(labels_.shaped("REQUEST", m.hint_size, m.hint_line, 600, fonts), request_heading_.x, request_heading_.y,
+                  request_heading_, secondary);
+        sink.fill_rect({request_rect_.x, request_rect_.y - 1, request_rect_.width, 1}, ui_paint::from_linear(theme.divider));
+        paint_facts(sink, request_, {request_rect_.x, request_rect_.y + m.status_gap, request_rect_.width,
+                                     request_rect_.height}, theme, fonts);
     }
     sink.fill_rect({header_.x, divider_y_, header_.width, 1}, ui_paint::from_linear(theme.divider));
     const auto paint_action = [&](const Button& button, std::string_view text, ui_paint::ButtonStyle style) {
@@ -176,6 +203,26 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     if (busy_)
         sink.text(labels_.shaped("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
                   cancel_.rect.y + (m.control_height - m.hint_line) * 0.5f, bounds_, faint);
+}
+
+void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
+                             const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    const DetailMetrics& m = metrics_;
+    const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
+    const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
+    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    const ui_paint::Rgba error{200, 40, 40, 1.0f};
+    for (std::size_t index = 0; index < facts.size(); ++index) {
+        const Fact& fact = facts[index];
+        const float y = rect.y + static_cast<float>(index) * (m.caption_line + m.status_gap);
+        if (y + m.caption_line > rect.y + rect.height + m.status_gap) break;  // the panel is too short for more
+        const Rect key_clip{rect.x, y, m.caption_width, m.caption_line};
+        sink.text(labels_.shaped(fact.key, m.caption_size, m.caption_line, 400, fonts), rect.x, y, key_clip, secondary);
+        const float value_x = rect.x + m.caption_width + m.row_gap;
+        const Rect value_clip{value_x, y, std::max(rect.x + rect.width - value_x, 0.0f), m.caption_line};
+        const ui_paint::Rgba tone = fact.tone == Tone::kError ? error : fact.tone == Tone::kMuted ? faint : ink;
+        sink.text(labels_.shaped(fact.value, m.caption_size, m.caption_line, 400, fonts), value_x, y, value_clip, tone);
+    }
 }
 
 bool WireDetail::hover(Point at) {

@@ -68,6 +68,8 @@ public:
     const std::string& subtitle() const noexcept { return subtitle_; }
     const std::string& text_heading() const noexcept { return text_heading_; }
     const std::vector<std::string>& text_lines() const noexcept { return text_lines_; }
+    // A subscription's request, read-only: its data type and field lists under "REQUEST".
+    const std::vector<Fact>& request() const noexcept { return request_; }
 
 private:
     struct Button {
@@ -81,11 +83,15 @@ private:
     std::string owner_name_;
     std::string title_, subtitle_, text_heading_, text_;
     std::vector<Fact> facts_;
+    std::vector<Fact> request_;
     std::vector<std::string> text_lines_;
     bool error_text_ = false;
     bool busy_ = false;
     Button publish_, cancel_;
-    Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{};
+    void paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
+                     const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+    Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{}, request_heading_{}, request_rect_{};
     float divider_y_ = 0;
     FrameLabels labels_;
 };

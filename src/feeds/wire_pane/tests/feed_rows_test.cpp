@@ -71,6 +71,10 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
                                                  {"Status", "Error", Tone::kError},
                                                  {"Shape", "Tree · Strategy · Exposure", Tone::kNormal}}));
     EXPECT_EQ(detail.text_heading(), "Last error");
+    EXPECT_EQ(detail.request(), (std::vector<Fact>{{"Data", "Position", Tone::kNormal},
+                                                   {"Rows", "Strategy", Tone::kNormal},
+                                                   {"Values", "Exposure", Tone::kNormal}}))
+        << "a failing subscription still shows its request";
 
     // A signal with an empty topic shows dashes, no shape and its description.
     const std::string next = "in 5 min";
@@ -82,6 +86,7 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
     detail.set_item(model.find("s4"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
     EXPECT_EQ(detail.text_heading(), "Description");
     EXPECT_EQ(detail.subtitle(), "Signal · Operations");
+    EXPECT_TRUE(detail.request().empty()) << "signals have no request";
 
     // A subscription whose request did not read says so.
     feed_service::FeedEntry unread = *model.find("s1");
