@@ -122,6 +122,7 @@ private:
     std::optional<std::size_t> row_at(Point at) const;
     void confirm_layout();
     void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    void open_form_over(FormKind kind, const std::optional<wire::ViewOffer>& offer, ui_paint::FontSystem& fonts);
     void emit_form_outcomes();
     void run_menu_item(std::string_view id);
     void confirm(PendingConfirm::Kind kind, const std::string& id);

@@ -28,28 +28,28 @@ std::string confirm_message(const PendingConfirm& confirm) {
     return "Its readers on " + confirm.channel + " stop receiving it. This cannot be undone.";
 }
 
-}  // namespace
-
-void WirePane::open_form(FormKind kind, ui_paint::FontSystem& fonts) {
-    std::vector<ChannelChoice> channels;
-    for (const auto& [id, name] : channel_labels_) channels.push_back({id, name});
-    std::vector<ViewChoice> views;
-    for (const wire::ViewOffer& offer : views_) views.push_back({offer.dashboard, offer.title, offer.spec, offer.schedule_only});
-    form_.open(kind, std::move(channels), std::move(views), rows_, fonts);
-    form_.layout(bounds_, fonts);
-    filter_focused_ = false;
-    dirty_ = true;
+ViewChoice view_choice(const wire::ViewOffer& offer) {
+    return {offer.dashboard, offer.title, offer.spec, offer.schedule_only};
 }
 
+}  // namespace
+
+void WirePane::open_form(FormKind kind, ui_paint::FontSystem& fonts) { open_form_over(kind, std::nullopt, fonts); }
+
 void WirePane::open_form_with_view(const wire::ViewOffer& offer, ui_paint::FontSystem& fonts) {
+    open_form_over(FormKind::kSubscription, offer, fonts);
+}
+
+void WirePane::open_form_over(FormKind kind, const std::optional<wire::ViewOffer>& offer, ui_paint::FontSystem& fonts) {
     std::vector<ChannelChoice> channels;
     for (const auto& [id, name] : channel_labels_) channels.push_back({id, name});
     std::vector<ViewChoice> views;
-    for (const wire::ViewOffer& each : views_) views.push_back({each.dashboard, each.title, each.spec, each.schedule_only});
-    form_.open_for_view({offer.dashboard, offer.title, offer.spec, offer.schedule_only}, std::move(channels),
-                        std::move(views), rows_, fonts);
+    for (const wire::ViewOffer& each : views_) views.push_back(view_choice(each));
+    if (offer) form_.open_for_view(view_choice(*offer), std::move(channels), std::move(views), rows_, fonts);
+    else form_.open(kind, std::move(channels), std::move(views), rows_, fonts);
     form_.layout(bounds_, fonts);
     filter_focused_ = false;
+    menu_.open = false;
     dirty_ = true;
 }
 
