@@ -318,6 +318,23 @@ TEST_F(MachineFixture, EventFramesOfFollowedChannelsAreDecodedAndDeliveredInOrde
     EXPECT_EQ(events(), std::vector<std::string>{"Ended prices AccessLost"});
 }
 
+TEST_F(MachineFixture, AnUnreadableListingKeepsTheLastOne) {
+    sign_in();
+    machine.refresh();
+    step();
+    answer("GET /api/mcp/scheduled", 200, "[" + listed("s1", "c1", "prices") + "]");
+    step();
+    EXPECT_EQ(updates(), std::vector<std::string>{"Listing s1"});
+    machine.refresh();
+    step();
+    answer("GET /api/mcp/scheduled", 200, R"({"not":"a list"})");
+    step();
+    ASSERT_EQ(updates().size(), 1u);
+    EXPECT_EQ(machine.publish_now("s1"), 3u);
+    step();
+    EXPECT_EQ(take_paths().back(), "POST /api/mcp/scheduled") << "the last listing still knows s1";
+}
+
 TEST_F(MachineFixture, UnknownJobsAreDropped) {
     machine.apply_result(42, FeedJobResult{FeedJobResult::Done{1, {}}});
     machine.apply_reply_inline(43, machine_reply(200, "{}"));
