@@ -248,6 +248,7 @@ void WireForm::set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fon
     topic_.set_style(field_style(metrics_, "sans-serif"), fonts);
     description_.set_style(field_style(metrics_, "sans-serif"), fonts);
     cron_.set_style(field_style(metrics_, "monospace"), fonts);
+    measure_texts(fonts);
 }
 
 std::vector<WireForm::Row> WireForm::rows() const {

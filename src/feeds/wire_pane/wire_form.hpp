@@ -137,6 +137,8 @@ private:
     void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
                    std::string_view text, bool pressed, ui_paint::FontSystem& fonts);
     std::vector<std::string> list_options() const;
+    // Measured once a metrics or font change; layout only adds the numbers up.
+    void measure_texts(ui_paint::FontSystem& fonts);
 
     FormMetrics metrics_;
     std::optional<FormKind> kind_;
@@ -150,6 +152,10 @@ private:
     Focus focus_ = Focus::kTopic;
     std::string cron_description_, cron_error_, warning_;
     std::vector<std::string> warning_lines_;  // the warning wrapped to the window
+    std::string wrapped_warning_;
+    float wrapped_width_ = -1;
+    std::array<float, 2> button_widths_{};  // "Create", "Cancel"
+    bool measured_ = false;
     bool create_enabled_ = false;
     std::vector<FormOutcome> outbox_;
 

@@ -26,20 +26,17 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
         return;
     }
     const FormMetrics& m = metrics_;
-    std::vector<float> widths;
-    for (std::string_view text : kPublishLabels)
-        widths.push_back(ui_paint::text_width(text, m.caption_size, m.caption_line, fonts) + 2 * m.button_pad);
-    publish_.set_widths(widths);
-    widths.clear();
-    for (const auto& [text, cron] : kSchedulePresets)
-        widths.push_back(ui_paint::text_width(text, m.hint_size, m.hint_line, fonts) + 2 * m.preset_pad);
-    presets_.set_widths(widths);
-
+    if (!measured_) measure_texts(fonts);
     const float width = std::min(m.form_width, std::max(host.width - 2 * m.padding, 0.0f));
     const float content_width = std::max(width - 2 * m.padding, 0.0f);
-    warning_lines_ = warning_.empty() ? std::vector<std::string>{}
-                                      : ui_paint::wrap_text(warning_, m.hint_size, m.hint_line,
-                                                            std::max(content_width, 80.0f), fonts);
+    // The warning is wrapped again only when it or the room for it changed.
+    if (warning_ != wrapped_warning_ || content_width != wrapped_width_) {
+        wrapped_warning_ = warning_;
+        wrapped_width_ = content_width;
+        warning_lines_ = warning_.empty() ? std::vector<std::string>{}
+                                          : ui_paint::wrap_text(warning_, m.hint_size, m.hint_line,
+                                                                std::max(content_width, 80.0f), fonts);
+    }
     const std::vector<Row> shown = rows();
     const float step = m.control_height + m.row_gap;
     float content_height = static_cast<float>(shown.size()) * step + m.status_gap + m.hint_line + m.button_gap +
@@ -83,10 +80,8 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
         below = warning_rect_.y + warning_rect_.height;
     }
     const float button_y = below + m.button_gap;
-    const float create_width = ui_paint::text_width("Create", m.caption_size, m.caption_line, fonts) + 2 * (2 + m.button_pad);
-    const float cancel_width = ui_paint::text_width("Cancel", m.caption_size, m.caption_line, fonts) + 2 * (2 + m.button_pad);
-    create_rect_ = {x + content_width - create_width, button_y, create_width, m.control_height};
-    cancel_rect_ = {create_rect_.x - m.row_gap - cancel_width, button_y, cancel_width, m.control_height};
+    create_rect_ = {x + content_width - button_widths_[0], button_y, button_widths_[0], m.control_height};
+    cancel_rect_ = {create_rect_.x - m.row_gap - button_widths_[1], button_y, button_widths_[1], m.control_height};
     const float row_height = m.control_height + 4;
     const Rect& box = list_ == OpenList::kViews ? view_box_ : channel_box_;
     const std::size_t count = list_ == OpenList::kViews ? views_.size() : channels_.size();
@@ -94,6 +89,23 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
                      ? Rect{}
                      : Rect{box.x, box.y + box.height + 2, box.width,
                             std::min(static_cast<float>(count) * row_height, 220.0f)};
+}
+
+void WireForm::measure_texts(ui_paint::FontSystem& fonts) {
+    const FormMetrics& m = metrics_;
+    std::vector<float> widths;
+    for (std::string_view text : kPublishLabels)
+        widths.push_back(ui_paint::text_width(text, m.caption_size, m.caption_line, fonts) + 2 * m.button_pad);
+    publish_.set_widths(widths);
+    widths.clear();
+    for (const auto& [text, cron] : kSchedulePresets)
+        widths.push_back(ui_paint::text_width(text, m.hint_size, m.hint_line, fonts) + 2 * m.preset_pad);
+    presets_.set_widths(widths);
+    button_widths_ = {ui_paint::text_width("Create", m.caption_size, m.caption_line, fonts) + 2 * (2 + m.button_pad),
+                      ui_paint::text_width("Cancel", m.caption_size, m.caption_line, fonts) + 2 * (2 + m.button_pad)};
+    wrapped_warning_.clear();
+    wrapped_width_ = -1;
+    measured_ = true;
 }
 
 std::vector<std::string> WireForm::list_options() const {

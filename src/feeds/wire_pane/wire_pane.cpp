@@ -44,9 +44,22 @@ void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     table_.settings.line_height = look_.body_line;
     filter_.set_style(filter_style(look_), fonts);
     cell_style_.reset();  // the next paint installs the painters in this look
+    measure_texts(fonts);
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
     detail_.set_metrics(DetailMetrics::for_density(look_.density));
     dirty_ = true;
+}
+
+// Measured once a look or a font change: layout runs every frame and only adds the numbers up.
+void WirePane::measure_texts(ui_paint::FontSystem& fonts) {
+    const float pad = look_.space[4];
+    std::vector<float> widths;
+    for (std::string_view text : kSegmentLabels)
+        widths.push_back(ui_paint::text_width(text, look_.body_size, look_.body_line, fonts) + 2 * pad);
+    segments_.set_widths(widths);
+    const std::string_view buttons[] = {"New signal…", "New subscription…"};
+    for (std::size_t index = 0; index < 2; ++index)
+        button_widths_[index] = ui_paint::text_width(buttons[index], look_.body_size, look_.body_line, fonts) + 2 * (pad + 2);
 }
 
 std::array<float, 5> WirePane::column_widths() const {
@@ -214,10 +227,6 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     list_side_ = {bounds.x, bounds.y, left, bounds.height};
     detail_side_ = {bounds.x + left + 1, bounds.y, std::max(bounds.width - left - 1, 0.0f), bounds.height};
     const float pad = look_.space[4];
-    std::vector<float> widths;
-    for (std::string_view text : kSegmentLabels)
-        widths.push_back(ui_paint::text_width(text, look_.body_size, look_.body_line, fonts) + 2 * pad);
-    segments_.set_widths(widths);
     segments_.rect = {list_side_.x + pad, list_side_.y + look_.space[5],
                       std::min(segments_.total_width(), std::max(list_side_.width - 2 * pad, 0.0f)), look_.control_height()};
     filter_.rect = {segments_.rect.x, segments_.rect.y + segments_.rect.height + look_.space[3],
@@ -232,12 +241,9 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
         table_.settings.tree_column_width = widths[0];
         table_.set_view(feed_table_view(display_rows_, widths));
     }
-    const auto button_width = [&](std::string_view text) {
-        return ui_paint::text_width(text, look_.body_size, look_.body_line, fonts) + 2 * (pad + 2);
-    };
-    new_signal_.rect = {list_side_.x + pad, buttons_y, button_width("New signal…"), look_.control_height()};
-    new_subscription_.rect = {new_signal_.rect.x + new_signal_.rect.width + look_.space[3], buttons_y,
-                              button_width("New subscription…"), look_.control_height()};
+    new_signal_.rect = {list_side_.x + pad, buttons_y, button_widths_[0], look_.control_height()};
+    new_subscription_.rect = {new_signal_.rect.x + new_signal_.rect.width + look_.space[3], buttons_y, button_widths_[1],
+                              look_.control_height()};
     layout_detail(fonts);
     form_.layout(bounds, fonts);
     confirm_layout();

@@ -113,6 +113,7 @@ private:
     };
 
     void apply_look(ui_paint::FontSystem& fonts);
+    void measure_texts(ui_paint::FontSystem& fonts);
     void rebuild_rows(ui_paint::FontSystem& fonts);
     bool apply_selection(std::optional<std::string> id, bool report);
     void move_selection(int step, ui_paint::FontSystem& fonts);
@@ -136,6 +137,7 @@ private:
     std::optional<FeedCellStyle> cell_style_;  // what the installed cell painters draw with
     std::vector<FeedListRow> display_rows_;
     PaneButton new_signal_, new_subscription_;
+    std::array<float, 2> button_widths_{};  // "New signal…", "New subscription…"
     WireDetail detail_;
     WireForm form_;
     std::optional<PendingConfirm> confirm_;
