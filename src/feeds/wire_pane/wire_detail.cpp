@@ -134,11 +134,11 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
                                   0.0f)};
     }
     const float pad = m.button_pad + 2;
-    publish_.rect = {x, top, ui_paint::text_width("Publish now", m.caption_size, m.caption_line, fonts) + 2 * pad,
-                     m.control_height};
-    cancel_.rect = {publish_.rect.x + publish_.rect.width + m.row_gap, top,
-                    ui_paint::text_width("Cancel schedule", m.caption_size, m.caption_line, fonts) + 2 * pad,
-                    m.control_height};
+    if (!button_widths_)
+        button_widths_ = {ui_paint::text_width("Publish now", m.caption_size, m.caption_line, fonts) + 2 * pad,
+                          ui_paint::text_width("Cancel schedule", m.caption_size, m.caption_line, fonts) + 2 * pad};
+    publish_.rect = {x, top, (*button_widths_)[0], m.control_height};
+    cancel_.rect = {publish_.rect.x + publish_.rect.width + m.row_gap, top, (*button_widths_)[1], m.control_height};
     divider_y_ = top - m.row_gap;
 }
 

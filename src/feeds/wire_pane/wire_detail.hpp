@@ -7,6 +7,7 @@
 //   detail.set_bounds(rect, fonts);
 //   detail.paint(sink, theme, fonts);
 //   if (detail.press(at)) action = detail.release(at);
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -52,7 +53,10 @@ public:
         friend bool operator==(const Fact&, const Fact&) = default;
     };
 
-    void set_metrics(const DetailMetrics& metrics) { metrics_ = metrics; }
+    void set_metrics(const DetailMetrics& metrics) {
+        metrics_ = metrics;
+        button_widths_.reset();
+    }
     void set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
                   const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
                   ui_paint::FontSystem& fonts);
@@ -88,6 +92,7 @@ private:
     bool error_text_ = false;
     bool busy_ = false;
     Button publish_, cancel_;
+    std::optional<std::array<float, 2>> button_widths_;  // measured at the first layout in these metrics
     void paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
                      const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 

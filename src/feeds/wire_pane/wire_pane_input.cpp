@@ -127,6 +127,7 @@ void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     measure_texts(fonts);
     cell_style_.reset();
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
+    detail_.set_metrics(DetailMetrics::for_density(look_.density));
     refilter_ = true;
     rebuild_rows(fonts);
     rebuild_detail(fonts);
