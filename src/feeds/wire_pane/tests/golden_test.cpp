@@ -1,5 +1,6 @@
 // The feeds pane painted on SDL's offscreen driver: the subscriptions list with a selected feed
-// and its detail, and the create form open for a signal over it.
+// and its detail, the create form open for a signal over it, and a subscription form whose
+// schedule is out of range with its channel list open.
 #include <gtest/gtest.h>
 
 #include "feeds/wire_pane/tests/feeds_scene.hpp"
@@ -38,16 +39,24 @@ protected:
         return *pane_;
     }
 
-    // The scene draws every text over every shape, so a test paints one pass: the base or the
-    // overlays.
-    void paint_and_compare(const char* png, bool overlays) {
+    // The base, the overlays and the popups each in a layer of their own, as the host paints them.
+    void paint_and_compare(const char* png) {
         const ui_paint::Theme theme = ui_paint::Theme::light();
-        ui_paint::Painter painter;
-        ui_paint::Records records;
-        ui_paint::PainterSink sink(painter, records, feeds_icons(), {0, 0}, {0, 0, kFeedsWidth, kFeedsHeight});
-        if (overlays) pane_->paint_overlays(sink, theme, ui_edit::fonts());
-        else pane_->paint(sink, theme, ui_edit::fonts());
-        scene_->expect_matches_golden(painter, records, theme.clear, png);
+        struct Pass {
+            ui_paint::Painter painter;
+            ui_paint::Records records;
+        };
+        std::array<Pass, 3> passes;
+        for (std::size_t index = 0; index < passes.size(); ++index) {
+            ui_paint::PainterSink sink(passes[index].painter, passes[index].records, feeds_icons(), {0, 0},
+                                       {0, 0, kFeedsWidth, kFeedsHeight});
+            if (index == 0) pane_->paint(sink, theme, ui_edit::fonts());
+            if (index == 1) pane_->paint_overlays(sink, theme, ui_edit::fonts());
+            if (index == 2) pane_->paint_popups(sink, theme, ui_edit::fonts());
+        }
+        std::vector<gl_test::GlyphScene::Layer> layers;
+        for (const Pass& pass : passes) layers.push_back({&pass.painter, &pass.records});
+        scene_->expect_matches_golden(layers, theme.clear, png);
     }
 
     wire::WireModel model_ = feeds_scene::model();
@@ -58,7 +67,7 @@ protected:
 
 TEST_F(FeedsPaneGolden, ListAndDetailMatchTheGolden) {
     ASSERT_EQ(pane().selected(), std::optional<std::string>("s3"));
-    paint_and_compare("feeds_pane_list.png", false);
+    paint_and_compare("feeds_pane_list.png");
 }
 
 TEST_F(FeedsPaneGolden, CreateFormMatchesTheGolden) {
@@ -73,7 +82,7 @@ TEST_F(FeedsPaneGolden, CreateFormMatchesTheGolden) {
     shown.form().choose_channel(0);
     shown.set_bounds({0, 0, kFeedsWidth, kFeedsHeight}, fonts);
     ASSERT_TRUE(shown.form().create_enabled());
-    paint_and_compare("feeds_pane_form.png", true);
+    paint_and_compare("feeds_pane_form.png");
 }
 
 TEST_F(FeedsPaneGolden, OutOfRangeScheduleMatchesTheGolden) {
@@ -91,7 +100,14 @@ TEST_F(FeedsPaneGolden, OutOfRangeScheduleMatchesTheGolden) {
     shown.set_bounds({0, 0, kFeedsWidth, kFeedsHeight}, fonts);
     ASSERT_FALSE(form.create_enabled());
     ASSERT_EQ(form.cron_error(), "Hours: 25 is outside 0-23");
-    paint_and_compare("feeds_pane_form_invalid.png", true);
+    // Open the channel list (the second row, under the view) and point at its second entry.
+    const Rect window = form.window();
+    const Point channel_box{window.x + 16 + 110 + 8 + 40, window.y + 40 + 16 + 36 + 14};
+    shown.press(channel_box, fonts);
+    shown.release(channel_box, fonts);
+    shown.set_bounds({0, 0, kFeedsWidth, kFeedsHeight}, fonts);
+    shown.hover({channel_box.x, channel_box.y + 14 + 2 + 32 + 16});
+    paint_and_compare("feeds_pane_form_invalid.png");
 }
 
 }  // namespace
