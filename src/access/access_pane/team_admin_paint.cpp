@@ -131,6 +131,7 @@ void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& 
 void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                              const TeamAdminView& view, const TeamAdminLook& look, Rect bounds,
                              const PhotoLookup& photos) {
+    hits_ = {};
     const float p = look.side_padding, q = look.block_padding, g = look.gap, b = look.button_height;
     const float list_width = std::clamp(look.list_width, 200.0f, std::max(200.0f, bounds.width - 321.0f));
     const Rect list{bounds.x, bounds.y, list_width, bounds.height};
@@ -151,6 +152,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     for (int index = 0; index < 2; ++index) {
         const bool selected = static_cast<int>(view.mode()) == index;
         const Rect rect{list.x + p + index * segment, list.y + q, segment, b};
+        hits_.segments[static_cast<std::size_t>(index)] = rect;
         ui_paint::paint_button(sink, rect, selected ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Plain,
                                ui_paint::LookState::Rest, 1.0f, 1.0f, index == 0 ? &teams_label : &people_label,
                                look.body_line, theme);
@@ -165,6 +167,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         sink.text(shown, rect.x + 8.0f, rect.y + (rect.height - look.body_line) / 2.0f, rect, blank ? muted : ink);
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
+    hits_.list_search = search;
     text_box(search, view.list_search(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
              view.focus() == Focus::kListSearch);
 
@@ -204,6 +207,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     for (const ListRow& shown : view.list_rows()) {
         if (y + look.row_height > list_area.y + list_area.height) break;  // rows past the area are not drawn
         const Rect rect{list_area.x, y, list_area.width, look.row_height};
+        hits_.list_rows.emplace_back(rect, hits_.list_rows.size());
         if (const auto* team = std::get_if<TeamRow>(&shown)) {
             row(rect, view.selection() == Selection{team->team},
                 [&](Rect face) { badges_.team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
@@ -217,7 +221,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     }
     if (view.can_create()) {
         const ui_paint::TextBuffer& text = badges_.label(fonts, "New team…", look.body_size, look.body_line);
-        ui_paint::paint_button(sink, {list.x + p, list.y + list.height - q - b, std::max(0.0f, list.width - 2 * p), b},
+        hits_.new_team = {list.x + p, list.y + list.height - q - b, std::max(0.0f, list.width - 2 * p), b};
+        ui_paint::paint_button(sink, hits_.new_team,
                                ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f, &text,
                                look.body_line, theme);
     }
@@ -265,6 +270,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     for (const DetailRow& shown : view.detail_rows()) {
         if (y + look.row_height > table.y + table.height) break;
         const Rect rect{table.x, y, table.width, look.row_height};
+        hits_.detail_rows.emplace_back(rect, hits_.detail_rows.size());
         if (const auto* member = std::get_if<MemberRow>(&shown)) {
             const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
             Rect text_rect = rect;
@@ -276,6 +282,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                 member->pending.empty() ? member->detail : member->pending, badge, alpha);
             if (member->removable) {
                 const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
+                hits_.removes.emplace_back(button, hits_.detail_rows.size() - 1);
                 const float icon = 14.0f;
                 sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
                           button, secondary);
@@ -297,17 +304,19 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                   secondary);
     float x = detail.x + q;
     const float button_y = detail.y + detail.height - q - b;
-    const auto button = [&](std::string_view text, ui_paint::ButtonStyle style, bool enabled) {
+    const auto button = [&](std::string_view text, ui_paint::ButtonStyle style, bool enabled, Rect& hit) {
         const ui_paint::TextBuffer& shaped = badges_.label(fonts, text, look.body_size, look.body_line);
         const float width = shaped.first_line_width() + 2 * p;
-        ui_paint::paint_button(sink, {x, button_y, width, b}, style, ui_paint::LookState::Rest, 1.0f,
-                               enabled ? 1.0f : 0.4f, &shaped, look.body_line, theme);
+        hit = {x, button_y, width, b};
+        ui_paint::paint_button(sink, hit, style, ui_paint::LookState::Rest, 1.0f, enabled ? 1.0f : 0.4f, &shaped,
+                               look.body_line, theme);
         x += width + g;
     };
-    if (view.delete_shown()) button("Delete team", ui_paint::ButtonStyle::Danger, true);
-    if (view.admin_button().shown) button(view.admin_button().text, ui_paint::ButtonStyle::Plain, view.admin_button().enabled);
+    if (view.delete_shown()) button("Delete team", ui_paint::ButtonStyle::Danger, true, hits_.delete_team);
+    if (view.admin_button().shown)
+        button(view.admin_button().text, ui_paint::ButtonStyle::Plain, view.admin_button().enabled, hits_.admin);
     if (view.manager_button().shown)
-        button(view.manager_button().text, ui_paint::ButtonStyle::Plain, view.manager_button().enabled);
+        button(view.manager_button().text, ui_paint::ButtonStyle::Plain, view.manager_button().enabled, hits_.manager);
 }
 
 void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
@@ -347,6 +356,92 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     if (!state.error.empty() && placed.has_input) {
         sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
                   placed.input.y + placed.input.height + 4.0f, bounds, ui_paint::from_linear(theme.linear_51));
+    }
+}
+
+namespace {
+
+bool hit(const Rect& rect, ui_paint::Point at) {
+    return rect.width > 0 && rect.height > 0 && at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y &&
+           at.y < rect.y + rect.height;
+}
+
+template <class Rows>
+std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
+    for (const auto& [rect, index] : rows)
+        if (hit(rect, at)) return index;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    armed_ = Armed::kNone;
+    for (std::size_t index = 0; index < hits.segments.size(); ++index)
+        if (hit(hits.segments[index], at)) {
+            armed_ = index == 0 ? Armed::kTeamsSegment : Armed::kPeopleSegment;
+            return true;
+        }
+    if (hit(hits.list_search, at)) {
+        view.set_focus(Focus::kListSearch);
+        return true;
+    }
+    if (hit(hits.new_team, at)) {
+        armed_ = Armed::kNewTeam;
+        return true;
+    }
+    if (const auto row = row_at(hits.list_rows, at)) {
+        view.select_list_row(*row);
+        return true;
+    }
+    if (hit(hits.delete_team, at)) {
+        armed_ = Armed::kDeleteTeam;
+        return true;
+    }
+    if (hit(hits.admin, at)) {
+        armed_ = Armed::kAdmin;
+        view.press_admin_button();
+        return true;
+    }
+    if (hit(hits.manager, at)) {
+        armed_ = Armed::kManager;
+        view.press_manager_button();
+        return true;
+    }
+    if (const auto row = row_at(hits.removes, at)) {
+        armed_ = Armed::kRemove;
+        pressed_row_ = *row;
+        view.press_remove(*row);
+        return true;
+    }
+    if (const auto row = row_at(hits.detail_rows, at)) {
+        view.select_detail_row(*row);
+        return true;
+    }
+    view.set_focus(Focus::kNone);
+    return false;
+}
+
+void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    const Armed armed = std::exchange(armed_, Armed::kNone);
+    switch (armed) {
+        case Armed::kTeamsSegment:
+            if (hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
+            break;
+        case Armed::kPeopleSegment:
+            if (hit(hits.segments[1], at)) view.set_mode(ListMode::kPeople);
+            break;
+        case Armed::kNewTeam:
+            if (hit(hits.new_team, at)) view.open_new_team();
+            break;
+        case Armed::kDeleteTeam:
+            if (hit(hits.delete_team, at)) view.open_delete_team();
+            break;
+        case Armed::kAdmin: view.release_admin_button(hit(hits.admin, at)); break;
+        case Armed::kManager: view.release_manager_button(hit(hits.manager, at)); break;
+        // Inside the same remove button that was pressed: the row under the release must match.
+        case Armed::kRemove: view.release_remove(row_at(hits.removes, at) == pressed_row_); break;
+        case Armed::kNone: break;
     }
 }
 

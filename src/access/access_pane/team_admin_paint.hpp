@@ -6,12 +6,15 @@
 //
 //   TeamAdminPainter painter;
 //   painter.paint(sink, theme, fonts, view, TeamAdminLook::medium(), {0, 0, 900, 560});
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "access/access_pane/team_admin.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -58,6 +61,13 @@ private:
     std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
 };
 
+// Where the last paint put what the pointer can press.
+struct TeamAdminHits {
+    std::array<ui_paint::Rect, 2> segments{};
+    ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{};
+    std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
+};
+
 class TeamAdminPainter {
 public:
 
@@ -69,12 +79,29 @@ public:
     void paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds);
 
+    const TeamAdminHits& hits() const { return hits_; }
+
 private:
     AccessBadges badges_;
+    TeamAdminHits hits_;
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;
+};
+
+// Routes presses and releases at points to the view, by where the painter put things. Buttons
+// act on a release inside the button that was pressed.
+class TeamAdminPointer {
+public:
+    // True when the press hit something of the view.
+    bool press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
+    void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
+
+private:
+    enum class Armed : std::uint8_t { kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove };
+    Armed armed_ = Armed::kNone;
+    std::size_t pressed_row_ = 0;
 };
 
 }  // namespace velmar::access_pane
