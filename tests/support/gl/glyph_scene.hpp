@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,12 @@ namespace velmar::gl_test {
 
 class OffscreenGpu;
 
+// One painting pass: its rects drawn under its glyphs.
+struct SceneLayer {
+    const ui_paint::Painter& painter;
+    const ui_paint::Records& records;
+};
+
 class GlyphScene {
     struct Key {
         explicit Key() = default;
@@ -52,6 +59,9 @@ public:
     // match tests/golden/<png>.
     void expect_matches_golden(const ui_paint::Painter& painter, const ui_paint::Records& records,
                                const std::array<double, 4>& clear, std::string_view png);
+    // Passes drawn in order, so that a popup painted in a later pass covers the text below it.
+    void expect_layers_match_golden(std::span<const SceneLayer> layers, const std::array<double, 4>& clear,
+                                    std::string_view png);
 
 private:
     bool push_glyphs(const std::vector<ui_paint::GlyphRecord>& records);
