@@ -13,12 +13,18 @@ namespace {
 Rgba from_word(std::uint32_t word) { return ui_paint::from_word(word); }
 Rgba solid(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
 
-std::string_view last_segment(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+hub::HubPaneOutput as_output(RailAction action) {
+    using hub::HubPaneOutput;
+    if (auto* select = std::get_if<rail_action::SelectChannel>(&action)) return {HubPaneOutput::Selected{select->channel}};
+    if (auto* move = std::get_if<rail_action::MoveChannel>(&action)) {
+        return {HubPaneOutput::Change{hub::change::SetChannelSection{std::move(move->path), move->channel}}};
+    }
+    if (auto* collapse = std::get_if<rail_action::SetCollapsed>(&action)) {
+        return {HubPaneOutput::Change{hub::change::SetSectionCollapsed{std::move(collapse->path), collapse->collapsed}}};
+    }
+    auto& order = std::get<rail_action::SetOrder>(action);
+    return {HubPaneOutput::Change{hub::change::SetSectionOrder{std::move(order.path), std::move(order.order)}}};
 }
-
-float depth_of(std::string_view path) { return static_cast<float>(std::count(path.begin(), path.end(), '/')); }
 
 }  // namespace
 
@@ -41,8 +47,9 @@ HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
 
 HubPane::HubPane(hub::HubMetrics metrics) : metrics_(metrics) {}
 
-void HubPane::set_look(const HubPaneLook& look, markdown::StyleHandle style) {
-    look_ = look;
+void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style) {
+    look_ = HubPaneLook::from_theme(theme);
+    theme_ = theme;
     style_ = std::move(style);
     // Bodies keep the style they were built with; a new look rebuilds them at the next update.
     views_.clear();
@@ -60,12 +67,23 @@ void HubPane::push_change(hub::HubChange change) {
 
 void HubPane::update(const hub::HubModel& model) {
     rows_ = model.rows;
-    sections_ = model.sections;
     members_ = model.members;
+    RailContent content;
+    content.channels = model.rows;
+    content.needs = model.attention;
+    content.hide_muted = model.hide_muted;
+    content.section_order = model.sections;
+    if (model.explicit_sections != nullptr) content.declared = *model.explicit_sections;
+    if (model.collapsed_sections != nullptr) content.collapsed = *model.collapsed_sections;
+    rail_.set_content(std::move(content));
     const std::optional<std::uint64_t> selection =
         model.has_selection ? std::optional<std::uint64_t>(model.selected) : std::nullopt;
     if (selection != selected_) composer_ = model.draft ? std::string(*model.draft) : std::string();
     selected_ = selection;
+    rail_.select_channel(selected_);
+    std::optional<hub::PendingQuestion> question = model.has_selection ? model.question : std::nullopt;
+    if (question && question->id == answered_) question.reset();
+    card_.set_request(question);
     mentions_.update(composer_, members_);
     title_.clear();
     if (!selected_ || !style_) return;
@@ -86,9 +104,9 @@ void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
     labels_.clear();
     rect_ = rect;
     const float header = metrics_.header_height;
-    rail_ = {rect.x, rect.y, std::min(kRailWidth, rect.width), rect.height};
+    rail_rect_ = {rect.x, rect.y, std::min(kRailWidth, rect.width), rect.height};
     side_ = {rect.x + rect.width - kSideWidth, rect.y, kSideWidth, rect.height};
-    middle_ = {rail_.x + rail_.width, rect.y, std::max(0.0f, side_.x - rail_.x - rail_.width), rect.height};
+    middle_ = {rail_rect_.x + rail_rect_.width, rect.y, std::max(0.0f, side_.x - rail_rect_.x - rail_rect_.width), rect.height};
 
     const float composer_height = std::clamp(metrics_.composer_line + 2 * metrics_.composer_pad, 36.0f, metrics_.composer_max);
     composer_rect_ = {middle_.x + metrics_.side_pad, middle_.y + middle_.height - composer_height - metrics_.footer_pad,
@@ -100,21 +118,12 @@ void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
                         middle_.width - 2 * metrics_.inset_x,
                         composer_rect_.y - metrics_.footer_pad - (middle_.y + header + metrics_.inset_y)};
 
-    rail_lines_.clear();
-    const float row_height = metrics_.table_style.row_height();
-    float y = rail_.y + header + 4;
-    for (const std::string& section : sections_) {
-        const float indent = depth_of(section) * 12.0f;
-        rail_lines_.push_back({std::nullopt, unicode::ascii_lower(last_segment(section)), indent,
-                               {rail_.x, y, rail_.width, metrics_.label_line + 8}});
-        y += metrics_.label_line + 8;
-        for (std::size_t index = 0; index < rows_.size(); ++index) {
-            if (rows_[index].path != section) continue;
-            rail_lines_.push_back({index, hub::channel_title(rows_[index].kind, rows_[index].name), indent,
-                                   {rail_.x, y, rail_.width, row_height}});
-            y += row_height;
-        }
-    }
+    rail_.layout({rail_rect_.x, rail_rect_.y + header, rail_rect_.width, std::max(rail_rect_.height - header, 0.0f)});
+    rail_.prepare(fonts, theme_);
+
+    const hub::TextPair body = metrics_.text[5];
+    card_.prepare(fonts, theme_, body.size, body.line, composer_rect_.width);
+    card_.layout(transcript_rect_, composer_rect_, body.line, metrics_.mention_row);
 
     if (selected_) {
         if (auto it = views_.find(*selected_); it != views_.end()) {
@@ -142,47 +151,14 @@ void HubPane::paint(ui_paint::PaintSink& sink) const {
 }
 
 void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
-    sink.fill_rect(rail_, look_.rail);
-    sink.fill_rect({rail_.x + rail_.width - 1, rail_.y, 1, rail_.height}, look_.divider);
+    sink.fill_rect(rail_rect_, look_.rail);
+    sink.fill_rect({rail_rect_.x + rail_rect_.width - 1, rail_rect_.y, 1, rail_rect_.height}, look_.divider);
     const float header = metrics_.header_height;
     const auto& heading = label("Channels", metrics_.text[4].size, metrics_.text[4].line, 600);
-    sink.text(heading, rail_.x + metrics_.region_pad, rail_.y + (header - heading.line_height()) * 0.5f, rail_, look_.text);
-    sink.fill_rect({rail_.x, rail_.y + header - 1, rail_.width, 1}, look_.divider);
-
-    const float small = metrics_.small_font, line = metrics_.small_line;
-    for (const RailLine& entry : rail_lines_) {
-        const Rect& r = entry.rect;
-        const float x = r.x + metrics_.region_pad + entry.indent;
-        if (!entry.row) {
-            const auto& text = label(entry.label, small - 1, line, 600);
-            sink.text(text, x, r.y + r.height - line - 2, rail_, look_.muted);
-            continue;
-        }
-        const hub::RailRow& row = rows_[*entry.row];
-        const bool selected = selected_ == row.channel;
-        if (selected) sink.fill_rounded_rect_uniform({r.x + 6, r.y + 2, r.width - 12, r.height - 4}, 6, look_.hover);
-        const bool strong = row.unread > 0 && !row.muted;
-        const auto& name = label(entry.label, small, line, strong ? 600 : 400);
-        sink.text(name, x + 4, r.y + (r.height - line) * 0.5f, rail_, row.muted ? look_.muted : look_.text);
-
-        float right = r.x + r.width - 12;
-        if (row.unread > 0) {
-            const auto& count = label(std::to_string(row.unread), small - 2, line - 2, 600);
-            const float w = std::max(20.0f, count.first_line_width() + 10);
-            const Rect pill{right - w, r.y + (r.height - 18) * 0.5f, w, 18};
-            sink.fill_rounded_rect_uniform(pill, 9, look_.accent);
-            sink.text(count, pill.x + (w - count.first_line_width()) * 0.5f, pill.y + (18 - count.line_height()) * 0.5f,
-                      pill, look_.badge_text);
-            right = pill.x - 6;
-        }
-        if (row.needs_you) {
-            const auto& badge = label("NEEDS YOU", small - 3, line - 4, 700);
-            const float w = badge.first_line_width() + 10;
-            const Rect pill{right - w, r.y + (r.height - 16) * 0.5f, w, 16};
-            sink.fill_rounded_rect_uniform(pill, 4, look_.needs_you);
-            sink.text(badge, pill.x + 5, pill.y + (16 - badge.line_height()) * 0.5f, pill, look_.badge_text);
-        }
-    }
+    sink.text(heading, rail_rect_.x + metrics_.region_pad, rail_rect_.y + (header - heading.line_height()) * 0.5f,
+              rail_rect_, look_.text);
+    sink.fill_rect({rail_rect_.x, rail_rect_.y + header - 1, rail_rect_.width, 1}, look_.divider);
+    rail_.paint(sink);
 }
 
 void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
@@ -208,6 +184,10 @@ void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
     sink.text(send, send_rect_.x + (send_rect_.width - send.first_line_width()) * 0.5f,
               send_rect_.y + (send_rect_.height - send.line_height()) * 0.5f, send_rect_,
               can_send ? look_.badge_text : look_.muted);
+}
+
+void HubPane::paint_overlays(ui_paint::PaintSink& sink) const {
+    card_.paint(sink);
     paint_mentions(sink);
 }
 
@@ -246,14 +226,44 @@ void HubPane::press(Point at) {
             return;
         }
     }
-    if (!contains(rail_, at)) return;
-    for (const RailLine& line : rail_lines_) {
-        if (!line.row || !contains(line.rect, at)) continue;
-        const std::uint64_t channel = rows_[*line.row].channel;
-        if (selected_ == channel) return;
-        outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Selected{channel}});
+    if (card_.showing() && contains(card_.rect(), at)) {
+        card_.press(at.x, at.y);
         return;
     }
+    if (contains(rail_rect_, at)) rail_.press(at.x, at.y);
+}
+
+void HubPane::pointer_move(Point at) {
+    rail_.pointer_move(at.x, at.y);
+    (void)card_.pointer_moved(at.x, at.y);
+}
+
+void HubPane::release(Point at) {
+    if (card_.showing()) {
+        const QuestionCard::Release done = card_.release(at.x, at.y);
+        if (done.choice) {
+            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Answer{*card_.prepared_id(), done.choice, std::nullopt}});
+        }
+        if (done.choice || done.closed) {
+            answered_ = card_.prepared_id();
+            card_.set_request(std::nullopt);
+            return;
+        }
+    }
+    if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
+        if (auto* select = std::get_if<rail_action::SelectChannel>(&*action); select && select->channel == selected_) return;
+        outputs_.push_back(as_output(std::move(*action)));
+    }
+}
+
+std::vector<hub::HubPaneOutput> HubPane::take_outputs() {
+    take_rail_actions();
+    return std::exchange(outputs_, {});
+}
+
+void HubPane::take_rail_actions() {
+    for (RailAction& action : rail_.take_actions()) outputs_.push_back(as_output(std::move(action)));
+    rail_.retry_pending();
 }
 
 void HubPane::scroll(Point at, float delta) {

@@ -169,6 +169,8 @@ void HubRail::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme)
     text_colour_ = ui_paint::from_word(theme.text_word);
     accent_colour_ = ui_paint::from_linear(theme.accent);
     palette_ = table::table_palette_for_theme(theme);
+    // Pills and drop targets in the pane's accent, as the strip above them.
+    palette_.accent = accent_colour_;
     layout(rect_);
     table_.paint(fonts, palette_, 1.0f);
 }

@@ -236,7 +236,7 @@ void RailRowPainter::paint_channel(const hub::RailRow& row, const table::TablePa
         const Rect square{icon.x + (icon.width - size) * 0.5f, icon.y + (icon.height - size) * 0.5f, size, size};
         const table::Radii corners{radius, radius, radius, radius};
         if (row.kind == hub::ChannelKind::kAgent) {
-            ops.push_rounded_rect(square, corners, palette.tone_4);
+            ops.push_rounded_rect(square, corners, palette.text_wash);
             const float inset = 0.15f * size;
             ops.push_static_text("robot", {square.x + inset, square.y + inset, size - 2 * inset, size - 2 * inset},
                                  palette.text);

@@ -1,10 +1,11 @@
 // The hub pane painted end to end on SDL's offscreen driver, light and dark: the rail with its
-// sections, unread count and "NEEDS YOU" badge, the desk channel's transcript with a table, the
+// NEEDS YOU strip, sections, avatars and unread pills, the desk channel's transcript with a table, the
 // members and the composer holding a draft.
 #include <gtest/gtest.h>
 
 #include "hub/hub_pane/pane.hpp"
 #include "hub/hub_pane/tests/hub_scene.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::hub_pane {
@@ -38,11 +39,18 @@ protected:
         scene_ = std::move(*scene);
     }
 
-    void paint_and_compare(const ui_paint::Theme& theme, bool dark, const char* png) {
+    void paint_and_compare(const ui_paint::Theme& theme, bool dark, const char* png, bool question = false) {
         testing_hub::SampleHub hub;
         hub.state.drafts[1] = "Looks good, I'll hedge the swaps book";
+        if (question) {
+            hub.activity.push_back(hub::ChannelActivity{
+                hub::PendingQuestion{"q-1", "Hedge the swaps book before the close?",
+                                     {{"now", "Hedge now"}, {"close", "At the close"}, {"skip", "Leave it"}},
+                                     "DV01 of 1,204 on swaps against a limit of 1,000.", true},
+                1, 2});
+        }
         HubPane pane;
-        pane.set_look(HubPaneLook::from_theme(theme),
+        pane.set_theme(theme,
                       std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark)));
         pane.update(hub.model(1));
         // The host applies the pane's read marker and refreshes, as it does every frame.
@@ -54,12 +62,17 @@ protected:
         pane.update(hub.model(1));
         pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
 
-        const test_support::SquareIcons icons;
+        static const ui_icons::IconSet icons = ui_icons::IconSet::build();
         ui_paint::Painter painter;
         ui_paint::Records records;
         ui_paint::PainterSink sink(painter, records, icons, {0, 0}, {0, 0, kSceneWidth, kSceneHeight});
         pane.paint(sink);
-        scene_->expect_matches_golden(painter, records, theme.clear, png);
+        ui_paint::Painter overlay_painter;
+        ui_paint::Records overlay_records;
+        ui_paint::PainterSink overlay(overlay_painter, overlay_records, icons, {0, 0}, {0, 0, kSceneWidth, kSceneHeight});
+        pane.paint_overlays(overlay);
+        const gl_test::SceneLayer layers[] = {{painter, records}, {overlay_painter, overlay_records}};
+        scene_->expect_layers_match_golden(layers, theme.clear, png);
     }
 
     std::unique_ptr<gl_test::GlyphScene> scene_;
@@ -68,6 +81,11 @@ protected:
 TEST_F(HubPaneGolden, LightMatchesTheGolden) { paint_and_compare(ui_paint::Theme::light(), false, "hub_pane_light.png"); }
 
 TEST_F(HubPaneGolden, DarkMatchesTheGolden) { paint_and_compare(dark_hub_theme(), true, "hub_pane_dark.png"); }
+
+// An agent's question floats over the transcript, above the composer.
+TEST_F(HubPaneGolden, QuestionCardMatchesTheGolden) {
+    paint_and_compare(ui_paint::Theme::light(), false, "hub_pane_question.png", true);
+}
 
 }  // namespace
 }  // namespace velmar::hub_pane

@@ -18,7 +18,7 @@ struct PaneFixture : ::testing::Test {
 
     PaneFixture() {
         const ui_paint::Theme theme = ui_paint::Theme::light();
-        pane.set_look(HubPaneLook::from_theme(theme),
+        pane.set_theme(theme,
                       std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
     }
     void refresh(std::optional<std::uint64_t> selection) {
@@ -45,14 +45,14 @@ TEST_F(PaneFixture, PaintsRailSectionsBadgesAndTheSelectedTranscript) {
     pane.paint(sink);
     const std::vector<std::string> texts = sink.texts();
     const auto has = [&](std::string_view text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
-    for (std::string_view text : {"Channels", "Members", "channels", "trading", "rates", "#  rates-desk", "#  general",
-                                  "Bo Sand", "NEEDS YOU", "1", "Router", "Send"}) {
+    for (std::string_view text : {"Channels", "Members", "Trading", "Rates", "rates-desk", "#  rates-desk", "general",
+                                  "Bo Sand", "NEEDS YOU   1", "answer", "1", "Router", "Send"}) {
         EXPECT_TRUE(has(text)) << text;
     }
-    // The section headers come in tree order, each before its rows.
+    // The rail's rows come in tree order, each section before its rows.
     const auto at = [&](std::string_view text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
-    EXPECT_LT(at("trading"), at("rates"));
-    EXPECT_LT(at("rates"), at("#  rates-desk"));
+    EXPECT_LT(at("Trading"), at("Rates"));
+    EXPECT_LT(at("Rates"), at("rates-desk"));
     ASSERT_NE(pane.transcript(), nullptr);
     EXPECT_EQ(pane.transcript()->items().size(), 3u);
     // Showing a channel marks it read up to its last entry.
@@ -61,7 +61,10 @@ TEST_F(PaneFixture, PaintsRailSectionsBadgesAndTheSelectedTranscript) {
 
 TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     refresh(1);
-    pane.press({40, 44 + 4 + 27 + 5});  // the first row under the first section header
+    // The first row under the first section, below the NEEDS YOU strip.
+    const float general = pane.rail().table().rect.y + 32 + 16;
+    pane.press({60, general});
+    pane.release({60, general});
     std::vector<hub::HubPaneOutput> outputs = apply_changes();
     ASSERT_EQ(outputs.size(), 1u);
     const auto* picked = std::get_if<hub::HubPaneOutput::Selected>(&outputs[0].value);
@@ -136,7 +139,7 @@ TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
     ASSERT_EQ(pane.mentions().rows().size(), 1u);
     EXPECT_EQ(pane.mentions().rows()[0].handle, "Router");
     pane.layout({0, 0, 900, 520}, fonts());
-    pane.paint(sink);
+    pane.paint_overlays(sink);
     const std::vector<std::string> texts = sink.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "@Router"), texts.end());
 
@@ -153,9 +156,61 @@ TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
 
     pane.type_text("@");
     pane.press({880, 10});  // outside the list: closed for this query
+    pane.release({880, 10});
     EXPECT_FALSE(pane.mentions().open());
     pane.type_text("a");
     EXPECT_TRUE(pane.mentions().open());
+}
+
+TEST_F(PaneFixture, RailToggleAndDropChangeTheHubLayout) {
+    refresh(1);
+    const float top = pane.rail().table().rect.y;  // Channels(0) general(1) Direct(2) ...
+    pane.press({60, top + 16});
+    pane.release({60, top + 16});
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_TRUE(hub.state.layout.collapsed_sections.contains("Channels"));
+
+    refresh(1);  // Channels(0) Direct(1) Bo Sand(2) Agents(3) Router(4) Trading(5) Rates(6) rates-desk(7)
+    pane.press({60, top + 32 * 7 + 16});
+    pane.pointer_move({60, top + 32 * 7 + 12});
+    pane.pointer_move({60, top + 32 * 5 + 16});  // onto Trading
+    pane.release({60, top + 32 * 5 + 16});
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_EQ(hub.state.layout.channel_sections.at(1), "Trading");
+    refresh(1);
+    EXPECT_EQ(hub.model(1).rows.back().path, "Trading");
+}
+
+TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {
+    hub.activity.push_back(hub::ChannelActivity{
+        hub::PendingQuestion{"q-7", "Hedge the swaps book now?", {{"yes", "Yes, hedge"}, {"no", "Not yet"}}, "DV01 1,204",
+                             true},
+        1, 2});
+    refresh(1);
+    const QuestionCard& card = pane.card();
+    ASSERT_TRUE(card.showing());
+    EXPECT_TRUE(card.has_footer());
+    pane.paint_overlays(sink);
+    const std::vector<std::string> texts = sink.texts();
+    for (std::string_view text : {"Hedge the swaps book now?", "DV01 1,204", "Yes, hedge", "Not yet",
+                                  "…or type a reply below", "x"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    }
+    // Re-sent every frame, the same request keeps what was prepared.
+    refresh(1);
+    EXPECT_EQ(card.prepared_id(), "q-7");
+
+    const render_core::RectF first = card.list().row_rect(1);
+    pane.press({first.x + 10, first.y + 5});
+    pane.release({first.x + 10, first.y + 5});
+    const std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    const auto* answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->question, "q-7");
+    EXPECT_EQ(answer->choice, "no");
+    refresh(1);
+    EXPECT_FALSE(card.showing());
 }
 
 }  // namespace
