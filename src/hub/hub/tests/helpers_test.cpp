@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hub/hub/model.hpp"
 #include "hub/hub/transcript.hpp"
 
 namespace velmar::hub {
@@ -77,6 +78,25 @@ TEST(HubHelpers, LargestIdAndCellTextAndMenuExtras) {
     const MenuExtra extras[] = {{"pin", "Pin", true}, {"export", "Export…", false}};
     EXPECT_EQ(channel_menu_extras(extras),
               (std::vector<MenuItem>{{"extra:pin", "Pin", 0, true}, {"extra:export", "Export…", 0, false}}));
+}
+
+// Shown entries of one channel by time, then id; hidden kinds drop out, unknown kinds stay.
+TEST(TranscriptOrder, ByTimeThenIdOverShownKinds) {
+    Transcript transcript;
+    const std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::string_view> kEntries[] = {
+        // id  channel  time  kind
+        {5, 1, 20, "msg"},   {3, 1, 20, "msg"},   {9, 1, -4, "msg"},  {4, 1, 10, "trace"},
+        {7, 1, 10, "other"}, {8, 2, 0, "msg"},    {2, 1, 30, "msg"},
+    };
+    for (const auto& [id, channel, time, kind] : kEntries) transcript.upsert(TranscriptEntry::make(id, channel, time, kind, ""));
+    const auto ids = [&](const KindTable& kinds) {
+        std::vector<std::uint64_t> out;
+        for (const TranscriptEntry* entry : channel_entries(transcript, 1, kinds)) out.push_back(entry->id);
+        return out;
+    };
+    const KindTable kinds{{"msg", KindRule{}}, {"trace", KindRule{AttentionMode::kAlways, "look", false, true}}};
+    EXPECT_EQ(ids(kinds), (std::vector<std::uint64_t>{9, 7, 3, 5, 2}));
+    EXPECT_EQ(ids({}), (std::vector<std::uint64_t>{9, 4, 7, 3, 5, 2}));
 }
 
 }  // namespace
