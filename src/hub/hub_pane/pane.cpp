@@ -1,11 +1,9 @@
+// The pane's state: folding the model in, the outputs, and the composer's keys.
 #include "hub/hub_pane/pane.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/unicode.hpp"
-#include "fmt/format.h"
-#include "ui/markdown/shaping_fonts.hpp"
 
 namespace velmar::hub_pane {
 namespace {
@@ -28,6 +26,13 @@ hub::HubPaneOutput as_output(RailAction action) {
 
 }  // namespace
 
+RailMetrics rail_metrics(const hub::HubTableSizes& sizes) {
+    const auto& v = sizes.values;
+    return RailMetrics{sizes.flags, v[0],  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],  v[8],
+                       v[9],        v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18],
+                       v[19],       v[20], v[21], v[22], v[23], v[24], v[25], v[26]};
+}
+
 HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
     HubPaneLook look;
     look.canvas = solid(theme.background);
@@ -42,10 +47,36 @@ HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
     look.composer_border = solid(theme.border);
     look.badge_text = Rgba{255, 255, 255, 1.0f};
     look.needs_you = Rgba{214, 92, 40, 1.0f};
+    look.notice_text = from_word(theme.text_word);
+    look.notice_fill = solid(theme.accent_soft);
+    look.notice_border = solid(theme.accent);
     return look;
 }
 
-HubPane::HubPane(hub::HubMetrics metrics) : metrics_(metrics) {}
+HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
+    : view_(config.view),
+      has_rail_(config.has_rail),
+      has_composer_(config.has_composer),
+      has_side_panel_(config.has_side_panel),
+      metrics_(metrics) {
+    for (ui_splits::Split* split : {&rail_split_, &side_split_}) {
+        split->divider = 1.0f;
+        split->grab_thickness = 9.0f;
+        split->collapse_duration = kSplitSeconds;
+        split->progress_duration = kSplitSeconds;
+    }
+    rail_split_.fraction = view_.rail_fraction;
+    rail_split_.min_first = 170.0f;
+    rail_split_.min_second = 280.0f;
+    rail_split_.set_collapsed_now(!(has_rail_ && view_.rail_open));
+    side_split_.fraction = 1.0f - view_.side_fraction;
+    side_split_.min_first = 280.0f;
+    side_split_.min_second = 140.0f;
+    // Collapsed, the transcript column takes the whole width but the divider.
+    side_split_.collapse_size_fn = [](float extent, float divider) { return std::max(extent - divider, 0.0f); };
+    side_split_.set_collapsed_now(!(has_side_panel_ && view_.side_open));
+    rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
+}
 
 void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style) {
     look_ = HubPaneLook::from_theme(theme);
@@ -55,18 +86,20 @@ void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle styl
     views_.clear();
 }
 
+void HubPane::set_metrics(const hub::HubMetrics& metrics) {
+    metrics_ = metrics;
+    rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
+}
+
 const TranscriptView* HubPane::transcript() const {
     if (!selected_) return nullptr;
     const auto it = views_.find(*selected_);
     return it != views_.end() ? &it->second : nullptr;
 }
 
-void HubPane::push_change(hub::HubChange change) {
-    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Change{std::move(change)}});
-}
+void HubPane::push_change(hub::HubChange change) { push(hub::HubPaneOutput::Change{std::move(change)}); }
 
 void HubPane::update(const hub::HubModel& model) {
-    rows_ = model.rows;
     members_ = model.members;
     RailContent content;
     content.channels = model.rows;
@@ -76,18 +109,18 @@ void HubPane::update(const hub::HubModel& model) {
     if (model.explicit_sections != nullptr) content.declared = *model.explicit_sections;
     if (model.collapsed_sections != nullptr) content.collapsed = *model.collapsed_sections;
     rail_.set_content(std::move(content));
+
     const std::optional<std::uint64_t> selection =
         model.has_selection ? std::optional<std::uint64_t>(model.selected) : std::nullopt;
     if (selection != selected_) composer_ = model.draft ? std::string(*model.draft) : std::string();
     selected_ = selection;
     rail_.select_channel(selected_);
-    std::optional<hub::PendingQuestion> question = model.has_selection ? model.question : std::nullopt;
-    if (question && question->id == answered_) question.reset();
-    card_.set_request(question);
+    card_.set_request(model.has_selection ? model.question : std::nullopt);
+    agent_status_ = model.has_selection ? model.activity : 0;
     mentions_.update(composer_, members_);
     title_.clear();
     if (!selected_ || !style_) return;
-    for (const hub::RailRow& row : rows_) {
+    for (const hub::RailRow& row : model.rows) {
         if (row.channel == *selected_) title_ = hub::channel_title(row.kind, row.name);
     }
     static const std::unordered_set<std::uint64_t> kNoneExpanded;
@@ -99,160 +132,12 @@ void HubPane::update(const hub::HubModel& model) {
     }
 }
 
-void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
-    fonts_ = &fonts;
-    labels_.clear();
-    rect_ = rect;
-    const float header = metrics_.header_height;
-    rail_rect_ = {rect.x, rect.y, std::min(kRailWidth, rect.width), rect.height};
-    side_ = {rect.x + rect.width - kSideWidth, rect.y, kSideWidth, rect.height};
-    middle_ = {rail_rect_.x + rail_rect_.width, rect.y, std::max(0.0f, side_.x - rail_rect_.x - rail_rect_.width), rect.height};
-
-    const float composer_height = std::clamp(metrics_.composer_line + 2 * metrics_.composer_pad, 36.0f, metrics_.composer_max);
-    composer_rect_ = {middle_.x + metrics_.side_pad, middle_.y + middle_.height - composer_height - metrics_.footer_pad,
-                      middle_.width - 2 * metrics_.side_pad, composer_height};
-    send_rect_ = {composer_rect_.x + composer_rect_.width - metrics_.send_width - 5,
-                  composer_rect_.y + (composer_height - metrics_.send_height) * 0.5f, metrics_.send_width,
-                  metrics_.send_height};
-    transcript_rect_ = {middle_.x + metrics_.inset_x, middle_.y + header + metrics_.inset_y,
-                        middle_.width - 2 * metrics_.inset_x,
-                        composer_rect_.y - metrics_.footer_pad - (middle_.y + header + metrics_.inset_y)};
-
-    rail_.layout({rail_rect_.x, rail_rect_.y + header, rail_rect_.width, std::max(rail_rect_.height - header, 0.0f)});
-    rail_.prepare(fonts, theme_);
-
-    const hub::TextPair body = metrics_.text[5];
-    card_.prepare(fonts, theme_, body.size, body.line, composer_rect_.width);
-    card_.layout(transcript_rect_, composer_rect_, body.line, metrics_.mention_row);
-
-    if (selected_) {
-        if (auto it = views_.find(*selected_); it != views_.end()) {
-            const markdown::ShapingFonts measure(fonts);
-            it->second.layout(transcript_rect_.width, measure);
-            it->second.clamp_scroll(transcript_rect_.height);
-        }
-    }
-}
-
-const ui_paint::TextBuffer& HubPane::label(std::string_view text, float size, float line, std::uint16_t weight) const {
-    labels_.emplace_back(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    labels_.back().set_text(text, attrs);
-    if (fonts_ != nullptr) labels_.back().shape(*fonts_);
-    return labels_.back();
-}
-
-void HubPane::paint(ui_paint::PaintSink& sink) const {
-    sink.fill_rect(rect_, look_.canvas);
-    paint_rail(sink);
-    paint_middle(sink);
-    paint_side(sink);
-}
-
-void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
-    sink.fill_rect(rail_rect_, look_.rail);
-    sink.fill_rect({rail_rect_.x + rail_rect_.width - 1, rail_rect_.y, 1, rail_rect_.height}, look_.divider);
-    const float header = metrics_.header_height;
-    const auto& heading = label("Channels", metrics_.text[4].size, metrics_.text[4].line, 600);
-    sink.text(heading, rail_rect_.x + metrics_.region_pad, rail_rect_.y + (header - heading.line_height()) * 0.5f,
-              rail_rect_, look_.text);
-    sink.fill_rect({rail_rect_.x, rail_rect_.y + header - 1, rail_rect_.width, 1}, look_.divider);
-    rail_.paint(sink);
-}
-
-void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
-    const float header = metrics_.header_height;
-    if (!title_.empty()) {
-        const auto& title = label(title_, metrics_.text[4].size, metrics_.text[4].line, 600);
-        sink.text(title, middle_.x + metrics_.region_pad, middle_.y + (header - title.line_height()) * 0.5f, middle_,
-                  look_.text);
-    }
-    sink.fill_rect({middle_.x, middle_.y + header - 1, middle_.width, 1}, look_.divider);
-    if (const TranscriptView* view = transcript()) view->paint(sink, transcript_rect_);
-
-    sink.fill_framed_rect(composer_rect_, 1, {8, 8, 8, 8}, look_.composer_border, look_.composer);
-    const bool empty = composer_.empty();
-    const auto& text = label(empty ? std::string_view("Write a message…") : std::string_view(composer_),
-                             metrics_.composer_font, metrics_.composer_line);
-    const Rect inner{composer_rect_.x + metrics_.composer_pad, composer_rect_.y, send_rect_.x - composer_rect_.x - 2 * metrics_.composer_pad,
-                     composer_rect_.height};
-    sink.text(text, inner.x, composer_rect_.y + metrics_.composer_pad, inner, empty ? look_.muted : look_.text);
-    const bool can_send = !unicode::trim(composer_).empty() && selected_.has_value();
-    sink.fill_rounded_rect_uniform(send_rect_, 6, can_send ? look_.accent : look_.divider);
-    const auto& send = label("Send", metrics_.small_font, metrics_.small_line, 600);
-    sink.text(send, send_rect_.x + (send_rect_.width - send.first_line_width()) * 0.5f,
-              send_rect_.y + (send_rect_.height - send.line_height()) * 0.5f, send_rect_,
-              can_send ? look_.badge_text : look_.muted);
-}
-
-void HubPane::paint_overlays(ui_paint::PaintSink& sink) const {
-    card_.paint(sink);
-    paint_mentions(sink);
-}
-
-void HubPane::paint_side(ui_paint::PaintSink& sink) const {
-    sink.fill_rect(side_, look_.side);
-    sink.fill_rect({side_.x, side_.y, 1, side_.height}, look_.divider);
-    const float header = metrics_.header_height;
-    const auto& heading = label("Members", metrics_.text[4].size, metrics_.text[4].line, 600);
-    sink.text(heading, side_.x + metrics_.region_pad, side_.y + (header - heading.line_height()) * 0.5f, side_, look_.text);
-    sink.fill_rect({side_.x, side_.y + header - 1, side_.width, 1}, look_.divider);
-    float y = side_.y + header + 6;
-    const float row = metrics_.table_style.row_height();
-    for (const hub::MemberRow& member : members_) {
-        const float x = side_.x + metrics_.region_pad;
-        const Rect dot{x, y + (row - 8) * 0.5f, 8, 8};
-        sink.fill_rounded_rect_uniform(dot, 4, member.online ? Rgba{46, 160, 67, 1.0f} : look_.divider);
-        const auto& name = label(member.name, metrics_.small_font, metrics_.small_line);
-        sink.text(name, x + 16, y + (row - name.line_height()) * 0.5f, side_, look_.text);
-        if (member.agent) {
-            const auto& tag = label("agent", metrics_.small_font - 2, metrics_.small_line - 2);
-            sink.text(tag, x + 20 + name.first_line_width(), y + (row - tag.line_height()) * 0.5f, side_, look_.muted);
-        }
-        y += row;
-    }
-}
-
-void HubPane::press(Point at) {
-    if (mentions_.open()) {
-        const Rect rect = mention_rect();
-        std::optional<std::size_t> row;
-        if (at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height) {
-            row = static_cast<std::size_t>(std::max(0.0f, std::floor((at.y - rect.y - 4) / metrics_.mention_row)));
-        }
-        if (std::optional<std::string> handle = mentions_.pick(row)) {
-            accept_mention(*handle);
-            return;
-        }
-    }
-    if (card_.showing() && contains(card_.rect(), at)) {
-        card_.press(at.x, at.y);
-        return;
-    }
-    if (contains(rail_rect_, at)) rail_.press(at.x, at.y);
-}
-
-void HubPane::pointer_move(Point at) {
-    rail_.pointer_move(at.x, at.y);
-    (void)card_.pointer_moved(at.x, at.y);
-}
-
-void HubPane::release(Point at) {
-    if (card_.showing()) {
-        const QuestionCard::Release done = card_.release(at.x, at.y);
-        if (done.choice) {
-            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Answer{*card_.prepared_id(), done.choice, std::nullopt}});
-        }
-        if (done.choice || done.closed) {
-            answered_ = card_.prepared_id();
-            card_.set_request(std::nullopt);
-            return;
-        }
-    }
-    if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
-        if (auto* select = std::get_if<rail_action::SelectChannel>(&*action); select && select->channel == selected_) return;
-        outputs_.push_back(as_output(std::move(*action)));
+void HubPane::set_notice(std::optional<std::string> text) {
+    if (text) {
+        notice_text_ = std::move(*text);
+        notice_target_ = 1.0f;
+    } else {
+        notice_target_ = 0.0f;
     }
 }
 
@@ -262,14 +147,15 @@ std::vector<hub::HubPaneOutput> HubPane::take_outputs() {
 }
 
 void HubPane::take_rail_actions() {
-    for (RailAction& action : rail_.take_actions()) outputs_.push_back(as_output(std::move(action)));
+    for (RailAction& action : rail_.take_actions()) {
+        if (const auto* select = std::get_if<rail_action::SelectChannel>(&action); select && select->channel == selected_)
+            continue;
+        outputs_.push_back(as_output(std::move(action)));
+    }
     rail_.retry_pending();
 }
 
-void HubPane::scroll(Point at, float delta) {
-    if (!selected_ || !contains(transcript_rect_, at)) return;
-    if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
-}
+// --- Composer -------------------------------------------------------------------------------
 
 void HubPane::draft_changed() {
     mentions_.update(composer_, members_);
@@ -284,61 +170,103 @@ void HubPane::accept_mention(const std::string& handle) {
     draft_changed();
 }
 
-void HubPane::arrow(int step) {
-    if (!mentions_.open()) return;
-    const auto count = static_cast<int>(mentions_.rows().size());
-    mentions_.select(static_cast<std::size_t>((static_cast<int>(mentions_.selected()) + step % count + count) % count));
-}
-
-Rect HubPane::mention_rect() const {
-    const float height = static_cast<float>(mentions_.rows().size()) * metrics_.mention_row + 8;
-    return {composer_rect_.x, composer_rect_.y - height - 4, std::min(280.0f, composer_rect_.width), height};
-}
-
-void HubPane::paint_mentions(ui_paint::PaintSink& sink) const {
-    if (!mentions_.open()) return;
-    const Rect rect = mention_rect();
-    sink.fill_rounded_rect_uniform(rect, 8, look_.composer_border);
-    sink.fill_rounded_rect_uniform({rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2}, 7, look_.composer);
-    const float row_height = metrics_.mention_row, line = metrics_.small_font + 6;
-    for (std::size_t index = 0; index < mentions_.rows().size(); ++index) {
-        const hub::MemberRow& member = mentions_.rows()[index];
-        const Rect row{rect.x + 3, rect.y + 4 + static_cast<float>(index) * row_height, rect.width - 6, row_height};
-        if (index == mentions_.selected()) {
-            Rgba wash = look_.accent;
-            wash.a = 0.18f;
-            sink.fill_rounded_rect_uniform(row, 5, wash);
-        }
-        const auto& handle = label("@" + member.handle, metrics_.small_font, line, 600);
-        const float y = row.y + (row_height - line) * 0.5f;
-        sink.text(handle, row.x + 8, y, row, look_.text);
-        const auto& name = label(member.name, metrics_.small_font, line);
-        sink.text(name, row.x + 8 + handle.first_line_width() + 10, y, row, look_.muted);
+void HubPane::insert_text(std::string_view text) {
+    if (!has_composer_) return;
+    if (text == "\t") {
+        if (mentions_.open()) accept_mention(mentions_.rows()[mentions_.selected()].handle);
+        return;
     }
-}
-
-void HubPane::type_text(std::string_view text) {
-    composer_ += text;
+    std::string kept;
+    for (const char c : text) {
+        // A line feed is a line break; other control characters have no place in a message.
+        if (c == '\n' || static_cast<unsigned char>(c) >= 0x20) kept.push_back(c);
+    }
+    composer_ += kept;
     draft_changed();
 }
 
 void HubPane::backspace() {
-    if (composer_.empty()) return;
+    if (!has_composer_ || composer_.empty()) return;
     std::size_t at = composer_.size() - 1;
     while (at > 0 && (static_cast<unsigned char>(composer_[at]) & 0xC0) == 0x80) --at;
     composer_.erase(at);
     draft_changed();
 }
 
-void HubPane::enter() {
+void HubPane::arrow(int step) {
+    if (!has_composer_) return;
+    if (mentions_.open()) {
+        const auto count = static_cast<int>(mentions_.rows().size());
+        mentions_.select(static_cast<std::size_t>((static_cast<int>(mentions_.selected()) + step % count + count) % count));
+        return;
+    }
+    if (card_.showing() && unicode::trim(composer_).empty()) card_.move_highlight(step);
+}
+
+bool HubPane::key_escape() {
+    if (card_.highlighted()) {
+        card_.clear_highlight();
+        return true;
+    }
+    if (mentions_.open()) {
+        (void)mentions_.pick(std::nullopt);
+        return true;
+    }
+    return false;
+}
+
+void HubPane::key_enter(bool shift) {
+    if (!has_composer_) return;
     if (mentions_.open()) {
         accept_mention(mentions_.rows()[mentions_.selected()].handle);
         return;
     }
-    if (!selected_ || unicode::trim(composer_).empty()) return;
-    // The draft goes first, so that the host never keeps a draft of a message already sent.
+    if (shift) {
+        insert_text("\n");
+        return;
+    }
+    submit();
+}
+
+bool HubPane::can_send() const {
+    if (!selected_) return false;
+    const bool blank = unicode::trim(composer_).empty();
+    const hub::PendingQuestion* question = card_.request();
+    if (question != nullptr && blank) return card_.highlighted() && *card_.highlighted() < question->choices.size();
+    if (blank) return false;
+    return question == nullptr || question->free_text;
+}
+
+void HubPane::submit() {
+    if (!selected_) return;
+    const hub::PendingQuestion* question = card_.request();
+    const std::string text(unicode::trim(composer_));
+    if (question == nullptr) {
+        composer_.clear();
+        mentions_.update(composer_, members_);
+        if (text.empty()) return;
+        // The draft goes first, so that the host never keeps a draft of a message already sent.
+        push_change(hub::change::SetDraft{"", *selected_});
+        outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Send{text, *selected_}});
+        return;
+    }
+    if (text.empty()) {
+        if (const auto choice = card_.highlighted(); choice && *choice < question->choices.size()) {
+            answer(question->choices[*choice].id, std::nullopt);
+        }
+        return;
+    }
+    if (!question->free_text) return;
+    composer_.clear();
     push_change(hub::change::SetDraft{"", *selected_});
-    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Send{std::exchange(composer_, {}), *selected_}});
+    answer(std::nullopt, text);
+    mentions_.update(composer_, members_);
+}
+
+void HubPane::answer(std::optional<std::string> choice, std::optional<std::string> text) {
+    const hub::PendingQuestion* question = card_.request();
+    if (question == nullptr) return;
+    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Answer{question->id, std::move(choice), std::move(text)}});
 }
 
 }  // namespace velmar::hub_pane

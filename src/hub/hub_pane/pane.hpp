@@ -1,12 +1,15 @@
 #pragma once
-// The hub pane: the rail of sections and channels on the left, the selected channel's header
-// and transcript in the middle with the composer under it, and its members on the right. It
-// changes nothing outside itself: every effect leaves as a `HubPaneOutput` the host drains.
+// The hub pane: the rail of sections and channels on the left, the selected channel's header,
+// transcript, status strip and composer in the middle, and its members in a side panel on the
+// right; the question card, the mention list and a notice float above. It changes nothing outside
+// itself: every effect leaves as a `HubPaneOutput` the host drains after input and each frame.
 //
+//   HubPane pane(config);
 //   pane.update(model);                  // after every model build
+//   pane.tick(dt);                       // animations; true: repaint
 //   pane.layout(rect, fonts);            // once a frame, before painting
 //   pane.paint(sink);
-//   pane.paint_overlays(overlay_sink);
+//   pane.paint_overlays(overlay_sink);   // a later pass, over every pane
 //   host.apply(pane.take_outputs());     // the rail's actions of the frame come with them
 #include <deque>
 #include <memory>
@@ -25,6 +28,7 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/ui_splits/split.hpp"
 
 namespace velmar::hub_pane {
 
@@ -32,86 +36,165 @@ using ui_paint::Point;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
+// What the host saves of the pane; it reads it again after a `ViewStateChanged`.
+struct HubViewState {
+    std::optional<std::uint64_t> selected;
+    std::optional<float> composer_height;  // none: the composer sizes itself to its text
+    float rail_fraction = 0.5f;
+    float side_fraction = 0.25f;  // the side panel's share of what the rail leaves
+    bool side_open = true;
+    bool rail_open = true;
+    friend bool operator==(const HubViewState&, const HubViewState&) = default;
+};
+
+struct HubPaneConfig {
+    HubViewState view;
+    bool has_rail = true;
+    bool has_composer = true;
+    bool has_side_panel = true;
+};
+
 // The pane's colours, taken from the widget theme.
 struct HubPaneLook {
     Rgba canvas, rail, side, text, muted, accent, divider, hover, composer, composer_border, badge_text, needs_you;
+    Rgba notice_text, notice_fill, notice_border;
     static HubPaneLook from_theme(const ui_paint::Theme& theme);
 };
 
 class HubPane {
 public:
-    static constexpr float kRailWidth = 220.0f;
-    static constexpr float kSideWidth = 190.0f;
+    static constexpr float kMinComposer = 36.0f;
+    static constexpr float kStatusHeight = 26.0f;
+    static constexpr float kFooterHeight = 36.0f;
+    static constexpr float kSplitSeconds = 0.28f;
+    static constexpr float kNoticeFade = 0.25f;
 
-    explicit HubPane(hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
+    explicit HubPane(HubPaneConfig config = {},
+                     hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
 
     // The pane's colours, its rail's and its question card's come from the widget theme.
     void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style);
+    void set_metrics(const hub::HubMetrics& metrics);
     ItemRenderers& renderers() { return renderers_; }
 
     // Folds a fresh model in; the model may be dropped afterwards.
     void update(const hub::HubModel& model);
+    // A notice over the transcript's foot until dismissed; none fades the current one out.
+    void set_notice(std::optional<std::string> text);
+    // Advances the splits, the notice fade and the status dots; true while anything moves.
+    bool tick(float dt);
     void layout(const Rect& rect, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink) const;
-    // The question card and the mention list float over the pane: the host paints them in a
-    // pass after every pane's, so that no text below shows through them.
+    // The question card, the notice and the mention list float over the pane: the host paints
+    // them in a pass after every pane's, so that no text below shows through them.
     void paint_overlays(ui_paint::PaintSink& sink) const;
 
-    // A click on a channel row or a waiting channel selects it; a section row toggles; a row
-    // dragged onto a section moves there. Choices of the question card answer it.
-    void press(Point at);
-    void pointer_move(Point at);
-    void release(Point at);
+    // Pointer input. A press starts a split or composer drag, or goes to the first part under
+    // it; the release completes it (clicks count where they are released over the pressed part).
+    bool pointer_moved(Point at);
+    void pointer_pressed(Point at);
+    void pointer_dragged(Point at);
+    void pointer_released();
+    void cancel_pointer();
     void scroll(Point at, float delta);
-    // The composer's keys: typed text, backspace, the arrows over an open mention list, and Enter,
-    // which takes the highlighted mention when the list is open and sends a non-blank text otherwise.
-    void type_text(std::string_view text);
+    void toggle_rail();
+    void toggle_side_panel();
+
+    // The composer's keys: typed text (a lone tab takes the highlighted mention), Enter (Shift:
+    // a line break), backspace, Up and Down over the mention list or the question's choices,
+    // and Escape, which clears a highlighted choice, then closes the mention list.
+    void insert_text(std::string_view text);
+    void key_enter(bool shift = false);
     void backspace();
     void arrow(int step);
-    void enter();
-    const hub::MentionList& mentions() const noexcept { return mentions_; }
+    bool key_escape();
+    bool can_send() const;
 
     std::vector<hub::HubPaneOutput> take_outputs();
+    const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
     const std::string& composer_text() const noexcept { return composer_; }
+    const hub::MentionList& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
     const HubRail& rail() const { return rail_; }
     const QuestionCard& card() const { return card_; }
 
+    // Geometry of the last layout; a rail or side panel rectangle only while it is shown.
+    std::optional<Rect> rail_rect() const;
+    std::optional<Rect> side_rect() const;
+    Rect rail_divider_rect() const { return rail_split_.divider_rect(); }
+    Rect side_divider_rect() const { return side_split_.divider_rect(); }
+    const Rect& transcript_rect() const { return transcript_rect_; }
+    const Rect& composer_rect() const { return box_rect_; }
+    const Rect& handle_rect() const { return handle_rect_; }
+    const Rect& send_button_rect() const { return send_rect_; }
+    std::optional<Rect> notice_rect() const;
+
 private:
+    struct ComposerDrag {
+        float start_y = 0.0f;
+        float start_height = 0.0f;
+        std::optional<float> start_user_height;
+    };
+    enum class Press : std::uint8_t { kNone, kMentions, kRailSplit, kSideSplit, kComposer, kSend, kCard, kRail };
+
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
+    void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
     void push_change(hub::HubChange change);
+    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
     void draft_changed();
     void accept_mention(const std::string& handle);
-    void paint_mentions(ui_paint::PaintSink& sink) const;
+    void submit();
+    void answer(std::optional<std::string> choice, std::optional<std::string> text);
+    void end_drags();
+    void take_rail_actions();
+    void lay_out_parts();
+    float composer_height() const;
+    float composer_text_height() const;
+    bool rail_shown() const { return has_rail_ && rail_split_.first_size() > 0.5f; }
+    bool side_shown() const { return has_side_panel_ && side_split_.second_rect().width > 0.5f; }
     Rect mention_rect() const;
     void paint_rail(ui_paint::PaintSink& sink) const;
-    void take_rail_actions();
     void paint_middle(ui_paint::PaintSink& sink) const;
+    void paint_composer(ui_paint::PaintSink& sink) const;
     void paint_side(ui_paint::PaintSink& sink) const;
+    void paint_mentions(ui_paint::PaintSink& sink) const;
+    void paint_notice(ui_paint::PaintSink& sink) const;
 
+    HubViewState view_;
+    bool has_rail_, has_composer_, has_side_panel_;
     hub::HubMetrics metrics_;
     HubPaneLook look_{};
     ui_paint::Theme theme_ = ui_paint::Theme::light();
     markdown::StyleHandle style_;
     ItemRenderers renderers_;
 
-    std::vector<hub::RailRow> rows_;
-    HubRail rail_;
-    QuestionCard card_;
-    std::optional<std::string> answered_;  // the question the user answered or closed
     std::vector<hub::MemberRow> members_;
     std::optional<std::uint64_t> selected_;
     std::string title_;
     std::unordered_map<std::uint64_t, TranscriptView> views_;  // one a channel once shown
+    HubRail rail_;
+    QuestionCard card_;
     std::string composer_;
     hub::MentionList mentions_;
+    std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user
+    float dots_clock_ = 0.0f;
+    std::string notice_text_;
+    float notice_shown_ = 0.0f, notice_target_ = 0.0f;
     std::vector<hub::HubPaneOutput> outputs_;
 
-    Rect rect_{}, rail_rect_{}, middle_{}, side_{}, transcript_rect_{}, composer_rect_{}, send_rect_{};
+    ui_splits::Split rail_split_, side_split_;
+    Press press_ = Press::kNone;
+    Point last_pointer_{-10000.0f, -10000.0f};
+    std::optional<ComposerDrag> composer_drag_;
+    Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
+        footer_rect_{}, send_rect_{};
     ui_paint::FontSystem* fonts_ = nullptr;
     // Shaped labels of this frame; a deque keeps them in place while the sink reads them.
     mutable std::deque<ui_paint::TextBuffer> labels_;
 };
+
+// The rail's sizes as the pane's metrics carry them for the table widget.
+RailMetrics rail_metrics(const hub::HubTableSizes& sizes);
 
 }  // namespace velmar::hub_pane

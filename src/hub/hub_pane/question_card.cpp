@@ -63,9 +63,11 @@ void QuestionCard::set_request(const std::optional<hub::PendingQuestion>& reques
         list_.clear_hover();
         list_.set_rows(rows());
         list_.reset_position();
+        highlight_.reset();
         drop_prepared();
     } else if (choices != list_.count()) {
         list_.set_rows(rows());
+        highlight_.reset();
         drop_prepared();
     }
     request_ = request;
@@ -172,7 +174,9 @@ void QuestionCard::paint(ui_paint::PaintSink& sink) const {
         const ui_paint::Rect box{list.x, list.y + static_cast<float>(row) * row_height_ - list_.offset() + 1.0f, list.width,
                                  row_height_ - 2.0f};
         int style = 0;
-        if (list_.pressed() == row) {
+        if (highlight_) {
+            if (*highlight_ == row) style = list_.pressed() == row ? 2 : 1;
+        } else if (list_.pressed() == row) {
             style = 2;
         } else if (list_.hovered() == row) {
             style = 1;
@@ -192,6 +196,23 @@ void QuestionCard::paint(ui_paint::PaintSink& sink) const {
                                close_rect_.y + (close_rect_.height - close_size_) * 0.5f, close_size_, close_size_};
     sink.text(close_glyph_, glyph.x + (close_size_ - close_glyph_.first_line_width()) * 0.5f, glyph.y, close_rect_,
               close.glyph);
+}
+
+void QuestionCard::move_highlight(int step) {
+    const auto count = static_cast<int>(request_ ? request_->choices.size() : 0);
+    if (count == 0) return;
+    if (!highlight_) {
+        highlight_ = step > 0 ? 0 : static_cast<std::size_t>(count - 1);
+        return;
+    }
+    highlight_ = static_cast<std::size_t>(((static_cast<int>(*highlight_) + step) % count + count) % count);
+}
+
+void QuestionCard::cancel_press() {
+    close_held_ = false;
+    list_.end_scrollbar_drag();
+    list_.clear_hover();
+    (void)list_.release(kNoPointer, kNoPointer);
 }
 
 bool QuestionCard::pointer_moved(float x, float y) {

@@ -57,6 +57,13 @@ public:
     };
     Release release(float x, float y);
 
+    // The choice picked from the keyboard, which Enter answers with; moves wrap around.
+    void move_highlight(int step);
+    void clear_highlight() { highlight_.reset(); }
+    std::optional<std::size_t> highlighted() const { return highlight_; }
+    const hub::PendingQuestion* request() const { return request_ ? &*request_ : nullptr; }
+    void cancel_press();
+
     bool showing() const { return request_.has_value(); }
     const ui_paint::Rect& rect() const { return card_rect_; }
     const ui_paint::Rect& close_rect() const { return close_rect_; }
@@ -71,6 +78,7 @@ private:
     void drop_prepared();
 
     ui_lists::RowList list_;
+    std::optional<std::size_t> highlight_;
     std::optional<hub::PendingQuestion> request_;
     std::optional<std::string> prepared_id_;
     std::optional<CardParagraph> title_, detail_;

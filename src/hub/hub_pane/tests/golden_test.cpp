@@ -49,7 +49,7 @@ protected:
                                      "DV01 of 1,204 on swaps against a limit of 1,000.", true},
                 1, 2});
         }
-        HubPane pane;
+        HubPane pane{testing_hub::sample_config()};
         pane.set_theme(theme,
                       std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark)));
         pane.update(hub.model(1));

@@ -1,0 +1,166 @@
+// Pointer input: which part a press goes to, drags of the splits and the composer handle, and
+// what a release completes.
+#include <algorithm>
+#include <cmath>
+
+#include "hub/hub_pane/pane.hpp"
+
+namespace velmar::hub_pane {
+namespace {
+
+bool over(const Rect& rect, Point at) {
+    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
+}
+
+constexpr float kFractionEpsilon = 1.1920929e-7f;
+
+}  // namespace
+
+bool HubPane::pointer_moved(Point at) {
+    const bool popup = mentions_.open() && (at.x != last_pointer_.x || at.y != last_pointer_.y);
+    last_pointer_ = at;
+    rail_.pointer_move(at.x, at.y);
+    return card_.pointer_moved(at.x, at.y) || popup;
+}
+
+void HubPane::pointer_pressed(Point at) {
+    last_pointer_ = at;
+    press_ = Press::kNone;
+    if (mentions_.open()) {
+        const Rect rect = mention_rect();
+        std::optional<std::size_t> row;
+        if (over(rect, at)) {
+            const float offset = std::floor((at.y - rect.y - 4) / metrics_.mention_row);
+            row = static_cast<std::size_t>(std::clamp(offset, 0.0f, static_cast<float>(mentions_.rows().size() - 1)));
+        }
+        if (std::optional<std::string> handle = mentions_.pick(row)) accept_mention(*handle);
+        press_ = Press::kMentions;
+        return;
+    }
+    if (rail_shown() && rail_split_.press(at)) {
+        press_ = Press::kRailSplit;
+        return;
+    }
+    if (side_shown() && side_split_.press(at)) {
+        press_ = Press::kSideSplit;
+        return;
+    }
+    if (const auto rail = rail_rect(); rail && over(*rail, at)) {
+        rail_.press(at.x, at.y);
+        press_ = Press::kRail;
+        return;
+    }
+    if (has_composer_ && over(handle_rect_, at)) {
+        composer_drag_ = ComposerDrag{at.y, box_rect_.height, view_.composer_height};
+        press_ = Press::kComposer;
+        return;
+    }
+    if (has_composer_ && over(send_rect_, at)) {
+        press_ = Press::kSend;
+        return;
+    }
+    if (card_.showing() && over(card_.rect(), at)) {
+        card_.press(at.x, at.y);
+        press_ = Press::kCard;
+        return;
+    }
+    if (const auto notice = notice_rect(); notice && notice_target_ > 0.0f && over(*notice, at)) {
+        notice_target_ = 0.0f;
+        return;
+    }
+    if (const auto side = side_rect(); side && over(*side, at)) {
+        const float row = metrics_.table_style.row_height();
+        const float top = side->y + metrics_.header_height + 6;
+        if (at.y >= top) {
+            const auto index = static_cast<std::size_t>((at.y - top) / row);
+            if (index < members_.size()) {
+                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::MemberPicked{members_[index].key}});
+            }
+        }
+    }
+}
+
+void HubPane::pointer_dragged(Point at) {
+    last_pointer_ = at;
+    switch (press_) {
+        case Press::kRailSplit:
+            rail_split_.drag_to(at);
+            lay_out_parts();
+            break;
+        case Press::kSideSplit:
+            side_split_.drag_to(at);
+            lay_out_parts();
+            break;
+        case Press::kComposer:
+            view_.composer_height = composer_drag_->start_height + (composer_drag_->start_y - at.y);
+            lay_out_parts();
+            break;
+        case Press::kCard:
+            (void)card_.pointer_moved(at.x, at.y);
+            break;
+        case Press::kRail:
+            rail_.pointer_move(at.x, at.y);
+            break;
+        default:
+            break;
+    }
+}
+
+void HubPane::pointer_released() {
+    const Point at = last_pointer_;
+    const Press press = std::exchange(press_, Press::kNone);
+    end_drags();
+    if (press == Press::kCard) {
+        const QuestionCard::Release done = card_.release(at.x, at.y);
+        if (done.closed) answer(std::nullopt, std::nullopt);
+        if (done.choice) answer(done.choice, std::nullopt);
+    } else if (press == Press::kSend && over(send_rect_, at) && can_send()) {
+        submit();
+    } else if (press == Press::kRail) {
+        if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
+            const auto* select = std::get_if<rail_action::SelectChannel>(&*action);
+            if (select != nullptr && select->channel != selected_) {
+                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Selected{select->channel}});
+            }
+        }
+    }
+    take_rail_actions();
+}
+
+void HubPane::end_drags() {
+    if (rail_split_.drag) {
+        rail_split_.drag.reset();
+        if (std::abs(rail_split_.fraction - view_.rail_fraction) > kFractionEpsilon) {
+            view_.rail_fraction = rail_split_.fraction;
+            view_changed();
+        }
+    }
+    if (side_split_.drag) {
+        side_split_.drag.reset();
+        const float side = 1.0f - side_split_.fraction;
+        if (std::abs(side - view_.side_fraction) > kFractionEpsilon) {
+            view_.side_fraction = side;
+            view_changed();
+        }
+    }
+    if (composer_drag_) {
+        const std::optional<float> before = std::exchange(composer_drag_, std::nullopt)->start_user_height;
+        // The drag keeps the height the user saw, within the clamp.
+        if (view_.composer_height) view_.composer_height = box_rect_.height;
+        if (view_.composer_height != before) view_changed();
+    }
+}
+
+void HubPane::cancel_pointer() {
+    if (press_ == Press::kCard) card_.cancel_press();
+    if (press_ == Press::kRail) (void)rail_.click(-10000.0f, -10000.0f);
+    press_ = Press::kNone;
+    end_drags();
+}
+
+void HubPane::scroll(Point at, float delta) {
+    if (!selected_ || !over(transcript_rect_, at)) return;
+    if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
+}
+
+}  // namespace velmar::hub_pane
