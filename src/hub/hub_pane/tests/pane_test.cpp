@@ -211,5 +211,148 @@ TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {
     EXPECT_EQ(answer->choice, "no");
 }
 
+std::size_t count_view_changes(const std::vector<hub::HubPaneOutput>& outputs) {
+    return static_cast<std::size_t>(std::count_if(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
+        return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
+    }));
+}
+
+TEST_F(PaneFixture, DraggedDividersAndComposerHandleChangeTheViewStateOnce) {
+    refresh(1);
+    const Rect divider = pane.rail_divider_rect();
+    const Point on_divider{divider.x + 0.5f, 300};
+    pane.pointer_pressed(on_divider);
+    pane.pointer_released();
+    EXPECT_EQ(count_view_changes(apply_changes()), 0u);  // no movement, nothing stored
+
+    pane.pointer_pressed(on_divider);
+    pane.pointer_dragged({on_divider.x + 50, 300});
+    pane.pointer_released();
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_NEAR(pane.rail_rect()->width, 270.0f, 1.0f);
+    EXPECT_NEAR(pane.view_state().rail_fraction, 270.0f / 899.0f, 1e-3f);
+
+    const float box = pane.composer_rect().height;
+    const Rect handle = pane.handle_rect();
+    pane.pointer_pressed({handle.x + 100, handle.y + 3});
+    pane.pointer_dragged({handle.x + 100, handle.y + 3 - 30});
+    pane.pointer_released();
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_FLOAT_EQ(pane.composer_rect().height, box + 30);
+    // Far up: no more than half the column below the header.
+    pane.pointer_pressed({handle.x + 100, pane.handle_rect().y + 3});
+    pane.pointer_dragged({handle.x + 100, -400});
+    pane.pointer_released();
+    EXPECT_FLOAT_EQ(pane.composer_rect().height, (520.0f - 44.0f) / 2);
+}
+
+TEST_F(PaneFixture, HiddenRailAnimatesToNothing) {
+    refresh(1);
+    pane.toggle_rail();
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_TRUE(pane.tick(0.14f));
+    ASSERT_TRUE(pane.rail_rect());
+    EXPECT_LT(pane.rail_rect()->width, 220.0f);
+    pane.tick(0.14f);
+    pane.tick(0.01f);
+    EXPECT_FALSE(pane.rail_rect());
+    EXPECT_NEAR(pane.transcript_rect().x, 10.0f, 1.0f);
+    EXPECT_FALSE(pane.view_state().rail_open);
+}
+
+TEST_F(PaneFixture, ComposerKeysLineBreaksBlanksAndPlaceholders) {
+    refresh(2);
+    const auto painted = [&](std::string_view text) {
+        sink.clear();
+        pane.layout({0, 0, 900, 520}, fonts());
+        pane.paint(sink);
+        const std::vector<std::string> texts = sink.texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(painted("Message…  (Enter sends, Shift+Enter newline)"));
+    EXPECT_FALSE(pane.can_send());
+    pane.insert_text("one\t");  // a control character other than a line feed is dropped
+    pane.key_enter(true);
+    pane.insert_text("two");
+    EXPECT_EQ(pane.composer_text(), "one\ntwo");
+    EXPECT_TRUE(painted("two"));
+    while (!pane.composer_text().empty()) pane.backspace();
+    pane.insert_text("   ");
+    pane.key_enter();
+    EXPECT_TRUE(pane.composer_text().empty());  // cleared, and nothing sent
+    for (const hub::HubPaneOutput& output : apply_changes()) {
+        EXPECT_FALSE(std::holds_alternative<hub::HubPaneOutput::Send>(output.value));
+    }
+}
+
+TEST_F(PaneFixture, KeyboardPicksAChoiceAndTextOnlyAnswersFreeQuestions) {
+    hub::PendingQuestion question{"q-3", "Roll the hedge?", {{"a", "Roll"}, {"b", "Hold"}}, std::nullopt, false};
+    hub.activity.push_back(hub::ChannelActivity{question, 1, 2});
+    hub.state.drafts.erase(1);
+    refresh(1);
+    EXPECT_FALSE(pane.can_send());
+    pane.arrow(-1);  // Up first: the last choice
+    EXPECT_EQ(pane.card().highlighted(), 1u);
+    EXPECT_TRUE(pane.key_escape());
+    EXPECT_FALSE(pane.card().highlighted());
+    pane.arrow(1);
+    pane.arrow(1);
+    pane.arrow(1);  // wraps
+    EXPECT_EQ(pane.card().highlighted(), 0u);
+    pane.key_enter();
+    std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    const auto* answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->choice, "a");
+    EXPECT_FALSE(answer->text);
+
+    pane.insert_text("later");
+    pane.key_enter();  // the question takes no typed answer: the text stays
+    EXPECT_EQ(pane.composer_text(), "later");
+    EXPECT_FALSE(pane.can_send());
+
+    question.free_text = true;
+    hub.activity = {hub::ChannelActivity{question, 1, 2}};
+    refresh(1);
+    pane.key_enter();
+    outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->text, "later");
+    EXPECT_FALSE(answer->choice);
+    EXPECT_FALSE(hub.state.drafts.contains(1));  // the draft went first
+
+    // Closing the card answers with neither choice nor text.
+    const Rect close = pane.card().close_rect();
+    pane.pointer_pressed({close.x + 5, close.y + 5});
+    pane.pointer_released();
+    outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_FALSE(answer->choice || answer->text);
+}
+
+TEST_F(PaneFixture, NoticeFadesInAndAPressDismissesIt) {
+    refresh(1);
+    pane.set_notice("Reconnecting…");
+    EXPECT_TRUE(pane.tick(0.125f));
+    pane.tick(0.125f);
+    EXPECT_FALSE(pane.tick(0.1f));
+    const std::optional<Rect> banner = pane.notice_rect();
+    ASSERT_TRUE(banner);
+    pane.paint_overlays(sink);
+    const std::vector<std::string> texts = sink.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Reconnecting…"), texts.end());
+    pane.pointer_pressed({banner->x + 40, banner->y + 5});
+    pane.pointer_released();
+    EXPECT_TRUE(pane.tick(0.125f));
+    EXPECT_TRUE(pane.notice_rect());
+    pane.tick(0.2f);
+    EXPECT_FALSE(pane.notice_rect());
+}
+
 }  // namespace
 }  // namespace velmar::hub_pane
