@@ -118,11 +118,15 @@ void HubPane::update(const hub::HubModel& model) {
     card_.set_request(model.has_selection ? model.question : std::nullopt);
     agent_status_ = model.has_selection ? model.activity : 0;
     mentions_.update(composer_, members_);
-    title_.clear();
-    if (!selected_ || !style_) return;
+    std::optional<std::pair<hub::ChannelKind, std::string>> title;
     for (const hub::RailRow& row : model.rows) {
-        if (row.channel == *selected_) title_ = hub::channel_title(row.kind, row.name);
+        if (row.channel == selected_) title.emplace(row.kind, row.name);
     }
+    header_.set_title(std::move(title));
+    header_.set_members(members_);
+    header_.title_shown = has_rail_;
+    header_.people_shown = has_side_panel_;
+    if (!selected_ || !style_) return;
     static const std::unordered_set<std::uint64_t> kNoneExpanded;
     TranscriptView& view = views_[*selected_];
     view.sync(model.entries, renderers_, style_, model.expanded_items ? *model.expanded_items : kNoneExpanded);

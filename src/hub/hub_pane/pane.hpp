@@ -22,6 +22,7 @@
 #include "hub/hub/metrics.hpp"
 #include "hub/hub/model.hpp"
 #include "hub/hub/pane_output.hpp"
+#include "hub/hub_pane/header_strip.hpp"
 #include "hub/hub_pane/question_card.hpp"
 #include "hub/hub_pane/rail.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
@@ -118,6 +119,7 @@ public:
     const TranscriptView* transcript() const;
     const HubRail& rail() const { return rail_; }
     const QuestionCard& card() const { return card_; }
+    const HeaderStrip& header() const { return header_; }
 
     // Geometry of the last layout; a rail or side panel rectangle only while it is shown.
     std::optional<Rect> rail_rect() const;
@@ -129,6 +131,10 @@ public:
     const Rect& handle_rect() const { return handle_rect_; }
     const Rect& send_button_rect() const { return send_rect_; }
     std::optional<Rect> notice_rect() const;
+    // The header strip's parts over the rail, the transcript column and the side panel.
+    Rect rail_header_rect() const;
+    Rect middle_header_rect() const;
+    std::optional<Rect> side_header_rect() const;
 
 private:
     struct ComposerDrag {
@@ -171,10 +177,10 @@ private:
 
     std::vector<hub::MemberRow> members_;
     std::optional<std::uint64_t> selected_;
-    std::string title_;
     std::unordered_map<std::uint64_t, TranscriptView> views_;  // one a channel once shown
     HubRail rail_;
     QuestionCard card_;
+    HeaderStrip header_;
     std::string composer_;
     hub::MentionList mentions_;
     std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user

@@ -19,8 +19,15 @@ constexpr float kFractionEpsilon = 1.1920929e-7f;
 bool HubPane::pointer_moved(Point at) {
     const bool popup = mentions_.open() && (at.x != last_pointer_.x || at.y != last_pointer_.y);
     last_pointer_ = at;
+    const bool title_before = header_.title_hovered, close_before = header_.close_hovered;
+    const std::optional<Rect> title = header_.title_rect(middle_header_rect(), rail_shown());
+    header_.title_hovered = has_rail_ && !mentions_.open() && title && over(*title, at);
+    const std::optional<Rect> side = side_header_rect();
+    const std::optional<Rect> close = side ? header_.close_rect(*side) : std::nullopt;
+    header_.close_hovered = close && over(*close, at);
     rail_.pointer_move(at.x, at.y);
-    return card_.pointer_moved(at.x, at.y) || popup;
+    const bool card = card_.pointer_moved(at.x, at.y);
+    return card || popup || title_before != header_.title_hovered || close_before != header_.close_hovered;
 }
 
 void HubPane::pointer_pressed(Point at) {
@@ -43,6 +50,18 @@ void HubPane::pointer_pressed(Point at) {
     }
     if (side_shown() && side_split_.press(at)) {
         press_ = Press::kSideSplit;
+        return;
+    }
+    if (const auto people = header_.people_rect(middle_header_rect()); has_side_panel_ && people && over(*people, at)) {
+        toggle_side_panel();
+        return;
+    }
+    if (const auto side = side_header_rect(); side && over(*side, at)) {
+        toggle_side_panel();
+        return;
+    }
+    if (const auto title = header_.title_rect(middle_header_rect(), rail_shown()); has_rail_ && title && over(*title, at)) {
+        toggle_rail();
         return;
     }
     if (const auto rail = rail_rect(); rail && over(*rail, at)) {

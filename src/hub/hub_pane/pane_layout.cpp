@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hub/hub_pane/pane.hpp"
+#include "ui/table/paint/table_palette.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 
 namespace velmar::hub_pane {
@@ -16,6 +17,22 @@ std::optional<Rect> HubPane::rail_rect() const {
 std::optional<Rect> HubPane::side_rect() const {
     if (!side_shown()) return std::nullopt;
     return side_split_.second_rect();
+}
+
+Rect HubPane::rail_header_rect() const {
+    const Rect rail = rail_split_.first_rect();
+    if (!rail_shown()) return {rail.x, rail.y, 0.0f, 0.0f};
+    return {rail.x, rail.y, rail.width, std::min(metrics_.header_height, rail.height)};
+}
+
+Rect HubPane::middle_header_rect() const {
+    return {middle_.x, middle_.y, middle_.width, std::min(metrics_.header_height, middle_.height)};
+}
+
+std::optional<Rect> HubPane::side_header_rect() const {
+    const std::optional<Rect> side = side_rect();
+    if (!side) return std::nullopt;
+    return Rect{side->x, side->y, side->width, std::min(metrics_.header_height, side->height)};
 }
 
 std::optional<Rect> HubPane::notice_rect() const {
@@ -63,6 +80,15 @@ void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
                      box_rect_.height};
     card_.prepare(fonts, theme_, body.size, body.line, inner.width);
     card_.layout(transcript_area_, inner, body.line, metrics_.mention_row);
+
+    const table::TablePalette palette = table::table_palette_for_theme(theme_);
+    StripColours colours{look_.canvas, look_.composer_border, look_.text, look_.muted, look_.muted, look_.text,
+                         look_.rail, look_.divider, palette.avatar_ink,
+                         {palette.avatar_1, palette.avatar_2, palette.avatar_3, palette.avatar_4, palette.avatar_5,
+                          palette.avatar_6}};
+    colours.hover.a = 0.07f;
+    header_.layout(fonts, colours, metrics_, rail_shown() ? rail_split_.first_size() : 0.0f, middle_.width,
+                   side_rect() ? side_rect()->width : 0.0f);
     if (selected_) {
         if (auto it = views_.find(*selected_); it != views_.end()) {
             const markdown::ShapingFonts measure(fonts);

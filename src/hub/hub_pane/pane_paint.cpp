@@ -28,6 +28,8 @@ const ui_paint::TextBuffer& HubPane::label(std::string_view text, float size, fl
 
 void HubPane::paint(ui_paint::PaintSink& sink) const {
     sink.fill_rect(rect_, look_.canvas);
+    if (rail_shown()) sink.fill_rect(rail_split_.first_rect(), look_.rail);
+    header_.paint(sink, rail_header_rect(), middle_header_rect(), side_header_rect());
     if (rail_shown()) paint_rail(sink);
     paint_middle(sink);
     if (side_shown()) paint_side(sink);
@@ -35,23 +37,13 @@ void HubPane::paint(ui_paint::PaintSink& sink) const {
 
 void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
     const Rect rail = rail_split_.first_rect();
-    sink.fill_rect(rail, look_.rail);
     sink.fill_rect(rail_split_.divider_rect(), look_.divider);
     const float header = std::min(metrics_.header_height, rail.height);
-    const auto& heading = label("Channels", metrics_.text[4].size, metrics_.text[4].line, 600);
-    sink.text(heading, rail.x + metrics_.region_pad, rail.y + (header - heading.line_height()) * 0.5f, rail, look_.text);
     sink.fill_rect({rail.x, rail.y + header - 1, rail.width, 1}, look_.divider);
     rail_.paint(sink);
 }
 
 void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
-    const float header = metrics_.header_height;
-    if (!title_.empty()) {
-        const auto& title = label(title_, metrics_.text[4].size, metrics_.text[4].line, 600);
-        sink.text(title, middle_.x + metrics_.region_pad, middle_.y + (header - title.line_height()) * 0.5f, middle_,
-                  look_.text);
-    }
-    sink.fill_rect({middle_.x, middle_.y + header - 1, middle_.width, 1}, look_.divider);
     if (const TranscriptView* view = transcript()) view->paint(sink, transcript_rect_);
     if (has_composer_) paint_composer(sink);
 }
@@ -116,14 +108,10 @@ void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
 
 void HubPane::paint_side(ui_paint::PaintSink& sink) const {
     const Rect side = side_split_.second_rect();
-    sink.fill_rect(side, look_.side);
-    const Rect divider = side_split_.divider_rect();
     const float header = metrics_.header_height;
+    sink.fill_rect({side.x, side.y + header, side.width, std::max(side.height - header, 0.0f)}, look_.side);
+    const Rect divider = side_split_.divider_rect();
     sink.fill_rect({divider.x, divider.y + header - 1, 1, std::max(divider.height - header + 1, 0.0f)}, look_.divider);
-    sink.fill_rect({side.x, side.y, 1, header}, look_.divider);
-    const auto& heading = label("Members", metrics_.text[4].size, metrics_.text[4].line, 600);
-    sink.text(heading, side.x + metrics_.region_pad, side.y + (header - heading.line_height()) * 0.5f, side, look_.text);
-    sink.fill_rect({side.x, side.y + header - 1, side.width, 1}, look_.divider);
     float y = side.y + header + 6;
     const float row = metrics_.table_style.row_height();
     for (const hub::MemberRow& member : members_) {
