@@ -4,11 +4,15 @@
 
 namespace velmar::hub_pane {
 
-std::unique_ptr<MarkdownBody> ItemRenderers::render(const hub::TranscriptEntry& entry, const StyleHandle& style) const {
+ItemRenderers::ItemRenderers() {
+    register_kind("day", [](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+        return std::make_unique<DayDividerBody>(entry.text, style);
+    });
+}
+
+std::unique_ptr<TranscriptBody> ItemRenderers::render(const hub::TranscriptEntry& entry, const StyleHandle& style) const {
     if (const auto it = renderers_.find(std::string(entry.kind)); it != renderers_.end()) return it->second(entry, style);
-    auto body = std::make_unique<MarkdownBody>(style, entry.text);
-    body->finish();
-    return body;
+    return std::make_unique<MarkdownItemBody>(style, entry.text);
 }
 
 TranscriptView::Item TranscriptView::make_item(const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
@@ -56,7 +60,7 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
                     // Text grown in place keeps its revision: only the tail is new.
                     const std::string_view tail = std::string_view(entry.text).substr(known->second.length);
                     item.text += tail;
-                    item.body->push_text(tail);
+                    item.body->append_text(tail);
                     item.height = NAN;
                 }
             } else {

@@ -1,6 +1,6 @@
 // The hub pane painted end to end on SDL's offscreen driver, light and dark: the rail with its
 // NEEDS YOU strip, sections, avatars and unread pills, the desk channel's transcript with a table, the
-// members and the composer holding a draft.
+// members and the composer holding a draft under a day divider.
 #include <gtest/gtest.h>
 
 #include "hub/hub_pane/pane.hpp"
@@ -42,6 +42,7 @@ protected:
     void paint_and_compare(const ui_paint::Theme& theme, bool dark, const char* png, bool question = false) {
         testing_hub::SampleHub hub;
         hub.state.drafts[1] = "Looks good, I'll hedge the swaps book";
+        hub.transcript.upsert(hub::TranscriptEntry::make(9, 1, 9 * 3600000 - 1, "day", "Tuesday 12 May"));
         if (question) {
             hub.activity.push_back(hub::ChannelActivity{
                 hub::PendingQuestion{"q-1", "Hedge the swaps book before the close?",

@@ -106,7 +106,7 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
     const float scrolled = view.scroll();
     ASSERT_FALSE(view.follows_tail());
 
-    const MarkdownBody* body = view.items()[1].body.get();
+    const TranscriptBody* body = view.items()[1].body.get();
     hub.transcript.get_mut(11)->text += " And the bonds.";  // streamed: the revision stays
     hub::TranscriptEntry edited = *hub.transcript.get(10);
     edited.text = "**Bo Sand** · 09:00\n\nEdited.";
