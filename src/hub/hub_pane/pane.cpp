@@ -119,8 +119,12 @@ void HubPane::update(const hub::HubModel& model) {
     agent_status_ = model.has_selection ? model.activity : 0;
     mentions_.update(composer_, members_);
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
+    section_path_.reset();
     for (const hub::RailRow& row : model.rows) {
-        if (row.channel == selected_) title.emplace(row.kind, row.name);
+        if (row.channel != selected_) continue;
+        title.emplace(row.kind, row.name);
+        // A channel created while this one shows lands in the same custom section.
+        if (row.path != hub::default_section(row.kind)) section_path_ = row.path;
     }
     header_.set_title(std::move(title));
     header_.set_members(members_);
@@ -159,6 +163,46 @@ void HubPane::take_rail_actions() {
     rail_.retry_pending();
 }
 
+// --- Dialogs --------------------------------------------------------------------------------
+
+void HubPane::set_menu_extras(std::uint64_t channel, std::vector<hub::MenuExtra> extras) {
+    if (extras.empty()) {
+        menu_extras_.erase(channel);
+    } else {
+        menu_extras_[channel] = std::move(extras);
+    }
+}
+
+std::vector<RemovableSection> HubPane::removable_sections() const {
+    std::vector<RemovableSection> sections;
+    for (const std::string& path : rail_.section_paths()) {
+        // The built-in sections follow the channels' kinds; only the user's own can go.
+        if (hub::rail_section(path) != hub::RailSection::kOther) continue;
+        const std::size_t slash = path.rfind('/');
+        sections.push_back({path, slash == std::string::npos ? path : path.substr(slash + 1)});
+    }
+    return sections;
+}
+
+void HubPane::apply(DialogAction action) {
+    using hub::HubPaneOutput;
+    if (auto* add = std::get_if<dialog_action::AddSection>(&action)) {
+        push_change(hub::change::AddSection{std::move(add->name)});
+    } else if (auto* remove = std::get_if<dialog_action::RemoveSection>(&action)) {
+        push_change(hub::change::RemoveSection{std::move(remove->path)});
+    } else if (std::holds_alternative<dialog_action::HideChannels>(action)) {
+        toggle_rail();
+    } else if (auto* create = std::get_if<dialog_action::CreateChannel>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::CreateChannel{std::string(unicode::trim(create->name)), section_path_}});
+    } else if (auto* remove_channel = std::get_if<dialog_action::DeleteChannel>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::DeleteChannel{remove_channel->channel}});
+    } else if (auto* access = std::get_if<dialog_action::ShowAccess>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::ShowAccess{std::move(access->name), access->channel}});
+    } else if (auto* command = std::get_if<dialog_action::MenuCommand>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::MenuCommand{std::move(command->command), command->channel}});
+    }
+}
+
 // --- Composer -------------------------------------------------------------------------------
 
 void HubPane::draft_changed() {
@@ -175,6 +219,10 @@ void HubPane::accept_mention(const std::string& handle) {
 }
 
 void HubPane::insert_text(std::string_view text) {
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr) (void)dialogs_.insert_text(text, *fonts_);
+        return;
+    }
     if (!has_composer_) return;
     if (text == "\t") {
         if (mentions_.open()) accept_mention(mentions_.rows()[mentions_.selected()].handle);
@@ -190,6 +238,10 @@ void HubPane::insert_text(std::string_view text) {
 }
 
 void HubPane::backspace() {
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr) (void)dialogs_.backspace(*fonts_);
+        return;
+    }
     if (!has_composer_ || composer_.empty()) return;
     std::size_t at = composer_.size() - 1;
     while (at > 0 && (static_cast<unsigned char>(composer_[at]) & 0xC0) == 0x80) --at;
@@ -216,10 +268,17 @@ bool HubPane::key_escape() {
         (void)mentions_.pick(std::nullopt);
         return true;
     }
-    return false;
+    return dialogs_.escape();
 }
 
 void HubPane::key_enter(bool shift) {
+    if (fonts_ != nullptr) {
+        DialogAction action = dialogs_.enter(*fonts_);
+        if (!std::holds_alternative<dialog_action::NotHandled>(action)) {
+            apply(std::move(action));
+            return;
+        }
+    }
     if (!has_composer_) return;
     if (mentions_.open()) {
         accept_mention(mentions_.rows()[mentions_.selected()].handle);

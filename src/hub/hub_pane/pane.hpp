@@ -22,6 +22,7 @@
 #include "hub/hub/metrics.hpp"
 #include "hub/hub/model.hpp"
 #include "hub/hub/pane_output.hpp"
+#include "hub/hub_pane/dialogs.hpp"
 #include "hub/hub_pane/header_strip.hpp"
 #include "hub/hub_pane/question_card.hpp"
 #include "hub/hub_pane/rail.hpp"
@@ -100,6 +101,11 @@ public:
     void scroll(Point at, float delta);
     void toggle_rail();
     void toggle_side_panel();
+    // A secondary click: closes an open dialog, or opens the channel menu of the rail row under
+    // the point. True when it did either.
+    bool open_context_menu(Point at);
+    // The host's own items at the head of a channel's menu.
+    void set_menu_extras(std::uint64_t channel, std::vector<hub::MenuExtra> extras);
 
     // The composer's keys: typed text (a lone tab takes the highlighted mention), Enter (Shift:
     // a line break), backspace, Up and Down over the mention list or the question's choices,
@@ -120,6 +126,9 @@ public:
     const HubRail& rail() const { return rail_; }
     const QuestionCard& card() const { return card_; }
     const HeaderStrip& header() const { return header_; }
+    const HubDialogs& dialogs() const { return dialogs_; }
+    // The "…" button at the right of the rail header; nowhere while the rail is hidden.
+    Rect more_button_rect() const;
 
     // Geometry of the last layout; a rail or side panel rectangle only while it is shown.
     std::optional<Rect> rail_rect() const;
@@ -142,7 +151,7 @@ private:
         float start_height = 0.0f;
         std::optional<float> start_user_height;
     };
-    enum class Press : std::uint8_t { kNone, kMentions, kRailSplit, kSideSplit, kComposer, kSend, kCard, kRail };
+    enum class Press : std::uint8_t { kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kSend, kCard, kRail };
 
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
     void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
@@ -153,6 +162,8 @@ private:
     void submit();
     void answer(std::optional<std::string> choice, std::optional<std::string> text);
     void end_drags();
+    void apply(DialogAction action);
+    std::vector<RemovableSection> removable_sections() const;
     void take_rail_actions();
     void lay_out_parts();
     float composer_height() const;
@@ -181,6 +192,10 @@ private:
     HubRail rail_;
     QuestionCard card_;
     HeaderStrip header_;
+    // Painting a dialog updates its button states and shaping caches, nothing the pane reads.
+    mutable HubDialogs dialogs_;
+    std::unordered_map<std::uint64_t, std::vector<hub::MenuExtra>> menu_extras_;
+    std::optional<std::string> section_path_;  // of the shown channel, when not its kind's own
     std::string composer_;
     hub::MentionList mentions_;
     std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user

@@ -25,9 +25,15 @@ bool HubPane::pointer_moved(Point at) {
     const std::optional<Rect> side = side_header_rect();
     const std::optional<Rect> close = side ? header_.close_rect(*side) : std::nullopt;
     header_.close_hovered = close && over(*close, at);
+    const std::optional<Rect> rail = rail_rect();
+    const bool dialogs = dialogs_.pointer_moved(at, rail && over(*rail, at), more_button_rect(), rect_);
+    if (dialogs_.any_open()) {
+        rail_.pointer_move(-10000.0f, -10000.0f);
+        return true;
+    }
     rail_.pointer_move(at.x, at.y);
     const bool card = card_.pointer_moved(at.x, at.y);
-    return card || popup || title_before != header_.title_hovered || close_before != header_.close_hovered;
+    return dialogs || card || popup || title_before != header_.title_hovered || close_before != header_.close_hovered;
 }
 
 void HubPane::pointer_pressed(Point at) {
@@ -43,6 +49,14 @@ void HubPane::pointer_pressed(Point at) {
         if (std::optional<std::string> handle = mentions_.pick(row)) accept_mention(*handle);
         press_ = Press::kMentions;
         return;
+    }
+    if (fonts_ != nullptr) {
+        DialogAction action = dialogs_.pointer_pressed(at, more_button_rect(), rect_, removable_sections(), *fonts_);
+        if (!std::holds_alternative<dialog_action::NotHandled>(action)) {
+            apply(std::move(action));
+            press_ = Press::kDialogs;
+            return;
+        }
     }
     if (rail_shown() && rail_split_.press(at)) {
         press_ = Press::kRailSplit;
@@ -128,6 +142,11 @@ void HubPane::pointer_dragged(Point at) {
 void HubPane::pointer_released() {
     const Point at = last_pointer_;
     const Press press = std::exchange(press_, Press::kNone);
+    DialogAction dialog = dialogs_.pointer_released(rect_);
+    if (!std::holds_alternative<dialog_action::NotHandled>(dialog)) {
+        apply(std::move(dialog));
+        return;
+    }
     end_drags();
     if (press == Press::kCard) {
         const QuestionCard::Release done = card_.release(at.x, at.y);
@@ -177,7 +196,24 @@ void HubPane::cancel_pointer() {
     end_drags();
 }
 
+bool HubPane::open_context_menu(Point at) {
+    if (dialogs_.any_open()) {
+        dialogs_.close_all();
+        return true;
+    }
+    const std::optional<Rect> rail = rail_rect();
+    if (!rail || !over(*rail, at) || fonts_ == nullptr) return false;
+    const std::optional<RailChannelHit> hit = rail_.channel_at(at.x, at.y);
+    if (!hit) return false;
+    static const std::vector<hub::MenuExtra> kNoExtras;
+    const auto extras = menu_extras_.find(hit->channel);
+    (void)dialogs_.open_channel_menu(at, hit->channel, hit->name, hit->menu,
+                                     extras != menu_extras_.end() ? extras->second : kNoExtras, rect_, *fonts_);
+    return true;
+}
+
 void HubPane::scroll(Point at, float delta) {
+    if (dialogs_.any_open()) return;
     if (!selected_ || !over(transcript_rect_, at)) return;
     if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
 }

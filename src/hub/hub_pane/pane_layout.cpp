@@ -19,6 +19,14 @@ std::optional<Rect> HubPane::side_rect() const {
     return side_split_.second_rect();
 }
 
+Rect HubPane::more_button_rect() const {
+    if (!rail_shown()) return {-10000.0f, -10000.0f, 0.0f, 0.0f};
+    const Rect rail = rail_split_.first_rect();
+    const float side = metrics_.header_button;
+    const float header = std::min(metrics_.header_height, rail.height);
+    return {rail.x + rail.width - metrics_.header_button_margin - side, rail.y + (header - side) * 0.5f, side, side};
+}
+
 Rect HubPane::rail_header_rect() const {
     const Rect rail = rail_split_.first_rect();
     if (!rail_shown()) return {rail.x, rail.y, 0.0f, 0.0f};
@@ -80,6 +88,9 @@ void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
                      box_rect_.height};
     card_.prepare(fonts, theme_, body.size, body.line, inner.width);
     card_.layout(transcript_area_, inner, body.line, metrics_.mention_row);
+
+    dialogs_.set_row_height(metrics_.mention_row);
+    dialogs_.prepare(fonts);
 
     const table::TablePalette palette = table::table_palette_for_theme(theme_);
     StripColours colours{look_.canvas, look_.composer_border, look_.text, look_.muted, look_.muted, look_.text,
@@ -160,7 +171,7 @@ bool HubPane::tick(float dt) {
         dots_clock_ += dt;
         moved = true;
     }
-    return moved;
+    return dialogs_.tick(dt) || moved;
 }
 
 void HubPane::toggle_rail() {

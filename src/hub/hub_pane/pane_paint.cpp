@@ -40,6 +40,7 @@ void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
     sink.fill_rect(rail_split_.divider_rect(), look_.divider);
     const float header = std::min(metrics_.header_height, rail.height);
     sink.fill_rect({rail.x, rail.y + header - 1, rail.width, 1}, look_.divider);
+    dialogs_.paint_more_button(sink, theme_, more_button_rect());
     rail_.paint(sink);
 }
 
@@ -131,6 +132,7 @@ void HubPane::paint_side(ui_paint::PaintSink& sink) const {
 void HubPane::paint_overlays(ui_paint::PaintSink& sink) const {
     paint_notice(sink);
     card_.paint(sink);
+    if (fonts_ != nullptr) dialogs_.paint(sink, theme_, rect_, more_button_rect(), *fonts_);
     paint_mentions(sink);
 }
 
