@@ -298,6 +298,7 @@ void HubDialogs::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     if (prompt_.is_open() && prompt_texts_) {
         const ui_frames::PromptLayout placed = prompt_.layout(host);
         prompt_.prepare_input(placed, fonts);
+        sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});  // the pane waits for the answer
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     }
 }

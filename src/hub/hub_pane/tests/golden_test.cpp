@@ -1,6 +1,8 @@
 // The hub pane painted end to end on SDL's offscreen driver, light and dark: the rail with its
 // NEEDS YOU strip, sections, avatars and unread pills, the desk channel's transcript with a table, the
 // members and the composer holding a draft under a day divider.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "hub/hub_pane/pane.hpp"
@@ -39,7 +41,9 @@ protected:
         scene_ = std::move(*scene);
     }
 
-    void paint_and_compare(const ui_paint::Theme& theme, bool dark, const char* png, bool question = false) {
+    // `open` opens what the golden shows over the pane once it is laid out.
+    void paint_and_compare(const ui_paint::Theme& theme, bool dark, const char* png, bool question = false,
+                           const std::function<void(HubPane&)>& open = {}) {
         testing_hub::SampleHub hub;
         hub.state.drafts[1] = "Looks good, I'll hedge the swaps book";
         hub.transcript.upsert(hub::TranscriptEntry::make(9, 1, 9 * 3600000 - 1, "day", "Tuesday 12 May"));
@@ -62,6 +66,10 @@ protected:
         }
         pane.update(hub.model(1));
         pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
+        if (open) {
+            open(pane);
+            pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
+        }
 
         static const ui_icons::IconSet icons = ui_icons::IconSet::build();
         ui_paint::Painter painter;
@@ -86,6 +94,28 @@ TEST_F(HubPaneGolden, DarkMatchesTheGolden) { paint_and_compare(dark_hub_theme()
 // An agent's question floats over the transcript, above the composer.
 TEST_F(HubPaneGolden, QuestionCardMatchesTheGolden) {
     paint_and_compare(ui_paint::Theme::light(), false, "hub_pane_question.png", true);
+}
+
+// A secondary click on the desk channel: the host's item, then access and delete.
+TEST_F(HubPaneGolden, ChannelMenuMatchesTheGolden) {
+    paint_and_compare(ui_paint::Theme::light(), false, "hub_pane_menu.png", false, [](HubPane& pane) {
+        pane.set_menu_extras(1, {{"pin", "Pin to top", true}, {"mute", "Mute", false}});
+        const ui_paint::Point at{80, pane.rail().table().rect.y + 32 * 8 + 16};
+        pane.pointer_moved(at);
+        ASSERT_TRUE(pane.open_context_menu(at));
+    });
+}
+
+// "Delete Channel" chosen: the confirmation over the whole pane.
+TEST_F(HubPaneGolden, DeleteConfirmationMatchesTheGolden) {
+    paint_and_compare(ui_paint::Theme::light(), false, "hub_pane_delete.png", false, [](HubPane& pane) {
+        const ui_paint::Point row{80, pane.rail().table().rect.y + 32 * 8 + 16};
+        pane.open_context_menu(row);
+        const ui_paint::Rect item = pane.dialogs().menu().item_rect(1, pane.dialogs().menu_metrics(),
+                                                                     {0, 0, kSceneWidth, kSceneHeight});
+        pane.pointer_pressed({item.x + 10, item.y + 5});
+        pane.pointer_released();
+    });
 }
 
 }  // namespace

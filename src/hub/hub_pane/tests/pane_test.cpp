@@ -354,5 +354,114 @@ TEST_F(PaneFixture, NoticeFadesInAndAPressDismissesIt) {
     EXPECT_FALSE(pane.notice_rect());
 }
 
+// The rail rows under the strip: Channels(0) general(1) Direct(2) Bo Sand(3) Agents(4) Router(5)
+// Trading(6) Rates(7) rates-desk(8).
+Point rail_row_point(const HubPane& pane, int row) { return {60, pane.rail().table().rect.y + 32.0f * row + 16}; }
+
+template <class Output>
+const Output* single_output(const std::vector<hub::HubPaneOutput>& outputs) {
+    EXPECT_EQ(outputs.size(), 1u);
+    return outputs.size() == 1 ? std::get_if<Output>(&outputs[0].value) : nullptr;
+}
+
+TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
+    refresh(1);
+    EXPECT_TRUE(pane.open_context_menu(rail_row_point(pane, 1)));  // general: no menu to open
+    EXPECT_FALSE(pane.dialogs().menu_open());
+
+    pane.set_menu_extras(1, {{"pin", "Pin to top", true}});
+    ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
+    ASSERT_TRUE(pane.dialogs().menu_open());
+    const auto& items = pane.dialogs().menu().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].id, "extra:pin");
+    EXPECT_EQ(items[1].label, "Who has access…");
+    EXPECT_EQ(items[2].label, "Delete Channel");
+
+    const Rect host{0, 0, 900, 520};
+    const auto choose = [&](std::size_t index) {
+        const Rect item = pane.dialogs().menu().item_rect(index, pane.dialogs().menu_metrics(), host);
+        const Point at{item.x + 10, item.y + item.height / 2};
+        pane.pointer_moved(at);
+        pane.pointer_pressed(at);
+        pane.pointer_released();
+        return apply_changes();
+    };
+    std::vector<hub::HubPaneOutput> outputs = choose(0);
+    const auto* command = single_output<hub::HubPaneOutput::MenuCommand>(outputs);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->id, "pin");
+    EXPECT_EQ(command->channel, 1u);
+
+    pane.open_context_menu(rail_row_point(pane, 8));
+    outputs = choose(1);
+    const auto* access = single_output<hub::HubPaneOutput::ShowAccess>(outputs);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->name, "rates-desk");
+
+    // Delete asks first; Escape answers nothing.
+    pane.open_context_menu(rail_row_point(pane, 8));
+    EXPECT_TRUE(choose(2).empty());
+    pane.layout(host, fonts());
+    ASSERT_TRUE(pane.dialogs().confirming());
+    EXPECT_TRUE(pane.key_escape());
+    EXPECT_FALSE(pane.dialogs().any_open());
+    EXPECT_TRUE(apply_changes().empty());
+
+    pane.open_context_menu(rail_row_point(pane, 8));
+    choose(2);
+    pane.layout(host, fonts());
+    pane.key_enter();  // Enter takes "Delete"
+    outputs = apply_changes();
+    const auto* removed = single_output<hub::HubPaneOutput::DeleteChannel>(outputs);
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->channel, 1u);
+
+    // While a dialog is open a secondary click only closes it.
+    pane.open_context_menu(rail_row_point(pane, 8));
+    EXPECT_TRUE(pane.open_context_menu({600, 300}));
+    EXPECT_FALSE(pane.dialogs().any_open());
+}
+
+TEST_F(PaneFixture, SectionPopupAddsSectionsAndChannelsAndRemovesTheUsersOwn) {
+    refresh(1);
+    const Rect host{0, 0, 900, 520};
+    const auto pick_row = [&](std::size_t row) {
+        const Rect more = pane.more_button_rect();
+        pane.pointer_pressed({more.x + 5, more.y + 5});
+        pane.pointer_released();
+        EXPECT_TRUE(pane.dialogs().popup_open());
+        const Rect popup = pane.dialogs().popup_rect(more, host);
+        pane.pointer_pressed({popup.x + 20, popup.y + 5 + 26.0f * static_cast<float>(row) + 13});
+        pane.pointer_released();
+    };
+    pick_row(0);  // Add Section
+    ASSERT_TRUE(pane.dialogs().name_dialog_open());
+    pane.insert_text("Ops");
+    pane.key_enter();
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_TRUE(hub.state.layout.sections.contains("Ops"));
+    EXPECT_FALSE(pane.dialogs().any_open());
+
+    pick_row(1);  // Add Channel: lands in the shown channel's own section
+    pane.insert_text(" desk-2 ");
+    pane.key_enter();
+    const std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    const auto* created = single_output<hub::HubPaneOutput::CreateChannel>(outputs);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->name, "desk-2");
+    EXPECT_EQ(created->section, "Trading/Rates");
+
+    refresh(1);  // the popup lists Remove 'Trading', 'Rates' and 'Ops' before Hide channels
+    pick_row(3);
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_EQ(hub.state.layout.channel_sections.at(1), "Trading");  // Rates dissolved into its parent
+
+    refresh(1);
+    pick_row(4);  // Hide channels, after the removals of Trading and Ops
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_FALSE(pane.view_state().rail_open);
+}
+
 }  // namespace
 }  // namespace velmar::hub_pane
