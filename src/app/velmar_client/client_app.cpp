@@ -259,7 +259,9 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     return redraws;
 }
 
-void ClientApp::input(WindowId, const ui::RunnerEvent&) {}
+void ClientApp::input(WindowId, const ui::RunnerEvent& event) {
+    if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
+}
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float, float) {
     ui::FrameAnswer answer;
