@@ -76,6 +76,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
     side_split_.collapse_size_fn = [](float extent, float divider) { return std::max(extent - divider, 0.0f); };
     side_split_.set_collapsed_now(!(has_side_panel_ && view_.side_open));
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
+    member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
 }
 
 void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style) {
@@ -89,6 +90,7 @@ void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle styl
 void HubPane::set_metrics(const hub::HubMetrics& metrics) {
     metrics_ = metrics;
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
+    member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
 }
 
 const TranscriptView* HubPane::transcript() const {
@@ -128,6 +130,7 @@ void HubPane::update(const hub::HubModel& model) {
     }
     header_.set_title(std::move(title));
     header_.set_members(members_);
+    member_list_.set_rows(members_);
     header_.title_shown = has_rail_;
     header_.people_shown = has_side_panel_;
     if (!selected_ || !style_) return;

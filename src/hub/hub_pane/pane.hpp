@@ -24,6 +24,7 @@
 #include "hub/hub/pane_output.hpp"
 #include "hub/hub_pane/dialogs.hpp"
 #include "hub/hub_pane/header_strip.hpp"
+#include "hub/hub_pane/member_list.hpp"
 #include "hub/hub_pane/question_card.hpp"
 #include "hub/hub_pane/rail.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
@@ -126,6 +127,7 @@ public:
     const HubRail& rail() const { return rail_; }
     const QuestionCard& card() const { return card_; }
     const HeaderStrip& header() const { return header_; }
+    const MemberList& member_list() const { return member_list_; }
     const HubDialogs& dialogs() const { return dialogs_; }
     // The "…" button at the right of the rail header; nowhere while the rail is hidden.
     Rect more_button_rect() const;
@@ -151,7 +153,9 @@ private:
         float start_height = 0.0f;
         std::optional<float> start_user_height;
     };
-    enum class Press : std::uint8_t { kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kSend, kCard, kRail };
+    enum class Press : std::uint8_t {
+        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kSend, kCard, kRail, kTranscript
+    };
 
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
     void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
@@ -192,6 +196,7 @@ private:
     HubRail rail_;
     QuestionCard card_;
     HeaderStrip header_;
+    MemberList member_list_;
     // Painting a dialog updates its button states and shaping caches, nothing the pane reads.
     mutable HubDialogs dialogs_;
     std::unordered_map<std::uint64_t, std::vector<hub::MenuExtra>> menu_extras_;
@@ -208,6 +213,7 @@ private:
     Press press_ = Press::kNone;
     Point last_pointer_{-10000.0f, -10000.0f};
     std::optional<ComposerDrag> composer_drag_;
+    std::optional<std::uint64_t> pressed_item_;  // the transcript entry a press landed on
     Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
         footer_rect_{}, send_rect_{};
     ui_paint::FontSystem* fonts_ = nullptr;

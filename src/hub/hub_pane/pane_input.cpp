@@ -102,14 +102,14 @@ void HubPane::pointer_pressed(Point at) {
         return;
     }
     if (const auto side = side_rect(); side && over(*side, at)) {
-        const float row = metrics_.table_style.row_height();
-        const float top = side->y + metrics_.header_height + 6;
-        if (at.y >= top) {
-            const auto index = static_cast<std::size_t>((at.y - top) / row);
-            if (index < members_.size()) {
-                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::MemberPicked{members_[index].key}});
-            }
+        if (std::optional<principals::PrincipalId> key = member_list_.pointer_pressed(at.x, at.y)) {
+            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::MemberPicked{std::move(*key)}});
         }
+        return;
+    }
+    if (const TranscriptView* view = transcript()) {
+        pressed_item_ = view->item_at(transcript_rect_, at.x, at.y);
+        if (pressed_item_) press_ = Press::kTranscript;
     }
 }
 
@@ -154,6 +154,12 @@ void HubPane::pointer_released() {
         if (done.choice) answer(done.choice, std::nullopt);
     } else if (press == Press::kSend && over(send_rect_, at) && can_send()) {
         submit();
+    } else if (press == Press::kTranscript) {
+        const TranscriptView* view = transcript();
+        const std::optional<std::uint64_t> item = std::exchange(pressed_item_, std::nullopt);
+        if (view != nullptr && item && view->item_at(transcript_rect_, at.x, at.y) == item) {
+            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
+        }
     } else if (press == Press::kRail) {
         if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
             const auto* select = std::get_if<rail_action::SelectChannel>(&*action);
@@ -214,6 +220,14 @@ bool HubPane::open_context_menu(Point at) {
 
 void HubPane::scroll(Point at, float delta) {
     if (dialogs_.any_open()) return;
+    if (const auto rail = rail_rect(); rail && over(*rail, at)) {
+        rail_.scroll(delta);
+        return;
+    }
+    if (const auto side = side_rect(); side && over(*side, at)) {
+        member_list_.scroll(delta);
+        return;
+    }
     if (!selected_ || !over(transcript_rect_, at)) return;
     if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
 }

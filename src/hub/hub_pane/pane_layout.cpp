@@ -117,6 +117,12 @@ void HubPane::lay_out_parts() {
     rail_.layout({rail.x, rail.y + header, rail.width, std::max(rail.height - header, 0.0f)});
     if (fonts_ != nullptr) rail_.prepare(*fonts_, theme_);
 
+    if (const std::optional<Rect> side = side_rect()) {
+        const float below = std::min(metrics_.header_height, side->height);
+        member_list_.layout({side->x, side->y + below, side->width, side->height - below});
+        if (fonts_ != nullptr) member_list_.prepare(*fonts_, theme_);
+    }
+
     middle_ = side_split_.first_rect();
     const float top = middle_.y + header;
     const float column = std::max(middle_.height - header, 0.0f);

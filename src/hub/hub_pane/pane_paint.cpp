@@ -113,20 +113,7 @@ void HubPane::paint_side(ui_paint::PaintSink& sink) const {
     sink.fill_rect({side.x, side.y + header, side.width, std::max(side.height - header, 0.0f)}, look_.side);
     const Rect divider = side_split_.divider_rect();
     sink.fill_rect({divider.x, divider.y + header - 1, 1, std::max(divider.height - header + 1, 0.0f)}, look_.divider);
-    float y = side.y + header + 6;
-    const float row = metrics_.table_style.row_height();
-    for (const hub::MemberRow& member : members_) {
-        const float x = side.x + metrics_.region_pad;
-        const Rect dot{x, y + (row - 8) * 0.5f, 8, 8};
-        sink.fill_rounded_rect_uniform(dot, 4, member.online ? Rgba{46, 160, 67, 1.0f} : look_.divider);
-        const auto& name = label(member.name, metrics_.small_font, metrics_.small_line);
-        sink.text(name, x + 16, y + (row - name.line_height()) * 0.5f, side, look_.text);
-        if (member.agent) {
-            const auto& tag = label("agent", metrics_.small_font - 2, metrics_.small_line - 2);
-            sink.text(tag, x + 20 + name.first_line_width(), y + (row - tag.line_height()) * 0.5f, side, look_.muted);
-        }
-        y += row;
-    }
+    member_list_.paint(sink);
 }
 
 void HubPane::paint_overlays(ui_paint::PaintSink& sink) const {

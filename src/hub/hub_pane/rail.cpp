@@ -277,6 +277,11 @@ void HubRail::select_channel(std::optional<std::uint64_t> channel) {
     table_.state().set_selection(std::move(key));
 }
 
+void HubRail::scroll(float delta) {
+    table_.layout();
+    table_.scroll_by(delta);
+}
+
 std::vector<std::string> HubRail::section_paths() const { return hub_pane::section_paths(*rows_); }
 
 void HubRail::retry_pending() {

@@ -81,6 +81,7 @@ public:
     std::optional<RailAction> click(float x, float y);
     std::optional<RailChannelHit> channel_at(float x, float y);
     void select_channel(std::optional<std::uint64_t> channel);
+    void scroll(float delta);
     std::vector<RailAction> take_actions();
     // Content held back by a press is applied once the press is over.
     void retry_pending();

@@ -107,6 +107,18 @@ void TranscriptView::scroll_by(float delta, float view_height) {
     follow_tail_ = scroll_ >= max_scroll;
 }
 
+std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect, float x, float y) const {
+    if (x < rect.x || x > rect.x + rect.width || y < rect.y || y > rect.y + rect.height) return std::nullopt;
+    float top = rect.y - scroll_;
+    for (const Item& item : items_) {
+        const float height = std::isnan(item.height) ? 0.0f : item.height;
+        if (y < top) return std::nullopt;
+        if (y <= top + height) return item.id;
+        top += height + kGap;
+    }
+    return std::nullopt;
+}
+
 void TranscriptView::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rect) const {
     float y = rect.y - scroll_;
     for (const Item& item : items_) {

@@ -65,6 +65,8 @@ public:
     void clamp_scroll(float view_height);
 
     const std::vector<Item>& items() const noexcept { return items_; }
+    // The item painted under a point of `rect` at the current scroll; none in a gap.
+    std::optional<std::uint64_t> item_at(const ui_paint::Rect& rect, float x, float y) const;
     std::optional<std::size_t> index_of(std::uint64_t id) const;
 
     static constexpr float kGap = 10.0f;

@@ -354,15 +354,40 @@ TEST_F(PaneFixture, NoticeFadesInAndAPressDismissesIt) {
     EXPECT_FALSE(pane.notice_rect());
 }
 
-// The rail rows under the strip: Channels(0) general(1) Direct(2) Bo Sand(3) Agents(4) Router(5)
-// Trading(6) Rates(7) rates-desk(8).
-Point rail_row_point(const HubPane& pane, int row) { return {60, pane.rail().table().rect.y + 32.0f * row + 16}; }
-
 template <class Output>
 const Output* single_output(const std::vector<hub::HubPaneOutput>& outputs) {
     EXPECT_EQ(outputs.size(), 1u);
     return outputs.size() == 1 ? std::get_if<Output>(&outputs[0].value) : nullptr;
 }
+
+TEST_F(PaneFixture, ClicksOnItemsInspectAndOnMembersPickThem) {
+    refresh(1);
+    const Rect view = pane.transcript_rect();
+    const TranscriptView& transcript = *pane.transcript();
+    const float first = view.y - transcript.scroll() + 5;  // inside the first item
+    pane.pointer_pressed({view.x + 20, first});
+    pane.pointer_released();
+    std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    const auto* inspect = single_output<hub::HubPaneOutput::Inspect>(outputs);
+    ASSERT_NE(inspect, nullptr);
+    EXPECT_EQ(inspect->entry, transcript.items()[0].id);
+
+    pane.pointer_pressed({view.x + 20, first});
+    pane.pointer_dragged({view.x + 20, view.y + view.height - 2});
+    pane.pointer_released();  // released over another place: no click
+    EXPECT_TRUE(apply_changes().empty());
+
+    const Rect side = *pane.side_rect();
+    pane.pointer_pressed({side.x + 40, side.y + 44 + 32 + 16});  // the second member
+    outputs = apply_changes();
+    const auto* picked = single_output<hub::HubPaneOutput::MemberPicked>(outputs);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->key, principals::PrincipalId::user("bo@desk.io"));
+}
+
+// The rail rows under the strip: Channels(0) general(1) Direct(2) Bo Sand(3) Agents(4) Router(5)
+// Trading(6) Rates(7) rates-desk(8).
+Point rail_row_point(const HubPane& pane, int row) { return {60, pane.rail().table().rect.y + 32.0f * row + 16}; }
 
 TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
     refresh(1);
