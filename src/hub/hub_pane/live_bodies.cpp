@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 #include "hub/hub_pane/rail_rows.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 
@@ -12,10 +13,6 @@ namespace {
 using markdown::FontFace;
 using ui_paint::Rect;
 using ui_paint::Rgba;
-
-// The feed tiles and author tiles, by tint index.
-constexpr Rgba kTints[6] = {{37, 99, 235, 1.0f}, {13, 148, 136, 1.0f}, {217, 119, 6, 1.0f},
-                            {190, 24, 93, 1.0f}, {109, 40, 217, 1.0f}, {71, 85, 105, 1.0f}};
 
 markdown::ShapedText shaped_line(std::string_view text, float size, float line, std::uint16_t weight,
                                  const markdown::FontSystem& fonts, const char* family = "sans-serif") {
@@ -28,8 +25,6 @@ markdown::ShapedText shaped_line(std::string_view text, float size, float line, 
 float line_width(const std::optional<markdown::ShapedText>& text) {
     return text && !text->lines().empty() ? text->lines().front().width : 0.0f;
 }
-
-Rgba tint(std::uint32_t code) { return kTints[code >= 80 && code < 86 ? code - 80 : 5]; }
 
 }  // namespace
 
@@ -59,7 +54,7 @@ hub::CardOutcome EventCardBody::pointer(hub::PointerKind kind, float x, float y)
 void EventCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
     if (!title_) return;
     const float a = scale();
-    sink.fill_rounded_rect_uniform({x, y + 2 * a, 30 * a, 30 * a}, 7 * a, tint(content_.tile));
+    sink.glyph(content_.tile, {x, y + 2 * a, 30 * a, 30 * a}, style_->text);
     markdown::paint_text(sink, *title_, x + 42 * a, y, clip, style_->text);
     const float time_x = x + 42 * a + line_width(title_) + 8;
     markdown::paint_text(sink, *time_, time_x, y + 2, clip, style_->muted);
@@ -141,12 +136,9 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     const float a = style_->body_size / 14.0f;
     const Rect tile{x, y, kTile * a, kTile * a};
     if (item_.is_email || item_.from_assistant) {
-        sink.fill_rounded_rect_uniform(tile, tile.width / 3, style_->inline_code_background);
-        const float icon = tile.width * 0.6f;
-        sink.icon(item_.is_email ? "envelope-simple" : "robot",
-                  {tile.x + (tile.width - icon) / 2, tile.y + (tile.height - icon) / 2, icon, icon}, clip, style_->muted);
+        sink.glyph(item_.is_email ? kMailTile : kAgentTile, tile, style_->text);
     } else {
-        sink.fill_rounded_rect_uniform(tile, tile.width / 3, tint(name_tint(item_.name)));
+        sink.glyph(kTintDot + name_tint(item_.name) - 80, tile, style_->text);
         const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
         markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
     }

@@ -82,6 +82,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
 void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style) {
     look_ = HubPaneLook::from_theme(theme);
     theme_ = theme;
+    glyphs_ = TranscriptTheme::from_palette(theme);
     style_ = std::move(style);
     // Bodies keep the style they were built with; a new look rebuilds them at the next update.
     views_.clear();

@@ -23,6 +23,7 @@
 #include "hub/hub/model.hpp"
 #include "hub/hub/pane_output.hpp"
 #include "hub/hub_pane/dialogs.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 #include "hub/hub_pane/header_strip.hpp"
 #include "hub/hub_pane/member_list.hpp"
 #include "hub/hub_pane/question_card.hpp"
@@ -79,6 +80,8 @@ public:
     void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style);
     void set_metrics(const hub::HubMetrics& metrics);
     ItemRenderers& renderers() { return renderers_; }
+    // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
+    TranscriptTheme& glyphs() { return glyphs_; }
 
     // Folds a fresh model in; the model may be dropped afterwards.
     void update(const hub::HubModel& model);
@@ -187,6 +190,7 @@ private:
     hub::HubMetrics metrics_;
     HubPaneLook look_{};
     ui_paint::Theme theme_ = ui_paint::Theme::light();
+    TranscriptTheme glyphs_ = TranscriptTheme::from_palette(ui_paint::Theme::light());
     markdown::StyleHandle style_;
     ItemRenderers renderers_;
 

@@ -1,5 +1,7 @@
 #include "hub/hub_pane/transcript_body.hpp"
 
+#include "hub/hub_pane/glyphs.hpp"
+
 namespace velmar::hub_pane {
 
 float DayDividerBody::layout(float width, const markdown::FontSystem& fonts) {
@@ -30,9 +32,7 @@ void DayDividerBody::paint(float x, float y, const ui_paint::Rect& clip, ui_pain
     const std::optional<ui_paint::Rect> box = pill({x, y, width_, 36.0f * scale()});
     if (!box) return;
     const float s = scale();
-    // The neutral pill: round ends, a hairline border around the code wash.
-    const float radius = box->height * 0.5f;
-    sink.fill_framed_rect(*box, 1.0f, {radius, radius, radius, radius}, style_->rule, style_->inline_code_background);
+    sink.glyph(kPill, *box, style_->muted);  // the neutral pill of the hub's glyphs
     markdown::paint_text(sink, *shaped_, box->x + 12.0f * s, box->y + 3.0f * s, clip, style_->muted);
 }
 

@@ -75,6 +75,7 @@ protected:
         ui_paint::Painter painter;
         ui_paint::Records records;
         ui_paint::PainterSink sink(painter, records, icons, {0, 0}, {0, 0, kSceneWidth, kSceneHeight});
+        sink.glyph_delegate = &pane.glyphs();
         pane.paint(sink);
         ui_paint::Painter overlay_painter;
         ui_paint::Records overlay_records;

@@ -2,6 +2,8 @@
 // an item renderer set, measured, painted and compared with a golden image.
 #include "hub/hub_pane/live_bodies.hpp"
 
+#include "hub/hub_pane/glyphs.hpp"
+
 #include <gtest/gtest.h>
 
 #include "hub/hub/transcript.hpp"
@@ -130,6 +132,8 @@ TEST(LiveBodies, MatchTheGolden) {
     ui_paint::Painter painter;
     ui_paint::Records records;
     ui_paint::PainterSink sink(painter, records, icons, {0, 0}, {0, 0, kWidth, kHeight});
+    TranscriptTheme glyphs = TranscriptTheme::from_palette(theme);
+    sink.glyph_delegate = &glyphs;
     sink.fill_rect({0, 0, kWidth, kHeight}, ui_paint::from_linear(theme.background));
     live.view.paint(sink, {10, 10, kWidth - 20, kHeight - 20});
     (*scene)->expect_matches_golden(painter, records, theme.clear, "hub_live_bodies.png");
