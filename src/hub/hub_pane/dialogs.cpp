@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hub/hub_pane/pane_helpers.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::hub_pane {
@@ -16,15 +17,10 @@ constexpr std::string_view kDeleteId = "delete-channel";
 constexpr std::string_view kAccessId = "channel-access";
 constexpr std::string_view kExtraPrefix = "extra:";
 
-bool inside(const Rect& rect, Point at) {
-    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-}
+bool inside(const Rect& rect, Point at) { return within(rect, at); }
 
 ui_paint::TextBuffer dialog_label(std::string_view text, ui_paint::FontSystem& fonts) {
-    ui_paint::TextBuffer buffer(13.0f, 19.0f);
-    buffer.set_text(text, {});
-    buffer.shape(fonts);
-    return buffer;
+    return shaped_label(text, 13.0f, 19.0f, fonts);
 }
 
 Rect as_rect(const render_core::RectF& r) { return {r.x, r.y, r.width, r.height}; }

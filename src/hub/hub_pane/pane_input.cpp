@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "hub/hub_pane/pane.hpp"
+#include "hub/hub_pane/pane_helpers.hpp"
 
 namespace velmar::hub_pane {
 namespace {
 
-bool over(const Rect& rect, Point at) {
-    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-}
+bool over(const Rect& rect, Point at) { return within(rect, at); }
 
 constexpr float kFractionEpsilon = 1.1920929e-7f;
 

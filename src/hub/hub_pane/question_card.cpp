@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hub/hub_pane/pane_helpers.hpp"
 #include "ui/ui_core/placement.hpp"
 
 namespace velmar::hub_pane {
@@ -12,17 +13,7 @@ constexpr std::string_view kFooter = "…or type a reply below";
 constexpr float kPad = 10.0f, kListGap = 6.0f, kScrollbarWidth = 6.0f;
 
 bool inside(const ui_paint::Rect& rect, double x, double y) {
-    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
-
-ui_paint::TextBuffer card_label(std::string_view text, float size, float line, ui_paint::FontSystem& fonts,
-                                std::uint16_t weight = 400) {
-    ui_paint::TextBuffer buffer(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    buffer.set_text(text, attrs);
-    buffer.shape(fonts);
-    return buffer;
+    return within(rect, ui_paint::Point{static_cast<float>(x), static_cast<float>(y)});
 }
 
 ui_paint::Rgba with_alpha(ui_paint::Rgba colour, float alpha) {
@@ -44,7 +35,7 @@ void CardParagraph::wrap(float wrap_width, ui_paint::FontSystem& fonts) {
     width = wrap_width;
     lines.clear();
     for (const std::string& piece : ui_paint::wrap_text(text, size, line, wrap_width, fonts)) {
-        lines.push_back(card_label(piece, size, line, fonts));
+        lines.push_back(shaped_label(piece, size, line, fonts));
     }
 }
 
@@ -89,11 +80,11 @@ void QuestionCard::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& t
         if (request_->detail) detail_ = card_paragraph(*request_->detail, text_size, text_size + 5.0f);
         choice_labels_.clear();
         for (const hub::QuestionChoice& choice : request_->choices) {
-            choice_labels_.push_back(card_label(choice.label, text_size, text_size + 6.0f, fonts));
+            choice_labels_.push_back(shaped_label(choice.label, text_size, text_size + 6.0f, fonts));
         }
         footer_.reset();
-        if (request_->free_text) footer_ = card_label(kFooter, text_size, text_size + 6.0f, fonts);
-        close_glyph_ = card_label("x", close_size_, close_size_, fonts);
+        if (request_->free_text) footer_ = shaped_label(kFooter, text_size, text_size + 6.0f, fonts);
+        close_glyph_ = shaped_label("x", close_size_, close_size_, fonts);
         prepared_id_ = request_->id;
     }
     const float wrap = std::max(width - 20.0f - 22.0f - 4.0f, 40.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hub/hub_pane/pane_helpers.hpp"
 #include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::hub_pane {
@@ -10,19 +11,7 @@ namespace {
 
 using table::kPathSeparator;
 
-bool inside(const ui_paint::Rect& rect, float x, float y) {
-    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
-
-ui_paint::TextBuffer shaped(std::string_view text, float size, float line, ui_paint::FontSystem& fonts,
-                            std::uint16_t weight = 400) {
-    ui_paint::TextBuffer buffer(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    buffer.set_text(text, attrs);
-    buffer.shape(fonts);
-    return buffer;
-}
+bool inside(const ui_paint::Rect& rect, float x, float y) { return within(rect, ui_paint::Point{x, y}); }
 
 std::string_view parent_key(std::string_view key) {
     const std::size_t cut = key.rfind(kPathSeparator);
@@ -142,18 +131,18 @@ void HubRail::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme)
         labels_dirty_ = false;
         needs_labels_.clear();
         for (const NeedsYouRow& row : needs_items_) {
-            StripLabels labels{shaped(row.name, metrics_.strip_name_font, metrics_.strip_name_line, fonts),
-                               shaped(row.text, metrics_.strip_text_font, metrics_.strip_text_line, fonts, 600),
+            StripLabels labels{shaped_label(row.name, metrics_.strip_name_font, metrics_.strip_name_line, fonts),
+                               shaped_label(row.text, metrics_.strip_text_font, metrics_.strip_text_line, fonts, 600),
                                std::nullopt};
             if (row.kind == hub::ChannelKind::kChannel || row.kind == hub::ChannelKind::kMailbox) {
-                labels.glyph = shaped(row.kind == hub::ChannelKind::kChannel ? "#" : "@", metrics_.strip_name_font,
+                labels.glyph = shaped_label(row.kind == hub::ChannelKind::kChannel ? "#" : "@", metrics_.strip_name_font,
                                       metrics_.strip_name_line, fonts);
             }
             needs_labels_.push_back(std::move(labels));
         }
         needs_header_.reset();
         if (!needs_items_.empty()) {
-            needs_header_ = shaped("NEEDS YOU   " + std::to_string(needs_items_.size()), metrics_.strip_header_font,
+            needs_header_ = shaped_label("NEEDS YOU   " + std::to_string(needs_items_.size()), metrics_.strip_header_font,
                                    metrics_.strip_header_line, fonts, 700);
         }
         more_label_.reset();
@@ -161,7 +150,7 @@ void HubRail::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme)
     if (strip_has_more()) {
         const std::uint64_t hidden = needs_items_.size() - shown_strip_rows();
         if (!more_label_ || more_count_ != hidden) {
-            more_label_ = shaped("+" + std::to_string(hidden) + " more", metrics_.strip_text_font,
+            more_label_ = shaped_label("+" + std::to_string(hidden) + " more", metrics_.strip_text_font,
                                  metrics_.strip_text_line, fonts);
             more_count_ = hidden;
         }
