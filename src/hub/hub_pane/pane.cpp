@@ -55,6 +55,8 @@ HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
 
 HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
     : view_(config.view),
+      pin_(config.pin),
+      pin_channel_(config.pin_channel),
       has_rail_(config.has_rail),
       has_composer_(config.has_composer),
       has_side_panel_(config.has_side_panel),
@@ -77,6 +79,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
     side_split_.set_collapsed_now(!(has_side_panel_ && view_.side_open));
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
+    if (pin_ == PinKind::kChannel) view_.selected = pin_channel_;
 }
 
 void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style) {
@@ -118,8 +121,10 @@ void HubPane::update(const hub::HubModel& model) {
     if (selection != selected_) composer_ = model.draft ? std::string(*model.draft) : std::string();
     selected_ = selection;
     rail_.select_channel(selected_);
-    card_.set_request(model.has_selection ? model.question : std::nullopt);
+    // Questions are answered and activity shown only where there is a composer.
+    card_.set_request(model.has_selection && has_composer_ ? model.question : std::nullopt);
     agent_status_ = model.has_selection ? model.activity : 0;
+    if (agent_status_ != 1 || !has_composer_) dots_clock_ = 0.0f;
     mentions_.update(composer_, members_);
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
     section_path_.reset();
@@ -144,6 +149,26 @@ void HubPane::update(const hub::HubModel& model) {
     }
 }
 
+void HubPane::select(PinKind kind, std::uint64_t channel) {
+    if (kind == PinKind::kRail || (kind == pin_ && (kind != PinKind::kChannel || channel == pin_channel_))) return;
+    // The pinned channel's view goes with the pin.
+    if (pin_ == PinKind::kChannel) views_.erase(pin_channel_);
+    pin_ = kind;
+    pin_channel_ = channel;
+    view_.selected = kind == PinKind::kChannel ? std::optional<std::uint64_t>(channel) : std::nullopt;
+    agent_status_ = 0;
+    dots_clock_ = 0.0f;
+    card_.set_request(std::nullopt);
+    view_changed();
+}
+
+void HubPane::set_selected(std::optional<std::uint64_t> channel) {
+    if (pin_ != PinKind::kRail || channel == view_.selected) return;
+    view_.selected = channel;
+    if (channel) outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Selected{*channel}});
+    view_changed();
+}
+
 void HubPane::set_notice(std::optional<std::string> text) {
     if (text) {
         notice_text_ = std::move(*text);
@@ -160,8 +185,10 @@ std::vector<hub::HubPaneOutput> HubPane::take_outputs() {
 
 void HubPane::take_rail_actions() {
     for (RailAction& action : rail_.take_actions()) {
-        if (const auto* select = std::get_if<rail_action::SelectChannel>(&action); select && select->channel == selected_)
+        if (const auto* select = std::get_if<rail_action::SelectChannel>(&action)) {
+            set_selected(select->channel);
             continue;
+        }
         outputs_.push_back(as_output(std::move(action)));
     }
     rail_.retry_pending();

@@ -51,8 +51,13 @@ struct HubViewState {
     friend bool operator==(const HubViewState&, const HubViewState&) = default;
 };
 
+// Who decides the shown channel: the rail, or the host pinning none or one channel.
+enum class PinKind : std::uint8_t { kRail = 0, kNone = 1, kChannel = 2 };
+
 struct HubPaneConfig {
     HubViewState view;
+    PinKind pin = PinKind::kRail;
+    std::uint64_t pin_channel = 0;
     bool has_rail = true;
     bool has_composer = true;
     bool has_side_panel = true;
@@ -85,6 +90,10 @@ public:
 
     // Folds a fresh model in; the model may be dropped afterwards.
     void update(const hub::HubModel& model);
+    // Pins the shown channel (hosts of one fixed channel); a pin kRail does nothing.
+    void select(PinKind kind, std::uint64_t channel = 0);
+    // The rail's choice; ignored while the selection is pinned.
+    void set_selected(std::optional<std::uint64_t> channel);
     // A notice over the transcript's foot until dismissed; none fades the current one out.
     void set_notice(std::optional<std::string> text);
     // Advances the splits, the notice fade and the status dots; true while anything moves.
@@ -186,6 +195,8 @@ private:
     void paint_notice(ui_paint::PaintSink& sink) const;
 
     HubViewState view_;
+    PinKind pin_;
+    std::uint64_t pin_channel_;
     bool has_rail_, has_composer_, has_side_panel_;
     hub::HubMetrics metrics_;
     HubPaneLook look_{};

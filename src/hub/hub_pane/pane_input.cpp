@@ -161,10 +161,7 @@ void HubPane::pointer_released() {
         }
     } else if (press == Press::kRail) {
         if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
-            const auto* select = std::get_if<rail_action::SelectChannel>(&*action);
-            if (select != nullptr && select->channel != selected_) {
-                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Selected{select->channel}});
-            }
+            if (const auto* select = std::get_if<rail_action::SelectChannel>(&*action)) set_selected(select->channel);
         }
     }
     take_rail_actions();

@@ -66,10 +66,11 @@ TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     pane.pointer_pressed({60, general});
     pane.pointer_released();
     std::vector<hub::HubPaneOutput> outputs = apply_changes();
-    ASSERT_EQ(outputs.size(), 1u);
+    ASSERT_EQ(outputs.size(), 2u);  // the selection, and the view state that keeps it
     const auto* picked = std::get_if<hub::HubPaneOutput::Selected>(&outputs[0].value);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->channel, 2u);  // "Channels" sorts first: general
+    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(outputs[1].value));
 
     refresh(2);
     pane.insert_text("hi bo");
@@ -383,6 +384,25 @@ TEST_F(PaneFixture, ClicksOnItemsInspectAndOnMembersPickThem) {
     const auto* picked = single_output<hub::HubPaneOutput::MemberPicked>(outputs);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->key, principals::PrincipalId::user("bo@desk.io"));
+}
+
+TEST_F(PaneFixture, RailSelectionUnlessPinnedAndPinsDropTheirViews) {
+    refresh(1);
+    pane.set_selected(2);
+    std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::Selected>(outputs[0].value));
+    EXPECT_EQ(count_view_changes(outputs), 1u);
+    pane.set_selected(2);  // the same channel again
+    EXPECT_TRUE(apply_changes().empty());
+
+    pane.select(PinKind::kChannel, 4);
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_EQ(pane.view_state().selected, 4u);
+    pane.select(PinKind::kChannel, 4);  // twice: nothing
+    pane.set_selected(1);               // pinned: the rail decides nothing
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_EQ(pane.view_state().selected, 4u);
 }
 
 // The rail rows under the strip: Channels(0) general(1) Direct(2) Bo Sand(3) Agents(4) Router(5)
