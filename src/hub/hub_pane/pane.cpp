@@ -60,7 +60,8 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
       has_rail_(config.has_rail),
       has_composer_(config.has_composer),
       has_side_panel_(config.has_side_panel),
-      metrics_(metrics) {
+      metrics_(metrics),
+      composer_(metrics.composer_font, metrics.composer_line, metrics.composer_pad) {
     for (ui_splits::Split* split : {&rail_split_, &side_split_}) {
         split->divider = 1.0f;
         split->grab_thickness = 9.0f;
@@ -118,14 +119,14 @@ void HubPane::update(const hub::HubModel& model) {
 
     const std::optional<std::uint64_t> selection =
         model.has_selection ? std::optional<std::uint64_t>(model.selected) : std::nullopt;
-    if (selection != selected_) composer_ = model.draft ? std::string(*model.draft) : std::string();
+    if (selection != selected_) composer_.set_text(model.draft ? *model.draft : std::string_view());
     selected_ = selection;
     rail_.select_channel(selected_);
     // Questions are answered and activity shown only where there is a composer.
     card_.set_request(model.has_selection && has_composer_ ? model.question : std::nullopt);
     agent_status_ = model.has_selection ? model.activity : 0;
     if (agent_status_ != 1 || !has_composer_) dots_clock_ = 0.0f;
-    mentions_.update(composer_, members_);
+    refresh_mentions();
     std::optional<std::pair<hub::ChannelKind, std::string>> title;
     section_path_.reset();
     for (const hub::RailRow& row : model.rows) {
@@ -236,17 +237,31 @@ void HubPane::apply(DialogAction action) {
 
 // --- Composer -------------------------------------------------------------------------------
 
+void HubPane::refresh_mentions() {
+    // A selection in the composer closes the list.
+    mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
+}
+
 void HubPane::draft_changed() {
-    mentions_.update(composer_, members_);
-    if (selected_) push_change(hub::change::SetDraft{composer_, *selected_});
+    refresh_mentions();
+    if (selected_) push_change(hub::change::SetDraft{composer_.text(), *selected_});
 }
 
 void HubPane::accept_mention(const std::string& handle) {
-    // The typed "@" and query give way to the member's handle and a space.
-    const std::size_t at = composer_.rfind('@');
-    composer_.erase(at == std::string::npos ? composer_.size() : at);
-    composer_ += "@" + handle + " ";
+    // The query after the "@" gives way to the member's handle and a space; the "@" stays.
+    const std::optional<std::string>& query = mentions_.query();
+    std::size_t characters = 0;
+    if (query) {
+        for (const char c : *query) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    if (characters > 0) composer_.backspace(characters);
+    composer_.insert(handle + " ");
     draft_changed();
+}
+
+void HubPane::set_focus(bool window_focused, bool composer_focused) {
+    window_focused_ = window_focused;
+    composer_focused_ = composer_focused;
 }
 
 void HubPane::insert_text(std::string_view text) {
@@ -259,12 +274,7 @@ void HubPane::insert_text(std::string_view text) {
         if (mentions_.open()) accept_mention(mentions_.rows()[mentions_.selected()].handle);
         return;
     }
-    std::string kept;
-    for (const char c : text) {
-        // A line feed is a line break; other control characters have no place in a message.
-        if (c == '\n' || static_cast<unsigned char>(c) >= 0x20) kept.push_back(c);
-    }
-    composer_ += kept;
+    composer_.insert(text);
     draft_changed();
 }
 
@@ -273,21 +283,50 @@ void HubPane::backspace() {
         if (fonts_ != nullptr) (void)dialogs_.backspace(*fonts_);
         return;
     }
-    if (!has_composer_ || composer_.empty()) return;
-    std::size_t at = composer_.size() - 1;
-    while (at > 0 && (static_cast<unsigned char>(composer_[at]) & 0xC0) == 0x80) --at;
-    composer_.erase(at);
+    if (!has_composer_) return;
+    composer_.backspace();
     draft_changed();
 }
 
-void HubPane::arrow(int step) {
-    if (!has_composer_) return;
-    if (mentions_.open()) {
+void HubPane::delete_forward() {
+    if (dialogs_.any_open() || !has_composer_) return;
+    composer_.delete_forward();
+    draft_changed();
+}
+
+void HubPane::select_all() {
+    if (dialogs_.any_open() || !has_composer_) return;
+    composer_.select_all();
+    refresh_mentions();
+}
+
+std::optional<std::string> HubPane::copy() const {
+    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    return composer_.copy();
+}
+
+std::optional<std::string> HubPane::cut() {
+    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    std::optional<std::string> taken = composer_.cut();
+    if (taken) draft_changed();
+    return taken;
+}
+
+void HubPane::move_cursor(ui_edit::Motion motion, bool shift) {
+    if (dialogs_.any_open() || !has_composer_) return;
+    const bool vertical = motion == ui_edit::Motion::Up || motion == ui_edit::Motion::Down;
+    const int step = motion == ui_edit::Motion::Up ? -1 : 1;
+    if (!shift && vertical && mentions_.open()) {
         const auto count = static_cast<int>(mentions_.rows().size());
-        mentions_.select(static_cast<std::size_t>((static_cast<int>(mentions_.selected()) + step % count + count) % count));
+        mentions_.select(static_cast<std::size_t>((static_cast<int>(mentions_.selected()) + step + count) % count));
         return;
     }
-    if (card_.showing() && unicode::trim(composer_).empty()) card_.move_highlight(step);
+    if (!shift && vertical && card_.showing() && composer_.blank() && !card_.request()->choices.empty()) {
+        card_.move_highlight(step);
+        return;
+    }
+    composer_.motion(motion, shift);
+    refresh_mentions();
 }
 
 bool HubPane::key_escape() {
@@ -316,7 +355,8 @@ void HubPane::key_enter(bool shift) {
         return;
     }
     if (shift) {
-        insert_text("\n");
+        composer_.insert("\n");
+        draft_changed();
         return;
     }
     submit();
@@ -324,7 +364,7 @@ void HubPane::key_enter(bool shift) {
 
 bool HubPane::can_send() const {
     if (!selected_) return false;
-    const bool blank = unicode::trim(composer_).empty();
+    const bool blank = composer_.blank();
     const hub::PendingQuestion* question = card_.request();
     if (question != nullptr && blank) return card_.highlighted() && *card_.highlighted() < question->choices.size();
     if (blank) return false;
@@ -334,10 +374,10 @@ bool HubPane::can_send() const {
 void HubPane::submit() {
     if (!selected_) return;
     const hub::PendingQuestion* question = card_.request();
-    const std::string text(unicode::trim(composer_));
+    const std::string text(unicode::trim(composer_.text()));
     if (question == nullptr) {
-        composer_.clear();
-        mentions_.update(composer_, members_);
+        composer_.set_text("");
+        refresh_mentions();
         if (text.empty()) return;
         // The draft goes first, so that the host never keeps a draft of a message already sent.
         push_change(hub::change::SetDraft{"", *selected_});
@@ -351,10 +391,10 @@ void HubPane::submit() {
         return;
     }
     if (!question->free_text) return;
-    composer_.clear();
+    composer_.set_text("");
     push_change(hub::change::SetDraft{"", *selected_});
     answer(std::nullopt, text);
-    mentions_.update(composer_, members_);
+    refresh_mentions();
 }
 
 void HubPane::answer(std::optional<std::string> choice, std::optional<std::string> text) {

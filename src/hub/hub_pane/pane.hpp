@@ -22,6 +22,7 @@
 #include "hub/hub/metrics.hpp"
 #include "hub/hub/model.hpp"
 #include "hub/hub/pane_output.hpp"
+#include "hub/hub_pane/composer.hpp"
 #include "hub/hub_pane/dialogs.hpp"
 #include "hub/hub_pane/glyphs.hpp"
 #include "hub/hub_pane/header_strip.hpp"
@@ -126,14 +127,23 @@ public:
     void insert_text(std::string_view text);
     void key_enter(bool shift = false);
     void backspace();
-    void arrow(int step);
+    void delete_forward();
+    void select_all();
+    // Up and Down move through an open mention list, or through the question's choices while the
+    // composer is blank; other motions, and every motion with Shift, move the caret.
+    void move_cursor(ui_edit::Motion motion, bool shift = false);
+    void arrow(int step) { move_cursor(step < 0 ? ui_edit::Motion::Up : ui_edit::Motion::Down); }
+    std::optional<std::string> copy() const;
+    std::optional<std::string> cut();
     bool key_escape();
     bool can_send() const;
+    // The host's focus: the caret shows only while both the window and the composer have it.
+    void set_focus(bool window_focused, bool composer_focused);
 
     std::vector<hub::HubPaneOutput> take_outputs();
     const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
-    const std::string& composer_text() const noexcept { return composer_; }
+    std::string composer_text() const { return composer_.text(); }
     const hub::MentionList& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
     const HubRail& rail() const { return rail_; }
@@ -154,6 +164,7 @@ public:
     const Rect& handle_rect() const { return handle_rect_; }
     const Rect& send_button_rect() const { return send_rect_; }
     std::optional<Rect> notice_rect() const;
+    float composer_text_top() const { return box_rect_.y; }
     // The header strip's parts over the rail, the transcript column and the side panel.
     Rect rail_header_rect() const;
     Rect middle_header_rect() const;
@@ -166,7 +177,7 @@ private:
         std::optional<float> start_user_height;
     };
     enum class Press : std::uint8_t {
-        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kSend, kCard, kRail, kTranscript
+        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kComposerText, kSend, kCard, kRail, kTranscript
     };
 
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
@@ -174,6 +185,8 @@ private:
     void push_change(hub::HubChange change);
     void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
     void draft_changed();
+    void refresh_mentions();
+    Rect inner_box() const;
     void accept_mention(const std::string& handle);
     void submit();
     void answer(std::optional<std::string> choice, std::optional<std::string> text);
@@ -182,8 +195,8 @@ private:
     std::vector<RemovableSection> removable_sections() const;
     void take_rail_actions();
     void lay_out_parts();
-    float composer_height() const;
-    float composer_text_height() const;
+    float composer_height();
+    float composer_text_height();
     bool rail_shown() const { return has_rail_ && rail_split_.first_size() > 0.5f; }
     bool side_shown() const { return has_side_panel_ && side_split_.second_rect().width > 0.5f; }
     Rect mention_rect() const;
@@ -216,7 +229,9 @@ private:
     mutable HubDialogs dialogs_;
     std::unordered_map<std::uint64_t, std::vector<hub::MenuExtra>> menu_extras_;
     std::optional<std::string> section_path_;  // of the shown channel, when not its kind's own
-    std::string composer_;
+    Composer composer_;
+    bool window_focused_ = true, composer_focused_ = false;
+    bool composer_selecting_ = false;
     hub::MentionList mentions_;
     std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user
     float dots_clock_ = 0.0f;

@@ -91,6 +91,14 @@ void HubPane::pointer_pressed(Point at) {
         press_ = Press::kSend;
         return;
     }
+    if (has_composer_ && over(inner_box(), at)) {
+        const Rect inner = inner_box();
+        composer_.click(at.x - inner.x, at.y - inner.y);
+        composer_selecting_ = true;
+        press_ = Press::kComposerText;
+        refresh_mentions();
+        return;
+    }
     if (card_.showing() && over(card_.rect(), at)) {
         card_.press(at.x, at.y);
         press_ = Press::kCard;
@@ -130,6 +138,12 @@ void HubPane::pointer_dragged(Point at) {
         case Press::kCard:
             (void)card_.pointer_moved(at.x, at.y);
             break;
+        case Press::kComposerText: {
+            const Rect inner = inner_box();
+            composer_.drag(at.x - inner.x, at.y - inner.y);
+            refresh_mentions();
+            break;
+        }
         case Press::kRail:
             rail_.pointer_move(at.x, at.y);
             break;
@@ -183,6 +197,7 @@ void HubPane::end_drags() {
             view_changed();
         }
     }
+    composer_selecting_ = false;
     if (composer_drag_) {
         const std::optional<float> before = std::exchange(composer_drag_, std::nullopt)->start_user_height;
         // The drag keeps the height the user saw, within the clamp.
@@ -222,6 +237,10 @@ void HubPane::scroll(Point at, float delta) {
     }
     if (const auto side = side_rect(); side && over(*side, at)) {
         member_list_.scroll(delta);
+        return;
+    }
+    if (has_composer_ && over(inner_box(), at)) {
+        composer_.scroll_by(delta);
         return;
     }
     if (!selected_ || !over(transcript_rect_, at)) return;

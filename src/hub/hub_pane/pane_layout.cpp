@@ -50,42 +50,34 @@ std::optional<Rect> HubPane::notice_rect() const {
     return Rect{area.x, area.y + area.height - height, area.width, height};
 }
 
-float HubPane::composer_text_height() const {
-    if (fonts_ == nullptr || composer_.empty()) return metrics_.composer_line;
-    const float wrap = std::max(box_rect_.width - 2 * metrics_.side_pad - 2 * metrics_.composer_pad, 1.0f);
-    std::size_t lines = 0;
-    std::size_t start = 0;
-    while (start <= composer_.size()) {
-        const std::size_t end = std::min(composer_.find('\n', start), composer_.size());
-        const std::string_view paragraph = std::string_view(composer_).substr(start, end - start);
-        lines += paragraph.empty() ? 1
-                                   : std::max<std::size_t>(ui_paint::wrap_text(paragraph, metrics_.composer_font,
-                                                                                metrics_.composer_line, wrap, *fonts_)
-                                                               .size(),
-                                                           1);
-        start = end + 1;
-    }
-    return static_cast<float>(lines) * metrics_.composer_line;
+Rect HubPane::inner_box() const {
+    return {box_rect_.x + metrics_.side_pad, box_rect_.y, std::max(box_rect_.width - 2 * metrics_.side_pad, 0.0f),
+            box_rect_.height};
 }
 
-float HubPane::composer_height() const {
+float HubPane::composer_text_height() {
+    return composer_.text_height(std::max(box_rect_.width - 2 * metrics_.side_pad, 1.0f));
+}
+
+float HubPane::composer_height() {
     const Rect column = side_split_.first_rect();
     const float below_header = std::max(column.height - metrics_.header_height, 0.0f);
     if (view_.composer_height) {
         return std::clamp(*view_.composer_height, kMinComposer, std::max(kMinComposer, below_header * 0.5f));
     }
-    return std::clamp(composer_text_height() + 2 * metrics_.composer_pad, kMinComposer, metrics_.composer_max);
+    return std::clamp(composer_text_height() + 2 * composer_.padding(), kMinComposer, metrics_.composer_max);
 }
 
 void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
     fonts_ = &fonts;
     labels_.clear();
     rect_ = rect;
+    composer_.attach(fonts);
     lay_out_parts();
+    composer_.prepare(box_rect_.height - 2 * composer_.padding());
 
     const hub::TextPair body = metrics_.text[5];
-    const Rect inner{box_rect_.x + metrics_.side_pad, box_rect_.y, std::max(box_rect_.width - 2 * metrics_.side_pad, 0.0f),
-                     box_rect_.height};
+    const Rect inner = inner_box();
     card_.prepare(fonts, theme_, body.size, body.line, inner.width);
     card_.layout(transcript_area_, inner, body.line, metrics_.mention_row);
 

@@ -50,36 +50,19 @@ void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
 }
 
 void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
-    const Rect inner{box_rect_.x + metrics_.side_pad, box_rect_.y, std::max(box_rect_.width - 2 * metrics_.side_pad, 0.0f),
-                     box_rect_.height};
-    sink.fill_rounded_rect_uniform(inner, 8, look_.composer_border);
+    const Rect inner = inner_box();
+    const bool focused = window_focused_ && composer_focused_;
+    sink.fill_rounded_rect_uniform(inner, 8, focused ? look_.accent : look_.composer_border);
     sink.fill_rounded_rect_uniform({inner.x + 1, inner.y + 1, inner.width - 2, inner.height - 2}, 7, look_.composer);
-    const float x = inner.x + metrics_.composer_pad;
-    float y = inner.y + metrics_.composer_pad;
-    if (unicode::trim(composer_).empty()) {
+    if (composer_.blank()) {
         const hub::PendingQuestion* question = card_.request();
         const std::string_view hint = question != nullptr && question->free_text
                                           ? "Reply…  (Enter answers)"
                                           : "Message…  (Enter sends, Shift+Enter newline)";
-        sink.text(label(hint, metrics_.small_font, metrics_.label_line), x, y, inner, look_.muted);
-    } else {
-        std::size_t start = 0;
-        const float wrap = std::max(inner.width - 2 * metrics_.composer_pad, 1.0f);
-        while (start <= composer_.size()) {
-            const std::size_t end = std::min(composer_.find('\n', start), composer_.size());
-            const std::string_view paragraph = std::string_view(composer_).substr(start, end - start);
-            std::vector<std::string> lines;
-            if (fonts_ != nullptr && !paragraph.empty()) {
-                lines = ui_paint::wrap_text(paragraph, metrics_.composer_font, metrics_.composer_line, wrap, *fonts_);
-            }
-            if (lines.empty()) lines.emplace_back();
-            for (const std::string& line : lines) {
-                sink.text(label(line, metrics_.composer_font, metrics_.composer_line), x, y, inner, look_.text);
-                y += metrics_.composer_line;
-            }
-            start = end + 1;
-        }
+        sink.text(label(hint, metrics_.small_font, metrics_.label_line), inner.x + metrics_.composer_pad,
+                  inner.y + metrics_.composer_pad, inner, look_.muted);
     }
+    composer_.paint(sink, theme_, inner.x, inner.y, inner, focused);
 
     const bool sendable = can_send();
     sink.fill_rounded_rect_uniform(send_rect_, 6, sendable ? look_.accent : look_.divider);

@@ -405,6 +405,25 @@ TEST_F(PaneFixture, RailSelectionUnlessPinnedAndPinsDropTheirViews) {
     EXPECT_EQ(pane.view_state().selected, 4u);
 }
 
+TEST_F(PaneFixture, ComposerEditsAtTheCaretAndCutsTheSelection) {
+    refresh(1);
+    pane.insert_text("ask  now");
+    for (int step = 0; step < 4; ++step) pane.move_cursor(ui_edit::Motion::Left);
+    pane.insert_text("@r");  // a mention typed in the middle
+    ASSERT_TRUE(pane.mentions().open());
+    pane.key_enter();  // takes it: the query gives way to the handle and a space
+    EXPECT_EQ(pane.composer_text(), "ask @Router  now");
+    pane.insert_text("x");  // the caret sits after the inserted space
+    EXPECT_EQ(pane.composer_text(), "ask @Router x now");
+
+    pane.select_all();
+    EXPECT_EQ(pane.copy(), "ask @Router x now");
+    EXPECT_EQ(pane.cut(), "ask @Router x now");
+    EXPECT_TRUE(pane.composer_text().empty());
+    apply_changes();
+    EXPECT_FALSE(hub.state.drafts.contains(1));  // the emptied draft is dropped
+}
+
 // The rail rows under the strip: Channels(0) general(1) Direct(2) Bo Sand(3) Agents(4) Router(5)
 // Trading(6) Rates(7) rates-desk(8).
 Point rail_row_point(const HubPane& pane, int row) { return {60, pane.rail().table().rect.y + 32.0f * row + 16}; }
