@@ -23,7 +23,6 @@ ui_paint::TextBuffer dialog_label(std::string_view text, ui_paint::FontSystem& f
     return shaped_label(text, 13.0f, 19.0f, fonts);
 }
 
-Rect as_rect(const render_core::RectF& r) { return {r.x, r.y, r.width, r.height}; }
 render_core::RectF as_rectf(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 Rgba scaled(Rgba colour, float factor) {
