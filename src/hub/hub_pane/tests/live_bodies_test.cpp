@@ -1,8 +1,8 @@
 // The live transcript kinds drawn: event cards, status lines and message rows, registered over
 // an item renderer set, measured, painted and compared with a golden image.
-#include "hub/hub_pane/live_bodies.hpp"
+#include "hub/hub_pane/transcript/live_bodies.hpp"
 
-#include "hub/hub_pane/glyphs.hpp"
+#include "hub/hub_pane/transcript/glyphs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "hub/hub_pane/live_bodies.hpp"
+#include "hub/hub_pane/transcript/live_bodies.hpp"
 
 #include <algorithm>
 
 #include "hub/hub/transcript.hpp"
-#include "hub/hub_pane/glyphs.hpp"
-#include "hub/hub_pane/rail_rows.hpp"
+#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/rail/rail_rows.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 
 namespace velmar::hub_pane {
