@@ -13,6 +13,14 @@ void Composer::attach(ui_paint::FontSystem& fonts) {
     if (!pending_.empty()) edit_->insert_str(std::exchange(pending_, {}), fonts);
 }
 
+void Composer::set_metrics(float font_size, float line_height, float padding) {
+    if (font_size == font_size_ && line_height == line_height_ && padding == padding_) return;
+    font_size_ = font_size;
+    line_height_ = line_height;
+    padding_ = padding;
+    if (edit_) edit_->set_layout_metrics(font_size, line_height, padding, *fonts_);
+}
+
 bool Composer::blank() const { return unicode::trim(text()).empty(); }
 
 void Composer::set_text(std::string_view text) {

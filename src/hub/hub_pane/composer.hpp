@@ -22,6 +22,8 @@ public:
         : font_size_(font_size), line_height_(line_height), padding_(padding) {}
 
     void attach(ui_paint::FontSystem& fonts);
+    // New sizes keep the text; it is shaped again at the next layout.
+    void set_metrics(float font_size, float line_height, float padding);
     bool attached() const { return edit_.has_value(); }
 
     std::string text() const { return edit_ ? edit_->text() : pending_; }

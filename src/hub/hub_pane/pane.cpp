@@ -93,9 +93,13 @@ void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle styl
 }
 
 void HubPane::set_metrics(const hub::HubMetrics& metrics) {
+    if (metrics == metrics_) return;
     metrics_ = metrics;
+    composer_.set_metrics(metrics.composer_font, metrics.composer_line, metrics.composer_pad);
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
+    dialogs_.close_all();  // their geometry was made for the old sizes
+    if (fonts_ != nullptr) layout(rect_, *fonts_);
 }
 
 const TranscriptView* HubPane::transcript() const {

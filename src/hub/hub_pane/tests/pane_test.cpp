@@ -424,6 +424,17 @@ TEST_F(PaneFixture, ComposerEditsAtTheCaretAndCutsTheSelection) {
     EXPECT_FALSE(hub.state.drafts.contains(1));  // the emptied draft is dropped
 }
 
+TEST_F(PaneFixture, LargerMetricsReachTheRailHeaderAndComposer) {
+    refresh(1);
+    pane.insert_text("kept");
+    const float rail_top = pane.rail().table().rect.y;
+    pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kLarge));
+    EXPECT_EQ(pane.rail().table().settings.row_height, 38.0f);
+    EXPECT_EQ(pane.rail().table().rect.y, rail_top + 52.0f - 44.0f);  // under the taller header
+    EXPECT_EQ(pane.composer_text(), "kept");
+    EXPECT_FLOAT_EQ(pane.composer_rect().height, 23.0f + 2 * 10.0f);
+}
+
 // The rail rows under the strip: Channels(0) general(1) Direct(2) Bo Sand(3) Agents(4) Router(5)
 // Trading(6) Rates(7) rates-desk(8).
 Point rail_row_point(const HubPane& pane, int row) { return {60, pane.rail().table().rect.y + 32.0f * row + 16}; }
