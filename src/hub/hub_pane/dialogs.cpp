@@ -250,15 +250,15 @@ bool HubDialogs::backspace(ui_paint::FontSystem& fonts) {
 void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
     if (!pending_delete_) return;
     auto [channel, name] = *std::exchange(pending_delete_, std::nullopt);
-    ui_frames::PromptSpec spec;
-    spec.title = "Delete '" + name + "'?";
-    spec.message = "This cannot be undone.";
-    spec.buttons = {ui_frames::DialogButton::plain("Cancel"), ui_frames::DialogButton::danger("Delete")};
-    spec.default_index = 1;
-    spec.cancel_index = 0;
-    prompt_texts_ = ui_frames::PromptTexts::shape(spec, fonts);
+    ui_frames::PromptSpec confirm;
+    confirm.title = "Delete '" + name + "'?";
+    confirm.message = "This cannot be undone.";
+    confirm.buttons = {ui_frames::DialogButton::plain("Cancel"), ui_frames::DialogButton::danger("Delete")};
+    confirm.default_index = 1;
+    confirm.cancel_index = 0;
+    prompt_texts_ = ui_frames::PromptTexts::shape(confirm, fonts);
     prompt_.animate = false;
-    prompt_.open(std::move(spec), fonts);
+    prompt_.open(std::move(confirm), fonts);
     confirming_ = channel;
 }
 
