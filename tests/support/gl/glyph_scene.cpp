@@ -66,41 +66,37 @@ bool GlyphScene::push_glyphs(const std::vector<ui_paint::GlyphRecord>& records) 
 
 void GlyphScene::expect_matches_golden(const ui_paint::Painter& painter, const ui_paint::Records& records,
                                        const std::array<double, 4>& clear, std::string_view png) {
-    const SceneLayer layer{painter, records};
-    expect_layers_match_golden(std::span(&layer, 1), clear, png);
+    const Layer layer{&painter, &records};
+    expect_matches_golden(std::span(&layer, 1), clear, png);
 }
 
-void GlyphScene::expect_layers_match_golden(std::span<const SceneLayer> layers, const std::array<double, 4>& clear,
-                                            std::string_view png) {
+void GlyphScene::expect_matches_golden(std::span<const Layer> layers, const std::array<double, 4>& clear,
+                                       std::string_view png) {
     using namespace std::chrono_literals;
     std::vector<std::vector<ui_paint::GlyphRecord>> glyphs(layers.size());
-    bool any = false;
+    std::vector<ui_paint::GlyphRecord> all;
     for (std::size_t layer = 0; layer < layers.size(); ++layer) {
-        ui_paint::Records::emit_glyphs(layers[layer].records, fonts_, glyphs[layer]);
-        any = any || !glyphs[layer].empty();
+        ui_paint::Records::emit_glyphs(*layers[layer].records, fonts_, glyphs[layer]);
+        all.insert(all.end(), glyphs[layer].begin(), glyphs[layer].end());
     }
-    ASSERT_TRUE(any);
+    ASSERT_FALSE(all.empty());
     for (std::uint64_t frame = 1;; ++frame) {
         ASSERT_LT(frame, 200u) << "glyphs never became resident";
         ladder_->begin_frame(frame);
         ladder_->drain_results();
-        bool resident = true;
-        for (const auto& layer : glyphs) {
-            glyphs_->clear();
-            resident = push_glyphs(layer) && resident;
-        }
-        if (resident) break;
+        glyphs_->clear();
+        if (push_glyphs(all)) break;
         ladder_->wait_idle(2s);
     }
     ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
     for (std::size_t layer = 0; layer < layers.size(); ++layer) {
         auto rects = rc::Rects::create();
         ASSERT_TRUE(rects) << rects.error().message;
-        (*rects)->vertices() = layers[layer].painter.vertices;
+        (*rects)->vertices() = layers[layer].painter->vertices;
         (*rects)->upload(width_, height_, 1.0f);
         (*rects)->draw();
         glyphs_->clear();
-        (void)push_glyphs(glyphs[layer]);
+        push_glyphs(glyphs[layer]);
         glyphs_->upload(width_, height_, 1.0f);
         glyphs_->draw();
     }

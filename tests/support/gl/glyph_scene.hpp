@@ -34,12 +34,6 @@ namespace velmar::gl_test {
 
 class OffscreenGpu;
 
-// One painting pass: its rects drawn under its glyphs.
-struct SceneLayer {
-    const ui_paint::Painter& painter;
-    const ui_paint::Records& records;
-};
-
 class GlyphScene {
     struct Key {
         explicit Key() = default;
@@ -59,9 +53,13 @@ public:
     // match tests/golden/<png>.
     void expect_matches_golden(const ui_paint::Painter& painter, const ui_paint::Records& records,
                                const std::array<double, 4>& clear, std::string_view png);
-    // Passes drawn in order, so that a popup painted in a later pass covers the text below it.
-    void expect_layers_match_golden(std::span<const SceneLayer> layers, const std::array<double, 4>& clear,
-                                    std::string_view png);
+    // Layers drawn in order, each its rects under its glyphs, so that an overlay's fills cover
+    // the texts of what lies below it.
+    struct Layer {
+        const ui_paint::Painter* painter;
+        const ui_paint::Records* records;
+    };
+    void expect_matches_golden(std::span<const Layer> layers, const std::array<double, 4>& clear, std::string_view png);
 
 private:
     bool push_glyphs(const std::vector<ui_paint::GlyphRecord>& records);

@@ -81,8 +81,8 @@ protected:
         ui_paint::Records overlay_records;
         ui_paint::PainterSink overlay(overlay_painter, overlay_records, icons, {0, 0}, {0, 0, kSceneWidth, kSceneHeight});
         pane.paint_overlays(overlay);
-        const gl_test::SceneLayer layers[] = {{painter, records}, {overlay_painter, overlay_records}};
-        scene_->expect_layers_match_golden(layers, theme.clear, png);
+        const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&overlay_painter, &overlay_records}};
+        scene_->expect_matches_golden(layers, theme.clear, png);
     }
 
     std::unique_ptr<gl_test::GlyphScene> scene_;
