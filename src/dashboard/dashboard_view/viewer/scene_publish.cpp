@@ -9,6 +9,21 @@
 
 namespace velmar::dashboard_view {
 
+dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) const {
+    dashboard::ArrangementMetrics metrics;
+    const float width = std::max(stage.width, 1.0f), height = std::max(stage.height, 1.0f);
+    metrics.aspect = width / height;
+    // A panel shows the whole stage page, so it keeps the stage's proportions.
+    metrics.panel_height = dashboard::kPanelWidth * height / width;
+    metrics.pitch = viewer_.pitch;
+    return metrics;
+}
+
+void Stage::fit_camera(SurfaceRect stage) {
+    if (panels_.empty()) return;
+    viewer_.distance = viewer_.arrangement->fit_distance(panels_.size(), arrangement_metrics(stage));
+}
+
 dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_host,
                               std::array<std::uint32_t, 2> physical, float scale) {
     const double now = viewer_.now_ms();
@@ -17,8 +32,11 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.stats.records = frame.recorded.size();
 
     // Poses: each panel glides to its place in the arrangement.
-    dashboard::ArrangementMetrics metrics;
-    metrics.aspect = frame.stage.height > 0.0f ? frame.stage.width / frame.stage.height : 1.0f;
+    const dashboard::ArrangementMetrics metrics = arrangement_metrics(frame.stage);
+    if (const std::optional<float> radius = viewer_.arrangement->radius(panels_.size(), metrics)) {
+        viewer_.motion.radius_from = *radius;
+        viewer_.motion.radius_to = *radius;
+    }
     viewer_.motion.poses.resize(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const dashboard::Pose target = viewer_.arrangement->slot_pose(index, panels_.size(), metrics);

@@ -112,6 +112,10 @@ public:
     // publishing, so an unchanged stage publishes nothing.
     dashboard::Scene scene(const ViewerFrame& frame, std::uint64_t render_host, std::array<std::uint32_t, 2> physical,
                            float scale);
+    // Moves the camera back until every panel of the arrangement shows on a stage of that size
+    // (logical pixels, as `frame` returns it).
+    void fit_camera(SurfaceRect stage);
+    dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
     PaintedLayer& layer(std::uint8_t key) { return layers_[key]; }

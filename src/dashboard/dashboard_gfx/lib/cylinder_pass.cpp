@@ -1,0 +1,182 @@
+#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "dashboard/dashboard/records/record_raster.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+// Stands in for the glyph ladder while the stage has none (no fonts): shapes still draw.
+class NoLadder final : public DirectAtlas {
+public:
+    AtlasHit lookup_exact(const ExactKey&) override { return {AtlasHit::Kind::kFailed}; }
+    void submit(const ExactKey&) override {}
+    AtlasHit lookup_rung(const GlyphOp&, int) override { return {AtlasHit::Kind::kFailed}; }
+    std::optional<AtlasRect> lookup_image(std::uint64_t, std::uint32_t, const ImageBlob*) override {
+        return std::nullopt;
+    }
+    void note_rung(float) override {}
+    std::uint64_t atlas_generation() const override { return 0; }
+    std::uint64_t landed() const override { return 0; }
+};
+
+float presence_at(const dashboard::Blend& blend, double t_ms) {
+    return blend.present() ? std::clamp(dashboard::scene_blend_value(blend, t_ms), 0.0f, 1.0f) : 1.0f;
+}
+
+}  // namespace
+
+dashboard::Mat4 pose_model(const dashboard::Pose& pose) {
+    const dashboard::Quat& q = pose.rotation;
+    dashboard::Mat4 model = dashboard::Mat4::identity();
+    auto& m = model.m;
+    m[0] = 1 - 2 * (q.y * q.y + q.z * q.z), m[1] = 2 * (q.x * q.y + q.z * q.w), m[2] = 2 * (q.x * q.z - q.y * q.w);
+    m[4] = 2 * (q.x * q.y - q.z * q.w), m[5] = 1 - 2 * (q.x * q.x + q.z * q.z), m[6] = 2 * (q.y * q.z + q.x * q.w);
+    m[8] = 2 * (q.x * q.z + q.y * q.w), m[9] = 2 * (q.y * q.z - q.x * q.w), m[10] = 1 - 2 * (q.x * q.x + q.y * q.y);
+    m[12] = pose.position.x, m[13] = pose.position.y, m[14] = pose.position.z;
+    return model;
+}
+
+std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses) {
+    std::vector<float> depth(poses.size());
+    for (std::size_t index = 0; index < poses.size(); ++index) {
+        const dashboard::Vec3& p = poses[index].position;
+        depth[index] = view.at(2, 0) * p.x + view.at(2, 1) * p.y + view.at(2, 2) * p.z + view.at(2, 3);
+    }
+    std::vector<std::size_t> order(poses.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // View space looks down -z: the most negative z is the farthest. Ties keep ring order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+    return order;
+}
+
+struct CylinderPass::PanelGpu {
+    PanelDirect layer;
+    UniBuffer body{"cylinder body uni"};
+    UniBuffer band{"cylinder band uni"};
+    bool seen = false;
+};
+
+CylinderPass::CylinderPass() = default;
+CylinderPass::~CylinderPass() = default;
+
+CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+                                  PixelSize target, float scale, double t_ms, const CylinderColours& colours) {
+    CylinderReport report;
+    const dashboard::StageLook& look = scene.look;
+    // The scene's stage starts a top bar above the panels' stage; the content rectangle is the
+    // panels' stage itself.
+    const dashboard::StageRect outer{look.stage.x, look.stage.y, look.stage.width, look.stage.height + kTopBar};
+    const StageGeometry geometry = stage_geometry(outer, scale, target);
+    const Box& content = geometry.content;
+
+    const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
+    const GLint view_x = px(content.x), view_w = std::max(px(content.w), 1);
+    const GLint view_h = std::max(px(content.h), 1);
+    const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
+
+    // The backdrop: the stage tone deepening toward the edges, over the whole target.
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    UniBuffer vignette("vignette uni");
+    {
+        const float vig[8] = {1.0f, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f,
+                              colours.stage[0], colours.stage[1], colours.stage[2], 0.0f};
+        glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(vig), vig, GL_STREAM_DRAW);
+        if (!stage.ab_skips.novignette) stage.draw_vignette(vignette.id());
+    }
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(view_x, view_y, view_w, view_h);
+
+    const dashboard::Camera camera =
+        dashboard::camera_from_rig(dashboard::camera_rig_at(scene.motion, t_ms), content.x, content.y, content.w, content.h);
+    const dashboard::Mat4 view_projection = camera.projection * camera.view;
+    std::vector<dashboard::Pose> poses(scene.panels.size());
+    for (std::size_t index = 0; index < scene.panels.size(); ++index)
+        poses[index] = dashboard::panel_pose_at(scene.motion, index, t_ms);
+    const float radius = std::max(dashboard::cylinder_radius_at(scene.motion, t_ms), 0.05f);
+    const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *
+                        dashboard::curve_scale_at(scene.motion, t_ms);
+    const float distance = dashboard::camera_rig_at(scene.motion, t_ms).distance;
+
+    NoLadder no_ladder;
+    DirectSlot* slot = stage.direct_slot();
+    DirectAtlas& atlas = slot ? static_cast<DirectAtlas&>(*slot->atlas) : no_ladder;
+    const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
+
+    for (auto& [id, gpu] : panels_) gpu->seen = false;
+    std::uint64_t rebuilds = 0;
+    std::vector<std::size_t> bands;
+    for (const std::size_t index : back_to_front(camera.view, poses)) {
+        const dashboard::ScenePanel& panel = scene.panels[index];
+        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
+        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
+        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        gpu->seen = true;
+
+        PanelLook panel_look;
+        panel_look.radius = radius;
+        panel_look.curve = curve;
+        panel_look.presence = presence_at(panel.presence, t_ms);
+        panel_look.stage_colour = colours.stage;
+        panel_look.ground = record ? record->background : colours.card;
+        panel_look.card = colours.card;
+        panel_look.dock_ground = panel_look.ground;
+        const dashboard::Mat4 model = pose_model(poses[index]);
+        const dashboard::Mat4 mvp = view_projection * model;
+        const float on_screen = screen_scale(geometry.units_per_px, distance, content.h, 1.0f);
+        const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
+        Uni body = body_uniform(mvp, geometry, panel_look, RasterSampling{}, on_screen, scale, record_size);
+        std::copy(colours.border.begin(), colours.border.end(), body.border);
+        gpu->body.write(body);
+        stage.draw_quad(stage.ground_pipeline(), gpu->body.id(), 0);
+
+        if (record) {
+            EncodeParams params;
+            params.exact = false;
+            params.scale = on_screen * scale;
+            const bool rebuild = rebuilds < stage.rebuild_cap;
+            gpu->layer.set_uniform(gpu->body.id());
+            const PrepareOutcome outcome =
+                gpu->layer.prepare(*record, atlas, params, rebuild, stage.images(), stage.image_misses());
+            if (outcome == PrepareOutcome::kEncoded) ++rebuilds, ++report.encoded;
+            if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
+            if (!stage.ab_skips.norects) pass.draw_opaque_lanes(gpu->layer, pages);
+            pass.draw_main(gpu->layer, pages, {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext});
+            ++report.drawn;
+            report.records.push_back({panel.id, record->generation});
+        }
+        Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, on_screen, scale);
+        std::copy(colours.border.begin(), colours.border.end(), band.border);
+        gpu->band.write(band);
+        bands.push_back(index);
+    }
+    // The bands go after every body: they overlap the body's top edge and sort by depth there.
+    if (!stage.ab_skips.noband)
+        for (const std::size_t index : bands)
+            stage.draw_quad(stage.band_pipeline(stage.fill_mode() == FillMode::kCut),
+                            panels_[scene.panels[index].id]->band.id(), 0);
+
+    std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    return report;
+}
+
+}  // namespace velmar::dashboard_gfx
