@@ -18,6 +18,7 @@
 #include "base/clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
+#include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
@@ -213,12 +214,13 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
 std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool animation_requested) {
     next_wake_.reset();
     if (!frame_loop_) return {};
+    // The golden step goes first, so the redraws it asks for leave with this tick.
+    if (golden_ && root_) golden_tick(now);
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
     if (golden_ && root_) {
-        golden_tick(now);
         // Until the picture is written the run wakes once a frame period.
         if (golden_->next_wake && (!next_wake_ || *golden_->next_wake < *next_wake_)) next_wake_ = golden_->next_wake;
         if (golden_capture_ || golden_->phase.kind == GoldenPhase::Kind::kRunning ||
@@ -373,6 +375,9 @@ void ClientApp::golden_tick(Instant now) {
     sample.activity = serial_;
     const GoldenStep step = velmar_client::golden_tick(run, sample, now, std::cerr);
     if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
+    // The fixed clock moves with root frames only: whatever still moves gets its frames.
+    if ((sample.viewer_moving || sample.pending_work || sample.pending_window_work) && !app_->windows.empty())
+        app_->windows.front().redraw.emplace_back("anim");
 }
 
 void ClientApp::golden_apply(const GoldenStep& step) {
@@ -382,6 +387,15 @@ void ClientApp::golden_apply(const GoldenStep& step) {
     switch (step.kind) {
         case Kind::kNone: return;
         case Kind::kAutoRotate: viewer.auto_rotate = true; break;
+        case Kind::kSelectFirst:
+            if (root_viewer_->panel_count() == 0) golden_fail("SelectFirst found no dashboard to select");
+            root_viewer_->stage().select_panel(0);
+            break;
+        case Kind::kDeselect: root_viewer_->stage().escape_selected(); break;
+        case Kind::kFlipNext:
+            if (!root_viewer_->stage().step_flat(1)) golden_fail("flip found no settled flat selection to flip from");
+            break;
+        case Kind::kLatchFirstPanel: golden_latch(); break;
         case Kind::kDump:
             golden_capture_ = true;
             break;
@@ -395,6 +409,21 @@ void ClientApp::golden_apply(const GoldenStep& step) {
         default: golden_fail(step_text(step) + " is not played by this build");
     }
     if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");
+}
+
+void ClientApp::golden_latch() {
+    dashboard_view::Stage& stage = root_viewer_->stage();
+    if (!stage.is_flat()) golden_fail("flat-focus found no settled flat selection to press in");
+    const dashboard::Viewer& viewer = stage.viewer();
+    if (!viewer.docked || !viewer.selected) golden_fail("flat-focus found no panel to latch");
+    VELMAR_ASSERT(*viewer.selected < stage.panels().size(), "the selected panel is one of the stage's panels");
+    dashboard_view::Panel& panel = stage.panels()[*viewer.selected];
+    const std::vector<docking::PaneRect> targets = panel.surface->panel_rects();
+    if (targets.empty()) golden_fail("flat-focus found no panel to latch");
+    const docking::Rect& first = targets.front().rect;
+    panel.surface->pointer_pressed(first.x + 30.0f, first.y + 10.0f, *font_system_);
+    panel.surface->release(*font_system_);
+    panel.dirty = true;
 }
 
 void ClientApp::golden_readback(float scale) {

@@ -95,6 +95,7 @@ private:
     // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
     void golden_tick(Instant now);
     void golden_apply(const GoldenStep& step);
+    void golden_latch();
     void golden_readback(float scale);
     [[noreturn]] void golden_fail(const std::string& text);
 

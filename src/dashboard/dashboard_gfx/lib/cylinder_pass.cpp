@@ -13,6 +13,7 @@
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -62,6 +63,20 @@ std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::v
     return order;
 }
 
+dashboard::CameraRig focus_rig(const dashboard::CameraRig& orbit, const dashboard::Pose& panel, float focus,
+                               float aspect) {
+    if (focus <= 0.0f) return orbit;
+    constexpr float kTwoPi = 6.28318530717958647692f;
+    const float theta = std::atan2(panel.position.x, panel.position.z);
+    float yaw = -theta;
+    // The same facing, the fewest turns away from where the orbit stands.
+    yaw += kTwoPi * std::round((orbit.yaw - yaw) / kTwoPi);
+    const float axis = std::hypot(panel.position.x, panel.position.z);
+    const float distance = axis + fill_distance(aspect);
+    const auto mix = [focus](float a, float b) { return a + (b - a) * focus; };
+    return dashboard::CameraRig{mix(orbit.distance, distance), mix(orbit.yaw, yaw), mix(orbit.pitch, 0.0f)};
+}
+
 struct CylinderPass::PanelGpu {
     PanelDirect layer;
     UniBuffer body{"cylinder body uni"};
@@ -100,18 +115,56 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+
+    // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring.
+    if (scene.kind == dashboard::SceneKind::kFlat) {
+        if (const std::shared_ptr<const Retained> page = dashboard::record_of(scene.surface.surface)) {
+            if (!flat_) flat_ = std::make_unique<PanelBodies>();
+            report.pending = flat_->draw_window_record(scene.flat_panel_id, *page, stage,
+                                                       static_cast<float>(target.width) / scale,
+                                                       static_cast<float>(target.height) / scale, scale);
+            report.drawn = 1;
+            report.records.push_back({scene.flat_panel_id, page->generation});
+            return report;
+        }
+    }
     glViewport(view_x, view_y, view_w, view_h);
 
-    const dashboard::Camera camera =
-        dashboard::camera_from_rig(dashboard::camera_rig_at(scene.motion, t_ms), content.x, content.y, content.w, content.h);
-    const dashboard::Mat4 view_projection = camera.projection * camera.view;
     std::vector<dashboard::Pose> poses(scene.panels.size());
     for (std::size_t index = 0; index < scene.panels.size(); ++index)
         poses[index] = dashboard::panel_pose_at(scene.motion, index, t_ms);
+    // The selection draws the camera toward its panel; a flip turns it from the panel it leaves.
+    float focus = 0.0f;
+    std::optional<std::size_t> focused;
+    dashboard::CameraRig rig = dashboard::camera_rig_at(scene.motion, t_ms);
+    const dashboard::SelMotion& sel = scene.motion.sel;
+    if (sel.present() && sel.sel_panel < poses.size()) {
+        focused = static_cast<std::size_t>(sel.sel_panel);
+        focus = std::clamp(dashboard::scene_blend_value(sel.blend, t_ms), 0.0f, 1.0f);
+        const float aspect = content.w / std::max(content.h, 1.0f);
+        dashboard::CameraRig toward = focus_rig(rig, poses[*focused], focus, aspect);
+        const dashboard::FlipMotion& flip = scene.motion.flip;
+        if (flip.present()) {
+            const auto from = std::find_if(scene.panels.begin(), scene.panels.end(),
+                                           [&](const dashboard::ScenePanel& panel) { return panel.id == flip.from_panel; });
+            if (from != scene.panels.end()) {
+                const auto index = static_cast<std::size_t>(from - scene.panels.begin());
+                const dashboard::CameraRig leaving = focus_rig(rig, poses[index], focus, aspect);
+                const float along = std::clamp(dashboard::scene_blend_value(flip.blend, t_ms), 0.0f, 1.0f);
+                // Turn from the panel it leaves toward the one it lands on, by the short way round.
+                const dashboard::CameraRig landing = focus_rig(leaving, poses[*focused], 1.0f, aspect);
+                toward.yaw = leaving.yaw + (landing.yaw - leaving.yaw) * along;
+                toward.distance = leaving.distance + (landing.distance - leaving.distance) * along;
+            }
+        }
+        rig = toward;
+    }
+    const dashboard::Camera camera = dashboard::camera_from_rig(rig, content.x, content.y, content.w, content.h);
+    const dashboard::Mat4 view_projection = camera.projection * camera.view;
     const float radius = std::max(dashboard::cylinder_radius_at(scene.motion, t_ms), 0.05f);
     const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *
                         dashboard::curve_scale_at(scene.motion, t_ms);
-    const float distance = dashboard::camera_rig_at(scene.motion, t_ms).distance;
+    const float distance = rig.distance;
 
     NoLadder no_ladder;
     DirectSlot* slot = stage.direct_slot();
@@ -128,10 +181,19 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         if (!gpu) gpu = std::make_unique<PanelGpu>();
         gpu->seen = true;
 
+        // A panel turned away shows its plain back, dimmed toward the stage.
+        const dashboard::Vec3 normal = dashboard::rotate(poses[index].rotation, {0.0f, 0.0f, 1.0f});
+        const dashboard::Vec3& at = poses[index].position;
+        const float toward_eye =
+            normal.x * (camera.eye.x - at.x) + normal.y * (camera.eye.y - at.y) + normal.z * (camera.eye.z - at.z);
+        const bool facing = toward_eye > 0.0f;
+
         PanelLook panel_look;
         panel_look.radius = radius;
-        panel_look.curve = curve;
+        // The selected panel straightens as the camera arrives, so it lands flat.
+        panel_look.curve = focused == index ? curve * (1.0f - focus) : curve;
         panel_look.presence = presence_at(panel.presence, t_ms);
+        panel_look.dim = facing ? 0.0f : 0.6f;
         panel_look.stage_colour = colours.stage;
         panel_look.ground = record ? record->background : colours.card;
         panel_look.card = colours.card;
@@ -145,7 +207,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         gpu->body.write(body);
         stage.draw_quad(stage.ground_pipeline(), gpu->body.id(), 0);
 
-        if (record) {
+        if (record && facing) {
             EncodeParams params;
             params.exact = false;
             params.scale = on_screen * scale;

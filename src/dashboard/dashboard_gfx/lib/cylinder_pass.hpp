@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/motion.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 #include "dashboard/dashboard_gfx/host/render_host.hpp"
 
@@ -24,6 +25,7 @@ struct Scene;
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
+class PanelBodies;
 class StageRenderer;
 
 // The stage's colours, linear light.
@@ -38,6 +40,11 @@ dashboard::Mat4 pose_model(const dashboard::Pose& pose);
 
 // Panel indices from the farthest to the nearest, by the depth of each centre in view space.
 std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses);
+
+// The orbit camera drawn toward the selected panel: at `focus` 1 the panel faces the camera
+// square on and fills the stage's width; the yaw turns the short way round.
+dashboard::CameraRig focus_rig(const dashboard::CameraRig& orbit, const dashboard::Pose& panel, float focus,
+                               float aspect);
 
 struct CylinderReport {
     std::size_t drawn = 0;       // panels with a record
@@ -61,6 +68,7 @@ public:
 private:
     struct PanelGpu;
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
+    std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
 };
 
 }  // namespace velmar::dashboard_gfx

@@ -96,4 +96,30 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
     return drawn;
 }
 
+bool PanelBodies::draw_window_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width,
+                                     float height, float scale) {
+    if (!pass_) {
+        auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), false);
+        if (!pass) panic("panel bodies: " + pass.error());
+        pass_ = std::move(*pass);
+    }
+    std::erase_if(bodies_, [key](const auto& entry) { return entry.first != key; });
+    NoGlyphs no_glyphs;
+    DirectSlot* slot = stage.direct_slot();
+    DirectAtlas& atlas = slot ? static_cast<DirectAtlas&>(*slot->atlas) : no_glyphs;
+    const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
+    EncodeParams params;
+    params.scale = scale;
+    std::unique_ptr<Body>& body = bodies_[key];
+    if (!body) body = std::make_unique<Body>();
+    body->uniform.write(flat_uni(width, height, scale));
+    body->layer.set_uniform(body->uniform.id());
+    body->layer.prepare(record, atlas, params, true, stage.images(), stage.image_misses());
+    pass_->draw_opaque_lanes(body->layer, pages);
+    pass_->draw_main(body->layer, pages, {});
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return body->layer.pending();
+}
+
 }  // namespace velmar::dashboard_gfx

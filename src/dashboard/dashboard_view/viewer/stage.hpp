@@ -112,6 +112,13 @@ public:
     // publishing, so an unchanged stage publishes nothing.
     dashboard::Scene scene(const ViewerFrame& frame, std::uint64_t render_host, std::array<std::uint32_t, 2> physical,
                            float scale);
+    // Selection: the zoom toward panel `index` runs |1 - blend| x 0.45 s and ends with the
+    // dashboard docked flat; escaping zooms back out to the ring (false with nothing selected);
+    // stepping hands the flat view to the neighbour `step` panels on (false unless flat).
+    void select_panel(std::size_t index);
+    bool escape_selected();
+    bool step_flat(int step);
+    bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
     // Moves the camera back until every panel of the arrangement shows on a stage of that size
     // (logical pixels, as `frame` returns it).
     void fit_camera(SurfaceRect stage);
