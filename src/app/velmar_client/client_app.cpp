@@ -447,8 +447,8 @@ void ClientApp::golden_readback(float scale) {
 
 void ClientApp::golden_fail(const std::string& text) {
     const std::string line = text.starts_with("to write ") ? "[golden] FAILED " + text : "[golden] FAILED: " + text;
+    // The log copies its records to standard error, so the line is written once.
     log::error("velmar_client", "{}", line);
-    say(line);
     std::fflush(stderr);
     std::_Exit(3);
 }

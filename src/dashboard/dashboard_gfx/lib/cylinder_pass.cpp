@@ -135,7 +135,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         poses[index] = dashboard::panel_pose_at(scene.motion, index, t_ms);
     // The selection draws the camera toward its panel; a flip turns it from the panel it leaves.
     float focus = 0.0f;
-    std::optional<std::size_t> focused;
+    std::optional<std::size_t> focused, leaving;
     dashboard::CameraRig rig = dashboard::camera_rig_at(scene.motion, t_ms);
     const dashboard::SelMotion& sel = scene.motion.sel;
     if (sel.present() && sel.sel_panel < poses.size()) {
@@ -149,12 +149,13 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                                            [&](const dashboard::ScenePanel& panel) { return panel.id == flip.from_panel; });
             if (from != scene.panels.end()) {
                 const auto index = static_cast<std::size_t>(from - scene.panels.begin());
-                const dashboard::CameraRig leaving = focus_rig(rig, poses[index], focus, aspect);
+                leaving = index;
+                const dashboard::CameraRig from_rig = focus_rig(rig, poses[index], focus, aspect);
                 const float along = std::clamp(dashboard::scene_blend_value(flip.blend, t_ms), 0.0f, 1.0f);
                 // Turn from the panel it leaves toward the one it lands on, by the short way round.
-                const dashboard::CameraRig landing = focus_rig(leaving, poses[*focused], 1.0f, aspect);
-                toward.yaw = leaving.yaw + (landing.yaw - leaving.yaw) * along;
-                toward.distance = leaving.distance + (landing.distance - leaving.distance) * along;
+                const dashboard::CameraRig landing = focus_rig(from_rig, poses[*focused], 1.0f, aspect);
+                toward.yaw = from_rig.yaw + (landing.yaw - from_rig.yaw) * along;
+                toward.distance = from_rig.distance + (landing.distance - from_rig.distance) * along;
             }
         }
         rig = toward;
@@ -181,7 +182,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         if (!gpu) gpu = std::make_unique<PanelGpu>();
         gpu->seen = true;
 
-        // A panel turned away shows its plain back, dimmed toward the stage.
+        // A panel turned away shows its plain back, a little toward the stage tone.
         const dashboard::Vec3 normal = dashboard::rotate(poses[index].rotation, {0.0f, 0.0f, 1.0f});
         const dashboard::Vec3& at = poses[index].position;
         const float toward_eye =
@@ -190,12 +191,14 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
 
         PanelLook panel_look;
         panel_look.radius = radius;
-        // The selected panel straightens as the camera arrives, so it lands flat.
-        panel_look.curve = focused == index ? curve * (1.0f - focus) : curve;
+        // The selected panel straightens as the camera arrives, so it lands flat; a flip keeps
+        // the panel it leaves straight too.
+        panel_look.curve = focused == index || leaving == index ? curve * (1.0f - focus) : curve;
         panel_look.presence = presence_at(panel.presence, t_ms);
-        panel_look.dim = facing ? 0.0f : 0.6f;
+        panel_look.dim = facing ? 0.0f : 0.35f;
         panel_look.stage_colour = colours.stage;
-        panel_look.ground = record ? record->background : colours.card;
+        // A panel's back is the band's card tone: the ring's far side stays quiet behind the front.
+        panel_look.ground = record && facing ? record->background : colours.card;
         panel_look.card = colours.card;
         panel_look.dock_ground = panel_look.ground;
         const dashboard::Mat4 model = pose_model(poses[index]);
