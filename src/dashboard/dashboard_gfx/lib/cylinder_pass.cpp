@@ -79,9 +79,11 @@ dashboard::CameraRig focus_rig(const dashboard::CameraRig& orbit, const dashboar
 
 struct CylinderPass::PanelGpu {
     PanelDirect layer;
+    PanelDirect caption;  // the band's bar and title, when the scene carries them
     UniBuffer body{"cylinder body uni"};
     UniBuffer band{"cylinder band uni"};
     bool seen = false;
+    bool facing = true;
 };
 
 CylinderPass::CylinderPass() = default;
@@ -188,6 +190,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         const float toward_eye =
             normal.x * (camera.eye.x - at.x) + normal.y * (camera.eye.y - at.y) + normal.z * (camera.eye.z - at.z);
         const bool facing = toward_eye > 0.0f;
+        gpu->facing = facing;
 
         PanelLook panel_look;
         panel_look.radius = radius;
@@ -231,10 +234,28 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         bands.push_back(index);
     }
     // The bands go after every body: they overlap the body's top edge and sort by depth there.
-    if (!stage.ab_skips.noband)
-        for (const std::size_t index : bands)
-            stage.draw_quad(stage.band_pipeline(stage.fill_mode() == FillMode::kCut),
-                            panels_[scene.panels[index].id]->band.id(), 0);
+    // A band with a caption record draws it through the band's pose; one without is a plain bar.
+    if (!stage.ab_skips.noband) {
+        for (const std::size_t index : bands) {
+            const dashboard::ScenePanel& panel = scene.panels[index];
+            PanelGpu& gpu = *panels_[panel.id];
+            // A panel turned away shows no title: it would read mirrored.
+            const std::shared_ptr<const Retained> caption =
+                panel.band_rasters && gpu.facing ? dashboard::record_of((*panel.band_rasters)[0]) : nullptr;
+            if (!caption) {
+                stage.draw_quad(stage.band_pipeline(stage.fill_mode() == FillMode::kCut), gpu.band.id(), 0);
+                continue;
+            }
+            EncodeParams params;
+            params.exact = false;
+            params.scale = screen_scale(geometry.units_per_px, distance, content.h, 1.0f) * scale;
+            gpu.caption.set_uniform(gpu.band.id());
+            const PrepareOutcome outcome =
+                gpu.caption.prepare(*caption, atlas, params, true, stage.images(), stage.image_misses());
+            if (outcome == PrepareOutcome::kDeferred || gpu.caption.pending()) report.pending = true;
+            pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
+        }
+    }
 
     std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
     glDisable(GL_DEPTH_TEST);

@@ -1,9 +1,11 @@
 #include "dashboard/dashboard_view/viewer/scene_publish.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_view/records/caption_record.hpp"
 #include "dashboard/dashboard_view/records/footprint.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
@@ -60,9 +62,21 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             panel.content_raster = record_handles_[index].of(kit.layers[0].slot.current);
         panel.label_width = kit.caption_width;
         panel.closing = closing_[index];
+        BandCaption& band = bands_[panels_[index].id];
+        if (!band.record || band.caption != panels_[index].caption || band.width != frame.stage.width) {
+            band.caption = panels_[index].caption;
+            band.width = frame.stage.width;
+            band.record = caption_record(band.caption, band.width, fonts_);
+        }
+        // The band's three states (resting, hovered, selected) share the one caption for now.
+        const dashboard::RasterHandle& caption = band.handle.of(band.record);
+        panel.band_rasters = std::array<dashboard::RasterHandle, 3>{caption, caption, caption};
         scene.panels.push_back(std::move(panel));
     }
 
+    std::erase_if(bands_, [&](const auto& entry) {
+        return std::none_of(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == entry.first; });
+    });
     ghost_handles_.resize(ghosts_.size());
     for (std::size_t slot = 0; slot < ghosts_.size(); ++slot) {
         const GhostPanel& ghost = ghosts_[slot];

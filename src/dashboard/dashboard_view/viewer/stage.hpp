@@ -15,6 +15,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -240,6 +242,14 @@ private:
     std::array<RecordHandle, kLayerCount> layer_handles_;
     std::vector<RecordHandle> record_handles_, ghost_handles_;
     RecordHandle flat_handle_;
+    // Each panel's header band, made again when its caption or the stage's width changes.
+    struct BandCaption {
+        std::string caption;
+        float width = 0.0f;
+        std::shared_ptr<Retained> record;
+        RecordHandle handle;
+    };
+    std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
 };
 
 }  // namespace velmar::dashboard_view
