@@ -1,6 +1,9 @@
 #pragma once
 // Fakes of the App's neighbours that are reached through its ports (viewer, deck, hosted pane,
-// tool pane, persistence host): each records the calls it received.
+// tool pane, persistence host): each records the calls it received. The viewer also keeps
+// panels with their layout leaves, tab panes and spotlights, and selects, lights and puts out as
+// the dashboard viewer does; a layout is given by its leaf paths in walk order, and leaf ids are
+// the panel id times 100 plus the leaf's position.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +19,13 @@
 namespace velmar::test_support {
 
 using velmar_client::Fonts;
+
+struct FakePanel {
+    velmar_client::ViewerPanel panel;
+    std::vector<velmar_client::LeafPath> leaves;  // empty: the surface has no layout tree
+    std::map<std::uint64_t, velmar_client::PaneTabs> tabs;
+    std::optional<std::uint64_t> spotlight;
+};
 
 // Names the calls in order ("metrics", "scale", "fonts", "theme 1", ...).
 struct CallLog {
@@ -57,6 +67,62 @@ public:
         return changed;
     }
 
+
+    // Adds a panel with the given id and caption whose layout has leaves at these paths.
+    FakePanel& add(std::uint64_t id, std::string caption, std::vector<std::string> paths = {""}) {
+        FakePanel& added = panels_.emplace_back();
+        added.panel = {id, std::move(caption)};
+        for (std::size_t at = 0; at < paths.size(); ++at) added.leaves.push_back({id * 100 + at, std::move(paths[at])});
+        return added;
+    }
+    FakePanel& at(std::size_t index) { return panels_[index]; }
+    void select(std::size_t index) {
+        selected = index;
+        raised = true;
+    }
+
+    std::vector<velmar_client::ViewerPanel> panels() const override {
+        std::vector<velmar_client::ViewerPanel> out;
+        for (const FakePanel& panel : panels_) out.push_back(panel.panel);
+        return out;
+    }
+    std::optional<std::size_t> selected_index() const override { return raised ? selected : std::nullopt; }
+    std::vector<velmar_client::LeafPath> leaf_paths(std::size_t panel) const override { return panels_[panel].leaves; }
+    std::optional<velmar_client::PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const override {
+        const auto found = panels_[panel].tabs.find(leaf);
+        if (found == panels_[panel].tabs.end()) return std::nullopt;
+        return found->second;
+    }
+    void dismiss_all() override {
+        ++dismissals;
+        for (FakePanel& panel : panels_) panel.spotlight.reset();
+    }
+    bool select_panel_by_id(std::uint64_t id) override {
+        const auto found = find(id);
+        if (found) select(*found);
+        return found.has_value();
+    }
+    bool light_spotlight(std::uint64_t id, std::uint64_t leaf) override {
+        const auto found = find(id);
+        return found && light(*found, leaf);
+    }
+    bool cycle_focus(std::int32_t step) override {
+        if (!selected || panels_[*selected].leaves.empty()) return false;
+        const FakePanel& panel = panels_[*selected];
+        const auto count = static_cast<std::int64_t>(panel.leaves.size());
+        std::int64_t target = step < 0 ? count - 1 : 0;
+        for (std::int64_t at = 0; at < count; ++at)
+            if (panel.leaves[static_cast<std::size_t>(at)].leaf == panel.spotlight)
+                target = ((at + step) % count + count) % count;
+        return light(*selected, panel.leaves[static_cast<std::size_t>(target)].leaf);
+    }
+    std::optional<velmar_client::Spotlight> first_escape_target() const override {
+        for (const FakePanel& panel : panels_)
+            if (panel.spotlight) return velmar_client::Spotlight{panel.panel.id, *panel.spotlight};
+        return std::nullopt;
+    }
+    void set_path_overlay(bool shown) override { overlay = shown; }
+
     velmar_client::ViewerMetrics last_metrics{};
     velmar_client::TextScale last_scale{};
     std::uint64_t theme = 0;
@@ -64,9 +130,29 @@ public:
     std::vector<velmar_client::ClockRow> clocks;
     std::string status;
     std::uint8_t status_tone = 0;
+    std::optional<std::size_t> selected;
+    bool raised = false;
+    bool overlay = false;
+    int dismissals = 0;
 
 private:
+    std::optional<std::size_t> find(std::uint64_t id) const {
+        for (std::size_t at = 0; at < panels_.size(); ++at)
+            if (panels_[at].panel.id == id) return at;
+        return std::nullopt;
+    }
+    // A leaf outside the panel's layout cannot be lit; every other panel is put out.
+    bool light(std::size_t index, std::uint64_t leaf) {
+        const auto& leaves = panels_[index].leaves;
+        const bool in_layout = std::any_of(leaves.begin(), leaves.end(), [&](const auto& l) { return l.leaf == leaf; });
+        for (std::size_t at = 0; at < panels_.size(); ++at)
+            if (at != index) panels_[at].spotlight.reset();
+        panels_[index].spotlight = in_layout ? std::optional(leaf) : std::nullopt;
+        return in_layout;
+    }
+
     CallLog& log_;
+    std::vector<FakePanel> panels_;
 };
 
 class FakeDeck final : public velmar_client::DeckPort {
@@ -113,7 +199,11 @@ public:
         return deadline;
     }
     void request_quit() override { ++quits; }
+    std::map<std::uint64_t, std::string> open_doc_ids() const override { return doc_ids; }
+    std::vector<std::string> known_ids() const override { return known; }
 
+    std::map<std::uint64_t, std::string> doc_ids;  // by panel id
+    std::vector<std::string> known;
     std::optional<std::chrono::steady_clock::time_point> deadline;
     int quits = 0;
 

@@ -244,7 +244,9 @@ void ClientApp::open_root_viewer() {
     app_->windows.front().viewer = std::move(viewer);
 }
 
-void ClientApp::input(WindowId, const ui::RunnerEvent&) {}
+void ClientApp::input(WindowId, const ui::RunnerEvent& event) {
+    if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
+}
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
     ui::FrameAnswer answer;
@@ -396,6 +398,7 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (!root_viewer_->stage().step_flat(1)) golden_fail("flip found no settled flat selection to flip from");
             break;
         case Kind::kLatchFirstPanel: golden_latch(); break;
+        case Kind::kShowPath: root_viewer_->set_path_overlay(true); break;
         case Kind::kDump:
             golden_capture_ = true;
             break;

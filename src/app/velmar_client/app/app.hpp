@@ -14,6 +14,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "platform/event_loop.hpp"
@@ -143,6 +144,7 @@ public:
     std::uint64_t next_satellite_request = 0;
 
     std::unique_ptr<PersistHostPort> persist_host;
+    ControlStation control;  // driven by the pump while the persistence host exists
 
     // Look, HUD and timing.
     std::shared_ptr<LookCell> look = std::make_shared<LookCell>();

@@ -4,29 +4,65 @@
 
 namespace velmar::velmar_client {
 
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        switch (byte) {
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\t': out += "\\t"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\n': out += "\\n"; continue;
+            case '\0': out += "\\0"; continue;
+            default: break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            out += fmt::format("\\u{{{:x}}}", byte);
+        } else if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+            // U+0080..U+009F: the C1 controls are control characters too.
+            out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[at + 1]));
+            ++at;
+        } else {
+            out += text[at];
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::optional<PanePath> PanePath::parse(std::string_view text) {
+    if (text.find_first_not_of("ab") != std::string_view::npos) return std::nullopt;
+    return PanePath{std::string(text)};
+}
+
 std::string debug_form(const RequestId& id, bool hex) {
     return hex ? fmt::format("RequestId({:x})", id.value) : fmt::format("RequestId({})", id.value);
 }
 
-std::string debug_form(const PanePath& path) { return fmt::format("PanePath({:?})", path.path); }
+std::string debug_form(const PanePath& path) { return "PanePath(" + quoted(path.path) + ")"; }
 
-std::string debug_form(const DashboardDocId& id) { return fmt::format("DashboardDocId({:?})", id.id); }
+std::string debug_form(const DashboardDocId& id) { return "DashboardDocId(" + quoted(id.id) + ")"; }
 
 std::string debug_form(const DashboardRef& reference) {
     if (const auto* doc = std::get_if<DashboardRef::Doc>(&reference.value)) return "Doc(" + debug_form(doc->id) + ")";
-    return fmt::format("Name({:?})", std::get<DashboardRef::Name>(reference.value).name);
+    return "Name(" + quoted(std::get<DashboardRef::Name>(reference.value).name) + ")";
 }
 
 std::string debug_form(const DashboardInfo& info, bool alternate) {
     const std::string doc_id = info.doc_id ? "Some(" + debug_form(*info.doc_id) + ")" : "None";
     if (!alternate)
-        return fmt::format("DashboardInfo {{ doc_id: {}, name: {:?}, selected: {} }}", doc_id, info.name, info.selected);
+        return fmt::format("DashboardInfo {{ doc_id: {}, name: {}, selected: {} }}", doc_id, quoted(info.name),
+                           info.selected);
     const std::string nested = info.doc_id
-                                   ? fmt::format("Some(\n        DashboardDocId(\n            {:?},\n        ),\n    )",
-                                                 info.doc_id->id)
+                                   ? fmt::format("Some(\n        DashboardDocId(\n            {},\n        ),\n    )",
+                                                 quoted(info.doc_id->id))
                                    : "None";
-    return fmt::format("DashboardInfo {{\n    doc_id: {},\n    name: {:?},\n    selected: {},\n}}", nested, info.name,
-                       info.selected);
+    return fmt::format("DashboardInfo {{\n    doc_id: {},\n    name: {},\n    selected: {},\n}}", nested,
+                       quoted(info.name), info.selected);
 }
 
 }  // namespace velmar::velmar_client

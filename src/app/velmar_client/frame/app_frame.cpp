@@ -55,8 +55,11 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     // The asset slot has no deadline of its own: it wants the pump while a request is unanswered.
     if (app_.asset)
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
+    if (control_busy(app_)) candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     return candidates;
 }
+
+void AppFrame::pump_control() { run_control_step(app_, std::chrono::steady_clock::now()); }
 
 void AppFrame::redraw(RedrawTarget target, std::string_view reason) {
     if (target == RedrawTarget::kRoot) {

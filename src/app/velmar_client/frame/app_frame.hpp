@@ -62,7 +62,7 @@ private:
     void answer_drop_schema() override {}
     void pump_wire_outcomes() override {}
     void pump_access() override {}
-    void pump_control() override {}
+    void pump_control() override;
     // DeliveryPorts
     bool has_session() override;
     std::vector<session::SessionEvent> take_inbound() override;

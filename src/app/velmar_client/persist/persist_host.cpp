@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/persist/dialogs.hpp"
+#include "app/velmar_client/persist/list_helpers.hpp"
 #include "base/folders.hpp"
 #include "base/hash.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -111,9 +112,9 @@ std::unique_ptr<PersistHost> PersistHost::open_replay(const std::filesystem::pat
     host->workspace_ = {};
     std::size_t limit = store->docs.size();
     if (count) limit = std::min(limit, std::max<std::size_t>(*count, 1));
-    for (const dp::DashboardSummary& row : store->summaries()) {
+    for (std::string& id : replay_ids(store->summaries())) {
         if (host->workspace_.open.size() == limit) break;
-        host->workspace_.open.push_back({row.id, dp::VersionRef::latest()});
+        host->workspace_.open.push_back({std::move(id), dp::VersionRef::latest()});
     }
     host->say(fmt::format("[persist] replay: {} dashboard(s) from {} open on the ring as {}; saves and records under {}",
                           host->workspace_.open.size(), folder.string(), user, store_folder.string()));
@@ -340,6 +341,13 @@ std::vector<DashboardDocId> PersistHost::known_ids() const {
         if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
     for (const auto& [panel, record] : records_)
         if (record.doc_id && std::find(ids.begin(), ids.end(), *record.doc_id) == ids.end()) ids.push_back(*record.doc_id);
+    return ids;
+}
+
+std::map<PanelId, DashboardDocId> PersistHost::open_doc_ids() const {
+    std::map<PanelId, DashboardDocId> ids;
+    for (const auto& [panel, record] : records_)
+        if (record.doc_id) ids.emplace(panel, *record.doc_id);
     return ids;
 }
 

@@ -125,7 +125,8 @@ public:
     bool flush_before_leaving();
     void note_unreadable(const DashboardDocId& id, bool unreadable);
     const PanelRecord* record_for_doc(std::string_view id) const;
-    std::vector<DashboardDocId> known_ids() const;
+    std::vector<DashboardDocId> known_ids() const override;
+    std::map<PanelId, DashboardDocId> open_doc_ids() const override;
     void set_visibility(const DashboardDocId& id, dashboard_persist::Visibility visibility);
 
     // --- browser and previews ------------------------------------------------------------------

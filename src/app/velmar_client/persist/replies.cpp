@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/persist/list_helpers.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 
 namespace velmar::velmar_client {
@@ -211,13 +212,9 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
                         listing_rows_.size()));
         for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
     } else if (kind == ListingKind::kVisitListing && visit_) {
-        std::size_t theirs = 0;
-        for (const dp::DashboardSummary& row : listing_rows_)
-            if (row.owner == visit_->user_id) {
-                send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-                ++theirs;
-            }
-        if (theirs == 0) say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
+        const std::vector<dp::DashboardSummary> theirs = visit_filter(listing_rows_, visit_->user_id);
+        for (const dp::DashboardSummary& row : theirs) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+        if (theirs.empty()) say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
     } else {
         say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
     }

@@ -38,9 +38,9 @@ dataview::SharedViewData view_data(const velmar_dataview::DataReply& reply) {
 
 class DataViewDock final : public docking::DockPanel {
 public:
-    DataViewDock(std::string title, std::optional<dataview::DataViewSpec> spec,
+    DataViewDock(std::string title, std::optional<std::string> instance, std::optional<dataview::DataViewSpec> spec,
                  const velmar_dataview::MockService& service, docking::FontSystem& fonts)
-        : title_(title, 13.0f, 18.0f, fonts) {
+        : title_(title, 13.0f, 18.0f, fonts), instance_(std::move(instance)) {
         title_.set_weight(600, fonts);
         if (!spec) return;
         pane_.emplace(fonts);
@@ -72,6 +72,16 @@ public:
     }
     bool is_animating() const override { return false; }
     std::optional<std::string> selected_title() const override { return title_.text(); }
+    std::optional<std::string> selected_instance() const override { return instance_; }
+    docking::TabsInfo tabs_info() const override {
+        docking::TabsInfo info;
+        info.selected = 0;
+        docking::TabRecord tab;
+        tab.title = title_.text();
+        if (instance_) tab.type_id = "dataview.v1", tab.instance_id = instance_;
+        info.tabs.push_back(std::move(tab));
+        return info;
+    }
 
     void paint(ui_paint::Painter& painter, docking::LabelList& labels, docking::Rect rect, float,
                const docking::DockStyle&, docking::FontSystem& fonts) override {
@@ -134,6 +144,7 @@ private:
     }
 
     ui_paint::Label title_;
+    std::optional<std::string> instance_;
     std::optional<dataview_pane::DataViewPane> pane_;
     std::deque<ui_paint::Label> runs_;  // stable addresses: the labels are referenced until emitted
     docking::Rect rect_{};
@@ -147,6 +158,7 @@ std::unique_ptr<docking::DockPanel> make_data_view_dock(const dashboard_persist:
                                                         const velmar_dataview::MockService& service,
                                                         docking::FontSystem& fonts) {
     std::string title = node.tabs.empty() ? std::string() : node.tabs.front().title;
+    std::optional<std::string> instance;
     std::optional<dataview::DataViewSpec> spec;
     for (const dashboard_persist::TabDef& tab : node.tabs) {
         if (tab.type_id != "dataview.v1") continue;
@@ -155,10 +167,11 @@ std::unique_ptr<docking::DockPanel> make_data_view_dock(const dashboard_persist:
         spec = dataview_pane::DvtabConfig::stored_spec(stored->second);
         if (spec) {
             title = tab.title;
+            instance = tab.instance_id;
             break;
         }
     }
-    return std::make_unique<DataViewDock>(std::move(title), std::move(spec), service, fonts);
+    return std::make_unique<DataViewDock>(std::move(title), std::move(instance), std::move(spec), service, fonts);
 }
 
 }  // namespace velmar::velmar_client

@@ -1,5 +1,6 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -80,6 +81,98 @@ void RootViewer::set_grid_layout() {
 }
 
 std::size_t RootViewer::panel_count() const { return const_cast<RootViewer*>(this)->stage_.panels().size(); }
+
+std::vector<ViewerPanel> RootViewer::panels() const {
+    std::vector<ViewerPanel> out;
+    for (const dashboard_view::Panel& panel : const_cast<RootViewer*>(this)->stage_.panels())
+        out.push_back({panel.id, panel.caption});
+    return out;
+}
+
+std::optional<std::size_t> RootViewer::selected_index() const {
+    const dashboard::Viewer& viewer = const_cast<RootViewer*>(this)->stage_.viewer();
+    return viewer.docked ? viewer.selected : std::nullopt;
+}
+
+namespace {
+
+void walk_leaves(const docking::DockNode& node, std::string path, std::vector<LeafPath>& out) {
+    if (node.is_leaf()) {
+        out.push_back({node.id, std::move(path)});
+        return;
+    }
+    if (node.a) walk_leaves(*node.a, path + "a", out);
+    if (node.b) walk_leaves(*node.b, path + "b", out);
+}
+
+}  // namespace
+
+std::vector<LeafPath> RootViewer::leaf_paths(std::size_t panel) const {
+    auto& panels = const_cast<RootViewer*>(this)->stage_.panels();
+    std::vector<LeafPath> out;
+    if (panel >= panels.size()) return out;
+    if (const std::optional<docking::DockNode> tree = panels[panel].surface->layout_tree()) walk_leaves(*tree, "", out);
+    return out;
+}
+
+std::optional<PaneTabs> RootViewer::tabs_at(std::size_t panel, std::uint64_t leaf) const {
+    auto& panels = const_cast<RootViewer*>(this)->stage_.panels();
+    if (panel >= panels.size()) return std::nullopt;
+    const docking::DockPanel* content = panels[panel].surface->content_of(leaf);
+    if (!content) return std::nullopt;
+    const docking::TabsInfo info = content->tabs_info();
+    PaneTabs tabs;
+    tabs.active = info.selected;
+    for (const docking::TabRecord& tab : info.tabs) tabs.tabs.push_back({tab.title, tab.type_id, tab.instance_id});
+    return tabs;
+}
+
+bool RootViewer::select_panel_by_id(std::uint64_t panel) {
+    auto& panels = stage_.panels();
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        if (panels[index].id != panel) continue;
+        stage_.select_panel(index);
+        return true;
+    }
+    return false;
+}
+
+bool RootViewer::light_spotlight(std::uint64_t panel, std::uint64_t leaf) {
+    auto& panels = stage_.panels();
+    const auto found = std::find_if(panels.begin(), panels.end(), [&](const auto& p) { return p.id == panel; });
+    if (found == panels.end()) return false;
+    const std::vector<LeafPath> leaves = leaf_paths(static_cast<std::size_t>(found - panels.begin()));
+    if (std::none_of(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.leaf == leaf; })) return false;
+    spotlights_.clear();
+    spotlights_[panel] = leaf;
+    return true;
+}
+
+bool RootViewer::cycle_focus(std::int32_t step) {
+    const std::optional<std::size_t> selected = stage_.viewer().selected;
+    if (!selected) return false;
+    const std::vector<LeafPath> leaves = leaf_paths(*selected);
+    if (leaves.empty()) return false;
+    const std::uint64_t id = stage_.panels()[*selected].id;
+    const auto count = static_cast<std::int64_t>(leaves.size());
+    std::int64_t target = step < 0 ? count - 1 : 0;
+    if (const auto lit = spotlights_.find(id); lit != spotlights_.end())
+        for (std::int64_t at = 0; at < count; ++at)
+            if (leaves[static_cast<std::size_t>(at)].leaf == lit->second) target = ((at + step) % count + count) % count;
+    return light_spotlight(id, leaves[static_cast<std::size_t>(target)].leaf);
+}
+
+std::optional<Spotlight> RootViewer::first_escape_target() const {
+    for (const dashboard_view::Panel& panel : const_cast<RootViewer*>(this)->stage_.panels())
+        if (const auto lit = spotlights_.find(panel.id); lit != spotlights_.end()) return Spotlight{panel.id, lit->second};
+    return std::nullopt;
+}
+
+void RootViewer::set_path_overlay(bool shown) {
+    if (path_overlay_ == shown) return;
+    path_overlay_ = shown;
+    stage_.set_path_overlay(shown);
+}
 
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height});

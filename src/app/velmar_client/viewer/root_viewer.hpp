@@ -9,6 +9,7 @@
 //   bool moving = viewer.advance(dt, width / scale, height / scale);
 //   auto frame = viewer.build_frame(window, width, height, scale);  // none: nothing changed
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -50,6 +51,17 @@ public:
     void set_grid_layout() override;
     bool set_clocks(std::span<const ClockRow>) override { return false; }
     bool set_connection_status(std::string_view, std::string_view, std::uint8_t) override { return false; }
+    std::vector<ViewerPanel> panels() const override;
+    std::optional<std::size_t> selected_index() const override;
+    std::vector<LeafPath> leaf_paths(std::size_t panel) const override;
+    std::optional<PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const override;
+    void dismiss_all() override { spotlights_.clear(); }
+    bool select_panel_by_id(std::uint64_t panel) override;
+    bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) override;
+    bool cycle_focus(std::int32_t step) override;
+    std::optional<Spotlight> first_escape_target() const override;
+    void set_path_overlay(bool shown) override;
+    bool path_overlay() const { return path_overlay_; }
 
     // ---- the frame
     // Steps motion and the panels' surfaces; true while the stage moves by itself.
@@ -77,6 +89,8 @@ private:
     std::uint64_t theme_ = 0;
     bool fitted_ = false;
     std::size_t fitted_count_ = 0;
+    std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
+    bool path_overlay_ = false;
 };
 
 // The stage settings the root viewer runs with, from the switches start-up read.

@@ -125,6 +125,27 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             report.pending = flat_->draw_window_record(scene.flat_panel_id, *page, stage,
                                                        static_cast<float>(target.width) / scale,
                                                        static_cast<float>(target.height) / scale, scale);
+            // What the page carries above its content (the path labels) goes over it.
+            if (!page->overlay_rects.empty() || !page->overlay_glyphs.empty() || !page->overlay_ops.empty()) {
+                if (!overlay_ || overlay_->generation != page->generation || overlay_source_ != page.get()) {
+                    auto above = std::make_shared<Retained>();
+                    above->over_rects = page->overlay_rects;
+                    above->glyphs = page->overlay_glyphs;
+                    above->ops = page->overlay_ops;
+                    above->content_width = page->content_width;
+                    above->content_height = page->content_height;
+                    above->rebuild();
+                    above->generation = page->generation;
+                    overlay_ = std::move(above);
+                    overlay_source_ = page.get();
+                }
+                if (!flat_overlay_) flat_overlay_ = std::make_unique<PanelBodies>();
+                glClear(GL_DEPTH_BUFFER_BIT);
+                report.pending = flat_overlay_->draw_window_record(scene.flat_panel_id, *overlay_, stage,
+                                                                   static_cast<float>(target.width) / scale,
+                                                                   static_cast<float>(target.height) / scale, scale) ||
+                                 report.pending;
+            }
             report.drawn = 1;
             report.records.push_back({scene.flat_panel_id, page->generation});
             return report;

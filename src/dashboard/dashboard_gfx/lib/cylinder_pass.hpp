@@ -15,6 +15,7 @@
 
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
+#include "dashboard/dashboard/records/retained.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 #include "dashboard/dashboard_gfx/host/render_host.hpp"
 
@@ -27,6 +28,7 @@ namespace velmar::dashboard_gfx {
 class DirectPass;
 class PanelBodies;
 class StageRenderer;
+using dashboard::Retained;
 
 // The stage's colours, linear light.
 struct CylinderColours {
@@ -69,6 +71,9 @@ private:
     struct PanelGpu;
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
+    std::unique_ptr<PanelBodies> flat_overlay_;
+    std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
+    const void* overlay_source_ = nullptr;
 };
 
 }  // namespace velmar::dashboard_gfx

@@ -121,6 +121,10 @@ public:
     bool escape_selected();
     bool step_flat(int step);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
+    // Labels each pane of the dashboard shown flat with its path in the layout ("a" the first
+    // child of a split, "b" the second), over the page.
+    void set_path_overlay(bool shown);
+    bool path_overlay() const { return path_overlay_; }
     // Moves the camera back until every panel of the arrangement shows on a stage of that size
     // (logical pixels, as `frame` returns it).
     void fit_camera(SurfaceRect stage);
@@ -250,6 +254,8 @@ private:
         RecordHandle handle;
     };
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
+    bool path_overlay_ = false;
+    void paint_path_overlay(const Panel& panel, Retained& record);
 };
 
 }  // namespace velmar::dashboard_view

@@ -1,0 +1,128 @@
+// The control host inside the App: the P key, the pump's control step over the App's windows and
+// persistence host, and the busy flag the frame loop folds.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/app_frame.hpp"
+#include "base/clock.hpp"
+#include "app/velmar_client/tests/control_fixtures.hpp"
+#include "platform/event_loop.hpp"
+#include "tests/support/app_fakes.hpp"
+
+using namespace velmar::velmar_client;
+using velmar::test_support::CallLog;
+using velmar::test_support::FakePersistHost;
+using velmar::test_support::FakeViewer;
+
+namespace {
+
+struct AppStepFixture {
+    CallLog log;
+    App app{velmar::platform::Waker{}, nullptr, nullptr};
+    FakeViewer* main = nullptr;
+    FakeViewer* other = nullptr;
+
+    explicit AppStepFixture(bool with_persist_host) {
+        for (FakeViewer** viewer : {&main, &other}) {
+            auto made = std::make_unique<FakeViewer>(log);
+            *viewer = made.get();
+            DashboardWindow window;
+            window.viewer = std::move(made);
+            app.windows.push_back(std::move(window));
+        }
+        main->add(1, "Sales", {"a", "b"});
+        other->add(2, "Ops");
+        if (!with_persist_host) return;
+        auto persist = std::make_unique<FakePersistHost>();
+        persist->doc_ids = {{1, "d-1"}};
+        persist->known = {"d-1", "d-2"};
+        app.persist_host = std::move(persist);
+    }
+    RedrawReasons& root_redraw() { return app.windows.front().redraw; }
+};
+
+}  // namespace
+
+TEST(ControlAppStep, NothingWithoutAPersistenceHost) {
+    AppStepFixture f(false);
+    EXPECT_FALSE(control_key(f.app, "p", 0));
+    run_control_step(f.app, std::chrono::steady_clock::time_point{});
+    EXPECT_FALSE(control_busy(f.app));
+    EXPECT_TRUE(f.root_redraw().empty());
+}
+
+TEST(ControlAppStep, OnlyAPlainPStartsTheTour) {
+    const std::tuple<std::string_view, std::uint32_t, bool> kKeys[] = {
+        {"P", 0, true},
+        {"p", velmar::platform::kModShift | velmar::platform::kModAlt, true},
+        {"p", velmar::platform::kModControl, false},
+        {"O", 0, false},
+        {"Page Up", 0, false},
+    };
+    for (const auto& [key, modifiers, starts] : kKeys) {
+        SCOPED_TRACE(key);
+        AppStepFixture f(true);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(control_key(f.app, key, modifiers), starts);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(control_busy(f.app), starts);
+        EXPECT_EQ(f.root_redraw(), starts ? RedrawReasons{"input"} : RedrawReasons{});
+    }
+}
+
+TEST(ControlAppStep, TheTourLightsEachPaneOfTheAppsMainDashboard) {
+    AppStepFixture f(true);
+    testing::internal::CaptureStderr();
+    control_key(f.app, "p", 0);
+    f.root_redraw().clear();
+
+    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    std::set<std::uint64_t> lit;
+    int damaged_pumps = 0;
+    for (int pump = 0; pump < 40 && control_busy(f.app); ++pump) {
+        run_control_step(f.app, start + std::chrono::milliseconds(pump * 700));
+        if (f.main->at(0).spotlight) lit.insert(*f.main->at(0).spotlight);
+        damaged_pumps += !f.root_redraw().empty();
+        f.root_redraw().clear();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(control_busy(f.app));
+    EXPECT_EQ(lit, (std::set<std::uint64_t>{100, 101}));
+    EXPECT_EQ(f.main->selected, 0u);
+    EXPECT_FALSE(f.main->overlay);
+    EXPECT_GT(damaged_pumps, 0);
+    using control_testing::event_line;
+    for (const std::string& line :
+         {std::string("[control] script issued RequestId(2): Describe(Doc(DashboardDocId(\"d-1\")))\n"),
+          event_line("DashboardSelected { dashboard: Some(Doc(DashboardDocId(\"d-1\"))) }\n"),
+          std::string("[control] script complete\n"), event_line("Ack(RequestId(8))\n")})
+        EXPECT_NE(err.find(line), std::string::npos) << line;
+
+    // Idle again: a pump with nothing to do neither marks nor redraws.
+    run_control_step(f.app, start + std::chrono::hours(1));
+    EXPECT_TRUE(f.root_redraw().empty());
+}
+
+TEST(ControlAppStep, ABusyHostWakesTheLoopForItsPump) {
+    AppStepFixture f(true);
+    f.app.root_driver.emplace();
+    velmar::ManualClock clock;
+    AppFrame frame(f.app, clock, 1, [] {});
+    const Instant start = clock.now();
+    frame.tick(start, false);
+    EXPECT_FALSE(frame.next_wake());  // an idle host wants nothing
+
+    testing::internal::CaptureStderr();
+    control_key(f.app, "p", 0);
+    frame.tick(start, false);
+    ASSERT_TRUE(frame.next_wake());
+    const auto redraws = frame.tick(*frame.next_wake(), false);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::find(redraws.begin(), redraws.end(), std::pair<std::uint64_t, std::string>{1, "damage"}),
+              redraws.end());
+    EXPECT_TRUE(control_busy(f.app));  // the tour goes on
+    EXPECT_TRUE(frame.next_wake());
+}
