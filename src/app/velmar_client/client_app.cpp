@@ -10,6 +10,7 @@
 
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
@@ -281,6 +282,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window));
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
+    root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
         auto frame = std::make_unique<StageFrame>();
         frame->frame = std::move(*built);
@@ -303,6 +305,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     answer.time_ms = notice.presented_ms;
     answer.visible = notice.visible;
     if (renderer_ && renderer_->work_pending(window)) answer.animating = true;
+    if (root_record_ && root_ && window == root_->id()) root_record_->notice_seen = true;
     if (golden_capture_ && root_ && window == root_->id() && notice.presented) golden_readback(root_scale_);
     return answer;
 }
@@ -310,6 +313,17 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
     if (!root_ || window != root_->id()) return;
     const Instant ended = std::chrono::steady_clock::now();
+    if (root_record_) {
+        const FrameTailOutcome outcome =
+            settle_frame_tail(*root_record_, mode, ended, false, renderer_ && renderer_->work_pending(window));
+        mark_frame_tail(outcome);
+        // A picture that never reached the screen is sent again with the next frame.
+        if (outcome.discard_picture && root_viewer_) {
+            root_viewer_->forget_published();
+            if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("damage");
+        }
+        root_record_.reset();
+    }
     if (app_->hud && mode != 0) {
         ui::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
@@ -400,6 +414,7 @@ void ClientApp::golden_apply(const GoldenStep& step) {
         case Kind::kLatchFirstPanel: golden_latch(); break;
         case Kind::kShowPath: root_viewer_->set_path_overlay(true); break;
         case Kind::kDump:
+            for (const std::string& line : root_viewer_->record_lines()) say(line);
             golden_capture_ = true;
             break;
         case Kind::kFail: golden_fail(step.text);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/golden/golden_run.hpp"
 #include "platform/fonts.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<StageRender> renderer_;
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
     std::optional<GoldenRun> golden_;
+    std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     bool golden_capture_ = false;  // the next root frame is read back
     bool golden_closing_ = false;
     float root_scale_ = 1.0f;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "app/velmar_client/viewer/data_view_dock.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -174,6 +176,24 @@ void RootViewer::set_path_overlay(bool shown) {
     stage_.set_path_overlay(shown);
 }
 
+std::vector<std::string> RootViewer::record_lines() {
+    std::vector<std::string> lines;
+    auto& panels = stage_.panels();
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        const dashboard::Retained& record = *stage_.kits()[index].layers[0].slot.current;
+        if (record.generation == 0) {
+            lines.push_back(fmt::format("[golden]   record '{}': none", panels[index].caption));
+            continue;
+        }
+        // Rects are six vertices each; quads are what the direct pass instances: ops and glyphs.
+        lines.push_back(fmt::format("[golden]   record '{}': {} glyphs, {} rects, {} opaque, {} quads",
+                                    panels[index].caption, record.glyphs.size(), record.over_rects.size() / 6,
+                                    record.opaque_rects.size() / 6,
+                                    record.ops.size() + record.late_ops.size() + record.glyphs.size()));
+    }
+    return lines;
+}
+
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height});
 }
@@ -205,6 +225,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     frame.scale = s;
     frame.background = kStageBackground;
     frame.animating = scene->needs_frame;
+    frame.direct_draw_mode = stage_.settings().direct_draw ? 1 : 0;
     frame.scene = std::move(scene);
     return frame;
 }

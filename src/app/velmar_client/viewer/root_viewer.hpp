@@ -70,11 +70,17 @@ public:
     // it. `force` sends it anyway (a read-back waits for it).
     std::optional<dashboard_gfx::PublishedFrame> build_frame(std::uint64_t window, std::uint32_t width,
                                                              std::uint32_t height, float scale, bool force);
+    // The next frame is sent whatever it holds (the last one never reached the screen).
+    void forget_published() { gate_.forget(); }
     // Whether the stage still has panels to record or motion under way.
     bool busy() const;
     std::size_t panel_count() const;
     // A number that moves whenever a panel is recorded anew.
     std::uint64_t revision() const { return revision_; }
+
+    // One line a panel, in panel order, of what its last record holds: "[golden]   record
+    // '<caption>': <n> glyphs, <n> rects, <n> opaque, <n> quads", or ": none" before its first.
+    std::vector<std::string> record_lines();
 
     dashboard_view::Stage& stage() { return stage_; }
 

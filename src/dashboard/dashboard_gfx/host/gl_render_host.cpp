@@ -142,7 +142,7 @@ public:
         }
         target.state = Settled{};
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
-        if (fonts_) stage_->set_fill(fonts_, false, legacy_fill_);
+        if (fonts_) stage_->set_fill(fonts_, frame.direct_draw_mode != 0, legacy_fill_);
         if (frame.sheet) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) return draw_ring(target, drawable, frame, scale, now_ms, started);
         const render_core::Colour background = linear_colour(frame.background);
