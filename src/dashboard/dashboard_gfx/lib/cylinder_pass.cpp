@@ -15,6 +15,7 @@
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
@@ -82,8 +83,11 @@ struct CylinderPass::PanelGpu {
     PanelDirect caption;  // the band's bar and title, when the scene carries them
     UniBuffer body{"cylinder body uni"};
     UniBuffer band{"cylinder band uni"};
+    // This frame's: the records drawn (none for a panel turned away), facing and opacity.
+    std::shared_ptr<const Retained> record, caption_record;
     bool seen = false;
     bool facing = true;
+    bool opaque = true;
 };
 
 CylinderPass::CylinderPass() = default;
@@ -196,22 +200,29 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
 
     for (auto& [id, gpu] : panels_) gpu->seen = false;
+    // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
+    const std::vector<std::size_t> order = back_to_front(camera.view, poses);
+    const float on_screen = screen_scale(geometry.units_per_px, distance, content.h, 1.0f);
+    EncodeParams params;
+    params.exact = false;
+    params.scale = on_screen * scale;
     std::uint64_t rebuilds = 0;
-    std::vector<std::size_t> bands;
-    for (const std::size_t index : back_to_front(camera.view, poses)) {
+    std::vector<PanelGpu*> drawn(scene.panels.size(), nullptr);
+    for (const std::size_t index : order) {
         const dashboard::ScenePanel& panel = scene.panels[index];
-        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
         std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
         gpu->seen = true;
+        drawn[index] = gpu.get();
 
         // A panel turned away shows its plain back, a little toward the stage tone.
         const dashboard::Vec3 normal = dashboard::rotate(poses[index].rotation, {0.0f, 0.0f, 1.0f});
         const dashboard::Vec3& at = poses[index].position;
         const float toward_eye =
             normal.x * (camera.eye.x - at.x) + normal.y * (camera.eye.y - at.y) + normal.z * (camera.eye.z - at.z);
-        const bool facing = toward_eye > 0.0f;
-        gpu->facing = facing;
+        gpu->facing = toward_eye > 0.0f;
+        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
+        gpu->record = gpu->facing ? record : nullptr;
 
         PanelLook panel_look;
         panel_look.radius = radius;
@@ -219,63 +230,69 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         // the panel it leaves straight too.
         panel_look.curve = focused == index || leaving == index ? curve * (1.0f - focus) : curve;
         panel_look.presence = presence_at(panel.presence, t_ms);
-        panel_look.dim = facing ? 0.0f : 0.35f;
+        panel_look.dim = gpu->facing ? 0.0f : 0.35f;
         panel_look.stage_colour = colours.stage;
         // A panel's back is the band's card tone: the ring's far side stays quiet behind the front.
-        panel_look.ground = record && facing ? record->background : colours.card;
+        panel_look.ground = gpu->record ? gpu->record->background : colours.card;
         panel_look.card = colours.card;
         panel_look.dock_ground = panel_look.ground;
+        gpu->opaque = panel_look.presence >= 1.0f;
         const dashboard::Mat4 model = pose_model(poses[index]);
-        const dashboard::Mat4 mvp = view_projection * model;
-        const float on_screen = screen_scale(geometry.units_per_px, distance, content.h, 1.0f);
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
-        Uni body = body_uniform(mvp, geometry, panel_look, RasterSampling{}, on_screen, scale, record_size);
+        Uni body = body_uniform(view_projection * model, geometry, panel_look, RasterSampling{}, on_screen, scale,
+                                record_size);
         std::copy(colours.border.begin(), colours.border.end(), body.border);
         gpu->body.write(body);
-        stage.draw_quad(stage.ground_pipeline(), gpu->body.id(), 0);
-
-        if (record && facing) {
-            EncodeParams params;
-            params.exact = false;
-            params.scale = on_screen * scale;
-            const bool rebuild = rebuilds < stage.rebuild_cap;
-            gpu->layer.set_uniform(gpu->body.id());
-            const PrepareOutcome outcome =
-                gpu->layer.prepare(*record, atlas, params, rebuild, stage.images(), stage.image_misses());
-            if (outcome == PrepareOutcome::kEncoded) ++rebuilds, ++report.encoded;
-            if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
-            if (!stage.ab_skips.norects) pass.draw_opaque_lanes(gpu->layer, pages);
-            pass.draw_main(gpu->layer, pages, {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext});
-            ++report.drawn;
-            report.records.push_back({panel.id, record->generation});
-        }
         Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, on_screen, scale);
         std::copy(colours.border.begin(), colours.border.end(), band.border);
         gpu->band.write(band);
-        bands.push_back(index);
-    }
-    // The bands go after every body: they overlap the body's top edge and sort by depth there.
-    // A band with a caption record draws it through the band's pose; one without is a plain bar.
-    if (!stage.ab_skips.noband) {
-        for (const std::size_t index : bands) {
-            const dashboard::ScenePanel& panel = scene.panels[index];
-            PanelGpu& gpu = *panels_[panel.id];
-            // A panel turned away shows no title: it would read mirrored.
-            const std::shared_ptr<const Retained> caption =
-                panel.band_rasters && gpu.facing ? dashboard::record_of((*panel.band_rasters)[0]) : nullptr;
-            if (!caption) {
-                stage.draw_quad(stage.band_pipeline(stage.fill_mode() == FillMode::kCut), gpu.band.id(), 0);
-                continue;
+
+        if (gpu->record) {
+            // At most `rebuild_cap` records are encoded again a frame; the rest keep their last
+            // encoding and try again next frame.
+            gpu->layer.set_uniform(gpu->body.id());
+            const PrepareOutcome outcome = gpu->layer.prepare(*gpu->record, atlas, params, rebuilds < stage.rebuild_cap,
+                                                              stage.images(), stage.image_misses());
+            if (outcome == PrepareOutcome::kEncoded) {
+                ++rebuilds, ++report.encoded, ++stage.prepared, ++stage.rebuilds;
+            } else if (outcome == PrepareOutcome::kDeferred) {
+                ++stage.deferred, ++stage.deferred_frame;
+                ui_shell::perf_mark("rebuild.deferred", 1);
             }
-            EncodeParams params;
-            params.exact = false;
-            params.scale = screen_scale(geometry.units_per_px, distance, content.h, 1.0f) * scale;
-            gpu.caption.set_uniform(gpu.band.id());
-            const PrepareOutcome outcome =
-                gpu.caption.prepare(*caption, atlas, params, true, stage.images(), stage.image_misses());
-            if (outcome == PrepareOutcome::kDeferred || gpu.caption.pending()) report.pending = true;
-            pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
+            if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
+            ++report.drawn;
+            report.records.push_back({panel.id, gpu->record->generation});
         }
+        // A panel turned away shows no title: it would read mirrored.
+        gpu->caption_record = panel.band_rasters && gpu->facing ? dashboard::record_of((*panel.band_rasters)[0]) : nullptr;
+        if (gpu->caption_record) {
+            gpu->caption.set_uniform(gpu->band.id());
+            const PrepareOutcome outcome =
+                gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses());
+            if (outcome == PrepareOutcome::kEncoded) ++stage.prepared;
+            if (gpu->caption.pending()) report.pending = true;
+        }
+    }
+
+    // The cut fill's opaque interiors, nearest first, so the early depth test rejects what they
+    // cover; translucent panels stay out of it.
+    const bool cut = stage.fill_mode() == FillMode::kCut;
+    if (cut && !stage.ab_skips.norects)
+        for (auto at = order.rbegin(); at != order.rend(); ++at)
+            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque) pass.draw_opaque_lanes(gpu->layer, pages);
+
+    // Then each panel farthest first: its ground, its record, its band with the title.
+    for (const std::size_t index : order) {
+        PanelGpu& gpu = *drawn[index];
+        if (!stage.ab_skips.noground) stage.draw_quad(stage.ground_pipeline(), gpu.body.id(), 0);
+        if (gpu.record)
+            pass.draw_main(gpu.layer, pages,
+                           {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
+                            .include_opaque = !cut || !gpu.opaque});
+        if (stage.ab_skips.noband) continue;
+        // A caption record carries its own bar; a band without one is the plain bar.
+        if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
+        else stage.draw_quad(stage.band_pipeline(cut), gpu.band.id(), 0);
     }
 
     std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
