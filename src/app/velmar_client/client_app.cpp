@@ -168,6 +168,11 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         options.texture_limit = settings.tex_max;
         options.background = kStageBackground;
         options.legacy_fill = app_->viewer_switches.fill_legacy;
+        options.rebuild_cap = settings.rebuild_cap;
+        options.lod_k = settings.lod_k;
+        options.lod_glass = settings.lod_g;
+        options.lod_ms = settings.lod_ms;
+        options.ab_skips = settings.ab_skips;
         auto render = StageRender::boot(root_, font_system_.get(), options);
         if (!render) return std::unexpected(render.error());
         renderer_ = std::move(*render);

@@ -32,6 +32,12 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
     host_options.vsync = options.vsync;
     host_options.texture_limit = options.texture_limit;
     host_options.legacy_fill = options.legacy_fill;
+    host_options.rebuild_cap = options.rebuild_cap;
+    host_options.lod_k = options.lod_k;
+    host_options.lod_glass = options.lod_glass;
+    host_options.lod_ms = options.lod_ms;
+    const auto& skip = options.ab_skips;
+    host_options.ab_skips = {skip[0], skip[1], skip[2], skip[3], skip[4], skip[5], skip[6]};
     if (fonts) {
         // The ladder's worker rasterises from the same files the shaping used, face by face.
         std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;

@@ -3,6 +3,7 @@
 // executor over the OpenGL host, one target per window. A stage frame carries the viewer's
 // published frame; any other frame draws the window's background. Notices and the golden
 // read-back come back right after each publish. Frame thread only.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -35,6 +36,10 @@ struct StageRenderOptions {
     bool vsync = true;
     std::optional<std::uint32_t> texture_limit;  // DASH_TEX_MAX
     bool legacy_fill = false;                    // DASH_FILL=legacy
+    std::uint64_t rebuild_cap = 3;               // DASH_REBUILD_CAP
+    std::uint64_t lod_k = 8, lod_glass = 3;
+    float lod_ms = 6.0f;
+    std::array<bool, 7> ab_skips{};              // DASH_AB, in the renderer's order
     std::uint32_t background = 0xff181a1f;       // ARGB of a window without a stage
 };
 

@@ -275,6 +275,11 @@ std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
     if (!rects) return std::unexpected("panel rects: " + rects.error().message);
     auto stage = StageRenderer::create(ui_shell_gfx::kMsaaSamples);
     if (!stage) return std::unexpected("stage: " + stage.error());
+    (*stage)->rebuild_cap = options.rebuild_cap;
+    (*stage)->lod_k = options.lod_k;
+    (*stage)->lod_glass = options.lod_glass;
+    (*stage)->lod_ms = options.lod_ms;
+    (*stage)->ab_skips = options.ab_skips;
     auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), std::move(*stage), options);
     host->adopt_first(windows.front().first);
     for (std::size_t more = 1; more < windows.size(); ++more) host->add_target(windows[more].first, windows[more].second);
