@@ -12,6 +12,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -112,8 +113,12 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     std::filesystem::remove_all(run.folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat", "segue"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat", "segue", "spin", "flat-path"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');  // test names take no hyphen
+                             return name;
+                         });
 
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
