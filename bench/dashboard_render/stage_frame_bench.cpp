@@ -14,6 +14,7 @@
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
+#include "bench_window.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 
@@ -62,18 +63,8 @@ struct StageRig {
     dashboard::Scene scene;
 
     bool open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto event_loop = platform::EventLoop::create();
-        if (!event_loop) return false;
-        loop = std::move(*event_loop);
-        platform::WindowAttributes attributes;
-        attributes.title = "stage frame bench";
-        attributes.width = kStageWidth;
-        attributes.height = kStageHeight;
-        attributes.decorations = false;
-        auto made = platform::Window::create(attributes);
-        if (!made) return false;
-        window = std::move(*made);
+        window = bench_render::bench_window(loop, "stage frame bench", kStageWidth, kStageHeight);
+        if (!window) return false;
         auto host = boot_gl_host({{kStageRoot, window}}, HostOptions{.vsync = false});
         if (!host) return false;
         executor = std::make_unique<InlineExecutor>(std::move(*host),

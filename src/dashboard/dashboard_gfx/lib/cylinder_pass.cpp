@@ -11,6 +11,7 @@
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "dashboard/dashboard_gfx/direct/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
@@ -19,20 +20,6 @@
 
 namespace velmar::dashboard_gfx {
 namespace {
-
-// Stands in for the glyph ladder while the stage has none (no fonts): shapes still draw.
-class NoLadder final : public DirectAtlas {
-public:
-    AtlasHit lookup_exact(const ExactKey&) override { return {AtlasHit::Kind::kFailed}; }
-    void submit(const ExactKey&) override {}
-    AtlasHit lookup_rung(const GlyphOp&, int) override { return {AtlasHit::Kind::kFailed}; }
-    std::optional<AtlasRect> lookup_image(std::uint64_t, std::uint32_t, const ImageBlob*) override {
-        return std::nullopt;
-    }
-    void note_rung(float) override {}
-    std::uint64_t atlas_generation() const override { return 0; }
-    std::uint64_t landed() const override { return 0; }
-};
 
 float presence_at(const dashboard::Blend& blend, double t_ms) {
     return blend.present() ? std::clamp(dashboard::scene_blend_value(blend, t_ms), 0.0f, 1.0f) : 1.0f;
@@ -194,10 +181,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                         dashboard::curve_scale_at(scene.motion, t_ms);
     const float distance = rig.distance;
 
-    NoLadder no_ladder;
-    DirectSlot* slot = stage.direct_slot();
-    DirectAtlas& atlas = slot ? static_cast<DirectAtlas&>(*slot->atlas) : no_ladder;
-    const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
+    StageAtlas glyphs(stage);
+    DirectAtlas& atlas = glyphs.atlas;
+    const AtlasPages& pages = glyphs.pages;
 
     for (auto& [id, gpu] : panels_) gpu->seen = false;
     // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.

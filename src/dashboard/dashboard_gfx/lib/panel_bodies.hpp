@@ -33,6 +33,7 @@ public:
 
 private:
     struct Body;
+    void ensure_pass();
     std::unique_ptr<DirectPass> pass_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
 };
