@@ -243,9 +243,13 @@ void ClientApp::open_root_viewer() {
     auto viewer = std::make_unique<RootViewer>(font_system_, root_viewer_settings(app_->viewer_switches),
                                                renderer_->record_pool(), std::move(data), std::cerr);
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
-    for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
-        viewer->place_dashboard(placement);
-    say(fmt::format("[app] the ring opens {} dashboard(s) on the mock arm", viewer->panel_count()));
+    // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
+    // persistence host, which hands them over as they load.
+    if (!app_->live && !env::get("DASH_REPLAY")) {
+        for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+            viewer->place_dashboard(placement);
+        say(fmt::format("[app] the ring opens {} dashboard(s) on the mock arm", viewer->panel_count()));
+    }
     root_viewer_ = viewer.get();
     app_->windows.front().viewer = std::move(viewer);
 }
