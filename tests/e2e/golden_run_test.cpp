@@ -130,7 +130,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
         {"flat path", 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)"},
-        {"hub", 3, "[golden] FAILED: Deck(1) needs the deck, which is not built"},
+        {"hub", 3, "[golden] FAILED: Deck(1) needs the deck's cards on the root window's frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -429,7 +429,9 @@ void ClientApp::golden_apply(const GoldenStep& step) {
         case Kind::kFail: golden_fail(step.text);
         case Kind::kOpenBrowser:
         case Kind::kSelectBrowserRow: golden_fail(step_text(step) + " needs the dashboard browser, which is not built");
-        case Kind::kDeck: golden_fail(step_text(step) + " needs the deck, which is not built");
+        case Kind::kDeck:
+            golden_fail(step_text(step) +
+                        " needs the deck's cards on the root window's frame, which this build does not draw yet");
         case Kind::kOpenSettings: golden_fail(step_text(step) + " needs the studio host, which is not built");
         case Kind::kHoverBadge: golden_fail(step_text(step) + " needs the viewer's rail, which is not built");
         case Kind::kGallery: golden_fail(step_text(step) + " needs the widget gallery, which is not built");

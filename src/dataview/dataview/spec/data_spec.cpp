@@ -181,4 +181,14 @@ json::Value DataSpec::to_json() const {
     return json::Value(std::move(object));
 }
 
+DataSpec DataSpec::with_property(std::string_view id, std::optional<PropertyValue> value) const {
+    DataSpec out = *this;
+    if (value) {
+        out.properties.insert_or_assign(std::string(id), std::move(*value));
+    } else {
+        out.properties.erase(std::string(id));
+    }
+    return out;
+}
+
 }  // namespace velmar::dataview

@@ -85,7 +85,21 @@ struct DataSpec {
     PropertyMap properties;
 
     json::Value to_json() const;
+    // A copy with the value stored under `id` (replacing any earlier one), or without `id` when
+    // no value is given.
+    DataSpec with_property(std::string_view id, std::optional<PropertyValue> value) const;
     friend bool operator==(const DataSpec&, const DataSpec&) = default;
+};
+
+// The client's record of one property of a data type, as the catalogue lists it: the type word
+// always present (empty when the service gave none) and the offered values as texts.
+struct PropertySpec {
+    std::string id;
+    std::string name;
+    std::string type;
+    std::vector<std::string> values;
+    std::optional<std::string> description;
+    friend bool operator==(const PropertySpec&, const PropertySpec&) = default;
 };
 
 constexpr auto json_fields(json::Tag<DataSpec>) {

@@ -64,6 +64,20 @@ struct WireFilterForm {
                                          const json::TreeOptions& options);
 };
 
+// One visible piece of a field's shaping. Kinds are numbered as the configure dialog removes
+// them; groups order the chips on the strip (0 filter, 1 limit, 2 hidden).
+enum class ChipKind : std::uint8_t { kText = 0, kValues = 1, kLimit = 2, kHidden = 3 };
+
+struct FilterChip {
+    std::uint8_t group = 0;
+    ChipKind kind = ChipKind::kText;
+    std::string text;
+    friend bool operator==(const FilterChip&, const FilterChip&) = default;
+};
+
+// The four field lists of a specification, by the index the configure draft gives them.
+enum class FieldList : std::uint8_t { kRowGroupings = 0, kColumnGroupings = 1, kColumns = 2, kPivotColumns = 3 };
+
 struct FieldSpec {
     std::string id;
     std::optional<std::string> name;
@@ -92,6 +106,13 @@ struct FieldSpec {
 
     // The header label: the name when set and not empty, else the id.
     std::string_view display_name() const;
+    // The filter's chips in the order text, values, limit; a limit reads "Top N" in the
+    // grouping lists and "cap N" in the others. Empty without a filter.
+    std::vector<FilterChip> filter_chips(FieldList list) const;
+    // The text and values chips joined by " · ", or "None"; the limit is never part of it.
+    std::string filter_summary() const;
+    // A copy without the chip's part; a filter left with nothing in it goes away.
+    FieldSpec without_chip(ChipKind kind) const;
     json::Value to_json() const;
     friend bool operator==(const FieldSpec&, const FieldSpec&) = default;
 };

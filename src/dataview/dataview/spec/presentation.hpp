@@ -30,6 +30,22 @@ constexpr auto json_fields(json::Tag<SortKey>) {
                         json::field("order", &SortKey::order).required());
 }
 
+// A sort set from a table header, kept beside the specification until it is folded in. Without a
+// position the field keeps its own sort index.
+struct SortOverride {
+    std::string id;
+    SortOrder order;
+    std::optional<std::int32_t> position;
+    friend bool operator==(const SortOverride&, const SortOverride&) = default;
+};
+
+struct DataViewSpec;
+struct FieldSpec;
+
+// The sort of a field list, first key first: fields sorted other than NONE, by sort index (none
+// counts as the largest) and then by place in the list.
+std::vector<SortKey> sort_keys_of(const std::vector<FieldSpec>& fields);
+
 // The default-constructed presentation sets nothing and writes as an empty object.
 struct Presentation {
     std::optional<bool> show_changes;
@@ -48,6 +64,13 @@ struct Presentation {
     json::Value to_json() const;
     // Whether any member or carried key is set (a tab writes its presentation only then).
     bool is_set() const;
+
+    // The specification as this presentation shows it: hidden flags and formats over all four
+    // lists, then the columns' order and sort. Parts left unset keep the specification's own.
+    DataViewSpec apply(const DataViewSpec& spec) const;
+    // The hidden, order, sort and format parts that turn `base` into `current`; a part that does
+    // not differ stays unset. Nothing else is set.
+    static Presentation derive(const DataViewSpec& base, const DataViewSpec& current);
 
     friend bool operator==(const Presentation&, const Presentation&) = default;
 };

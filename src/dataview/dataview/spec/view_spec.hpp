@@ -18,6 +18,7 @@
 #include "dataview/dataview/spec/chart_spec.hpp"
 #include "dataview/dataview/spec/data_spec.hpp"
 #include "dataview/dataview/spec/field_spec.hpp"
+#include "dataview/dataview/spec/presentation.hpp"
 
 namespace velmar::dataview {
 
@@ -43,6 +44,14 @@ struct DataViewSpec {
     json::Value to_json() const;
     void to_json_text(std::string& out) const;  // compact, the same members in the same order
 
+    // Header sorts folded into a copy: every field of the four lists named by an override takes
+    // its order (and its position, when it has one). Also returns the ids that named a field.
+    struct Sorted;
+    Sorted with_sort(const std::vector<SortOverride>& overrides) const;
+    // The same view asked of another data type: name, description, category, chart and the two
+    // switches stay; no user, no properties and no fields.
+    DataViewSpec retype(std::string_view type) &&;
+
     // Structural equality: properties in any order, raw charts as JSON values.
     friend bool operator==(const DataViewSpec&, const DataViewSpec&) = default;
 };
@@ -60,6 +69,11 @@ constexpr auto json_fields(json::Tag<DataViewSpec>) {
         json::field("includeLeaves", &R::include_leaves),
         json::field("showTotals", &R::show_totals));
 }
+
+struct DataViewSpec::Sorted {
+    DataViewSpec spec;
+    std::vector<std::string> matched;
+};
 
 // The address of a live feed.
 struct FeedAddress {

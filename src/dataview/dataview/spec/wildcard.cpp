@@ -2,6 +2,16 @@
 
 namespace velmar::dataview {
 
+namespace {
+constexpr std::string_view kWildcardMarks = "!$&^|";
+}  // namespace
+
+std::optional<WildcardTerm> WildcardTerm::accept(WildcardTerm term, bool negated) {
+    if (term.text.find_first_of(kWildcardMarks) != std::string::npos) return std::nullopt;
+    term.negated = negated;
+    return term;
+}
+
 WildcardPattern WildcardPattern::parse(std::string_view text) {
     WildcardPattern plain;
     plain.form_ = std::string(text);
@@ -31,7 +41,7 @@ WildcardPattern WildcardPattern::parse(std::string_view text) {
             piece.remove_suffix(1);
         }
         // A mark left inside a term would not survive writing back, so such text stays plain.
-        if (piece.empty() || piece.find_first_of("!$&^|") != std::string_view::npos) return plain;
+        if (piece.empty() || piece.find_first_of(kWildcardMarks) != std::string_view::npos) return plain;
         term.text = std::string(piece);
         parsed.terms.push_back(std::move(term));
         if (end == std::string_view::npos) break;

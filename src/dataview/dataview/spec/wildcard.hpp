@@ -4,6 +4,7 @@
 // ("$"). Text that cannot be split that way is kept whole as one plain pattern, so that
 // to_text(parse(t)) == t for every text t.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ struct WildcardTerm {
     bool negated = false;
     bool anchored_start = false;
     bool anchored_end = false;
+
+    // The term typed in the filter pop-over with the negation set, or nothing when its text holds
+    // one of the marks "!$&^|", which could not be written back.
+    static std::optional<WildcardTerm> accept(WildcardTerm term, bool negated);
     friend bool operator==(const WildcardTerm&, const WildcardTerm&) = default;
 };
 

@@ -9,20 +9,20 @@ namespace velmar::dataview {
 namespace {
 
 // The error message from text ("" when the field reads), without its position.
-std::string text_error(std::string_view text) {
+std::string field_text_error(std::string_view text) {
     auto field = FieldSpec::from_json(text);
     return field ? std::string() : field.error().message;
 }
 
 // The same text parsed into a tree first, then read.
-std::string tree_error(std::string_view text) {
+std::string field_tree_error(std::string_view text) {
     auto tree = json::parse(text);
     EXPECT_TRUE(tree) << text;
     auto field = FieldSpec::from_value(*tree);
     return field ? std::string() : field.error().message;
 }
 
-std::string written(const FieldSpec& field) { return json::write(field.to_json()); }
+std::string field_written(const FieldSpec& field) { return json::write(field.to_json()); }
 
 constexpr std::string_view kUntagged =
     "data did not match any variant of untagged enum WireCellTypeIn";
@@ -101,8 +101,8 @@ TEST(FieldSpecRead, ErrorsFromTextAndTree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        EXPECT_EQ(text_error(c.json), c.from_text);
-        EXPECT_EQ(tree_error(c.json), c.from_tree);
+        EXPECT_EQ(field_text_error(c.json), c.from_text);
+        EXPECT_EQ(field_tree_error(c.json), c.from_tree);
     }
 }
 
@@ -155,14 +155,14 @@ TEST(FieldSpecWrite, CanonicalRoundTrips) {
         SCOPED_TRACE(c.input);
         auto first = FieldSpec::from_json(c.input);
         ASSERT_TRUE(first) << first.error().text();
-        const std::string text = written(*first);
+        const std::string text = field_written(*first);
         EXPECT_EQ(text, c.canonical);
         // From the canonical text on, the record is a fixed point of reading and writing (an
         // empty filter read from the input is dropped by the first write).
         auto again = FieldSpec::from_json(text);
         ASSERT_TRUE(again) << again.error().text();
-        EXPECT_EQ(written(*again), text);
-        auto third = FieldSpec::from_json(written(*again));
+        EXPECT_EQ(field_written(*again), text);
+        auto third = FieldSpec::from_json(field_written(*again));
         ASSERT_TRUE(third);
         EXPECT_EQ(*third, *again);
         auto from_tree = FieldSpec::from_value(again->to_json());

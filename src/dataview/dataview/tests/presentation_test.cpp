@@ -8,7 +8,7 @@
 namespace velmar::dataview {
 namespace {
 
-json::Result<Presentation> read(std::string_view text) {
+json::Result<Presentation> read_presentation(std::string_view text) {
     auto tree = json::parse(text);
     EXPECT_TRUE(tree) << text;
     return Presentation::from_value(tree ? *tree : json::Value());
@@ -34,19 +34,19 @@ TEST(Presentation, ReadsAndWritesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        auto presentation = read(c.input);
+        auto presentation = read_presentation(c.input);
         ASSERT_TRUE(presentation) << presentation.error().text();
         const std::string text = json::write(presentation->to_json());
         EXPECT_EQ(text, c.written);
-        auto again = read(text);
+        auto again = read_presentation(text);
         ASSERT_TRUE(again);
         EXPECT_EQ(*again, *presentation);
     }
-    auto empty_hidden = read(R"({"hidden":[]})");
+    auto empty_hidden = read_presentation(R"({"hidden":[]})");
     EXPECT_TRUE(empty_hidden->hidden && empty_hidden->hidden->empty());
     EXPECT_TRUE(empty_hidden->is_set());
-    EXPECT_FALSE(read("{}")->is_set());
-    EXPECT_FALSE(read(R"({"showChanges":null})")->show_changes);
+    EXPECT_FALSE(read_presentation("{}")->is_set());
+    EXPECT_FALSE(read_presentation(R"({"showChanges":null})")->show_changes);
     EXPECT_EQ(json::write(Presentation{}.to_json()), "{}");
 }
 
@@ -77,7 +77,7 @@ TEST(Presentation, Errors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        auto presentation = read(c.input);
+        auto presentation = read_presentation(c.input);
         ASSERT_FALSE(presentation);
         EXPECT_EQ(presentation.error().text(), c.error);
     }

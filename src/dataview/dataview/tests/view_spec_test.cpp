@@ -8,12 +8,12 @@
 namespace velmar::dataview {
 namespace {
 
-std::string text_error(std::string_view text) {
+std::string spec_text_error(std::string_view text) {
     auto spec = DataViewSpec::from_json(text);
     return spec ? std::string() : spec.error().message;
 }
 
-std::string tree_error(std::string_view text) {
+std::string spec_tree_error(std::string_view text) {
     auto tree = json::parse(text);
     EXPECT_TRUE(tree) << text;
     if (!tree) return "unparsable";
@@ -21,13 +21,13 @@ std::string tree_error(std::string_view text) {
     return spec ? std::string() : spec.error().message;
 }
 
-std::string written(const DataViewSpec& spec) {
+std::string spec_written(const DataViewSpec& spec) {
     std::string out;
     spec.to_json_text(out);
     return out;
 }
 
-DataViewSpec read(std::string_view text) {
+DataViewSpec read_spec(std::string_view text) {
     auto spec = DataViewSpec::from_json(text);
     EXPECT_TRUE(spec) << text << ": " << spec.error().text();
     return spec ? std::move(*spec) : DataViewSpec{};
@@ -35,7 +35,7 @@ DataViewSpec read(std::string_view text) {
 
 TEST(DataViewSpecRead, EmptyObjectTakesEveryDefault) {
     for (std::string_view text : {"{}", " \n\t{} \r\n"}) {
-        const DataViewSpec spec = read(text);
+        const DataViewSpec spec = read_spec(text);
         EXPECT_EQ(spec, DataViewSpec{});
         EXPECT_EQ(spec.name, "");
         EXPECT_FALSE(spec.description || spec.category || spec.chart_spec);
@@ -46,7 +46,7 @@ TEST(DataViewSpecRead, EmptyObjectTakesEveryDefault) {
 }
 
 TEST(DataViewSpecRead, ExampleDocument) {
-    const DataViewSpec spec = read(R"({
+    const DataViewSpec spec = read_spec(R"({
         "name": "Positions by strategy",
         "dataSpec": {"type": "Position", "properties": {"fundIds": {"values": ["F1", "F2"]}}},
         "rowGroupings": [{"id": "Position.strategy"}],
@@ -127,8 +127,8 @@ TEST(DataViewSpecRead, ErrorsFromTextAndTree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        EXPECT_EQ(text_error(c.json), c.from_text);
-        EXPECT_EQ(tree_error(c.json), c.from_tree);
+        EXPECT_EQ(spec_text_error(c.json), c.from_text);
+        EXPECT_EQ(spec_tree_error(c.json), c.from_tree);
     }
 }
 
@@ -154,8 +154,8 @@ TEST(DataViewSpecRead, TextOnlyErrorsWithPosition) {
     const auto nested = [](int depth) {
         return "{\"x\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
     };
-    EXPECT_EQ(text_error(nested(127)), "");
-    EXPECT_NE(text_error(nested(128)), "");
+    EXPECT_EQ(spec_text_error(nested(127)), "");
+    EXPECT_NE(spec_text_error(nested(128)), "");
 }
 
 TEST(PropertyValue, FormsAreTriedInOrder) {
@@ -279,13 +279,13 @@ TEST(DataViewSpecWrite, CanonicalForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        const DataViewSpec first = read(c.input);
-        const std::string text = written(first);
+        const DataViewSpec first = read_spec(c.input);
+        const std::string text = spec_written(first);
         EXPECT_EQ(text, c.canonical);
         EXPECT_EQ(json::write(first.to_json()), text);  // tree and text writers agree
-        const DataViewSpec again = read(text);
+        const DataViewSpec again = read_spec(text);
         EXPECT_EQ(again, first);
-        EXPECT_EQ(written(again), text);
+        EXPECT_EQ(spec_written(again), text);
         auto from_tree = DataViewSpec::from_value(first.to_json());
         ASSERT_TRUE(from_tree);
         EXPECT_EQ(*from_tree, first);
@@ -314,7 +314,7 @@ TEST(DataViewSpec, Equality) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + std::string(c.b));
-        EXPECT_EQ(read(c.a) == read(c.b), c.equal);
+        EXPECT_EQ(read_spec(c.a) == read_spec(c.b), c.equal);
     }
 }
 

@@ -11,7 +11,7 @@
 namespace velmar::dataview {
 namespace {
 
-std::string written(const DataViewViewState& state) {
+std::string state_written(const DataViewViewState& state) {
     std::string out;
     state.to_text(out);
     return out;
@@ -46,12 +46,12 @@ TEST(ViewState, ReadsAndWritesCanonically) {
         SCOPED_TRACE(c.input);
         auto state = DataViewViewState::from_text(c.input);
         ASSERT_TRUE(state) << state.error().text();
-        const std::string text = written(*state);
+        const std::string text = state_written(*state);
         EXPECT_EQ(text, c.written);
         auto again = DataViewViewState::from_text(text);
         ASSERT_TRUE(again) << again.error().text();
         EXPECT_EQ(*again, *state);
-        EXPECT_EQ(written(*again), text);
+        EXPECT_EQ(state_written(*again), text);
     }
 }
 
@@ -110,10 +110,10 @@ TEST(ViewState, DefaultRecordAndExample) {
     state.split_fraction = 0.6f;
     state.zebra = true;
     state.carried.emplace("x", json::Value(1));
-    EXPECT_EQ(written(state),
+    EXPECT_EQ(state_written(state),
               R"({"tree":{},"pivot":{},"mode":"split","splitFraction":0.6,"zebra":true,"x":1})");
     state.scale = std::numeric_limits<float>::infinity();
-    EXPECT_NE(written(state).find(R"("scale":null)"), std::string::npos);
+    EXPECT_NE(state_written(state).find(R"("scale":null)"), std::string::npos);
 }
 
 TEST(ViewState, LegacyZoomBecomesTheScale) {
@@ -133,7 +133,7 @@ TEST(ViewState, LegacyZoomBecomesTheScale) {
         auto state = DataViewViewState::from_text(c.input);
         ASSERT_TRUE(state);
         EXPECT_EQ(state->migrate_legacy_zoom(), c.adopted);
-        EXPECT_EQ(written(*state), c.rebuilt);
+        EXPECT_EQ(state_written(*state), c.rebuilt);
     }
 }
 

@@ -30,16 +30,7 @@ struct RequestId {
 };
 std::string debug_text(RequestId id);  // "RequestId(7)"
 
-// The client's record of one property of a data type: the service's record with the type always
-// present and the offered values as texts.
-struct PropertySpec {
-    std::string id;
-    std::string name;
-    std::string type;
-    std::vector<std::string> values;
-    std::optional<std::string> description;
-    friend bool operator==(const PropertySpec&, const PropertySpec&) = default;
-};
+using dataview::PropertySpec;
 
 // A catalogue or value answer.
 struct DataViewEvent {

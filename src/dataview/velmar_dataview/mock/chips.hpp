@@ -1,31 +1,12 @@
 #pragma once
-// The chips that summarise a field's filter in the configure dialog ("filter: ^Eq", "keep 3
-// values", "Top 10"), and the flag counts of section headers.
+// The flag counts of the configure dialog's section headers (the chips themselves are the
+// field's own, FieldSpec::filter_chips).
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "dataview/dataview/spec/field_spec.hpp"
-
 namespace velmar::velmar_dataview {
-
-enum class ChipKind : std::uint8_t { kFilter = 0, kLimit = 1, kHidden = 2 };
-enum class ChipSource : std::uint8_t { kWildcards = 0, kValues = 1, kLimit = 2 };
-// A field's place in the view: 0 row grouping, 1 column grouping, 2 column or pivot column.
-enum class FieldRole : std::uint8_t { kRowGrouping = 0, kColumnGrouping = 1, kColumn = 2 };
-
-struct FilterChip {
-    ChipKind kind = ChipKind::kFilter;
-    ChipSource source = ChipSource::kWildcards;
-    std::string text;
-    friend bool operator==(const FilterChip&, const FilterChip&) = default;
-};
-
-// Wildcards first, then values, then the limit ("Top" for groupings, "cap" for columns).
-std::vector<FilterChip> filter_chips(const std::optional<dataview::WireFilter>& filter, FieldRole role);
 
 // The three parts of the configuration's field summaries that the flag queries read.
 struct FieldFlagMark {
