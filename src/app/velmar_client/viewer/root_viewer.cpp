@@ -75,24 +75,24 @@ void RootViewer::relayout_text(const Fonts&) {
     for (dashboard_view::Panel& panel : stage_.panels()) panel.dirty = true;
 }
 
-bool RootViewer::grid() const { return const_cast<RootViewer*>(this)->stage_.viewer().arrangement->is_grid(); }
+bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
 
 void RootViewer::set_grid_layout() {
     stage_.viewer().arrangement = std::make_unique<dashboard::Grid>();
     fitted_ = false;
 }
 
-std::size_t RootViewer::panel_count() const { return const_cast<RootViewer*>(this)->stage_.panels().size(); }
+std::size_t RootViewer::panel_count() const { return stage_.panels().size(); }
 
 std::vector<ViewerPanel> RootViewer::panels() const {
     std::vector<ViewerPanel> out;
-    for (const dashboard_view::Panel& panel : const_cast<RootViewer*>(this)->stage_.panels())
+    for (const dashboard_view::Panel& panel : stage_.panels())
         out.push_back({panel.id, panel.caption});
     return out;
 }
 
 std::optional<std::size_t> RootViewer::selected_index() const {
-    const dashboard::Viewer& viewer = const_cast<RootViewer*>(this)->stage_.viewer();
+    const dashboard::Viewer& viewer = stage_.viewer();
     return viewer.docked ? viewer.selected : std::nullopt;
 }
 
@@ -110,7 +110,7 @@ void walk_leaves(const docking::DockNode& node, std::string path, std::vector<Le
 }  // namespace
 
 std::vector<LeafPath> RootViewer::leaf_paths(std::size_t panel) const {
-    auto& panels = const_cast<RootViewer*>(this)->stage_.panels();
+    auto& panels = stage_.panels();
     std::vector<LeafPath> out;
     if (panel >= panels.size()) return out;
     if (const std::optional<docking::DockNode> tree = panels[panel].surface->layout_tree()) walk_leaves(*tree, "", out);
@@ -118,7 +118,7 @@ std::vector<LeafPath> RootViewer::leaf_paths(std::size_t panel) const {
 }
 
 std::optional<PaneTabs> RootViewer::tabs_at(std::size_t panel, std::uint64_t leaf) const {
-    auto& panels = const_cast<RootViewer*>(this)->stage_.panels();
+    auto& panels = stage_.panels();
     if (panel >= panels.size()) return std::nullopt;
     const docking::DockPanel* content = panels[panel].surface->content_of(leaf);
     if (!content) return std::nullopt;
@@ -165,7 +165,7 @@ bool RootViewer::cycle_focus(std::int32_t step) {
 }
 
 std::optional<Spotlight> RootViewer::first_escape_target() const {
-    for (const dashboard_view::Panel& panel : const_cast<RootViewer*>(this)->stage_.panels())
+    for (const dashboard_view::Panel& panel : stage_.panels())
         if (const auto lit = spotlights_.find(panel.id); lit != spotlights_.end()) return Spotlight{panel.id, lit->second};
     return std::nullopt;
 }
@@ -199,7 +199,7 @@ bool RootViewer::advance(float dt, float logical_width, float logical_height) {
 }
 
 bool RootViewer::busy() const {
-    auto& stage = const_cast<RootViewer*>(this)->stage_;
+    const dashboard_view::Stage& stage = stage_;
     if (stage.wants_frame() || stage.cuts_in_flight() > 0) return true;
     for (const dashboard_view::Panel& panel : stage.panels())
         if (panel.dirty) return true;

@@ -177,7 +177,9 @@ public:
     bool wants_frame() const;
 
     dashboard::Viewer& viewer() { return viewer_; }
+    const dashboard::Viewer& viewer() const { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
+    const std::vector<Panel>& panels() const { return panels_; }
     std::vector<PanelState>& kits() { return kits_; }
     const ViewerSettings& settings() const { return settings_; }
     const CutCounters& cut_counters() const { return cut_counters_; }
