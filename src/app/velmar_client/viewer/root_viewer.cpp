@@ -212,10 +212,13 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     const dashboard_view::SurfaceRect area{0, 0, static_cast<float>(width) / s, static_cast<float>(height) / s};
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (!out.recorded.empty()) ++revision_;
-    if (!fitted_ || fitted_count_ != stage_.panels().size()) {
+    // The camera steps back to show the whole ring again whenever its panels or its stage change.
+    const std::array<float, 2> stage_size{out.stage.width, out.stage.height};
+    if (!fitted_ || fitted_count_ != stage_.panels().size() || fitted_size_ != stage_size) {
         stage_.fit_camera(out.stage);
         fitted_ = true;
         fitted_count_ = stage_.panels().size();
+        fitted_size_ = stage_size;
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
     if (!gate_.should_publish(*scene, force)) return std::nullopt;

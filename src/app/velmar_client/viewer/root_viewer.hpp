@@ -8,6 +8,7 @@
 //   viewer.place_dashboard({"Risk", doc, view, std::nullopt});
 //   bool moving = viewer.advance(dt, width / scale, height / scale);
 //   auto frame = viewer.build_frame(window, width, height, scale);  // none: nothing changed
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,6 +96,7 @@ private:
     std::uint64_t theme_ = 0;
     bool fitted_ = false;
     std::size_t fitted_count_ = 0;
+    std::array<float, 2> fitted_size_{0, 0};
     std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
     bool path_overlay_ = false;
 };
