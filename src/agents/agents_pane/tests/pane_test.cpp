@@ -1,0 +1,192 @@
+// The agents pane kept in step with the workspace over the offline backend, and its input: what
+// the chart area says, the picked memory entry and the caption of when it arrived, equal updates
+// that rebuild nothing, the connection line, and the presses that select agents and sections.
+#include <gtest/gtest.h>
+
+#include "agents/agent/mock.hpp"
+#include "agents/agent/workspace.hpp"
+#include "agents/agents_pane/pane.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::agents_pane {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+// Answers with whatever the test queued; only the connection and list outcomes matter here.
+class ScriptedAgentBackend final : public agent::AgentBackend {
+public:
+    std::vector<agent::AgentOutcome> queued;
+    agent::JobId set_paused(const std::string&, bool) override { return ++jobs; }
+    agent::JobId hang_up(const std::string&) override { return ++jobs; }
+    agent::JobId deploy(const agent::DeployRequest&) override { return ++jobs; }
+    agent::JobId fetch_memory(const std::string&) override { return ++jobs; }
+    agent::JobId fetch_payload(const std::string&) override { return ++jobs; }
+    void watch(const std::optional<std::string>&) override {}
+    void pump(std::uint64_t) override {}
+    std::vector<agent::AgentOutcome> take_outcomes() override { return std::exchange(queued, {}); }
+    bool is_busy() const override { return false; }
+    agent::JobId jobs = 0;
+};
+
+class AgentsPaneSync : public testing::Test {
+protected:
+    void step(std::uint64_t ms = 16) {
+        now += ms;
+        workspace.sync(mock, now);
+        workspace.run_preps_inline();
+        pane.sync(workspace, fonts());
+    }
+    void frame() {
+        pane.layout({0, 0, 1100, 640});
+        pane.view(fonts(), 1.0f);
+    }
+
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+    std::uint64_t now = 1'765'000'000'000;
+};
+
+TEST_F(AgentsPaneSync, ChartAreaFollowsTheTemplateState) {
+    step();
+    EXPECT_EQ(pane.chart_placeholder(), "No agent selected.");
+    EXPECT_EQ(pane.section(), PaneSection::kMemory);
+
+    workspace.select("session:1");
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.chart_placeholder(), "Loading the behaviour tree…");
+    step();
+    step();
+    EXPECT_EQ(pane.chart_placeholder(), std::nullopt);
+    EXPECT_FALSE(pane.chart().nodes().empty());
+    EXPECT_EQ(pane.selected_agent(), "session:1");
+    EXPECT_EQ(pane.agent_state().selected, "ops\x1f" "mail\x1f" "session:1");
+}
+
+TEST_F(AgentsPaneSync, UnchangedWorkspaceLeavesThePaneAlone) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    const auto list = pane.list_generation(), overview = pane.overview_generation(), memory = pane.memory_generation(),
+               chart = pane.chart_generation();
+    for (int again = 0; again < 3; ++again) pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.list_generation(), list);
+    // A new list of the same sessions rebuilds nothing the user sees.
+    workspace.refresh_memory();
+    step();
+    step();
+    EXPECT_EQ(pane.overview_generation(), overview);
+    EXPECT_EQ(pane.memory_generation(), memory);
+    EXPECT_EQ(pane.chart_generation(), chart);
+}
+
+TEST_F(AgentsPaneSync, MemoryPicksTheCurrentPromptAndTellsWhenItArrived) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    ASSERT_TRUE(pane.memory_pick().has_value());
+    EXPECT_TRUE(pane.memory_state().selected->ends_with("memory.currentPrompt"));
+    const std::string arrived = time_of_day(workspace.memory_fetched_at());
+    EXPECT_EQ(pane.memory_caption(), arrived);
+
+    // Later syncs of the workspace, with the running node moving on, leave the caption alone:
+    // it tells how old the memory is, not when the pane last looked.
+    mock.set_tick_period(1000);
+    for (int later = 0; later < 5; ++later) step(1500);
+    EXPECT_NE(time_of_day(workspace.last_sync()), arrived);
+    EXPECT_EQ(pane.memory_caption(), arrived);
+    EXPECT_FALSE(pane.highlighted_names().empty());
+    EXPECT_EQ(pane.highlighted_names().front(), "Repeat");
+}
+
+TEST(AgentsPaneClock, TimeOfDayHasTwoDigitsEach) {
+    EXPECT_EQ(time_of_day(5'999), "00:00:05");
+    EXPECT_EQ(time_of_day(86'400'000 + 3'723'000), "01:02:03");
+    EXPECT_EQ(time_of_day(86'399'999), "23:59:59");
+}
+
+TEST(AgentsPaneConnection, SubtitleFollowsTheConnectionAndKeepsTheRows) {
+    ScriptedAgentBackend backend;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+    agent::AgentSession session;
+    session.session_id = "s1";
+    session.display_name = "ops/Watcher";
+    backend.queued = {{agent::AgentOutcome::List{{session}}}};
+    workspace.sync(backend, 1);
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.connection_subtitle(), "Connecting…");
+
+    backend.queued = {{agent::AgentOutcome::Connection{agent::ConnectionState::kReady}}};
+    workspace.sync(backend, 2);
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.connection_subtitle(), "");
+
+    backend.queued = {{agent::AgentOutcome::Connection{agent::ConnectionState::kDown}}};
+    workspace.sync(backend, 3);
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.connection_subtitle(), "Connection lost — showing the last known agents");
+    EXPECT_EQ(pane.agent_rows().rows().size(), 2u);  // the folder and the agent
+}
+
+TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {
+    step();
+    frame();
+    // Rows: "ops" folder at the top of the list, under the 28-high header; 24 high each.
+    const float list_top = 28.0f, row = 24.0f;
+    // A folder selects nothing; it closes, and a second press opens it again.
+    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}).has_value());
+    EXPECT_TRUE(pane.agent_state().closed.contains("ops"));
+    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}).has_value());
+    EXPECT_FALSE(pane.agent_state().closed.contains("ops"));
+    const auto pressed = pane.pointer_press({60, list_top + 1.5f * row});      // its first agent
+    ASSERT_TRUE(pressed.has_value());
+    const auto* select = std::get_if<AgentsPaneAction::Select>(&pressed->value);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->session_id, "session:3");  // "ops/Calendar Nudge", the first agent shown
+
+    const auto below = pane.pointer_press({60, 600});  // below the last row
+    ASSERT_TRUE(below.has_value());
+    EXPECT_EQ(std::get<AgentsPaneAction::Select>(below->value).session_id, std::nullopt);
+}
+
+TEST_F(AgentsPaneSync, SectionChangesOnReleaseOverThePressedSegment) {
+    step();
+    frame();
+    // The selector sits at the right end of the sections' header: Events, Memory, Properties.
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    bool switched = false;
+    for (float x = 1099; x > 700 && !switched; x -= 2)
+        for (float y = 320; y < 400 && !switched; y += 2) {
+            pane.pointer_press({x, y});
+            pane.pointer_release({x, y});
+            switched = pane.section() == PaneSection::kProperties;
+        }
+    EXPECT_TRUE(switched);
+    frame();  // builds the parameter rows without complaint
+}
+
+TEST(AgentsPaneLayout, NarrowPaneLaysOutWithoutNegativeSizes) {
+    AgentsPane pane;
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace;
+    workspace.sync(mock, 1);
+    workspace.sync(mock, 2);
+    pane.sync(workspace, fonts());
+    for (const Rect rect : {Rect{0, 0, 50, 30}, Rect{0, 0, 0, 0}, Rect{10, 10, 300, 90}}) {
+        pane.layout(rect);
+        pane.view(fonts(), 1.0f);
+        const Rect clip = pane.chart_clip();
+        EXPECT_GE(clip.width, 0.0f);
+        EXPECT_GE(clip.height, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
