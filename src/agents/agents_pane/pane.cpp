@@ -180,6 +180,7 @@ void AgentsPane::sync_template(const agent::AgentWorkspace& workspace, ui_paint:
         labels_.chart_placeholder.reset();
         dirty_ = relayout_ = true;
     }
+    chart_fonts_ = &fonts;
     treechart::TextMeasure text(fonts);
     if (chart_needs_layout_ || chart_generation_ == 0) {
         chart_.set_look(chart_look(metrics_), text);
@@ -318,6 +319,11 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
         if (splits_[split].press(at)) return std::nullopt;
     }
     if (ui_paint::contains(list_rect_, at)) return press_agent_list(at);
+    for (ChartToggle& toggle : toggles_)
+        if (toggle.shown && ui_paint::contains(toggle.rect, at)) {
+            toggle.pressed = true;
+            return std::nullopt;
+        }
     if (ui_paint::contains(chart_rect_, at)) {
         const Point local = chart_point(at);
         chart_.pointer_down(local.x, local.y);
@@ -334,6 +340,24 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
     if (ui_paint::contains(chart_rect_, at)) {
         const Point local = chart_point(at);
         chart_.pointer_up(local.x, local.y);
+    }
+    for (std::size_t index = 0; index < toggles_.size(); ++index) {
+        ChartToggle& toggle = toggles_[index];
+        const bool acts = toggle.pressed && ui_paint::contains(toggle.rect, at);
+        toggle.pressed = false;
+        if (!acts || chart_fonts_ == nullptr) continue;
+        treechart::TextMeasure text(*chart_fonts_);
+        if (index == 2) {
+            toggle.active = !toggle.active;
+            chart_.set_show_properties(toggle.active, text);
+        } else {
+            // The two layout toggles are one choice.
+            toggles_[0].active = index == 0;
+            toggles_[1].active = index == 1;
+            chart_.set_horizontal(index == 1, text);
+        }
+        chart_.fit_view();
+        dirty_ = true;
     }
     // The section changes only on a release over the segment that was pressed.
     if (const auto [released, segment] = selector_.release(at); released && segment < 3) {
@@ -352,7 +376,13 @@ bool AgentsPane::pointer_move(Point at) {
             layout(rect_);
             return true;
         }
-    return selector_.hover(at);
+    bool changed = selector_.hover(at);
+    for (ChartToggle& toggle : toggles_) {
+        const bool hovered = toggle.shown && ui_paint::contains(toggle.rect, at);
+        changed |= hovered != toggle.hovered;
+        toggle.hovered = hovered;
+    }
+    return changed;
 }
 
 bool AgentsPane::scroll(Point at, float delta) {

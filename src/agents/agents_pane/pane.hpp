@@ -43,6 +43,14 @@ struct DensityMetrics {
     friend bool operator==(const DensityMetrics&, const DensityMetrics&) = default;
 };
 
+// An icon button in the "Agent State" header; acts on release over itself.
+struct ChartToggle {
+    std::string_view icon;
+    std::string_view tooltip;
+    bool active = false, hovered = false, pressed = false, shown = true;
+    Rect rect{};
+};
+
 enum class PaneSection : std::uint8_t { kEvents = 0, kMemory = 1, kProperties = 2 };
 
 struct AgentsPaneAction {
@@ -134,6 +142,7 @@ public:
     std::uint64_t list_generation() const noexcept { return list_generation_; }
     std::uint64_t chart_generation() const noexcept { return chart_generation_; }
     const treechart::TreeChart& chart() const noexcept { return chart_; }
+    const std::array<ChartToggle, 3>& chart_toggles() const noexcept { return toggles_; }
     float overview_content_height() const noexcept { return overview_content_; }
 
 private:
@@ -168,6 +177,9 @@ private:
     void paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_properties(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    // A thumb along the lane at the area's right edge; nothing when everything fits.
+    void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
+                         float content) const;
     TreeLook tree_look(const ui_paint::Theme& theme) const;
     Rect list_rows_rect() const noexcept { return list_rect_; }
 
@@ -206,7 +218,11 @@ private:
     std::vector<std::string> highlighted_;
     std::uint64_t chart_generation_ = 0, highlight_generation_ = 0;
     bool chart_needs_layout_ = false;
-    bool chart_fit_pending_ = false;  // fitted once the chart's view size is known
+    bool chart_fit_pending_ = false;
+    std::array<ChartToggle, 3> toggles_{{{"arrows-out-line-vertical", "Vertical layout", true},
+                                         {"arrows-out-line-horizontal", "Horizontal layout", false},
+                                         {"sliders-horizontal", "Show properties", true}}};
+    ui_paint::FontSystem* chart_fonts_ = nullptr;  // the chart relayouts on a toggle  // fitted once the chart's view size is known
 
     // Memory.
     std::shared_ptr<const std::vector<agent::MemoryEntry>> memory_ =

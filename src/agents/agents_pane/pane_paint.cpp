@@ -4,6 +4,7 @@
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
 #include "agents/agents_pane/pane.hpp"
+#include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::agents_pane {
 namespace {
@@ -62,6 +63,13 @@ void AgentsPane::layout(const Rect& rect) {
     if (chart_fit_pending_ && chart_inner_.width > 0.0f) {
         chart_.fit_view();
         chart_fit_pending_ = false;
+    }
+
+    // Right to left: "Vertical layout", "Horizontal layout", "Show properties".
+    float toggle_x = chart_rect_.x + chart_rect_.width - m[3] - m[5];
+    for (ChartToggle& toggle : toggles_) {
+        toggle.rect = {toggle_x, chart_side_.y + m[16] + (chart_header - m[5]) / 2.0f, m[5], m[5]};
+        toggle_x -= m[5] + m[6];
     }
 
     sections_side_ = splits_[2].second_rect();
@@ -247,9 +255,16 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
     if (!subtitle_.empty()) draw(sink, labels_.subtitle, list_side_.x + m[3], list_side_.y + m[0], list_side_, muted);
     paint_agent_list(sink, theme);
     paint_overview(sink, theme);
+    paint_scrollbar(sink, theme, overview_content_rect_, overview_scroll_, overview_content_);
 
     draw(sink, labels_.chart_title, chart_side_.x + m[16] + m[3], chart_side_.y + m[16] + (m[0] - m[2]) / 2.0f,
          chart_side_, text);
+    for (const ChartToggle& toggle : toggles_) {
+        if (!toggle.shown) continue;
+        ui_paint::ButtonView view{toggle.rect, toggle.hovered, toggle.pressed, toggle.active, true};
+        ui_paint::paint_icon_button(sink, view, toggle.icon, toggle.rect, 16.0f, solid(theme.background), text, theme,
+                                    1.0f);
+    }
     const float radius = theme.corner_radius;
     sink.fill_framed_rect(chart_rect_, 1.0f, {radius, radius, radius, radius}, solid(theme.border), solid(theme.surface));
     if (placeholder_)
@@ -339,6 +354,7 @@ void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& 
                    word(theme.text_word));
     else
         draw(sink, labels_.empty, memory_text_rect_.x, memory_text_rect_.y, memory_text_rect_, word(theme.muted_text_word));
+    paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f);
     if (caption_fits_)
         draw(sink, labels_.memory_caption, caption_at_.x, caption_at_.y, content_, word(theme.muted_text_word));
 }
@@ -354,6 +370,7 @@ void AgentsPane::paint_properties(ui_paint::PaintSink& sink, const ui_paint::The
         sink.text(row.name.buffer(), content_.x + m[14], y + (m[9] - m[11]) / 2.0f, content_, word(theme.muted_text_word));
         sink.text(row.value.buffer(), content_.x + m[14] + key_column + m[15], y, content_, word(theme.text_word));
     }
+    paint_scrollbar(sink, theme, content_, properties_scroll_, pitch * static_cast<float>(parameters_.size()));
     if (parameters_.empty())
         draw(sink, labels_.empty, content_.x + m[14], content_.y + m[14], content_, word(theme.muted_text_word));
 }
@@ -367,6 +384,20 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
         y += m[22];
     }
     if (events_.empty()) draw(sink, labels_.empty, content_.x, content_.y, content_, word(theme.muted_text_word));
+}
+
+void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area,
+                                 float offset, float content) const {
+    const DensityMetrics& m = metrics_;
+    const float view = area.height;
+    if (content - view <= 0.5f || view <= 0.0f) return;
+    const float thickness = m[32];
+    const float length = std::max(std::min(view / content, 1.0f) * view, 18.0f);
+    const float travel = std::max(view - length, 0.0f);
+    const float y = area.y + travel * std::clamp(offset / (content - view), 0.0f, 1.0f);
+    const Rect thumb{area.x + area.width - m[33] - thickness, y, thickness, length};
+    const float radius = std::min(theme.corner_radius, thickness / 2.0f);
+    sink.fill_rounded_rect(thumb, {radius, radius, radius, radius}, solid(theme.border));
 }
 
 void AgentsPane::paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {

@@ -190,3 +190,35 @@ TEST(AgentsPaneLayout, NarrowPaneLaysOutWithoutNegativeSizes) {
 
 }  // namespace
 }  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneSync, ChartTogglesActOnReleaseOverThemselves) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const auto centre = [&](std::size_t index) {
+        const Rect& rect = pane.chart_toggles()[index].rect;
+        return ui_paint::Point{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    };
+    // Pressed but released elsewhere: nothing.
+    pane.pointer_press(centre(1));
+    pane.pointer_release({5, 600});
+    EXPECT_FALSE(pane.chart().horizontal());
+
+    pane.pointer_press(centre(1));
+    pane.pointer_release(centre(1));
+    EXPECT_TRUE(pane.chart().horizontal());
+    EXPECT_FALSE(pane.chart_toggles()[0].active);
+    EXPECT_TRUE(pane.chart_toggles()[1].active);
+
+    pane.pointer_press(centre(2));
+    pane.pointer_release(centre(2));
+    EXPECT_FALSE(pane.chart().show_properties());
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
