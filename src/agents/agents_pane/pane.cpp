@@ -377,6 +377,10 @@ bool AgentsPane::pointer_move(Point at) {
             return true;
         }
     bool changed = selector_.hover(at);
+    const std::array<Rect, 3> areas{overview_content_rect_,
+                                    section_ == PaneSection::kMemory ? memory_text_rect_ : Rect{},
+                                    section_ == PaneSection::kProperties ? content_ : Rect{}};
+    for (std::size_t area = 0; area < areas.size(); ++area) area_hovered_[area] = ui_paint::contains(areas[area], at);
     for (ChartToggle& toggle : toggles_) {
         const bool hovered = toggle.shown && ui_paint::contains(toggle.rect, at);
         changed |= hovered != toggle.hovered;
@@ -430,7 +434,13 @@ bool AgentsPane::handle_key(std::string_view, bool) {
 }
 
 std::pair<bool, bool> AgentsPane::advance(float dt) {
-    const bool moving = chart_.animate(dt);
+    bool moving = chart_.animate(dt);
+    for (std::size_t area = 0; area < fades_.size(); ++area) {
+        const float before = fades_[area];
+        // In over 0.24 s, out over 0.6 s.
+        fades_[area] = area_hovered_[area] ? std::min(before + dt / 0.24f, 1.0f) : std::max(before - dt / 0.6f, 0.0f);
+        moving |= fades_[area] != before;
+    }
     const bool changed = std::exchange(input_seen_, false) || moving;
     return {changed, false};
 }

@@ -144,6 +144,7 @@ public:
     const treechart::TreeChart& chart() const noexcept { return chart_; }
     const std::array<ChartToggle, 3>& chart_toggles() const noexcept { return toggles_; }
     float overview_content_height() const noexcept { return overview_content_; }
+    float overview_fade() const noexcept { return fades_[kOverviewArea]; }
 
 private:
     struct Overview {
@@ -179,7 +180,8 @@ private:
     void paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // A thumb along the lane at the area's right edge; nothing when everything fits.
     void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
-                         float content) const;
+                         float content, float fade) const;
+    enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2 };
     TreeLook tree_look(const ui_paint::Theme& theme) const;
     Rect list_rows_rect() const noexcept { return list_rect_; }
 
@@ -222,7 +224,10 @@ private:
     std::array<ChartToggle, 3> toggles_{{{"arrows-out-line-vertical", "Vertical layout", true},
                                          {"arrows-out-line-horizontal", "Horizontal layout", false},
                                          {"sliders-horizontal", "Show properties", true}}};
-    ui_paint::FontSystem* chart_fonts_ = nullptr;  // the chart relayouts on a toggle  // fitted once the chart's view size is known
+    ui_paint::FontSystem* chart_fonts_ = nullptr;
+    // Scrollbars show while their area is hovered and fade out after.
+    std::array<float, 3> fades_{};
+    std::array<bool, 3> area_hovered_{};  // the chart relayouts on a toggle  // fitted once the chart's view size is known
 
     // Memory.
     std::shared_ptr<const std::vector<agent::MemoryEntry>> memory_ =

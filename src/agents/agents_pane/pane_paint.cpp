@@ -255,7 +255,7 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
     if (!subtitle_.empty()) draw(sink, labels_.subtitle, list_side_.x + m[3], list_side_.y + m[0], list_side_, muted);
     paint_agent_list(sink, theme);
     paint_overview(sink, theme);
-    paint_scrollbar(sink, theme, overview_content_rect_, overview_scroll_, overview_content_);
+    paint_scrollbar(sink, theme, overview_content_rect_, overview_scroll_, overview_content_, fades_[kOverviewArea]);
 
     draw(sink, labels_.chart_title, chart_side_.x + m[16] + m[3], chart_side_.y + m[16] + (m[0] - m[2]) / 2.0f,
          chart_side_, text);
@@ -354,7 +354,8 @@ void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& 
                    word(theme.text_word));
     else
         draw(sink, labels_.empty, memory_text_rect_.x, memory_text_rect_.y, memory_text_rect_, word(theme.muted_text_word));
-    paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f);
+    paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f,
+                    fades_[kMemoryArea]);
     if (caption_fits_)
         draw(sink, labels_.memory_caption, caption_at_.x, caption_at_.y, content_, word(theme.muted_text_word));
 }
@@ -370,7 +371,8 @@ void AgentsPane::paint_properties(ui_paint::PaintSink& sink, const ui_paint::The
         sink.text(row.name.buffer(), content_.x + m[14], y + (m[9] - m[11]) / 2.0f, content_, word(theme.muted_text_word));
         sink.text(row.value.buffer(), content_.x + m[14] + key_column + m[15], y, content_, word(theme.text_word));
     }
-    paint_scrollbar(sink, theme, content_, properties_scroll_, pitch * static_cast<float>(parameters_.size()));
+    paint_scrollbar(sink, theme, content_, properties_scroll_, pitch * static_cast<float>(parameters_.size()),
+                    fades_[kPropertiesArea]);
     if (parameters_.empty())
         draw(sink, labels_.empty, content_.x + m[14], content_.y + m[14], content_, word(theme.muted_text_word));
 }
@@ -387,17 +389,21 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
 }
 
 void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area,
-                                 float offset, float content) const {
+                                 float offset, float content, float fade) const {
     const DensityMetrics& m = metrics_;
     const float view = area.height;
     if (content - view <= 0.5f || view <= 0.0f) return;
+    const float shown = (3.0f - 2.0f * fade) * fade * fade;
+    if (shown <= 0.01f) return;
     const float thickness = m[32];
     const float length = std::max(std::min(view / content, 1.0f) * view, 18.0f);
     const float travel = std::max(view - length, 0.0f);
     const float y = area.y + travel * std::clamp(offset / (content - view), 0.0f, 1.0f);
     const Rect thumb{area.x + area.width - m[33] - thickness, y, thickness, length};
     const float radius = std::min(theme.corner_radius, thickness / 2.0f);
-    sink.fill_rounded_rect(thumb, {radius, radius, radius, radius}, solid(theme.border));
+    ui_paint::Rgba colour = solid(theme.border);
+    colour.a *= shown;
+    sink.fill_rounded_rect(thumb, {radius, radius, radius, radius}, colour);
 }
 
 void AgentsPane::paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {

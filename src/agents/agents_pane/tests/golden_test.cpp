@@ -37,6 +37,7 @@ TEST(AgentsPaneGolden, RunSectionOfflineMatchesTheGolden) {
     pane.sync(workspace, fonts);
     pane.layout({0, 0, kRunWidth, kRunHeight});
     pane.view(fonts, 1.0f);
+    pane.pointer_move({700, 300});  // over the overview, whose scrollbar then shows
     for (int frame = 0; frame < 60; ++frame) pane.advance(1.0f / 30.0f);  // the running node's halo eases in
     ASSERT_FALSE(pane.highlighted_names().empty());
 

@@ -220,5 +220,24 @@ TEST_F(AgentsPaneSync, ChartTogglesActOnReleaseOverThemselves) {
     EXPECT_FALSE(pane.chart().show_properties());
 }
 
+TEST_F(AgentsPaneSync, OverviewScrollbarFadesInWhileHoveredAndOutAfter) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    pane.pointer_move({700, 300});
+    pane.advance(0.12f);
+    EXPECT_NEAR(pane.overview_fade(), 0.5f, 1e-4f);
+    pane.advance(0.2f);
+    EXPECT_FLOAT_EQ(pane.overview_fade(), 1.0f);
+    pane.pointer_move({5, 600});
+    pane.advance(0.3f);
+    EXPECT_NEAR(pane.overview_fade(), 0.5f, 1e-4f);
+    // A wheel notch toward the start at the top changes nothing and is not handled.
+    EXPECT_FALSE(pane.scroll({700, 300}, 1.0f));
+    EXPECT_TRUE(pane.scroll({700, 300}, -1.0f));
+}
+
 }  // namespace
 }  // namespace velmar::agents_pane
