@@ -109,7 +109,7 @@ void AgentsPane::sync(const agent::AgentWorkspace& workspace, ui_paint::FontSyst
     if (first || now.memory != before.memory) sync_memory(workspace);
     if ((first || now.events != before.events) && workspace.events() != events_) {
         events_ = workspace.events();
-        dirty_ = true;
+        apply_event_filter();
     }
     if ((first || now.notices != before.notices) && workspace.notices() != notices_) {
         notices_ = workspace.notices();
@@ -331,6 +331,7 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
     }
     if (selector_.press(at)) return std::nullopt;
     if (section_ == PaneSection::kMemory && ui_paint::contains(splits_[3].first_rect(), at)) press_memory_tree(at);
+    if (section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at)) system_pressed_ = true;
     return std::nullopt;
 }
 
@@ -358,6 +359,10 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
         }
         chart_.fit_view();
         dirty_ = true;
+    }
+    if (std::exchange(system_pressed_, false) && section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at)) {
+        filter_.system_events = !filter_.system_events;
+        apply_event_filter();
     }
     // The section changes only on a release over the segment that was pressed.
     if (const auto [released, segment] = selector_.release(at); released && segment < 3) {
@@ -419,6 +424,14 @@ bool AgentsPane::scroll(Point at, float delta) {
             return move(memory_scroll_, -40.0f * delta, memory_text_ ? memory_text_->height() : 0.0f,
                         memory_text_rect_.height);
     }
+    if (section_ == PaneSection::kEvents && ui_paint::contains(event_list_, at)) {
+        const float max = events_max_scroll();
+        events_scroll_ = std::clamp(events_scroll_ - 3.0f * delta * metrics_[22], 0.0f, max);
+        follow_tail_ = max - events_scroll_ <= 0.5f;
+        event_rows_valid_ = false;
+        dirty_ = true;
+        return true;
+    }
     if (section_ == PaneSection::kProperties && ui_paint::contains(content_, at)) {
         const float pitch = metrics_[9] + metrics_[13];
         return move(properties_scroll_, -40.0f * delta, pitch * static_cast<float>(parameters_.size()), content_.height);
@@ -426,11 +439,28 @@ bool AgentsPane::scroll(Point at, float delta) {
     return false;
 }
 
-bool AgentsPane::handle_key(std::string_view, bool) {
-    // The event filter, the context menu and the confirm prompt take keys; with none of them
-    // built here, every key is left to the host.
+bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text) {
     input_seen_ = true;
-    return false;
+    if (!is_text && key_or_text == "Escape") {
+        if (filter_.text.empty()) return false;  // left to the host
+        filter_.text.clear();
+        apply_event_filter();
+        return true;
+    }
+    if (section_ != PaneSection::kEvents) return false;
+    if (is_text) {
+        filter_.text += key_or_text;
+    } else if (key_or_text == "Backspace") {
+        // Drop the last character, not the last byte.
+        while (!filter_.text.empty() && (static_cast<unsigned char>(filter_.text.back()) & 0xC0) == 0x80)
+            filter_.text.pop_back();
+        if (!filter_.text.empty()) filter_.text.pop_back();
+    } else {
+        return false;
+    }
+    labels_.filter_text.reset();
+    apply_event_filter();
+    return true;
 }
 
 std::pair<bool, bool> AgentsPane::advance(float dt) {

@@ -143,6 +143,12 @@ public:
     std::uint64_t chart_generation() const noexcept { return chart_generation_; }
     const treechart::TreeChart& chart() const noexcept { return chart_; }
     const std::array<ChartToggle, 3>& chart_toggles() const noexcept { return toggles_; }
+    const std::vector<std::size_t>& visible_events() const noexcept { return visible_events_; }
+    const agent::EventFilter& event_filter() const noexcept { return filter_; }
+    bool follows_tail() const noexcept { return follow_tail_; }
+    const ui_paint::Label* empty_text() const noexcept { return labels_.empty ? &*labels_.empty : nullptr; }
+    Rect event_list_rect() const noexcept { return event_list_; }
+    Rect system_events_box() const noexcept { return system_box_; }
     float overview_content_height() const noexcept { return overview_content_; }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
 
@@ -158,7 +164,7 @@ private:
         ui_paint::Label value;
     };
     struct Labels {
-        std::optional<ui_paint::Label> agents, subtitle, chart_title, section_title, overview_placeholder,
+        std::optional<ui_paint::Label> agents, subtitle, filter_text, system_events, chart_title, section_title, overview_placeholder,
             chart_placeholder, memory_caption, empty, notice;
     };
 
@@ -178,6 +184,10 @@ private:
     void paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_properties(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void apply_event_filter();
+    void view_events(ui_paint::FontSystem& fonts);
+    void layout_events();
+    float events_max_scroll() const noexcept;
     // A thumb along the lane at the area's right edge; nothing when everything fits.
     void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
                          float content, float fade) const;
@@ -243,6 +253,12 @@ private:
 
     // Events, notices, connection.
     std::vector<agent::AgentEvent> events_;
+    agent::EventFilter filter_;
+    std::vector<std::size_t> visible_events_;
+    float events_scroll_ = 0.0f;
+    bool follow_tail_ = true;
+    bool system_pressed_ = false;
+    Rect filter_rect_{}, system_box_{}, system_block_{}, event_list_{};
     std::vector<std::string> notices_;
     std::string subtitle_;
 
@@ -258,7 +274,14 @@ private:
 
     // Labels of the visible tree rows, rebuilt by view().
     std::vector<ui_paint::Label> agent_row_labels_, memory_row_labels_;
-    std::vector<std::pair<ui_paint::Label, ui_paint::Label>> event_labels_;
+    struct EventRow {
+        ui_paint::Label kind, time, detail;
+        std::size_t row = 0;  // in the visible list
+    };
+    std::vector<EventRow> event_rows_;
+    std::pair<std::size_t, std::size_t> event_window_{0, 0};
+    float event_row_width_ = -1.0f;
+    bool event_rows_valid_ = false;
     Labels labels_;
 };
 

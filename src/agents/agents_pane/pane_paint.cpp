@@ -84,6 +84,7 @@ void AgentsPane::layout(const Rect& rect) {
     content_ = {sections_side_.x + m[16] + m[14], sections_side_.y + m[16] + section_header + m[14],
                 std::max(panel_width - 2 * m[14], 0.0f), std::max(room - section_header - 2 * m[14], 0.0f)};
 
+    layout_events();
     caption_fits_ = content_.height > m[20] + m[11] + m[13];
     splits_[3].rect = {content_.x, content_.y, content_.width,
                        caption_fits_ ? std::max(content_.height - (m[11] + m[13]), 0.0f) : content_.height};
@@ -130,15 +131,7 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
     switch (section_) {
     case PaneSection::kMemory: view_memory_text(fonts); break;
     case PaneSection::kProperties: view_properties(fonts); break;
-    case PaneSection::kEvents:
-        event_labels_.clear();
-        for (const agent::AgentEvent& event : events_) {
-            if (event_labels_.size() * m[22] > content_.height) break;
-            event_labels_.emplace_back(fitted_label(event.kind, body, content_.width / 2, fonts),
-                                       fitted_label(event.text, small, content_.width, fonts));
-        }
-        if (events_.empty()) labels_.empty = fitted_label("No events from this agent yet.", small, unlimited, fonts);
-        break;
+    case PaneSection::kEvents: view_events(fonts); break;
     }
 }
 
@@ -377,16 +370,6 @@ void AgentsPane::paint_properties(ui_paint::PaintSink& sink, const ui_paint::The
         draw(sink, labels_.empty, content_.x + m[14], content_.y + m[14], content_, word(theme.muted_text_word));
 }
 
-void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
-    const DensityMetrics& m = metrics_;
-    float y = content_.y;
-    for (const auto& [kind, summary] : event_labels_) {
-        sink.text(kind.buffer(), content_.x, y, content_, word(theme.text_word));
-        sink.text(summary.buffer(), content_.x, y + m[9], content_, word(theme.muted_text_word));
-        y += m[22];
-    }
-    if (events_.empty()) draw(sink, labels_.empty, content_.x, content_.y, content_, word(theme.muted_text_word));
-}
 
 void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area,
                                  float offset, float content, float fade) const {

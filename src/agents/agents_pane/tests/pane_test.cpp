@@ -7,6 +7,7 @@
 #include "agents/agent/workspace.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::agents_pane {
 namespace {
@@ -237,6 +238,108 @@ TEST_F(AgentsPaneSync, OverviewScrollbarFadesInWhileHoveredAndOutAfter) {
     // A wheel notch toward the start at the top changes nothing and is not handled.
     EXPECT_FALSE(pane.scroll({700, 300}, 1.0f));
     EXPECT_TRUE(pane.scroll({700, 300}, -1.0f));
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+class AgentsPaneEvents : public testing::Test {
+protected:
+    AgentsPaneEvents() {
+        agent::AgentSession session;
+        session.session_id = "s1";
+        session.display_name = "ops/Watcher";
+        backend.queued = {{agent::AgentOutcome::List{{session}}}};
+        workspace.sync(backend, 1);
+        workspace.select("s1");
+        workspace.sync(backend, 2);
+        const agent::AgentEvent events[] = {
+            {"e1", "Input", "Please triage the invoices", 0, false},
+            {"e2", "BtNode", "heartbeat", -1000, true},
+            {"e3", "LLM", "drafted a reply", 5000, false},
+        };
+        for (const agent::AgentEvent& event : events) backend.queued.push_back({agent::AgentOutcome::Event{"s1", event}});
+        workspace.sync(backend, 3);
+        pane.sync(workspace, fonts());
+        // Show the Events section, as a release on its segment would.
+        pane.layout({0, 0, 1100, 640});
+        pane.view(fonts(), 1.0f);
+    }
+    void show_events() {
+        for (float x = 1099; x > 700 && pane.section() != PaneSection::kEvents; x -= 2)
+            for (float y = 320; y < 400 && pane.section() != PaneSection::kEvents; y += 2) {
+                pane.pointer_press({x, y});
+                pane.pointer_release({x, y});
+            }
+        ASSERT_EQ(pane.section(), PaneSection::kEvents);
+        frame();
+    }
+    void frame() {
+        pane.layout({0, 0, 1100, 640});
+        pane.view(fonts(), 1.0f);
+    }
+    std::vector<std::string> shown_kinds() const {
+        std::vector<std::string> kinds;
+        for (const std::size_t index : pane.visible_events()) kinds.push_back(workspace.events()[index].kind);
+        return kinds;
+    }
+
+    ScriptedAgentBackend backend;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+};
+
+TEST_F(AgentsPaneEvents, FilterAndSwitchNarrowTheList) {
+    // Keys go to the filter only while the Events section shows.
+    EXPECT_FALSE(pane.handle_key("x", true));
+    EXPECT_EQ(pane.event_filter().text, "");
+    show_events();
+    EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"Input", "LLM"}));  // system events hidden
+
+    const struct {
+        std::string_view typed;
+        std::vector<std::string> kinds;
+    } kCases[] = {
+        {"   ", {"Input", "LLM"}},  // blanks trim to nothing
+        {"DRAFTED", {"LLM"}},       // capitals match lower case
+        {"heartbeat", {}},          // a system event stays hidden even when it matches
+    };
+    for (const auto& [typed, kinds] : kCases) {
+        EXPECT_TRUE(pane.handle_key(typed, true));
+        EXPECT_EQ(shown_kinds(), kinds) << typed;
+        while (!pane.event_filter().text.empty()) pane.handle_key("Backspace", false);
+    }
+
+    pane.handle_key("heartbeat", true);
+    frame();
+    ASSERT_NE(pane.empty_text(), nullptr);
+    EXPECT_EQ(pane.empty_text()->text(), "No events match the filter.");
+    // Turning the switch on re-filters at once.
+    const Rect box = pane.system_events_box();
+    pane.pointer_press({box.x + 1, box.y + 1});
+    pane.pointer_release({box.x + 1, box.y + 1});
+    EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"BtNode"}));
+
+    // Escape empties the filter; with nothing left to clear it is the host's.
+    EXPECT_TRUE(pane.handle_key("Escape", false));
+    EXPECT_EQ(shown_kinds().size(), 3u);
+    EXPECT_FALSE(pane.handle_key("Escape", false));
+}
+
+TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {
+    show_events();
+    Rect box = pane.system_events_box();
+    pane.pointer_press({box.x + 1, box.y + 1});
+    pane.pointer_release({box.x + 1, box.y + 1});
+    frame();
+    test_support::RecordingSink sink;
+    pane.paint(sink, ui_paint::Theme::light());
+    const std::vector<std::string> texts = sink.texts();
+    for (const std::string_view time : {"00:00:00", "23:59:59", "00:00:05"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), time), texts.end()) << time;
 }
 
 }  // namespace
