@@ -310,8 +310,9 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
     input_seen_ = true;
     for (ui_splits::Split& split : splits_) split.drag.reset();
     selector_.pressed.reset();
+    notice_pressed_ = false;
     if (notice_.height > 0.0f && ui_paint::contains(notice_, at)) {
-        if (ui_paint::contains(notice_button_, at)) return AgentsPaneAction{AgentsPaneAction::DismissNotice{notices_.size() - 1}};
+        notice_pressed_ = ui_paint::contains(notice_button_, at);
         return std::nullopt;
     }
     for (std::size_t split = 0; split < splits_.size(); ++split) {
@@ -337,6 +338,9 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
 
 std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
     input_seen_ = true;
+    std::vector<AgentsPaneAction> actions;
+    if (std::exchange(notice_pressed_, false) && !notices_.empty() && ui_paint::contains(notice_button_, at))
+        actions.push_back({AgentsPaneAction::DismissNotice{notices_.size() - 1}});
     for (ui_splits::Split& split : splits_) split.drag.reset();
     if (ui_paint::contains(chart_rect_, at)) {
         const Point local = chart_point(at);
@@ -371,7 +375,7 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
         labels_.section_title.reset();
         dirty_ = relayout_ = true;
     }
-    return {};
+    return actions;
 }
 
 bool AgentsPane::pointer_move(Point at) {

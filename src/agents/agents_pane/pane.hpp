@@ -149,6 +149,7 @@ public:
     const ui_paint::Label* empty_text() const noexcept { return labels_.empty ? &*labels_.empty : nullptr; }
     Rect event_list_rect() const noexcept { return event_list_; }
     Rect system_events_box() const noexcept { return system_box_; }
+    Rect notice_button() const noexcept { return notice_button_; }
     float overview_content_height() const noexcept { return overview_content_; }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
 
@@ -258,6 +259,7 @@ private:
     float events_scroll_ = 0.0f;
     bool follow_tail_ = true;
     bool system_pressed_ = false;
+    bool notice_pressed_ = false;
     Rect filter_rect_{}, system_box_{}, system_block_{}, event_list_{};
     std::vector<std::string> notices_;
     std::string subtitle_;

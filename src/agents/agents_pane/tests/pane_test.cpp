@@ -344,3 +344,31 @@ TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {
 
 }  // namespace
 }  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneEvents, NoticeStripShowsTheLatestAndItsButtonDismissesOnRelease) {
+    pane.layout({0, 0, 1100, 640});
+    EXPECT_FLOAT_EQ(pane.notice_button().height, 0.0f);  // no notices: no strip
+
+    workspace.pause("s1");
+    workspace.sync(backend, 4);
+    backend.queued = {{agent::AgentOutcome::Done{backend.jobs, agent::AgentFailure::message("busy")}}};
+    workspace.sync(backend, 5);
+    ASSERT_EQ(workspace.notices().size(), 1u);
+    pane.sync(workspace, fonts());
+    frame();
+    const Rect button = pane.notice_button();
+    ASSERT_GT(button.height, 0.0f);
+    const ui_paint::Point on{button.x + button.width / 2, button.y + button.height / 2};
+    EXPECT_FALSE(pane.pointer_press(on).has_value());
+    EXPECT_TRUE(pane.pointer_release({5, 5}).empty());  // released elsewhere
+    pane.pointer_press(on);
+    const std::vector<AgentsPaneAction> actions = pane.pointer_release(on);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(std::get<AgentsPaneAction::DismissNotice>(actions[0].value).index, 0u);
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
