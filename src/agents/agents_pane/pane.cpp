@@ -342,7 +342,7 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
     if (std::exchange(notice_pressed_, false) && !notices_.empty() && ui_paint::contains(notice_button_, at))
         actions.push_back({AgentsPaneAction::DismissNotice{notices_.size() - 1}});
     for (ui_splits::Split& split : splits_) split.drag.reset();
-    if (ui_paint::contains(chart_rect_, at)) {
+    if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) {
         const Point local = chart_point(at);
         chart_.pointer_up(local.x, local.y);
     }
@@ -385,6 +385,12 @@ bool AgentsPane::pointer_move(Point at) {
             layout(rect_);
             return true;
         }
+    if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_.press())) {
+        const Point local = chart_point(at);
+        chart_.set_pan({panning->pan_x + static_cast<float>(local.x - panning->pointer_x),
+                        panning->pan_y + static_cast<float>(local.y - panning->pointer_y)});
+        return true;
+    }
     bool changed = selector_.hover(at);
     const std::array<Rect, 3> areas{overview_content_rect_,
                                     section_ == PaneSection::kMemory ? memory_text_rect_ : Rect{},

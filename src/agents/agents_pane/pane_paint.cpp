@@ -188,9 +188,6 @@ void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
     }
     const float content = memory_text_ ? memory_text_->height() : 0.0f;
     memory_scroll_ = std::clamp(memory_scroll_, 0.0f, std::max(content - memory_text_rect_.height, 0.0f));
-    if (!memory_text_)
-        labels_.empty = fitted_label(memory_->empty() ? agent::kEmptyMemoryText : "Pick a memory entry to read it.",
-                                     {m[10], m[11]}, std::numeric_limits<float>::infinity(), fonts);
 }
 
 void AgentsPane::view_properties(ui_paint::FontSystem& fonts) {
@@ -345,8 +342,6 @@ void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     if (memory_text_)
         draw_block(sink, *memory_text_, memory_text_rect_.x, memory_text_rect_.y - memory_scroll_, memory_text_rect_,
                    word(theme.text_word));
-    else
-        draw(sink, labels_.empty, memory_text_rect_.x, memory_text_rect_.y, memory_text_rect_, word(theme.muted_text_word));
     paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f,
                     fades_[kMemoryArea]);
     if (caption_fits_)

@@ -372,3 +372,26 @@ TEST_F(AgentsPaneEvents, NoticeStripShowsTheLatestAndItsButtonDismissesOnRelease
 
 }  // namespace
 }  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneSync, DraggingOnTheChartBackgroundPansIt) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const Rect chart = pane.chart_clip();
+    const ui_paint::Point corner{chart.x + 4, chart.y + 4};  // away from every node
+    const diagram::Point before = pane.chart().pan();
+    pane.pointer_press(corner);
+    EXPECT_TRUE(pane.pointer_move({corner.x + 30, corner.y + 10}));
+    pane.pointer_release({corner.x + 30, corner.y + 10});
+    EXPECT_FLOAT_EQ(pane.chart().pan().x, before.x + 30);
+    EXPECT_FLOAT_EQ(pane.chart().pan().y, before.y + 10);
+    EXPECT_TRUE(std::holds_alternative<treechart::PressIdle>(pane.chart().press()));
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
