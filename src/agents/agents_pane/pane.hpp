@@ -150,6 +150,7 @@ public:
     Rect event_list_rect() const noexcept { return event_list_; }
     Rect system_events_box() const noexcept { return system_box_; }
     Rect notice_button() const noexcept { return notice_button_; }
+    Rect memory_tree_rect() const noexcept { return splits_[3].first_rect(); }
     float overview_content_height() const noexcept { return overview_content_; }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
 

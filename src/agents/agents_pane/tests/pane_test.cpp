@@ -395,3 +395,28 @@ TEST_F(AgentsPaneSync, DraggingOnTheChartBackgroundPansIt) {
 
 }  // namespace
 }  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneSync, PressOnAMemoryLeafPicksItsEntry) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const auto& entries = std::get<agent::MemoryState::Ready>(workspace.memory_state().value).entries;
+    const Rect tree = pane.memory_tree_rect();
+    const float row = pane.density()[20];
+    // Rows from the top: the "counters" folder, then its leaf "iterations".
+    pane.pointer_press({tree.x + 40, tree.y + 1.5f * row});
+    ASSERT_TRUE(pane.memory_pick().has_value());
+    EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
+    // A folder row picks nothing new; it closes.
+    pane.pointer_press({tree.x + 40, tree.y + 0.5f * row});
+    EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
+    EXPECT_TRUE(pane.memory_state().closed.contains("counters"));
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
