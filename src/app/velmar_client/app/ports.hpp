@@ -113,7 +113,7 @@ public:
     virtual std::uint64_t panel_id(std::size_t index) const { return panels().at(index).id; }
     virtual std::string panel_caption(std::size_t index) const { return panels().at(index).caption; }
     // Panes listed by the panel's docking surface.
-    virtual std::size_t panel_pane_count(std::size_t index) const { return 1; }
+    virtual std::size_t panel_pane_count(std::size_t index) const { return index < panel_count() ? 1 : 0; }
     virtual std::optional<std::uint64_t> selected_panel() const {
         const auto index = selected_index();
         if (!index) return std::nullopt;
