@@ -265,7 +265,15 @@ void ClientApp::open_root_viewer() {
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
     if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
     adopt_root_window();
-    if (!input_services_) input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
+    if (!input_services_) {
+        input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
+        // The root window's stage takes its own pointer, wheel and keys; other dashboard windows
+        // have no viewer of their own yet.
+        input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
+            if (index != 0 || !root_viewer_) return;
+            if (root_viewer_->handle_input(event)) app_->windows.front().redraw.emplace_back("input");
+        };
+    }
     dispatch_input(*app_, window, event, *input_services_);
 }
 

@@ -10,6 +10,7 @@
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
 
@@ -192,6 +193,41 @@ std::vector<std::string> RootViewer::record_lines() {
                                     record.ops.size() + record.late_ops.size() + record.glyphs.size()));
     }
     return lines;
+}
+
+bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
+    using ui_shell_gfx::RunnerKind;
+    constexpr std::uint32_t kPrimary = 0;
+    constexpr std::uint32_t kCtrl = 0x20u;
+    constexpr float kPixelsPerLine = 40.0f;
+    switch (event.kind) {
+    case RunnerKind::kPointerMoved: return stage_.pointer_moved(event.x, event.y);
+    case RunnerKind::kPressed:
+        if (event.button != kPrimary) return false;
+        stage_.press(event.x, event.y);
+        return true;
+    case RunnerKind::kReleased:
+        if (event.button != kPrimary || !stage_.pointer_down) return false;
+        stage_.release();
+        return true;
+    case RunnerKind::kWheel:
+        stage_.wheel(event.flag ? event.y : event.y / kPixelsPerLine, (event.modifiers & kCtrl) != 0);
+        return true;
+    case RunnerKind::kKey: {
+        if (!event.flag) return false;
+        if (event.text == "Escape") return stage_.escape_selected();
+        if (event.text == "Left" || event.text == "ArrowLeft") return stage_.step_flat(-1);
+        if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1);
+        return false;
+    }
+    case RunnerKind::kPointerLeft:
+    case RunnerKind::kFocusLost: {
+        const bool hovered = stage_.hovered_panel.has_value();
+        stage_.hovered_panel.reset();
+        return hovered;
+    }
+    default: return false;
+    }
 }
 
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {

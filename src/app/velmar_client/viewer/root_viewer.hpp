@@ -26,6 +26,9 @@
 namespace velmar::velmar_dataview {
 class MockService;
 }
+namespace velmar::ui_shell_gfx {
+struct RunnerEvent;
+}
 
 namespace velmar::velmar_client {
 
@@ -82,6 +85,11 @@ public:
     // One line a panel, in panel order, of what its last record holds: "[golden]   record
     // '<caption>': <n> glyphs, <n> rects, <n> opaque, <n> quads", or ": none" before its first.
     std::vector<std::string> record_lines();
+
+    // One input event of the root window: the primary button, pointer motion and the wheel act
+    // on the ring; Escape steps back out of a selection, Left and Right flip between docked
+    // dashboards. True when the window should be drawn again.
+    bool handle_input(const ui_shell_gfx::RunnerEvent& event);
 
     dashboard_view::Stage& stage() { return stage_; }
 

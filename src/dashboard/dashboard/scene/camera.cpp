@@ -118,6 +118,37 @@ Camera camera_from_rig(const CameraRig& rig, float /*x*/, float /*y*/, float wid
     return camera;
 }
 
+Ray pointer_ray(const Camera& camera, const StageRect& viewport, float x, float y) {
+    const float width = std::max(viewport.width, 1.0f), height = std::max(viewport.height, 1.0f);
+    const float nx = (x - viewport.x) * 2.0f / width - 1.0f;
+    const float ny = 1.0f - (y - viewport.y) * 2.0f / height;
+    // In the camera's frame the ray leaves the eye through (nx·aspect/f, ny/f, −1); the camera's
+    // orientation takes it to the world, with no matrix to invert.
+    const Vec3 local{nx * (width / height) / kFocal, ny / kFocal, -1.0f};
+    const Vec3 world = rotate(camera.orientation, local);
+    const float length = std::sqrt(world.x * world.x + world.y * world.y + world.z * world.z);
+    return Ray{camera.eye, world * (1.0f / length)};
+}
+
+std::optional<float> ray_hits_quad(const Ray& ray, const Pose& pose, float half_width, float half_height) {
+    const Quat inverse{-pose.rotation.x, -pose.rotation.y, -pose.rotation.z, pose.rotation.w};
+    const Vec3 origin = rotate(inverse, ray.origin - pose.position);
+    const Vec3 direction = rotate(inverse, ray.direction);
+    if (std::fabs(direction.z) < 1e-6f) return std::nullopt;
+    const float distance = -origin.z / direction.z;
+    if (!(distance > 0.0f)) return std::nullopt;
+    const Vec3 at = origin + direction * distance;
+    if (std::fabs(at.x) > half_width || std::fabs(at.y) > half_height) return std::nullopt;
+    return distance;
+}
+
+std::optional<Vec3> ray_on_plane(const Ray& ray, float depth) {
+    if (!(std::fabs(ray.direction.z) >= 1e-6f)) return std::nullopt;
+    const float t = (depth - ray.origin.z) / ray.direction.z;
+    if (!(t > 0.0f)) return std::nullopt;
+    return ray.origin + ray.direction * t;
+}
+
 LabelPlacement place_label(const Camera& camera, const Pose& panel, const StageRect& stage, float scale_factor,
                            const LabelMetrics& metrics, float label_width) {
     LabelPlacement out;

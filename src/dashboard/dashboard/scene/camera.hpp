@@ -3,6 +3,7 @@
 // a billboard caption over the panel's top-left corner, kept at a readable pixel size at any
 // distance. The viewer hit-tests labels and the renderer draws them with the same placement.
 #include <array>
+#include <optional>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
@@ -68,6 +69,20 @@ Camera camera_from_rig(const CameraRig& rig, float x, float y, float width, floa
 // `label_width` is in label pixels, already clamped by the caller.
 LabelPlacement place_label(const Camera& camera, const Pose& panel, const StageRect& stage, float scale_factor,
                            const LabelMetrics& metrics, float label_width);
+
+// The pointer's ray into the ring's space: from the eye through the point (x, y) of the viewport
+// the camera was built for, its direction of unit length.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+};
+Ray pointer_ray(const Camera& camera, const StageRect& viewport, float x, float y);
+// Distance along the ray to a panel's rectangle (half sizes in world units, centred on the pose
+// and lying in its z = 0 plane); none when the ray misses it, runs parallel to it or meets it
+// behind the eye.
+std::optional<float> ray_hits_quad(const Ray& ray, const Pose& pose, float half_width, float half_height);
+// Where the ray meets the world plane z = `depth`; none when parallel to it or behind the eye.
+std::optional<Vec3> ray_on_plane(const Ray& ray, float depth);
 
 // Small vector helpers shared with the arrangements and the tests.
 Vec3 rotate(const Quat& q, const Vec3& v);

@@ -21,6 +21,8 @@ public:
     bool empty = false;
     bool refuse = false;
     bool animating = false;
+    int presses = 0, releases = 0;
+    std::vector<float> wheels;
 
     docking::Size set_rect(SurfaceRect rect) override {
         outer = rect;
@@ -41,10 +43,13 @@ public:
     void collect_records(ui_paint::Painter&, ui_paint::Records&) override {}
     std::vector<Highlight> highlights() const override { return lit; }
     bool pointer_moved(float, float, ui_paint::FontSystem&) override { return false; }
-    bool pointer_pressed(float, float, ui_paint::FontSystem&) override { return false; }
-    std::optional<bool> release(ui_paint::FontSystem&) override { return std::nullopt; }
+    bool pointer_pressed(float, float, ui_paint::FontSystem&) override { return ++presses, false; }
+    std::optional<bool> release(ui_paint::FontSystem&) override { return ++releases, std::nullopt; }
     bool pointer_left(ui_paint::FontSystem&) override { return false; }
-    std::optional<bool> wheel(float, float, float, bool) override { return std::nullopt; }
+    std::optional<bool> wheel(float, float, float delta, bool) override {
+        wheels.push_back(delta);
+        return std::nullopt;
+    }
     bool wants_events() const override { return false; }
     void end_gesture(ui_paint::FontSystem&) override {}
     void step_drag_choice(std::int32_t) override {}

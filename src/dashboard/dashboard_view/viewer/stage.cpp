@@ -105,6 +105,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
             extent[0], extent[1], megabytes);
     }
     out.stage_extent = stage_extent_;
+    ring_view_ = out.stage;
+    framed_ = true;
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 out.stage.x, out.stage.y, out.stage.width,

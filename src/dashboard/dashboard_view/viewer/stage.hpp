@@ -147,8 +147,22 @@ public:
 
     // Input state the advance reads (the input handlers keep it).
     bool pointer_down = false;
-    std::uint64_t pointer_phase = 3;  // 3: released
+    std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
     std::optional<std::size_t> hovered_panel;
+
+    // The primary pointer, in the window's logical pixels. A press and release less than five
+    // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
+    // to the ring; a press inside the docked page belongs to the page until its release. A drag
+    // from empty stage turns the ring. `pointer_moved` is true when the hover changed.
+    void press(float x, float y);
+    void release();
+    bool pointer_moved(float x, float y);
+    // Wheel lines, positive toward the ring; docked, the page scrolls instead.
+    void wheel(float delta, bool modifier);
+    // The panel under the point, nearest first; none while the stage has not been framed.
+    std::optional<std::size_t> hit_panel(float x, float y) const;
+    // The camera's distance limits for the current panels: closest, then farthest.
+    std::pair<float, float> distance_limits() const;
 
     // The planned cut of every panel, taken out and stamped with the hand-off time.
     std::vector<CutJob> take_cut_jobs();
@@ -225,6 +239,12 @@ private:
     float idle_s_ = 0.0f;
     std::vector<bool> closing_, close_reported_;
     std::deque<std::uint64_t> closed_panel_ids_;
+
+    // Pointer state between press and release.
+    SurfaceRect ring_view_{};  // the stage the last frame drew the ring and the docked page in
+    bool framed_ = false;
+    std::array<float, 2> press_point_{0, 0};
+    std::array<float, 2> last_pointer_{0, 0};
 
 public:
     float still_seconds() const { return still_s_; }

@@ -1,0 +1,113 @@
+// The stage's pointer and wheel on a framed ring of three fake panels in a 1280 × 800 window.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr SurfaceRect kInputWindow{0, 0, 1280, 800};
+constexpr float kMidX = 640.0f, kMidY = 424.0f;  // the middle of the stage below the top bar
+constexpr float kCornerX = 4.0f, kCornerY = 60.0f;  // stage, but off the ring
+
+struct StageInputTest : ::testing::Test {
+    std::ostringstream lines;
+    std::vector<fakes::FakeSurface*> surfaces;
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+
+    StageInputTest() {
+        for (const char* caption : {"a", "b", "c"}) {
+            fakes::FakeSurface* surface = nullptr;
+            stage.add_panel(fakes::fake_panel(caption, &surface));
+            surfaces.push_back(surface);
+        }
+        const ViewerFrame out = stage.frame(kInputWindow, 1.0f, lines);
+        stage.fit_camera(out.stage);
+        stage.scene(out, 1, {1280, 800}, 1.0f);  // lays the panels on the ring
+    }
+    void click(float x, float y, float drift = 0.0f) {
+        stage.pointer_moved(x, y);
+        stage.press(x, y);
+        stage.pointer_moved(x + drift, y);
+        stage.release();
+    }
+    void settle_zoom() { stage.viewer().zoom().blend.duration_ms = 0.0; }
+};
+
+TEST_F(StageInputTest, AClickSelectsThePanelUnderThePointerAndADragDoesNot) {
+    const std::optional<std::size_t> front = stage.hit_panel(kMidX, kMidY);
+    ASSERT_TRUE(front) << "a panel faces the middle of the stage";
+    EXPECT_EQ(stage.hit_panel(kCornerX, kCornerY), std::nullopt);
+    stage.pointer_moved(kMidX, kMidY);
+    EXPECT_EQ(stage.hovered_panel, front);
+
+    click(kMidX, kMidY, 6.0f);  // six pixels: a drag
+    EXPECT_EQ(stage.viewer().selected, std::nullopt);
+    click(kCornerX, kCornerY);  // empty stage
+    EXPECT_EQ(stage.viewer().selected, std::nullopt);
+    click(kMidX, kMidY, 4.0f);  // four pixels still click
+    EXPECT_EQ(stage.viewer().selected, front);
+    EXPECT_TRUE(stage.viewer().docked);
+    EXPECT_EQ(stage.pointer_phase, 3u);
+    EXPECT_FALSE(stage.pointer_down);
+}
+
+TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
+    click(kMidX, kMidY);
+    ASSERT_TRUE(stage.viewer().selected);
+    const std::size_t selected = *stage.viewer().selected;
+    settle_zoom();
+    ASSERT_TRUE(stage.is_flat());
+
+    stage.press(kMidX, kMidY);
+    EXPECT_EQ(stage.pointer_phase, 2u);
+    stage.release();
+    EXPECT_EQ(surfaces[selected]->presses, 1);
+    EXPECT_EQ(surfaces[selected]->releases, 1);
+    EXPECT_TRUE(stage.viewer().docked) << "a click on the page stays in the page";
+    stage.pointer_moved(kMidX, kMidY);
+    EXPECT_EQ(stage.hovered_panel, std::nullopt) << "no ring panel hovers while docked";
+
+    stage.wheel(2.0f, false);
+    EXPECT_EQ(surfaces[selected]->wheels, std::vector<float>{2.0f});
+
+    click(kMidX, 20.0f);  // the top bar, beside the page
+    EXPECT_FALSE(stage.viewer().docked);
+    EXPECT_EQ(surfaces[selected]->presses, 1);
+}
+
+TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {
+    const double now = stage.viewer().now_ms();
+    const float yaw = dashboard::orbit_angle(stage.viewer().yaw(), now);
+    stage.press(kCornerX, kCornerY);
+    EXPECT_EQ(stage.pointer_phase, 0u);
+    stage.pointer_moved(kCornerX + 100.0f, kCornerY);
+    EXPECT_NEAR(dashboard::orbit_angle(stage.viewer().yaw(), stage.viewer().now_ms()), yaw + 0.5f, 1e-4f);
+    stage.pointer_moved(kCornerX + 100.0f, kCornerY + 400.0f);
+    EXPECT_FLOAT_EQ(stage.viewer().pitch, 0.9f);
+    stage.release();
+    EXPECT_EQ(stage.viewer().selected, std::nullopt) << "a drag selects nothing";
+}
+
+TEST_F(StageInputTest, TheWheelMovesTheCameraWithinItsLimits) {
+    const auto [near, far] = stage.distance_limits();
+    ASSERT_LT(near, far);
+    const float start = stage.viewer().distance;
+    stage.wheel(1.0f, false);
+    EXPECT_NEAR(stage.viewer().distance, std::max(near, start - 0.4f), 1e-5f);
+    stage.wheel(100.0f, false);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, near);
+    stage.wheel(-100.0f, false);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, far);
+
+    stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    stage.wheel(1.0f, false);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, far) << "the grid does not zoom";
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

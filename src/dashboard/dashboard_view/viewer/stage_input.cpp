@@ -1,0 +1,161 @@
+#include <algorithm>
+#include <cmath>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr float kClickSlop2 = 25.0f;      // squared pixels: five pixels of travel make a drag
+constexpr float kYawPerPixel = 0.005f;    // radians of ring turn a pixel of sideways drag
+constexpr float kPitchPerPixel = 0.003f;  // radians of tilt a pixel of vertical drag
+constexpr float kPitchLimit = 0.9f;
+constexpr float kWheelStep = 0.4f;  // world units of camera travel a wheel line
+
+bool inside(const SurfaceRect& rect, float x, float y) {
+    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
+}
+
+dashboard::StageRect stage_rect(const SurfaceRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+}  // namespace
+
+std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
+    if (!framed_ || panels_.empty()) return std::nullopt;
+    const double now = viewer_.now_ms();
+    // The same camera and viewport the frame drew the ring with, so the pick matches the picture.
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
+                                                                ring_view_.x, ring_view_.y, ring_view_.width,
+                                                                ring_view_.height);
+    const dashboard::Ray ray = dashboard::pointer_ray(camera, stage_rect(ring_view_), x, y);
+    const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
+    std::optional<std::size_t> nearest;
+    float nearest_distance = 0.0f;
+    for (std::size_t index = 0; index < panels_.size() && index < viewer_.motion.poses.size(); ++index) {
+        if (closing_[index]) continue;
+        const dashboard::Pose pose = dashboard::panel_pose_at(viewer_.motion, index, now);
+        const std::optional<float> hit = dashboard::ray_hits_quad(ray, pose, dashboard::kPanelWidth / 2.0f, half_height);
+        if (hit && (!nearest || *hit < nearest_distance)) {
+            nearest = index;
+            nearest_distance = *hit;
+        }
+    }
+    return nearest;
+}
+
+std::pair<float, float> Stage::distance_limits() const {
+    const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
+    const std::size_t count = panels_.size();
+    const float near = viewer_.arrangement->closest_distance(count, metrics, viewer_.deep_zoom);
+    const float fit = viewer_.arrangement->fit_distance(count, metrics);
+    return {near, std::max(1.25f * fit, near + 0.1f)};
+}
+
+void Stage::press(float x, float y) {
+    pointer_down = true;
+    press_point_ = {x, y};
+    last_pointer_ = {x, y};
+    if (viewer_.paused) {
+        pointer_phase = 3;
+        return;
+    }
+    if (is_flat() && viewer_.selected) {
+        if (!inside(ring_view_, x, y)) {
+            pointer_phase = 3;
+            return;
+        }
+        Panel& panel = panels_[*viewer_.selected];
+        panel.surface->set_rect(ring_view_);
+        panel.surface->pointer_pressed(x, y, fonts_);
+        panel.dirty = true;
+        pointer_phase = 2;
+        return;
+    }
+    if (viewer_.arrangement->is_grid() && !viewer_.selected) {
+        pointer_phase = hit_panel(x, y) ? 1 : 0;
+        return;
+    }
+    pointer_phase = 0;
+}
+
+void Stage::release() {
+    const std::uint64_t phase = pointer_phase;
+    const auto [x, y] = last_pointer_;
+    pointer_down = false;
+    pointer_phase = 3;
+    if (viewer_.paused) return;
+    const float dx = x - press_point_[0], dy = y - press_point_[1];
+    const bool moved = dx * dx + dy * dy >= kClickSlop2;
+    if (is_flat()) {
+        if (phase == 2) {
+            if (viewer_.selected) {
+                panels_[*viewer_.selected].surface->release(fonts_);
+                panels_[*viewer_.selected].dirty = true;
+            }
+            return;
+        }
+        // A click around the docked page (the top bar, the margins) steps back to the ring.
+        if (!moved && !inside(ring_view_, x, y)) escape_selected();
+        return;
+    }
+    if (moved) return;
+    // Mid-zoom a click reverses it, as Escape would.
+    if (viewer_.selected) {
+        escape_selected();
+        return;
+    }
+    if (const std::optional<std::size_t> panel = hit_panel(x, y)) select_panel(*panel);
+}
+
+bool Stage::pointer_moved(float x, float y) {
+    const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
+    last_pointer_ = {x, y};
+    if (viewer_.paused) return false;
+    const bool flat = is_flat();
+    bool changed = false;
+    if (!pointer_down) {
+        const std::optional<std::size_t> before = hovered_panel;
+        hovered_panel = flat ? std::nullopt : hit_panel(x, y);
+        changed = hovered_panel != before;
+    }
+    if (pointer_down && pointer_phase == 0 && !viewer_.selected && !viewer_.arrangement->is_grid()) {
+        const double now = viewer_.now_ms();
+        dashboard::Orbit& orbit = viewer_.yaw();
+        // The drag sets the angle outright; any spin left decays from where it stood.
+        const float angle = dashboard::orbit_angle(orbit, now) + dx * kYawPerPixel;
+        orbit.start_ms = now;
+        orbit.velocity = 0.0f;
+        orbit.friction = orbit.steady == 0.0f ? 1.0f : 6.0f;
+        orbit.epsilon = 1e-4f;
+        orbit.angle = angle;
+        viewer_.pitch = std::clamp(viewer_.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
+        return true;
+    }
+    if (flat && viewer_.selected && (pointer_phase == 2 || !pointer_down)) {
+        Panel& panel = panels_[*viewer_.selected];
+        panel.surface->set_rect(ring_view_);
+        if (panel.surface->pointer_moved(x, y, fonts_)) {
+            panel.dirty = true;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void Stage::wheel(float delta, bool modifier) {
+    if (viewer_.paused || !std::isfinite(delta)) return;
+    if (is_flat()) {
+        if (!viewer_.selected) return;
+        Panel& panel = panels_[*viewer_.selected];
+        panel.surface->set_rect(ring_view_);
+        if (panel.surface->wheel(last_pointer_[0], last_pointer_[1], delta, modifier).value_or(false)) panel.dirty = true;
+        return;
+    }
+    if (viewer_.arrangement->is_grid() || panels_.empty()) return;
+    const auto [near, far] = distance_limits();
+    viewer_.distance = std::min(far, std::max(near, viewer_.distance - kWheelStep * delta));
+}
+
+}  // namespace velmar::dashboard_view
