@@ -93,6 +93,28 @@ TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {
     EXPECT_EQ(stage.viewer().selected, std::nullopt) << "a drag selects nothing";
 }
 
+TEST_F(StageInputTest, ADoubleClickOnEmptyStageFramesTheRingAgain) {
+    const float fitted = stage.viewer().distance;
+    const auto zoomed_in = [&] {
+        stage.wheel(100.0f, false);
+        stage.pointer_moved(kCornerX, kCornerY);
+        stage.press(kCornerX, kCornerY);
+        stage.pointer_moved(kCornerX, kCornerY + 100.0f);  // tilts the ring
+        stage.release();
+    };
+    zoomed_in();
+    click(kCornerX, kCornerY);
+    EXPECT_NE(stage.viewer().distance, fitted) << "one click leaves the camera";
+    click(kCornerX, kCornerY);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, fitted);
+    EXPECT_FLOAT_EQ(stage.viewer().pitch, -0.12f);
+
+    // The pair was spent: the third click starts a new one.
+    zoomed_in();
+    click(kCornerX, kCornerY);
+    EXPECT_NE(stage.viewer().distance, fitted);
+}
+
 TEST_F(StageInputTest, TheWheelMovesTheCameraWithinItsLimits) {
     const auto [near, far] = stage.distance_limits();
     ASSERT_LT(near, far);

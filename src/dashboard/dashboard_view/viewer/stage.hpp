@@ -152,7 +152,7 @@ public:
 
     // The primary pointer, in the window's logical pixels. A press and release less than five
     // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
-    // to the ring; a press inside the docked page belongs to the page until its release. A drag
+    // to the ring, twice on empty stage within 0.4 s it frames the whole ring again; a press inside the docked page belongs to the page until its release. A drag
     // from empty stage turns the ring. `pointer_moved` is true when the hover changed.
     void press(float x, float y);
     void release();
@@ -245,6 +245,7 @@ private:
     bool framed_ = false;
     std::array<float, 2> press_point_{0, 0};
     std::array<float, 2> last_pointer_{0, 0};
+    std::optional<double> last_click_ms_;  // the last click on empty stage, for the double click
 
 public:
     float still_seconds() const { return still_s_; }

@@ -13,6 +13,8 @@ constexpr float kYawPerPixel = 0.005f;    // radians of ring turn a pixel of sid
 constexpr float kPitchPerPixel = 0.003f;  // radians of tilt a pixel of vertical drag
 constexpr float kPitchLimit = 0.9f;
 constexpr float kWheelStep = 0.4f;  // world units of camera travel a wheel line
+constexpr double kDoubleClickMs = 400.0;
+constexpr float kRestingPitch = -0.12f;
 
 bool inside(const SurfaceRect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
@@ -106,7 +108,19 @@ void Stage::release() {
         escape_selected();
         return;
     }
-    if (const std::optional<std::size_t> panel = hit_panel(x, y)) select_panel(*panel);
+    if (const std::optional<std::size_t> panel = hit_panel(x, y)) {
+        select_panel(*panel);
+        return;
+    }
+    const double now = viewer_.now_ms();
+    if (last_click_ms_ && now - *last_click_ms_ < kDoubleClickMs) {
+        // The pair is spent: a third click starts a new one.
+        last_click_ms_.reset();
+        fit_camera(ring_view_);
+        if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
+        return;
+    }
+    last_click_ms_ = now;
 }
 
 bool Stage::pointer_moved(float x, float y) {
