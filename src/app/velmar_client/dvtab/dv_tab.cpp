@@ -27,14 +27,50 @@ ui_paint::Rect cut_to(const ui_paint::Rect& area, const ui_paint::Rect& clip) {
 
 }  // namespace
 
+dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size) {
+    dataview_pane::PaneStyle style;  // medium
+    if (ui_size == 0) {
+        style.body = {11.5f, 16.0f};
+        style.small = {10.0f, 13.0f};
+        style.status = {11.0f, 15.0f};
+        style.badge = {9.0f, 13.0f};
+        style.padding = 10.0f;
+        style.bar_height = 18.0f;
+        style.button_size = 18.0f;
+        style.segment_width = 22.0f;
+        style.drawer_header_height = 24.0f;
+        style.more_icon = 14.0f;
+        style.badge_icon = 12.0f;
+    } else if (ui_size >= 2) {
+        style.body = {15.0f, 21.0f};
+        style.small = {12.5f, 16.0f};
+        style.status = {13.5f, 19.0f};
+        style.badge = {10.5f, 15.0f};
+        style.padding = 14.0f;
+        style.bar_height = 24.0f;
+        style.button_size = 24.0f;
+        style.segment_width = 28.0f;
+        style.drawer_header_height = 32.0f;
+        style.more_icon = 18.0f;
+        style.badge_icon = 16.0f;
+    }
+    return style;
+}
+
 DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices services, ui_paint::FontSystem& fonts)
     : pane_(fonts),
       adapter_(dataview_tab::next_adapter_key(instance_id)),
       type_id_(std::move(type_id)),
       instance_id_(std::move(instance_id)),
       services_(std::move(services)),
-      builds_(std::make_unique<dataview_pane::PaneBuilds>(nullptr, adapter_.request_key())) {
+      builds_(nullptr) {
     if (!services_.theme) services_.theme = [] { return ui_paint::Theme::light(); };
+    builds_ = make_builds();
+}
+
+std::unique_ptr<dataview_pane::PaneBuilds> DvTab::make_builds() const {
+    if (services_.build) return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key(), services_.build);
+    return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key());
 }
 
 DvTab::~DvTab() = default;
@@ -52,7 +88,7 @@ std::unique_ptr<DvTab> DvTab::open(std::string instance_id, std::string type_id,
 void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     if (pool_ && pool_ != pool) pool_->cancel_lane(adapter_.request_key());
     pool_ = std::move(pool);
-    builds_ = std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key());
+    builds_ = make_builds();
     adapter_.set_retire_enabled(pool_ != nullptr);
     requested_.reset();
     in_flight_serial_.reset();
@@ -67,7 +103,7 @@ void DvTab::detach_pool() {
     pool_->cancel_lane(adapter_.request_key());
     for (dataview::SharedViewData& data : adapter_.take_retired()) pool_->retire_payload(std::move(data));
     pool_.reset();
-    builds_ = std::make_unique<dataview_pane::PaneBuilds>(nullptr, adapter_.request_key());
+    builds_ = make_builds();
     adapter_.set_retire_enabled(false);
     requested_.reset();
     in_flight_serial_.reset();
@@ -186,8 +222,16 @@ void DvTab::compose_feed_status() {
                                                           last_update, dataview_tab::feed_follow(adapter_)));
 }
 
+void DvTab::apply_look() {
+    const std::uint64_t changes = services_.look ? services_.look->changes : 0;
+    if (look_applied_ == changes) return;
+    pane_.apply_metrics(pane_style_for_size(services_.look ? services_.look->ui_size : 1));
+    look_applied_ = changes;
+}
+
 void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette) {
     pane_.rect = {0.0f, 0.0f, rect_.width, rect_.height};
+    apply_look();
     if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
     compose_feed_status();
     pane_.frame(fonts, palette, theme, pixel_scale_);

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/slots/dataview_visitors.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
 #include "dataview/dataview_pane/host/personal.hpp"
@@ -49,7 +50,12 @@ struct DvTabServices {
     std::shared_ptr<const ui_paint::IconSource> icons;
     std::function<FeedNames(const dataview::FeedAddress&)> feed_names;  // empty: no names
     std::function<std::int64_t()> clock_ms;  // the pane's input and as-of clock; empty: the system's
+    std::shared_ptr<const LookCell> look;     // its size picks the pane's metrics; none: medium
+    dataview_pane::BuildFunction build;       // empty: the data view's own build
 };
+
+// The pane's sizes for a look size (0 small, 1 medium, 2 large; larger values count as large).
+dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size);
 
 // What a card shows of the feed its tab follows; all absent for a tab that follows none.
 struct FeedCardInfo {
@@ -139,6 +145,8 @@ private:
 
     void frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette);
     void compose_feed_status();
+    void apply_look();
+    std::unique_ptr<dataview_pane::PaneBuilds> make_builds() const;
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
 
     dataview_pane::DataViewPane pane_;
@@ -149,6 +157,7 @@ private:
 
     tabpane::Rect rect_{};
     float pixel_scale_ = 1.0f;
+    std::optional<std::uint64_t> look_applied_;  // the look's change count last applied
 
     mutable dataview_pane::TabConfigText config_text_;
     mutable dataview_pane::PersonalTexts personal_texts_;

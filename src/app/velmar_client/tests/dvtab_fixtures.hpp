@@ -29,14 +29,20 @@ inline dataview::DataViewSpec positions_view() {
 // That view stored the way a dashboard stores a tab's own view.
 inline std::string positions_config() { return *dataview_pane::DvtabConfig{positions_view()}.to_json_text(); }
 
+inline DvTabServices served_services() {
+    return DvTabServices{.theme = [] { return ui_paint::Theme::light(); },
+                         .icons = tab_icons(),
+                         .feed_names = {},
+                         .clock_ms = [] { return std::int64_t{1'700'000'000'000}; },
+                         .look = {},
+                         .build = {}};
+}
+
 struct ServedTab {
-    explicit ServedTab(std::optional<std::string> config, std::string instance = "t-1")
+    explicit ServedTab(std::optional<std::string> config, std::string instance = "t-1",
+                       DvTabServices services = served_services())
         : tab(DvTab::open(std::move(instance), std::string(DvTab::kDataViewType), std::move(config),
-                          DvTabServices{.theme = [] { return ui_paint::Theme::light(); },
-                                        .icons = tab_icons(),
-                                        .feed_names = {},
-                                        .clock_ms = [] { return std::int64_t{1'700'000'000'000}; }},
-                          ui_paint::testing_fonts::fonts())) {}
+                          std::move(services), ui_paint::testing_fonts::fonts())) {}
 
     // One frame of the panel's pump; true when the tab took something.
     bool step() {

@@ -3,7 +3,9 @@
 // what the tab pane's walks find of it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "app/velmar_client/slots/dataview_visitors.hpp"
@@ -118,6 +120,65 @@ TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
     served.tab->detach_pool();
     EXPECT_FALSE(served.tab->busy());
     EXPECT_NE(served.tab->pane().current_build(), shown) << "rebuilt inline at once";
+}
+
+// Waits for the worker, a bounded number of frames; true when a build landed.
+bool land_from_pool(DvTab& tab) {
+    for (int frame = 0; frame < 500; ++frame) {
+        if (tab.land_jobs()) return true;
+        if (!tab.busy()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST(DvTab, ABuildThatPanicsOnThePoolKeepsTheLastRowsAndSaysSo) {
+    auto failing = std::make_shared<std::atomic<bool>>(false);
+    DvTabServices services = testing_dvtab::served_services();
+    services.build = [failing](const dataview::BuildInputs& inputs) {
+        if (failing->load()) throw std::runtime_error("boom");
+        return dataview::build_view(inputs);
+    };
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-panic-test", [] {});
+    ServedTab served(positions_config(), "t-1", std::move(services));
+    served.tab->attach_pool(pool);
+    served.serve();
+    ASSERT_TRUE(served.tab->pane().current_build() || land_from_pool(*served.tab));
+    const auto shown = served.tab->pane().current_build();
+    const std::uint64_t rows = served.tab->pane().row_count();
+
+    failing->store(true);
+    test_support::LogCapture log;
+    dataview::DataViewSpec renamed = testing_dvtab::positions_view();
+    renamed.name = "Renamed";
+    served.tab->adopt_spec(renamed);
+    served.serve();
+    EXPECT_FALSE(land_from_pool(*served.tab));
+    EXPECT_FALSE(served.tab->busy()) << "the failed build is not submitted again";
+    EXPECT_EQ(served.tab->pane().current_build(), shown);
+    EXPECT_EQ(served.tab->pane().row_count(), rows);
+    EXPECT_EQ(log.matching("keeps its last rows").size(), 1u);
+}
+
+TEST(DvTab, TheLookSizePicksThePaneMetrics) {
+    auto look = std::make_shared<LookCell>();
+    DvTabServices services = testing_dvtab::served_services();
+    services.look = look;
+    ServedTab served(positions_config(), "t-1", services);
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    const auto paint = [&] {
+        served.tab->paint(painter, records, {0, 0, 400, 300}, ui_paint::testing_fonts::fonts());
+        return served.tab->pane().style().body;
+    };
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{13.0f, 18.0f}));
+    look->ui_size = 2;
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{13.0f, 18.0f})) << "only a new change count is applied";
+    ++look->changes;
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{15.0f, 21.0f}));
+    look->ui_size = 0;
+    ++look->changes;
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{11.5f, 16.0f}));
 }
 
 TEST(DvTab, TheWalksFindItAsADataViewTab) {
