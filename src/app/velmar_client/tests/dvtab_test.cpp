@@ -3,6 +3,7 @@
 // what the tab pane's walks find of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "app/velmar_client/slots/dataview_visitors.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "dataview/dataview_feed/commands.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -179,6 +181,60 @@ TEST(DvTab, TheLookSizePicksThePaneMetrics) {
     look->ui_size = 0;
     ++look->changes;
     EXPECT_EQ(paint(), (dataview_pane::TextMetric{11.5f, 16.0f}));
+}
+
+// A feed side that has only an end to hand out, once followed.
+class EndingFeedHost final : public dataview_feed::FeedHost {
+public:
+    explicit EndingFeedHost(velmar_wire::FeedEndReason reason) : reason_(std::move(reason)) {}
+    void follow(const dataview::FeedAddress& address) override { followed_ = address; }
+    void unfollow(const dataview::FeedAddress&) override {}
+    std::vector<dataview_feed::FeedUpdate> take_updates() override {
+        std::vector<dataview_feed::FeedUpdate> updates;
+        if (followed_)
+            updates.push_back(dataview_feed::FeedUpdate{velmar_wire::FeedEvent::Ended{reason_, *followed_}});
+        followed_.reset();
+        return updates;
+    }
+
+private:
+    velmar_wire::FeedEndReason reason_;
+    std::optional<dataview::FeedAddress> followed_;
+};
+
+TEST(DvTab, AnEndedFeedShowsItsNoticeInTheStatusLineAndOnTheCard) {
+    using Reason = velmar_wire::FeedEndReason;
+    struct Case {
+        Reason reason;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {Reason{Reason::ScheduleCancelled{}}, "This feed has ended \u2014 its schedule was cancelled."},
+        {Reason{Reason::RunFailed{"quota exceeded"}}, "This feed has ended \u2014 its last run failed: quota exceeded"},
+        {Reason{Reason::AccessLost{}}, "This feed has ended for you \u2014 you no longer have access to its channel."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        ServedTab served(dataview_pane::DvtabConfig{
+            dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}}.to_json_text());
+        EndingFeedHost feed(c.reason);
+        served.hub.drain_feed_commands(feed, served.tab->adapter());
+        served.hub.route_feed(feed);
+        ASSERT_TRUE(served.tab->pump_feed(served.hub));
+        EXPECT_EQ(served.tab->feed_card_info().problem, c.notice);
+
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        std::vector<std::string> texts;
+        for (int frame = 0; frame < 30; ++frame) {
+            served.tab->tick(0.05);
+            records.clear();
+            served.tab->paint(painter, records, {0, 0, 480, 320}, ui_paint::testing_fonts::fonts());
+        }
+        // The pane draws its texts as text runs: only the whole records carry them to the window.
+        for (const ui_paint::TextRun& run : records.text_runs) texts.push_back(run.buffer->text());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.notice), texts.end());
+    }
 }
 
 TEST(DvTab, TheWalksFindItAsADataViewTab) {
