@@ -30,7 +30,8 @@ std::vector<DataViewEntry> dashboard_view_entries(std::span<dashboard_view::Dash
         });
         if (views.empty()) continue;
         // The titles live in the tab records; their order is the strip's.
-        for (const docking::TabRecord& record : pane->tabs_info().tabs) {
+        const docking::TabsInfo info = pane->tabs_info();
+        for (const docking::TabRecord& record : info.tabs) {
             if (!record.instance_id) continue;
             const auto view = std::find_if(views.begin(), views.end(),
                                            [&](const TabListing& listed) { return listed.key == *record.instance_id; });

@@ -6,69 +6,14 @@
 #include "app/velmar_client/dvtab/feed_rows.hpp"
 #include "app/velmar_client/dvtab/view_tabs.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
-#include "dashboard/dashboard_view/surface/dash_surface.hpp"
-#include "ui/tabpane/pane/tab_pane.hpp"
 
 namespace velmar::velmar_client {
 namespace {
 
-// A tab of another kind, as the hub's tab is to the data-view lists.
-class ListedHubTab final : public tabpane::Component {
-public:
-    explicit ListedHubTab(std::string instance) : instance_(std::move(instance)) {}
-    std::optional<tabpane::Description> describe() const override { return tabpane::Description{"hub.v1", instance_}; }
-    tabpane::Component* as_any() override { return this; }
-
-private:
-    std::string instance_;
-};
-
-std::unique_ptr<tabpane::Component> listed_view(const char* instance, bool fed) {
-    std::optional<std::string> config;
-    if (fed)
-        config = dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("c", "t"), {}}}
-                     .to_json_text();
-    return DvTab::open(instance, "dataview.v1", config, DvTabServices{.theme = {}, .icons = testing_dvtab::tab_icons(),
-                                                                      .feed_names = {}, .clock_ms = {}},
-                       ui_paint::testing_fonts::fonts());
-}
-
-// A dashboard surface of tab panes, each given as its tabs (title, component).
-class ListedDashboard {
-public:
-    using Tabs = std::vector<std::pair<std::string, std::unique_ptr<tabpane::Component>>>;
-
-    void add_pane(Tabs tabs) {
-        services_.new_tab = [](ui_paint::FontSystem&, const tabpane::TabStyle&) {
-            return tabpane::Tab{"New", std::make_unique<ListedHubTab>("new")};
-        };
-        services_.style_source = [](const docking::DockStyle& dock) {
-            return tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(0, true));
-        };
-        services_.actions = tabpane::client_header_actions();
-        services_.icons = testing_dvtab::tab_icons();
-        auto pane = std::make_unique<tabpane::TabPane>(0, services_, true, style_, ui_paint::testing_fonts::fonts());
-        for (auto& [title, component] : tabs)
-            pane->add_tab(tabpane::Tab{title, std::move(component)}, ui_paint::testing_fonts::fonts());
-        const std::vector<docking::PanelId> ids = surface.pane_ids();
-        const std::optional<docking::PanelId> beside =
-            ids.empty() ? std::nullopt : std::optional<docking::PanelId>(ids.back());
-        ASSERT_TRUE(surface.insert(std::move(pane), beside, docking::Side::kRight));
-    }
-
-    dashboard_view::DockSurface surface{[](std::uint64_t, const docking::DockStyle&) { return nullptr; }};
-
-private:
-    tabpane::PaneServices services_;
-    docking::DockStyle style_;
-};
-
-template <class... Entries>
-ListedDashboard::Tabs tabs_of(Entries&&... entries) {
-    ListedDashboard::Tabs tabs;
-    (tabs.push_back(std::forward<Entries>(entries)), ...);
-    return tabs;
-}
+using testing_dvtab::ListedDashboard;
+using testing_dvtab::ListedHubTab;
+using testing_dvtab::listed_view;
+using testing_dvtab::tabs_of;
 
 TEST(DashboardViewTabs, ListsPaneByPaneInTabOrderAndFindsAcrossDashboards) {
     ListedDashboard hubs_only, two_panes;
