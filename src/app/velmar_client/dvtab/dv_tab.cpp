@@ -5,9 +5,9 @@
 
 #include "base/log.hpp"
 #include "dataview/dataview_feed/hub.hpp"
-#include "dataview/dataview_tab/tab_feed.hpp"
 #include "dataview/dataview_pane/host/feed_notice.hpp"
 #include "dataview/dataview_pane/pane_steps.hpp"
+#include "dataview/dataview_tab/tab_feed.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/paint/table_palette.hpp"
@@ -17,13 +17,6 @@ namespace velmar::velmar_client {
 namespace {
 
 constexpr std::string_view kLog = "velmar_client::dvtab";
-
-ui_paint::Rect cut_to(const ui_paint::Rect& area, const ui_paint::Rect& clip) {
-    const float left = std::max(area.x, clip.x), top = std::max(area.y, clip.y);
-    const float right = std::min(area.x + area.width, clip.x + clip.width);
-    const float bottom = std::min(area.y + area.height, clip.y + clip.height);
-    return {left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
-}
 
 }  // namespace
 
@@ -69,7 +62,8 @@ DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices service
 }
 
 std::unique_ptr<dataview_pane::PaneBuilds> DvTab::make_builds() const {
-    if (services_.build) return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key(), services_.build);
+    if (services_.build)
+        return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key(), services_.build);
     return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key());
 }
 
@@ -157,8 +151,7 @@ bool DvTab::land_jobs() {
     // was logged when it was taken.
     if (!done->view) return false;
     const bool newer_than_shown = pane_.current_build() != done->view;
-    dataview_pane::RetireList retired =
-        pane_.compose_status(done->view, dataview_tab::feed_snapshot(adapter_), {});
+    dataview_pane::RetireList retired = pane_.compose_status(done->view, dataview_tab::feed_snapshot(adapter_), {});
     const bool adopted = pane_.current_build() == done->view && newer_than_shown;
     if (!adopted) {
         log::info(kLog, "[dvtab] '{}': build {} no longer matches the answer shown; a newer one is {}", instance_id_,
@@ -170,7 +163,9 @@ bool DvTab::land_jobs() {
     return adopted;
 }
 
-bool DvTab::busy() const { return adapter_.has_pending() || in_flight_serial_.has_value(); }
+bool DvTab::busy() const {
+    return adapter_.has_pending() || in_flight_serial_.has_value();
+}
 
 // --- Configuration ---------------------------------------------------------------------------
 
@@ -251,14 +246,16 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
     pane_.paint_chrome(chrome, theme);
     if (pane_.table_visible()) {
         const ui_paint::Rect local = pane_.table_rect();
-        const ui_paint::Rect area = cut_to({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
+        const ui_paint::Rect area =
+            ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
         ui_paint::PainterSink table(painter, records, *services_.icons, {area.x, area.y}, area);
         table.scale = pane_.zoom();
         dataview_pane::timed("dvtab.draw_table", [&] { pane_.draw_table(table, theme); });
     }
     if (pane_.chart_visible()) {
         const ui_paint::Rect local = pane_.chart_rect();
-        const ui_paint::Rect area = cut_to({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
+        const ui_paint::Rect area =
+            ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
         ui_paint::PainterSink chart(painter, records, *services_.icons, origin, area);
         dataview_pane::timed("dvtab.draw_chart", [&] { pane_.draw_chart(chart, theme); });
     }

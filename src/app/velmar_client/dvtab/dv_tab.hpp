@@ -50,8 +50,8 @@ struct DvTabServices {
     std::shared_ptr<const ui_paint::IconSource> icons;
     std::function<FeedNames(const dataview::FeedAddress&)> feed_names;  // empty: no names
     std::function<std::int64_t()> clock_ms;  // the pane's input and as-of clock; empty: the system's
-    std::shared_ptr<const LookCell> look;     // its size picks the pane's metrics; none: medium
-    dataview_pane::BuildFunction build;       // empty: the data view's own build
+    std::shared_ptr<const LookCell> look;    // its size picks the pane's metrics; none: medium
+    dataview_pane::BuildFunction build;      // empty: the data view's own build
 };
 
 // The pane's sizes for a look size (0 small, 1 medium, 2 large; larger values count as large).
@@ -74,9 +74,8 @@ public:
 
     // Builds the tab, applies the stored configuration (a text that does not decode is logged
     // and kept for writing back) and requests the first build.
-    static std::unique_ptr<DvTab> open(std::string instance_id, std::string type_id,
-                                       std::optional<std::string> config, DvTabServices services,
-                                       ui_paint::FontSystem& fonts);
+    static std::unique_ptr<DvTab> open(std::string instance_id, std::string type_id, std::optional<std::string> config,
+                                       DvTabServices services, ui_paint::FontSystem& fonts);
     ~DvTab() override;
 
     // --- Jobs -------------------------------------------------------------------------------

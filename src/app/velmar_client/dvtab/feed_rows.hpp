@@ -39,6 +39,7 @@ struct FeedListRow {
 };
 
 // In record order; records taken off the list and records without a data view give no row.
-std::vector<FeedListRow> feed_list_rows(std::span<const FeedListRecord> records, const principals::Directory& directory);
+std::vector<FeedListRow> feed_list_rows(std::span<const FeedListRecord> records,
+                                        const principals::Directory& directory);
 
 }  // namespace velmar::velmar_client

@@ -1,8 +1,8 @@
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 
-#include <chrono>
-
 #include <fmt/format.h>
+
+#include <chrono>
 
 namespace velmar::velmar_client {
 
@@ -12,7 +12,8 @@ tabpane::ComponentFactory dataview_kind_factory(std::string type_id, DataViewKin
                tabpane::SavedHalf config) -> std::unique_ptr<tabpane::Component> {
         std::optional<std::string> text;
         if (config) text = *config;
-        std::unique_ptr<DvTab> tab = DvTab::open(std::string(instance_id), type_id, std::move(text), services.tab, fonts);
+        std::unique_ptr<DvTab> tab =
+            DvTab::open(std::string(instance_id), type_id, std::move(text), services.tab, fonts);
         if (services.pool) tab->attach_pool(services.pool);
         return tab;
     };
@@ -28,8 +29,8 @@ void register_pane_kinds(tabpane::KindRegistry& kinds, const DataViewKindService
 }
 
 tabpane::NewTabFactory new_dataview_tab_maker(DataViewKindServices services, std::uint64_t nonce) {
-    return [services = std::move(services), nonce, made = std::uint64_t{0}](
-               ui_paint::FontSystem& fonts, const tabpane::TabStyle&) mutable {
+    return [services = std::move(services), nonce, made = std::uint64_t{0}](ui_paint::FontSystem& fonts,
+                                                                            const tabpane::TabStyle&) mutable {
         ++made;
         std::unique_ptr<DvTab> tab = DvTab::open(fmt::format("t-{:x}-{}", nonce, made),
                                                  std::string(DvTab::kDataViewType), std::nullopt, services.tab, fonts);

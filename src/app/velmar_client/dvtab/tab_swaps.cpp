@@ -55,7 +55,8 @@ bool TabKindSwaps::swap(std::span<dashboard_view::Panel> panels, const TabSwap& 
     Halves stashed;
     if (const KindStash* kinds_had = stash_of(swap.tab_id))
         if (const auto kind = kinds_had->find(swap.new_type_id); kind != kinds_had->end()) stashed = kind->second;
-    std::unique_ptr<tabpane::Component> component = kinds.create(swap.new_type_id, new_id, stashed.config, style, fonts);
+    std::unique_ptr<tabpane::Component> component =
+        kinds.create(swap.new_type_id, new_id, stashed.config, style, fonts);
     if (stashed.personal) component->restore_personal(stashed.personal);
 
     dashboard_view::Panel* panel = panel_with_id(panels, swap.panel_id);

@@ -32,7 +32,9 @@ inline dataview::DataViewSpec positions_view() {
 }
 
 // That view stored the way a dashboard stores a tab's own view.
-inline std::string positions_config() { return *dataview_pane::DvtabConfig{positions_view()}.to_json_text(); }
+inline std::string positions_config() {
+    return *dataview_pane::DvtabConfig{positions_view()}.to_json_text();
+}
 
 inline DvTabServices served_services() {
     return DvTabServices{.theme = [] { return ui_paint::Theme::light(); },
@@ -85,9 +87,10 @@ inline std::unique_ptr<tabpane::Component> listed_view(const char* instance, boo
     if (fed)
         config = dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("c", "t"), {}}}
                      .to_json_text();
-    return DvTab::open(instance, "dataview.v1", config, DvTabServices{.theme = {}, .icons = testing_dvtab::tab_icons(),
-                                                                      .feed_names = {}, .clock_ms = {}},
-                       ui_paint::testing_fonts::fonts());
+    return DvTab::open(
+        instance, "dataview.v1", config,
+        DvTabServices{.theme = {}, .icons = testing_dvtab::tab_icons(), .feed_names = {}, .clock_ms = {}},
+        ui_paint::testing_fonts::fonts());
 }
 
 // A dashboard surface of tab panes, each given as its tabs (title, component).

@@ -41,8 +41,12 @@ TEST_F(DvTabInPanel, APanelsTabPaneShowsTheServedViewMatchingTheGolden) {
     // The panel's pane opens with the served tab; a second, unconfigured tab sits beside it.
     auto first = std::make_shared<std::unique_ptr<tabpane::Component>>(std::move(served.tab));
     const tabpane::TabPaneFactory make_pane = tabpane::tab_pane_factory(
-        [first](ui_paint::FontSystem&, const tabpane::TabStyle&) { return tabpane::Tab{"Positions", std::move(*first)}; },
-        [](const docking::DockStyle& dock) { return tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(1, true)); },
+        [first](ui_paint::FontSystem&, const tabpane::TabStyle&) {
+            return tabpane::Tab{"Positions", std::move(*first)};
+        },
+        [](const docking::DockStyle& dock) {
+            return tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(1, true));
+        },
         tabpane::client_header_actions(), true);
     docking::Dock dock(nullptr);
     dock.set_viewport({0, 0, kWidth, kHeight});

@@ -9,16 +9,7 @@
 namespace velmar::velmar_client {
 namespace {
 
-// Any other kind of tab, as a hub tab is to these walks.
-class OtherKindTab final : public tabpane::Component {
-public:
-    explicit OtherKindTab(std::string instance) : instance_(std::move(instance)) {}
-    std::optional<tabpane::Description> describe() const override { return tabpane::Description{"hub.v1", instance_}; }
-    tabpane::Component* as_any() override { return this; }
-
-private:
-    std::string instance_;
-};
+using OtherKindTab = testing_dvtab::ListedHubTab;
 
 DataViewKindServices kind_services(std::shared_ptr<ui_shell::WorkerPool> pool = nullptr) {
     return DataViewKindServices{
@@ -47,8 +38,10 @@ VisitedTabs hub_then_two_views() {
 
 TEST(DataViewKinds, TheRegistryBuildsBothKindsFromOneConfigurationAndRecordsTheirOwnTypeId) {
     tabpane::KindRegistry kinds;
-    register_pane_kinds(kinds, kind_services(), [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id,
-                                                   tabpane::SavedHalf) { return std::make_unique<OtherKindTab>(std::string(id)); });
+    register_pane_kinds(kinds, kind_services(),
+                        [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
+                            return std::make_unique<OtherKindTab>(std::string(id));
+                        });
     ASSERT_EQ(kinds.entries().size(), 3u);
     EXPECT_EQ(kinds.entries()[0].label, "Data view");
     EXPECT_EQ(kinds.entries()[1].type_id, "hub.v1");
@@ -58,7 +51,8 @@ TEST(DataViewKinds, TheRegistryBuildsBothKindsFromOneConfigurationAndRecordsThei
     const tabpane::TabStyle style{};
     for (const char* type : {"dataview.v1", "table.v1"}) {
         SCOPED_TRACE(type);
-        std::unique_ptr<tabpane::Component> made = kinds.create(type, "t-9", config, style, ui_paint::testing_fonts::fonts());
+        std::unique_ptr<tabpane::Component> made =
+            kinds.create(type, "t-9", config, style, ui_paint::testing_fonts::fonts());
         DvTab* tab = as_dv_tab(*made);
         ASSERT_NE(tab, nullptr);
         EXPECT_EQ(made->describe(), (tabpane::Description{type, "t-9"}));

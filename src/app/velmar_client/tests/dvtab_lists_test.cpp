@@ -10,25 +10,26 @@
 namespace velmar::velmar_client {
 namespace {
 
+using testing_dvtab::listed_view;
 using testing_dvtab::ListedDashboard;
 using testing_dvtab::ListedHubTab;
-using testing_dvtab::listed_view;
 using testing_dvtab::tabs_of;
 
 TEST(DashboardViewTabs, ListsPaneByPaneInTabOrderAndFindsAcrossDashboards) {
     ListedDashboard hubs_only, two_panes;
-    hubs_only.add_pane(tabs_of(std::pair{std::string("Hub"), std::unique_ptr<tabpane::Component>(
-                                                                   std::make_unique<ListedHubTab>("hub-1"))}));
-    two_panes.add_pane(tabs_of(std::pair{std::string("Risk"), listed_view("t-risk", false)},
-                               std::pair{std::string("Hub"), std::unique_ptr<tabpane::Component>(
-                                                                   std::make_unique<ListedHubTab>("hub-2"))},
-                               std::pair{std::string("Sales"), listed_view("t-sales", true)}));
+    hubs_only.add_pane(tabs_of(
+        std::pair{std::string("Hub"), std::unique_ptr<tabpane::Component>(std::make_unique<ListedHubTab>("hub-1"))}));
+    two_panes.add_pane(tabs_of(
+        std::pair{std::string("Risk"), listed_view("t-risk", false)},
+        std::pair{std::string("Hub"), std::unique_ptr<tabpane::Component>(std::make_unique<ListedHubTab>("hub-2"))},
+        std::pair{std::string("Sales"), listed_view("t-sales", true)}));
     two_panes.add_pane(tabs_of(std::pair{std::string("Fills"), listed_view("t-fills", false)}));
     dashboard_view::DashSurface* surfaces[] = {&hubs_only.surface, &two_panes.surface};
 
     EXPECT_TRUE(dashboard_view_entries(surfaces, 0).empty()) << "hub tabs add nothing";
     EXPECT_EQ(dashboard_view_entries(surfaces, 1),
-              (std::vector<DataViewEntry>{{"t-risk", "Risk", false}, {"t-sales", "Sales", true}, {"t-fills", "Fills", false}}));
+              (std::vector<DataViewEntry>{
+                  {"t-risk", "Risk", false}, {"t-sales", "Sales", true}, {"t-fills", "Fills", false}}));
     EXPECT_TRUE(dashboard_view_entries(surfaces, 2).empty());
 
     int runs = 0;
@@ -51,8 +52,8 @@ TEST(DashboardViewTabs, MarkingADashboardTwiceListsItOnce) {
 
 TEST(FeedListRows, OneRowAPublishedViewWithOwnerScheduleAndEndNotice) {
     principals::Directory directory;
-    ASSERT_TRUE(directory.apply(principals::UsersAnswer{
-        {principals::User{principals::PrincipalId::user("ada@x"), "Ada", 7, "Ada", principals::PhotoState::kUnknown}}}));
+    ASSERT_TRUE(directory.apply(principals::UsersAnswer{{principals::User{
+        principals::PrincipalId::user("ada@x"), "Ada", 7, "Ada", principals::PhotoState::kUnknown}}}));
     const auto record = [](const char* topic, std::optional<std::uint32_t> owner, bool with_view, bool excluded,
                            std::optional<dataview_pane::FeedEnd> ended) {
         FeedListRecord made;
@@ -70,7 +71,8 @@ TEST(FeedListRows, OneRowAPublishedViewWithOwnerScheduleAndEndNotice) {
                dataview_pane::FeedEnd{dataview_pane::FeedEndReason::kLastRunFailed, "disk full"}),
         record("no-view", 7, false, false, std::nullopt),
         record("excluded", 7, true, true, std::nullopt),
-        record("nobody", std::nullopt, true, false, dataview_pane::FeedEnd{dataview_pane::FeedEndReason::kAccessLost, {}}),
+        record("nobody", std::nullopt, true, false,
+               dataview_pane::FeedEnd{dataview_pane::FeedEndReason::kAccessLost, {}}),
     };
     const std::vector<FeedListRow> rows = feed_list_rows(records, directory);
     ASSERT_EQ(rows.size(), 3u);

@@ -16,9 +16,8 @@ class SwappedTabs : public testing::Test {
 protected:
     void SetUp() override {
         register_pane_kinds(kinds_, DataViewKindServices{.tab = testing_dvtab::served_services(), .pool = nullptr},
-                            [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
-                                return std::make_unique<ListedHubTab>(std::string(id));
-                            });
+                            [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id,
+                               tabpane::SavedHalf) { return std::make_unique<ListedHubTab>(std::string(id)); });
         std::unique_ptr<tabpane::Component> tab = kinds_.create(
             "dataview.v1", "t-pos", std::make_shared<const std::string>(testing_dvtab::positions_config()), {},
             ui_paint::testing_fonts::fonts());
@@ -42,7 +41,8 @@ TEST_F(SwappedTabs, AKindSwappedAwayAndBackComesBackFromWhatItSaved) {
     const docking::TabRecord before = only_tab();
     ASSERT_TRUE(before.config && before.personal);
 
-    swaps_.swap(panels(), TabSwap{"t-pos", dashboard_.panel.id, "hub.v1"}, kinds_, {}, ui_paint::testing_fonts::fonts());
+    swaps_.swap(panels(), TabSwap{"t-pos", dashboard_.panel.id, "hub.v1"}, kinds_, {},
+                ui_paint::testing_fonts::fonts());
     docking::TabRecord hub = only_tab();
     EXPECT_EQ(hub.title, "Positions") << "the tab keeps its header";
     EXPECT_EQ(hub.type_id, "hub.v1");
@@ -71,8 +71,9 @@ TEST_F(SwappedTabs, ASwapWhoseTabIsGoneIsLoggedAndChangesNothing) {
         SCOPED_TRACE(swap.tab_id);
         test_support::LogCapture log;
         EXPECT_TRUE(swaps_.swap(panels(), swap, kinds_, {}, ui_paint::testing_fonts::fonts()));
-        EXPECT_EQ(log.matching("[dvhost] swap target '" + swap.tab_id + "' vanished before the pick landed; dropped").size(),
-                  1u);
+        EXPECT_EQ(
+            log.matching("[dvhost] swap target '" + swap.tab_id + "' vanished before the pick landed; dropped").size(),
+            1u);
         EXPECT_EQ(only_tab().instance_id, "t-pos");
         EXPECT_FALSE(dashboard_.panel.dirty);
     }
@@ -93,7 +94,8 @@ TEST_F(SwappedTabs, APanelsDataViewTabIsReachedByItsIdOnly) {
         });
         EXPECT_EQ(visits, c.visits) << c.tab;
     }
-    swaps_.swap(panels(), TabSwap{"t-pos", dashboard_.panel.id, "hub.v1"}, kinds_, {}, ui_paint::testing_fonts::fonts());
+    swaps_.swap(panels(), TabSwap{"t-pos", dashboard_.panel.id, "hub.v1"}, kinds_, {},
+                ui_paint::testing_fonts::fonts());
     int visits = 0;
     visit_panel_dvtab(panels(), dashboard_.panel.id, "t-beef-s1", [&](DvTab&) { ++visits; });
     EXPECT_EQ(visits, 0) << "a hub tab is not a data view";

@@ -27,9 +27,8 @@ TEST(DvTab, AStoredViewOpensRequestsAndShowsItsRowsInline) {
     served.serve();
     ASSERT_FALSE(served.tab->busy());
     const dataview_pane::DataViewPane& pane = served.tab->pane();
-    ASSERT_NE(pane.current_build(), nullptr) << (served.tab->adapter().errors().empty()
-                                                     ? ""
-                                                     : served.tab->adapter().errors().front());
+    ASSERT_NE(pane.current_build(), nullptr)
+        << (served.tab->adapter().errors().empty() ? "" : served.tab->adapter().errors().front());
     EXPECT_GT(pane.row_count(), 0u);
     EXPECT_EQ(*served.tab->describe(), (tabpane::Description{"dataview.v1", "t-1"}));
     EXPECT_FALSE(served.tab->fed());
@@ -65,8 +64,8 @@ TEST(DvTab, TheConfigurationHalfIsWhatWasStoredUntilTheUserReconfigures) {
         }
         EXPECT_EQ(served.tab->config_half(), half) << "the same shared text while nothing changed";
 
-        served.tab->apply_config(dataview_pane::DvtabConfig{
-            dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}});
+        served.tab->apply_config(
+            dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}});
         const tabpane::SavedHalf after = served.tab->config_half();
         ASSERT_TRUE(after);
         EXPECT_EQ(*after, R"({"source":"feed","feed":{"channel":"markets","topic":"sales"}})");
@@ -191,8 +190,7 @@ public:
     void unfollow(const dataview::FeedAddress&) override {}
     std::vector<dataview_feed::FeedUpdate> take_updates() override {
         std::vector<dataview_feed::FeedUpdate> updates;
-        if (followed_)
-            updates.push_back(dataview_feed::FeedUpdate{velmar_wire::FeedEvent::Ended{reason_, *followed_}});
+        if (followed_) updates.push_back(dataview_feed::FeedUpdate{velmar_wire::FeedEvent::Ended{reason_, *followed_}});
         followed_.reset();
         return updates;
     }
@@ -215,8 +213,9 @@ TEST(DvTab, AnEndedFeedShowsItsNoticeInTheStatusLineAndOnTheCard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);
-        ServedTab served(dataview_pane::DvtabConfig{
-            dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}}.to_json_text());
+        ServedTab served(
+            dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}}
+                .to_json_text());
         EndingFeedHost feed(c.reason);
         served.hub.drain_feed_commands(feed, served.tab->adapter());
         served.hub.route_feed(feed);
