@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/init/viewer_switches.hpp"
 
@@ -159,6 +160,9 @@ class FakeDeck final : public velmar_client::DeckPort {
 public:
     explicit FakeDeck(CallLog& log) : log_(log) {}
     void relayout_fonts(const Fonts&) override { log_.add("deck fonts"); }
+    void apply_look(const velmar_client::LookCell& look) override {
+        log_.add(look.reduced_motion ? "deck reduced" : "deck full");
+    }
 
 private:
     CallLog& log_;

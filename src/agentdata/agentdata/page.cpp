@@ -56,17 +56,26 @@ std::string csv_field(std::string_view text) {
     return out;
 }
 
+std::string spreadsheet_text(std::string_view text) {
+    if (text.empty() || std::string_view("=+-@").find(text.front()) == std::string_view::npos) return std::string(text);
+    std::string out = "'";
+    out += text;
+    return out;
+}
+
 std::string ResultPage::to_csv() const {
     std::string out;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i) out.push_back(',');
-        out += csv_field(columns[i].name);
+        out += csv_field(spreadsheet_text(columns[i].name));
     }
     out.push_back('\n');
     for (const ValueRow& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i) out.push_back(',');
-            out += csv_field(row[i].to_display_text());
+            // Numbers stay numbers; only texts can smuggle a formula into the sheet.
+            const std::string shown = row[i].to_display_text();
+            out += csv_field(row[i].as_text() ? spreadsheet_text(shown) : shown);
         }
         out.push_back('\n');
     }

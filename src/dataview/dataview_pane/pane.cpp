@@ -58,7 +58,12 @@ DataViewPane::DataViewPane(FontSystem& fonts)
     split_.grab_thickness = std::max(style_.divider, 11.0f);
     split_.min_first = split_.min_second = 120.0f;
     split_.collapse_duration = kBannerDuration;
-    for (table::Table* table : {&tree_table_, &pivot_table_}) table->settings.horizontal_scroll = true;
+    for (table::Table* table : {&tree_table_, &pivot_table_}) {
+        table->settings.horizontal_scroll = true;
+        // Header cells resize by their grips and reorder by their labels.
+        table->settings.header_gestures = true;
+        table->settings.resizable_columns = true;
+    }
 }
 
 // --- Host steps ------------------------------------------------------------------------------
@@ -85,17 +90,6 @@ void DataViewPane::set_filter(table::FilterSpec filter) {
     if (filter == filter_) return;
     filter_ = std::move(filter);
     ++filter_revision_;
-    relabel_ = true;
-}
-
-void DataViewPane::set_messages(MessageKind kind, std::vector<std::string> messages) {
-    const int at = static_cast<int>(kind);
-    if (messages == messages_[at]) return;
-    // Only messages not seen before count as unread.
-    if (messages.size() > messages_[at].size()) unread_[at] += messages.size() - messages_[at].size();
-    if (messages.empty()) unread_[at] = 0;
-    messages_[at] = std::move(messages);
-    badges_[at].enabled = !messages_[at].empty();
     relabel_ = true;
 }
 
@@ -267,6 +261,22 @@ void DataViewPane::expand_to(std::uint32_t levels) {
     }
 }
 
+void DataViewPane::collapse_all() {
+    const table::TreeArena* rows = tree_table_.rows();
+    if (!rows) return;
+    table::TableState& state = tree_table_.state();
+    for (table::NodeId node = 1; node < rows->node_count(); ++node)
+        if (!rows->children(node).empty()) state.set_expanded(rows->path_of(node), false);
+}
+
+void DataViewPane::set_shown(bool shown) {
+    tree_shown_ = shown;
+    // A hidden table has no frames to finish a deferral in: its rows follow the state again.
+    if (!shown) tree_table_.end_deferral();
+}
+
+bool DataViewPane::animating() const { return !motion_.settled() || !tree_table_.sweeps().empty() || !pivot_table_.sweeps().empty(); }
+
 std::vector<std::string> DataViewPane::leading_column_keys() const {
     const table::Table* table = active_table_ptr();
     if (!table) return {};
@@ -278,6 +288,7 @@ std::vector<std::string> DataViewPane::leading_column_keys() const {
 
 void DataViewPane::refit_text(FontSystem& fonts) {
     relabel_ = true;
+    menu_labels_.clear();
     chart_.refresh_fonts(fonts);
 }
 
@@ -435,7 +446,7 @@ Rect DataViewPane::data_area() const {
     // The content below the toolbar, less the footer strip at its bottom.
     const float top = rect.y + toolbar_height();
     const float content_height = std::max(rect.height - toolbar_height(), 1.0f);
-    const float above_footer = std::max(content_height - style_.drawer_header_height, 1.0f);
+    const float above_footer = std::max(content_height - style_.drawer_header_height - drawer_body_height(), 1.0f);
     const float inset_top = toolbar_shown ? 0.0f : style_.padding;
     return {rect.x + style_.padding, top + inset_top, std::max(rect.width - 2.0f * style_.padding, 1.0f),
             std::max(above_footer - inset_top, 1.0f)};
@@ -514,7 +525,7 @@ std::uint64_t DataViewPane::view_state_signature() const {
     hasher.write_u8(mode_chosen_ ? 1 : 0);
     hasher.write_u8(static_cast<std::uint8_t>(mode_));
     write_float(split_.fraction);
-    write_float(0.0f);  // the drawer's height: the drawer stays collapsed
+    write_float(drawer_height_);
     write_float(zoom_);
     hasher.write_u8(tree_table_.settings.zebra ? 1 : 0);
     hasher.write_u8(tree_table_.settings.row_lines ? 1 : 0);

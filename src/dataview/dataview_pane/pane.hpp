@@ -24,6 +24,7 @@
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/spec/view_state.hpp"
 #include "dataview/dataview_pane/motion.hpp"
+#include "dataview/dataview_pane/pane_actions.hpp"
 #include "dataview/dataview_pane/pane_style.hpp"
 #include "dataview/dataview_pane/status.hpp"
 #include "paint/ui_paint/label.hpp"
@@ -31,6 +32,7 @@
 #include "ui/chart/chart.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
+#include "ui/ui_core/menu.hpp"
 #include "ui/ui_splits/segmented.hpp"
 #include "ui/ui_splits/split.hpp"
 
@@ -85,6 +87,18 @@ struct PaneColours {
     Rgba role(ColourRole role) const;
 };
 
+// The table options the configure dialog's table tab edits; one set for both tables.
+struct TableOptions {
+    std::uint64_t frozen_columns = 0;
+    std::uint8_t expansion = 2;  // the tab's expansion choice; 2: none
+    bool zebra = false;
+    bool row_lines = false;
+    bool column_lines = false;
+    bool fit_tree_column = false;
+    std::array<std::uint8_t, 3> carried{};  // the tab's further options, kept as given
+    friend bool operator==(const TableOptions&, const TableOptions&) = default;
+};
+
 // The zoom a pointer at `x` sets on the zoom popover's slider: 0.50 to 2.00 in steps of 0.05
 // along the track, which leaves 48 px at either end of the popover.
 float slider_zoom(float x, float popover_x, float popover_width);
@@ -136,7 +150,14 @@ public:
     // One wheel notch with the zoom modifier is one step of 10%; steps may be fractional.
     // True when the zoom changed.
     bool zoom_by(float steps);
+    // Replaces one kind's messages; lines not seen while another kind is shown count as unread.
     void set_messages(MessageKind kind, std::vector<std::string> messages);
+    // Opens the drawer on a kind that has messages; marks them read.
+    void show_messages(MessageKind kind);
+    void close_messages();
+    // After the user dragged the drawer open or shut: the shown kind follows, and a new height
+    // counts as a view change.
+    void settle_drawer();
     // The tree table's groups open down to `levels` and closed below.
     void expand_to(std::uint32_t levels);
     // The host's text metrics changed: every label is shaped again.
@@ -146,6 +167,50 @@ public:
     dataview::DataViewViewState view_state() const;
     // A saved state, applied without counting as a view change and without motion.
     void apply_view_state(const dataview::DataViewViewState& state);
+
+    // Whether the host shows the pane; a hidden tree table ends a deferral of its toggles.
+    void set_shown(bool shown);
+    // Every group of the tree table closed, so that only the top-level rows show.
+    void collapse_all();
+    // Table options the configure dialog edits; a change counts as a view change.
+    void set_table_options(const TableOptions& options);
+    // Column keys renamed inside the saved table states (widths whole, pivot keys by segment).
+    void rename_keys(const std::vector<std::pair<std::string, std::string>>& pairs);
+
+    // --- Input (pane-local points; a press arms, the release decides) -----------------------
+    // The active table's outcome when the press reached it.
+    std::optional<table::TableEvent> on_press(float x, float y, bool modifier = false);
+    struct Release {
+        std::optional<PaneAction> action;
+        std::optional<table::TableEvent> table;
+    };
+    Release on_release(float x, float y);
+    bool pointer_move(float x, float y);  // true: repaint
+    // The pointer left the pane or the gesture was lost: every armed thing is let go.
+    void cancel_gesture();
+    // `delta` in px, positive toward the end; true when something moved.
+    bool on_wheel(float delta, bool horizontal);
+    // Closes the zoom popover, else the actions menu; true when one was open.
+    bool on_escape();
+    bool wants_keyboard() const;
+    // The host shows the pointing hand over these points.
+    bool pointer_over_clickable(float x, float y) const;
+    // 1 where the host shows the resize cursor (the drawer's divider), else 0.
+    int hover_cursor(float x, float y) const;
+    ui_paint::Point to_table_point(float x, float y) const;
+
+    // --- Overlays ---------------------------------------------------------------------------
+    // A right-click at a pane point; closes the zoom popover. True when the menu opened.
+    bool open_actions_menu(float x, float y);
+    bool dismiss_overlays();  // true when the menu or the popover was open
+    const ui_core::Menu& actions_menu() const { return menu_; }
+    // An open menu's entry as laid out by the last frame.
+    ui_paint::Rect menu_entry_rect(std::size_t index) const { return menu_.item_rect(index, menu_metrics(), overlay_host()); }
+    bool zoom_popover_open() const { return zoom_open_; }
+    ui_paint::Rect zoom_popover_rect() const;
+    void set_zoom_from_slider(float x);
+    // Where overlays may go; the pane's rectangle when the host gives none.
+    std::optional<ui_paint::Rect> overlay_bounds;
 
     // --- Queries ---------------------------------------------------------------------------
     DataSplit split_rects() const;
@@ -160,7 +225,7 @@ public:
     bool hover_status(ui_paint::Point at);
     bool tooltip_shown() const { return tooltip_ == TooltipState::kShown; }
     ui_paint::Rect tooltip_rect() const { return tooltip_ == TooltipState::kShown ? tooltip_box_ : kParked; }
-    // The status tooltip, over everything else.
+    // The status tooltip, the zoom popover and the actions menu, over everything else.
     void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const;
     // Seconds the host may sleep before the pane needs another frame; none while idle.
     std::optional<double> next_wake() const;
@@ -192,6 +257,17 @@ public:
     std::string zoom_label() const;
     std::string badge_label(MessageKind kind) const;
     std::uint64_t unread(MessageKind kind) const { return unread_[static_cast<int>(kind)]; }
+    std::optional<MessageKind> messages_shown() const { return shown_kind_; }
+    ui_paint::Rect drawer_rect() const { return drawer_body_; }
+    // Where the toolbar's and footer's buttons were laid out (parked when hidden).
+    ui_paint::Rect more_button_rect() const { return more_.rect; }
+    ui_paint::Rect zoom_button_rect() const { return zoom_button_.rect; }
+    ui_paint::Rect badge_rect(MessageKind kind) const { return badges_[static_cast<int>(kind)].rect; }
+    ui_paint::Rect drawer_close_rect() const { return drawer_close_.rect; }
+    ui_paint::Rect mode_control_rect() const { return mode_control_.rect; }
+    std::uint8_t focused_area() const { return focused_; }  // 0 none, 1 table, 2 chart
+    // Something of the pane still moves: the mode switch, the chart, a table's rows.
+    bool animating() const;
     bool chart_data_present() const { return chart_present_; }
     const table::Table& tree_table() const { return tree_table_; }
     const table::Table& pivot_table() const { return pivot_table_; }
@@ -252,6 +328,18 @@ private:
     void paint_toolbar(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const;
     void paint_footer(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const;
     void paint_icon_button(ui_paint::PaintSink& sink, const IconButton& button, const Theme& theme, Rgba colour) const;
+    void paint_drawer(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const;
+    void paint_zoom_popover(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const;
+    void layout_drawer(FontSystem& fonts);
+    void relabel_drawer(FontSystem& fonts);
+    void layout_overlays(FontSystem& fonts);
+    float drawer_body_height() const;
+    ui_paint::Rect drawer_divider() const;
+    ui_paint::Rect overlay_host() const { return overlay_bounds.value_or(rect); }
+    ui_core::MenuMetrics menu_metrics() const;
+    std::array<IconButton*, 7> buttons();
+    bool table_takes_input() const;
+    std::optional<PaneAction> choose_menu_entry(float x, float y);
 
     FontSystem* fonts_;
     PaneStyle style_;
@@ -274,6 +362,7 @@ private:
     float zoom_ = 1.0f;
     float drawer_height_ = kDrawerHeight;
     std::optional<std::uint64_t> pinned_columns_;  // kept for the table's frozen columns
+    TableOptions options_;
     float pixel_scale_ = 1.0f;
     table::TablePalette palette_{};
 
@@ -285,6 +374,26 @@ private:
                                       IconButton{kParked, "x-circle", 14.0f, 6.0f, false, false, false, false}};
     IconButton changes_{kParked, "", 16.0f, 6.0f};
     IconButton zoom_button_{kParked, "", 16.0f, 6.0f};
+    IconButton reset_zoom_{kParked, "", 16.0f, 6.0f};
+    IconButton drawer_close_{kParked, "x", 12.0f, 6.0f};
+
+    std::optional<MessageKind> shown_kind_;
+    bool drawer_open_ = false;
+    std::optional<float> drawer_drag_;  // the pointer's offset from the divider, while dragged
+    std::optional<MessageKind> last_kind_;
+    float committed_drawer_height_ = kDrawerHeight;
+    ui_paint::Rect drawer_body_ = kParked;
+    std::optional<Label> drawer_title_;
+    std::vector<Label> drawer_lines_;
+
+    ui_core::Menu menu_;
+    std::vector<Label> menu_labels_;  // built when the menu opens, dropped when it closes
+    float menu_width_ = 0.0f;
+    bool zoom_open_ = false;
+    bool press_in_popover_ = false;
+    float committed_split_ = 0.5f;
+    std::array<std::optional<Label>, 3> popover_labels_;  // "50%", "200%", "reset to 100%"
+    bool tree_shown_ = true;
 
     std::string title_;
     std::optional<PaneSource> source_;

@@ -57,6 +57,10 @@ void DataViewPane::relabel(FontSystem& fonts) {
     for (const std::string& line : notice_lines_)
         notice_line_labels_.emplace_back(line, style_.body.size, style_.body.line_height, fonts);
     make(footer_label_, footer_, style_.small);
+    relabel_drawer(fonts);
+    make(popover_labels_[0], "50%", style_.small);
+    make(popover_labels_[1], "200%", style_.small);
+    make(popover_labels_[2], "reset to 100%", style_.small);
 }
 
 // --- Frame -----------------------------------------------------------------------------------
@@ -74,6 +78,8 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
 
     layout_toolbar(fonts);
     layout_footer(fonts);
+    layout_drawer(fonts);
+    layout_overlays(fonts);
     if (banner_label_ && banner_height() >= 1.0f) {
         const Rect area = mode_ == PaneMode::kChart ? snapped_area(split_rects().chart) : snapped_area(split_rects().table);
         banner_label_->x = area.x + style_.padding;
@@ -183,7 +189,7 @@ void DataViewPane::layout_footer(FontSystem& fonts) {
     FooterLayout& f = footer_layout_;
     f = FooterLayout{};
     const float hf = style_.drawer_header_height;
-    f.strip = {rect.x, rect.y + rect.height - hf, rect.width, hf};
+    f.strip = {rect.x, rect.y + rect.height - hf - drawer_body_height(), rect.width, hf};
     const float q = style_.drawer_header_padding, g = style_.drawer_header_gap, s = 2.0f * g, c = style_.button_size;
     const float w = f.strip.width, x = f.strip.x, y = f.strip.y;
 
@@ -294,6 +300,50 @@ void DataViewPane::layout_tooltip(FontSystem& fonts) {
     status_label_->max_width = label;
     status_label_->height = 17.0f;
     status_label_->fit(fonts);
+}
+
+}  // namespace velmar::dataview_pane
+
+namespace velmar::dataview_pane {
+
+void DataViewPane::layout_overlays(FontSystem& fonts) {
+    reset_zoom_.rect = kParked;
+    if (zoom_open_) {
+        const Rect box = zoom_popover_rect();
+        reset_zoom_.rect = {box.x + 6.0f, box.y + 28.0f, 198.0f, 20.0f};
+        const auto place = [&](std::optional<Label>& label, float x, float y, float width) {
+            if (!label) return;
+            label->x = x;
+            label->y = y;
+            label->max_width = width;
+            label->height = 16.0f;
+            label->fit(fonts);
+        };
+        place(popover_labels_[0], box.x + 10.0f, box.y + 8.0f, 40.0f);
+        const float high = popover_labels_[1] ? popover_labels_[1]->natural_width(fonts) : 0.0f;
+        place(popover_labels_[1], box.x + box.width - 10.0f - high, box.y + 8.0f, high);
+        place(popover_labels_[2], box.x + 10.0f, box.y + 30.0f, 190.0f);
+    }
+    if (!menu_.open) {
+        menu_labels_.clear();
+        return;
+    }
+    if (menu_labels_.empty()) {
+        // Shaped once a menu opening: the entries do not change while it shows.
+        float widest = 0.0f;
+        for (const ui_core::MenuItem& item : menu_.items) {
+            Label& label = menu_labels_.emplace_back(item.label, style_.body.size, style_.body.line_height, fonts);
+            widest = std::max(widest, label.natural_width(fonts));
+        }
+        menu_width_ = widest + style_.badge_icon + 3.0f * 8.0f;
+    }
+    const ui_core::MenuMetrics metrics = menu_metrics();
+    const Rect host = overlay_host();
+    for (std::size_t index = 0; index < menu_labels_.size(); ++index) {
+        const Rect row = menu_.item_rect(index, metrics, host);
+        menu_labels_[index].max_width = std::max(row.width - style_.badge_icon - 3.0f * 8.0f, 10.0f);
+        menu_labels_[index].fit(fonts);
+    }
 }
 
 }  // namespace velmar::dataview_pane

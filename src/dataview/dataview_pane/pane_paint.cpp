@@ -7,6 +7,7 @@
 
 #include "dataview/dataview_pane/pane.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_lists/scroll.hpp"
 
 namespace velmar::dataview_pane {
@@ -205,6 +206,7 @@ void DataViewPane::paint_chrome(ui_paint::PaintSink& sink, const Theme& theme) c
         }
     }
     paint_footer(sink, theme, colours);
+    paint_drawer(sink, theme, colours);
 }
 
 void DataViewPane::draw_table(ui_paint::PaintSink& sink, const Theme& theme) const {
@@ -228,12 +230,41 @@ void DataViewPane::draw_chart(ui_paint::PaintSink& sink, const Theme& theme) con
 }
 
 void DataViewPane::paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const {
-    if (tooltip_ != TooltipState::kShown || !status_label_ || tooltip_box_.width <= 0.0f) return;
     const PaneColours colours = PaneColours::from(theme, palette_);
     const float radius = theme.corner_radius;
-    sink.fill_framed_rect(tooltip_box_, ui_paint::snap_line_width(1.0f, pixel_scale_), {radius, radius, radius, radius},
-                          colours.frame, colours.panel_fill);
-    sink.text(status_label_->buffer(), status_label_->x, status_label_->y, tooltip_box_, colours.body);
+    if (tooltip_ == TooltipState::kShown && status_label_ && tooltip_box_.width > 0.0f && !zoom_open_ && !menu_.open) {
+        sink.fill_framed_rect(tooltip_box_, ui_paint::snap_line_width(1.0f, pixel_scale_),
+                              {radius, radius, radius, radius}, colours.frame, colours.panel_fill);
+        sink.text(status_label_->buffer(), status_label_->x, status_label_->y, tooltip_box_, colours.body);
+    }
+    if (zoom_open_) paint_zoom_popover(sink, theme, colours);
+    if (menu_.open) {
+        std::vector<const ui_paint::TextBuffer*> labels;
+        labels.reserve(menu_labels_.size());
+        for (const Label& label : menu_labels_) labels.push_back(&label.buffer());
+        ui_paint::paint_menu_plain(sink, theme, menu_.view(menu_metrics(), overlay_host()), labels, style_.badge_icon,
+                                   8.0f, pixel_scale_);
+    }
+}
+
+void DataViewPane::paint_zoom_popover(ui_paint::PaintSink& sink, const Theme& theme, const PaneColours& colours) const {
+    const Rect box = zoom_popover_rect();
+    const float radius = theme.corner_radius;
+    sink.fill_framed_rect(box, 1.0f, {radius, radius, radius, radius}, lin(theme.border), lin(theme.surface));
+    const float track_width = box.width - 96.0f;
+    const Rect track{box.x + 48.0f, box.y + 14.0f, track_width, 4.0f};
+    sink.fill_rounded_rect_uniform(track, 2.0f, lin(theme.divider));
+    const float share = std::clamp((zoom_ - 0.5f) / 1.5f, 0.0f, 1.0f);
+    const float fill = track_width * share;
+    if (fill > 0.0f) sink.fill_rounded_rect_uniform({track.x, track.y, fill, track.height}, 2.0f, colours.accent);
+    sink.fill_rounded_rect_uniform({track.x + fill - 6.0f, track.y - 4.0f, 12.0f, 12.0f}, 6.0f, colours.accent);
+    if (reset_zoom_.hovered || reset_zoom_.pressed || reset_zoom_.active) {
+        const bool strong = reset_zoom_.pressed || reset_zoom_.active;
+        sink.fill_rounded_rect_uniform(reset_zoom_.rect, std::max(radius - 2.0f, 0.0f),
+                                       strong ? lin(theme.selected_hover) : colours.hover_fill);
+    }
+    for (std::size_t index = 0; index < popover_labels_.size(); ++index)
+        paint_label(sink, popover_labels_[index], index == 2 ? colours.muted : colours.body, box);
 }
 
 }  // namespace velmar::dataview_pane

@@ -64,6 +64,13 @@ void DataViewPane::apply_view_state(const dataview::DataViewViewState& state) {
         table->settings.fit_tree_column = state.fit_tree_column.value_or(false);
     }
     pinned_columns_ = state.pinned_columns.value_or(0) != 0 ? state.pinned_columns : std::nullopt;
+    options_.frozen_columns = pinned_columns_.value_or(0);
+    options_.zebra = tree_table_.settings.zebra;
+    options_.row_lines = tree_table_.settings.row_lines;
+    options_.column_lines = tree_table_.settings.column_lines;
+    options_.fit_tree_column = tree_table_.settings.fit_tree_column;
+    committed_split_ = split_.fraction;
+    committed_drawer_height_ = drawer_height_;
     mode_chosen_ = state.mode.has_value();
     mode_ = state.mode ? pane_mode(*state.mode) : PaneMode::kTable;
     mode_control_.set_selected(static_cast<std::size_t>(mode_));
@@ -71,6 +78,71 @@ void DataViewPane::apply_view_state(const dataview::DataViewViewState& state) {
     motion_ = ShareMotion{share, share, 1.0f};
     relabel_ = true;
     dirty_ = true;
+}
+
+void DataViewPane::set_table_options(const TableOptions& options) {
+    if (options == options_) return;
+    options_ = options;
+    pinned_columns_ = options.frozen_columns != 0 ? std::optional(options.frozen_columns) : std::nullopt;
+    for (table::Table* table : {&tree_table_, &pivot_table_}) {
+        table->settings.zebra = options.zebra;
+        table->settings.row_lines = options.row_lines;
+        table->settings.column_lines = options.column_lines;
+        table->settings.fit_tree_column = options.fit_tree_column;
+    }
+    ++view_changes_;
+    dirty_ = true;
+}
+
+namespace {
+
+using RenamePairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string renamed(std::string_view key, const RenamePairs& pairs) {
+    for (const auto& [from, to] : pairs)
+        if (key == from) return to;
+    return std::string(key);
+}
+
+// Pivot keys join column keys with U+001F; each segment is renamed on its own.
+std::string renamed_path(std::string_view key, const RenamePairs& pairs) {
+    std::string out;
+    for (;;) {
+        const std::size_t cut = key.find('\x1f');
+        out += renamed(key.substr(0, cut), pairs);
+        if (cut == std::string_view::npos) return out;
+        out += '\x1f';
+        key.remove_prefix(cut + 1);
+    }
+}
+
+template <class Value, class Rename>
+std::map<std::string, Value> renamed_keys(const std::map<std::string, Value>& map, Rename rename) {
+    std::map<std::string, Value> out;
+    for (const auto& [key, value] : map) out.emplace(rename(key), value);
+    return out;
+}
+
+void rename_record(dataview::TableStateRecord& record, const RenamePairs& pairs) {
+    const auto whole = [&](std::string_view key) { return renamed(key, pairs); };
+    const auto path = [&](std::string_view key) { return renamed_path(key, pairs); };
+    record.widths = renamed_keys(record.widths, whole);
+    record.pivot_widths = renamed_keys(record.pivot_widths, path);
+    record.order = renamed_keys(record.order, path);
+    for (auto& [group, keys] : record.order)
+        for (std::string& key : keys) key = path(key);
+    if (record.pivot_order)
+        for (std::string& key : *record.pivot_order) key = path(key);
+}
+
+}  // namespace
+
+void DataViewPane::rename_keys(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    if (pairs.empty()) return;
+    dataview::DataViewViewState state = view_state();
+    rename_record(state.tree, pairs);
+    rename_record(state.pivot, pairs);
+    apply_view_state(state);
 }
 
 }  // namespace velmar::dataview_pane

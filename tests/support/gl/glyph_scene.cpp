@@ -66,26 +66,40 @@ bool GlyphScene::push_glyphs(const std::vector<ui_paint::GlyphRecord>& records) 
 
 void GlyphScene::expect_matches_golden(const ui_paint::Painter& painter, const ui_paint::Records& records,
                                        const std::array<double, 4>& clear, std::string_view png) {
+    const Layer layer{&painter, &records};
+    expect_matches_golden(std::span(&layer, 1), clear, png);
+}
+
+void GlyphScene::expect_matches_golden(std::span<const Layer> layers, const std::array<double, 4>& clear,
+                                       std::string_view png) {
     using namespace std::chrono_literals;
-    std::vector<ui_paint::GlyphRecord> glyphs;
-    ui_paint::Records::emit_glyphs(records, fonts_, glyphs);
-    ASSERT_FALSE(glyphs.empty());
+    std::vector<std::vector<ui_paint::GlyphRecord>> glyphs(layers.size());
+    std::vector<ui_paint::GlyphRecord> all;
+    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+        ui_paint::Records::emit_glyphs(*layers[layer].records, fonts_, glyphs[layer]);
+        all.insert(all.end(), glyphs[layer].begin(), glyphs[layer].end());
+    }
+    ASSERT_FALSE(all.empty());
     for (std::uint64_t frame = 1;; ++frame) {
         ASSERT_LT(frame, 200u) << "glyphs never became resident";
         ladder_->begin_frame(frame);
         ladder_->drain_results();
         glyphs_->clear();
-        if (push_glyphs(glyphs)) break;
+        if (push_glyphs(all)) break;
         ladder_->wait_idle(2s);
     }
-    auto rects = rc::Rects::create();
-    ASSERT_TRUE(rects) << rects.error().message;
-    (*rects)->vertices() = painter.vertices;
     ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
-    (*rects)->upload(width_, height_, 1.0f);
-    (*rects)->draw();
-    glyphs_->upload(width_, height_, 1.0f);
-    glyphs_->draw();
+    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+        auto rects = rc::Rects::create();
+        ASSERT_TRUE(rects) << rects.error().message;
+        (*rects)->vertices() = layers[layer].painter->vertices;
+        (*rects)->upload(width_, height_, 1.0f);
+        (*rects)->draw();
+        glyphs_->clear();
+        push_glyphs(glyphs[layer]);
+        glyphs_->upload(width_, height_, 1.0f);
+        glyphs_->draw();
+    }
     gl_test::expect_matches_golden(screen_->read_pixels(), width_, height_, png);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,13 @@ public:
     // match tests/golden/<png>.
     void expect_matches_golden(const ui_paint::Painter& painter, const ui_paint::Records& records,
                                const std::array<double, 4>& clear, std::string_view png);
+    // Layers drawn in order, each its rects under its glyphs, so that an overlay's fills cover
+    // the texts of what lies below it.
+    struct Layer {
+        const ui_paint::Painter* painter;
+        const ui_paint::Records* records;
+    };
+    void expect_matches_golden(std::span<const Layer> layers, const std::array<double, 4>& clear, std::string_view png);
 
 private:
     bool push_glyphs(const std::vector<ui_paint::GlyphRecord>& records);

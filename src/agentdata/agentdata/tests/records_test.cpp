@@ -39,6 +39,16 @@ TEST(ResultPage, WritesCsv) {
                  {Value::boolean(true), Value::text(" spaced ")}};
     EXPECT_EQ(page.to_csv(),
               "a,\"b,c\"\n1,\n2.0,\"say \"\"hi\"\"\nthen go\"\ntrue, spaced \n");
+    // Texts a spreadsheet would evaluate are defused; negative numbers stay numbers.
+    ResultPage formulas;
+    formulas.columns = {{"=x", ColumnType::of(K::kText), DisplayClass::kPlain},
+                        {"n", ColumnType::of(K::kInt), DisplayClass::kNumber}};
+    formulas.rows = {{Value::text("=HYPERLINK(\"http://x\")"), Value::integer(-3)},
+                     {Value::text("+1"), Value::floating(-0.5)},
+                     {Value::text("-2"), Value::numeric("-7.25")},
+                     {Value::text("@SUM(A1)"), Value()},
+                     {Value::text("a=b"), Value::integer(1)}};
+    EXPECT_EQ(formulas.to_csv(), "'=x,n\n\"'=HYPERLINK(\"\"http://x\"\")\",-3\n'+1,-0.5\n'-2,-7.25\n'@SUM(A1),\na=b,1\n");
     ResultPage empty;
     empty.rows = {{}, {}};
     EXPECT_EQ(empty.to_csv(), "\n\n\n");

@@ -85,7 +85,10 @@ void App::apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_mot
 
     for (std::size_t index = 0; index < windows.size(); ++index) {
         DashboardWindow& window = windows[index];
-        if (font_changed && window.deck) window.deck->relayout_fonts(driver.fonts);
+        if (window.deck) {
+            if (font_changed) window.deck->relayout_fonts(driver.fonts);
+            window.deck->apply_look(cell);
+        }
         if (window.viewer) {
             if (size_changed) {
                 ViewerMetrics metrics = viewer_metrics(ui_size);

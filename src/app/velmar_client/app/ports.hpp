@@ -23,6 +23,7 @@ class FontSystem;
 namespace velmar::velmar_client {
 
 using Fonts = std::shared_ptr<platform::FontSystem>;
+struct LookCell;
 using TextScale = std::array<float, 24>;
 
 // One dashboard open in a viewer: its panel's id (unique in the process) and caption.
@@ -92,6 +93,8 @@ public:
     // Drops the glyph layouts, hands the fonts to every card, lays the cards out again and
     // marks the deck for repaint.
     virtual void relayout_fonts(const Fonts& fonts) = 0;
+    // After any change of size, font or motion, with the look as it now stands.
+    virtual void apply_look(const LookCell& look) = 0;
 };
 
 // A window's hosted dashboard pane with its size, font, motion and theme selectors.

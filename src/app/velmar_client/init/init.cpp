@@ -6,16 +6,17 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/env.hpp"
-#include "base/unicode.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "net/session/text.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -174,15 +175,17 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     say(not_built_line("the inspector (Event) window"));
     say(not_built_line("the specification editor"));
     say(not_built_line("the Teams & people window"));
+    // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
-    const bool slide_fade = motion && unicode::trim(*motion) == "fade";
-    say(not_built_line("the deck"));
-    say(not_built_line("the hub card"));
+    MainDeck main_deck =
+        build_main_deck([] { return ui_paint::Theme::light_palette(); },
+                        std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
+                        motion ? std::optional<std::string_view>(*motion) : std::nullopt,
+                        Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }});
+    say(not_built_line("the hub page's feed from the hub slot"));
     say(not_built_line("the Studio card (Run, Define, Data, Wire)"));
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
-    say(fmt::format("[deck] switch motion: {} (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
-                    slide_fade ? "slide-fade" : "push"));
 
     // 19. Viewer switches, held for the viewer.
     app.viewer_switches = read_viewer_switches(lookup, static_cast<bool>(app.worker_pool), lines);
@@ -234,6 +237,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 28. The root window, first of `windows`.
     DashboardWindow root;
     root.refresh_period = hooks.monitor_period;
+    root.deck = std::move(main_deck.deck);
     app.windows.push_back(std::move(root));
 
     // 29. Workspace look: from the record when the host exists, else medium, the first font, full motion.

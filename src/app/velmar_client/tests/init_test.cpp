@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -65,8 +66,8 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     const std::vector<std::string_view> in_order = {
         "[app] not built yet: the agent, data and wire feeds",
         "[app] not built yet: the root dashboard viewer",
-        "[app] not built yet: the deck",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
+        "[app] not built yet: the hub page's feed from the hub slot",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
         "[app] not built yet: the persistence host on its mock arm -- left out",
@@ -90,6 +91,11 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     EXPECT_FALSE(app.live_services);
     ASSERT_TRUE(app.root_driver.has_value());
     ASSERT_EQ(app.windows.size(), 1u);
+    const Deck* deck = root_deck(app);  // on the Dashboard, the Hub and the Studio behind it
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->page_count(), 2u);
+    EXPECT_EQ(deck->current(), 0u);
+    EXPECT_FALSE(deck->slide_fade());
     EXPECT_EQ(app.look->ui_size, 1u);
     EXPECT_EQ(root_window_cell(), 7u);
     EXPECT_EQ(seed->redraw, (std::vector<std::string>{"damage", "sweep"}));

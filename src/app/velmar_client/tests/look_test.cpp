@@ -68,16 +68,18 @@ TEST(ApplyLook, OnlyWhatChangedIsRedone) {
     };
     const Case kCases[] = {
         // Motion alone: nothing re-lays out, every window still redraws.
-        {1, 0, true, 1, {"select 1 0 reduced"}, "M/IBM Plex Sans/Reduced"},
+        {1, 0, true, 1, {"deck reduced", "select 1 0 reduced"}, "M/IBM Plex Sans/Reduced"},
         // Size and motion: metrics and text scale, no font work.
-        {2, 0, true, 2, {"metrics", "scale", "select 2 0 reduced", "metrics", "scale"}, "L/IBM Plex Sans/Reduced"},
+        {2, 0, true, 2, {"deck reduced", "metrics", "scale", "select 2 0 reduced", "metrics", "scale"},
+         "L/IBM Plex Sans/Reduced"},
         // Font alone: deck, viewers, hosted pane and every existing tool pane get the fonts.
         {1, 1, false, 1,
-         {"deck fonts", "fonts", "select 1 1 full", "pane fonts", "fonts", "tool fonts", "tool fonts"}, "M/Geist/Full"},
+         {"deck fonts", "deck full", "fonts", "select 1 1 full", "pane fonts", "fonts", "tool fonts", "tool fonts"},
+         "M/Geist/Full"},
         // Out of range: held to large and "System default".
         {7, 9, false, 1,
-         {"deck fonts", "metrics", "scale", "fonts", "select 2 2 full", "pane fonts", "metrics", "scale", "fonts",
-          "tool fonts", "tool fonts"},
+         {"deck fonts", "deck full", "metrics", "scale", "fonts", "select 2 2 full", "pane fonts", "metrics", "scale",
+          "fonts", "tool fonts", "tool fonts"},
          "L/System default/Full"},
     };
     for (const Case& c : kCases) {

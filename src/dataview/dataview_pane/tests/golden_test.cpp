@@ -49,7 +49,7 @@ protected:
         return *pane_;
     }
 
-    void paint_and_compare(const char* png) {
+    void paint_and_compare(const char* png, bool overlays = false) {
         const ui_paint::Theme theme = ui_paint::Theme::light();
         DataViewPane& pane = *pane_;
         pane.frame(fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
@@ -68,7 +68,15 @@ protected:
             ui_paint::PainterSink chart(painter, records, pane_icons(), {0, 0}, pane.chart_rect());
             pane.draw_chart(chart, theme);
         }
-        scene_->expect_matches_golden(painter, records, theme.clear, png);
+        // Overlays go on a layer of their own: their fills cover the texts below them.
+        ui_paint::Painter over_painter;
+        ui_paint::Records over_records;
+        if (overlays) {
+            ui_paint::PainterSink over(over_painter, over_records, pane_icons(), {0, 0}, whole);
+            pane.paint_overlays(over, theme);
+        }
+        const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&over_painter, &over_records}};
+        scene_->expect_matches_golden(std::span(layers, overlays ? 2 : 1), theme.clear, png);
     }
 
     std::unique_ptr<gl_test::GlyphScene> scene_;
@@ -93,6 +101,30 @@ TEST_F(PaneScene, HalfwayThroughTheSwitchMatchesTheGolden) {
     pane.set_mode(PaneMode::kChart);
     pane.tick(kModeDuration / 2.0f);
     paint_and_compare("dataview_pane_switch.png");
+}
+
+// The warnings drawer open under the table, and the zoom popover over it.
+TEST_F(PaneScene, DrawerAndZoomPopoverMatchTheGolden) {
+    DataViewPane& pane = followed(false);
+    pane.show_messages(MessageKind::kWarning);
+    pane.frame(fonts(), table::table_palette_for_theme(ui_paint::Theme::light()), ui_paint::Theme::light(), 1.0f);
+    const ui_paint::Rect zoom = pane.zoom_button_rect();
+    pane.on_press(zoom.x + 4.0f, zoom.y + 4.0f);
+    pane.on_release(zoom.x + 4.0f, zoom.y + 4.0f);
+    ASSERT_TRUE(pane.zoom_popover_open());
+    paint_and_compare("dataview_pane_drawer_zoom.png", true);
+}
+
+// The actions menu opened by a right-click in split mode, every entry of its groups listed.
+TEST_F(PaneScene, ActionsMenuMatchesTheGolden) {
+    DataViewPane& pane = followed(false);
+    pane.set_mode(PaneMode::kSplit);
+    pane.tick(1.0f);
+    pane.frame(fonts(), table::table_palette_for_theme(ui_paint::Theme::light()), ui_paint::Theme::light(), 1.0f);
+    ASSERT_TRUE(pane.open_actions_menu(120.0f, 60.0f));
+    pane.frame(fonts(), table::table_palette_for_theme(ui_paint::Theme::light()), ui_paint::Theme::light(), 1.0f);
+    pane.pointer_move(150.0f, 100.0f);
+    paint_and_compare("dataview_pane_menu.png", true);
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(PaneTest, UnreadWarningsShowCappedBadges) {
     snapshot.warnings.resize(9);
     pane.compose_status(nullptr, snapshot, {});
     frame();
-    EXPECT_EQ(pane.unread(MessageKind::kWarning), 12u);  // reading them is the drawer's business
+    EXPECT_EQ(pane.unread(MessageKind::kWarning), 9u);  // a changed list is unread again while not shown
 }
 
 
@@ -295,6 +295,22 @@ TEST(PaneFeedAddress, ANewAddressOpensTheTreeToItsExpandLevel) {
     pane.compose_status(build_for(snapshot), snapshot, {});
     const table::TreeArena& now = *pane.tree_table().rows();
     EXPECT_FALSE(pane.tree_table().state().is_expanded(now.path_of(now.children(table::kRootNode)[0])));
+}
+
+TEST(PaneCollapseAll, ClosesEveryGroupOnceAndIsQuietWithoutRows) {
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    const std::uint64_t fresh = pane.tree_table().state().revision();
+    pane.collapse_all();
+    EXPECT_EQ(pane.tree_table().state().revision(), fresh);
+    const FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    pane.collapse_all();
+    const table::TreeArena& rows = *pane.tree_table().rows();
+    for (const table::NodeId region : rows.children(table::kRootNode))
+        EXPECT_FALSE(pane.tree_table().state().is_expanded(rows.path_of(region)));
+    const std::uint64_t revision = pane.tree_table().state().revision();
+    pane.collapse_all();
+    EXPECT_EQ(pane.tree_table().state().revision(), revision);
 }
 
 TEST(PaneColumns, LeadingKeysAreTheTopLevelColumns) {
@@ -475,6 +491,19 @@ TEST(PaneTooltip, RestingOnTheStatusShowsItsTextAfterHalfASecond) {
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Data as of \xE2\x80\x94"});
     EXPECT_TRUE(pane.hover_status({10.0f, 10.0f}));  // leaving hides it
     EXPECT_FALSE(pane.tooltip_shown());
+
+    // Over an open menu the tooltip never arms; the menu's entries are what paints.
+    pane.open_actions_menu(100.0f, 100.0f);
+    frame();
+    pane.pointer_move(on_status.x, on_status.y);
+    pane.host_clock_ms = 3000;
+    pane.tick(1.0f);
+    EXPECT_FALSE(pane.tooltip_shown());
+    RecordingSink with_menu;
+    pane.paint_overlays(with_menu, theme);
+    const std::vector<std::string> texts = with_menu.texts();
+    EXPECT_EQ(texts.size(), 11u);
+    EXPECT_EQ(texts.front(), "Configure\xE2\x80\xA6");
 }
 
 }  // namespace

@@ -48,5 +48,38 @@ TEST(PaneViewState, ApplyingClampsAndTheNextCaptureSavesWhatIsShown) {
     EXPECT_FALSE(pane.mode_chosen());
 }
 
+TEST(PaneViewState, RenamedKeysReachWidthsAndPivotSegmentsButNotRowPaths) {
+    auto state = dataview::DataViewViewState::from_text(
+        R"({"tree":{"collapsed":["a"],"widths":{"a":70,"ab":90}},)"
+        R"("pivot":{"pivot_order":["a\u001fx","y"],"pivotWidths":{"a\u001fx":50}}})");
+    ASSERT_TRUE(state) << state.error().text();
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    pane.apply_view_state(*state);
+    pane.rename_keys({{"a", "b"}, {"a", "c"}});  // the first pair that matches wins
+    const dataview::DataViewViewState renamed = pane.view_state();
+    EXPECT_EQ(renamed.tree.widths, (std::map<std::string, float>{{"b", 70.0f}, {"ab", 90.0f}}));
+    EXPECT_EQ(renamed.tree.collapsed, std::vector<std::string>{"a"});
+    EXPECT_EQ(renamed.pivot.pivot_order, (std::vector<std::string>{"b\x1fx", "y"}));
+    EXPECT_EQ(renamed.pivot.pivot_widths, (std::map<std::string, float>{{"b\x1fx", 50.0f}}));
+    EXPECT_EQ(pane.view_change_count(), 0u);
+}
+
+TEST(PaneViewState, TableOptionsCountOnlyWhenTheyChange) {
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    TableOptions options;
+    pane.set_table_options(options);
+    EXPECT_EQ(pane.view_change_count(), 0u);
+    options.zebra = true;
+    options.frozen_columns = 1;
+    options.carried = {1, 2, 3};
+    pane.set_table_options(options);
+    EXPECT_EQ(pane.view_change_count(), 1u);
+    EXPECT_TRUE(pane.pivot_table().settings.zebra);
+    const dataview::DataViewViewState saved = pane.view_state();
+    EXPECT_EQ(saved.zebra, true);
+    EXPECT_EQ(saved.pinned_columns, 1u);
+    EXPECT_FALSE(saved.row_lines);
+}
+
 }  // namespace
 }  // namespace velmar::dataview_pane

@@ -1,18 +1,25 @@
 #include "ui/table/tree/totals.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "base/log.hpp"
+
 namespace velmar::table {
 namespace {
 
-std::int64_t saturate(__int128 value) {
+// An integer sum past the 64-bit range is shown as a float sum: a saturated integer would pass
+// for an exact total. Builds total off the frame thread, hence the atomic; one note a run.
+TableValue integer_sum(__int128 sum) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-    if (value > kMax) return kMax;
-    if (value < kMin) return kMin;
-    return static_cast<std::int64_t>(value);
+    if (sum >= kMin && sum <= kMax) return TableValue::integer(static_cast<std::int64_t>(sum));
+    static std::atomic<bool> noted{false};
+    if (!noted.exchange(true))
+        log::warn("table::totals", "an integer sum left the 64-bit range; it is shown as a float sum");
+    return TableValue::real(static_cast<double>(sum));
 }
 
 // One pass over the cells of a group, without storing them.
@@ -54,7 +61,7 @@ public:
                                                                           : static_cast<long double>(sum_)) /
                                         static_cast<double>(numbers_));
             case TotalKind::kSum:
-                return all_integers_ ? TableValue::integer(saturate(int_sum_)) : TableValue::real(sum_);
+                return all_integers_ ? integer_sum(int_sum_) : TableValue::real(sum_);
             case TotalKind::kMin: return all_integers_ ? TableValue::integer(int_min_) : TableValue::real(min_);
             case TotalKind::kMax: return all_integers_ ? TableValue::integer(int_max_) : TableValue::real(max_);
             default: return TableValue::empty();

@@ -89,6 +89,32 @@ TEST(FloatWindow, MoveAndResizeRecordPositionAndSize) {
     EXPECT_FALSE(box.drag_to(0, 0, 1, 1));  // no drag under way
 }
 
+TEST(FloatWindow, CornerAndTopResizesStopAtTheHostAndASheetStoresOnlyItsSize) {
+    const Rect host{0, 40, 1000, 800};
+    FloatWindow box = FloatWindow::new_centered("Settings", 380, 290);
+    Rect frame = box.frame_rect(host).frame;
+    ASSERT_EQ(box.press(frame, {frame.x + frame.width - 2, frame.y + frame.height - 2}), PressResult::DragStarted);
+    box.drag_to(host.x, host.y, frame.x + 500, frame.y + 400);  // both axes in one step
+    EXPECT_EQ(box.custom_size, (Size{500, 400}));
+    EXPECT_EQ(box.custom_position, (Point{frame.x, frame.y}));
+    box.end_drag();
+
+    frame = box.frame_rect(host).frame;
+    ASSERT_EQ(box.press(frame, {frame.x + 100, frame.y + 1}), PressResult::DragStarted);
+    box.drag_to(host.x, host.y, frame.x + 100, -500);  // above the host's top: stops there
+    EXPECT_FLOAT_EQ(box.custom_position->y, host.y);
+    EXPECT_FLOAT_EQ(box.custom_size->height, frame.y + frame.height - host.y);
+    EXPECT_FLOAT_EQ(box.custom_size->width, 500);
+    box.end_drag();
+
+    FloatWindow sheet = FloatWindow::new_right_sheet("Event", 400);
+    frame = sheet.frame_rect(host).frame;
+    ASSERT_EQ(sheet.press(frame, {frame.x + 1, frame.y + 200}), PressResult::DragStarted);
+    sheet.drag_to(host.x, host.y, frame.x - 100, frame.y + 200);
+    EXPECT_FLOAT_EQ(sheet.custom_size->width, frame.width + 100);
+    EXPECT_FALSE(sheet.custom_position);  // the sheet stays against the right edge
+}
+
 TEST(FloatWindow, CloseButtonClosesOnlyOnReleaseOverIt) {
     FloatWindow box = FloatWindow::new_centered("Settings", 380, 290);
     box.animate = false;

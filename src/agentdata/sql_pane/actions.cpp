@@ -1,0 +1,36 @@
+#include "agentdata/sql_pane/actions.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... { using Ts::operator()...; };
+
+}  // namespace
+
+bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action) {
+    return std::visit(Overloaded{
+                          [&](const action::BrowseRelation& a) { workspace.open_relation(a.schema, a.relation, a.text); return true; },
+                          [&](const action::Run& a) { workspace.run(a.tab, a.text); return true; },
+                          [&](const action::Explain& a) { workspace.explain(a.tab, a.text); return true; },
+                          [&](const action::TextEdited& a) { workspace.text_edited(a.tab, a.text); return true; },
+                          [&](const action::LoadMore& a) { workspace.load_more(a.tab); return true; },
+                          [&](const action::ConfirmWrite& a) { workspace.confirm_write(a.tab); return true; },
+                          [&](const action::CancelConfirm& a) { workspace.dismiss_confirm(a.tab); return true; },
+                          [&](const action::FocusTab& a) { workspace.focus_tab(a.tab); return true; },
+                          [&](const action::CloseTab& a) { workspace.close_tab(a.tab); return true; },
+                          [&](const action::NewTab& a) { workspace.new_tab(a.schema); return true; },
+                          [&](const action::SetTabView& a) { workspace.set_projection(a.tab, a.sort, a.filter); return true; },
+                          [&](const action::RefreshCatalogue&) { workspace.refresh_catalogue(); return true; },
+                          [&](const action::DismissNotice& a) { workspace.dismiss_notice(a.index); return true; },
+                          [&](const action::OpenRowDock& a) { workspace.open_row_dock(a.tab, a.row); return true; },
+                          [&](const action::OpenAuthoredTab& a) { workspace.open_tab(a.schema, a.title, a.text); return true; },
+                          [](const action::CopyText&) { return false; },
+                          [](const action::ExportCsv&) { return false; },
+                          [](const action::ShareSchema&) { return false; },
+                          [](const action::DropSchema&) { return false; },
+                      },
+                      action);
+}
+
+}  // namespace velmar::sql_pane

@@ -1,0 +1,253 @@
+#pragma once
+// The SQL workspace pane of the Data section: the catalogue of schemas and relations on the left;
+// on the right the query tabs, a toolbar with Run and Explain, the current tab's SQL editor, the
+// notices and the confirm-the-write bar, a status line with the result filter and tools ("Load
+// more", "Copy", "Export CSV"), the result table and the row dock beside it, and the "More…" and
+// context menus. It mirrors the workspace model once a frame and
+// turns input into SqlPaneAction records; it never changes the model. Frame thread only.
+//
+//   SqlPane pane(fonts);
+//   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.frame(theme, scale);
+//                pane.paint(sink, theme);                     // pane coordinates
+//                pane.paint_table(table_sink);                 // a sink moved to table_rect()
+//                pane.paint_overlay(overlay_sink, theme);      // the open menu, over everything
+//   input:       for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agentdata/agentdata/statement.hpp"
+#include "agentdata/sql_pane/actions.hpp"
+#include "agentdata/sql_workspace/sql_workspace.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/highlight/highlighter.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/table/table.hpp"
+#include "ui/ui_core/menu.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/text_edit.hpp"
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_splits/split.hpp"
+
+namespace velmar::ui_paint {
+class PaintSink;
+}
+
+namespace velmar::sql_pane {
+
+using ui_paint::Rect;
+using ui_paint::Rgba;
+using FontSystem = platform::FontSystem;
+
+enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3, kRelationFilter = 4 };
+
+enum class Key : std::uint8_t {
+    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy
+};
+struct KeyPress {
+    Key key = Key::kEnter;
+    bool ctrl = false;   // the platform's command modifier
+    bool shift = false;
+};
+
+// The controls a press can begin on; a release acts only on the control that was pressed.
+enum class Control : std::uint8_t {
+    kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField
+};
+
+struct CatalogueLine {
+    std::string schema;
+    std::optional<std::string> relation;  // none on the schema's own line
+    std::string detail;                   // the schema's summary, or a relation's row count
+    agentdata::SqlRelationKind kind = agentdata::SqlRelationKind::kTable;
+    Rect rect{};
+};
+
+struct TabChip {
+    TabId id = 0;
+    std::string title;
+    std::optional<sql_workspace::RelationRef> link;  // the relation the tab browses
+    Rect rect{};
+    Rect close{};
+};
+
+class SqlPane {
+public:
+    explicit SqlPane(FontSystem& fonts);
+
+    // --- Frame steps -----------------------------------------------------------------------
+    // Mirrors the model; returns at once when its generation has not moved.
+    void sync(const sql_workspace::SqlWorkspace& workspace);
+    void layout(Rect rect);
+    void frame(const ui_paint::Theme& theme, float pixel_scale);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    // The sink's origin sits at table_rect()'s corner and it clips there.
+    void paint_table(ui_paint::PaintSink& sink) const;
+    Rect table_rect() const { return table_area_; }
+    bool table_shown() const { return raw_ && !plan_shown(); }
+
+    // --- Input (pane coordinates) ----------------------------------------------------------
+    void pointer_move(float x, float y);
+    void pointer_press(float x, float y, std::uint64_t time_ms);
+    std::vector<SqlPaneAction> pointer_release(float x, float y);
+    std::vector<SqlPaneAction> key(KeyPress press);
+    std::vector<SqlPaneAction> text_input(std::string_view text);
+    void scroll(float x, float y, float dy);
+    // The host's context gesture: over a result row it selects the row and opens Copy and Delete.
+    void context_click(float x, float y);
+    // The open menu, over everything else; pane coordinates.
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    bool menu_open() const { return menu_.open; }
+    const std::vector<ui_core::MenuItem>& menu_items() const { return menu_.items; }
+    // Advances the table's slides and fades by `dt` seconds; true while something still moves.
+    bool advance(float dt);
+    // 0 over the catalogue's divider (side by side), 1 over the editor's (stacked), else 2.
+    std::uint8_t cursor_kind_at(float x, float y) const;
+    // Pages and views the pane let go of, for the host to drop off the frame thread.
+    std::vector<sql_workspace::Retired> take_retired() { return std::exchange(retired_, {}); }
+    bool dirty() const { return dirty_; }
+    void clear_dirty() { dirty_ = false; }
+
+    // --- What hosts and tests read ---------------------------------------------------------
+    PaneFocus focus() const { return focus_; }
+    std::optional<TabId> current_tab() const { return current_tab_; }
+    std::string editor_text() const;
+    const std::vector<TabChip>& tab_chips() const { return chips_; }
+    const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
+    Rect control_rect(Control control) const;
+    bool control_enabled(Control control) const;
+    const std::string& status_text() const { return status_; }
+    const std::vector<std::size_t>& selected_rows() const { return selected_rows_; }
+    const table::Table& result_table() const { return table_; }
+    table::Table& result_table() { return table_; }
+    std::size_t shown_row_count() const;
+    const sql_workspace::RowDock& row_dock() const { return dock_; }
+    const std::vector<Rect>& dock_field_rects() const { return dock_fields_; }
+    Rect dock_rect() const { return dock_area_; }
+
+private:
+    struct Labels;
+    const ui_paint::TextBuffer& text(std::string_view value, float size, std::uint16_t weight = 400,
+                                     bool mono = false);
+    ui_edit::TextEdit* editor();
+    const ui_edit::TextEdit* editor() const;
+    Control control_at(float x, float y) const;
+    // The latest explain of the tab shows over its rows until the next read clears it.
+    bool plan_shown() const { return plan_.has_value(); }
+    void adopt_result(const sql_workspace::TabRun* run);
+    void rebuild_status();
+    void refresh_kind();
+    // Reads the table's selected row; true when the selection changed.
+    bool take_table_selection();
+    std::optional<SqlPaneAction> edited();
+    std::optional<SqlPaneAction> filter_edited();
+    void rebuild_catalogue();
+    // The result's rows may be rewritten: read from a table (not a view) whose key the result
+    // holds, on a schema where the user's level writes.
+    bool result_may_write() const;
+    // The delete of the docked row, or of the rows selected in the result.
+    std::optional<SqlPaneAction> author_delete(bool docked_row) const;
+    std::optional<SqlPaneAction> author_restore() const;
+    std::optional<SqlPaneAction> author_edit() const;
+    std::optional<SqlPaneAction> copy_rows() const;
+    ui_core::MenuMetrics menu_metrics();
+    std::vector<SqlPaneAction> menu_choice(const std::string& id) const;
+    std::vector<SqlPaneAction> row_selected();
+
+    ui_paint::ButtonView button_view(Control control) const;
+    void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void highlight_editor();
+    const ui_paint::TextBuffer& editor_run(std::string_view value, const ui_edit::TextEdit& edit);
+    void paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+
+    FontSystem& fonts_;
+    Rect rect_{};
+    float pixel_scale_ = 1.0f;
+    std::optional<std::uint64_t> seen_generation_;
+    std::optional<std::uint64_t> seen_catalogue_;  // the catalogue's counter the lines were built at
+    std::optional<std::uint64_t> seen_dock_;
+
+    // Mirror of the model.
+    std::optional<TabId> current_tab_;
+    std::vector<TabChip> chips_;
+    std::map<TabId, std::unique_ptr<ui_edit::TextEdit>> editors_;
+    std::map<TabId, std::string> sent_texts_;  // the text last reported to the model, per tab
+    std::string current_schema_;
+    std::optional<agentdata::Catalog> catalog_;
+    std::vector<CatalogueLine> catalogue_;
+    std::string catalogue_filter_;  // the filter text the lines were built for
+    std::optional<sql_workspace::RelationRef> selected_relation_;
+    agentdata::SchemaAccess level_ = agentdata::SchemaAccess::kViewer;
+    std::vector<std::string> notices_;
+    std::optional<sql_workspace::PendingConfirm> pending_;
+    sql_workspace::RowDock dock_;
+    std::optional<sql_workspace::RelationRef> target_;  // what the current result was read from
+    std::uint8_t link_state_ = sql_workspace::SqlWorkspace::kLinkUnknown;
+    sql_workspace::SharedPage raw_;
+    sql_workspace::SharedView view_;
+    std::optional<sql_workspace::TabError> error_;
+    std::optional<std::string> plan_;
+    std::optional<std::uint64_t> affected_;
+    std::optional<sql_workspace::ResultSort> sort_;
+    table::FilterSpec filter_;
+    std::uint64_t elapsed_ms_ = 0;
+    std::string executed_as_;
+    bool busy_ = false;
+    bool preparing_ = false;
+    bool write_running_ = false;
+    agentdata::StatementKind kind_ = agentdata::StatementKind::kEmpty;
+    std::string status_;
+
+    // Widgets and layout.
+    ui_splits::Split catalogue_split_;  // catalogue beside the work area
+    ui_splits::Split editor_split_;     // editor above the results
+    table::Table table_;
+    ui_edit::TextField filter_field_;
+    ui_edit::TextField relation_filter_;
+    ui_edit::EditPaint filter_paint_;    // one a field: each keeps its own shaped hint and rows
+    ui_edit::EditPaint relation_paint_;
+    table::TablePalette palette_{};
+    Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
+    Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{}, edit_row_{};
+    std::vector<Rect> dock_fields_;           // one a docked value, in column order
+    std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
+    ui_core::Menu menu_;
+    Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
+    std::vector<std::size_t> selected_rows_;  // source rows of the result page
+    std::vector<sql_workspace::Retired> retired_;
+
+    // Input.
+    PaneFocus focus_ = PaneFocus::kNone;
+    Control pressed_ = Control::kNone;
+    bool menu_pressed_ = false;  // the press went to the open menu
+    std::vector<SqlPaneAction> pending_actions_;  // from a context click, handed out with the next release
+    std::size_t pressed_index_ = 0;  // which tab or catalogue line
+    Control hovered_ = Control::kNone;
+    std::size_t hovered_index_ = 0;
+    bool dirty_ = true;
+
+    // Shaped texts by (size, weight, family, text). Map nodes stay put, so the references that
+    // painting hands to the sink hold until the frame is drawn.
+    std::map<std::string, ui_paint::TextBuffer> labels_;
+    std::map<std::string, ui_paint::TextBuffer, std::less<>> runs_;  // the editor's coloured runs
+    std::string highlighted_text_;  // the editor text the spans below were lexed from
+    std::vector<std::vector<highlight::HighlightSpan>> line_spans_;
+};
+
+// "{} row{} · {} ms · as {}"; "s" unless exactly one row.
+std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
+// A server's text as the pane shows it: trimmed, at most 200 characters and "…".
+std::string shown_server_text(std::string_view text);
+
+}  // namespace velmar::sql_pane

@@ -1,0 +1,498 @@
+// Pointer and key input: presses arm a control, releases act on it, keys edit the current tab.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "agentdata/agentdata/row_texts.hpp"
+#include "agentdata/agentdata/sql_edit.hpp"
+#include "agentdata/sql_pane/pane.hpp"
+#include "ui/table/tree/tree_arena.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+bool inside(const Rect& rect, float x, float y) {
+    return rect.width > 0.0f && rect.height > 0.0f && x >= rect.x && x <= rect.x + rect.width && y >= rect.y &&
+           y <= rect.y + rect.height;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (line) text += '\n';
+        text += lines[line];
+    }
+    return text;
+}
+
+}  // namespace
+
+Rect SqlPane::control_rect(Control control) const {
+    switch (control) {
+    case Control::kRun: return run_;
+    case Control::kExplain: return explain_;
+    case Control::kNewTab: return new_tab_;
+    case Control::kDismiss: return dismiss_;
+    case Control::kConfirm: return confirm_;
+    case Control::kCancel: return cancel_;
+    case Control::kLoadMore: return load_more_;
+    case Control::kCopy: return copy_;
+    case Control::kExport: return export_;
+    case Control::kRefresh: return refresh_;
+    case Control::kCloseDock: return close_dock_;
+    case Control::kFilter: return filter_field_.rect;
+    case Control::kRelationFilter: return relation_filter_.rect;
+    case Control::kRestoreRow: return restore_row_;
+    case Control::kDeleteRow: return delete_row_;
+    case Control::kMore: return more_;
+    case Control::kEditRow: return edit_row_;
+    case Control::kTable: return table_shown() ? table_area_ : Rect{};
+    case Control::kEditor: return editor() ? editor_area_ : Rect{};
+    case Control::kNone:
+    case Control::kTab:
+    case Control::kTabClose:
+    case Control::kRelation: return {};
+    }
+    return {};
+}
+
+bool SqlPane::control_enabled(Control control) const {
+    const bool tab = current_tab_.has_value();
+    switch (control) {
+    case Control::kRun:
+        // A write needs a level that may write and no other write of this tab on its way.
+        return tab && (kind_ == agentdata::StatementKind::kRead ||
+                       (kind_ == agentdata::StatementKind::kWrite && level_ != agentdata::SchemaAccess::kViewer &&
+                        !write_running_));
+    case Control::kExplain: return tab && kind_ != agentdata::StatementKind::kEmpty;
+    case Control::kLoadMore: return raw_ && raw_->page.more && !busy_ && !preparing_;
+    case Control::kCopy: return !selected_rows_.empty();
+    case Control::kExport: return raw_ && !raw_->page.rows.empty();
+    case Control::kDeleteRow: return author_delete(true).has_value();
+    case Control::kRestoreRow: return author_restore().has_value();
+    case Control::kEditRow: return author_edit().has_value();
+    default: return true;
+    }
+}
+
+Control SqlPane::control_at(float x, float y) const {
+    for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
+                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
+                                  Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
+                                  Control::kDeleteRow, Control::kMore, Control::kEditRow})
+        if (inside(control_rect(control), x, y)) return control;
+    for (const Rect& field : dock_fields_)
+        if (inside(field, x, y)) return Control::kDockField;
+    for (const TabChip& chip : chips_) {
+        if (inside(chip.close, x, y)) return Control::kTabClose;
+        if (inside(chip.rect, x, y)) return Control::kTab;
+    }
+    for (const CatalogueLine& line : catalogue_)
+        if (line.relation && inside(line.rect, x, y)) return Control::kRelation;
+    if (inside(control_rect(Control::kTable), x, y)) return Control::kTable;
+    if (inside(control_rect(Control::kEditor), x, y)) return Control::kEditor;
+    return Control::kNone;
+}
+
+ui_core::MenuMetrics SqlPane::menu_metrics() {
+    float widest = 0.0f;
+    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, 13.0f).first_line_width());
+    return {28.0f, 8.0f, 6.0f, widest + 16.0f + 8.0f + 12.0f};
+}
+
+std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
+    std::vector<SqlPaneAction> actions;
+    if (id == "refresh") actions.push_back(action::RefreshCatalogue{});
+    else if (id == "export" && raw_) actions.push_back(action::ExportCsv{raw_});
+    else if (id == "share" && selected_relation_) actions.push_back(action::ShareSchema{selected_relation_->schema});
+    else if (id == "drop" && selected_relation_) actions.push_back(action::DropSchema{selected_relation_->schema});
+    else if (id == "copy") {
+        if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
+    } else if (id == "delete-rows") {
+        if (auto authored = author_delete(false)) actions.push_back(std::move(*authored));
+    }
+    return actions;
+}
+
+void SqlPane::context_click(float x, float y) {
+    dirty_ = true;
+    menu_.open = false;
+    if (!table_shown() || !inside(table_area_, x, y)) return;
+    // Select the row under the point the way a click does, then offer what acts on it.
+    table_.press(x - table_area_.x, y - table_area_.y, 0, false);
+    table_.release();
+    std::vector<SqlPaneAction> dock = row_selected();
+    for (SqlPaneAction& open : dock) pending_actions_.push_back(std::move(open));
+    const bool any = !selected_rows_.empty();
+    const bool may_delete = author_delete(false).has_value();
+    menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", "Delete row", "trash", may_delete}}, {x, y});
+}
+
+std::vector<SqlPaneAction> SqlPane::row_selected() {
+    std::vector<SqlPaneAction> actions;
+    if (take_table_selection() && current_tab_) {
+        std::optional<std::size_t> row;
+        if (!selected_rows_.empty()) row = selected_rows_.front();
+        actions.push_back(action::OpenRowDock{*current_tab_, row});
+    }
+    return actions;
+}
+
+void SqlPane::pointer_move(float x, float y) {
+    if (menu_.open) {
+        if (menu_.hover({x, y}, menu_metrics(), rect_)) dirty_ = true;
+        return;
+    }
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+        if (!split->drag) continue;
+        split->drag_to({x, y});
+        layout(rect_);
+        dirty_ = true;
+        return;
+    }
+    Control hovered = control_at(x, y);
+    std::size_t index = 0;
+    if (hovered == Control::kTab || hovered == Control::kTabClose) {
+        for (; index < chips_.size(); ++index)
+            if (inside(chips_[index].rect, x, y)) break;
+    } else if (hovered == Control::kRelation) {
+        for (; index < catalogue_.size(); ++index)
+            if (inside(catalogue_[index].rect, x, y)) break;
+    } else if (hovered == Control::kDockField) {
+        for (; index < dock_fields_.size(); ++index)
+            if (inside(dock_fields_[index], x, y)) break;
+    }
+    if (hovered != hovered_ || index != hovered_index_) dirty_ = true;
+    hovered_ = hovered;
+    hovered_index_ = index;
+    if (raw_) {
+        const Rect area = table_area_;
+        if (table_.pointer_move(x - area.x, y - area.y)) dirty_ = true;
+    }
+    if (pressed_ == Control::kEditor) {
+        if (ui_edit::TextEdit* edit = editor()) {
+            edit->drag_to(x - editor_area_.x, y - editor_area_.y, fonts_);
+            dirty_ = true;
+        }
+    }
+}
+
+void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
+    dirty_ = true;
+    // While the menu is open a press belongs to it; one outside closes it and does nothing else.
+    if (menu_.open) {
+        menu_.press({x, y}, menu_metrics(), rect_);
+        pressed_ = Control::kNone;
+        menu_pressed_ = true;
+        return;
+    }
+    // The dividers' grab bands come first: they overlap the edges of what they divide.
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+        if (split->press({x, y})) {
+            pressed_ = Control::kNone;
+            return;
+        }
+    }
+    pressed_ = control_at(x, y);
+    pressed_index_ = 0;
+    if (pressed_ == Control::kTab || pressed_ == Control::kTabClose) {
+        for (; pressed_index_ < chips_.size(); ++pressed_index_)
+            if (inside(chips_[pressed_index_].rect, x, y)) break;
+    } else if (pressed_ == Control::kRelation) {
+        for (; pressed_index_ < catalogue_.size(); ++pressed_index_)
+            if (catalogue_[pressed_index_].relation && inside(catalogue_[pressed_index_].rect, x, y)) break;
+    } else if (pressed_ == Control::kDockField) {
+        for (; pressed_index_ < dock_fields_.size(); ++pressed_index_)
+            if (inside(dock_fields_[pressed_index_], x, y)) break;
+    }
+    if (pressed_ == Control::kEditor) {
+        focus_ = PaneFocus::kEditor;
+        if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y, fonts_);
+    } else if (pressed_ == Control::kRelationFilter) {
+        focus_ = PaneFocus::kRelationFilter;
+        relation_filter_.click_at_x(x - relation_filter_.rect.x, fonts_);
+    } else if (pressed_ == Control::kFilter) {
+        focus_ = PaneFocus::kResultFilter;
+        filter_field_.click_at_x(x - filter_field_.rect.x, fonts_);
+    } else if (pressed_ == Control::kTable) {
+        focus_ = PaneFocus::kResultTable;
+        table_.press(x - table_area_.x, y - table_area_.y, time_ms, false);
+    } else if (pressed_ != Control::kNone) {
+        focus_ = pressed_ == Control::kRun || pressed_ == Control::kExplain ? focus_ : PaneFocus::kNone;
+    } else {
+        focus_ = PaneFocus::kNone;
+    }
+}
+
+std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
+    dirty_ = true;
+    std::vector<SqlPaneAction> actions = std::exchange(pending_actions_, {});
+    if (std::exchange(menu_pressed_, false)) {
+        if (!menu_.open) return actions;
+        if (auto id = menu_.click({x, y}, menu_metrics(), rect_)) {
+            menu_.open = false;
+            for (SqlPaneAction& chosen : menu_choice(*id)) actions.push_back(std::move(chosen));
+        }
+        return actions;
+    }
+    catalogue_split_.drag.reset();
+    editor_split_.drag.reset();
+    const Control pressed = std::exchange(pressed_, Control::kNone);
+    if (pressed == Control::kTable) {
+        const auto event = table_.release();
+        if (const auto* header = event ? std::get_if<table::HeaderClicked>(&*event) : nullptr) {
+            // Ascending, then descending, then the result's own order again.
+            std::optional<sql_workspace::ResultSort> sort;
+            if (!sort_ || sort_->column != header->column) sort = sql_workspace::ResultSort{header->column, false};
+            else if (!sort_->descending) sort = sql_workspace::ResultSort{header->column, true};
+            if (current_tab_) actions.push_back(action::SetTabView{sort, filter_, *current_tab_});
+        }
+        for (SqlPaneAction& open : row_selected()) actions.push_back(std::move(open));
+        return actions;
+    }
+    if (pressed == Control::kEditor || pressed == Control::kNone || pressed == Control::kFilter ||
+        pressed == Control::kRelationFilter)
+        return actions;
+    const bool same = control_at(x, y) == pressed;
+    if (!same || !control_enabled(pressed)) return actions;
+    const TabId tab = current_tab_.value_or(0);
+    switch (pressed) {
+    case Control::kRun:
+        if (current_tab_) actions.push_back(action::Run{editor_text(), tab});
+        break;
+    case Control::kExplain:
+        if (current_tab_) actions.push_back(action::Explain{editor_text(), tab});
+        break;
+    case Control::kNewTab: actions.push_back(action::NewTab{current_schema_}); break;
+    case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
+    case Control::kMore: {
+        // Sharing and dropping act on the selected relation's schema, for its Owners only.
+        const bool owner = selected_relation_ && catalog_ &&
+                           catalog_->level_of(selected_relation_->schema) == agentdata::SchemaAccess::kOwner;
+        const bool chosen = selected_relation_.has_value();
+        menu_.open_at({{"refresh", "Refresh catalogue", "arrow-clockwise", true},
+                       {"export", "Export CSV", "arrow-square-out", raw_ != nullptr},
+                       {"share", owner ? "Share…" : "Share… (Owners only)", "user", chosen && owner},
+                       {"drop", owner ? "Drop schema…" : "Drop schema… (Owners only)", "trash", chosen && owner}},
+                      {more_.x, more_.y + more_.height});
+        break;
+    }
+    case Control::kCloseDock:
+        if (current_tab_) actions.push_back(action::OpenRowDock{tab, std::nullopt});
+        break;
+    case Control::kDeleteRow:
+        if (auto authored = author_delete(true)) actions.push_back(std::move(*authored));
+        break;
+    case Control::kEditRow:
+        if (auto authored = author_edit()) actions.push_back(std::move(*authored));
+        break;
+    case Control::kDockField:
+        if (pressed_index_ < dock_.values.size() && pressed_index_ < dock_fields_.size() &&
+            inside(dock_fields_[pressed_index_], x, y))
+            dock_field_ = dock_.values[pressed_index_].first;
+        break;
+    case Control::kRestoreRow:
+        if (auto authored = author_restore()) actions.push_back(std::move(*authored));
+        break;
+    case Control::kDismiss:
+        if (!notices_.empty()) actions.push_back(action::DismissNotice{notices_.size() - 1});
+        break;
+    case Control::kConfirm:
+        if (pending_) actions.push_back(action::ConfirmWrite{pending_->tab});
+        break;
+    case Control::kCancel:
+        if (pending_) actions.push_back(action::CancelConfirm{pending_->tab});
+        break;
+    case Control::kLoadMore:
+        if (current_tab_) actions.push_back(action::LoadMore{tab});
+        break;
+    case Control::kCopy:
+        if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
+        break;
+    case Control::kExport:
+        if (raw_) actions.push_back(action::ExportCsv{raw_});
+        break;
+    case Control::kTab:
+    case Control::kTabClose:
+        if (pressed_index_ < chips_.size() && inside(chips_[pressed_index_].rect, x, y)) {
+            const TabId chip = chips_[pressed_index_].id;
+            if (pressed == Control::kTabClose) actions.push_back(action::CloseTab{chip});
+            else actions.push_back(action::FocusTab{chip});
+        }
+        break;
+    case Control::kRelation:
+        if (pressed_index_ < catalogue_.size() && inside(catalogue_[pressed_index_].rect, x, y)) {
+            const CatalogueLine& line = catalogue_[pressed_index_];
+            const sql_workspace::RelationRef relation{line.schema, *line.relation};
+            std::optional<std::string> text;
+            for (const TabChip& chip : chips_) {
+                if (chip.link != relation) continue;
+                if (const auto editor = editors_.find(chip.id); editor != editors_.end()) text = editor->second->text();
+                break;
+            }
+            actions.push_back(action::BrowseRelation{relation.schema, relation.relation, std::move(text)});
+        }
+        break;
+    default: break;
+    }
+    return actions;
+}
+
+bool SqlPane::take_table_selection() {
+    std::vector<std::size_t> now;
+    const table::TreeArena* rows = table_.rows();
+    const auto& selected = table_.state().selected();
+    if (rows && selected) {
+        if (const auto node = rows->row_by_path(*selected)) {
+            if (const auto source = sql_workspace::source_row_of(*rows, *node)) now.push_back(*source);
+        }
+    }
+    if (now == selected_rows_) return false;
+    selected_rows_ = std::move(now);
+    return true;
+}
+
+bool SqlPane::result_may_write() const {
+    if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_) return false;
+    const agentdata::CatalogRelation* relation = catalog_->find_relation(target_->schema, target_->relation);
+    return relation && relation->kind == agentdata::SqlRelationKind::kTable &&
+           catalog_->level_of(target_->schema) != agentdata::SchemaAccess::kViewer;
+}
+
+std::optional<SqlPaneAction> SqlPane::author_delete(bool docked_row) const {
+    if (!result_may_write()) return std::nullopt;
+    std::vector<agentdata::RowKey> keys;
+    if (docked_row) {
+        if (dock_.schema) keys.push_back({dock_.key});
+    } else {
+        for (const std::size_t row : selected_rows_)
+            if (auto key = sql_workspace::row_key_values(*raw_, row)) keys.push_back({std::move(*key)});
+    }
+    if (keys.empty()) return std::nullopt;
+    return action::OpenAuthoredTab{
+        target_->schema, fmt::format("Delete {} row{}", keys.size(), keys.size() == 1 ? "" : "s"),
+        agentdata::sql_edit::delete_rows(target_->schema, target_->relation, *raw_->key_columns, keys)};
+}
+
+std::optional<SqlPaneAction> SqlPane::author_restore() const {
+    if (!result_may_write() || !dock_.schema || dock_.loading) return std::nullopt;
+    const auto earlier = std::ranges::find_if(dock_.history, [](const agentdata::AuditRow& entry) { return entry.before.has_value(); });
+    if (earlier == dock_.history.end()) return std::nullopt;
+    return action::OpenAuthoredTab{target_->schema, "Restore row",
+                                   agentdata::sql_edit::restore_row(target_->schema, target_->relation, *raw_->key_columns,
+                                                                    agentdata::RowKey{dock_.key}, *earlier->before)};
+}
+
+// The edit of the chosen field of the docked row, holding its current value for the user to change.
+std::optional<SqlPaneAction> SqlPane::author_edit() const {
+    if (!result_may_write() || !dock_.schema || !dock_field_) return std::nullopt;
+    const auto field = std::ranges::find(dock_.values, *dock_field_, &std::pair<std::string, agentdata::Value>::first);
+    if (field == dock_.values.end()) return std::nullopt;
+    return action::OpenAuthoredTab{target_->schema, "Edit " + field->first,
+                                   agentdata::sql_edit::edit_cell(target_->schema, target_->relation, *raw_->key_columns,
+                                                                  agentdata::RowKey{dock_.key}, field->first, field->second)};
+}
+
+std::optional<SqlPaneAction> SqlPane::copy_rows() const {
+    if (!raw_ || selected_rows_.empty()) return std::nullopt;
+    return action::CopyText{joined(agentdata::copied_row_lines(raw_->page.rows, selected_rows_))};
+}
+
+std::optional<SqlPaneAction> SqlPane::edited() {
+    refresh_kind();
+    if (!current_tab_) return std::nullopt;
+    std::string now = editor_text();
+    std::string& sent = sent_texts_[*current_tab_];
+    if (now == sent) return std::nullopt;
+    sent = now;
+    return action::TextEdited{std::move(now), *current_tab_};
+}
+
+std::optional<SqlPaneAction> SqlPane::filter_edited() {
+    if (!current_tab_ || filter_field_.text() == filter_.text) return std::nullopt;
+    table::FilterSpec filter = filter_;
+    filter.text = filter_field_.text();
+    return action::SetTabView{sort_, std::move(filter), *current_tab_};
+}
+
+std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
+    std::vector<SqlPaneAction> actions;
+    dirty_ = true;
+    if (press.key == Key::kEnter && press.ctrl) {
+        if (control_enabled(Control::kRun)) actions.push_back(action::Run{editor_text(), *current_tab_});
+        return actions;
+    }
+    if (press.key == Key::kCopy) {
+        if (focus_ == PaneFocus::kResultTable) {
+            if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
+        } else if (const ui_edit::TextEdit* edit = editor(); edit && focus_ == PaneFocus::kEditor) {
+            if (auto selection = edit->copy_selection()) actions.push_back(action::CopyText{std::move(*selection)});
+        }
+        return actions;
+    }
+    const bool filtering = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kRelationFilter;
+    ui_edit::TextEdit* edit = focus_ == PaneFocus::kResultFilter     ? &filter_field_.edit
+                              : focus_ == PaneFocus::kRelationFilter ? &relation_filter_.edit
+                              : focus_ == PaneFocus::kEditor         ? editor()
+                                                                     : nullptr;
+    if (!edit) return actions;
+    if (filtering && (press.key == Key::kEnter || press.key == Key::kTab || press.key == Key::kUp || press.key == Key::kDown))
+        return actions;  // one line: nothing to break or indent
+    using ui_edit::Motion;
+    switch (press.key) {
+    case Key::kEnter: edit->enter(fonts_); break;
+    case Key::kBackspace: edit->backspace(fonts_); break;
+    case Key::kDelete: edit->delete_forward(fonts_); break;
+    case Key::kTab: edit->insert_str("    ", fonts_); break;
+    case Key::kSelectAll: edit->select_all(fonts_); break;
+    case Key::kLeft: edit->motion(press.ctrl ? Motion::PreviousWord : Motion::Left, press.shift, fonts_); break;
+    case Key::kRight: edit->motion(press.ctrl ? Motion::NextWord : Motion::Right, press.shift, fonts_); break;
+    case Key::kUp: edit->motion(Motion::Up, press.shift, fonts_); break;
+    case Key::kDown: edit->motion(Motion::Down, press.shift, fonts_); break;
+    case Key::kHome: edit->motion(press.ctrl ? Motion::BufferStart : Motion::Home, press.shift, fonts_); break;
+    case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
+    case Key::kCopy: break;
+    }
+    if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
+    if (auto change = filtering ? filter_edited() : edited()) actions.push_back(std::move(*change));
+    return actions;
+}
+
+std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
+    std::vector<SqlPaneAction> actions;
+    if (focus_ == PaneFocus::kRelationFilter) {
+        relation_filter_.insert_text(text, fonts_);
+        dirty_ = true;
+        return actions;
+    }
+    if (focus_ == PaneFocus::kResultFilter) {
+        filter_field_.insert_text(text, fonts_);
+        dirty_ = true;
+        if (auto change = filter_edited()) actions.push_back(std::move(*change));
+        return actions;
+    }
+    ui_edit::TextEdit* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
+    if (!edit) return actions;
+    edit->insert_str(text, fonts_);
+    dirty_ = true;
+    if (auto change = edited()) actions.push_back(std::move(*change));
+    return actions;
+}
+
+bool SqlPane::advance(float dt) {
+    const bool moving = raw_ && table_.animate(dt);
+    dirty_ = dirty_ || moving;
+    return moving;
+}
+
+void SqlPane::scroll(float x, float y, float dy) {
+    if (inside(control_rect(Control::kTable), x, y)) {
+        table_.scroll_by(dy);
+        dirty_ = true;
+    } else if (ui_edit::TextEdit* edit = editor(); edit && inside(editor_area_, x, y)) {
+        edit->scroll_by(dy);
+        dirty_ = true;
+    }
+}
+
+}  // namespace velmar::sql_pane

@@ -1,0 +1,378 @@
+// Painting: the catalogue, the tab strip, the toolbar, the editor, the bars and the status line.
+// The result table replays its own operations through a sink moved to its rectangle.
+#include <array>
+
+#include <fmt/format.h>
+
+#include "agentdata/agentdata/row_texts.hpp"
+#include "agentdata/sql_pane/pane.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/widgets.hpp"
+#include "ui/highlight/sql_highlighter.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+using ui_paint::from_linear;
+using ui_paint::from_word;
+
+struct Colours {
+    Rgba canvas, side, surface, text, muted, divider, accent, accent_soft, hover, error, notice, on_accent;
+
+    static Colours from(const ui_paint::Theme& theme) {
+        Colours c;
+        c.canvas = from_linear(theme.background);
+        c.side = from_linear(theme.panel);
+        c.surface = from_linear(theme.surface);
+        c.text = from_word(theme.text_word);
+        c.muted = from_word(theme.muted_text_word);
+        c.divider = from_linear(theme.divider);
+        c.accent = from_linear(theme.accent);
+        // A wash of the accent rather than the theme's soft accent, which some looks keep light
+        // under light text.
+        c.accent_soft = c.accent;
+        c.accent_soft.a *= 0.2f;
+        c.hover = from_linear(theme.hover);
+        c.error = Rgba{196, 43, 28, 1.0f};
+        c.notice = Rgba{252, 243, 220, 1.0f};
+        c.on_accent = Rgba{255, 255, 255, 1.0f};
+        return c;
+    }
+};
+
+constexpr float kLabelSize = 13.0f;
+constexpr float kSmallSize = 12.0f;
+
+Rgba with_alpha(Rgba colour, float alpha) {
+    colour.a *= alpha;
+    return colour;
+}
+
+// Token colours by highlight::SpanKind, for a light and a dark surface.
+constexpr std::array<Rgba, highlight::kSpanKindCount> kLightSyntax{
+    Rgba{31, 90, 184, 1.0f}, Rgba{27, 122, 62, 1.0f},  Rgba{176, 83, 26, 1.0f},  Rgba{123, 63, 160, 1.0f},
+    Rgba{128, 134, 142, 1.0f}, Rgba{96, 100, 108, 1.0f}, Rgba{0, 128, 128, 1.0f}, Rgba{196, 43, 28, 1.0f}};
+constexpr std::array<Rgba, highlight::kSpanKindCount> kDarkSyntax{
+    Rgba{122, 170, 255, 1.0f}, Rgba{125, 207, 140, 1.0f}, Rgba{240, 160, 100, 1.0f}, Rgba{200, 150, 240, 1.0f},
+    Rgba{130, 138, 150, 1.0f}, Rgba{170, 176, 186, 1.0f}, Rgba{90, 200, 200, 1.0f}, Rgba{255, 110, 100, 1.0f}};
+
+float centred_top(const Rect& box, const ui_paint::TextBuffer& buffer) {
+    return box.y + (box.height - buffer.line_height()) / 2.0f;
+}
+
+}  // namespace
+
+void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect(rect_, c.canvas);
+    paint_catalogue(sink, theme);
+    paint_tabs(sink, theme);
+    paint_toolbar(sink, theme);
+    paint_editor(sink, theme);
+    paint_bars(sink, theme);
+    paint_status(sink, theme);
+    paint_dock(sink, theme);
+
+    if (plan_shown()) {
+        float y = table_area_.y + 10.0f;
+        std::string_view rest = *plan_;
+        while (!rest.empty() && y < table_area_.y + table_area_.height) {
+            const std::size_t end = rest.find('\n');
+            const ui_paint::TextBuffer& line = text(rest.substr(0, end), kLabelSize, 400, true);
+            sink.text(line, table_area_.x + 14.0f, y, table_area_, c.text);
+            y += line.line_height();
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    } else if (!raw_ && !busy_ && !error_) {
+        const ui_paint::TextBuffer& hint = text("Run a query to see its rows here.", kLabelSize);
+        sink.text(hint, table_area_.x + 14.0f, table_area_.y + 14.0f, table_area_, c.muted);
+    }
+}
+
+void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    if (!menu_.open) return;
+    const ui_core::MenuMetrics metrics = menu_metrics();
+    std::vector<const ui_paint::TextBuffer*> labels;
+    for (const ui_core::MenuItem& item : menu_.items) labels.push_back(&text(item.label, 13.0f));
+    ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, rect_), labels, 16.0f, 8.0f, pixel_scale_);
+}
+
+ui_paint::ButtonView SqlPane::button_view(Control control) const {
+    ui_paint::ButtonView button;
+    button.rect = control_rect(control);
+    button.enabled = control_enabled(control);
+    button.hovered = hovered_ == control;
+    button.pressed = pressed_ == control;
+    return button;
+}
+
+void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
+    if (table_shown()) table_.replay_ops(sink);
+}
+
+void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    const Rect& area = catalogue_area_;
+    sink.fill_rect(area, c.side);
+    sink.fill_rect({area.x + area.width, area.y, 1.0f, area.height}, c.divider);
+    const ui_paint::TextBuffer& heading = text("Catalogue", kSmallSize, 600);
+    sink.text(heading, area.x + 12.0f, area.y + (34.0f - heading.line_height()) / 2.0f, area, c.muted);
+    sink.icon("arrow-clockwise", {refresh_.x + 4.0f, refresh_.y + 4.0f, 16.0f, 16.0f}, area,
+              hovered_ == Control::kRefresh ? c.accent : c.muted);
+    relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_);
+    for (std::size_t index = 0; index < catalogue_.size(); ++index) {
+        const CatalogueLine& line = catalogue_[index];
+        const Rect& row = line.rect;
+        if (row.y > area.y + area.height) break;
+        const bool selected = line.relation && selected_relation_ &&
+                              selected_relation_->schema == line.schema && selected_relation_->relation == *line.relation;
+        if (selected) sink.fill_rounded_rect_uniform({row.x + 6.0f, row.y + 1.0f, row.width - 12.0f, row.height - 2.0f}, 5.0f, c.accent_soft);
+        else if (hovered_ == Control::kRelation && hovered_index_ == index)
+            sink.fill_rounded_rect_uniform({row.x + 6.0f, row.y + 1.0f, row.width - 12.0f, row.height - 2.0f}, 5.0f, c.hover);
+        const float indent = line.relation ? 28.0f : 12.0f;
+        const Rect icon{row.x + indent, row.y + (row.height - 14.0f) / 2.0f, 14.0f, 14.0f};
+        const bool system = line.relation && line.kind == agentdata::SqlRelationKind::kSystem;
+        const Rgba ink = system ? c.muted : c.text;
+        const char* icon_name = !line.relation ? "caret-down"
+                                : line.kind == agentdata::SqlRelationKind::kView ? "eye"
+                                : system ? "database" : "table";
+        sink.icon(icon_name, icon, area, line.relation ? ink : c.muted);
+        const ui_paint::TextBuffer& detail = text(line.detail, kSmallSize);
+        const float detail_width = detail.first_line_width();
+        const float name_left = icon.x + icon.width + 8.0f;
+        const Rect name_clip{name_left, row.y, std::max(0.0f, row.x + row.width - 12.0f - detail_width - 8.0f - name_left), row.height};
+        const ui_paint::TextBuffer& name = text(line.relation ? *line.relation : line.schema, kLabelSize, line.relation ? 400 : 600);
+        sink.text(name, name_left, centred_top(row, name), name_clip, ink);
+        sink.text(detail, row.x + row.width - 12.0f - detail_width, centred_top(row, detail), area, c.muted);
+    }
+}
+
+void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect({tab_strip_.x, tab_strip_.y + tab_strip_.height - 1.0f, tab_strip_.width, 1.0f}, c.divider);
+    for (std::size_t index = 0; index < chips_.size(); ++index) {
+        const TabChip& chip = chips_[index];
+        const bool current = chip.id == current_tab_;
+        if (current) {
+            sink.fill_framed_rect(chip.rect, 1.0f, {6.0f, 6.0f, 0.0f, 0.0f}, c.divider, c.surface);
+            sink.fill_rect({chip.rect.x + 1.0f, chip.rect.y + chip.rect.height - 1.0f, chip.rect.width - 2.0f, 1.0f}, c.surface);
+        } else if (hovered_ == Control::kTab && hovered_index_ == index) {
+            sink.fill_rounded_rect(chip.rect, {6.0f, 6.0f, 0.0f, 0.0f}, c.hover);
+        }
+        const ui_paint::TextBuffer& title = text(chip.title, kSmallSize, current ? 600 : 500);
+        const Rect clip{chip.rect.x + 12.0f, chip.rect.y, std::max(0.0f, chip.close.x - chip.rect.x - 16.0f), chip.rect.height};
+        sink.text(title, chip.rect.x + 12.0f, centred_top(chip.rect, title), clip, current ? c.text : c.muted);
+        sink.icon("x", {chip.close.x + 3.0f, chip.close.y + 3.0f, 10.0f, 10.0f}, chip.rect, c.muted);
+    }
+    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, 16.0f, 16.0f}, tab_strip_,
+              hovered_ == Control::kNewTab ? c.accent : c.muted);
+}
+
+void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    const ui_paint::ButtonView run = button_view(Control::kRun);
+    ui_paint::paint_button_for_state(sink, run, ui_paint::ButtonStyle::Primary, nullptr, 0.0f, theme);
+    const float alpha = run.enabled ? 1.0f : 0.5f;
+    sink.icon("play", {run_.x + 10.0f, run_.y + 7.0f, 14.0f, 14.0f}, run_, with_alpha(c.on_accent, alpha));
+    const ui_paint::TextBuffer& label = text("Run", kLabelSize, 600);
+    sink.text(label, run_.x + 30.0f, centred_top(run_, label), run_, with_alpha(c.on_accent, alpha));
+    // The run shortcut on this platform.
+    const ui_paint::TextBuffer& hint = text("Ctrl+↩", 11.0f, 500);
+    sink.text(hint, run_.x + run_.width - 10.0f - hint.first_line_width(), centred_top(run_, hint), run_,
+              with_alpha(c.on_accent, 0.75f * alpha));
+
+    const ui_paint::TextBuffer& explain = text("Explain", kLabelSize, 500);
+    ui_paint::paint_button_for_state(sink, button_view(Control::kExplain), ui_paint::ButtonStyle::Plain, &explain,
+                                     explain.line_height(), theme);
+
+    const ui_paint::ButtonView more = button_view(Control::kMore);
+    ui_paint::paint_icon_button(sink, more, "dots-three", more_, 16.0f, c.canvas, c.muted, theme, 1.0f);
+    if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
+    const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", kSmallSize);
+    sink.text(link, more_.x - 12.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
+}
+
+void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect({editor_area_.x, editor_area_.y - 1.0f, editor_area_.width, 1.0f}, c.divider);
+    sink.fill_rect(editor_area_, c.surface);
+    sink.fill_rect({editor_area_.x, editor_area_.y + editor_area_.height, editor_area_.width, 1.0f}, c.divider);
+    const ui_edit::TextEdit* edit = editor();
+    if (!edit) {
+        const ui_paint::TextBuffer& hint = text("Open a relation from the catalogue, or a new tab with +.", kLabelSize);
+        sink.text(hint, editor_area_.x + 14.0f, editor_area_.y + 14.0f, editor_area_, c.muted);
+        return;
+    }
+    highlight_editor();
+    const auto& syntax = theme.is_light() ? kLightSyntax : kDarkSyntax;
+    const float left = editor_area_.x + edit->padding(), top = editor_area_.y + edit->padding();
+    for (const Rect& rect : edit->selection_rects())
+        sink.fill_rect({left + rect.x, top + rect.y, rect.width, rect.height}, c.accent_soft);
+    // Each visible row in runs: the spans of its line in their colours, the gaps in the text's.
+    const ui_edit::Editor& text_editor = edit->editor();
+    for (const ui_edit::VisualLine& row : text_editor.visual_lines()) {
+        const float y = row.top - edit->scroll();
+        if (y + row.height <= 0.0f) continue;
+        if (y >= edit->view_height()) break;
+        const std::string_view line = text_editor.lines()[row.line];
+        const auto& spans = row.line < line_spans_.size() ? line_spans_[row.line] : std::vector<highlight::HighlightSpan>{};
+        std::size_t at = row.start;
+        const auto draw = [&](std::size_t from, std::size_t to, Rgba ink) {
+            if (to <= from) return;
+            sink.text(editor_run(line.substr(from, to - from), *edit), left + text_editor.x_of(row, from), top + y,
+                      editor_area_, ink);
+        };
+        for (const highlight::HighlightSpan& span : spans) {
+            if (span.end <= at || span.start >= row.end) continue;
+            const std::size_t from = std::max(span.start, at), to = std::min(span.end, row.end);
+            draw(at, from, c.text);
+            draw(from, to, syntax[static_cast<std::size_t>(span.kind)]);
+            at = to;
+        }
+        draw(at, row.end, c.text);
+    }
+    if (focus_ == PaneFocus::kEditor && edit->cursor_visible())
+        sink.fill_rect({left + edit->cursor_x(), top + edit->cursor_y(), 1.5f, edit->line_height()}, c.text);
+}
+
+void SqlPane::highlight_editor() {
+    const ui_edit::TextEdit* edit = editor();
+    if (!edit) return;
+    const auto& lines = edit->editor().lines();
+    std::string text = edit->text();
+    if (text == highlighted_text_ && line_spans_.size() == lines.size()) return;
+    highlighted_text_ = std::move(text);
+    const highlight::SqlHighlighter highlighter;
+    std::uint32_t state = highlighter.initial_state();
+    line_spans_.assign(lines.size(), {});
+    for (std::size_t line = 0; line < lines.size(); ++line) state = highlighter.highlight_line(lines[line], state, line_spans_[line]);
+}
+
+const ui_paint::TextBuffer& SqlPane::editor_run(std::string_view value, const ui_edit::TextEdit& edit) {
+    auto found = runs_.find(value);
+    if (found == runs_.end()) {
+        ui_paint::TextBuffer buffer(edit.font_size(), edit.line_height());
+        ui_paint::TextAttrs attrs;
+        attrs.family = edit.family();
+        buffer.set_text(value, attrs);
+        buffer.shape(fonts_);
+        found = runs_.emplace(std::string(value), std::move(buffer)).first;
+    }
+    return found->second;
+}
+
+void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    if (notice_bar_.height > 0.0f) {
+        sink.fill_rect(notice_bar_, c.notice);
+        std::string shown = notices_.back();
+        if (notices_.size() > 1) shown = fmt::format("{}  (+{} more)", shown, notices_.size() - 1);
+        const ui_paint::TextBuffer& notice = text(shown, kSmallSize, 500);
+        const Rect clip{notice_bar_.x, notice_bar_.y, std::max(0.0f, dismiss_.x - notice_bar_.x - 8.0f), notice_bar_.height};
+        sink.text(notice, notice_bar_.x + 14.0f, centred_top(notice_bar_, notice), clip, Rgba{110, 74, 10, 1.0f});
+        sink.icon("x", {dismiss_.x + 6.0f, dismiss_.y + 6.0f, 12.0f, 12.0f}, notice_bar_, Rgba{110, 74, 10, 1.0f});
+    }
+    if (confirm_bar_.height > 0.0f && pending_) {
+        sink.fill_rect(confirm_bar_, c.accent_soft);
+        const std::string question = fmt::format("This write changes about {} row{}. Run it anyway?", pending_->estimate,
+                                                 pending_->estimate == 1 ? "" : "s");
+        const ui_paint::TextBuffer& asked = text(question, kLabelSize, 500);
+        const Rect clip{confirm_bar_.x, confirm_bar_.y, std::max(0.0f, confirm_.x - confirm_bar_.x - 8.0f), confirm_bar_.height};
+        sink.text(asked, confirm_bar_.x + 14.0f, centred_top(confirm_bar_, asked), clip, c.text);
+        const ui_paint::TextBuffer& yes = text("Confirm the write", kLabelSize, 600);
+        ui_paint::paint_button_for_state(sink, button_view(Control::kConfirm), ui_paint::ButtonStyle::Danger, &yes,
+                                         yes.line_height(), theme);
+        const ui_paint::TextBuffer& no = text("Cancel", kLabelSize, 500);
+        ui_paint::paint_button_for_state(sink, button_view(Control::kCancel), ui_paint::ButtonStyle::Plain, &no,
+                                         no.line_height(), theme);
+    }
+}
+
+void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Colours c = Colours::from(theme);
+    sink.fill_rect({status_bar_.x, status_bar_.y + status_bar_.height - 1.0f, status_bar_.width, 1.0f}, c.divider);
+    const float tools_left = filter_field_.rect.width > 0.0f ? filter_field_.rect.x
+                             : copy_.width > 0.0f               ? copy_.x
+                                                                : status_bar_.x + status_bar_.width;
+    if (filter_field_.rect.width > 0.0f)
+        filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
+    const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - 12.0f), status_bar_.height};
+    const ui_paint::TextBuffer& status = text(status_, kSmallSize, error_ ? 500 : 400);
+    sink.text(status, status_bar_.x + 14.0f, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);
+
+    if (load_more_.width > 0.0f) {
+        ui_paint::paint_link_button(sink, button_view(Control::kLoadMore), text("Load more", kSmallSize, 500), theme, 1.0f,
+                                    status_bar_);
+    }
+    for (const auto& [control, label] : {std::pair{Control::kCopy, "Copy"}, std::pair{Control::kExport, "Export CSV"}}) {
+        if (control_rect(control).width <= 0.0f) continue;
+        const ui_paint::TextBuffer& shaped = text(label, kSmallSize, 500);
+        ui_paint::paint_button_for_state(sink, button_view(control), ui_paint::ButtonStyle::Plain, &shaped,
+                                         shaped.line_height(), theme);
+    }
+}
+
+// The docked row: its values, then its audit history as the backend gives it, and at its foot
+// the two statements it can author.
+void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    if (dock_area_.width <= 0.0f) return;
+    const Colours c = Colours::from(theme);
+    const Rect& area = dock_area_;
+    sink.fill_rect({area.x - 1.0f, area.y, 1.0f, area.height}, c.divider);
+    sink.fill_rect(area, c.side);
+    const std::string title = dock_.relation.empty() ? "Row" : "Row of " + dock_.relation;
+    const ui_paint::TextBuffer& heading = text(title, kSmallSize, 600);
+    const Rect heading_clip{area.x, area.y, std::max(0.0f, close_dock_.x - area.x - 4.0f), 36.0f};
+    sink.text(heading, area.x + 12.0f, area.y + (36.0f - heading.line_height()) / 2.0f, heading_clip, c.text);
+    sink.icon("x", {close_dock_.x + 6.0f, close_dock_.y + 6.0f, 12.0f, 12.0f}, area,
+              hovered_ == Control::kCloseDock ? c.accent : c.muted);
+
+    std::vector<std::pair<std::string, bool>> lines;  // history lines: (text, heading)
+    if (dock_.loading) lines.emplace_back("Loading the row's history…", false);
+    else if (dock_.history_error) lines.emplace_back(shown_server_text(dock_.history_error->message), false);
+    else if (dock_.relation.empty()) lines.emplace_back("This result names no table: no history.", false);
+    else if (dock_.history.empty()) lines.emplace_back("No recorded changes.", false);
+    for (const agentdata::AuditRow& entry : dock_.history) {
+        lines.emplace_back(agentdata::history_heading(entry), true);
+        if (std::string detail = agentdata::history_detail(entry); !detail.empty()) lines.emplace_back(std::move(detail), false);
+    }
+
+    const float column_width = std::round(area.width * 0.4f);
+    const float end = edit_row_.height > 0.0f ? edit_row_.y - 8.0f : area.y + area.height;
+    float y = area.y + 36.0f;
+    for (std::size_t field = 0; field < dock_.values.size() && field < dock_fields_.size(); ++field) {
+        const auto& [column, value] = dock_.values[field];
+        if (dock_field_ == column) sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.accent_soft);
+        else if (hovered_ == Control::kDockField && hovered_index_ == field)
+            sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.hover);
+        sink.text(text(column, kSmallSize), area.x + 12.0f, y, {area.x + 12.0f, y, column_width - 16.0f, 20.0f}, c.muted);
+        sink.text(text(value.to_display_text(), kSmallSize, 500), area.x + column_width, y,
+                  {area.x + column_width, y, area.width - column_width - 10.0f, 20.0f}, value.is_null() ? c.muted : c.text);
+        y += 20.0f;
+    }
+    y += 10.0f;
+    if (y + 40.0f <= end) {
+        sink.fill_rect({area.x + 12.0f, y, area.width - 24.0f, 1.0f}, c.divider);
+        sink.text(text("History", kSmallSize, 600), area.x + 12.0f, y + 8.0f, area, c.muted);
+        y += 30.0f;
+        const Rect clip{area.x + 12.0f, area.y, area.width - 22.0f, area.height};
+        for (const auto& [line, is_heading] : lines) {
+            if (y + 18.0f > end) break;
+            sink.text(text(line, kSmallSize, is_heading ? 500 : 400), area.x + 12.0f, y, clip,
+                      dock_.history_error ? c.error : is_heading ? c.text : c.muted);
+            y += is_heading ? 18.0f : 22.0f;
+        }
+    }
+    if (restore_row_.height <= 0.0f) return;
+    const ui_paint::TextBuffer& edit = text("Edit row…", kSmallSize, 500);
+    ui_paint::paint_button_for_state(sink, button_view(Control::kEditRow), ui_paint::ButtonStyle::Plain, &edit,
+                                     edit.line_height(), theme);
+    const ui_paint::TextBuffer& restore = text("Restore previous", kSmallSize, 500);
+    ui_paint::paint_button_for_state(sink, button_view(Control::kRestoreRow), ui_paint::ButtonStyle::Plain, &restore,
+                                     restore.line_height(), theme);
+    const ui_paint::TextBuffer& remove = text("Delete row", kSmallSize, 500);
+    ui_paint::paint_button_for_state(sink, button_view(Control::kDeleteRow), ui_paint::ButtonStyle::Danger, &remove,
+                                     remove.line_height(), theme);
+}
+
+}  // namespace velmar::sql_pane

@@ -1,0 +1,96 @@
+// The pane painted end to end on SDL's offscreen driver: the catalogue of the offline database,
+// two query tabs, the editor holding a coloured query over people and its first page in the result
+// grid, sorted by the query, with "Load more" offered and the selected row in the row dock, its
+// history holding the edit made just before.
+#include <gtest/gtest.h>
+
+#include "agentdata/sql_pane/tests/pane_rig.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/painter.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+using testing_rig::PaneRig;
+
+const ui_icons::IconSet& sql_pane_icons() {
+    static const ui_icons::IconSet set = ui_icons::IconSet::build();
+    return set;
+}
+
+// The pane, then its table through a sink moved to the table's corner. (The scene draws every
+// rect under every glyph, so the menu overlay, a layer of its own in the client, is left out.)
+void expect_pane_matches(PaneRig& rig, const char* png) {
+    auto scene = gl_test::GlyphScene::create("sql pane golden", static_cast<int>(PaneRig::kWidth),
+                                             static_cast<int>(PaneRig::kHeight), ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    const Rect whole{0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight};
+    ui_paint::PainterSink chrome(painter, records, sql_pane_icons(), {0.0f, 0.0f}, whole);
+    rig.pane.paint(chrome, rig.theme);
+    const Rect table = rig.pane.table_rect();
+    ui_paint::PainterSink grid(painter, records, sql_pane_icons(), {table.x, table.y}, table);
+    rig.pane.paint_table(grid);
+    (*scene)->expect_matches_golden(painter, records, rig.theme.clear, png);
+}
+
+// The built-in light look with its surfaces, lines and texts turned dark.
+ui_paint::Theme dark_sql_theme() {
+    ui_paint::Palette palette = ui_paint::Theme::light_palette();
+    const auto set = [&](int slot, std::uint32_t rgb) {
+        palette.slots[slot] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                               static_cast<std::uint8_t>(rgb), palette.slots[slot].a};
+    };
+    for (const auto& [slot, rgb] : std::initializer_list<std::pair<int, std::uint32_t>>{
+             {8, 0x15191E}, {9, 0x1B2026}, {10, 0x232931}, {11, 0x1B2026}, {12, 0x2B313A}, {14, 0x15191E}, {19, 0x222933},
+             {21, 0x4A525E}, {22, 0x3A414B}, {23, 0x2B313A}, {25, 0x4C8DE8}, {35, 0x5B6470}, {38, 0xD8DCE2},
+             {39, 0xF2F4F7}, {40, 0x9AA3AF}, {31, 0xF87171}, {43, 0xE8B851}}) {
+        set(slot, rgb);
+    }
+    return ui_paint::Theme::derive(palette);
+}
+
+TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
+    PaneRig rig;
+    rig.workspace.set_page_size_override(8);
+    rig.settle();
+    const auto person = std::ranges::find_if(rig.pane.catalogue_lines(), [](const CatalogueLine& line) {
+        return line.relation == std::optional<std::string>("person");
+    });
+    ASSERT_NE(person, rig.pane.catalogue_lines().end());
+    rig.click(person->rect);
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("UPDATE person SET email = 'farid.n@example.com' WHERE id = 6");  // for the row's history
+    rig.press(Key::kEnter, true);
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id, name, email, team\nFROM person\nWHERE active = true  -- still logging time\nORDER BY team, name");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown()) << rig.pane.status_text();
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 120.0f, table.y + 28.0f + 24.0f * 2.5f);  // the third row
+    ASSERT_EQ(rig.pane.selected_rows().size(), 1u);
+    ASSERT_EQ(rig.pane.row_dock().history.size(), 1u);
+    rig.pane.pointer_move(-100.0f, -100.0f);
+    rig.frame();
+    expect_pane_matches(rig, "sql_pane_result.png");
+}
+
+// The dark look: a result with an error under a query whose text stays coloured.
+TEST(SqlPaneGolden, DarkErrorMatchesTheGolden) {
+    PaneRig rig;
+    rig.theme = dark_sql_theme();
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id, 'open' AS state, 42.5 AS hours\nFROM no_such_table\nWHERE id > $1");
+    rig.press(Key::kEnter, true);
+    rig.frame();
+    expect_pane_matches(rig, "sql_pane_dark.png");
+}
+
+}  // namespace
+}  // namespace velmar::sql_pane

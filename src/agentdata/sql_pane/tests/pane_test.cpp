@@ -1,0 +1,409 @@
+// The pane driven by scripted input over the offline database, the rig applying its actions as
+// the Data section does: a typed query run with the shortcut, paging, sorting by the header, a
+// large write confirmed in the bar, copying a row and exporting the result.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "agentdata/sql_pane/tests/pane_rig.hpp"
+
+namespace velmar::sql_pane {
+namespace {
+
+using testing_rig::PaneRig;
+
+// Replaces the current editor's text the way a user does: click in it, select all, type.
+void type_query(PaneRig& rig, std::string_view text) {
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type(text);
+}
+
+float header_x(const SqlPane& pane, std::string_view column) {
+    const table::Table& table = pane.result_table();
+    for (float x = 0.0f; x < table.rect.width; x += 4.0f) {
+        const auto leaf = table.header_leaf_at(x);
+        if (leaf && leaf->second == column) return pane.table_rect().x + x + 2.0f;
+    }
+    ADD_FAILURE() << "no header " << column;
+    return 0.0f;
+}
+
+// The second column's texts in the order the table shows them.
+std::vector<std::string> shown_names(const PaneRig& rig) {
+    const sql_workspace::TabRun& run = rig.current_run();
+    std::vector<std::string> names;
+    const auto& rows = run.raw_page->page.rows;
+    if (run.view) {
+        for (const std::uint32_t row : run.view->order) names.push_back(rows[row][1].to_display_text());
+    } else {
+        for (const agentdata::ValueRow& row : rows) names.push_back(row[1].to_display_text());
+    }
+    return names;
+}
+
+TEST(SqlPaneInput, ATypedQueryRunsWithTheShortcutAndPagesWithLoadMore) {
+    PaneRig rig;
+    rig.workspace.set_page_size_override(5);
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    EXPECT_EQ(rig.pane.editor_text(), "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown());
+    EXPECT_EQ(rig.pane.shown_row_count(), 5u);
+    EXPECT_EQ(rig.pane.status_text(), "5 rows · 1 ms · as timelog_browser");
+
+    rig.click(rig.pane.control_rect(Control::kLoadMore));
+    EXPECT_EQ(rig.pane.shown_row_count(), 10u);
+    rig.click(rig.pane.control_rect(Control::kLoadMore));
+    EXPECT_EQ(rig.pane.shown_row_count(), 12u);
+    EXPECT_EQ(rig.pane.control_rect(Control::kLoadMore).width, 0.0f) << "the last page offers no more";
+    EXPECT_GE(rig.retired, 4u) << "each replaced page goes back from both the pane and the workspace";
+    EXPECT_EQ(rig.current_run().raw_page->page.rows.back()[0], agentdata::Value::integer(12));
+}
+
+TEST(SqlPaneInput, HeaderClicksSortAscendingDescendingThenOff) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, team FROM person");
+    rig.press(Key::kEnter, true);
+    std::vector<std::string> sorted = shown_names(rig);
+    const std::vector<std::string> original = sorted;
+    std::ranges::sort(sorted);
+    ASSERT_NE(sorted, original);
+
+    const float x = header_x(rig.pane, "team");
+    const float y = rig.pane.table_rect().y + 10.0f;
+    rig.click_at(x, y);
+    EXPECT_EQ(shown_names(rig), sorted);
+    rig.click_at(x, y);
+    EXPECT_EQ(shown_names(rig), std::vector<std::string>(sorted.rbegin(), sorted.rend()));
+    rig.click_at(x, y);
+    EXPECT_EQ(shown_names(rig), original);
+    EXPECT_FALSE(rig.current_run().view);
+}
+
+TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, team FROM person");
+    rig.press(Key::kEnter, true);
+    rig.click(rig.pane.control_rect(Control::kFilter));
+    rig.type("platf");
+    EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
+    EXPECT_EQ(rig.pane.status_text(), "4 rows · 1 ms · as timelog_browser");
+    rig.press(Key::kBackspace);
+    rig.type("form | ^res");  // either term
+    EXPECT_EQ(shown_names(rig).size(), 7u);
+
+    // A new tab has no filter; coming back finds this tab's filter as it was.
+    const TabId filtered = *rig.pane.current_tab();
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    ASSERT_NE(*rig.pane.current_tab(), filtered);
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    rig.click(rig.pane.tab_chips()[0].rect);
+    ASSERT_EQ(*rig.pane.current_tab(), filtered);
+    EXPECT_EQ(rig.current_run().filter.text, "platform | ^res");
+    EXPECT_EQ(rig.pane.shown_row_count(), 7u);
+}
+
+TEST(SqlPaneInput, ALargeWriteWaitsForTheConfirmBar) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "UPDATE entry SET note = 'reviewed'");
+    ASSERT_TRUE(rig.pane.control_enabled(Control::kRun));
+    rig.click(rig.pane.control_rect(Control::kRun));
+    ASSERT_TRUE(rig.workspace.pending_confirm());
+    const Rect confirm = rig.pane.control_rect(Control::kConfirm);
+    ASSERT_GT(confirm.width, 0.0f) << "the bar asks before anything is written";
+
+    // Pressing in the bar and letting go elsewhere does nothing.
+    rig.pane.pointer_press(confirm.x + 4.0f, confirm.y + 4.0f, 1);
+    rig.apply(rig.pane.pointer_release(confirm.x - 40.0f, confirm.y + 4.0f));
+    EXPECT_TRUE(rig.workspace.pending_confirm());
+
+    rig.click(confirm);
+    EXPECT_FALSE(rig.workspace.pending_confirm());
+    EXPECT_EQ(rig.pane.control_rect(Control::kConfirm).width, 0.0f);
+    EXPECT_EQ(rig.pane.status_text(), "400 rows changed");
+}
+
+TEST(SqlPaneInput, RunIsOffForAViewersWriteButOnForReads) {
+    PaneRig rig;
+    rig.backend.database().set_level(agentdata::SchemaAccess::kViewer);
+    rig.settle();
+    type_query(rig, "DELETE FROM entry");
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kRun));
+    EXPECT_TRUE(rig.pane.control_enabled(Control::kExplain));
+    type_query(rig, "SELECT 1");
+    EXPECT_TRUE(rig.pane.control_enabled(Control::kRun));
+    type_query(rig, "  ");
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kRun));
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kExplain));
+}
+
+TEST(SqlPaneInput, CopyPutsTheSelectedRowOnTheClipboardAndExportWritesTheFile) {
+    PaneRig rig;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sql_pane_export_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    rig.export_folder = folder;
+    // A link planted under the export's name must be replaced, never written through.
+    const std::filesystem::path victim = folder / "victim.txt";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, folder / kExportFileName);
+
+    rig.settle();
+    type_query(rig, "SELECT id, name, team FROM person ORDER BY id LIMIT 3");
+    rig.press(Key::kEnter, true);
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kCopy));
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    ASSERT_EQ(rig.pane.selected_rows(), (std::vector<std::size_t>{1}));
+    rig.click(rig.pane.control_rect(Control::kCopy));
+    ASSERT_EQ(rig.clipboard.size(), 1u);
+    EXPECT_EQ(rig.clipboard[0], "2\tBruno Castell\tPlatform");
+    rig.press(Key::kCopy);  // the table has the focus: the same row again
+    EXPECT_EQ(rig.clipboard.back(), rig.clipboard.front());
+
+    rig.click(rig.pane.control_rect(Control::kExport));
+    ASSERT_EQ(rig.exported.size(), 1u);
+    EXPECT_FALSE(std::filesystem::is_symlink(rig.exported[0]));
+    std::stringstream written;
+    written << std::ifstream(rig.exported[0]).rdbuf();
+    EXPECT_EQ(written.str(), "id,name,team\n1,Ada Lindqvist,Quant\n2,Bruno Castell,Platform\n3,Chiara Okafor,Quant\n");
+    std::stringstream kept;
+    kept << std::ifstream(victim).rdbuf();
+    EXPECT_EQ(kept.str(), "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2)
+        << "no temporary left behind";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SqlPaneInput, TabsOpenFocusAndClose) {
+    PaneRig rig;
+    rig.settle();
+    ASSERT_EQ(rig.pane.tab_chips().size(), 1u);  // the first table, opened by the workspace
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    ASSERT_EQ(rig.pane.tab_chips().size(), 2u);
+    EXPECT_EQ(rig.pane.tab_chips()[1].title, "Query 1");
+    EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[1].id);
+    EXPECT_EQ(rig.pane.editor_text(), "");
+
+    rig.click(rig.pane.tab_chips()[0].rect);
+    EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
+    rig.click(rig.pane.tab_chips()[0].close);
+    ASSERT_EQ(rig.pane.tab_chips().size(), 1u);
+    EXPECT_EQ(rig.pane.tab_chips()[0].title, "Query 1");
+    EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
+}
+
+TEST(SqlPaneInput, EmptyRunShowsTheNoticeAndDismissRemovesIt) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    rig.apply({action::Run{"", *rig.pane.current_tab()}});  // the shortcut is off, the model still says why
+    ASSERT_EQ(rig.workspace.notices().size(), 1u);
+    ASSERT_GT(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
+    rig.click(rig.pane.control_rect(Control::kDismiss));
+    EXPECT_TRUE(rig.workspace.notices().empty());
+    EXPECT_EQ(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
+}
+
+TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonClosesIt) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const float full_width = rig.pane.table_rect().width;
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    EXPECT_EQ(rig.pane.row_dock().relation, "person");
+    EXPECT_EQ(rig.pane.row_dock().key, (std::vector{agentdata::Value::integer(1)}));
+    EXPECT_LT(rig.pane.table_rect().width, full_width);
+    const std::uint64_t docked = rig.workspace.generations().dock;
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);  // the same row: nothing new asked
+    EXPECT_EQ(rig.workspace.generations().dock, docked);
+
+    rig.click(rig.pane.control_rect(Control::kCloseDock));
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_EQ(rig.pane.table_rect().width, full_width);
+}
+
+TEST(SqlPaneInput, ExplainShowsThePlanInPlaceOfTheRowsUntilTheNextRun) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT name FROM person WHERE id = 3");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown());
+    rig.click(rig.pane.control_rect(Control::kExplain));
+    ASSERT_TRUE(rig.current_run().plan);
+    EXPECT_FALSE(rig.pane.table_shown());
+    EXPECT_EQ(rig.pane.status_text(), "Plan");
+    rig.click(rig.pane.control_rect(Control::kRun));
+    EXPECT_TRUE(rig.pane.table_shown());
+    EXPECT_EQ(rig.pane.shown_row_count(), 1u);
+}
+
+TEST(SqlPaneInput, BrowsingARelationRunsItsTabAsEdited) {
+    PaneRig rig;
+    rig.settle();
+    const auto line_of = [&](std::string_view relation) {
+        for (const CatalogueLine& line : rig.pane.catalogue_lines())
+            if (line.relation == std::optional<std::string>(relation)) return line.rect;
+        ADD_FAILURE() << "no line " << relation;
+        return Rect{};
+    };
+    rig.click(line_of("person"));
+    const TabId person = *rig.pane.current_tab();
+    type_query(rig, "SELECT name FROM person WHERE id = 2");
+    rig.click(line_of("task"));
+    rig.click(line_of("person"));  // back to its tab, which runs what it holds now
+    EXPECT_EQ(*rig.pane.current_tab(), person);
+    EXPECT_EQ(rig.pane.shown_row_count(), 1u);
+
+    type_query(rig, "DELETE FROM person WHERE id = 2");
+    rig.click(line_of("task"));
+    rig.click(line_of("person"));
+    EXPECT_EQ(rig.workspace.notices().back(), "person's tab holds a write — Run it yourself, or edit it back to a read.");
+}
+
+TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "UPDATE person SET team = 'Risk' WHERE id = 2");
+    rig.press(Key::kEnter, true);
+    type_query(rig, "SELECT * FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    ASSERT_EQ(rig.pane.row_dock().history.size(), 1u);
+    const std::size_t tabs = rig.pane.tab_chips().size();
+
+    rig.click(rig.pane.control_rect(Control::kRestoreRow));
+    ASSERT_EQ(rig.pane.tab_chips().size(), tabs + 1);
+    EXPECT_EQ(rig.pane.tab_chips().back().title, "Restore row");
+    EXPECT_NE(rig.pane.editor_text().find("\"team\" = 'Platform'"), std::string::npos) << rig.pane.editor_text();
+    EXPECT_FALSE(rig.current_run().raw_page) << "authored statements never run by themselves";
+
+    rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    rig.click(rig.pane.control_rect(Control::kDeleteRow));
+    EXPECT_EQ(rig.pane.tab_chips().back().title, "Delete 1 row");
+    EXPECT_NE(rig.pane.editor_text().find("DELETE FROM \"timelog\".\"person\""), std::string::npos) << rig.pane.editor_text();
+
+    // "Edit row…" waits for a field, then writes the field's current value for the user to change.
+    rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kEditRow));
+    ASSERT_GE(rig.pane.dock_field_rects().size(), 2u);
+    rig.click(rig.pane.dock_field_rects()[1]);  // name
+    rig.click(rig.pane.control_rect(Control::kEditRow));
+    EXPECT_EQ(rig.pane.tab_chips().back().title, "Edit name");
+    EXPECT_NE(rig.pane.editor_text().find("SET \"name\" = 'Bruno Castell'\nWHERE \"id\" IN (2)"), std::string::npos)
+        << rig.pane.editor_text();
+}
+
+TEST(SqlPaneInput, TheDockWritesNothingForAViewOrAViewer) {
+    struct Case { const char* query; agentdata::SchemaAccess level; };
+    const Case cases[] = {
+        {"SELECT * FROM report_month", agentdata::SchemaAccess::kEditor},  // a view
+        {"SELECT * FROM person", agentdata::SchemaAccess::kViewer},
+        {"SELECT 1 AS one", agentdata::SchemaAccess::kEditor},  // no relation, no key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        PaneRig rig;
+        rig.backend.database().set_level(c.level);
+        rig.settle();
+        type_query(rig, c.query);
+        rig.press(Key::kEnter, true);
+        const Rect table = rig.pane.table_rect();
+        rig.click_at(table.x + 100.0f, table.y + 28.0f + 24.0f * 0.5f);
+        ASSERT_TRUE(rig.pane.row_dock().is_open());
+        EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRow));
+        EXPECT_FALSE(rig.pane.control_enabled(Control::kRestoreRow));
+    }
+}
+
+TEST(SqlPaneInput, TheRelationFilterNarrowsTheCatalogue) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kRelationFilter));
+    rig.type("PRO");
+    std::vector<std::string> shown;
+    for (const CatalogueLine& line : rig.pane.catalogue_lines()) shown.push_back(line.relation.value_or("schema " + line.schema));
+    EXPECT_EQ(shown, (std::vector<std::string>{"schema timelog", "project"}));
+    rig.type("x");
+    EXPECT_TRUE(rig.pane.catalogue_lines().empty()) << "a schema with nothing left shows no line";
+}
+
+TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {
+    PaneRig rig;
+    rig.settle();
+    const Rect editor = rig.pane.control_rect(Control::kEditor);
+    const float divider_y = editor.y + editor.height + 0.5f;
+    const float divider_x = editor.x - 0.5f;
+    EXPECT_EQ(rig.pane.cursor_kind_at(editor.x + 40.0f, divider_y), 1);
+    EXPECT_EQ(rig.pane.cursor_kind_at(divider_x, editor.y + 40.0f), 0);
+    EXPECT_EQ(rig.pane.cursor_kind_at(editor.x + 40.0f, editor.y + 40.0f), 2);
+
+    rig.pane.pointer_press(editor.x + 40.0f, divider_y, 1);
+    rig.pane.pointer_move(editor.x + 40.0f, divider_y + 60.0f);
+    rig.apply(rig.pane.pointer_release(editor.x + 40.0f, divider_y + 60.0f));
+    EXPECT_NEAR(rig.pane.control_rect(Control::kEditor).height, editor.height + 60.0f, 1.0f);
+
+    // The catalogue keeps its minimum however far it is dragged.
+    rig.pane.pointer_press(divider_x, editor.y + 40.0f, 2);
+    rig.pane.pointer_move(10.0f, editor.y + 40.0f);
+    rig.apply(rig.pane.pointer_release(10.0f, editor.y + 40.0f));
+    EXPECT_NEAR(rig.pane.control_rect(Control::kEditor).x, 161.0f, 1.0f);
+}
+
+TEST(SqlPaneInput, MenusActOnlyOnTheirItems) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT * FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+
+    // The context gesture on a row selects it and offers Copy and Delete row.
+    const Rect table = rig.pane.table_rect();
+    rig.pane.context_click(table.x + 150.0f, table.y + 28.0f + 24.0f * 2.5f);
+    ASSERT_TRUE(rig.pane.menu_open());
+    ASSERT_EQ(rig.pane.menu_items().size(), 2u);
+    EXPECT_TRUE(rig.pane.menu_items()[1].enabled);
+    rig.frame();
+    // A press outside the menu closes it; nothing under it reacts.
+    const Rect run = rig.pane.control_rect(Control::kRun);
+    rig.click(run);
+    EXPECT_FALSE(rig.pane.menu_open());
+    EXPECT_FALSE(rig.current_run().busy);
+    EXPECT_EQ(rig.pane.selected_rows(), (std::vector<std::size_t>{2}));
+    EXPECT_TRUE(rig.pane.row_dock().is_open());
+
+    rig.pane.context_click(table.x + 150.0f, table.y + 28.0f + 24.0f * 2.5f);
+    rig.click_at(table.x + 150.0f + 20.0f, table.y + 28.0f + 24.0f * 2.5f + 14.0f);  // the first item
+    ASSERT_EQ(rig.clipboard.size(), 1u);
+    EXPECT_EQ(rig.clipboard[0].substr(0, 15), "3\tChiara Okafor");
+
+    // "More…": sharing and dropping are for Owners; the seed makes the user an Editor.
+    rig.click(rig.pane.control_rect(Control::kMore));
+    ASSERT_TRUE(rig.pane.menu_open());
+    std::vector<std::pair<std::string, bool>> items;
+    for (const ui_core::MenuItem& item : rig.pane.menu_items()) items.emplace_back(item.label, item.enabled);
+    EXPECT_EQ(items, (std::vector<std::pair<std::string, bool>>{{"Refresh catalogue", true},
+                                                                 {"Export CSV", true},
+                                                                 {"Share… (Owners only)", false},
+                                                                 {"Drop schema… (Owners only)", false}}));
+}
+
+TEST(SqlPaneText, StatusAndServerTexts) {
+    EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
+    EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
+    const std::string long_text = "  " + std::string(199, 'a') + "éé  ";
+    EXPECT_EQ(shown_server_text(long_text), std::string(199, 'a') + "é…");
+    EXPECT_EQ(shown_server_text("  short \n"), "short");
+}
+
+}  // namespace
+}  // namespace velmar::sql_pane

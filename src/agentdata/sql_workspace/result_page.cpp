@@ -1,0 +1,192 @@
+#include "agentdata/sql_workspace/result_page.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "agentdata/agentdata/row_texts.hpp"
+#include "base/utf8.hpp"
+#include "ui/table/tree/tree_rows.hpp"
+
+namespace velmar::sql_workspace {
+namespace {
+
+using agentdata::Value;
+using agentdata::ValueRow;
+using ResultRows = table::TreeRows<std::uint32_t>;
+
+// Byte length of the first `limit` code points, or nothing when the text is not longer.
+std::optional<std::size_t> cut_point(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::nullopt;  // fewer bytes than the limit: fewer characters
+    std::size_t at = 0;
+    for (std::size_t count = 0; count < limit; ++count) {
+        if (at >= text.size()) return std::nullopt;
+        at += std::max<std::size_t>(1, utf8::sequence_length(text, at));  // a broken byte counts as one
+    }
+    if (at >= text.size()) return std::nullopt;
+    return at;
+}
+
+// The table rows of `page` in the order given (every row in page order without one). The
+// getters hold a plain pointer: the arena lives inside the record that keeps the page alive.
+std::unique_ptr<table::TreeArena> build_rows(const PreparedPage& page, const std::vector<std::uint32_t>* order) {
+    std::vector<table::TableColumn<std::uint32_t>> columns;
+    columns.reserve(page.page.columns.size() + 1);
+    const PreparedPage* source = &page;
+    columns.push_back({"#", [source](const std::uint32_t& row) -> std::optional<table::TableValue> {
+                           return table::TableValue::text(row_key_cell(*source, row));
+                       }});
+    for (std::size_t position = 0; position < page.page.columns.size(); ++position) {
+        columns.push_back({page.page.columns[position].name,
+                           [source, position](const std::uint32_t& row) -> std::optional<table::TableValue> {
+                               const ValueRow& values = source->page.rows[row];
+                               if (position >= values.size()) return std::nullopt;
+                               return result_cell_value(values[position]);
+                           }});
+    }
+    auto arena = std::make_unique<ResultRows>(std::vector<table::Grouping<std::uint32_t>>{}, std::move(columns));
+    if (order) {
+        arena->insert_rows(*order);
+    } else {
+        std::vector<std::uint32_t> all(page.page.rows.size());
+        std::iota(all.begin(), all.end(), 0u);
+        arena->insert_rows(all);
+    }
+    arena->build_caches();
+    return arena;
+}
+
+std::vector<std::size_t> key_positions_of(const agentdata::ResultPage& page,
+                                          const std::optional<std::vector<std::string>>& key_columns) {
+    if (!key_columns || key_columns->empty()) return {};
+    std::vector<std::size_t> positions;
+    for (const std::string& key : *key_columns) {
+        const auto found = std::ranges::find(page.columns, key, &agentdata::PageColumn::name);
+        if (found == page.columns.end()) return {};  // a partial key pins no row
+        positions.push_back(static_cast<std::size_t>(found - page.columns.begin()));
+    }
+    return positions;
+}
+
+SharedPage finish(std::shared_ptr<PreparedPage> prepared) {
+    prepared->key_positions = key_positions_of(prepared->page, prepared->key_columns);
+    prepared->arena = build_rows(*prepared, nullptr);
+    return prepared;
+}
+
+}  // namespace
+
+PreparedPage::PreparedPage() = default;
+PreparedPage::~PreparedPage() = default;
+ProjectedView::ProjectedView() = default;
+ProjectedView::~ProjectedView() = default;
+
+std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf) {
+    const auto* result = dynamic_cast<const ResultRows*>(&rows);
+    if (!result || leaf >= result->node_count() || result->is_group(leaf)) return std::nullopt;
+    return result->row(leaf);
+}
+
+std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page) {
+    if (!page) return nullptr;
+    return {page, page->arena.get()};
+}
+
+std::shared_ptr<const table::TreeArena> table_rows(const SharedView& view) {
+    if (!view) return nullptr;
+    return {view, view->arena.get()};
+}
+
+SharedPage prepare_first_page(const agentdata::QueryPage& reply,
+                              const std::optional<std::vector<std::string>>& key_columns) {
+    auto prepared = std::make_shared<PreparedPage>();
+    prepared->page = agentdata::ResultPage::from_query_page(reply);
+    prepared->key_columns = key_columns;
+    return finish(std::move(prepared));
+}
+
+SharedPage merge_next_page(const PreparedPage& previous, const agentdata::QueryPage& reply) {
+    auto prepared = std::make_shared<PreparedPage>();
+    prepared->page = previous.page;
+    if (!prepared->page.append(reply)) return nullptr;
+    prepared->key_columns = previous.key_columns;
+    return finish(std::move(prepared));
+}
+
+SharedView project_page(const SharedPage& page, const std::optional<ResultSort>& sort,
+                        const table::FilterSpec& filter) {
+    auto view = std::make_shared<ProjectedView>();
+    view->source = page;
+    const agentdata::ResultPage& result = page->page;
+    std::vector<std::size_t> order;
+    std::optional<std::size_t> sort_column;
+    if (sort) {
+        const auto found = std::ranges::find(result.columns, sort->column, &agentdata::PageColumn::name);
+        if (found != result.columns.end()) sort_column = static_cast<std::size_t>(found - result.columns.begin());
+    }
+    if (sort_column) {
+        order = result.sorted_order(*sort_column, !sort->descending);
+    } else {
+        order.resize(result.rows.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+    }
+
+    const table::FilterQuery global = table::parse_filter_query(filter.text).prepare();
+    std::vector<std::pair<std::size_t, table::FilterQuery>> by_column;
+    for (const auto& [key, text] : filter.columns) {
+        const auto found = std::ranges::find(result.columns, key, &agentdata::PageColumn::name);
+        table::FilterQuery query = table::parse_filter_query(text).prepare();
+        if (found != result.columns.end() && !query.empty())
+            by_column.emplace_back(static_cast<std::size_t>(found - result.columns.begin()), std::move(query));
+    }
+    std::string text;
+    const auto shown = [&](const ValueRow& values, std::size_t column) -> const std::string& {
+        text = column < values.size() ? values[column].to_display_text() : std::string();
+        return text;
+    };
+    const auto keeps = [&](const ValueRow& values) {
+        for (const auto& [column, query] : by_column)
+            if (!query.matches(shown(values, column))) return false;
+        if (global.empty()) return true;
+        for (std::size_t column = 0; column < result.columns.size(); ++column)
+            if (global.matches(shown(values, column))) return true;
+        return false;
+    };
+    view->order.reserve(order.size());
+    for (const std::size_t row : order)
+        if (keeps(result.rows[row])) view->order.push_back(static_cast<std::uint32_t>(row));
+    view->arena = build_rows(*page, &view->order);
+    return view;
+}
+
+std::optional<table::TableValue> result_cell_value(const Value& value) {
+    const auto text_cell = [](const std::string& text) {
+        if (const auto cut = cut_point(text, kCellTextLimit)) return table::TableValue::text(text.substr(0, *cut) + "…");
+        return table::TableValue::text(text);
+    };
+    switch (value.kind()) {
+    case Value::Kind::kNull: return std::nullopt;
+    case Value::Kind::kText: return text_cell(*value.as_text());
+    case Value::Kind::kNumeric: return text_cell(*value.as_numeric());
+    case Value::Kind::kInt: return table::TableValue::integer(*value.as_int());
+    case Value::Kind::kFloat: return table::TableValue::real(*value.as_float());
+    case Value::Kind::kBool: return table::TableValue::boolean(*value.as_bool());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<Value>> row_key_values(const PreparedPage& page, std::size_t row) {
+    if (page.key_positions.empty() || row >= page.page.rows.size()) return std::nullopt;
+    const ValueRow& values = page.page.rows[row];
+    std::vector<Value> key;
+    key.reserve(page.key_positions.size());
+    for (const std::size_t position : page.key_positions)
+        key.push_back(position < values.size() ? values[position] : Value::null());
+    return key;
+}
+
+std::string row_key_cell(const PreparedPage& page, std::size_t row) {
+    if (auto key = row_key_values(page, row)) return agentdata::RowKey{std::move(*key)}.to_text();
+    return "#" + std::to_string(row + 1);
+}
+
+}  // namespace velmar::sql_workspace

@@ -1,0 +1,82 @@
+#pragma once
+// A query's result as the workspace shares it with the pane: the merged pages with the positions
+// of the key columns and the table rows built from them, and its sorted or filtered projection.
+// Both are immutable once built (off the frame thread) and shared by reference count.
+//
+//   auto first = prepare_first_page(reply, key_columns);
+//   auto merged = merge_next_page(*first, next_reply);      // none when the columns differ
+//   auto view = project_page(*merged, ResultSort{"hours", true}, filter);
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agentdata/agentdata/records.hpp"
+#include "ui/table/header/column_filter.hpp"
+#include "ui/table/table_value.hpp"
+
+namespace velmar::table {
+class TreeArena;
+}
+
+namespace velmar::sql_workspace {
+
+inline constexpr std::size_t kCellTextLimit = 2048;  // characters a result cell shows
+
+// The result table's sort: a column by name, descending or not.
+struct ResultSort {
+    std::string column;
+    bool descending = false;
+    friend bool operator==(const ResultSort&, const ResultSort&) = default;
+};
+
+struct PreparedPage {
+    PreparedPage();
+    ~PreparedPage();
+    agentdata::ResultPage page;
+    std::vector<std::size_t> key_positions;  // empty when the result lacks a key column
+    // The key columns asked for, kept so that merged pages rebuild the same key texts.
+    std::optional<std::vector<std::string>> key_columns;
+    // One leaf a row in page order: column 0 the hidden key text "#", then the result columns.
+    // Its getters read `page`, so it is handed out only with the page alive (`table_rows`).
+    std::unique_ptr<table::TreeArena> arena;
+};
+
+using SharedPage = std::shared_ptr<const PreparedPage>;
+
+// A sorted and filtered ordering of a prepared page's rows, with its own table rows.
+struct ProjectedView {
+    ProjectedView();
+    ~ProjectedView();
+    SharedPage source;
+    std::vector<std::uint32_t> order;  // row indices of the source page
+    std::unique_ptr<table::TreeArena> arena;
+};
+
+using SharedView = std::shared_ptr<const ProjectedView>;
+
+// The page row a leaf of `table_rows` shows; none for the root or a node of another arena kind.
+std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf);
+
+// The table rows, sharing ownership of the page or view that their cells read.
+std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page);
+std::shared_ptr<const table::TreeArena> table_rows(const SharedView& view);
+
+SharedPage prepare_first_page(const agentdata::QueryPage& reply,
+                              const std::optional<std::vector<std::string>>& key_columns);
+// The previous rows followed by the reply's; none when the reply's columns differ.
+SharedPage merge_next_page(const PreparedPage& previous, const agentdata::QueryPage& reply);
+// Rows in sort order (page order without one), then only those the filter keeps.
+SharedView project_page(const SharedPage& page, const std::optional<ResultSort>& sort,
+                        const table::FilterSpec& filter);
+
+// A result value as a table cell: texts cut to kCellTextLimit characters plus "…", NULL empty.
+std::optional<table::TableValue> result_cell_value(const agentdata::Value& value);
+// The key values of one row; none without key columns or past the last row.
+std::optional<std::vector<agentdata::Value>> row_key_values(const PreparedPage& page, std::size_t row);
+// The hidden "#" cell: the row's key text, or "#" and its 1-based position without a key.
+std::string row_key_cell(const PreparedPage& page, std::size_t row);
+
+}  // namespace velmar::sql_workspace

@@ -1,0 +1,58 @@
+#pragma once
+// A page of the main window's deck (the Hub, the Studio): what the deck asks of it. Points are in
+// page coordinates (relative to the page's content rectangle); a bool answer says whether
+// something shown changed unless the operation says otherwise.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+
+namespace velmar::platform {
+struct Event;
+}
+
+namespace velmar::velmar_client {
+
+using ui_paint::FontSystem;
+
+// The viewer's top-bar measures a page places its own header by: the bar height, then where the
+// page's header text goes beside the bar's own items (left inset, font size, line height, right
+// inset). Any change is a change of layout.
+struct HeaderMetrics {
+    std::array<float, 5> values{0.0f, 0.0f, 16.0f, 22.0f, 0.0f};
+    float bar_height() const noexcept { return values[0]; }
+    bool operator==(const HeaderMetrics&) const = default;
+};
+
+inline constexpr std::uint8_t kCursorArrow = 2;
+
+class DeckPage {
+public:
+    virtual ~DeckPage() = default;
+    virtual bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) = 0;
+    virtual bool header_hit(ui_paint::Point) const { return false; }
+    virtual float header_extent() const { return 0.0f; }
+    // Body and overlay layers; `content` is (0, 0, width, height) in logical pixels.
+    virtual void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) = 0;
+    virtual void paint_overlay(ui_paint::PaintSink&, const ui_paint::Rect&, float, FontSystem&) {}
+    virtual void press(ui_paint::Point, FontSystem&) {}
+    virtual void secondary_press(ui_paint::Point, FontSystem&) {}
+    virtual bool pointer_move(ui_paint::Point, FontSystem&) { return false; }
+    virtual void release(ui_paint::Point, FontSystem&) {}
+    virtual void cancel(FontSystem&) {}
+    virtual bool leave(FontSystem&) { return false; }
+    virtual bool wheel(ui_paint::Point, float, std::uint32_t, FontSystem&) { return false; }
+    virtual bool key(const platform::Event&, FontSystem&) { return false; }
+    virtual bool tick(float) { return false; }  // true: the page wants another frame
+    virtual bool needs_paint() const = 0;
+    virtual bool wants_frame() const { return false; }
+    virtual std::uint8_t cursor_at(ui_paint::Point) const { return kCursorArrow; }
+    virtual std::optional<std::uint64_t> caret_focus() const { return std::nullopt; }
+    virtual void set_caret(bool) {}
+    virtual void restyle(FontSystem& fonts) = 0;
+    virtual std::uint64_t footprint() const { return 0; }
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,28 @@
+#include "app/velmar_client/deck/main_deck.hpp"
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
+
+namespace velmar::velmar_client {
+
+MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSource> icons,
+                         std::optional<std::string_view> motion_setting, Deck::Options options) {
+    const bool fade = deck_motion_is_fade(motion_setting);
+    options.say = say_or_stderr(std::move(options.say));
+    options.say(deck_motion_banner(fade));
+    MainDeck built;
+    auto hub = std::make_unique<HubPage>(look);
+    built.hub = hub.get();
+    built.deck = std::make_unique<Deck>(look, fade, std::move(icons), std::move(options));
+    built.hub_index = built.deck->add_page(std::move(hub));
+    built.studio_index = built.deck->add_page(std::make_unique<StudioPage>(std::move(look)));
+    return built;
+}
+
+Deck* root_deck(App& app) {
+    if (app.windows.empty()) return nullptr;
+    return dynamic_cast<Deck*>(app.windows.front().deck.get());
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,31 @@
+#pragma once
+// The main window's deck as start-up builds it: the motion mode from DASH_DECK_MOTION (logged
+// once), then the Hub page and the Studio page.
+//   MainDeck built = build_main_deck(look, icons, env::get("DASH_DECK_MOTION"));
+//   window.deck = std::move(built.deck);  ...hub owner feeds built.hub->update(model)...
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app/velmar_client/deck/deck.hpp"
+
+namespace velmar::velmar_client {
+
+class App;
+class HubPage;
+
+struct MainDeck {
+    std::unique_ptr<Deck> deck;
+    HubPage* hub = nullptr;  // owned by the deck
+    std::uint64_t hub_index = 0, studio_index = 0;
+};
+
+MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSource> icons,
+                         std::optional<std::string_view> motion_setting, Deck::Options options = {});
+
+// The root window's deck, for the frame step and the input handler; none before init.
+Deck* root_deck(App& app);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,126 @@
+#include "app/velmar_client/deck/pages.hpp"
+
+#include <algorithm>
+
+#include "platform/event_loop.hpp"
+#include "ui/markdown/style.hpp"
+
+namespace velmar::velmar_client {
+
+using ui_paint::Point;
+using ui_paint::Rect;
+
+PageFrame::PageFrame(std::string_view title) : title_(title) {}
+
+void PageFrame::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
+    header_ = header;
+    page_ = {0.0f, 0.0f, width, height};
+    const float bar = std::clamp(header.bar_height(), 0.0f, height);
+    body_ = {0.0f, bar, width, height - bar};
+    ui_paint::TextAttrs attrs;
+    attrs.weight = 600;
+    // A fresh buffer: a font change keeps the text and metrics, which would not reshape.
+    label_ = ui_paint::TextBuffer(header.values[2], header.values[3]);
+    label_.set_text(title_, attrs);
+    label_.shape(fonts);
+}
+
+Rect PageFrame::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    sink.fill_rect(page_, ui_paint::from_linear(theme.background));
+    const float bar = body_.y;
+    if (bar > 0.0f) {
+        sink.hairline({0.0f, bar - 1.0f, page_.width, 1.0f}, ui_paint::from_linear(theme.divider));
+        // The title sits after the viewer's own top-bar items, which the header's second measure clears.
+        const float x = header_.values[1] + 16.0f;
+        const Rect band{x, 0.0f, std::max(page_.width - x - header_.values[4], 0.0f), bar};
+        sink.text(label_, x, (bar - label_.line_height()) / 2.0f, band, ui_paint::from_word(theme.text_word));
+    }
+    return body_;
+}
+
+// --- Hub --------------------------------------------------------------------------------------
+
+HubPage::HubPage(LookSource look) : look_(std::move(look)), theme_(ui_paint::Theme::derive(look_())) {
+    follow_theme();
+}
+
+void HubPage::follow_theme() {
+    theme_ = ui_paint::Theme::derive(look_());
+    const ui_paint::Linear& bg = theme_.background;
+    if (styled_for_ == bg) return;
+    styled_for_ = bg;
+    pane_.set_look(hub_pane::HubPaneLook::from_theme(theme_),
+                   std::make_shared<const markdown::MarkdownStyle>(
+                       markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())));
+    changed_ = true;
+}
+
+void HubPage::update(const hub::HubModel& model) {
+    pane_.update(model);
+    changed_ = true;
+}
+
+bool HubPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
+    frame_.layout(width, height, header, fonts);
+    pane_.layout(frame_.body(), fonts);
+    changed_ = true;
+    return true;
+}
+
+void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& fonts) {
+    follow_theme();
+    frame_.paint(sink, theme_);
+    // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
+    pane_.layout(frame_.body(), fonts);
+    pane_.paint(sink);
+    changed_ = false;
+}
+
+void HubPage::press(Point at, FontSystem&) {
+    pane_.press(at);
+    changed_ = true;
+}
+
+bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
+    pane_.scroll(at, delta);
+    changed_ = true;
+    return true;
+}
+
+bool HubPage::key(const platform::Event& event, FontSystem&) {
+    if (event.kind == platform::EventKind::kText) {
+        pane_.type_text(event.text);
+    } else if (event.kind != platform::EventKind::kKey || !event.flag) {
+        return false;
+    } else if (event.text == "Backspace") {
+        pane_.backspace();
+    } else if (event.text == "Return" || event.text == "Enter") {
+        pane_.enter();
+    } else if (event.text == "Up" || event.text == "Down") {
+        pane_.arrow(event.text == "Up" ? -1 : 1);
+    } else {
+        return false;
+    }
+    changed_ = true;
+    return true;
+}
+
+void HubPage::restyle(FontSystem&) {
+    styled_for_.reset();  // labels and markdown are shaped again with the new fonts
+    follow_theme();
+}
+
+// --- Studio -----------------------------------------------------------------------------------
+
+StudioPage::StudioPage(LookSource look) : look_(std::move(look)) {}
+
+bool StudioPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
+    frame_.layout(width, height, header, fonts);
+    return true;
+}
+
+void StudioPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) {
+    frame_.paint(sink, ui_paint::Theme::derive(look_()));
+}
+
+}  // namespace velmar::velmar_client

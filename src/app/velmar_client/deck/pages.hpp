@@ -1,0 +1,78 @@
+#pragma once
+// The deck's two pages. The Hub page hosts the hub pane under a header strip titled "Hub"; the
+// hub's owner feeds it models and drains its outputs. The Studio page is its title over an empty
+// page until the Studio lands.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/velmar_client/deck/deck.hpp"
+#include "hub/hub/model.hpp"
+#include "hub/hub/pane_output.hpp"
+#include "hub/hub_pane/pane.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+
+namespace velmar::velmar_client {
+
+// A page's title in the viewer's header band, and the page's background under it.
+class PageFrame {
+public:
+    explicit PageFrame(std::string_view title);
+    void layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts);
+    // Background and title; answers the rectangle left for the body.
+    ui_paint::Rect paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    ui_paint::Rect body() const noexcept { return body_; }
+
+private:
+    std::string title_;
+    ui_paint::TextBuffer label_{16.0f, 22.0f};
+    HeaderMetrics header_;
+    ui_paint::Rect page_{}, body_{};
+};
+
+class HubPage final : public DeckPage {
+public:
+    explicit HubPage(LookSource look);
+
+    // A fresh model from the hub's owner; the page paints it at the next frame.
+    void update(const hub::HubModel& model);
+    std::vector<hub::HubPaneOutput> take_outputs() { return pane_.take_outputs(); }
+    const hub_pane::HubPane& pane() const noexcept { return pane_; }
+
+    bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
+    void press(ui_paint::Point at, FontSystem& fonts) override;
+    bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
+    bool key(const platform::Event& event, FontSystem& fonts) override;
+    bool needs_paint() const override { return changed_; }
+    void restyle(FontSystem& fonts) override;
+
+private:
+    void follow_theme();
+
+    LookSource look_;
+    ui_paint::Theme theme_;
+    std::optional<ui_paint::Linear> styled_for_;  // the background the pane's look was made for
+    PageFrame frame_{"Hub"};
+    hub_pane::HubPane pane_;
+    bool changed_ = true;
+};
+
+class StudioPage final : public DeckPage {
+public:
+    explicit StudioPage(LookSource look);
+
+    bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
+    bool needs_paint() const override { return false; }
+    void restyle(FontSystem&) override {}
+
+private:
+    LookSource look_;
+    PageFrame frame_{"Studio"};
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,297 @@
+// The pane's gestures end to end: a press arms, the release decides; the overlays take the
+// pointer while they are open; the drawer follows its badges and its message lists.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "dataview/dataview_pane/pane.hpp"
+#include "dataview/dataview_pane/tests/pane_fixtures.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+using ui_paint::Rect;
+using ui_paint::testing_fonts::fonts;
+using Kind = PaneAction::Kind;
+
+ui_paint::Point centre_of(const Rect& rect) { return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f}; }
+
+class PaneInput : public testing::Test {
+protected:
+    PaneInput() : pane(fonts()) {
+        pane.rect = {0, 0, 640, 420};
+        FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+        snapshot.source = SourceSummary{"markets", "sales", SourceKind::kLive, std::nullopt, std::nullopt, 0, 1};
+        snapshot.warnings = {"late fixing"};
+        pane.compose_status(build_for(snapshot), snapshot, {});
+        frame();
+    }
+
+    void frame() { pane.frame(fonts(), table::table_palette_for_theme(theme), theme, 1.0f); }
+
+    DataViewPane::Release click(ui_paint::Point at) {
+        pane.on_press(at.x, at.y);
+        DataViewPane::Release release = pane.on_release(at.x, at.y);
+        frame();
+        return release;
+    }
+    DataViewPane::Release click(const Rect& rect) { return click(centre_of(rect)); }
+
+    // Presses the menu entry with this id and releases on it.
+    std::optional<PaneAction> choose(std::string_view id) {
+        frame();
+        const ui_core::Menu& menu = pane.actions_menu();
+        for (std::size_t index = 0; index < menu.items.size(); ++index) {
+            if (menu.items[index].id != id) continue;
+            const Rect row = pane.menu_entry_rect(index);
+            return click(ui_paint::Point{row.x + 20.0f, row.y + row.height / 2.0f}).action;
+        }
+        ADD_FAILURE() << "no entry " << id;
+        return std::nullopt;
+    }
+
+    ui_paint::Theme theme = ui_paint::Theme::light();
+    DataViewPane pane;
+};
+
+TEST_F(PaneInput, ButtonsActOnlyOnAReleaseOverThemselves) {
+    const Rect more = pane.more_button_rect();
+    pane.on_press(more.x + 2, more.y + 2);
+    pane.pointer_move(more.x - 40, more.y + 2);
+    EXPECT_FALSE(pane.on_release(more.x - 40, more.y + 2).action);
+    EXPECT_EQ(click(more).action, PaneAction{Kind::kConfigure});
+
+    // The changes toggle asks for the opposite of what the snapshot shows.
+    EXPECT_EQ(click(pane.fit().first_footer_item).action, (PaneAction{Kind::kShowChanges, true}));
+
+    // The zoom button opens and closes the popover; neither is an action.
+    EXPECT_FALSE(click(pane.zoom_button_rect()).action);
+    EXPECT_TRUE(pane.zoom_popover_open());
+    click(pane.zoom_button_rect());
+    EXPECT_FALSE(pane.zoom_popover_open());
+}
+
+TEST_F(PaneInput, TheZoomSliderSpansHalfToDoubleAndAPressOutsideOnlyCloses) {
+    click(pane.zoom_button_rect());
+    const Rect box = pane.zoom_popover_rect();
+    EXPECT_EQ(box.width, 210.0f);
+    EXPECT_EQ(box.height, 54.0f);
+    // A footer at the pane's bottom: no room below, so the popover opens above the button.
+    EXPECT_LT(box.y + box.height, pane.zoom_button_rect().y);
+
+    constexpr std::pair<float, float> kSlider[] = {{48.0f, 0.5f}, {105.0f, 1.25f}, {162.0f, 2.0f}, {205.0f, 2.0f}};
+    for (auto [offset, zoom] : kSlider) {
+        pane.on_press(box.x + offset, box.y + 16.0f);
+        pane.on_release(box.x + offset, box.y + 16.0f);
+        EXPECT_FLOAT_EQ(pane.zoom(), zoom) << "at +" << offset;
+    }
+    // Dragging past the track's end stops at 2.00, never the wheel's 3.00.
+    pane.on_press(box.x + 60.0f, box.y + 16.0f);
+    EXPECT_TRUE(pane.pointer_move(box.x + 900.0f, box.y + 16.0f));
+    pane.on_release(box.x + 900.0f, box.y + 16.0f);
+    EXPECT_FLOAT_EQ(pane.zoom(), 2.0f);
+    EXPECT_TRUE(pane.zoom_popover_open());
+
+    frame();
+    click(ui_paint::Point{box.x + 6.0f + 99.0f, box.y + 38.0f});  // "reset to 100%"
+    EXPECT_FLOAT_EQ(pane.zoom(), 1.0f);
+
+    // A press on the table below the popover closes it and reaches nothing else.
+    const Rect table = pane.table_rect();
+    EXPECT_FALSE(pane.on_press(table.x + 40.0f, table.y + 60.0f));
+    EXPECT_FALSE(pane.zoom_popover_open());
+}
+
+TEST_F(PaneInput, ZoomStepsClampAndIgnoreWhatIsNotANumber) {
+    EXPECT_TRUE(pane.zoom_by(1.0f));
+    EXPECT_FLOAT_EQ(pane.zoom(), 1.1f);
+    const std::uint64_t changes = pane.view_change_count();
+    pane.set_zoom(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(pane.zoom(), 1.1f);
+    EXPECT_EQ(pane.view_change_count(), changes);
+    pane.set_zoom(5.0f);
+    EXPECT_FLOAT_EQ(pane.zoom(), 3.0f);
+    pane.set_zoom(0.52f);
+    pane.zoom_by(-1.0f);
+    EXPECT_FLOAT_EQ(pane.zoom(), 0.5f);
+}
+
+TEST_F(PaneInput, TheActionsMenuTakesEveryPressAndTurnsItsEntriesIntoActions) {
+    click(pane.zoom_button_rect());
+    ASSERT_TRUE(pane.open_actions_menu(100.0f, 80.0f));
+    EXPECT_FALSE(pane.zoom_popover_open());  // the two overlays never show together
+    const ui_core::Menu& menu = pane.actions_menu();
+    ASSERT_EQ(menu.items.size(), 11u);
+    EXPECT_EQ(menu.separators.size(), 3u);  // no view names: four groups
+    EXPECT_EQ(menu.items[0].id, "configure");
+    EXPECT_EQ(menu.items[10].id, "open-file");
+
+    const std::uint64_t fits = pane.tree_table().fit_ticket();
+    EXPECT_EQ(choose("fit-columns"), PaneAction{Kind::kFitColumns});
+    EXPECT_FALSE(pane.actions_menu().open);
+    frame();
+    EXPECT_GT(pane.tree_table().fit_ticket(), fits);  // the table measured a fit of its columns
+
+    pane.open_actions_menu(100.0f, 80.0f);
+    EXPECT_EQ(choose("copy-csv"), PaneAction{Kind::kCopyCsv});
+    pane.open_actions_menu(100.0f, 80.0f);
+    EXPECT_FALSE(choose("paste-spec"));  // listed disabled
+    EXPECT_FALSE(pane.open_actions_menu(700.0f, 80.0f));  // outside the pane
+    EXPECT_FALSE(pane.actions_menu().open);
+
+    // In chart mode the table's commands are listed but disabled.
+    pane.set_mode(PaneMode::kChart);
+    pane.tick(1.0f);
+    frame();
+    pane.open_actions_menu(100.0f, 80.0f);
+    for (const ui_core::MenuItem& item : pane.actions_menu().items) {
+        if (item.id == "fit-columns" || item.id == "copy-csv") EXPECT_FALSE(item.enabled) << item.id;
+    }
+    EXPECT_TRUE(pane.on_escape());
+    EXPECT_FALSE(pane.actions_menu().open);
+    EXPECT_FALSE(pane.on_escape());
+}
+
+TEST_F(PaneInput, BadgesOpenSwitchAndCloseTheDrawer) {
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    snapshot.warnings = {"late fixing"};
+    const float table_height = pane.table_rect().height;
+    EXPECT_EQ(pane.unread(MessageKind::kWarning), 1u);
+
+    click(pane.badge_rect(MessageKind::kWarning));
+    EXPECT_EQ(pane.messages_shown(), MessageKind::kWarning);
+    EXPECT_EQ(pane.unread(MessageKind::kWarning), 0u);
+    EXPECT_GT(pane.drawer_rect().height, 100.0f);
+    EXPECT_LT(pane.table_rect().height, table_height - 100.0f);  // the drawer takes its room
+
+    // New warning lines while warnings show are read as they come; new errors are not.
+    pane.set_messages(MessageKind::kWarning, {"late fixing", "two desks missing"});
+    pane.set_messages(MessageKind::kError, {"a", "b", "c"});
+    EXPECT_EQ(pane.unread(MessageKind::kWarning), 0u);
+    EXPECT_EQ(pane.unread(MessageKind::kError), 3u);
+    frame();
+    click(pane.badge_rect(MessageKind::kError));
+    EXPECT_EQ(pane.messages_shown(), MessageKind::kError);
+    click(pane.badge_rect(MessageKind::kError));
+    EXPECT_EQ(pane.messages_shown(), std::nullopt);
+    EXPECT_FLOAT_EQ(pane.table_rect().height, table_height);
+
+    // The same lines again change nothing; emptying the kind shown closes the drawer.
+    pane.set_messages(MessageKind::kError, {"a", "b", "c"});
+    EXPECT_EQ(pane.unread(MessageKind::kError), 0u);
+    pane.show_messages(MessageKind::kError);
+    pane.set_messages(MessageKind::kError, {});
+    EXPECT_EQ(pane.messages_shown(), std::nullopt);
+    pane.show_messages(MessageKind::kInfo);  // no info lines: nothing opens
+    EXPECT_EQ(pane.messages_shown(), std::nullopt);
+
+    pane.show_messages(MessageKind::kWarning);
+    frame();
+    click(pane.drawer_close_rect());
+    EXPECT_EQ(pane.messages_shown(), std::nullopt);
+}
+
+TEST_F(PaneInput, DraggingTheFooterOpensTheDrawerOnTheFirstKindWithLines) {
+    pane.set_messages(MessageKind::kWarning, {});
+    pane.set_messages(MessageKind::kError, {"bad row"});
+    frame();
+    const float top = pane.drawer_rect().y;  // parked while closed
+    EXPECT_LT(top, 0.0f);
+    const float y = pane.rect.height - 28.0f;  // the footer strip's top edge
+    EXPECT_EQ(pane.hover_cursor(300.0f, y), 1);
+    pane.on_press(300.0f, y);
+    pane.pointer_move(300.0f, y - 100.0f);
+    pane.on_release(300.0f, y - 100.0f);
+    frame();
+    EXPECT_EQ(pane.messages_shown(), MessageKind::kError);
+    EXPECT_FLOAT_EQ(pane.drawer_rect().height, 100.0f);
+    EXPECT_EQ(pane.view_change_count(), 1u);  // the new height is saved
+    EXPECT_EQ(pane.view_state().messages_px, 100.0f);
+
+    // Dragged back down below 24 px: closed, the kind forgotten, the height kept.
+    const float open_y = pane.drawer_rect().y - 28.0f;
+    pane.on_press(300.0f, open_y);
+    pane.pointer_move(300.0f, open_y + 95.0f);
+    pane.cancel_gesture();
+    EXPECT_EQ(pane.messages_shown(), std::nullopt);
+
+    // With no lines at all the drawer shuts again.
+    pane.set_messages(MessageKind::kError, {});
+    frame();
+    pane.on_press(300.0f, y);
+    pane.pointer_move(300.0f, y - 100.0f);
+    pane.on_release(300.0f, y - 100.0f);
+    frame();
+    EXPECT_LT(pane.drawer_rect().y, 0.0f);
+}
+
+TEST_F(PaneInput, TheModeControlAndTheSplitDividerCountOnlyRealChanges) {
+    const Rect control = pane.mode_control_rect();
+    const float segment = control.width / 3.0f;
+    // The current segment after the switch settled: nothing moves, but the mode is now the user's.
+    EXPECT_FALSE(pane.mode_chosen());
+    click(ui_paint::Point{control.x + segment / 2.0f, control.y + control.height / 2.0f});
+    EXPECT_TRUE(pane.mode_chosen());
+    EXPECT_TRUE(pane.mode_motion().settled());
+
+    click(ui_paint::Point{control.x + 1.5f * segment, control.y + control.height / 2.0f});
+    EXPECT_EQ(pane.mode(), PaneMode::kSplit);
+    pane.tick(1.0f);
+    frame();
+    const std::uint64_t changes = pane.view_change_count();
+    const Rect table = pane.table_rect(), chart = pane.chart_rect();
+    const ui_paint::Point divider{(table.x + table.width + chart.x) / 2.0f, table.y + 50.0f};
+    EXPECT_TRUE(pane.pointer_over_clickable(divider.x, divider.y));
+    pane.on_press(divider.x, divider.y);
+    pane.on_release(divider.x, divider.y);
+    EXPECT_EQ(pane.view_change_count(), changes);  // a drag that did not move
+    pane.on_press(divider.x, divider.y);
+    pane.pointer_move(divider.x - 60.0f, divider.y);
+    pane.on_release(divider.x - 60.0f, divider.y);
+    EXPECT_EQ(pane.view_change_count(), changes + 1);
+}
+
+TEST_F(PaneInput, PressesMoveTheFocusAndTheWheelScrollsTheActiveTable) {
+    pane.pane_active = true;
+    EXPECT_TRUE(pane.wants_keyboard());
+    pane.set_mode(PaneMode::kSplit);
+    pane.tick(1.0f);
+    frame();
+    const Rect chart = pane.chart_rect();
+    pane.on_press(chart.x + 20.0f, chart.y + 20.0f);
+    EXPECT_EQ(pane.focused_area(), 2);
+    const Rect table = pane.table_rect();
+    pane.on_press(table.x + 20.0f, table.y + 80.0f);
+    EXPECT_EQ(pane.focused_area(), 1);
+    pane.on_press(pane.rect.width / 2.0f, 4.0f);  // the toolbar's empty middle
+    EXPECT_EQ(pane.focused_area(), 0);
+    EXPECT_FALSE(pane.wants_keyboard());
+
+    // Sixteen rows fit in a shorter pane than the table's content.
+    pane.set_mode(PaneMode::kTable);
+    pane.rect = {0, 0, 640, 200};
+    pane.tick(1.0f);
+    frame();
+    EXPECT_TRUE(pane.on_wheel(40.0f, false));
+    EXPECT_FALSE(pane.on_wheel(-1000.0f, true));  // already at the left end
+}
+
+TEST(PaneInputEmpty, AnEmptyResultTakesTheFocusButNoTablePress) {
+    DataViewPane pane(fonts());
+    pane.rect = {0, 0, 640, 420};
+    const FeedSnapshot snapshot = answered(sales_spec(), empty_answer(), 1);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    pane.frame(fonts(), table::table_palette_for_theme(theme), theme, 1.0f);
+    const Rect table = pane.table_rect();
+    pane.on_press(table.x + 10.0f, table.y + 10.0f);  // the chart area was never focused either
+    EXPECT_EQ(pane.focused_area(), 1);
+    EXPECT_FALSE(pane.on_press(table.x + 20.0f, table.y + 40.0f));
+    EXPECT_FALSE(pane.pointer_over_clickable(table.x + 20.0f, table.y + 10.0f));
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane

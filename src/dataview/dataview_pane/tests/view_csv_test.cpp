@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "dataview/dataview_pane/pane.hpp"
+#include "dataview/dataview_pane/tests/pane_fixtures.hpp"
+#include "dataview/dataview_pane/view_csv.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "platform/event_loop.hpp"
+#include "platform/system.hpp"
+
+namespace velmar::dataview_pane {
+namespace {
+
+using namespace testing_pane;
+
+TEST(ViewCsv, GroupsThenLeavesWithTheirPathsAndQuotedFields) {
+    const std::string csv = view_csv(*build_for(answered(sales_spec(), sales_answer(), 1)));
+    const std::string_view text = csv;
+    EXPECT_TRUE(text.starts_with("region / product,units,revenue\r\n")) << csv;
+    EXPECT_NE(text.find("\r\nAmericas,"), std::string_view::npos) << csv;
+    EXPECT_NE(text.find("\r\nAmericas / Bonds,"), std::string_view::npos) << csv;
+    // 4 regions of 3 products, and the header.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 4 + 12);
+
+    dataview::TreeAnswer answer;
+    answer.rows.push_back(dataview::RowNode{"Smith, \"J\"", {}, {{"units", 1.0}, {"revenue", 2.0}}, {}});
+    const auto data = std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(answer)});
+    const std::string quoted = view_csv(*build_for(answered(sales_spec(), data, 1)));
+    EXPECT_NE(quoted.find("\r\n\"Smith, \"\"J\"\"\","), std::string::npos) << quoted;
+}
+
+// "Copy CSV" reaches the system clipboard; SDL's offscreen driver keeps its own.
+TEST(ViewCsv, CopyPutsTheViewOnTheClipboard) {
+    auto loop = platform::EventLoop::create();
+    ASSERT_TRUE(loop) << loop.error().message;
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    EXPECT_FALSE(copy_view_csv(pane));  // nothing built yet
+    const FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    pane.compose_status(build_for(snapshot), snapshot, {});
+    ASSERT_TRUE(copy_view_csv(pane));
+    EXPECT_EQ(platform::clipboard_text(), view_csv(*pane.current_build()));
+}
+
+}  // namespace
+}  // namespace velmar::dataview_pane

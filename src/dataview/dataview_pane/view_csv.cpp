@@ -1,0 +1,96 @@
+#include "dataview/dataview_pane/view_csv.hpp"
+
+#include "dataview/dataview_pane/pane.hpp"
+#include "platform/system.hpp"
+
+namespace velmar::dataview_pane {
+namespace {
+
+void field(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts) {
+        if (!out.empty()) out += " / ";
+        out += part;
+    }
+    return out;
+}
+
+// Depth first from the root's children, in the tree's display order.
+void walk(const table::TreeArena& tree, table::NodeId node, std::vector<table::NodeId>& out) {
+    for (const table::NodeId child : tree.children(node)) {
+        out.push_back(child);
+        walk(tree, child, out);
+    }
+}
+
+}  // namespace
+
+std::string view_csv(const dataview::BuiltView& built) {
+    std::string out;
+    if (!built.data) return out;
+    const dataview::TableData& data = *built.data;
+    std::vector<std::string> groupings;
+    for (const dataview::ViewColumn& grouping : data.row_groupings) groupings.push_back(grouping.label);
+    field(out, joined(groupings));
+    std::vector<std::size_t> shown;
+    for (std::size_t column = 0; column < data.columns.size(); ++column) {
+        if (data.columns[column].hidden || data.columns[column].range) continue;
+        shown.push_back(column);
+        out += ',';
+        field(out, data.columns[column].label);
+    }
+    const bool pivot = built.kind == dataview::ViewKind::kPivot;
+    if (pivot) {
+        for (const std::vector<std::string>& path : data.pivot_paths) {
+            for (const dataview::ViewColumn& measure : data.measures) {
+                out += ',';
+                field(out, joined(path) + " \xC2\xB7 " + measure.label);
+            }
+        }
+    }
+    out += "\r\n";
+
+    std::vector<table::NodeId> rows;
+    walk(data.tree, table::kRootNode, rows);
+    for (const table::NodeId node : rows) {
+        std::vector<std::string> path;
+        for (table::NodeId at = node; at != table::kRootNode; at = data.tree.parent(at))
+            path.insert(path.begin(), data.tree.segment_of(at));
+        field(out, joined(path));
+        for (const std::size_t column : shown) {
+            out += ',';
+            field(out, table::table_value_text(data.cell(node, column)));
+        }
+        if (pivot) {
+            for (std::size_t at = 0; at < data.pivot_paths.size(); ++at) {
+                for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
+                    out += ',';
+                    field(out, table::table_value_text(data.pivot_cell(node, at, measure)));
+                }
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool copy_view_csv(const DataViewPane& pane) {
+    const std::shared_ptr<const dataview::BuiltView> built = pane.current_build();
+    if (!built) return false;
+    return platform::set_clipboard_text(view_csv(*built));
+}
+
+}  // namespace velmar::dataview_pane
