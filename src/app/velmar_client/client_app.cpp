@@ -16,6 +16,8 @@
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
@@ -236,6 +238,12 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     return redraws;
 }
 
+void ClientApp::adopt_root_window() {
+    if (app_->windows.empty() || !root_ || app_->windows.front().window) return;
+    app_->windows.front().window = window_handle(root_);
+    app_->windows.front().window_id = root_->id();
+}
+
 void ClientApp::open_root_viewer() {
     if (!font_system_ || !renderer_ || app_->windows.empty()) return;
     auto data = std::make_shared<velmar_dataview::MockService>(app_->demo_today);
@@ -254,8 +262,11 @@ void ClientApp::open_root_viewer() {
     app_->windows.front().viewer = std::move(viewer);
 }
 
-void ClientApp::input(WindowId, const ui::RunnerEvent& event) {
+void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
     if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
+    adopt_root_window();
+    if (!input_services_) input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
+    dispatch_input(*app_, window, event, *input_services_);
 }
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
@@ -488,22 +499,73 @@ void ClientApp::close_window(WindowId window) {
         else quit();
         return;
     }
+    // A tool window's close only hides it; its record stays for the next verb.
+    if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard) {
+        for (std::size_t slot = 0; slot < app_->satellites.size(); ++slot)
+            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) hide_tool_window(*app_, slot);
+        return;
+    }
     // A satellite goes with its target; the renderer forgets it first.
     if (renderer_) renderer_->remove_window(window);
     commands_.emplace_back(ui::DestroyWindow{window});
 }
 
-void ClientApp::windows(std::uint64_t, std::shared_ptr<platform::Window> window) {
-    if (!window || !renderer_) return;
-    renderer_->add_window(std::move(window));
+void ClientApp::windows(std::uint64_t number, std::shared_ptr<platform::Window> window) {
+    adopt_root_window();
+    if (window && renderer_) renderer_->add_window(window);
+    on_window_created(*app_, number, window_handle(std::move(window)));
 }
 
 std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
+    adopt_root_window();
     std::vector<ui::WindowCommand> taken;
-    taken.swap(commands_);
+    // Windows asked for while a frame was built go after the others.
+    auto& requests = app_->window_requests;
+    for (WindowRequest& request : app_->frame_window_requests) requests.push_back(std::move(request));
+    app_->frame_window_requests.clear();
+    for (WindowRequest& request : requests) {
+        switch (request.op) {
+        case WindowOp::kCreate: {
+            const float scale = request.scale > 0.0f ? request.scale : 1.0f;
+            platform::WindowAttributes attributes =
+                root_ && !request.position
+                    ? ui::satellite_window_attributes(request.title, request.width / scale, request.height / scale,
+                                                      request.dx, request.dy, *root_)
+                    : window_attributes(request.title, request.width / scale, request.height / scale);
+            if (request.position) {
+                attributes.x = request.position->first;
+                attributes.y = request.position->second;
+            }
+            ui::OpenWindow open;
+            open.attributes = std::move(attributes);
+            open.number = request.number;
+            open.params.frame_period = request.frame_period;
+            open.params.clock = request.wait_mode == 2 ? ui::ClockKind::kFixed : ui::ClockKind::kPaced;
+            // Tool windows wait hidden for the user's verb; nothing forces them on screen.
+            open.params.hidden_birth = request.hidden;
+            open.params.no_show_guard = request.hidden;
+            taken.emplace_back(std::move(open));
+            break;
+        }
+        case WindowOp::kRelease:
+            if (renderer_) renderer_->remove_window(static_cast<WindowId>(request.window));
+            taken.emplace_back(ui::DestroyWindow{static_cast<WindowId>(request.window)});
+            break;
+        case WindowOp::kFocus: taken.emplace_back(ui::FocusWindow{static_cast<WindowId>(request.window)}); break;
+        case WindowOp::kHide: taken.emplace_back(ui::CloseWindow{static_cast<WindowId>(request.window)}); break;
+        case WindowOp::kExit: taken.emplace_back(ui::ExitLoop{}); break;
+        }
+    }
+    requests.clear();
+    for (ui::WindowCommand& command : commands_) taken.push_back(std::move(command));
+    commands_.clear();
     return taken;
 }
 
-void ClientApp::set_window_flags(WindowId, bool, bool) {}
+void ClientApp::set_window_flags(WindowId window, bool frame_in_flight, bool may_frame) {
+    // Only a window with a slot is asked; a viewer whose window has none keeps its flags.
+    for (DashboardWindow& state : app_->windows)
+        if (state.window_id == window && state.viewer) state.viewer->set_frame_flags(frame_in_flight, may_frame);
+}
 
 }  // namespace velmar::velmar_client

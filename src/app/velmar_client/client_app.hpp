@@ -63,6 +63,7 @@ private:
 class StageRender;
 class RootViewer;
 class AppFrame;
+struct InputServices;
 
 class ClientApp final : public ui_shell_gfx::ShellApp {
 public:
@@ -83,14 +84,20 @@ public:
     std::optional<Instant> next_deadline() const override { return next_wake_; }
     std::vector<ui_shell_gfx::WindowCommand> take_window_commands() override;
     void set_window_flags(WindowId window, bool frame_in_flight, bool may_frame) override;
-    void set_modifiers(std::uint32_t modifiers) override { modifiers_ = modifiers; }
+    void set_modifiers(std::uint32_t modifiers) override {
+        modifiers_ = modifiers;
+        if (app_->root_driver) app_->root_driver->modifiers = modifiers;  // the input flags read it there
+    }
 
     std::uint64_t frames() const noexcept { return serial_; }
     const platform::FontSystem* fonts() const noexcept { return font_system_.get(); }
     const App& app() const noexcept { return *app_; }
+    App& app() noexcept { return *app_; }
 
 private:
     void quit();
+    // The root window's handle and id in the App's first window, once both exist.
+    void adopt_root_window();
     // The root window's viewer over the dashboards the mock store lets its user read.
     void open_root_viewer();
     // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
@@ -122,6 +129,7 @@ private:
     Instant epoch_{};
     std::uint64_t serial_ = 0;
     std::uint32_t modifiers_ = 0;
+    std::unique_ptr<InputServices> input_services_;  // built at the first event
     bool initialised_ = false;
     bool first_presented_ = false;
     bool quitting_ = false;

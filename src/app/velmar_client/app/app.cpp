@@ -11,6 +11,7 @@
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
 #include "base/panic.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
@@ -58,7 +59,12 @@ RootDriver& App::root_driver_for(std::string_view operation) {
 
 std::uint64_t App::create_window(const SatelliteSpec& spec, float scale) {
     const std::uint64_t number = ++next_satellite_request;
-    pending_satellites.push_back(SatelliteRequest{number, spec});
+    SatelliteRequest request;
+    request.number = number;
+    request.spec = spec;
+    request.kind = request_kind_of(spec.kind);
+    request.assistant_slot = spec.kind == SatelliteKind::kAgentCreator ? 1 : 0;
+    pending_satellites.push_back(std::move(request));
     window_requests.push_back(WindowRequest{number, std::string(spec.title), scaled(spec.width, scale),
                                             scaled(spec.height, scale), scaled(spec.min_width, scale),
                                             scaled(spec.min_height, scale), spec.dx, spec.dy});

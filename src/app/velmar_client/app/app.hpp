@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/windows/window_state.hpp"
+#include "app/velmar_client/windows/window_handle.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 
@@ -31,6 +34,7 @@ class RenderHandle;
 namespace velmar::velmar_client {
 
 class AssetSlot;
+class DashboardWindowFactory;
 class AvatarCache;
 class RpcSlot;
 class ServiceSlot;
@@ -50,6 +54,9 @@ struct DashboardWindow {
     std::unique_ptr<HostedPanePort> hosted;   // when it hosts the dashboard pane
     RedrawReasons redraw;
     float refresh_period = 0.0f;  // the monitor's, as read
+    std::shared_ptr<WindowHandle> window;     // absent for the root until the shell hands it over
+    std::uint64_t window_id = 0;
+    DashboardWindowState state;               // titles, marks, placement, last frame
 };
 
 // The tool windows, in their fixed order.
@@ -64,22 +71,42 @@ struct SatelliteSpec {
 };
 const SatelliteSpec& satellite_spec(SatelliteKind kind);
 
+// A tool window once the shell made it; born hidden until the user's verb shows it.
 struct SatelliteWindow {
-    std::unique_ptr<ToolPanePort> pane;
     bool shown = false;
     RedrawReasons redraw;
+    std::shared_ptr<WindowHandle> window;
+    std::uint64_t window_id = 0;
+    ToolFrameState frame;  // pointer, frame memo and counts
 };
 
+enum class SatelliteRequestKind : std::uint8_t {
+    kSatellite = 0, kRestoredSatellite, kPopOut, kBrowser, kAssistant, kInspector, kEditor, kTeams,
+};
 struct SatelliteRequest {
     std::uint64_t number = 0;
-    SatelliteSpec spec;
+    SatelliteSpec spec;  // the tool windows' size and title
+    SatelliteRequestKind kind = SatelliteRequestKind::kBrowser;
+    std::uint8_t assistant_slot = 0;
+    std::uint64_t panel_id = 0;                      // PopOut
+    std::unique_ptr<DashboardPayload> content;       // Satellite, RestoredSatellite
+    std::string caption;                             // Satellite
+    PanePlacement placement;                         // Satellite
 };
-// A window the shell is to create: the attributes with the size already at the root's scale.
+enum class WindowOp : std::uint8_t { kCreate = 0, kRelease = 3, kFocus = 4, kExit = 5, kHide = 6 };
+// A window operation for the shell. A create carries the attributes with the size already at the
+// root's scale; release and focus name the window.
 struct WindowRequest {
     std::uint64_t number = 0;
     std::string title;
     std::uint32_t width = 0, height = 0, min_width = 0, min_height = 0;
     std::int32_t dx = 0, dy = 0;
+    WindowOp op = WindowOp::kCreate;
+    std::uint64_t window = 0;
+    std::optional<std::pair<std::int32_t, std::int32_t>> position;  // physical, instead of dx, dy
+    bool hidden = true;          // tool windows wait for their verb
+    std::int32_t wait_mode = 0;  // 2 during a golden run
+    float scale = 1.0f, frame_period = 1.0f / 60.0f;
 };
 
 struct RootDriver {
@@ -140,8 +167,16 @@ public:
     std::optional<RootDriver> root_driver;
     std::array<std::optional<SatelliteWindow>, kSatelliteCount> satellites;
     std::vector<WindowRequest> window_requests;
+    std::vector<WindowRequest> frame_window_requests;  // queued while a frame is built
     std::vector<SatelliteRequest> pending_satellites;
     std::uint64_t next_satellite_request = 0;
+    // The hosts of the tool windows, by satellite slot (the browser is the root viewer's).
+    std::array<std::unique_ptr<ToolPanePort>, kSatelliteCount> tool_panes;
+    std::shared_ptr<std::set<std::uint64_t>> tool_window_ids = std::make_shared<std::set<std::uint64_t>>();
+    std::unique_ptr<DashboardWindowFactory> window_factory;  // builds dashboard windows around content
+    std::optional<PersistRequest> pending_persist_request;
+    // The client's bracketed diagnostic lines; standard error when empty.
+    std::function<void(std::string_view)> say;
 
     std::unique_ptr<PersistHostPort> persist_host;
     ControlStation control;  // driven by the pump while the persistence host exists

@@ -105,11 +105,10 @@ void App::apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_mot
         window.redraw.emplace_back(reason);
     }
     if (font_changed && driver.apply_renderer_fonts) driver.apply_renderer_fonts();
-    for (auto& satellite : satellites) {
-        if (!satellite) continue;
-        if (font_changed && satellite->pane) satellite->pane->relayout_fonts(driver.fonts);
-        if (satellite->shown) satellite->redraw.emplace_back(reason);
-    }
+    for (auto& pane : tool_panes)
+        if (font_changed && pane) pane->relayout_fonts(driver.fonts);
+    for (auto& satellite : satellites)
+        if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
     if (persist_host)
         persist_host->record_look(kSizeWords[ui_size], kFontChoices[font].name, reduced_motion ? "Reduced" : "Full");
 }

@@ -15,6 +15,8 @@
 
 #include "app/velmar_client/frame/market_clocks.hpp"
 #include "app/velmar_client/init/viewer_switches.hpp"
+#include "app/velmar_client/windows/window_state.hpp"
+#include "app/velmar_client/windows/window_types.hpp"
 
 namespace velmar::platform {
 class FontSystem;
@@ -25,6 +27,46 @@ namespace velmar::velmar_client {
 using Fonts = std::shared_ptr<platform::FontSystem>;
 struct LookCell;
 using TextScale = std::array<float, 24>;
+
+struct EditorKey;
+struct FormKey;
+struct PaneKey;
+enum class MoveDirection : std::uint8_t;
+
+// The dashboard browser (the root viewer's layer, or its own window).
+class BrowserPort {
+public:
+    virtual ~BrowserPort() = default;
+    virtual bool is_open() const = 0;
+    virtual void set_open(bool open) = 0;
+    // Keys.
+    virtual void open_highlighted() = 0;
+    virtual void type_text(std::string_view text) = 0;
+    virtual void move_highlight(int step) = 0;
+    virtual void move_cursor(MoveDirection direction, bool extend) = 0;
+    virtual void delete_backward() = 0;
+    virtual void delete_forward() = 0;
+    virtual void select_all() = 0;
+    // True when it dismissed something (a menu, a preview, the search text).
+    virtual bool escape() = 0;
+    // Pointer, at logical positions within `bounds`; each bool is "what it shows changed".
+    virtual bool hover(float x, float y, FrameRect bounds) = 0;
+    virtual CursorShape cursor(float x, float y) = 0;
+    virtual void clear_hover() = 0;
+    virtual void end_press() = 0;
+    virtual void press(float x, float y) = 0;
+    virtual void release(float x, float y) = 0;
+    virtual bool wheel(float x, float y, float delta) = 0;
+    virtual std::optional<WindowDrag> take_drag() = 0;
+    // True when what it shows changed.
+    virtual bool set_visiting(bool visiting) { (void)visiting; return false; }
+    virtual void clear_rows() {}
+    // The layer moves into its own window (a floating frame filling it) or back into the scene.
+    virtual void set_windowed(bool windowed) { (void)windowed; }
+    // Its window's frame: advance by `dt` (true while animating), then paint into `out`.
+    virtual bool advance(float dt) { (void)dt; return false; }
+    virtual void paint(FrameRect area, float scale, std::vector<PaintedItem>& out) { (void)area, (void)scale, (void)out; }
+};
 
 // One dashboard open in a viewer: its panel's id (unique in the process) and caption.
 struct ViewerPanel {
@@ -66,6 +108,93 @@ public:
     virtual bool set_clocks(std::span<const ClockRow> rows) = 0;
     virtual bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) = 0;
 
+    // --- panels, selection and the room (the window side of the App) -----------------------
+    virtual std::size_t panel_count() const { return panels().size(); }
+    virtual std::uint64_t panel_id(std::size_t index) const { return panels().at(index).id; }
+    virtual std::string panel_caption(std::size_t index) const { return panels().at(index).caption; }
+    // Panes listed by the panel's docking surface.
+    virtual std::size_t panel_pane_count(std::size_t index) const { return index < panel_count() ? 1 : 0; }
+    virtual std::optional<std::uint64_t> selected_panel() const {
+        const auto index = selected_index();
+        if (!index) return std::nullopt;
+        return panels().at(*index).id;
+    }
+    // Showing the selected panel docked (flat) rather than the overview.
+    virtual bool docked() const { return selected_index().has_value(); }
+    // The deck section shown over the panels, with its frame; none on the dashboards.
+    virtual std::optional<FrameRect> room() const { return std::nullopt; }
+    // Stores the grid flag and switches the arrangement; the cylinder stands in one row below
+    // `two_rows_at` panels, two below `three_rows_at`, three from there on.
+    virtual void set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) {
+        (void)grid, (void)two_rows_at, (void)three_rows_at;
+    }
+    virtual std::uint64_t theme() const { return 0; }
+    virtual bool prompt_open() const { return false; }
+    virtual BrowserPort* browser() { return nullptr; }
+    // Window sync: each bool is "what it shows changed".
+    virtual bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) {
+        (void)index, (void)mark, (void)fonts;
+        return false;
+    }
+    virtual bool set_visiting(const std::optional<VisitBanner>& visit) { (void)visit; return false; }
+    virtual void set_identity(std::string_view caption, std::string_view text) { (void)caption, (void)text; }
+    virtual void escape_selected(const Fonts& fonts) { (void)fonts; }
+    virtual void return_to_overview() {}
+    virtual std::unique_ptr<DashboardPayload> take_panel(std::size_t index) { (void)index; return nullptr; }
+    // The new panel's index.
+    virtual std::size_t add_panel(const Fonts& fonts, std::unique_ptr<DashboardPayload> content) {
+        (void)fonts, (void)content;
+        return 0;
+    }
+    virtual void move_panel(std::size_t from, std::size_t to) { (void)from, (void)to; }
+    virtual void focus_panel(std::size_t index) { (void)index; }
+    virtual void select_panel(std::size_t index) { (void)index; }
+    // Requests the viewer leaves for the window request pump, each taken once.
+    virtual std::vector<std::uint64_t> take_close_requests() { return {}; }
+    virtual bool take_new_dashboard_request() { return false; }
+    // A panel torn out of its dashboard: where it came from, its title and its content.
+    struct LeavingPanel {
+        PanePlacement origin;
+        std::optional<std::string> title;
+        std::unique_ptr<DashboardPayload> content;
+    };
+    virtual std::optional<LeavingPanel> take_leaving_panel() { return std::nullopt; }
+    // The view menu's picked row (0 Cylinder, 1 Grid, 2 Auto-rotate, 3 Curve, 4 Name labels)
+    // and what its rows do; the check marks follow the viewer when refreshed.
+    virtual std::optional<std::size_t> take_view_menu_pick() { return std::nullopt; }
+    virtual void toggle_auto_rotate() {}
+    virtual void toggle_curve() {}
+    virtual void toggle_name_labels() {}
+    virtual void refresh_view_menu() {}
+    // The deck entry picked on the rail: its kind (1 Dashboard, 2 a section, 3 Settings, 4 AI)
+    // and number (the section).
+    virtual std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() { return std::nullopt; }
+    // --- one frame of its window ------------------------------------------------------------
+    // Written by the loop on each wait: a frame of the window is in flight, and whether the tick
+    // should drive its next frame with a "deadline" redraw.
+    virtual void set_frame_flags(bool in_flight, bool deadline_wanted) { (void)in_flight, (void)deadline_wanted; }
+    virtual void set_stage(FrameRect stage) { (void)stage; }
+    virtual float rail_width() const { return 0.0f; }
+    // The length the deck keeps clear beside the stage, as the viewer last took it.
+    virtual float reserved_extent() const { return 0.0f; }
+    virtual void set_reserved_extent(float extent) { (void)extent; }
+    virtual std::array<float, 5> stage_frame() const { return {}; }
+    virtual void set_covered(bool covered) { (void)covered; }
+    // True when what it shows moved.
+    virtual bool advance(float dt, float scale) { (void)dt, (void)scale; return false; }
+    virtual bool blend_running(double clock_ms) const { (void)clock_ms; return false; }
+    virtual bool cut_landed() { return false; }
+    virtual bool content_owed() const { return false; }
+    virtual bool draws_directly() const { return false; }
+    // The frame at the window's pixel size; its repaint flag says the frame must be painted.
+    virtual FrameDescription build_frame(std::uint32_t width, std::uint32_t height, float scale, std::uint64_t window) {
+        FrameDescription frame;
+        frame.window_id = window, frame.width = width, frame.height = height, frame.scale = scale;
+        return frame;
+    }
+    // The caption strip: a button's rectangle, and the maximise button's toggled look.
+    virtual std::optional<FrameRect> caption_button_rect(std::size_t index) const { (void)index; return std::nullopt; }
+    virtual void set_caption_toggled(bool toggled) { (void)toggled; }
     // What the control host reads and drives. Panels in panel order.
     virtual std::vector<ViewerPanel> panels() const = 0;
     // The selected index while the viewer is both selected and raised (Escape lowers it).
@@ -93,6 +222,36 @@ public:
     // Drops the glyph layouts, hands the fonts to every card, lays the cards out again and
     // marks the deck for repaint.
     virtual void relayout_fonts(const Fonts& fonts) = 0;
+    // --- one frame of the root window ---------------------------------------------------------
+    struct Switch {
+        double start_ms = 0, duration_ms = 0;
+        float from = 0, to = 0;
+    };
+    virtual void place_in(FrameRect area, float scale) { (void)area, (void)scale; }
+    virtual float reserved_extent() const { return 0.0f; }
+    virtual void relayout_cards() {}
+    virtual void advance(float dt) { (void)dt; }
+    virtual bool moving() const { return false; }
+    virtual std::optional<Switch> switch_target() const { return std::nullopt; }
+    virtual std::size_t current_section() const { return 0; }  // 0 the dashboards, k the k-th card
+    virtual bool card_busy(std::size_t card) const { (void)card; return false; }
+    virtual bool card_owes_content(std::size_t card) const { (void)card; return false; }
+    virtual bool is_animating() const { return false; }
+    virtual bool layout_dirty() const { return false; }
+    virtual void set_layout_dirty() {}
+    // The viewer's stage frame as the deck last laid its cards out for it.
+    virtual std::array<float, 5> stored_stage() const { return {}; }
+    virtual void store_stage(const std::array<float, 5>& stage) { (void)stage; }
+    // A snapshot of the dashboards for the switch, sent to the renderer once.
+    virtual bool wants_snapshot() const { return false; }
+    virtual bool take_snapshot_unsent() { return false; }
+    virtual bool hud_shown() const { return false; }
+    virtual std::string_view motion_name() const { return "push"; }
+    // The current section's name on the rail; empty when it has none.
+    virtual std::string section_name() const { return {}; }
+    // The AI section: whether the deck offers it, and taking it away (the rail follows).
+    virtual bool ai_enabled() const { return false; }
+    virtual void remove_ai_section() {}
     // After any change of size, font or motion, with the look as it now stands.
     virtual void apply_look(const LookCell& look) = 0;
 };
@@ -104,6 +263,22 @@ public:
     virtual void select_look(std::uint64_t size, std::uint64_t font, bool reduced_motion) = 0;
     virtual void relayout_fonts(const Fonts& fonts) = 0;
     virtual void select_theme(std::uint64_t index) = 0;
+    // The workspace menu: the row the user picked, taken once; opening it at a point.
+    virtual std::optional<std::string> take_picked_row() { return std::nullopt; }
+    virtual void open_workspace_menu(float x, float y) { (void)x, (void)y; }
+    // What its settings sheet chose since the last call, each taken once.
+    struct Choices {
+        std::optional<std::uint64_t> theme, size, font;
+        std::optional<bool> reduced_motion;
+        bool teams = false;  // Teams & people asked for
+    };
+    virtual Choices take_choices() { return {}; }
+    // Opens the settings sheet seeded with the current look (not over another sheet or dialog).
+    virtual void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
+        (void)theme, (void)size, (void)font, (void)reduced_motion;
+    }
+    // Pending work of its data-view panes (the root window then keeps drawing).
+    virtual bool busy() const { return false; }
 };
 
 // A satellite's tool pane (browser scene, assistant, inspector, editor, teams).
@@ -111,6 +286,40 @@ class ToolPanePort {
 public:
     virtual ~ToolPanePort() = default;
     virtual void relayout_fonts(const Fonts& fonts) = 0;
+
+    // Input at logical positions; each bool is "redraw wanted" or "changed".
+    virtual bool pointer_moved(float x, float y) { (void)x, (void)y; return false; }
+    // The edge kinds 0 to 3 (left/right, top/bottom, the two diagonals), 4 a column divider,
+    // 5 a row divider; none over plain content.
+    virtual std::optional<std::uint8_t> cursor_kind(float x, float y) { (void)x, (void)y; return std::nullopt; }
+    virtual void pointer_left() {}
+    // Ends a press still held, then clears the hover.
+    virtual void focus_lost() { pointer_left(); }
+    virtual void press(float x, float y, bool shift) { (void)x, (void)y, (void)shift; }
+    virtual void release(float x, float y, std::uint64_t now_ms) { (void)x, (void)y, (void)now_ms; }
+    virtual bool wheel(float x, float y, float delta, bool control_only, bool shift) {
+        (void)x, (void)y, (void)delta, (void)control_only, (void)shift;
+        return false;
+    }
+    virtual void pane_key(const PaneKey& key) { (void)key; }
+    virtual void editor_key(const EditorKey& key) { (void)key; }
+    virtual void form_key(const FormKey& key) { (void)key; }
+    // Requests the pane leaves behind, each taken once.
+    virtual std::optional<WindowDrag> take_drag() { return std::nullopt; }
+    virtual bool take_show_request() { return false; }
+    virtual std::optional<std::string> take_clipboard_text() { return std::nullopt; }
+    // The pane draws into the whole window, opens at once and repaints.
+    virtual void set_windowed() {}
+    // An assistant's panel: open, closing (with its animation), opening at a wall-clock time.
+    virtual bool panel_open() const { return false; }
+    virtual void close_panel() {}
+    virtual void open_panel(std::uint64_t now_ms) { (void)now_ms; }
+    // One frame of its window: place at `area` (logical), step by `dt`, draw; true while it
+    // animates. Then paint the view, with `tint` over a dark theme's window.
+    virtual bool step(FrameRect area, float dt, float scale) { (void)area, (void)dt, (void)scale; return false; }
+    virtual void paint_view(FrameRect area, float scale, const std::array<float, 3>& tint, std::vector<PaintedItem>& out) {
+        (void)area, (void)scale, (void)tint, (void)out;
+    }
 };
 
 // The workspace record's look, each field as stored.
@@ -133,6 +342,28 @@ public:
                                                                                std::chrono::nanoseconds period) const = 0;
     // The pending action becomes Quit: the quit flow runs from the next pump.
     virtual void request_quit() = 0;
+    // Tells it the browser was closed by the user.
+    virtual void set_browser_open(bool open) { (void)open; }
+
+    // --- what the dashboard windows follow ----------------------------------------------------
+    // Five counters that move whenever a panel's saved state may have changed.
+    virtual std::array<std::uint64_t, 5> change_counters() const { return {}; }
+    // The dashboard service's user id, none while the live identity is not known.
+    virtual std::optional<std::string> user_id() const { return std::nullopt; }
+    // The title of dashboard window `window` (0 the root), given its selected panel's position.
+    virtual std::string window_title(std::size_t window, std::optional<std::size_t> selected) const {
+        (void)window, (void)selected;
+        return {};
+    }
+    virtual PanelMark dirty_state(std::uint64_t panel) const { (void)panel; return PanelMark::kClean; }
+    virtual std::optional<VisitBanner> visit_banner() const { return std::nullopt; }
+    // Steps its running flow; true when the stage must be rebuilt from the workspace record.
+    virtual bool return_home() { return false; }
+    // Whether it keeps the dashboard in its id map; moving it into its placement memory.
+    virtual bool tracks(std::uint64_t panel) const { (void)panel; return false; }
+    virtual void remember_placement(std::uint64_t panel, std::size_t window, std::size_t position, bool selected) {
+        (void)panel, (void)window, (void)position, (void)selected;
+    }
     // The stored document id of each open dashboard that has one, by panel id.
     virtual std::map<std::uint64_t, std::string> open_doc_ids() const = 0;
     // Every stored dashboard's id in listing order, then those of open ones the listing lacks.

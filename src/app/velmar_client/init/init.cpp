@@ -239,6 +239,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 28. The root window, first of `windows`.
     DashboardWindow root;
     root.refresh_period = hooks.monitor_period;
+    root.window_id = hooks.root_window_id;
     root.deck = std::move(main_deck.deck);
     app.windows.push_back(std::move(root));
 

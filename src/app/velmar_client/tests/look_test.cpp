@@ -34,8 +34,10 @@ struct LookFixture {
         second_viewer = other.get();
         second.viewer = std::move(other);
         app.windows.push_back(std::move(second));
-        app.satellites[1] = SatelliteWindow{std::make_unique<FakeToolPane>(log), true, {}};
-        app.satellites[3] = SatelliteWindow{std::make_unique<FakeToolPane>(log), false, {}};
+        app.tool_panes[1] = std::make_unique<FakeToolPane>(log);
+        app.tool_panes[3] = std::make_unique<FakeToolPane>(log);
+        app.satellites[1].emplace().shown = true;
+        app.satellites[3].emplace();
         auto persist = std::make_unique<FakePersistHost>();
         host = persist.get();
         app.persist_host = std::move(persist);

@@ -1,0 +1,226 @@
+// Dashboard window frames: sized to the window, the deck's reserved extent and stage, what is
+// owed, the stall, the HUD text, and an unchanged frame kept from the renderer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/windows/deck_update.hpp"
+#include "app/velmar_client/windows/frame_window.hpp"
+
+using namespace velmar::velmar_client;
+using namespace velmar::velmar_client::window_fakes;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct DeckFixture : WindowsFixture {
+    DeckUpdateServices services;
+    std::vector<std::string> marks;
+    std::vector<std::chrono::milliseconds> stalls;
+    std::vector<std::string> huds;
+    std::chrono::steady_clock::time_point clock = std::chrono::steady_clock::time_point{} + 100s;
+    double clock_ms = 1000.0;
+
+    DeckFixture() {
+        root_window->factor = 2.0f;  // 800 x 600 pixels: 400 x 300 logical
+        services.now = [this] { return clock; };
+        services.clock_ms = [this] { return clock_ms; };
+        services.mark = [this](std::string_view mark) { marks.emplace_back(mark); };
+        services.sleep = [this](std::chrono::milliseconds stall) { stalls.push_back(stall); };
+        services.hud = [this](const std::string& text) { huds.push_back(text); };
+    }
+    FrameOutcome update(std::size_t window = 0) {
+        FrameOutcome outcome;
+        deck_update(outcome, app, window, 0.016f, services);
+        clock += 16ms;
+        return outcome;
+    }
+};
+
+}  // namespace
+
+TEST(WindowsDeckUpdate, AnUnchangedFrameIsNotSentAgain) {
+    DeckFixture f;
+    int sent = 0;
+    for (int frame = 0; frame < 4; ++frame) sent += f.update().frame ? 1 : 0;
+    EXPECT_EQ(sent, 1);
+    const FrameOutcome quiet = f.update();
+    EXPECT_FALSE(quiet.frame);
+    EXPECT_EQ(quiet.frame_number, 1u);
+    EXPECT_FALSE(quiet.owed);
+
+    // The viewer moved: the frame is owed and sent; so is one the renderer must repaint.
+    f.root->moved = true;
+    const FrameOutcome moved = f.update();
+    EXPECT_TRUE(moved.owed);
+    EXPECT_TRUE(moved.frame);
+    EXPECT_EQ(moved.frame->number, 2u);
+    EXPECT_EQ(f.marks, (std::vector<std::string>{"live.viewer.update"}));
+    f.app.windows[0].state.frame.repaint_request = true;
+    EXPECT_TRUE(f.update().repaint);
+    EXPECT_FALSE(f.update().repaint);  // the request was taken
+}
+
+TEST(WindowsDeckUpdate, DeckAreaExtentAndStage) {
+    DeckFixture f;
+    f.root->rail = 48;
+    f.deck->extent = 120.3f;
+    f.update();
+    EXPECT_EQ(f.root->stage, (FrameRect{0, 0, 400, 300}));
+    EXPECT_EQ(f.deck->area, (FrameRect{48, 0, 352, 300}));
+    EXPECT_EQ(f.root->reserved, 120.3f);
+    // Steps under half a pixel are ignored; a NaN counts as 0.
+    f.deck->extent = 120.7f;
+    f.update();
+    EXPECT_EQ(f.root->reserved_sets, 1);
+    f.deck->extent = std::nanf("");
+    f.update();
+    EXPECT_EQ(f.root->reserved, 0.0f);
+
+    // A new stage frame lays the cards out again once; NaN never equals, so it always does.
+    const int before = f.deck->layouts;
+    f.root->stage_value = {1, 2, 3, 4, 5};
+    f.update();
+    f.update();
+    EXPECT_EQ(f.deck->layouts, before + 1);
+    EXPECT_TRUE(f.deck->dirty);
+    f.root->stage_value[0] = std::nanf("");
+    f.update();
+    f.update();
+    EXPECT_EQ(f.deck->layouts, before + 3);
+}
+
+TEST(WindowsDeckUpdate, BusyAndCoveredByDeckState) {
+    struct Case {
+        const char* what;
+        std::optional<DeckPort::Switch> target;
+        std::size_t section;
+        bool moving, dirty, card_busy;
+        bool covered, forced;
+    };
+    const Case kCases[] = {
+        {"switching", DeckPort::Switch{0, 200, 0, 1}, 0, false, true, false, true, true},
+        {"switching, settled", DeckPort::Switch{0, 200, 0, 1}, 0, false, false, false, true, false},
+        {"card busy", std::nullopt, 1, false, false, true, true, true},
+        {"card quiet", std::nullopt, 2, false, false, false, true, false},
+        {"dashboards moving", std::nullopt, 0, true, false, false, false, true},
+        {"dashboards still", std::nullopt, 0, false, true, true, false, false},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.what);
+        DeckFixture f;
+        f.update();  // the first frame is always sent
+        f.deck->target = test.target;
+        f.deck->section = test.section;
+        f.deck->is_moving = test.moving;
+        f.deck->dirty = test.dirty;
+        f.deck->busy_card = test.card_busy;
+        f.clock_ms = 5000.0;  // past any switch: nothing runs inline
+        const FrameOutcome outcome = f.update();
+        EXPECT_EQ(f.root->covered, test.covered);
+        EXPECT_EQ(outcome.frame.has_value(), test.forced);  // a busy deck forces the frame
+    }
+}
+
+TEST(WindowsDeckUpdate, OwedInlineAndContent) {
+    DeckFixture f;
+    f.update();
+    // A running panel blend owes frames only with the inline renderer.
+    f.root->blending = true;
+    EXPECT_TRUE(f.update().owed);
+    f.app.root_driver->threaded = true;
+    EXPECT_FALSE(f.update().owed);
+    f.root->blending = false;
+    // A running switch likewise.
+    f.app.root_driver->threaded = false;
+    f.deck->target = DeckPort::Switch{f.clock_ms - 10, 300, 0, 1};
+    EXPECT_TRUE(f.update().owed);
+    f.deck->target.reset();
+    // Content owed counts only while the viewer is not covered; a card's when it is current.
+    f.root->owes_content = true;
+    EXPECT_TRUE(f.update().owed);
+    f.deck->section = 1;
+    EXPECT_FALSE(f.update().owed);
+    f.deck->owes = true;
+    EXPECT_TRUE(f.update().owed);
+    EXPECT_EQ(std::count(f.marks.begin(), f.marks.end(), "live.deck.content_owed"), 1);
+}
+
+TEST(WindowsDeckUpdate, StallEveryThirtiethRootUpdateOnly) {
+    DeckFixture f;
+    f.app.root_driver->stall_ms = 7;
+    f.add_window(2, {5});
+    for (int frame = 0; frame < 60; ++frame) {
+        f.update(0);
+        f.update(1);  // a popped-out window never stalls
+    }
+    EXPECT_EQ(f.stalls, (std::vector<std::chrono::milliseconds>{7ms, 7ms}));
+    EXPECT_EQ(std::count(f.marks.begin(), f.marks.end(), "stall.injected"), 2);
+}
+
+TEST(WindowsDeckUpdate, SnapshotCaptureAndHudOnlyInTheRoot) {
+    DeckFixture f;
+    f.add_window(2, {5});
+    f.deck->snapshot_asked = true;
+    f.deck->hud = true;
+    std::vector<std::uint64_t> snapshots, readbacks;
+    f.services.deck_snapshot = [&](std::uint64_t window) { snapshots.push_back(window); };
+    f.services.golden_readback = [&](std::uint64_t window) { readbacks.push_back(window); };
+    f.services.golden_capture = true;
+    f.update(0);
+    EXPECT_TRUE(f.update(0).frame);  // the capture forces it
+    f.update(1);
+    EXPECT_EQ(snapshots, (std::vector<std::uint64_t>{1}));  // sent once
+    EXPECT_EQ(readbacks, (std::vector<std::uint64_t>{1, 1}));
+    EXPECT_EQ(f.huds.size(), 2u);
+}
+
+TEST(WindowsDeckUpdate, HudText) {
+    HudFacts facts;
+    facts.fps = 59.5f;
+    facts.ms_per_frame = 16.8f;
+    facts.panels = 4;
+    facts.popped_out = 1;
+    facts.adapter_line = "llvmpipe";
+    const std::string overview = hud_text(facts);
+    EXPECT_TRUE(overview.starts_with("  59.5 fps  16.80 ms | 4 dashboards (1 popped out) | click: open"));
+    EXPECT_NE(overview.find("| vsync ON (llvmpipe)\n[V] vsync  [T] theme"), std::string::npos);
+
+    facts.card = 1;
+    facts.switching = true;
+    facts.motion = "slide-fade";
+    EXPECT_NE(hud_text(facts).find("surface (switching) | the Dashboard tile: back | [M]/Ctrl+M: switch motion "
+                                   "(slide-fade) | Ctrl+T: theme"),
+              std::string::npos);
+    facts.switching = false;
+    facts.section_name = "Hub";
+    facts.vsync = false;
+    EXPECT_NE(hud_text(facts).find("| Hub | the Dashboard tile"), std::string::npos);
+    EXPECT_NE(hud_text(facts).find("vsync OFF"), std::string::npos);
+    facts.card.reset();
+    facts.one_dashboard_open = true;
+    EXPECT_NE(hud_text(facts).find("| dashboard OPEN | drag 'new panel' from the rail"), std::string::npos);
+}
+
+TEST(WindowsDeckUpdate, FrameWindowRoutes) {
+    DeckFixture f;
+    f.add_window(2, {5});
+    f.add_tool(3, false);
+    FrameServices services;
+    services.deck = f.services;
+    int golden = 0;
+    services.golden_step = [&] {
+        ++golden;
+        f.app.windows[0].state.frame.owed = true;  // the golden action asks for another frame
+    };
+    EXPECT_FALSE(frame_window(f.app, 77, 0.016f, services).frame);  // nobody's
+    EXPECT_TRUE(frame_window(f.app, 2, 0.016f, services).frame);
+    EXPECT_EQ(golden, 0);
+    const FrameOutcome root = frame_window(f.app, 1, 0.016f, services);
+    EXPECT_TRUE(root.owed);
+    EXPECT_EQ(golden, 1);
+    EXPECT_FALSE(frame_window(f.app, 103, 0.016f, services).frame);  // hidden tool window
+    f.app.root_driver.reset();
+    EXPECT_FALSE(frame_window(f.app, 1, 0.016f, services).frame);
+}

@@ -1,0 +1,191 @@
+#include "app/velmar_client/windows/deck_update.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/app/app.hpp"
+#include "base/panic.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr std::string_view kKeyLine =
+    "[V] vsync  [T] theme  [M] motion  [Z] deep zoom  [Home] fit  click: select  drag/scroll: camera  flat: "
+    "[ctrl+wheel] table zoom  [ctrl+Tab] spotlight  [I] ids  [P] tour  [Esc] back";
+
+// NaN never equals, so a stage holding one is always laid out again.
+bool same_stage(const std::array<float, 5>& a, const std::array<float, 5>& b) {
+    for (std::size_t at = 0; at < a.size(); ++at)
+        if (!(a[at] == b[at])) return false;
+    return true;
+}
+
+struct DeckStep {
+    bool busy = false, animating = false, covered = false, switch_running = false;
+};
+
+DeckStep step_deck(DeckPort& deck, ViewerPort& viewer, float width, float height, float scale, float dt,
+                   double clock_ms_now) {
+    const float rail = viewer.rail_width();
+    deck.place_in(FrameRect{rail, 0, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale);
+    float extent = deck.reserved_extent();
+    extent = std::isfinite(extent) ? std::max(extent, 0.0f) : 0.0f;
+    // Sub-pixel jitter of the switch would otherwise lay the stage out every frame.
+    if (std::fabs(extent - viewer.reserved_extent()) >= 0.5f) viewer.set_reserved_extent(extent);
+    const std::array<float, 5> stage = viewer.stage_frame();
+    if (!same_stage(stage, deck.stored_stage())) {
+        deck.store_stage(stage);
+        deck.relayout_cards();
+        deck.set_layout_dirty();
+    }
+    deck.advance(dt);
+    DeckStep step;
+    step.animating = deck.is_animating();
+    const auto target = deck.switch_target();
+    if (target) {
+        step.busy = deck.moving() || deck.layout_dirty();
+        step.covered = true;
+        step.switch_running = target->from != target->to && target->duration_ms > 0 &&
+                              clock_ms_now < target->start_ms + target->duration_ms;
+    } else if (deck.current_section() > 0) {
+        step.busy = deck.layout_dirty() || deck.moving() || deck.card_busy(deck.current_section());
+        step.covered = true;
+    } else {
+        step.busy = deck.moving();
+    }
+    viewer.set_covered(step.covered);
+    return step;
+}
+
+}  // namespace
+
+std::string hud_text(const HudFacts& facts) {
+    std::string deck;
+    if (facts.switching || facts.card) {
+        const std::string name = facts.section_name.empty() ? "surface" : facts.section_name;
+        deck = fmt::format("{} {}| the Dashboard tile: back | [M]/{}+M: switch motion ({}) | {}+T: theme", name,
+                           facts.switching ? "(switching) " : "", "Ctrl", facts.motion, "Ctrl");
+    } else if (facts.one_dashboard_open) {
+        deck = "dashboard OPEN | drag 'new panel' from the rail | arrows: flip neighbour | header buttons: maximize, pop "
+               "out, close | [Esc] or the Dashboard tile: back";
+    } else {
+        deck = fmt::format("{} dashboards ({} popped out) | click: open \u00b7 hover: name + close \u00b7 [+]/ghost pane: new "
+                           "\u00b7 [Home]/dbl-click: fit \u00b7 {}+arrows: reorder",
+                           facts.panels, facts.popped_out, "Ctrl");
+    }
+    return fmt::format("{:>6} fps  {:5.2f} ms | {} | vsync {} ({})\n{}", fmt::format("{}", facts.fps), facts.ms_per_frame,
+                       deck, facts.vsync ? "ON" : "OFF", facts.adapter_line, kKeyLine);
+}
+
+void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
+    RootDriver& driver = app.root_driver_for("frame");
+    DashboardWindow& state = app.windows[window];
+    VELMAR_ASSERT(state.viewer, "a dashboard window has its viewer");
+    ViewerPort& viewer = *state.viewer;
+    DeckFrameState& frame = state.state.frame;
+    DeckPort* deck = window == 0 ? state.deck.get() : nullptr;
+    const auto mark = [&](std::string_view name) {
+        if (services.mark) services.mark(name);
+        else ui_shell::perf_mark(name, 1);
+    };
+    const auto now = services.now ? services.now() : std::chrono::steady_clock::now();
+    const auto clock_ms = [&] { return services.clock_ms ? services.clock_ms() : 0.0; };
+
+    frame.last_update = now;
+    if (deck) {
+        ++frame.fps_frames;
+        if (!frame.fps_start) frame.fps_start = now;
+        const double elapsed = std::chrono::duration<double>(now - *frame.fps_start).count();
+        if (elapsed >= 0.25) {
+            frame.fps = static_cast<float>(frame.fps_frames / elapsed);
+            frame.ms_per_frame = static_cast<float>(elapsed * 1000.0 / frame.fps_frames);
+            frame.fps_frames = 0;
+            frame.fps_start = now;
+        }
+    }
+
+    const float scale = state.window && state.window->scale() > 0.0f ? state.window->scale() : 1.0f;
+    const auto [pixels_w, pixels_h] =
+        state.window ? state.window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{1, 1};
+    const float width = pixels_w / scale, height = pixels_h / scale;
+    viewer.set_stage(FrameRect{0, 0, width, height});
+
+    DeckStep step;
+    if (deck) step = step_deck(*deck, viewer, width, height, scale, dt, clock_ms());
+    const bool viewer_changed = viewer.advance(dt, scale);
+    const double clock = clock_ms();
+    const bool inline_description = (viewer.blend_running(clock) || step.switch_running) && !driver.threaded;
+    if (viewer_changed) mark("live.viewer.update");
+    if (step.animating || step.busy) mark("live.deck");
+    if (inline_description) mark("live.inline.desc");
+    bool owed = viewer_changed || step.animating || inline_description;
+
+    if (deck && driver.stall_ms && ++frame.stall_counter > 29) {
+        frame.stall_counter = 0;
+        const std::chrono::milliseconds stall(*driver.stall_ms);
+        if (services.sleep) services.sleep(stall);
+        else std::this_thread::sleep_for(stall);
+        mark("stall.injected");
+    }
+
+    const bool cut_landed = viewer.cut_landed();
+    FrameDescription description = viewer.build_frame(pixels_w, pixels_h, scale, state.window_id);
+    bool capture = false, snapshot = false;
+    if (deck && services.golden_capture) {
+        if (services.golden_readback) services.golden_readback(state.window_id);
+        capture = true;
+    }
+    if (deck) {
+        if (deck->wants_snapshot() && deck->take_snapshot_unsent()) {
+            if (services.deck_snapshot) services.deck_snapshot(state.window_id);
+            snapshot = true;
+        }
+        if (deck->hud_shown() && services.hud) {
+            HudFacts facts;
+            facts.fps = frame.fps;
+            facts.ms_per_frame = frame.ms_per_frame;
+            facts.switching = deck->switch_target().has_value();
+            if (deck->current_section() > 0) facts.card = deck->current_section();
+            facts.section_name = deck->section_name();
+            facts.motion = deck->motion_name();
+            facts.one_dashboard_open = viewer.docked() && viewer.selected_panel().has_value();
+            facts.panels = viewer.panel_count();
+            facts.popped_out = app.windows.size() - 1;
+            facts.vsync = services.vsync;
+            facts.adapter_line = services.adapter_line;
+            services.hud(hud_text(facts));
+        }
+    }
+
+    if (!step.covered && viewer.content_owed()) {
+        mark("live.viewer.content_owed");
+        owed = true;
+    }
+    if (deck && !deck->switch_target() && deck->current_section() > 0 && deck->card_owes_content(deck->current_section())) {
+        if (!owed) mark("live.deck.content_owed");
+        owed = true;
+    }
+    const bool repaint = owed || frame.sticky_repaint || cut_landed || std::exchange(frame.repaint_request, false);
+    const bool changed = frame.memo.replace(std::move(description), step.busy || owed, viewer.draws_directly(),
+                                            capture || snapshot);
+    frame.owed = owed;
+    if (changed) {
+        FrameDescription& sent = *frame.memo.last();
+        sent.number = ++frame.frame_number;
+        sent.clock_ms = clock_ms();
+        outcome.clock_flag = true;
+        outcome.clock_ms = sent.clock_ms;
+        outcome.frame = sent;
+    }
+    frame.last_built = changed ? std::optional(now) : frame.last_built;
+    outcome.frame_number = frame.frame_number;
+    outcome.repaint = repaint;
+    outcome.owed = owed;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,59 @@
+#include "app/velmar_client/windows/frame_window.hpp"
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+std::size_t slot_of(WindowRole role) {
+    switch (role) {
+    case WindowRole::kBrowser: return 0;
+    case WindowRole::kAssistant0: return 1;
+    case WindowRole::kAssistant1: return 2;
+    case WindowRole::kInspector: return 3;
+    case WindowRole::kEditor: return 4;
+    default: return 5;
+    }
+}
+
+// Batches a pool had to retire on the caller's thread since the last frame.
+void report_retirements(const std::shared_ptr<ui_shell::WorkerPool>& pool, const FrameServices& services) {
+    if (!pool) return;
+    const std::uint64_t batches = pool->take_fallback_batches();
+    const std::uint64_t micros = pool->take_fallback_micros();
+    if (batches == 0 && micros == 0) return;
+    const auto mark = [&](std::string_view name, std::uint64_t count) {
+        if (services.mark_count) services.mark_count(name, count);
+        else ui_shell::perf_mark_count(name, count);
+    };
+    mark("retire.fallback.batches", batches);
+    mark("retire.fallback.window_us", micros);
+}
+
+}  // namespace
+
+FrameOutcome frame_window(App& app, std::uint64_t window, float dt, const FrameServices& services) {
+    const auto found = viewer_for_window(app, window);
+    if (!found) return {};
+    if (found->role != WindowRole::kDashboard) return frame_tool_window(app, slot_of(found->role), dt, services.tool);
+    if (!app.root_driver || !app.windows[found->index].viewer) return {};
+    FrameOutcome outcome;
+    if (found->index > 0) {
+        deck_update(outcome, app, found->index, dt, services.deck);
+        return outcome;
+    }
+    if (app.root_driver->hud) {
+        report_retirements(app.worker_pool, services);
+        report_retirements(app.ctl_pool, services);
+    }
+    deck_update(outcome, app, 0, dt, services.deck);
+    if (services.golden_step) services.golden_step();
+    outcome.owed = outcome.owed || app.windows.front().state.frame.owed;
+    return outcome;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,393 @@
+#include "app/velmar_client/windows/input_dispatch.hpp"
+
+#include <chrono>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "base/clock.hpp"
+#include "platform/system.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+using ui_shell_gfx::RunnerEvent;
+using ui_shell_gfx::RunnerKind;
+
+constexpr std::size_t kBrowserSlot = 0, kInspectorSlot = 3, kEditorSlot = 4, kTeamsSlot = 5;
+
+std::size_t slot_of(WindowRole role) {
+    switch (role) {
+    case WindowRole::kBrowser: return kBrowserSlot;
+    case WindowRole::kAssistant0: return 1;
+    case WindowRole::kAssistant1: return 2;
+    case WindowRole::kInspector: return kInspectorSlot;
+    case WindowRole::kEditor: return kEditorSlot;
+    default: return kTeamsSlot;
+    }
+}
+
+void redraw(App& app, std::size_t slot) {
+    auto& record = app.satellites[slot];
+    if (record && record->shown) record->redraw.emplace_back("input");
+}
+
+void redraw_root(App& app) {
+    if (!app.windows.empty()) app.windows.front().redraw.emplace_back("input");
+}
+
+// Edge kinds 0 to 3 in the order the panes number them.
+std::optional<CursorShape> edge_cursor(std::uint8_t kind) {
+    switch (kind) {
+    case 0: return CursorShape::kEwResize;
+    case 1: return CursorShape::kNsResize;
+    case 2: return CursorShape::kNwseResize;
+    case 3: return CursorShape::kNeswResize;
+    default: return std::nullopt;
+    }
+}
+
+CursorShape tool_cursor(WindowRole role, std::optional<std::uint8_t> kind) {
+    if (!kind) return CursorShape::kDefault;
+    if (auto edge = edge_cursor(*kind)) return *edge;
+    switch (role) {
+    case WindowRole::kAssistant0:
+    case WindowRole::kAssistant1: return CursorShape::kDefault;
+    case WindowRole::kInspector:
+        return *kind == 4 ? CursorShape::kColResize : *kind == 5 ? CursorShape::kRowResize : CursorShape::kDefault;
+    default: return CursorShape::kColResize;  // the editor's and the teams table's column dividers
+    }
+}
+
+// Line mode gives the line count; pixel mode the physical distance over `per_step` pixels.
+float wheel_delta(const RunnerEvent& event, float scale, float per_step) {
+    return event.flag ? event.y : event.y * scale / per_step;
+}
+
+std::optional<KeyEvent> key_of(const RunnerEvent& event) {
+    if (event.kind == RunnerKind::kText) return typed_key(event.text);
+    if (event.kind != RunnerKind::kKey || !event.flag) return std::nullopt;  // releases do nothing
+    return key_event_from_name(event.text, event.flag, event.repeat);
+}
+
+struct Flags {
+    bool shift = false, control = false;
+};
+Flags flags_of(const App& app) {
+    if (!app.root_driver) return {};
+    return {shift_held(app.root_driver->modifiers), control_only(app.root_driver->modifiers)};
+}
+
+// The modal prompt of the root window holds the tool windows: true when the event is consumed.
+bool modal_gate(App& app, SatelliteWindow& record, const RunnerEvent& event) {
+    if (app.windows.empty() || !app.windows.front().viewer || !app.windows.front().viewer->prompt_open()) return false;
+    switch (event.kind) {
+    case RunnerKind::kPointerMoved:
+        record.frame.pointer_x = event.x;
+        record.frame.pointer_y = event.y;
+        return true;
+    case RunnerKind::kPointerLeft:
+    case RunnerKind::kFocusLost: return false;
+    case RunnerKind::kReleased: return true;
+    case RunnerKind::kPressed:
+    case RunnerKind::kWheel:
+    case RunnerKind::kKey:
+    case RunnerKind::kText: {
+        WindowRequest focus;
+        focus.op = WindowOp::kFocus;
+        focus.window = app.windows.front().window_id;
+        app.window_requests.push_back(std::move(focus));
+        redraw_root(app);
+        return true;
+    }
+    default: return true;
+    }
+}
+
+void start_drag(SatelliteWindow& record, std::optional<WindowDrag> drag) {
+    if (drag && record.window) record.window->begin_drag(*drag);
+}
+
+void take_show(App& app, ToolPanePort& pane, std::size_t slot, const InputServices& services) {
+    if (pane.take_show_request() && services.show_tool_window) services.show_tool_window(slot);
+}
+
+void browser_event(App& app, SatelliteWindow& record, const RunnerEvent& event) {
+    if (!app.root_driver || app.windows.empty() || !app.windows.front().viewer) return;
+    BrowserPort* browser = app.windows.front().viewer->browser();
+    if (!browser) return;
+    const float scale = record.window ? record.window->scale() : 1.0f;
+    const auto [width, height] = record.window ? record.window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{0, 0};
+    const FrameRect bounds{0, 0, width / scale, height / scale};
+    const float x = record.frame.pointer_x, y = record.frame.pointer_y;
+    const auto close_browser = [&] {
+        if (app.persist_host) app.persist_host->set_browser_open(false);
+        hide_tool_window(app, kBrowserSlot);
+    };
+    switch (event.kind) {
+    case RunnerKind::kPointerMoved: {
+        record.frame.pointer_x = event.x;
+        record.frame.pointer_y = event.y;
+        const bool changed = browser->hover(event.x, event.y, bounds);
+        if (record.window) record.window->set_cursor(browser->cursor(event.x, event.y));
+        if (changed) redraw(app, kBrowserSlot);
+        break;
+    }
+    case RunnerKind::kPointerLeft:
+    case RunnerKind::kFocusLost:
+        if (event.kind == RunnerKind::kFocusLost) browser->end_press();
+        browser->clear_hover();
+        redraw(app, kBrowserSlot);
+        break;
+    case RunnerKind::kPressed:
+        if (event.button != 0) break;
+        browser->press(x, y);
+        start_drag(record, browser->take_drag());
+        redraw(app, kBrowserSlot);
+        break;
+    case RunnerKind::kReleased:
+        if (event.button != 0) break;
+        browser->release(x, y);
+        if (!browser->is_open()) close_browser();
+        redraw(app, kBrowserSlot);
+        redraw_root(app);
+        break;
+    case RunnerKind::kWheel:
+        if (browser->wheel(x, y, wheel_delta(event, scale, 40.0f))) redraw(app, kBrowserSlot);
+        break;
+    case RunnerKind::kKey:
+    case RunnerKind::kText: {
+        const auto key = key_of(event);
+        if (!key) break;
+        const Flags flags = flags_of(app);
+        if (browser_key(*browser, *key, flags.shift, flags.control)) {
+            browser->set_open(false);
+            close_browser();
+        }
+        redraw(app, kBrowserSlot);
+        redraw_root(app);
+        break;
+    }
+    default: break;
+    }
+}
+
+void redraw_assistants(App& app) {
+    redraw(app, 1);
+    redraw(app, 2);
+}
+
+void assistant_event(App& app, std::size_t slot, SatelliteWindow& record, ToolPanePort& pane, const RunnerEvent& event,
+                     const InputServices& services) {
+    const float x = record.frame.pointer_x, y = record.frame.pointer_y;
+    const auto revision = [&] { return services.hub_revision ? services.hub_revision() : 0; };
+    switch (event.kind) {
+    case RunnerKind::kPointerMoved: {
+        record.frame.pointer_x = event.x;
+        record.frame.pointer_y = event.y;
+        if (!app.root_driver) break;
+        const bool wanted = pane.pointer_moved(event.x, event.y);
+        if (record.window) record.window->set_cursor(tool_cursor(WindowRole::kAssistant0, pane.cursor_kind(event.x, event.y)));
+        if (wanted) redraw(app, slot);
+        break;
+    }
+    case RunnerKind::kPointerLeft:
+        pane.pointer_left();
+        redraw_assistants(app);
+        break;
+    case RunnerKind::kFocusLost:
+        pane.focus_lost();
+        redraw_assistants(app);
+        break;
+    case RunnerKind::kPressed:
+        if (event.button != 0 || !app.root_driver) break;
+        pane.press(x, y, false);
+        start_drag(record, pane.take_drag());
+        redraw(app, slot);
+        break;
+    case RunnerKind::kReleased: {
+        if (event.button != 0) break;
+        const std::uint64_t before = revision();
+        pane.release(x, y, services.now_ms ? services.now_ms() : 0);
+        take_show(app, pane, slot, services);
+        redraw_assistants(app);
+        if (revision() != before) redraw_root(app);
+        break;
+    }
+    case RunnerKind::kWheel: {
+        const float scale = record.window ? record.window->scale() : 1.0f;
+        if (pane.wheel(x, y, wheel_delta(event, scale, 48.0f), false, false)) redraw_assistants(app);
+        break;
+    }
+    case RunnerKind::kKey:
+    case RunnerKind::kText: {
+        if (!app.root_driver) break;
+        const auto key = key_of(event);
+        if (!key) break;
+        const std::uint64_t before = revision();
+        const std::uint32_t modifiers = app.root_driver->modifiers;
+        const Flags flags = flags_of(app);
+        // Paste reads the clipboard itself; the translator never sees it.
+        const bool paste = (modifiers & 0x20u) && !(modifiers & 0x100u) && !key->repeat && key->is_char('v');
+        if (paste) {
+            auto text = services.read_clipboard ? services.read_clipboard() : std::nullopt;
+            if (text) {
+                PaneKey typed;
+                typed.kind = PaneKey::Kind::kText;
+                typed.text = std::move(*text);
+                pane.pane_key(typed);
+            }
+        } else if (auto command = pane_key(*key, flags.shift, flags.control)) {
+            pane.pane_key(*command);
+        }
+        take_show(app, pane, slot, services);
+        redraw_assistants(app);
+        if (revision() != before) redraw_root(app);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The inspector, the editor and the teams window share their shape; the differences are named.
+void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort& pane, const RunnerEvent& event,
+                const InputServices& services) {
+    const std::size_t slot = slot_of(role);
+    const float x = record.frame.pointer_x, y = record.frame.pointer_y;
+    const bool driver = app.root_driver.has_value();
+    const Flags flags = flags_of(app);
+    switch (event.kind) {
+    case RunnerKind::kPointerMoved: {
+        record.frame.pointer_x = event.x;
+        record.frame.pointer_y = event.y;
+        if (!driver && role != WindowRole::kInspector) break;
+        const bool wanted = pane.pointer_moved(event.x, event.y);
+        if (record.window) record.window->set_cursor(tool_cursor(role, pane.cursor_kind(event.x, event.y)));
+        if (wanted) redraw(app, slot);
+        break;
+    }
+    case RunnerKind::kPointerLeft:
+        pane.pointer_left();
+        redraw(app, slot);
+        break;
+    case RunnerKind::kFocusLost:
+        if (role == WindowRole::kTeams) pane.pointer_left();  // the teams sheet holds no press
+        else pane.focus_lost();
+        redraw(app, slot);
+        break;
+    case RunnerKind::kPressed:
+        if (event.button != 0 || (!driver && role != WindowRole::kInspector)) break;
+        pane.press(x, y, role == WindowRole::kEditor && flags.shift);
+        start_drag(record, pane.take_drag());
+        redraw(app, slot);
+        break;
+    case RunnerKind::kReleased:
+        if (event.button != 0 || (!driver && role == WindowRole::kTeams)) break;
+        pane.release(x, y, services.now_ms ? services.now_ms() : 0);
+        if (role == WindowRole::kEditor) {
+            if (services.drain_asset_editor_asks) services.drain_asset_editor_asks();
+        } else {
+            take_show(app, pane, slot, services);
+        }
+        redraw(app, slot);
+        break;
+    case RunnerKind::kWheel: {
+        const float scale = record.window ? record.window->scale() : 1.0f;
+        const bool control = role == WindowRole::kInspector && flags.control;
+        const bool shift = role != WindowRole::kTeams && flags.shift;
+        if (pane.wheel(x, y, wheel_delta(event, scale, 48.0f), control, shift)) redraw(app, slot);
+        break;
+    }
+    case RunnerKind::kKey:
+    case RunnerKind::kText: {
+        if (!driver) break;
+        const auto key = key_of(event);
+        if (!key) break;
+        if (role == WindowRole::kEditor) {
+            if (auto command = editor_key(*key, flags.shift, flags.control, services.read_clipboard))
+                pane.editor_key(*command);
+            if (auto copied = pane.take_clipboard_text(); copied && services.write_clipboard)
+                services.write_clipboard(*copied);
+            if (services.drain_asset_editor_asks) services.drain_asset_editor_asks();
+        } else if (role == WindowRole::kTeams) {
+            if (auto command = form_key(*key, flags.control)) pane.form_key(*command);
+            take_show(app, pane, slot, services);
+        } else {
+            if (auto command = pane_key(*key, flags.shift, flags.control)) pane.pane_key(*command);
+            take_show(app, pane, slot, services);
+        }
+        redraw(app, slot);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+std::optional<WindowRef> viewer_for_window(const App& app, std::uint64_t window) {
+    for (std::size_t index = 0; index < app.windows.size(); ++index)
+        if (app.windows[index].window_id == window) return WindowRef{WindowRole::kDashboard, index};
+    constexpr WindowRole kRoles[] = {WindowRole::kBrowser,   WindowRole::kAssistant0, WindowRole::kAssistant1,
+                                     WindowRole::kInspector, WindowRole::kEditor,     WindowRole::kTeams};
+    for (WindowRole role : kRoles) {
+        const auto& record = app.satellites[slot_of(role)];
+        if (record && record->window_id == window) return WindowRef{role, 0};
+    }
+    return std::nullopt;
+}
+
+void show_tool_window(App& app, std::size_t slot) {
+    auto& record = app.satellites[slot];
+    if (!record) return;
+    record->shown = true;
+    record->redraw.emplace_back("show");
+}
+
+void hide_tool_window(App& app, std::size_t slot) {
+    auto& record = app.satellites[slot];
+    if (!record || !record->shown) return;
+    record->shown = false;
+    WindowRequest hide;
+    hide.op = WindowOp::kHide;
+    hide.window = record->window_id;
+    app.window_requests.push_back(std::move(hide));
+}
+
+InputServices system_input_services(App& app) {
+    InputServices services;
+    services.read_clipboard = [] { return platform::clipboard_text(); };
+    services.write_clipboard = [](const std::string& text) { platform::set_clipboard_text(text); };
+    services.now_ms = [] { return epoch_millis(std::chrono::system_clock::now()); };
+    services.show_tool_window = [&app](std::size_t slot) { show_tool_window(app, slot); };
+    return services;
+}
+
+void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, const InputServices& services) {
+    const auto found = viewer_for_window(app, window);
+    if (!found) return;
+    if (found->role == WindowRole::kDashboard) {
+        // A torn-out pane opens beside the pointer: the window keeps where it last was.
+        if (event.kind == RunnerKind::kPointerMoved) {
+            app.windows[found->index].state.pointer_x = event.x;
+            app.windows[found->index].state.pointer_y = event.y;
+        }
+        if (services.handle_input) services.handle_input(found->index, event);
+        return;
+    }
+    const std::size_t slot = slot_of(found->role);
+    SatelliteWindow& record = *app.satellites[slot];
+    ToolPanePort* pane = app.tool_panes[slot].get();
+    const bool browser = found->role == WindowRole::kBrowser;
+    const bool has_browser = !app.windows.empty() && app.windows.front().viewer && app.windows.front().viewer->browser();
+    if (browser ? !has_browser : !pane) return;
+    if (modal_gate(app, record, event)) return;
+    switch (found->role) {
+    case WindowRole::kBrowser: browser_event(app, record, event); break;
+    case WindowRole::kAssistant0:
+    case WindowRole::kAssistant1: assistant_event(app, slot, record, *pane, event, services); break;
+    default: tool_event(app, found->role, record, *pane, event, services); break;
+    }
+}
+
+}  // namespace velmar::velmar_client

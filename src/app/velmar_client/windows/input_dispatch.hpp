@@ -1,0 +1,56 @@
+#pragma once
+// Every input event of every client window enters here (`dispatch_input`). A dashboard window's
+// event goes whole to the hosts' input handler; an event of a tool window (browser, the two
+// assistants, inspector, editor, teams) is turned into the calls its pane understands: pointer
+// position kept per window, cursor chosen, window drags started, keys translated, clipboard
+// written, redraws asked for. While the root window shows a modal prompt, presses, wheels and
+// keys in tool windows bring the root window forward instead.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::velmar_client {
+
+class App;
+
+// What a window id belongs to: a dashboard window (its index in `windows`) or a tool window.
+enum class WindowRole : std::uint8_t { kDashboard, kBrowser, kAssistant0, kAssistant1, kInspector, kEditor, kTeams };
+struct WindowRef {
+    WindowRole role = WindowRole::kDashboard;
+    std::size_t index = 0;  // dashboard windows only
+    friend bool operator==(const WindowRef&, const WindowRef&) = default;
+};
+// Dashboard windows first, then the tool windows in their slot order.
+std::optional<WindowRef> viewer_for_window(const App& app, std::uint64_t window);
+
+// The system services input reaches; tests give fakes.
+struct InputServices {
+    std::function<std::optional<std::string>()> read_clipboard;
+    std::function<void(const std::string&)> write_clipboard;
+    std::function<std::uint64_t()> now_ms;  // wall clock, milliseconds since 1970
+    // The hosts' input handler of dashboard window `index`.
+    std::function<void(std::size_t index, const ui_shell_gfx::RunnerEvent&)> handle_input;
+    // The hub slot's revision: an assistant that changed it has the root window redrawn.
+    std::function<std::uint64_t()> hub_revision;
+    // Shows a tool window the user asked for (slot of `satellites`).
+    std::function<void(std::size_t slot)> show_tool_window;
+    // Hands the asset slot's pending asks to the editor.
+    std::function<void()> drain_asset_editor_asks;
+};
+
+// The system clipboard, the wall clock and the plain show of a tool window.
+InputServices system_input_services(App& app);
+
+void dispatch_input(App& app, std::uint64_t window, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
+
+// Marks a tool window shown and asks for its first frame.
+void show_tool_window(App& app, std::size_t slot);
+// Hides a tool window (its record stays).
+void hide_tool_window(App& app, std::size_t slot);
+
+}  // namespace velmar::velmar_client

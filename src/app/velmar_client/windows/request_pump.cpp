@@ -1,0 +1,183 @@
+#include "app/velmar_client/windows/request_pump.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr std::size_t kTeamsSlot = 5;
+
+std::size_t pane_count(const ViewerPort& viewer) {
+    std::size_t panes = 0;
+    for (std::size_t index = 0; index < viewer.panel_count(); ++index) panes += viewer.panel_pane_count(index);
+    return panes;
+}
+
+std::int32_t clamp32(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int32_t>(std::clamp(std::trunc(value), double{std::numeric_limits<std::int32_t>::min()},
+                                                double{std::numeric_limits<std::int32_t>::max()}));
+}
+
+void serve_closes(App& app, DashboardWindow& state) {
+    for (std::uint64_t panel : state.viewer->take_close_requests()) {
+        for (std::size_t index = 0; index < state.viewer->panel_count(); ++index) {
+            if (state.viewer->panel_id(index) != panel) continue;
+            state.viewer->take_panel(index);
+            state.state.stamp.reset();
+            state.redraw.emplace_back("input");
+            break;
+        }
+    }
+}
+
+void serve_view_menu(DashboardWindow& state) {
+    const auto pick = state.viewer->take_view_menu_pick();
+    if (!pick || *pick > 4) return;
+    ViewerPort& viewer = *state.viewer;
+    switch (*pick) {
+    case 0: set_grid_layout(viewer, false); break;
+    case 1: set_grid_layout(viewer, true); break;
+    case 2: viewer.toggle_auto_rotate(); break;
+    case 3: viewer.toggle_curve(); break;
+    default: viewer.toggle_name_labels(); break;
+    }
+    viewer.refresh_view_menu();
+    state.redraw.emplace_back("input");
+}
+
+void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& actions) {
+    DashboardWindow& state = app.windows[window];
+    const auto pick = state.viewer->take_deck_pick();
+    if (!pick) return;
+    const auto [kind, number] = *pick;
+    switch (kind) {
+    case 1:
+        if (!state.viewer->room()) {
+            state.viewer->return_to_overview();
+            state.redraw.emplace_back("input");
+        } else if (actions.window.go_to_section) {
+            actions.window.go_to_section(window, 0, "input");
+        }
+        break;
+    case 2:
+        if (actions.window.go_to_section) actions.window.go_to_section(window, number, "input");
+        break;
+    case 3:
+        if (state.hosted) {
+            state.hosted->open_settings(state.viewer->theme(), app.look->ui_size, app.look->font, app.look->reduced_motion);
+            state.redraw.emplace_back("input");
+        }
+        break;
+    case 4: {
+        // The root window's AI entry opens or closes assistant 0 and shows its window.
+        ToolPanePort* assistant = app.tool_panes[1].get();
+        if (window != 0 || !app.satellites[1] || !assistant) break;
+        if (assistant->panel_open()) assistant->close_panel();
+        else assistant->open_panel(actions.now_ms ? actions.now_ms() : 0);
+        app.windows.front().redraw.emplace_back("input");
+        show_tool_window(app, 1);
+        break;
+    }
+    default: break;  // separators
+    }
+}
+
+void serve_choices(App& app, std::size_t window, const RequestPumpActions& actions) {
+    HostedPanePort* host = app.windows[window].hosted.get();
+    if (!host) return;
+    const HostedPanePort::Choices choices = host->take_choices();
+    if (choices.theme) app.set_theme(*choices.theme, "input");
+    if (choices.size || choices.font || choices.reduced_motion)
+        app.apply_look(choices.size.value_or(app.look->ui_size), choices.font.value_or(app.look->font),
+                       choices.reduced_motion.value_or(app.look->reduced_motion), "input");
+    if (!choices.teams) return;
+    auto& record = app.satellites[kTeamsSlot];
+    if (!record) {
+        say_line(app, "[access] Teams & people: this session has no Teams window (refused at boot; the layer arm is owed)");
+        return;
+    }
+    if (!app.tool_panes[kTeamsSlot]) return;
+    const bool already_open = record->shown;
+    if (actions.show_teams_window) actions.show_teams_window(kTeamsSlot, already_open);
+    else show_tool_window(app, kTeamsSlot);
+    if (record->shown) record->redraw.emplace_back("input");
+}
+
+void serve_leaving_panel(App& app, std::size_t window) {
+    DashboardWindow& state = app.windows[window];
+    auto leaving = state.viewer->take_leaving_panel();
+    if (!leaving) return;
+    std::string title = leaving->title.value_or("Panel");
+    if (window == 0) {
+        SatelliteAttributes attributes;
+        attributes.title = title;
+        attributes.logical_size = std::pair{1100.0f, 700.0f};
+        if (state.window)
+            if (const auto outer = state.window->outer_position()) {
+                const double scale = state.window->scale();
+                const std::int32_t dx = clamp32(state.state.pointer_x * scale);
+                const std::int32_t dy = clamp32(state.state.pointer_y * scale);
+                attributes.position = std::pair{clamp32(double{outer->first} + dx + 48.0),
+                                                clamp32(double{outer->second} + dy + 48.0)};
+            }
+        SatelliteRequest request;
+        request.kind = SatelliteRequestKind::kSatellite;
+        request.placement = leaving->origin;
+        request.caption = std::move(title);
+        request.content = std::move(leaving->content);
+        request_satellite(app, attributes, std::move(request));
+        return;
+    }
+    PanePlacement placement;  // home unless this window gives its own back
+    if (pane_count(*state.viewer) == 0 && state.state.placement) {
+        placement = *state.state.placement;
+        state.state.placement.reset();
+    }
+    place_dashboard(app, placement, std::move(leaving->content), "input");
+}
+
+}  // namespace
+
+void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions) {
+    app.root_driver_for("input");
+    if (window >= app.windows.size()) return;
+
+    // A popped-out window that gathered two or more panes no longer puts one dashboard back.
+    for (std::size_t other = 1; other < app.windows.size(); ++other) {
+        DashboardWindow& state = app.windows[other];
+        if (state.state.placement && state.viewer && pane_count(*state.viewer) >= 2) state.state.placement.reset();
+    }
+    if (auto& browser = app.satellites[0]; browser && browser->shown) browser->redraw.emplace_back("input");
+
+    if (window == 0) {
+        if (actions.pump) actions.pump();
+    } else if (app.windows[window].hosted && app.windows[window].hosted->busy()) {
+        app.windows.front().redraw.emplace_back("input");
+    }
+    if (!app.windows[window].viewer) return;
+    serve_closes(app, app.windows[window]);
+    serve_view_menu(app.windows[window]);
+    serve_deck_pick(app, window, actions);
+    if (!serve_workspace_menu(app, window, actions.window)) return;  // brought home: the window is gone
+    serve_choices(app, window, actions);
+    if (app.windows[window].viewer->take_new_dashboard_request() && actions.window.new_dashboard)
+        actions.window.new_dashboard(window, false);
+    serve_leaving_panel(app, window);
+
+    DashboardWindow& state = app.windows[window];
+    if (window > 0 && !state.state.awaiting && pane_count(*state.viewer) == 0)
+        close_dashboard_window(app, window, false, "input");
+}
+
+}  // namespace velmar::velmar_client

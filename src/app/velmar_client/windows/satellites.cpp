@@ -1,0 +1,274 @@
+#include "app/velmar_client/windows/satellites.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
+#include "base/panic.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+std::uint32_t physical(float logical, float scale) {
+    const double pixels = std::round(static_cast<double>(logical) * scale);
+    if (!(pixels >= 0.0)) return 0;
+    return static_cast<std::uint32_t>(std::min(pixels, double{std::numeric_limits<std::uint32_t>::max()}));
+}
+
+std::string_view assistant_name(std::uint8_t slot) { return slot == 0 ? "assistant" : "agent creator"; }
+
+std::size_t slot_of(SatelliteRequestKind kind, std::uint8_t assistant_slot) {
+    switch (kind) {
+    case SatelliteRequestKind::kBrowser: return 0;
+    case SatelliteRequestKind::kAssistant: return 1u + assistant_slot;
+    case SatelliteRequestKind::kInspector: return 3;
+    case SatelliteRequestKind::kEditor: return 4;
+    default: return 5;
+    }
+}
+
+void record_tool_window(App& app, std::size_t slot, const std::shared_ptr<WindowHandle>& window) {
+    SatelliteWindow record;
+    record.window = window;
+    record.window_id = window->id();
+    app.satellites[slot].reset();  // a second arrival for the slot replaces the first
+    app.satellites[slot] = std::move(record);
+    app.tool_window_ids->insert(window->id());
+}
+
+ViewerPort& root_viewer(App& app) {
+    VELMAR_ASSERT(!app.windows.empty() && app.windows.front().viewer, "the root viewer exists after init");
+    return *app.windows.front().viewer;
+}
+
+void add_dashboard_window(App& app, DashboardWindow window, const std::shared_ptr<WindowHandle>& handle) {
+    window.window = handle;
+    window.window_id = handle->id();
+    window.refresh_period = handle->frame_period();
+    app.windows.push_back(std::move(window));
+}
+
+void arrive_tool(App& app, const SatelliteRequest& request, const std::shared_ptr<WindowHandle>& window) {
+    const std::size_t slot = slot_of(request.kind, request.assistant_slot);
+    if (auto& pane = app.tool_panes[slot]) pane->set_windowed();
+    record_tool_window(app, slot, window);
+    switch (request.kind) {
+    case SatelliteRequestKind::kAssistant:
+        say_line(app, fmt::format("[app] {} window ready (hidden until its verb)", assistant_name(request.assistant_slot)));
+        break;
+    case SatelliteRequestKind::kInspector:
+        say_line(app, "[app] inspector window ready (hidden until an event id is pressed)");
+        break;
+    case SatelliteRequestKind::kEditor:
+        say_line(app, "[app] editor window ready (hidden until an asset's Edit or View)");
+        break;
+    default: say_line(app, "[app] teams window ready (hidden until Settings -> Teams & people\u2026)"); break;
+    }
+}
+
+void refuse_tool(App& app, const SatelliteRequest& request) {
+    switch (request.kind) {
+    case SatelliteRequestKind::kAssistant: {
+        const std::string_view name = assistant_name(request.assistant_slot);
+        say_line(app, fmt::format("[app] {} window refused \u2014 this session has no {} (the layer arm is owed)", name, name));
+        // Without its window the AI section would open onto nothing.
+        if (request.assistant_slot == 0 && !app.windows.empty() && app.windows.front().deck)
+            app.windows.front().deck->remove_ai_section();
+        break;
+    }
+    case SatelliteRequestKind::kInspector:
+        say_line(app, "[app] inspector window refused \u2014 event inspection is off this session (the layer arm is owed)");
+        break;
+    case SatelliteRequestKind::kEditor:
+        say_line(app, "[app] editor window refused \u2014 asset editing is off this session (the honest degrade: the pencil "
+                      "derives away)");
+        if (app.asset) app.asset->set_editor_available(false);
+        app.tool_panes[4].reset();
+        break;
+    default:
+        say_line(app, "[app] teams window refused \u2014 Teams & people is off this session (the layer arm is owed)");
+        break;
+    }
+}
+
+void release_window(App& app, std::uint64_t window) {
+    WindowRequest release;
+    release.op = WindowOp::kRelease;
+    release.window = window;
+    app.window_requests.push_back(std::move(release));
+}
+
+void arrive_pop_out(App& app, std::uint64_t panel_id, const std::shared_ptr<WindowHandle>& window) {
+    if (!app.window_factory) {
+        // Nothing can build the window's viewer: as good as refused.
+        say_line(app, "[app] pop-out window refused; the dashboard stays on the cylinder");
+        release_window(app, window->id());
+        return;
+    }
+    ViewerPort& root = root_viewer(app);
+    std::optional<std::size_t> found;
+    for (std::size_t index = 0; index < root.panel_count() && !found; ++index)
+        if (root.panel_id(index) == panel_id) found = index;
+    if (!found) {
+        say_line(app, "[app] the dashboard to pop out left before its window came; the window is released");
+        release_window(app, window->id());
+        return;
+    }
+    if (root.docked() && root.selected_panel() == panel_id) root.escape_selected(app.root_driver->fonts);
+    std::unique_ptr<DashboardPayload> panel = root.take_panel(*found);
+    if (panel) panel->leave_window();
+    app.windows.front().redraw.emplace_back("input");
+    add_dashboard_window(app, app.window_factory->spawn(std::move(panel)), window);
+}
+
+}  // namespace
+
+void say_line(const App& app, std::string_view line) { say_or_stderr(app.say)(line); }
+
+SatelliteRequestKind request_kind_of(SatelliteKind kind) {
+    switch (kind) {
+    case SatelliteKind::kBrowser: return SatelliteRequestKind::kBrowser;
+    case SatelliteKind::kAssistant:
+    case SatelliteKind::kAgentCreator: return SatelliteRequestKind::kAssistant;
+    case SatelliteKind::kInspector: return SatelliteRequestKind::kInspector;
+    case SatelliteKind::kEditor: return SatelliteRequestKind::kEditor;
+    case SatelliteKind::kTeams: break;
+    }
+    return SatelliteRequestKind::kTeams;
+}
+
+std::uint64_t request_satellite(App& app, const SatelliteAttributes& attributes, SatelliteRequest request) {
+    const std::uint64_t number = ++app.next_satellite_request;
+    request.number = number;
+    const bool carried_out = request.kind == SatelliteRequestKind::kSatellite;
+    const bool tool = request.kind >= SatelliteRequestKind::kBrowser;
+
+    WindowRequest create;
+    create.number = number;
+    create.title = attributes.title;
+    const float scale = app.windows.empty() || !app.windows.front().window ? 1.0f : app.windows.front().window->scale();
+    create.scale = scale;
+    if (!app.windows.empty() && app.windows.front().window) create.frame_period = app.windows.front().window->frame_period();
+    if (attributes.logical_size) {
+        create.width = physical(attributes.logical_size->first, scale);
+        create.height = physical(attributes.logical_size->second, scale);
+    } else {
+        create.width = 1100;
+        create.height = 700;
+    }
+    create.position = attributes.position;
+    create.hidden = tool;
+    create.wait_mode = app.root_driver && app.root_driver->golden ? 2 : 0;
+
+    app.pending_satellites.push_back(std::move(request));
+    (carried_out ? app.frame_window_requests : app.window_requests).push_back(std::move(create));
+    return number;
+}
+
+void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHandle> window) {
+    auto entry = std::find_if(app.pending_satellites.begin(), app.pending_satellites.end(),
+                              [number](const SatelliteRequest& request) { return request.number == number; });
+    if (entry == app.pending_satellites.end()) return;  // the window, if any, goes with this call
+    SatelliteRequest request = std::move(*entry);
+    app.pending_satellites.erase(entry);
+    if (window || request.kind == SatelliteRequestKind::kRestoredSatellite) app.root_driver_for("spawn");
+
+    switch (request.kind) {
+    case SatelliteRequestKind::kBrowser: {
+        if (!window) return;  // the browser stays the layer in the root window's scene
+        if (!app.windows.empty() && app.windows.front().viewer)
+            if (BrowserPort* browser = app.windows.front().viewer->browser()) browser->set_windowed(true);
+        record_tool_window(app, 0, window);
+        say_line(app, "[app] browser window ready (hidden until [B])");
+        return;
+    }
+    case SatelliteRequestKind::kAssistant:
+        VELMAR_ASSERT(request.assistant_slot <= 1, "an assistant slot is 0 or 1");
+        [[fallthrough]];
+    case SatelliteRequestKind::kInspector:
+    case SatelliteRequestKind::kEditor:
+    case SatelliteRequestKind::kTeams:
+        if (window) arrive_tool(app, request, window);
+        else refuse_tool(app, request);
+        return;
+    case SatelliteRequestKind::kPopOut:
+        if (!window) {
+            say_line(app, "[app] pop-out window refused; the dashboard stays on the cylinder");
+            return;
+        }
+        arrive_pop_out(app, request.panel_id, window);
+        return;
+    case SatelliteRequestKind::kRestoredSatellite:
+        if (window && app.window_factory) {
+            add_dashboard_window(app, app.window_factory->spawn(std::move(request.content)), window);
+            return;
+        }
+        say_line(app, "[app] restored satellite window refused; the dashboard joins the cylinder");
+        root_viewer(app).add_panel(app.root_driver->fonts, std::move(request.content));
+        return;
+    case SatelliteRequestKind::kSatellite: {
+        if (!window || !app.window_factory) {
+            say_line(app, "[app] satellite window refused; sending the panel home instead");
+            place_dashboard(app, request.placement, std::move(request.content), "damage");
+            return;
+        }
+        const std::uint64_t theme = root_viewer(app).theme();
+        DashboardWindow built =
+            app.window_factory->carry_out(request.caption, std::move(request.content), app.look->ui_size, theme);
+        built.state.placement = request.placement;
+        add_dashboard_window(app, std::move(built), window);
+        return;
+    }
+    }
+}
+
+void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::string_view reason) {
+    VELMAR_ASSERT(index > 0 && index < app.windows.size(), "only a dashboard window other than the root closes");
+    DashboardWindow closing = std::move(app.windows[index]);
+    app.windows.erase(app.windows.begin() + static_cast<std::ptrdiff_t>(index));
+    if (closing.viewer && hand_back && app.windows.front().viewer) {
+        ViewerPort& root = *app.windows.front().viewer;
+        const Fonts fonts = app.root_driver ? app.root_driver->fonts : nullptr;
+        while (closing.viewer->panel_count() > 0) {
+            auto panel = closing.viewer->take_panel(0);
+            if (!panel) break;
+            panel->leave_window();
+            root.add_panel(fonts, std::move(panel));
+        }
+        app.windows.front().state.stamp.reset();
+    }
+    if (closing.window_id != 0) release_window(app, closing.window_id);
+    app.windows.front().redraw.emplace_back(reason);
+}
+
+void request_root_close(App& app) {
+    if (!app.persist_host) {
+        WindowRequest exit;
+        exit.op = WindowOp::kExit;
+        app.window_requests.push_back(std::move(exit));
+        return;
+    }
+    app.pending_persist_request = PersistRequest{PersistRequest::Kind::kQuit};
+    app.persist_host->request_quit();
+}
+
+void place_dashboard(App& app, const PanePlacement& placement, std::unique_ptr<DashboardPayload> content,
+                     std::string_view reason) {
+    const RootDriver& driver = app.root_driver_for("place_dashboard");
+    std::size_t target = 0;
+    if (!placement.home && placement.window < app.windows.size() && app.windows[placement.window].viewer)
+        target = placement.window;
+    DashboardWindow& window = app.windows[target];
+    VELMAR_ASSERT(window.viewer, "a dashboard window has its viewer");
+    const std::size_t index = window.viewer->add_panel(driver.fonts, std::move(content));
+    window.viewer->focus_panel(index);
+    window.state.stamp.reset();
+    window.redraw.emplace_back(reason);
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,88 @@
+#include "app/velmar_client/windows/tool_frames.hpp"
+
+#include "app/velmar_client/app/app.hpp"
+#include "base/panic.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr const char* kSpans[] = {"browser.frame", "assistant.frame", "assistant.frame",
+                                  "inspector.frame", "editor.frame",    "teams.frame"};
+
+FrameOutcome idle_outcome(const SatelliteWindow& record) {
+    FrameOutcome outcome;
+    outcome.owed = record.frame.wants_frame;
+    outcome.frame_number = record.frame.frame_count;
+    return outcome;
+}
+
+}  // namespace
+
+FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services) {
+    auto& record = app.satellites[slot];
+    if (!record) return {};
+    if (!record->shown) {
+        record->frame.frame_produced = false;
+        return idle_outcome(*record);
+    }
+    if (!app.root_driver) return idle_outcome(*record);
+
+    const bool capture = slot == 0 && services.browser_capture;
+    ui_shell::ScopedPerfSpan span(kSpans[slot]);
+    BrowserPort* browser = slot == 0 && !app.windows.empty() && app.windows.front().viewer
+                               ? app.windows.front().viewer->browser()
+                               : nullptr;
+    ToolPanePort* pane = slot == 0 ? nullptr : app.tool_panes[slot].get();
+    VELMAR_ASSERT(browser || pane, "internal error: entered unreachable code: which named it");
+
+    const float scale = record->window ? record->window->scale() : 1.0f;
+    const auto [width, height] = record->window ? record->window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{1, 1};
+    const FrameRect area{0, 0, width / scale, height / scale};
+
+    // Dark themes tint the tool windows; light ones leave them white.
+    const auto& bg = services.background;
+    const bool dark = 0.2126f * bg[0] + 0.7152f * bg[1] + 0.0722f * bg[2] < 0.5f;
+    const std::array<float, 3> tint = dark ? services.dark_tint : std::array<float, 3>{1, 1, 1};
+
+    std::vector<PaintedItem>& paint = record->frame.paint;
+    paint.clear();
+    bool animating = false;
+    if (browser) {
+        animating = browser->advance(dt);
+        browser->paint(area, scale, paint);
+    } else {
+        animating = pane->step(area, dt, scale);
+        pane->paint_view(area, scale, tint, paint);
+    }
+
+    if (capture && services.golden_readback) services.golden_readback(record->window_id);
+    FrameDescription description;
+    description.window_id = record->window_id;
+    description.width = width;
+    description.height = height;
+    description.scale = scale;
+    description.items = paint;
+    const bool changed =
+        record->frame.memo.replace(std::move(description), animating || record->frame.wants_frame, false, capture);
+    record->frame.unchanged = !changed;
+
+    FrameOutcome outcome;
+    if (changed) {
+        FrameDescription& sent = *record->frame.memo.last();
+        sent.number = ++record->frame.frame_count;
+        sent.clock_ms = services.clock_ms ? services.clock_ms() : 0.0;
+        outcome.clock_flag = true;
+        outcome.clock_ms = sent.clock_ms;
+        outcome.frame = sent;
+    }
+    record->frame.wants_frame = animating;
+    record->frame.frame_produced = changed;
+    outcome.frame_number = record->frame.frame_count;
+    outcome.repaint = true;
+    outcome.owed = animating;
+    return outcome;
+}
+
+}  // namespace velmar::velmar_client

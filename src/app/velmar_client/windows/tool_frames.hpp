@@ -1,0 +1,41 @@
+#pragma once
+// The frame of a tool window (browser, assistants, inspector, editor, teams): the host is
+// stepped and painted into a frame description, which goes to the renderer only when it differs
+// from the last one sent, or while the window animates or a golden capture wants it. A hidden
+// tool window costs its lookup and nothing else.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/velmar_client/windows/window_state.hpp"
+
+namespace velmar::velmar_client {
+
+class App;
+
+// The App's answer for one window frame.
+struct FrameOutcome {
+    bool clock_flag = false;  // the runner takes `clock_ms` as the frame's time
+    double clock_ms = 0.0;
+    std::optional<FrameDescription> frame;  // none: nothing to draw
+    std::uint64_t frame_number = 0;
+    bool repaint = false;
+    bool owed = false;  // another frame wanted after this one
+};
+
+struct ToolFrameServices {
+    std::function<double()> clock_ms;  // the process clock
+    // The browser window's frame of a golden run that captures it ("browser-win"): the renderer is
+    // asked to read this window back before the frame.
+    bool browser_capture = false;
+    std::function<void(std::uint64_t window)> golden_readback;
+    // The root viewer's background in linear light, for the tint of dark themes.
+    std::array<float, 3> background{1, 1, 1};
+    std::array<float, 3> dark_tint{0.85f, 0.87f, 0.9f};
+};
+
+// The frame of tool window `slot` of `satellites` (0 browser .. 5 teams).
+FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,58 @@
+#include "app/velmar_client/windows/window_handle.hpp"
+
+#include "platform/window.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+platform::CursorIcon icon_of(CursorShape cursor) {
+    switch (cursor) {
+    case CursorShape::kPointer: return platform::CursorIcon::kPointer;
+    case CursorShape::kEwResize:
+    case CursorShape::kColResize: return platform::CursorIcon::kResizeEw;
+    case CursorShape::kNsResize:
+    case CursorShape::kRowResize: return platform::CursorIcon::kResizeNs;
+    case CursorShape::kNeswResize: return platform::CursorIcon::kResizeNesw;
+    case CursorShape::kNwseResize: return platform::CursorIcon::kResizeNwse;
+    case CursorShape::kDefault: break;
+    }
+    return platform::CursorIcon::kDefault;
+}
+
+class PlatformWindowHandle final : public WindowHandle {
+public:
+    explicit PlatformWindowHandle(std::shared_ptr<platform::Window> window) : window_(std::move(window)) {}
+    std::uint64_t id() const override { return window_->id(); }
+    float scale() const override { return window_->scale_factor(); }
+    std::pair<std::uint32_t, std::uint32_t> inner_size() const override {
+        const platform::Size size = window_->inner_size();
+        return {size.width, size.height};
+    }
+    std::optional<std::pair<std::int32_t, std::int32_t>> outer_position() const override {
+        const auto position = window_->outer_position();
+        if (!position) return std::nullopt;
+        return std::pair{position->x, position->y};
+    }
+    void set_title(const std::string& title) override { window_->set_title(title); }
+    void set_cursor(CursorShape cursor) override { window_->set_cursor(icon_of(cursor)); }
+    void begin_drag(WindowDrag drag) override {
+        window_->begin_drag(platform::DragGrip{drag.resize, drag.horizontal, drag.vertical});
+    }
+    void minimise() override { window_->minimise(); }
+    bool maximised() const override { return window_->maximised(); }
+    void set_maximised(bool maximised) override { window_->set_maximised(maximised); }
+    float frame_period() const override { return platform::monitor_frame_period(*window_); }
+
+private:
+    std::shared_ptr<platform::Window> window_;
+};
+
+}  // namespace
+
+std::shared_ptr<WindowHandle> window_handle(std::shared_ptr<platform::Window> window) {
+    if (!window) return nullptr;
+    return std::make_shared<PlatformWindowHandle>(std::move(window));
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,40 @@
+#pragma once
+// The App's hold on an operating-system window: the calls its window side makes (id, scale,
+// title, cursor, drags, minimise and maximise, position). The shell's windows stand behind it
+// (`window_handle`); tests give a fake.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/velmar_client/windows/window_types.hpp"
+
+namespace velmar::platform {
+class Window;
+}
+
+namespace velmar::velmar_client {
+
+class WindowHandle {
+public:
+    virtual ~WindowHandle() = default;
+    virtual std::uint64_t id() const = 0;
+    virtual float scale() const = 0;
+    // Physical pixels of the drawable area.
+    virtual std::pair<std::uint32_t, std::uint32_t> inner_size() const = 0;
+    virtual std::optional<std::pair<std::int32_t, std::int32_t>> outer_position() const = 0;
+    virtual void set_title(const std::string& title) = 0;
+    virtual void set_cursor(CursorShape cursor) = 0;
+    // Starts the system's own move or resize from the pointer.
+    virtual void begin_drag(WindowDrag drag) = 0;
+    virtual void minimise() = 0;
+    virtual bool maximised() const = 0;
+    virtual void set_maximised(bool maximised) = 0;
+    // The seconds between two refreshes of the window's monitor (1/60 when unknown).
+    virtual float frame_period() const = 0;
+};
+
+std::shared_ptr<WindowHandle> window_handle(std::shared_ptr<platform::Window> window);
+
+}  // namespace velmar::velmar_client

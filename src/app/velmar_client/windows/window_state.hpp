@@ -1,0 +1,103 @@
+#pragma once
+// What the App keeps per window for its window side: the frame memo that stops an unchanged
+// frame from reaching the renderer again, a tool window's pointer and frame counts, and a
+// dashboard window's title, marks stamp, identity labels and placement.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/velmar_client/windows/window_types.hpp"
+
+namespace velmar::velmar_client {
+
+// One painted item of a tool window's view: a tag and its values, compared by value (a NaN
+// never equals, so a frame holding one is always sent).
+struct PaintedItem {
+    std::uint32_t tag = 0;
+    std::array<float, 8> values{};
+    std::string text;
+    friend bool operator==(const PaintedItem&, const PaintedItem&) = default;
+};
+
+// The description of a tool window's frame (the satellite kind): a few scalars and the items.
+struct FrameDescription {
+    std::uint64_t window_id = 0;
+    std::uint32_t width = 0, height = 0;
+    float scale = 1.0f;
+    std::vector<PaintedItem> items;
+    // Stamped once the frame is sent; not part of the comparison.
+    std::uint64_t number = 0;
+    double clock_ms = 0.0;
+
+    bool same_content(const FrameDescription& other) const {
+        return window_id == other.window_id && width == other.width && height == other.height &&
+               scale == other.scale && items == other.items;
+    }
+};
+
+// The last frame description sent for a window.
+class FrameMemo {
+public:
+    // Changed (and kept) when the memo is empty, the content differs or a force flag is set;
+    // otherwise the new description is dropped.
+    bool replace(FrameDescription next, bool force_a, bool force_b, bool force_c) {
+        if (last_ && !force_a && !force_b && !force_c && last_->same_content(next)) return false;
+        last_ = std::move(next);
+        return true;
+    }
+    FrameDescription* last() { return last_ ? &*last_ : nullptr; }
+    bool empty() const { return !last_.has_value(); }
+
+private:
+    std::optional<FrameDescription> last_;
+};
+
+struct ToolFrameState {
+    float pointer_x = 0.0f, pointer_y = 0.0f;  // logical; presses use the last stored position
+    FrameMemo memo;
+    std::uint64_t frame_count = 0;
+    bool wants_frame = false;     // animating at the last frame: one more follows
+    bool frame_produced = false;
+    bool unchanged = false;
+    std::vector<PaintedItem> paint;  // the view as painted this frame
+};
+
+// The persistence host's change counters, the principal and the panel count as last seen: the
+// panels' marks are compared again only when one of them moved.
+struct PanelStamp {
+    std::array<std::uint64_t, 5> counters{};
+    std::string principal;
+    std::size_t panels = 0;
+    friend bool operator==(const PanelStamp&, const PanelStamp&) = default;
+};
+
+// A dashboard window's frame bookkeeping between updates.
+struct DeckFrameState {
+    std::optional<std::chrono::steady_clock::time_point> last_update, last_built;
+    bool owed = false;            // another frame wanted; the golden step sets it too
+    bool sticky_repaint = false;
+    bool repaint_request = false;  // cleared when read
+    FrameMemo memo;
+    std::uint64_t frame_number = 0;
+    // Frames per second over samples of at least 0.25 s (root window).
+    std::uint32_t fps_frames = 0;
+    std::optional<std::chrono::steady_clock::time_point> fps_start;
+    float fps = 0.0f, ms_per_frame = 0.0f;
+    std::uint32_t stall_counter = 0;
+};
+
+struct DashboardWindowState {
+    std::string title;                  // as last set on the window
+    std::optional<PanelStamp> stamp;    // none at birth and after a panel came or went
+    std::optional<std::pair<std::string, std::string>> identity;  // root window: caption and text
+    bool awaiting = false;              // stays open, empty, for a dashboard expected back
+    std::optional<PanePlacement> placement;  // where a carried-out pane came from
+    float pointer_x = 0.0f, pointer_y = 0.0f;  // logical, as the hosts last saw it
+    DeckFrameState frame;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,210 @@
+#include "app/velmar_client/windows/window_sync.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+const Fonts& fonts_of(const App& app) {
+    static const Fonts kNone;
+    return app.root_driver ? app.root_driver->fonts : kNone;
+}
+
+std::optional<std::size_t> panel_index(const ViewerPort& viewer, std::uint64_t panel) {
+    for (std::size_t index = 0; index < viewer.panel_count(); ++index)
+        if (viewer.panel_id(index) == panel) return index;
+    return std::nullopt;
+}
+
+// A logical size that is not a number counts as the minimum.
+float at_least(float value, float minimum) { return std::isnan(value) ? minimum : std::max(value, minimum); }
+
+}  // namespace
+
+bool sync_panel_states(App& app, std::size_t window) {
+    DashboardWindow& state = app.windows[window];
+    if (!app.persist_host || !state.viewer) return false;
+    PanelStamp stamp;
+    stamp.counters = app.persist_host->change_counters();
+    stamp.principal = app.persist_host->user_id().value_or("\u2014");
+    stamp.panels = state.viewer->panel_count();
+    if (state.state.stamp == stamp) return false;
+    state.state.stamp = stamp;
+    bool changed = false;
+    for (std::size_t index = 0; index < stamp.panels; ++index)
+        changed |= state.viewer->set_panel_state(index, app.persist_host->dirty_state(state.viewer->panel_id(index)),
+                                                 fonts_of(app));
+    return changed;
+}
+
+void sync_window(App& app, std::size_t window) {
+    DashboardWindow& state = app.windows[window];
+    if (!app.persist_host || !state.viewer) return;
+    std::optional<std::size_t> selected;
+    if (const auto id = state.viewer->selected_panel()) selected = panel_index(*state.viewer, *id);
+    std::string title = app.persist_host->window_title(window, selected);
+    if (title != state.state.title) {
+        if (state.window) state.window->set_title(title);
+        state.state.title = std::move(title);
+    }
+    if (sync_panel_states(app, window)) state.redraw.emplace_back("damage");
+    if (state.viewer->set_visiting(app.persist_host->visit_banner())) state.redraw.emplace_back("damage");
+}
+
+void sync_satellite_windows(App& app) {
+    for (std::size_t window = 1; window < app.windows.size(); ++window) sync_window(app, window);
+}
+
+bool flow_step_and_reload(App& app) {
+    if (!app.persist_host || app.windows.empty() || !app.persist_host->return_home()) return false;
+    DashboardWindow& root = app.windows.front();
+    if (!root.viewer) return true;
+    ViewerPort& viewer = *root.viewer;
+    viewer.escape_selected(fonts_of(app));
+    while (viewer.panel_count() > 0) viewer.take_panel(0);
+    const auto [caption, text] = app.persist_host->principal();
+    viewer.set_identity(caption, text);
+    const WorkspaceLook record = app.persist_host->workspace_look();
+    set_grid_layout(viewer, record.grid);
+    viewer.set_theme(restored_look(record).theme.value_or(0));
+    if (BrowserPort* browser = viewer.browser()) {
+        browser->set_open(false);
+        browser->clear_rows();
+    }
+    root.state.stamp.reset();
+    root.redraw.emplace_back("sweep");
+    return true;
+}
+
+void sync_root_window(App& app) {
+    if (app.windows.empty()) return;
+    sync_window(app, 0);
+    DashboardWindow& root = app.windows.front();
+    if (!app.persist_host || !root.viewer) return;
+    if (BrowserPort* browser = root.viewer->browser())
+        if (browser->set_visiting(app.persist_host->visit_banner().has_value())) root.redraw.emplace_back("damage");
+}
+
+void sync_identity(App& app) {
+    if (!app.persist_host || app.windows.empty() || !app.windows.front().viewer) return;
+    DashboardWindow& root = app.windows.front();
+    auto labels = app.persist_host->principal();
+    if (root.state.identity == labels) return;
+    root.viewer->set_identity(labels.first, labels.second);
+    root.state.identity = std::move(labels);
+    root.redraw.emplace_back("damage");
+}
+
+void serve_focus_requests(App& app, const std::vector<std::uint64_t>& panels) {
+    for (std::uint64_t panel : panels) {
+        DashboardWindow& root = app.windows.front();
+        if (root.viewer)
+            if (const auto index = panel_index(*root.viewer, panel)) {
+                root.viewer->select_panel(*index);
+                root.redraw.emplace_back("sweep");
+                continue;
+            }
+        for (std::size_t window = 1; window < app.windows.size(); ++window) {
+            DashboardWindow& state = app.windows[window];
+            if (!state.viewer || !panel_index(*state.viewer, panel)) continue;
+            WindowRequest focus;
+            focus.op = WindowOp::kFocus;
+            focus.window = state.window_id;
+            app.window_requests.push_back(std::move(focus));
+            state.redraw.emplace_back("sweep");
+            break;
+        }
+    }
+}
+
+void finish_reload(App& app) {
+    while (app.windows.size() > 1) close_dashboard_window(app, 1, false, "damage");
+    if (!app.persist_host) return;
+    const RestoredLook look = restored_look(app.persist_host->workspace_look());
+    app.apply_look(look.ui_size, look.font, look.reduced_motion, "damage");
+}
+
+void close_dashboards(App& app, const std::vector<std::uint64_t>& panels) {
+    for (std::uint64_t panel : panels) {
+        // The newest window first: a dashboard shown twice leaves the popped-out copy.
+        for (std::size_t window = app.windows.size(); window-- > 0;) {
+            DashboardWindow& state = app.windows[window];
+            if (!state.viewer) continue;
+            const auto index = panel_index(*state.viewer, panel);
+            if (!index) continue;
+            const bool tracked = app.persist_host && app.persist_host->tracks(panel);
+            if (tracked) {
+                const bool selected = state.viewer->selected_panel() == panel;
+                app.persist_host->remember_placement(panel, window, *index, selected);
+            }
+            state.viewer->take_panel(*index);
+            state.state.stamp.reset();
+            state.redraw.emplace_back("sweep");
+            if (window > 0 && state.viewer->panel_count() == 0) {
+                if (tracked) state.state.awaiting = true;
+                else close_dashboard_window(app, window, false, "damage");
+            }
+            break;
+        }
+    }
+}
+
+void open_dashboards(App& app, std::vector<OpenRequest> requests) {
+    for (OpenRequest& request : requests) {
+        const std::size_t target = static_cast<std::size_t>(request.target_window);
+        if (request.placement && request.own_window && target >= 1 && target < app.windows.size()) {
+            DashboardWindow& state = app.windows[target];
+            if (!state.deck && state.viewer && state.viewer->panel_count() == 0 && state.state.awaiting) {
+                const std::size_t index = state.viewer->add_panel(fonts_of(app), std::move(request.pane));
+                state.viewer->focus_panel(index);
+                state.state.stamp.reset();
+                state.state.awaiting = false;
+                state.redraw.emplace_back("sweep");
+                continue;
+            }
+        }
+        if (request.own_window) {
+            SatelliteAttributes attributes;
+            attributes.title = request.title;
+            attributes.logical_size = std::pair{at_least(request.width, 300.0f), at_least(request.height, 200.0f)};
+            attributes.position = std::pair{static_cast<std::int32_t>(request.x), static_cast<std::int32_t>(request.y)};
+            SatelliteRequest satellite;
+            satellite.kind = SatelliteRequestKind::kRestoredSatellite;
+            satellite.content = std::move(request.pane);
+            request_satellite(app, attributes, std::move(satellite));
+            continue;
+        }
+        DashboardWindow& root = app.windows.front();
+        if (!root.viewer) continue;
+        const bool had_selection = root.viewer->selected_panel().has_value();
+        std::size_t index = root.viewer->add_panel(fonts_of(app), std::move(request.pane));
+        root.state.stamp.reset();
+        if (request.placement && index > request.position) {
+            root.viewer->move_panel(index, static_cast<std::size_t>(request.position));
+            index = static_cast<std::size_t>(request.position);
+        }
+        if (!had_selection && request.select) root.viewer->focus_panel(index);
+        root.redraw.emplace_back("sweep");
+    }
+}
+
+void sync_windows(App& app, SyncInputs inputs) {
+    if (!app.persist_host || !app.root_driver || app.windows.empty()) return;
+    sync_satellite_windows(app);
+    const bool reloaded = flow_step_and_reload(app);
+    sync_root_window(app);
+    sync_identity(app);
+    serve_focus_requests(app, inputs.focus);
+    if (reloaded) finish_reload(app);
+    close_dashboards(app, inputs.closed);
+    open_dashboards(app, std::move(inputs.opens));
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,71 @@
+#pragma once
+// Small values that pass between the App's window side and the panes, viewers and hosts it
+// drives: cursors, window drags, rectangles, the panel marks and the visiting banner, and the
+// opaque dashboard content that moves between windows.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmar::velmar_client {
+
+enum class CursorShape : std::uint8_t { kDefault, kPointer, kEwResize, kNsResize, kNeswResize, kNwseResize, kColResize, kRowResize };
+
+// A move of the window, or a resize from an edge or corner (-1 left or top, +1 right or bottom).
+struct WindowDrag {
+    bool resize = false;
+    std::int8_t horizontal = 0, vertical = 0;
+    friend bool operator==(const WindowDrag&, const WindowDrag&) = default;
+};
+
+struct FrameRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+    friend bool operator==(const FrameRect&, const FrameRect&) = default;
+};
+
+// Whose dashboards the stage shows while visiting another user.
+struct VisitBanner {
+    std::string user_id, display_name;
+    std::uint64_t number = 0;
+    friend bool operator==(const VisitBanner&, const VisitBanner&) = default;
+};
+
+// A panel's saved or unsaved mark as the persistence host reports it.
+enum class PanelMark : std::uint8_t { kClean, kUnsaved, kSaving, kForeign, kFailed };
+
+// A dashboard's content while it travels between windows (a panel taken out of a viewer, a pane
+// carried out of a panel, a dashboard the workspace record restores); the viewer that takes it
+// in knows its real type.
+class DashboardPayload {
+public:
+    virtual ~DashboardPayload() = default;
+    // The content's own title; a panel made of it is captioned "Panel" without one.
+    virtual std::optional<std::string> title() const { return std::nullopt; }
+    // It leaves its window: pending transient items (popups, drags) go.
+    virtual void leave_window() {}
+};
+
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+
+// Where a pane carried out of a dashboard came from: home (the root window's ring) or the
+// dashboard window that its panel was popped out of.
+struct PanePlacement {
+    bool home = true;
+    std::uint64_t panel_id = 0;
+    std::size_t window = 0;
+    friend bool operator==(const PanePlacement&, const PanePlacement&) = default;
+};
+
+// The one action handed to the persistence host at a time.
+struct PersistRequest {
+    enum class Kind : std::uint8_t { kCloseAll, kHome, kSave, kSaveAs, kRename, kShare, kRevert, kClose, kQuit };
+    Kind kind = Kind::kQuit;
+    std::uint64_t panel_id = 0;
+    std::string title;  // Save and SaveAs: the dashboard's caption
+    friend bool operator==(const PersistRequest&, const PersistRequest&) = default;
+};
+
+}  // namespace velmar::velmar_client
