@@ -187,8 +187,9 @@ public:
     bool tick(float dt);
     bool needs_frame() const;
     // Pane cards, placeholders, the closing ghost and the drop indicators into the painter; the
-    // panels paint themselves between; their texts come back for the window to draw.
-    LabelList paint(ui_paint::Painter& painter, FontSystem& fonts);
+    // panels paint themselves between, their texts and shape records going into `records` for
+    // the window to draw after.
+    void paint(ui_paint::Painter& painter, Records& records, FontSystem& fonts);
     std::vector<std::pair<Rect, float>> dim_rects() const;
     std::vector<OverlayRecord> overlay_records() const;
     const std::vector<PaneRect>& last_painted() const { return last_painted_; }

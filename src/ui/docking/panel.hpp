@@ -20,10 +20,12 @@
 namespace velmar::docking {
 
 // Panels and components measure and shape with the window's font system (the "host data" the
-// dock passes through); labels are the widget kit's, drawn by the window after all panes painted,
-// and shapes go into the kit's painter (its `mesh` takes triangles).
+// dock passes through); labels, text runs and shape records go into the kit's records, drawn by
+// the window after all panes painted, and shapes into the kit's painter (its `mesh` takes
+// triangles).
 using ui_paint::FontSystem;
 using LabelList = std::vector<ui_paint::LabelRef>;
+using ui_paint::Records;
 
 // A shape the host draws over the panes (spotlight dims, a tab switch's veil).
 struct OverlayRecord {
@@ -141,7 +143,7 @@ public:
     virtual bool dismiss_transient(std::uint64_t /*argument*/) { return false; }
     // Seconds until the panel next needs a frame of its own, if it knows.
     virtual std::optional<float> next_frame_in() const { return std::nullopt; }
-    virtual void paint(ui_paint::Painter&, LabelList&, Rect, float /*opacity*/, const DockStyle&, FontSystem&) {}
+    virtual void paint(ui_paint::Painter&, Records&, Rect, float /*opacity*/, const DockStyle&, FontSystem&) {}
     virtual void overlays(const OverlayArgs&) {}
     virtual std::optional<OverlayRecord> dim_records() const { return std::nullopt; }
 };

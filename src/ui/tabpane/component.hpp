@@ -18,6 +18,7 @@ namespace velmar::tabpane {
 
 using docking::KeyEvent;
 using docking::LabelList;
+using docking::Records;
 using docking::OverlayArgs;
 using docking::Point;
 using docking::Rect;
@@ -42,8 +43,9 @@ public:
     virtual ~Component() = default;
 
     virtual void set_rect(Rect) {}
-    // Text goes onto the label list; the window draws it after every pane painted.
-    virtual void paint(Painter&, LabelList&, Rect /*content*/, FontSystem&) {}
+    // Labels, text runs and shape records go into the records; the window draws them after every
+    // pane painted, so a kind may paint through a ui_paint::PainterSink over both.
+    virtual void paint(Painter&, Records&, Rect /*content*/, FontSystem&) {}
     virtual void overlays(const OverlayArgs&) {}
     virtual void set_scale(float) {}
     virtual void set_flag(bool) {}

@@ -27,13 +27,13 @@ UnknownComponent::UnknownComponent(std::string type_id, std::string instance_id,
     message_.colour = opaque(style.title_colour);
 }
 
-void UnknownComponent::paint(Painter&, LabelList& labels, Rect, FontSystem&) {
+void UnknownComponent::paint(Painter&, Records& records, Rect, FontSystem&) {
     if (colour_provider_) message_.colour = colour_provider_();
     message_.x = rect_.x + 16.0f;
     message_.y = rect_.y + 16.0f;
     message_.max_width = std::max(rect_.width - 32.0f, 0.0f);
     message_.height = std::max(message_.height, 20.0f);
-    labels.push_back(ui_paint::LabelRef{&message_, {message_.x, message_.y, message_.max_width, message_.height}});
+    records.labels.push_back(ui_paint::LabelRef{&message_, {message_.x, message_.y, message_.max_width, message_.height}});
 }
 
 void UnknownComponent::restore_personal(SavedHalf personal) {

@@ -17,7 +17,7 @@ public:
                      ColourProvider colour_provider, FontSystem& fonts);
 
     void set_rect(Rect rect) override { rect_ = rect; }
-    void paint(Painter& painter, LabelList& labels, Rect content, FontSystem& fonts) override;
+    void paint(Painter& painter, Records& records, Rect content, FontSystem& fonts) override;
     // After a font change: the ellipsis is measured again and the next fit reshapes.
     void refit_labels(FontSystem& fonts) override { message_.remeasure_ellipsis(fonts); }
     std::optional<Description> describe() const override { return Description{type_id_, instance_id_}; }

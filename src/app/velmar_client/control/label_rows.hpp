@@ -22,8 +22,8 @@ public:
               float row_height, tabpane::FontSystem& fonts);
 
     void set_rect(tabpane::Rect rect) override { rect_ = rect; }
-    void paint(tabpane::Painter&, tabpane::LabelList& labels, tabpane::Rect, tabpane::FontSystem&) override {
-        draw(labels);
+    void paint(tabpane::Painter&, tabpane::Records& records, tabpane::Rect, tabpane::FontSystem&) override {
+        draw(records.labels);
     }
     void refit_labels(tabpane::FontSystem& fonts) override;
     std::optional<tabpane::Description> describe() const override { return std::nullopt; }

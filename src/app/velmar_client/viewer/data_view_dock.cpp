@@ -83,8 +83,9 @@ public:
         return info;
     }
 
-    void paint(ui_paint::Painter& painter, docking::LabelList& labels, docking::Rect rect, float,
+    void paint(ui_paint::Painter& painter, docking::Records& frame_records, docking::Rect rect, float,
                const docking::DockStyle&, docking::FontSystem& fonts) override {
+        docking::LabelList& labels = frame_records.labels;
         const ui_paint::Theme& theme = dock_theme();
         const ui_paint::Rect whole{rect.x, rect.y, rect.width, rect.height};
         painter.rect(whole, ui_paint::Linear{0.955f, 0.962f, 0.973f, 1.0f});

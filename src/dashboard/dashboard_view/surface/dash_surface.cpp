@@ -77,8 +77,7 @@ std::uint64_t DockSurface::layout_hash() const {
 }
 
 void DockSurface::paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) {
-    docking::LabelList labels = dock_.paint(painter, fonts);
-    records.labels.insert(records.labels.end(), labels.begin(), labels.end());
+    dock_.paint(painter, records, fonts);
 }
 
 void DockSurface::collect_records(ui_paint::Painter& painter, ui_paint::Records& records) {

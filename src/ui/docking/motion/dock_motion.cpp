@@ -205,8 +205,7 @@ std::vector<PaneRect> Dock::painted_rects() const {
     return rects;
 }
 
-LabelList Dock::paint(ui_paint::Painter& painter, FontSystem& fonts) {
-    LabelList labels;
+void Dock::paint(ui_paint::Painter& painter, Records& records, FontSystem& fonts) {
     const std::vector<PaneRect> rects = painted_rects();
     last_painted_ = rects;
     const std::vector<DropRegion> regions = drop_regions();
@@ -236,7 +235,7 @@ LabelList Dock::paint(ui_paint::Painter& painter, FontSystem& fonts) {
         e.panel->set_scale(scale_);
         e.panel->set_rect(content);
         e.panel->set_area(inner_);
-        e.panel->paint(painter, labels, content, a, style_, fonts);
+        e.panel->paint(painter, records, content, a, style_, fonts);
         e.painted = true;
         e.painted_rect = content;
         e.painted_opacity = a;
@@ -254,7 +253,6 @@ LabelList Dock::paint(ui_paint::Painter& painter, FontSystem& fonts) {
         painter.rounded_rect(paint_rect(indicator_band(*level, entry.target.side, eased).inset(style_.indicator_inset)),
                              indicator_radii, style_.shade_colour);
     }
-    return labels;
 }
 
 std::vector<std::pair<Rect, float>> Dock::dim_rects() const {

@@ -56,6 +56,7 @@ protected:
     std::shared_ptr<PanelLog> spawned_log_ = std::make_shared<PanelLog>();
     std::function<void()> on_factory_;
     Dock dock_;
+    ui_paint::Records records_;
 };
 
 TEST_F(DockInputTest, AClickWithoutTravelLeavesTheTreeAlone) {
@@ -299,13 +300,13 @@ TEST_F(DockInputTest, AGrownRightIndicatorSqueezesThePanesIntoTheLeftHalf) {
     const PanelId b = add(a, Side::kBottom);
     dock_.tick(1.0f);
     ui_paint::Painter painter;
-    dock_.paint(painter, fonts_);
+    dock_.paint(painter, records_, fonts_);
     const Rect whole = rect_of(a);
     drag_pane(b, {whole.x + whole.width - 20, whole.y + whole.height / 2});
     ASSERT_EQ(dock_.drop_target(), (DropTarget{DropTarget::Kind::kEdge, a, 0, Side::kRight}));
     dock_.tick(1.0f);  // the indicator and the lift's slide have settled
     painter.vertices.clear();
-    dock_.paint(painter, fonts_);
+    dock_.paint(painter, records_, fonts_);
     const Rect level = rect_of(a);  // `a` alone now fills the area
     ASSERT_EQ(dock_.last_painted().size(), 1u);
     EXPECT_EQ(dock_.last_painted()[0].rect, (Rect{level.x, level.y, level.width / 2, level.height}));
@@ -319,10 +320,10 @@ TEST_F(DockInputTest, APlacedPaneGrowsFromItsEdgeAsAPlaceholderThenFadesIn) {
     const PanelId a = add();
     dock_.tick(1.0f);
     ui_paint::Painter painter;
-    dock_.paint(painter, fonts_);
+    dock_.paint(painter, records_, fonts_);
     PlaceResult placed = dock_.place(std::make_unique<FakePanel>(), Placement{Placement::Kind::kBeside, a, 0, 0.5f, Side::kLeft});
     ASSERT_TRUE(placed.has_value());
-    dock_.paint(painter, fonts_);
+    dock_.paint(painter, records_, fonts_);
     EXPECT_EQ(dock_.last_painted()[0].rect.width, 0.0f) << "grows out of the left edge";
     EXPECT_EQ(dock_.pending_reveal(), *placed);
     dock_.tick(0.43f);

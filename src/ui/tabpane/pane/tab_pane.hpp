@@ -134,7 +134,7 @@ public:
     bool is_animating() const override;
     bool has_transient() const override;
     bool dismiss_transient(std::uint64_t argument) override;
-    void paint(ui_paint::Painter& painter, docking::LabelList& labels, docking::Rect rect, float opacity,
+    void paint(ui_paint::Painter& painter, ui_paint::Records& records, docking::Rect rect, float opacity,
                const DockStyle& dock_style, FontSystem& fonts) override;
     void overlays(const docking::OverlayArgs& args) override;
     std::optional<docking::OverlayRecord> dim_records() const override;
@@ -169,7 +169,7 @@ private:
     void close_tab(std::size_t index);
     bool over_header_strip(ui_paint::Point at) const;
     void record_pointer(docking::Point at) { pointer_ = {at.x, at.y}; }
-    void paint_header(ui_paint::Painter& painter, docking::LabelList& labels, float opacity, FontSystem& fonts);
+    void paint_header(ui_paint::Painter& painter, ui_paint::Records& records, float opacity, FontSystem& fonts);
     void paint_button(ui_paint::Painter& painter, const ui_paint::Rect& rect, float opacity, std::string_view icon,
                       float icon_size) const;
     void paint_actions(ui_paint::Painter& painter, float opacity);

@@ -29,7 +29,7 @@ std::uint32_t word_of(Rgb rgb, float alpha) {
 
 }  // namespace
 
-void TabPane::paint(ui_paint::Painter& painter, docking::LabelList& labels, docking::Rect rect, float opacity,
+void TabPane::paint(ui_paint::Painter& painter, ui_paint::Records& records, docking::Rect rect, float opacity,
                     const DockStyle& dock_style, FontSystem& fonts) {
     pane_ = to_paint(rect);
     layout(services_.style_source(dock_style), scale_, fonts);
@@ -39,10 +39,10 @@ void TabPane::paint(ui_paint::Painter& painter, docking::LabelList& labels, dock
         empty_label_.y = pane_.y + style_.header_height;
         empty_label_.max_width = std::max(pane_.width - 32.0f, 0.0f);
         empty_label_.height = std::max(pane_.height - style_.header_height, 0.0f);
-        labels.push_back(ui_paint::LabelRef{&empty_label_, pane_});
+        records.labels.push_back(ui_paint::LabelRef{&empty_label_, pane_});
     }
     content_ = ContentRect{true, ui_paint::intersect(content_.rect, pane_), style_.content, style_.corner_radius};
-    paint_header(painter, labels, opacity, fonts);
+    paint_header(painter, records, opacity, fonts);
 }
 
 void TabPane::paint_outline(ui_paint::Painter& painter, std::size_t index, float alpha) {
@@ -54,7 +54,7 @@ void TabPane::paint_outline(ui_paint::Painter& painter, std::size_t index, float
                       faded(style_.selected_tab, alpha), first_at_edge, content_height, strip_.strip.x);
 }
 
-void TabPane::paint_header(ui_paint::Painter& painter, docking::LabelList& labels, float opacity, FontSystem& fonts) {
+void TabPane::paint_header(ui_paint::Painter& painter, ui_paint::Records& records, float opacity, FontSystem& fonts) {
     const float track_width = std::min(tabs_end(), strip_.strip.width);
     if (track_width > 0.0f) {
         const ui_paint::Rect bar{header_.x, header_.y, track_width, header_.height};
@@ -95,10 +95,10 @@ void TabPane::paint_header(ui_paint::Painter& painter, docking::LabelList& label
             title.x = fitted[index].first.x;
             title.y = fitted[index].first.y;
             title.height = fitted[index].first.height;
-            labels.push_back(ui_paint::LabelRef{&title, visible});
+            records.labels.push_back(ui_paint::LabelRef{&title, visible});
         }
         if (selected && index == *selected)
-            strip_.items[index].payload->paint(painter, labels, to_dock(content_.rect), fonts);
+            strip_.items[index].payload->paint(painter, records, to_dock(content_.rect), fonts);
     }
     if (dragging_selected) paint_outline(painter, *selected, shown * opacity);
 }

@@ -38,7 +38,7 @@ protected:
     void tear_off_b() {
         dock_.tick(1.0f);
         ui_paint::Painter painter;
-        dock_.paint(painter, fonts_);  // lays the header out
+        dock_.paint(painter, records_, fonts_);  // lays the header out
         const ui_paint::Rect tab = pane(first_).strip().item_rects()[1];
         const float x = tab.x + tab.width / 2, y = tab.y + tab.height / 2;
         ASSERT_TRUE(dock_.press(x, y, 0, fonts_));
@@ -49,6 +49,7 @@ protected:
 
     platform::FontSystem& fonts_ = ui_paint::testing_fonts::fonts();
     docking::Dock dock_{nullptr};
+    ui_paint::Records records_;  // what the panes hand the window; these tests only lay out
     docking::PanelId first_ = 0;
 };
 

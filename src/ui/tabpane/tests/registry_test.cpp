@@ -126,9 +126,10 @@ TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageAndTakesTheProvidedColour) {
     // The placeholder only pushes text: the painter stays empty.
     ui_paint::Painter painter;
     for (const Case& c : cases) {
-        docking::LabelList labels;
+        ui_paint::Records records;
+        auto& labels = records.labels;
         tab->set_rect(c.rect);
-        tab->paint(painter, labels, c.rect, text_);
+        tab->paint(painter, records, c.rect, text_);
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0].label, &placeholder.message());
         const ui_paint::Rect clip = labels[0].clip;
@@ -138,8 +139,9 @@ TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageAndTakesTheProvidedColour) {
 
     kinds_.set_colour_provider([] { return 0x80FF0000u; });
     auto coloured = kinds_.create("x.v2", "j", nullptr, style_, text_);
-    docking::LabelList labels;
-    coloured->paint(painter, labels, Rect{}, text_);
+    ui_paint::Records records;
+    auto& labels = records.labels;
+    coloured->paint(painter, records, Rect{}, text_);
     EXPECT_EQ(labels.at(0).label->colour, 0x80FF0000u);
 }
 

@@ -26,7 +26,7 @@ constexpr int kWidth = 640, kHeight = 400;
 class Bars : public Component {
 public:
     explicit Bars(float hue) : hue_(hue) {}
-    void paint(Painter& painter, LabelList&, Rect content, FontSystem&) override {
+    void paint(Painter& painter, Records&, Rect content, FontSystem&) override {
         const float base = content.y + content.height - 16.0f;
         const float step = std::max((content.width - 32.0f) / 6.0f, 0.0f);
         for (int bar = 0; bar < 6; ++bar) {
@@ -77,7 +77,7 @@ protected:
 
     void draw_and_compare(std::string_view name) {
         ui_paint::Painter painter;
-        dock_.paint(painter, fonts_);
+        dock_.paint(painter, records_, fonts_);
         auto rects = rc::Rects::create();
         ASSERT_TRUE(rects) << rects.error().message;
         (*rects)->vertices() = painter.vertices;
@@ -91,12 +91,13 @@ protected:
     std::unique_ptr<gl_test::OffscreenGpu> screen_;
     TabPaneFactory make_pane_;
     docking::Dock dock_{nullptr};
+    ui_paint::Records records_;  // what the panes hand the window; these tests only lay out
 };
 
 TEST_F(SurfaceGolden, ThreePanes) {
     // The pointer rests on the selected tab of the top right pane: its close mark has faded in.
     ui_paint::Painter first;
-    dock_.paint(first, fonts_);  // lays the headers out
+    dock_.paint(first, records_, fonts_);  // lays the headers out
     auto& pane = dynamic_cast<TabPane&>(*dock_.panel(dock_.leaf_ids()[1]));
     const ui_paint::Rect tab = pane.strip().item_rects()[*pane.selected_index()];
     dock_.hover_move(tab.x + tab.width / 2, tab.y + tab.height / 2, fonts_);
@@ -107,7 +108,7 @@ TEST_F(SurfaceGolden, ThreePanes) {
 TEST_F(SurfaceGolden, DropIndicatorsMidDrag) {
     // The bottom pane is dragged by its empty header onto the right side of the left pane.
     ui_paint::Painter first;
-    dock_.paint(first, fonts_);
+    dock_.paint(first, records_, fonts_);
     const docking::PaneRect bottom = dock_.panel_rects()[2];
     auto& pane = dynamic_cast<TabPane&>(*dock_.panel(bottom.id));
     const ui_paint::Rect plus = pane.plus_rect();

@@ -21,6 +21,10 @@ public:
     std::optional<std::uint64_t> signature() const override { return own_signature; }
     void set_hovered(bool on) override { hovered_calls.push_back(on); }
     bool is_animating() const override { return false; }
+    // Paints what only the records carry (a shape record), as a data view's chrome does.
+    void paint(Painter&, Records& records, Rect content, FontSystem&) override {
+        records.shapes.push_back(ui_paint::ShapeRecord{.rect = {content.x, content.y, content.width, content.height}});
+    }
 
     std::optional<std::uint64_t> own_signature = 7;
     std::vector<bool> hovered_calls;
@@ -230,8 +234,9 @@ std::vector<float> alphas(const ui_paint::Painter& painter) {
 TEST_F(TabPaneTest, AnEmptyPaneDrawsButtonsAndItsTextInTheMutedColour) {
     auto pane = make_pane({});
     ui_paint::Painter painter;
-    docking::LabelList labels;
-    pane->paint(painter, labels, {0, 0, 400, 300}, 1.0f, dock_, fonts_);
+    ui_paint::Records records;
+    auto& labels = records.labels;
+    pane->paint(painter, records, {0, 0, 400, 300}, 1.0f, dock_, fonts_);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].label->text(), TabPane::kEmptyText);
     const Rgb muted = pane->style().muted_text_colour;
@@ -247,18 +252,33 @@ TEST_F(TabPaneTest, AnEmptyPaneDrawsButtonsAndItsTextInTheMutedColour) {
 TEST_F(TabPaneTest, AtOpacityZeroShapesVanishWhileTitlesKeepTheirAlpha) {
     auto pane = make_pane({"A", "B"});
     ui_paint::Painter painter;
-    docking::LabelList labels;
-    pane->paint(painter, labels, {0, 0, 400, 300}, 0.0f, dock_, fonts_);
+    ui_paint::Records records;
+    auto& labels = records.labels;
+    pane->paint(painter, records, {0, 0, 400, 300}, 0.0f, dock_, fonts_);
     for (float alpha : alphas(painter)) EXPECT_EQ(alpha, 0.0f);
     ASSERT_EQ(labels.size(), 2u);
     for (const ui_paint::LabelRef& title : labels) EXPECT_EQ(title.label->colour >> 24, 0xFFu);
 }
 
+TEST_F(TabPaneTest, OnlyTheSelectedTabPaintsAndItsShapeRecordsReachTheWindow) {
+    auto pane = make_pane({"A", "B"});
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    pane->paint(painter, records, {0, 0, 400, 300}, 1.0f, dock_, fonts_);
+    ASSERT_EQ(records.shapes.size(), 1u);
+    const ui_paint::Rect content = pane->content_rect();
+    EXPECT_EQ(records.shapes[0].rect.y, content.y);
+    EXPECT_EQ(records.shapes[0].rect.height, content.height);
+    EXPECT_GT(content.y, 0.0f) << "below the header";
+    EXPECT_EQ(records.labels.size(), 2u) << "the two titles";
+}
+
 TEST_F(TabPaneTest, TheVeilFadesTheNewTabsContentIn) {
     auto pane = make_pane({"A", "B"});
     ui_paint::Painter painter;
-    docking::LabelList labels;
-    pane->paint(painter, labels, {0, 0, 400, 300}, 1.0f, dock_, fonts_);
+    ui_paint::Records records;
+    auto& labels = records.labels;
+    pane->paint(painter, records, {0, 0, 400, 300}, 1.0f, dock_, fonts_);
     EXPECT_EQ(pane->dim_records(), std::nullopt);
     pane->select(pane->strip().items[1].id);
     const std::optional<docking::OverlayRecord> veil = pane->dim_records();

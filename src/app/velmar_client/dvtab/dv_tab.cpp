@@ -1,0 +1,316 @@
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "base/log.hpp"
+#include "dataview/dataview_feed/hub.hpp"
+#include "dataview/dataview_pane/host/feed_notice.hpp"
+#include "dataview/dataview_pane/pane_steps.hpp"
+#include "dataview/dataview_tab/tab_feed.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "ui/table/paint/table_palette.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr std::string_view kLog = "velmar_client::dvtab";
+
+}  // namespace
+
+dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size) {
+    dataview_pane::PaneStyle style;  // medium
+    if (ui_size == 0) {
+        style.body = {11.5f, 16.0f};
+        style.small = {10.0f, 13.0f};
+        style.status = {11.0f, 15.0f};
+        style.badge = {9.0f, 13.0f};
+        style.padding = 10.0f;
+        style.bar_height = 18.0f;
+        style.button_size = 18.0f;
+        style.segment_width = 22.0f;
+        style.drawer_header_height = 24.0f;
+        style.more_icon = 14.0f;
+        style.badge_icon = 12.0f;
+    } else if (ui_size >= 2) {
+        style.body = {15.0f, 21.0f};
+        style.small = {12.5f, 16.0f};
+        style.status = {13.5f, 19.0f};
+        style.badge = {10.5f, 15.0f};
+        style.padding = 14.0f;
+        style.bar_height = 24.0f;
+        style.button_size = 24.0f;
+        style.segment_width = 28.0f;
+        style.drawer_header_height = 32.0f;
+        style.more_icon = 18.0f;
+        style.badge_icon = 16.0f;
+    }
+    return style;
+}
+
+DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices services, ui_paint::FontSystem& fonts)
+    : pane_(fonts),
+      adapter_(dataview_tab::next_adapter_key(instance_id)),
+      type_id_(std::move(type_id)),
+      instance_id_(std::move(instance_id)),
+      services_(std::move(services)),
+      builds_(nullptr) {
+    if (!services_.theme) services_.theme = [] { return ui_paint::Theme::light(); };
+    builds_ = make_builds();
+}
+
+std::unique_ptr<dataview_pane::PaneBuilds> DvTab::make_builds() const {
+    if (services_.build)
+        return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key(), services_.build);
+    return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key());
+}
+
+DvTab::~DvTab() = default;
+
+std::unique_ptr<DvTab> DvTab::open(std::string instance_id, std::string type_id, std::optional<std::string> config,
+                                   DvTabServices services, ui_paint::FontSystem& fonts) {
+    std::unique_ptr<DvTab> tab(new DvTab(std::move(instance_id), std::move(type_id), std::move(services), fonts));
+    dataview_tab::apply_config(tab->adapter_, tab->config_text_.open(std::move(config)));
+    tab->queue_build();
+    return tab;
+}
+
+// --- Jobs ------------------------------------------------------------------------------------
+
+void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
+    if (pool_ && pool_ != pool) pool_->cancel_lane(adapter_.request_key());
+    pool_ = std::move(pool);
+    builds_ = make_builds();
+    adapter_.set_retire_enabled(pool_ != nullptr);
+    requested_.reset();
+    in_flight_serial_.reset();
+    // The answer already shown is built again on the new path, so a late build of the old one
+    // cannot land after it.
+    queue_build();
+}
+
+void DvTab::detach_pool() {
+    if (!pool_) return;
+    // What is still queued for this tab leaves unrun; other tabs' jobs on the pool stay.
+    pool_->cancel_lane(adapter_.request_key());
+    for (dataview::SharedViewData& data : adapter_.take_retired()) pool_->retire_payload(std::move(data));
+    pool_.reset();
+    builds_ = make_builds();
+    adapter_.set_retire_enabled(false);
+    requested_.reset();
+    in_flight_serial_.reset();
+    queue_build();
+}
+
+void DvTab::queue_build() {
+    const dataview_pane::FeedSnapshot snapshot = dataview_tab::feed_snapshot(adapter_);
+    if (!snapshot.answer_spec || !snapshot.answer_data) {
+        // Nothing to build yet: the status still follows the adapter (requesting, failed, ...).
+        pane_.compose_status(nullptr, snapshot, {});
+        return;
+    }
+    if (!pool_) {
+        pane_.adopt_spec(snapshot, {});
+        return;
+    }
+    BuildInputs inputs{snapshot.answer_data, snapshot.previous_data, snapshot.data_generation, snapshot.show_changes,
+                       *snapshot.answer_spec};
+    if (requested_ == inputs) return;
+    dataview_pane::BuildRequest request{
+        .answer = inputs.answer,
+        .previous = inputs.previous,
+        .spec = inputs.spec,
+        .generation = inputs.generation,
+        .table_filter = {},
+        // Built with the chart so that a switch to it needs no second build.
+        .with_chart = true,
+        .show_changes = inputs.show_changes,
+    };
+    in_flight_serial_ = builds_->submit(std::move(request));
+    requested_ = std::move(inputs);
+    pane_.compose_status(nullptr, snapshot, {});
+}
+
+bool DvTab::pump_feed(dataview_feed::DataViewHub& hub) {
+    if (!hub.deliver(adapter_)) return false;
+    std::vector<dataview::SharedViewData> replaced = adapter_.take_retired();
+    if (pool_)
+        for (dataview::SharedViewData& data : replaced) pool_->retire_payload(std::move(data));
+    queue_build();
+    return true;
+}
+
+bool DvTab::land_jobs() {
+    std::optional<dataview_pane::FinishedBuild> done = builds_->take();
+    if (!done) return false;
+    const bool latest = in_flight_serial_ == done->serial;
+    if (latest) in_flight_serial_.reset();
+    // A failed build keeps the last rows shown, and its inputs are not submitted again; its line
+    // was logged when it was taken.
+    if (!done->view) return false;
+    const bool newer_than_shown = pane_.current_build() != done->view;
+    dataview_pane::RetireList retired = pane_.compose_status(done->view, dataview_tab::feed_snapshot(adapter_), {});
+    const bool adopted = pane_.current_build() == done->view && newer_than_shown;
+    if (!adopted) {
+        log::info(kLog, "[dvtab] '{}': build {} no longer matches the answer shown; a newer one is {}", instance_id_,
+                  done->serial, in_flight_serial_ ? "queued" : "NOT queued -- resubmitting");
+        if (!in_flight_serial_) requested_.reset();
+    }
+    if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
+    if (!in_flight_serial_) queue_build();
+    return adopted;
+}
+
+bool DvTab::busy() const {
+    return adapter_.has_pending() || in_flight_serial_.has_value();
+}
+
+// --- Configuration ---------------------------------------------------------------------------
+
+void DvTab::apply_config(const dataview_pane::DvtabConfig& config) {
+    config_text_.reconfigured();
+    dataview_tab::apply_config(adapter_, config);
+    queue_build();
+}
+
+FeedCardInfo DvTab::feed_card_info() const {
+    FeedCardInfo info;
+    const dataview::FeedAddress* address = adapter_.followed_address();
+    if (!address) return info;
+    info.address = *address;
+    if (const std::optional<dataview::DataViewSpec>* spec = adapter_.feed_spec()) info.feed_spec = *spec;
+    info.problem = dataview_pane::feed_problem_text(dataview_tab::feed_follow(adapter_));
+    if (const dataview::Presentation* presentation = adapter_.presentation()) {
+        info.expand_to = presentation->expand_to;
+        info.show_changes = presentation->show_changes;
+    }
+    return info;
+}
+
+// --- DataViewTab -----------------------------------------------------------------------------
+
+std::optional<chart::ChartInput> DvTab::chart_input() const {
+    const std::shared_ptr<const dataview::BuiltView> build = pane_.current_build();
+    if (!build) return std::nullopt;
+    return build->chart;
+}
+
+void DvTab::adopt_spec(dataview::DataViewSpec spec) {
+    adapter_.set_spec(std::move(spec));
+    queue_build();
+}
+
+// --- Painting --------------------------------------------------------------------------------
+
+void DvTab::compose_feed_status() {
+    const dataview::FeedAddress* address = adapter_.followed_address();
+    if (!address) {
+        pane_.set_feed_status({});
+        return;
+    }
+    FeedNames names = services_.feed_names ? services_.feed_names(*address) : FeedNames{};
+    std::optional<std::int64_t> last_update;
+    if (const auto& source = adapter_.published().source) last_update = source->last_fire_ms;
+    pane_.set_feed_status(dataview_pane::feed_status_line(std::move(names.display_name), std::move(names.detail),
+                                                          last_update, dataview_tab::feed_follow(adapter_)));
+}
+
+void DvTab::apply_look() {
+    const std::uint64_t changes = services_.look ? services_.look->changes : 0;
+    if (look_applied_ == changes) return;
+    pane_.apply_metrics(pane_style_for_size(services_.look ? services_.look->ui_size : 1));
+    look_applied_ = changes;
+}
+
+void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette) {
+    pane_.rect = {0.0f, 0.0f, rect_.width, rect_.height};
+    apply_look();
+    if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
+    compose_feed_status();
+    pane_.frame(fonts, palette, theme, pixel_scale_);
+}
+
+void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
+                  tabpane::FontSystem& fonts) {
+    rect_ = content;
+    if (!services_.icons || rect_.width < 1.0f || rect_.height < 1.0f) return;
+    const ui_paint::Theme theme = services_.theme();
+    const table::TablePalette palette = table::table_palette_for_theme(theme);
+    dataview_pane::timed("dvtab.prepare", [&] { frame(fonts, theme, palette); });
+
+    const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
+    const ui_paint::Point origin{content.x, content.y};
+    ui_paint::PainterSink chrome(painter, records, *services_.icons, origin, clip);
+    pane_.paint_chrome(chrome, theme);
+    if (pane_.table_visible()) {
+        const ui_paint::Rect local = pane_.table_rect();
+        const ui_paint::Rect area =
+            ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
+        ui_paint::PainterSink table(painter, records, *services_.icons, {area.x, area.y}, area);
+        table.scale = pane_.zoom();
+        dataview_pane::timed("dvtab.draw_table", [&] { pane_.draw_table(table, theme); });
+    }
+    if (pane_.chart_visible()) {
+        const ui_paint::Rect local = pane_.chart_rect();
+        const ui_paint::Rect area =
+            ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, clip);
+        ui_paint::PainterSink chart(painter, records, *services_.icons, origin, area);
+        dataview_pane::timed("dvtab.draw_chart", [&] { pane_.draw_chart(chart, theme); });
+    }
+    ui_paint::PainterSink overlays(painter, records, *services_.icons, origin, clip);
+    pane_.paint_overlays(overlays, theme);
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+bool DvTab::wheel(tabpane::Point, float delta, bool zoom_modifier) {
+    // Scrolling belongs to the table, which takes the wheel from the pane once the pane routes it.
+    if (!zoom_modifier) return false;
+    return pane_.zoom_by(delta);
+}
+
+tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
+    if (at.x <= -10000.0f && at.y <= -10000.0f) return {pane_.hover_status({-10000.0f, -10000.0f}), 0};
+    return {pane_.hover_status(to_pane(at)), 0};
+}
+
+// --- Saved halves ----------------------------------------------------------------------------
+
+tabpane::SavedHalf DvTab::config_half() const {
+    return config_text_.encode(adapter_.generation(), [this] { return dataview_tab::config_snapshot(adapter_); });
+}
+
+std::optional<std::uint64_t> DvTab::signature() const {
+    return personal_texts_.signature(adapter_.generation(), pane_.view_state_signature());
+}
+
+tabpane::SavedHalf DvTab::personal_half() const {
+    return personal_texts_.capture(pane_.view_state_signature(), [this] {
+        dataview::DataViewViewState state = pane_.view_state();
+        carry_.put_back(state);
+        return state;
+    });
+}
+
+void DvTab::restore_personal(tabpane::SavedHalf personal) {
+    if (!personal) return;
+    std::optional<dataview_pane::RestoredPersonal> restored = dataview_pane::read_personal(*personal);
+    if (!restored) return;
+    pane_.apply_view_state(restored->state);
+    personal_texts_.note_restored(restored->state);
+    carry_ = std::move(restored->carry);
+}
+
+void DvTab::adopt_foreign(tabpane::SavedHalf personal, std::uint64_t) {
+    if (!personal) return;
+    const dataview::DataViewSpec* spec = adapter_.current_spec() ? &*adapter_.current_spec() : nullptr;
+    std::optional<dataview::DataViewViewState> state =
+        dataview_pane::translate_foreign_personal(*personal, spec, instance_id_);
+    if (!state) return;
+    pane_.apply_view_state(*state);
+    personal_texts_.note_restored(*state);
+}
+
+}  // namespace velmar::velmar_client

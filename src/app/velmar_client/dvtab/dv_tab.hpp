@@ -1,0 +1,174 @@
+#pragma once
+// DvTab: the data-view tab a dashboard panel's tab pane holds ("dataview.v1", "table.v1"). It
+// wraps one data-view pane and the pane's feed adapter and adds what a tab needs around them:
+// the stored configuration and the personal half, the builds (on the tab's worker pool when it
+// has one, else inline) landed once a frame, the feed status line, and the tab pane's
+// component operations. Frame thread only.
+//
+//   auto tab = DvTab::open("t-3", "dataview.v1", stored_config, services, fonts);
+//   tab->attach_pool(pool);                     // when the app builds off the frame thread
+//   each frame:  hub.drain_commands(arm, tab->adapter());  ...  hub.route_replies(arm);
+//                tab->pump_feed(hub);  tab->land_jobs();
+//   the tab pane paints it through Component::paint.
+//
+// Presses, keys, menus and column fits reach the pane once it takes them; until then the
+// Component defaults answer "not handled" for them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/slots/dataview_visitors.hpp"
+#include "dataview/dataview_feed/feed_adapter.hpp"
+#include "dataview/dataview_pane/host/personal.hpp"
+#include "dataview/dataview_pane/host/tab_config.hpp"
+#include "dataview/dataview_pane/pane.hpp"
+#include "dataview/dataview_pane/pane_builds.hpp"
+#include "ui/tabpane/component.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+namespace velmar::dataview_feed {
+class DataViewHub;
+}
+
+namespace velmar::velmar_client {
+
+// The two catalogue texts of a followed feed (display name, detail), when the catalogue knows it.
+struct FeedNames {
+    std::optional<std::string> display_name;
+    std::optional<std::string> detail;
+};
+
+struct DvTabServices {
+    std::function<ui_paint::Theme()> theme;  // asked at every paint
+    std::shared_ptr<const ui_paint::IconSource> icons;
+    std::function<FeedNames(const dataview::FeedAddress&)> feed_names;  // empty: no names
+    std::function<std::int64_t()> clock_ms;  // the pane's input and as-of clock; empty: the system's
+    std::shared_ptr<const LookCell> look;    // its size picks the pane's metrics; none: medium
+    dataview_pane::BuildFunction build;      // empty: the data view's own build
+};
+
+// The pane's sizes for a look size (0 small, 1 medium, 2 large; larger values count as large).
+dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size);
+
+// What a card shows of the feed its tab follows; all absent for a tab that follows none.
+struct FeedCardInfo {
+    std::optional<dataview::FeedAddress> address;
+    std::optional<dataview::DataViewSpec> feed_spec;
+    std::optional<std::string> problem;
+    std::optional<std::uint32_t> expand_to;
+    std::optional<bool> show_changes;
+    friend bool operator==(const FeedCardInfo&, const FeedCardInfo&) = default;
+};
+
+class DvTab final : public tabpane::Component, public DataViewTab {
+public:
+    static constexpr std::string_view kDataViewType = "dataview.v1";
+    static constexpr std::string_view kTableType = "table.v1";
+
+    // Builds the tab, applies the stored configuration (a text that does not decode is logged
+    // and kept for writing back) and requests the first build.
+    static std::unique_ptr<DvTab> open(std::string instance_id, std::string type_id, std::optional<std::string> config,
+                                       DvTabServices services, ui_paint::FontSystem& fonts);
+    ~DvTab() override;
+
+    // --- Jobs -------------------------------------------------------------------------------
+    // Builds go to the pool from now on; none makes them inline. A stored specification is
+    // handed to the adapter again either way, so the next answer builds on the new path.
+    void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
+    // Inline from now on: this tab's queued builds leave the pool unrun.
+    void detach_pool();
+    // Requests a build of the adapter's current answer unless the one in flight has the same inputs.
+    void queue_build();
+    // The hub's answers for this tab; true when anything arrived.
+    bool pump_feed(dataview_feed::DataViewHub& hub);
+    // Lands finished builds; true when the pane took a new view.
+    bool land_jobs();
+    // Whether the adapter waits for an answer or a build is still out.
+    bool busy() const;
+    bool on_pool() const { return pool_ != nullptr; }
+
+    // --- Configuration ----------------------------------------------------------------------
+    // The user gave the tab a new source: the configuration kept from opening is dropped.
+    void apply_config(const dataview_pane::DvtabConfig& config);
+    FeedCardInfo feed_card_info() const;
+
+    // --- DataViewTab ------------------------------------------------------------------------
+    bool fed() const override { return adapter_.following(); }
+    std::optional<chart::ChartInput> chart_input() const override;
+    void adopt_spec(dataview::DataViewSpec spec) override;
+
+    // --- Component --------------------------------------------------------------------------
+    void set_rect(tabpane::Rect rect) override { rect_ = rect; }
+    void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
+               tabpane::FontSystem& fonts) override;
+    void set_scale(float scale) override { pixel_scale_ = scale; }
+    bool wheel(tabpane::Point at, float delta, bool zoom_modifier) override;
+    tabpane::HoverAnswer hover_move(tabpane::Point at) override;
+    bool tick(double dt) override { return pane_.tick(static_cast<float>(dt)); }
+    bool is_animating() const override { return pane_.next_wake().has_value(); }
+    void refit_labels(tabpane::FontSystem& fonts) override { pane_.refit_text(fonts); }
+    std::optional<tabpane::Description> describe() const override {
+        return tabpane::Description{type_id_, instance_id_};
+    }
+    tabpane::SavedHalf config_half() const override;
+    tabpane::SavedHalf personal_half() const override;
+    std::optional<std::uint64_t> signature() const override;
+    void restore_personal(tabpane::SavedHalf personal) override;
+    void adopt_foreign(tabpane::SavedHalf personal, std::uint64_t extra) override;
+    tabpane::Component* as_any() override { return this; }
+
+    dataview_feed::FeedAdapter& adapter() { return adapter_; }
+    const dataview_feed::FeedAdapter& adapter() const { return adapter_; }
+    const dataview_pane::DataViewPane& pane() const { return pane_; }
+    const std::string& instance_id() const { return instance_id_; }
+
+private:
+    DvTab(std::string instance_id, std::string type_id, DvTabServices services, ui_paint::FontSystem& fonts);
+
+    // The inputs of a build, compared to skip a request that would build the same view.
+    struct BuildInputs {
+        dataview::SharedViewData answer;
+        dataview::SharedViewData previous;
+        std::uint64_t generation = 0;
+        bool show_changes = false;
+        dataview::DataViewSpec spec;
+        friend bool operator==(const BuildInputs&, const BuildInputs&) = default;
+    };
+
+    void frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette);
+    void compose_feed_status();
+    void apply_look();
+    std::unique_ptr<dataview_pane::PaneBuilds> make_builds() const;
+    ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
+
+    dataview_pane::DataViewPane pane_;
+    dataview_feed::FeedAdapter adapter_;
+    std::string type_id_;
+    std::string instance_id_;
+    DvTabServices services_;
+
+    tabpane::Rect rect_{};
+    float pixel_scale_ = 1.0f;
+    std::optional<std::uint64_t> look_applied_;  // the look's change count last applied
+
+    mutable dataview_pane::TabConfigText config_text_;
+    mutable dataview_pane::PersonalTexts personal_texts_;
+    dataview::PersonalCarry carry_;
+
+    std::shared_ptr<ui_shell::WorkerPool> pool_;
+    // The inputs of the last build submitted: a request with the same inputs is dropped, also
+    // after it landed, so a landed build does not ask for itself again.
+    std::optional<BuildInputs> requested_;
+    std::optional<std::uint64_t> in_flight_serial_;
+    // Declared last: its jobs post into a mailbox it shares, and it is dropped first.
+    std::unique_ptr<dataview_pane::PaneBuilds> builds_;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,34 @@
+#include "app/velmar_client/dvtab/feed_rows.hpp"
+
+#include "access/principals/directory.hpp"
+#include "feeds/feed_service/feed_summary.hpp"
+
+namespace velmar::velmar_client {
+
+std::vector<FeedListRow> feed_list_rows(std::span<const FeedListRecord> records,
+                                        const principals::Directory& directory) {
+    std::vector<FeedListRow> rows;
+    for (const FeedListRecord& record : records) {
+        const feed_service::FeedEntry& entry = record.entry;
+        if (record.excluded || !entry.spec) continue;
+        FeedListRow row;
+        row.channel = entry.address.channel;
+        row.topic = entry.address.topic;
+        const principals::User* owner = entry.owner ? directory.entry_by_id(*entry.owner) : nullptr;
+        row.owner = owner ? owner->name : "\u2014";
+        row.schedule = feed_service::schedule_label(entry.schedule);
+        if (record.ended) {
+            row.end_notice = dataview_pane::feed_ended_notice(*record.ended);
+            row.status = "ended";
+        } else {
+            row.status = row.schedule;
+        }
+        row.view_name = entry.spec->name;
+        row.view_summary = feed_service::dataview_summary_line(*entry.spec);
+        row.view = entry.spec;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace velmar::velmar_client

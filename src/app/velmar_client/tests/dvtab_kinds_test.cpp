@@ -1,0 +1,123 @@
+// The data-view pane kinds and the walks over hosted tabs: what the registry builds by type id,
+// the "+" button's numbering, and which tabs each walk touches.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using OtherKindTab = testing_dvtab::ListedHubTab;
+
+DataViewKindServices kind_services(std::shared_ptr<ui_shell::WorkerPool> pool = nullptr) {
+    return DataViewKindServices{
+        .tab = DvTabServices{.theme = {}, .icons = testing_dvtab::tab_icons(), .feed_names = {}, .clock_ms = {}},
+        .pool = std::move(pool)};
+}
+
+struct VisitedTabs {
+    std::vector<std::pair<std::string, std::unique_ptr<tabpane::Component>>> tabs;
+    void walk(const TabVisitor& visitor) {
+        for (auto& [instance, component] : tabs) visitor(instance, *component->as_any());
+    }
+    DvTab& dv(std::size_t index) { return *as_dv_tab(*tabs[index].second); }
+};
+
+// A hub tab first, then two data-view tabs.
+VisitedTabs hub_then_two_views() {
+    VisitedTabs visited;
+    visited.tabs.emplace_back("hub-1", std::make_unique<OtherKindTab>("hub-1"));
+    for (const char* instance : {"t-a", "t-b"}) {
+        visited.tabs.emplace_back(instance, DvTab::open(instance, "dataview.v1", std::nullopt, kind_services().tab,
+                                                        ui_paint::testing_fonts::fonts()));
+    }
+    return visited;
+}
+
+TEST(DataViewKinds, TheRegistryBuildsBothKindsFromOneConfigurationAndRecordsTheirOwnTypeId) {
+    tabpane::KindRegistry kinds;
+    register_pane_kinds(kinds, kind_services(),
+                        [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
+                            return std::make_unique<OtherKindTab>(std::string(id));
+                        });
+    ASSERT_EQ(kinds.entries().size(), 3u);
+    EXPECT_EQ(kinds.entries()[0].label, "Data view");
+    EXPECT_EQ(kinds.entries()[1].type_id, "hub.v1");
+    EXPECT_EQ(kinds.entries()[2].label, "Table (as data view)");
+
+    const auto config = std::make_shared<const std::string>(testing_dvtab::positions_config());
+    const tabpane::TabStyle style{};
+    for (const char* type : {"dataview.v1", "table.v1"}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<tabpane::Component> made =
+            kinds.create(type, "t-9", config, style, ui_paint::testing_fonts::fonts());
+        DvTab* tab = as_dv_tab(*made);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(made->describe(), (tabpane::Description{type, "t-9"}));
+        EXPECT_EQ(dataview_pane::decode_config(*made->config_half()), dataview_pane::decode_config(*config));
+    }
+    EXPECT_EQ(as_dv_tab(*kinds.create("hub.v1", "h", nullptr, style, ui_paint::testing_fonts::fonts())), nullptr);
+}
+
+TEST(DataViewKinds, ThePlusButtonNumbersItsTabsFromOne) {
+    tabpane::NewTabFactory make = new_dataview_tab_maker(kind_services(), 0xabc);
+    const tabpane::TabStyle style{};
+    std::vector<tabpane::Tab> made;
+    for (int count = 0; count < 3; ++count) made.push_back(make(ui_paint::testing_fonts::fonts(), style));
+    EXPECT_EQ(made[0].title, "P1");
+    EXPECT_EQ(made[2].title, "P3");
+    EXPECT_EQ(made[2].component->describe(), (tabpane::Description{"dataview.v1", "t-abc-3"}));
+    EXPECT_FALSE(made[0].component->config_half()) << "a new tab stores no source";
+}
+
+TEST(DataViewKinds, ApplyingAConfigurationTakesTheFirstDataViewTabOnly) {
+    VisitedTabs visited = hub_then_two_views();
+    std::optional<std::string> taken;
+    const dataview_pane::DvtabConfig feed{dataview_pane::FeedSource{dataview::FeedAddress::make("c", "t"), {}}};
+    visited.walk(apply_config_visitor(feed, taken));
+    EXPECT_EQ(taken, "t-a");
+    EXPECT_TRUE(visited.dv(1).fed());
+    EXPECT_FALSE(visited.dv(2).fed());
+
+    VisitedTabs hubs_only;
+    hubs_only.tabs.emplace_back("hub-1", std::make_unique<OtherKindTab>("hub-1"));
+    std::optional<std::string> none;
+    hubs_only.walk(apply_config_visitor(feed, none));
+    EXPECT_FALSE(none);
+}
+
+TEST(DataViewKinds, RepointingFindsOnlyTheDataViewTabWithThatId) {
+    struct Case {
+        const char* wanted;
+        bool done;
+    };
+    for (const Case c : {Case{"t-b", true}, Case{"hub-1", false}, Case{"t-gone", false}}) {
+        SCOPED_TRACE(c.wanted);
+        VisitedTabs visited = hub_then_two_views();
+        bool done = false;
+        visited.walk(repoint_tab_visitor(c.wanted, dataview::FeedAddress::make("markets", "fx"), done));
+        EXPECT_EQ(done, c.done);
+        EXPECT_FALSE(visited.dv(1).fed());
+        EXPECT_EQ(visited.dv(2).fed(), c.done);
+        if (c.done) EXPECT_EQ(visited.dv(2).feed_card_info().address, dataview::FeedAddress::make("markets", "fx"));
+    }
+}
+
+TEST(DataViewKinds, ThePoolSwitchMovesEveryDataViewTabOnAndOffThePool) {
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-kinds-test", [] {});
+    VisitedTabs visited = hub_then_two_views();
+    for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) tab->adopt_spec(testing_dvtab::positions_view());
+
+    // Switched on without a pool: still inline, so a build is never left waiting.
+    visited.walk(pool_switch_visitor(true, nullptr));
+    for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) EXPECT_FALSE(tab->on_pool());
+    visited.walk(pool_switch_visitor(true, pool));
+    for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) EXPECT_TRUE(tab->on_pool());
+    visited.walk(pool_switch_visitor(false, pool));
+    for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) EXPECT_FALSE(tab->on_pool());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

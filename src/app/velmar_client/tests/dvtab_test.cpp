@@ -1,0 +1,258 @@
+// The data-view tab over the offline data service: opening from a stored configuration, the
+// saved halves it hands back, its feed card information, its builds inline and on a pool, and
+// what the tab pane's walks find of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "app/velmar_client/slots/dataview_visitors.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "dataview/dataview_feed/commands.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/log_capture.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using testing_dvtab::positions_config;
+using testing_dvtab::ServedTab;
+
+TEST(DvTab, AStoredViewOpensRequestsAndShowsItsRowsInline) {
+    ServedTab served(positions_config());
+    EXPECT_TRUE(served.tab->adapter().has_pending()) << "the stored view is requested at once";
+    served.serve();
+    ASSERT_FALSE(served.tab->busy());
+    const dataview_pane::DataViewPane& pane = served.tab->pane();
+    ASSERT_NE(pane.current_build(), nullptr)
+        << (served.tab->adapter().errors().empty() ? "" : served.tab->adapter().errors().front());
+    EXPECT_GT(pane.row_count(), 0u);
+    EXPECT_EQ(*served.tab->describe(), (tabpane::Description{"dataview.v1", "t-1"}));
+    EXPECT_FALSE(served.tab->fed());
+    EXPECT_EQ(served.tab->feed_card_info(), FeedCardInfo{}) << "a view of its own follows no feed";
+}
+
+TEST(DvTab, TheConfigurationHalfIsWhatWasStoredUntilTheUserReconfigures) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        bool kept;  // written back byte for byte
+    };
+    const Case cases[] = {
+        {"own view", positions_config(), false},
+        {"undecodable", std::string(R"({"source":"feed","feed":{"channel":7}})"), true},
+        {"not json", std::string("{oops"), true},
+        {"none", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::LogCapture log;
+        ServedTab served(c.stored);
+        const tabpane::SavedHalf half = served.tab->config_half();
+        if (c.kept) {
+            ASSERT_TRUE(half);
+            EXPECT_EQ(*half, *c.stored);
+            EXPECT_FALSE(log.matching("[dvtab]").empty()) << "what could not be read is logged";
+        } else if (c.stored) {
+            ASSERT_TRUE(half);
+            EXPECT_EQ(dataview_pane::decode_config(*half), dataview_pane::decode_config(*c.stored));
+        } else {
+            EXPECT_FALSE(half);
+        }
+        EXPECT_EQ(served.tab->config_half(), half) << "the same shared text while nothing changed";
+
+        served.tab->apply_config(
+            dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}});
+        const tabpane::SavedHalf after = served.tab->config_half();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(*after, R"({"source":"feed","feed":{"channel":"markets","topic":"sales"}})");
+        EXPECT_TRUE(served.tab->fed());
+        const FeedCardInfo info = served.tab->feed_card_info();
+        EXPECT_EQ(info.address, dataview::FeedAddress::make("markets", "sales"));
+        EXPECT_FALSE(info.problem) << "a feed still waiting has no trouble to show";
+    }
+}
+
+TEST(DvTab, TwoTabsWithOneInstanceIdAskUnderDifferentKeys) {
+    ServedTab first(std::nullopt, "same"), second(std::nullopt, "same");
+    EXPECT_NE(first.tab->adapter().request_key(), second.tab->adapter().request_key());
+    EXPECT_TRUE(first.tab->adapter().request_key().starts_with("same@"));
+}
+
+TEST(DvTab, APersonalHalfComesBackWithTheKeysThisClientDoesNotKnow) {
+    ServedTab served(positions_config());
+    served.serve();
+    EXPECT_FALSE(served.tab->personal_half()) << "a fresh tab has nothing of its own to save";
+    const std::optional<std::uint64_t> fresh = served.tab->signature();
+
+    served.tab->restore_personal(std::make_shared<const std::string>(R"({"mode":"chart","later":{"x":1}})"));
+    EXPECT_NE(served.tab->signature(), fresh);
+    const tabpane::SavedHalf saved = served.tab->personal_half();
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find(R"("mode":"chart")"), std::string::npos) << *saved;
+    EXPECT_NE(saved->find(R"("later":{"x":1})"), std::string::npos) << *saved;
+    EXPECT_EQ(served.tab->personal_half(), saved) << "captured once a state";
+}
+
+TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-test", [] {});
+    ServedTab served(positions_config());
+    served.tab->attach_pool(pool);
+    for (int frame = 0; frame < 8 && served.tab->adapter().has_pending(); ++frame) served.step();
+    ASSERT_FALSE(served.tab->adapter().has_pending());
+
+    // The build runs on the worker; the frame thread only lands it.
+    bool landed = served.tab->pane().current_build() != nullptr;
+    for (int frame = 0; frame < 500 && !landed; ++frame) {
+        landed = served.tab->land_jobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_FALSE(served.tab->busy());
+    const auto shown = served.tab->pane().current_build();
+
+    served.tab->queue_build();
+    served.tab->queue_build();
+    EXPECT_FALSE(served.tab->busy()) << "the answer shown is not built again";
+
+    served.tab->detach_pool();
+    EXPECT_FALSE(served.tab->busy());
+    EXPECT_NE(served.tab->pane().current_build(), shown) << "rebuilt inline at once";
+}
+
+// Waits for the worker, a bounded number of frames; true when a build landed.
+bool land_from_pool(DvTab& tab) {
+    for (int frame = 0; frame < 500; ++frame) {
+        if (tab.land_jobs()) return true;
+        if (!tab.busy()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST(DvTab, ABuildThatPanicsOnThePoolKeepsTheLastRowsAndSaysSo) {
+    auto failing = std::make_shared<std::atomic<bool>>(false);
+    DvTabServices services = testing_dvtab::served_services();
+    services.build = [failing](const dataview::BuildInputs& inputs) {
+        if (failing->load()) throw std::runtime_error("boom");
+        return dataview::build_view(inputs);
+    };
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-panic-test", [] {});
+    ServedTab served(positions_config(), "t-1", std::move(services));
+    served.tab->attach_pool(pool);
+    served.serve();
+    ASSERT_TRUE(served.tab->pane().current_build() || land_from_pool(*served.tab));
+    const auto shown = served.tab->pane().current_build();
+    const std::uint64_t rows = served.tab->pane().row_count();
+
+    failing->store(true);
+    test_support::LogCapture log;
+    dataview::DataViewSpec renamed = testing_dvtab::positions_view();
+    renamed.name = "Renamed";
+    served.tab->adopt_spec(renamed);
+    served.serve();
+    EXPECT_FALSE(land_from_pool(*served.tab));
+    EXPECT_FALSE(served.tab->busy()) << "the failed build is not submitted again";
+    EXPECT_EQ(served.tab->pane().current_build(), shown);
+    EXPECT_EQ(served.tab->pane().row_count(), rows);
+    EXPECT_EQ(log.matching("keeps its last rows").size(), 1u);
+}
+
+TEST(DvTab, TheLookSizePicksThePaneMetrics) {
+    auto look = std::make_shared<LookCell>();
+    DvTabServices services = testing_dvtab::served_services();
+    services.look = look;
+    ServedTab served(positions_config(), "t-1", services);
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    const auto paint = [&] {
+        served.tab->paint(painter, records, {0, 0, 400, 300}, ui_paint::testing_fonts::fonts());
+        return served.tab->pane().style().body;
+    };
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{13.0f, 18.0f}));
+    look->ui_size = 2;
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{13.0f, 18.0f})) << "only a new change count is applied";
+    ++look->changes;
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{15.0f, 21.0f}));
+    look->ui_size = 0;
+    ++look->changes;
+    EXPECT_EQ(paint(), (dataview_pane::TextMetric{11.5f, 16.0f}));
+}
+
+// A feed side that has only an end to hand out, once followed.
+class EndingFeedHost final : public dataview_feed::FeedHost {
+public:
+    explicit EndingFeedHost(velmar_wire::FeedEndReason reason) : reason_(std::move(reason)) {}
+    void follow(const dataview::FeedAddress& address) override { followed_ = address; }
+    void unfollow(const dataview::FeedAddress&) override {}
+    std::vector<dataview_feed::FeedUpdate> take_updates() override {
+        std::vector<dataview_feed::FeedUpdate> updates;
+        if (followed_) updates.push_back(dataview_feed::FeedUpdate{velmar_wire::FeedEvent::Ended{reason_, *followed_}});
+        followed_.reset();
+        return updates;
+    }
+
+private:
+    velmar_wire::FeedEndReason reason_;
+    std::optional<dataview::FeedAddress> followed_;
+};
+
+TEST(DvTab, AnEndedFeedShowsItsNoticeInTheStatusLineAndOnTheCard) {
+    using Reason = velmar_wire::FeedEndReason;
+    struct Case {
+        Reason reason;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {Reason{Reason::ScheduleCancelled{}}, "This feed has ended \u2014 its schedule was cancelled."},
+        {Reason{Reason::RunFailed{"quota exceeded"}}, "This feed has ended \u2014 its last run failed: quota exceeded"},
+        {Reason{Reason::AccessLost{}}, "This feed has ended for you \u2014 you no longer have access to its channel."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        ServedTab served(
+            dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("markets", "sales"), {}}}
+                .to_json_text());
+        EndingFeedHost feed(c.reason);
+        served.hub.drain_feed_commands(feed, served.tab->adapter());
+        served.hub.route_feed(feed);
+        ASSERT_TRUE(served.tab->pump_feed(served.hub));
+        EXPECT_EQ(served.tab->feed_card_info().problem, c.notice);
+
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        std::vector<std::string> texts;
+        for (int frame = 0; frame < 30; ++frame) {
+            served.tab->tick(0.05);
+            records.clear();
+            served.tab->paint(painter, records, {0, 0, 480, 320}, ui_paint::testing_fonts::fonts());
+        }
+        // The pane draws its texts as text runs: only the whole records carry them to the window.
+        for (const ui_paint::TextRun& run : records.text_runs) texts.push_back(run.buffer->text());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.notice), texts.end());
+    }
+}
+
+TEST(DvTab, TheWalksFindItAsADataViewTab) {
+    ServedTab own(positions_config());
+    ServedTab fed(*dataview_pane::DvtabConfig{dataview_pane::FeedSource{dataview::FeedAddress::make("c", "t"), {}}}
+                       .to_json_text());
+    std::vector<TabListing> listed;
+    collect_dataview_tabs(listed, "own", *own.tab);
+    collect_dataview_tabs(listed, "fed", *fed.tab);
+    EXPECT_EQ(listed, (std::vector<TabListing>{{"own", false}, {"fed", true}}));
+
+    bool found = false;
+    dataview::DataViewSpec spec = testing_dvtab::positions_view();
+    spec.name = "Renamed";
+    with_dataview_tab(found, "own", "own", *own.tab, [&](DataViewTab& tab) { adopt_spec_in_tab(spec, tab); });
+    ASSERT_TRUE(found);
+    own.serve();
+    EXPECT_EQ(own.tab->adapter().answer_spec()->name, "Renamed");
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
