@@ -7,18 +7,12 @@
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
 
-#include "app/velmar_client/client_app.hpp"
-#include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
-#include "shell/ui_shell_gfx/wrapper.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -53,9 +47,9 @@ void push_key(std::uint32_t window, SDL_Keycode key, Uint16 mod, bool down) {
 
 // Wraps the client: after its init it adds the inspector pane and asks for its window; once the
 // window came it shows it and pushes the events; once the pane took them all it ends the loop.
-class InputDriver final : public ui::ShellApp {
+class InputDriver final : public offscreen_client::ForwardingClient {
 public:
-    InputDriver(std::unique_ptr<ClientApp> client, E2eSeen& seen) : client_(std::move(client)), seen_(seen) {}
+    InputDriver(std::unique_ptr<ClientApp> client, E2eSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {}
 
     ui::RunnerSeed init(ui::InitContext context) override {
         ui::RunnerSeed seed = client_->init(context);
@@ -69,54 +63,18 @@ public:
         started_ = std::chrono::steady_clock::now();
         return seed;
     }
-    bool initialised() const override { return client_->initialised(); }
-    std::vector<std::pair<ui::WindowId, std::string>> tick(ui::Instant now, bool animating) override {
-        auto redraws = client_->tick(now, animating);
-        drive();
-        return redraws;
-    }
-    void input(ui::WindowId window, const ui::RunnerEvent& event) override {
-        client_->input(window, event);
+
+private:
+    void seen_input(const ui::RunnerEvent& event) override {
         App& app = client_->app();
         // The modifiers the Control key left behind, read while the key is down.
         if (event.kind == ui::RunnerKind::kKey && event.text == "A" && app.root_driver)
             seen_.modifiers_after_ctrl = app.root_driver->modifiers;
-        drive();
     }
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
-        return client_->frame(window, width, height, scale, dt);
-    }
-    ui::NoticeAnswer frame_main(ui::WindowId window, const ui::RenderNotice& notice) override {
-        return client_->frame_main(window, notice);
-    }
-    void frame_tail(ui::WindowId window, std::uint8_t mode) override { client_->frame_tail(window, mode); }
-    ui::WakeAnswer user_event(ui::UserWake wake, std::uint64_t value) override {
-        auto answer = client_->user_event(wake, value);
-        drive();
-        return answer;
-    }
-    void pump() override { client_->pump(); }
-    void close_window(ui::WindowId window) override { client_->close_window(window); }
-    void windows(std::uint64_t number, std::shared_ptr<platform::Window> window) override {
+    void seen_window(const platform::Window* window) override {
         if (window) seen_.inspector_hidden_at_birth = !window->visible();
-        client_->windows(number, std::move(window));
     }
-    std::optional<ui::Instant> next_deadline() const override { return client_->next_deadline(); }
-    std::vector<ui::WindowCommand> take_window_commands() override {
-        auto commands = client_->take_window_commands();
-        if (done_ && !exit_sent_) {
-            exit_sent_ = true;
-            commands.emplace_back(ui::ExitLoop{});
-        }
-        return commands;
-    }
-    void set_window_flags(ui::WindowId window, bool in_flight, bool may_frame) override {
-        client_->set_window_flags(window, in_flight, may_frame);
-    }
-    void set_modifiers(std::uint32_t modifiers) override { client_->set_modifiers(modifiers); }
-
-private:
-    void drive() {
+    void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         auto& record = app.satellites[kInspector];
@@ -179,48 +137,19 @@ private:
         seen_.wheels = pane_->wheel_deltas;
     }
 
-    std::unique_ptr<ClientApp> client_;
     E2eSeen& seen_;
     window_fakes::FakePane* pane_ = nullptr;
     std::chrono::steady_clock::time_point started_;
-    bool pushed_ = false, done_ = false, exit_sent_ = false;
+    bool pushed_ = false;
 };
 
 }  // namespace
 
 TEST(WindowsInputEndToEnd, SdlEventsReachTheToolPaneAndTheApp) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("VELMAR_LIVE", "0", 1);
-    const auto home = std::filesystem::temp_directory_path() / ("velmar-windows-e2e-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-
     E2eSeen seen;
-    ClientObserver observer;
-    std::atomic<bool> running = true;
-    std::optional<platform::Waker> waker;
-    std::mutex waker_lock;
-    // The offscreen driver sleeps until a posted wake: a bounded pulse keeps the loop turning.
-    std::thread pulse([&] {
-        for (int beat = 0; beat < 1000 && running; ++beat) {
-            std::this_thread::sleep_for(20ms);
-            std::lock_guard lock(waker_lock);
-            if (waker) waker->post(static_cast<std::uint32_t>(ui::UserWake::kNotice));
-        }
-    });
-    ui::ShellHooks hooks;
-    hooks.start_ctl_pool = start_ctl_pool;
-    hooks.make_app = [&](ui::AppStart start) -> std::unique_ptr<ui::ShellApp> {
-        {
-            std::lock_guard lock(waker_lock);
-            waker = start.waker;
-        }
-        return std::make_unique<InputDriver>(std::make_unique<ClientApp>(std::move(start), nullptr, nullptr), seen);
-    };
-    const auto ran = ui::shell_run(window_attributes("windows e2e", 320, 200), observer, std::move(hooks));
-    running = false;
-    pulse.join();
-    std::filesystem::remove_all(home);
+    const auto ran = offscreen_client::run_offscreen_client(
+        "windows e2e", 320, 200, "velmar-windows-e2e-", false,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<InputDriver>(std::move(client), seen); });
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_FALSE(seen.timed_out);
 

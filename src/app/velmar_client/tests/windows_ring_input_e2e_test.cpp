@@ -6,16 +6,10 @@
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
 
-#include "app/velmar_client/client_app.hpp"
-#include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "shell/ui_shell_gfx/wrapper.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -64,61 +58,15 @@ void push_ring_key(std::uint32_t window, SDL_Keycode key) {
 
 // Steps through the script as the client's state allows: every step waits for what the last one
 // should have caused, so a slow machine only makes the run longer.
-class RingDriver final : public ui::ShellApp {
+class RingDriver final : public offscreen_client::ForwardingClient {
 public:
-    RingDriver(std::unique_ptr<ClientApp> client, RingSeen& seen) : client_(std::move(client)), seen_(seen) {}
-
-    ui::RunnerSeed init(ui::InitContext context) override {
-        started_ = std::chrono::steady_clock::now();
-        return client_->init(context);
-    }
-    bool initialised() const override { return client_->initialised(); }
-    std::vector<std::pair<ui::WindowId, std::string>> tick(ui::Instant now, bool animating) override {
-        auto redraws = client_->tick(now, animating);
-        drive();
-        return redraws;
-    }
-    void input(ui::WindowId window, const ui::RunnerEvent& event) override {
-        client_->input(window, event);
-        drive();
-    }
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
-        auto answer = client_->frame(window, width, height, scale, dt);
-        ++frames_;
-        return answer;
-    }
-    ui::NoticeAnswer frame_main(ui::WindowId window, const ui::RenderNotice& notice) override {
-        return client_->frame_main(window, notice);
-    }
-    void frame_tail(ui::WindowId window, std::uint8_t mode) override { client_->frame_tail(window, mode); }
-    ui::WakeAnswer user_event(ui::UserWake wake, std::uint64_t value) override {
-        auto answer = client_->user_event(wake, value);
-        drive();
-        return answer;
-    }
-    void pump() override { client_->pump(); }
-    void close_window(ui::WindowId window) override { client_->close_window(window); }
-    void windows(std::uint64_t number, std::shared_ptr<platform::Window> window) override {
-        client_->windows(number, std::move(window));
-    }
-    std::optional<ui::Instant> next_deadline() const override { return client_->next_deadline(); }
-    std::vector<ui::WindowCommand> take_window_commands() override {
-        auto commands = client_->take_window_commands();
-        if (done_ && !exit_sent_) {
-            exit_sent_ = true;
-            commands.emplace_back(ui::ExitLoop{});
-        }
-        return commands;
-    }
-    void set_window_flags(ui::WindowId window, bool in_flight, bool may_frame) override {
-        client_->set_window_flags(window, in_flight, may_frame);
-    }
-    void set_modifiers(std::uint32_t modifiers) override { client_->set_modifiers(modifiers); }
+    RingDriver(std::unique_ptr<ClientApp> client, RingSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
 private:
     enum class Step { kWaitRing, kWaitHover, kWaitFlat, kWaitFlip, kWaitEscape, kWaitWheel };
 
-    void drive() {
+    void drive() override {
         if (done_ || !client_->initialised()) return;
         if (std::chrono::steady_clock::now() - started_ > 30s) {
             seen_.timed_out = true;
@@ -188,52 +136,18 @@ private:
         }
     }
 
-    std::unique_ptr<ClientApp> client_;
     RingSeen& seen_;
     std::chrono::steady_clock::time_point started_;
-    std::uint64_t frames_ = 0;
     Step step_ = Step::kWaitRing;
-    bool done_ = false, exit_sent_ = false;
 };
 
 }  // namespace
 
 TEST(RingInputEndToEnd, PointerKeysAndWheelDriveTheRing) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("VELMAR_LIVE", "0", 1);
-    const auto home = std::filesystem::temp_directory_path() / ("velmar-ring-e2e-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-
     RingSeen seen;
-    ClientObserver observer;
-    std::atomic<bool> running = true;
-    std::optional<platform::Waker> waker;
-    std::mutex waker_lock;
-    // The offscreen driver sleeps until a posted wake: a bounded pulse keeps the loop turning.
-    std::thread pulse([&] {
-        for (int beat = 0; beat < 2000 && running; ++beat) {
-            std::this_thread::sleep_for(20ms);
-            std::lock_guard lock(waker_lock);
-            if (waker) waker->post(static_cast<std::uint32_t>(ui::UserWake::kNotice));
-        }
-    });
-    // The ring's panels need the fonts: without them the client opens no viewer.
-    auto fonts = std::make_shared<FontWarmup>();
-    ui::ShellHooks hooks;
-    hooks.start_ctl_pool = start_ctl_pool;
-    hooks.warm_fonts = [fonts] { fonts->build(); };
-    hooks.make_app = [&](ui::AppStart start) -> std::unique_ptr<ui::ShellApp> {
-        {
-            std::lock_guard lock(waker_lock);
-            waker = start.waker;
-        }
-        return std::make_unique<RingDriver>(std::make_unique<ClientApp>(std::move(start), fonts, nullptr), seen);
-    };
-    const auto ran = ui::shell_run(window_attributes("ring e2e", kRingWidth, kRingHeight), observer, std::move(hooks));
-    running = false;
-    pulse.join();
-    std::filesystem::remove_all(home);
+    const auto ran = offscreen_client::run_offscreen_client(
+        "ring e2e", kRingWidth, kRingHeight, "velmar-ring-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<RingDriver>(std::move(client), seen); });
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_FALSE(seen.timed_out) << "panels " << seen.panels << ", hovered " << seen.hovered.has_value() << ", flat "
                                  << seen.flat << ", flipped " << seen.flipped.has_value();

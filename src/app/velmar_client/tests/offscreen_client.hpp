@@ -1,0 +1,137 @@
+#pragma once
+// The real client in SDL's offscreen driver for end-to-end input runs: a shell app that hands
+// every call to a ClientApp and gives the test a `drive` step after each tick, input and wake, and
+// the run itself (environment, a pulse that keeps the offscreen loop turning, the shell).
+//
+//   struct Driver final : ForwardingClient { using ForwardingClient::ForwardingClient; void drive() override {...} };
+//   auto ran = run_offscreen_client("title", 800, 500, "prefix-", true,
+//                                   [&](auto client) { return std::make_unique<Driver>(std::move(client)); });
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <expected>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/velmar_client/client_app.hpp"
+#include "app/velmar_client/startup.hpp"
+#include "shell/ui_shell_gfx/wrapper.hpp"
+
+namespace velmar::velmar_client::offscreen_client {
+
+namespace ui = velmar::ui_shell_gfx;
+
+class ForwardingClient : public ui::ShellApp {
+public:
+    explicit ForwardingClient(std::unique_ptr<ClientApp> client) : client_(std::move(client)) {}
+
+    ui::RunnerSeed init(ui::InitContext context) override { return client_->init(context); }
+    bool initialised() const override { return client_->initialised(); }
+    std::vector<std::pair<ui::WindowId, std::string>> tick(ui::Instant now, bool animating) override {
+        auto redraws = client_->tick(now, animating);
+        drive();
+        return redraws;
+    }
+    void input(ui::WindowId window, const ui::RunnerEvent& event) override {
+        client_->input(window, event);
+        seen_input(event);
+        drive();
+    }
+    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        ++frames_;
+        return client_->frame(window, width, height, scale, dt);
+    }
+    ui::NoticeAnswer frame_main(ui::WindowId window, const ui::RenderNotice& notice) override {
+        return client_->frame_main(window, notice);
+    }
+    void frame_tail(ui::WindowId window, std::uint8_t mode) override { client_->frame_tail(window, mode); }
+    ui::WakeAnswer user_event(ui::UserWake wake, std::uint64_t value) override {
+        auto answer = client_->user_event(wake, value);
+        drive();
+        return answer;
+    }
+    void pump() override { client_->pump(); }
+    void close_window(ui::WindowId window) override { client_->close_window(window); }
+    void windows(std::uint64_t number, std::shared_ptr<platform::Window> window) override {
+        seen_window(window.get());
+        client_->windows(number, std::move(window));
+    }
+    std::optional<ui::Instant> next_deadline() const override { return client_->next_deadline(); }
+    std::vector<ui::WindowCommand> take_window_commands() override {
+        auto commands = client_->take_window_commands();
+        if (done_ && !exit_sent_) {
+            exit_sent_ = true;
+            commands.emplace_back(ui::ExitLoop{});
+        }
+        return commands;
+    }
+    void set_window_flags(ui::WindowId window, bool in_flight, bool may_frame) override {
+        client_->set_window_flags(window, in_flight, may_frame);
+    }
+    void set_modifiers(std::uint32_t modifiers) override { client_->set_modifiers(modifiers); }
+
+protected:
+    // The test's step; set `done_` to end the loop.
+    virtual void drive() = 0;
+    virtual void seen_input(const ui::RunnerEvent&) {}
+    virtual void seen_window(const platform::Window*) {}
+
+    std::unique_ptr<ClientApp> client_;
+    std::uint64_t frames_ = 0;  // frames of any window
+    bool done_ = false;
+
+private:
+    bool exit_sent_ = false;
+};
+
+// Runs the client on the mock arm in a fresh data folder (named from `prefix`) until the driver
+// ends the loop. `with_fonts` warms the fonts as the program does: without them no viewer opens.
+inline std::expected<void, std::string> run_offscreen_client(
+    const char* title, double width, double height, const std::string& prefix, bool with_fonts,
+    const std::function<std::unique_ptr<ui::ShellApp>(std::unique_ptr<ClientApp>)>& make_driver) {
+    using namespace std::chrono_literals;
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("VELMAR_LIVE", "0", 1);
+    const auto home = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+
+    ClientObserver observer;
+    std::atomic<bool> running = true;
+    std::optional<platform::Waker> waker;
+    std::mutex waker_lock;
+    // The offscreen driver sleeps until a posted wake: a bounded pulse keeps the loop turning.
+    std::thread pulse([&] {
+        for (int beat = 0; beat < 2000 && running; ++beat) {
+            std::this_thread::sleep_for(20ms);
+            std::lock_guard lock(waker_lock);
+            if (waker) waker->post(static_cast<std::uint32_t>(ui::UserWake::kNotice));
+        }
+    });
+    auto fonts = with_fonts ? std::make_shared<FontWarmup>() : nullptr;
+    ui::ShellHooks hooks;
+    hooks.start_ctl_pool = start_ctl_pool;
+    if (fonts) hooks.warm_fonts = [fonts] { fonts->build(); };
+    hooks.make_app = [&](ui::AppStart start) -> std::unique_ptr<ui::ShellApp> {
+        {
+            std::lock_guard lock(waker_lock);
+            waker = start.waker;
+        }
+        return make_driver(std::make_unique<ClientApp>(std::move(start), fonts, nullptr));
+    };
+    auto ran = ui::shell_run(window_attributes(title, width, height), observer, std::move(hooks));
+    running = false;
+    pulse.join();
+    std::filesystem::remove_all(home);
+    if (!ran) return std::unexpected(ran.error());
+    return {};
+}
+
+}  // namespace velmar::velmar_client::offscreen_client
