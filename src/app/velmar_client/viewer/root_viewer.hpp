@@ -87,7 +87,8 @@ public:
     std::vector<std::string> record_lines();
 
     // One input event of the root window: the primary button, pointer motion and the wheel act
-    // on the ring; Escape steps back out of a selection, Left and Right flip between docked
+    // on the ring; Escape steps back out of a selection (on the bare ring, back into the dashboard
+    // it last left), Left and Right flip between docked
     // dashboards. True when the window should be drawn again.
     bool handle_input(const ui_shell_gfx::RunnerEvent& event);
 

@@ -59,7 +59,7 @@ struct Viewer {
     // ("birth"), `curve` and `yaw` ("spin") are channels of `motion`, read through it.
     std::optional<std::size_t> selected;
     bool docked = false;
-    std::optional<std::size_t> escape_target;
+    std::optional<std::uint64_t> escape_target;  // id of the panel last stepped out of
     bool paused = false;
     std::optional<double> frozen_at_ms;
 

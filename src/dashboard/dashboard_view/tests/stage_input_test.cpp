@@ -80,6 +80,20 @@ TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
     EXPECT_EQ(surfaces[selected]->presses, 1);
 }
 
+TEST_F(StageInputTest, SteppingOutRemembersThePanelToGoBackInto) {
+    EXPECT_FALSE(stage.reenter_escaped()) << "nothing was left yet";
+    stage.select_panel(2);
+    ASSERT_TRUE(stage.escape_selected());
+    EXPECT_FALSE(stage.reenter_escaped()) << "still selected while zooming out";
+    settle_zoom();
+    stage.advance(0.016f, kInputWindow);  // the ended zoom drops the selection
+    ASSERT_EQ(stage.viewer().selected, std::nullopt);
+
+    stage.remove_panel(0);  // the panel moves down a place; its id goes with it
+    ASSERT_TRUE(stage.reenter_escaped());
+    EXPECT_EQ(stage.viewer().selected, 1u);
+}
+
 TEST_F(StageInputTest, DraggingEmptyStageTurnsAndTiltsTheRing) {
     const double now = stage.viewer().now_ms();
     const float yaw = dashboard::orbit_angle(stage.viewer().yaw(), now);

@@ -47,10 +47,21 @@ bool Stage::escape_selected() {
     dashboard::SelMotion& zoom = viewer_.zoom();
     const float from = zoom.present() ? dashboard::scene_blend_value(zoom.blend, now) : 1.0f;
     viewer_.docked = false;
+    viewer_.escape_target = panels_[*viewer_.selected].id;
     zoom.blend = dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(from) * kZoomMs, .from = from, .to = 0.0f};
     // The flat page goes with the docked view; the ring shows the panel's own record again.
     flat_record_.reset();
     return true;
+}
+
+bool Stage::reenter_escaped() {
+    if (viewer_.selected || !viewer_.escape_target) return false;
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        if (panels_[index].id != *viewer_.escape_target) continue;
+        select_panel(index);
+        return true;
+    }
+    return false;
 }
 
 bool Stage::step_flat(int step) {

@@ -119,6 +119,8 @@ public:
     // stepping hands the flat view to the neighbour `step` panels on (false unless flat).
     void select_panel(std::size_t index);
     bool escape_selected();
+    // With nothing selected, selects again the panel last stepped out of, while it is still there.
+    bool reenter_escaped();
     bool step_flat(int step);
     bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
     // Labels each pane of the dashboard shown flat with its path in the layout ("a" the first
