@@ -1,7 +1,7 @@
 // The ring answers the pointer end to end: the real client on SDL's offscreen driver opens the
 // mock arm's dashboards on its ring; SDL events pushed into the queue select the panel under the
 // pointer, flip to the next one with the arrow key once it lies flat, step back out with Escape,
-// and zoom the camera with the wheel.
+// zoom the camera with the wheel and frame the ring again with Home.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -31,6 +31,7 @@ struct RingSeen {
     std::optional<std::size_t> selected_after_escape{0};
     float distance_before = 0.0f, distance_after = 0.0f;
     std::size_t panels = 0;
+    bool framed_again = false;
     bool timed_out = false;
 };
 
@@ -64,7 +65,7 @@ public:
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
 private:
-    enum class Step { kWaitRing, kWaitHover, kWaitFlat, kWaitFlip, kWaitEscape, kWaitWheel };
+    enum class Step { kWaitRing, kWaitHover, kWaitFlat, kWaitFlip, kWaitEscape, kWaitWheel, kWaitHome };
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -131,6 +132,13 @@ private:
         case Step::kWaitWheel:
             if (stage.viewer().distance == seen_.distance_before) return;
             seen_.distance_after = stage.viewer().distance;
+            push_ring_key(window, SDLK_HOME);
+            step_ = Step::kWaitHome;
+            return;
+        case Step::kWaitHome:
+            // Home frames the ring as it stood before the wheel.
+            if (stage.viewer().distance != seen_.distance_before) return;
+            seen_.framed_again = true;
             done_ = true;
             return;
         }
@@ -163,4 +171,5 @@ TEST(RingInputEndToEnd, PointerKeysAndWheelDriveTheRing) {
     EXPECT_EQ(seen.selected_after_escape, std::nullopt);
     // Wheeling away moves the camera back.
     EXPECT_GT(seen.distance_after, seen.distance_before);
+    EXPECT_TRUE(seen.framed_again);
 }

@@ -216,6 +216,10 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     case RunnerKind::kKey: {
         if (!event.flag) return false;
         if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();
+        if (event.text == "Home" && !stage_.viewer().selected) {
+            stage_.fit_all();
+            return true;
+        }
         if (event.text == "Left" || event.text == "ArrowLeft") return stage_.step_flat(-1);
         if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1);
         return false;

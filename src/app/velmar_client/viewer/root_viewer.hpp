@@ -88,7 +88,7 @@ public:
 
     // One input event of the root window: the primary button, pointer motion and the wheel act
     // on the ring; Escape steps back out of a selection (on the bare ring, back into the dashboard
-    // it last left), Left and Right flip between docked
+    // it last left), Home frames the ring, Left and Right flip between docked
     // dashboards. True when the window should be drawn again.
     bool handle_input(const ui_shell_gfx::RunnerEvent& event);
 

@@ -130,6 +130,8 @@ public:
     // Moves the camera back until every panel of the arrangement shows on a stage of that size
     // (logical pixels, as `frame` returns it).
     void fit_camera(SurfaceRect stage);
+    // Frames the whole ring again on the stage last drawn, level (the Home key, a double click).
+    void fit_all();
     dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;

@@ -55,6 +55,11 @@ std::pair<float, float> Stage::distance_limits() const {
     return {near, std::max(1.25f * fit, near + 0.1f)};
 }
 
+void Stage::fit_all() {
+    fit_camera(ring_view_);
+    if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
+}
+
 void Stage::press(float x, float y) {
     pointer_down = true;
     press_point_ = {x, y};
@@ -116,8 +121,7 @@ void Stage::release() {
     if (last_click_ms_ && now - *last_click_ms_ < kDoubleClickMs) {
         // The pair is spent: a third click starts a new one.
         last_click_ms_.reset();
-        fit_camera(ring_view_);
-        if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
+        fit_all();
         return;
     }
     last_click_ms_ = now;
