@@ -9,6 +9,7 @@
 
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
+#include "bench_window.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 
@@ -43,18 +44,8 @@ struct Rig {
     bool wake = false;
 
     bool open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto event_loop = platform::EventLoop::create();
-        if (!event_loop) return false;
-        loop = std::move(*event_loop);
-        platform::WindowAttributes attributes;
-        attributes.title = "dashboard bench";
-        attributes.width = kWidth;
-        attributes.height = kHeight;
-        attributes.decorations = false;
-        auto made = platform::Window::create(attributes);
-        if (!made) return false;
-        window = std::move(*made);
+        window = bench_render::bench_window(loop, "dashboard bench", kWidth, kHeight);
+        if (!window) return false;
         auto host = boot_gl_host({{kRoot, window}}, HostOptions{.vsync = false});
         if (!host) return false;
         executor = ThreadedExecutor::spawn(std::move(*host), {{kRoot, window}}, [this] {

@@ -36,8 +36,8 @@ void BM_PaneFrameScrolledToMiddle(benchmark::State& bench) {
 
     const ui_paint::Theme theme = ui_paint::Theme::light();
     hub_pane::HubPane pane;
-    pane.set_look(hub_pane::HubPaneLook::from_theme(theme),
-                  std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
+    pane.set_theme(theme,
+                   std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
     const ui_paint::Rect rect{0, 0, 1200, 800};
     auto frame = [&] {
         pane.update(hub::HubModel::build({transcript, channels, directory, me, state, std::uint64_t{1}, kinds, activity}));
@@ -49,7 +49,8 @@ void BM_PaneFrameScrolledToMiddle(benchmark::State& bench) {
         pane.layout(rect, bench_fonts());
     };
     frame();  // the first layout measures every entry once
-    pane.scroll({600, 400}, -pane.transcript()->scroll() / 2);
+    const ui_paint::Rect view = pane.transcript_rect();
+    pane.scroll({view.x + view.width / 2, view.y + view.height / 2}, -pane.transcript()->scroll() / 2);
     test_support::RecordingSink sink;
     for (auto _ : bench) {
         frame();

@@ -325,6 +325,7 @@ bool AgentWorkspace::apply_prep(PrepResult result) {
         bump(counters_.template_);
     } else {
         memory_ = {MemoryState::Ready{std::move(std::get<MemoryPrepResult>(result).entries)}};
+        memory_fetched_at_ = last_sync_;  // the pump that brought the document in
         bump(counters_.memory);
     }
     return true;

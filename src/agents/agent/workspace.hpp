@@ -125,6 +125,9 @@ public:
     const std::vector<std::string>& notices() const noexcept { return notices_; }
     ConnectionState connection() const noexcept { return connection_; }
     std::uint64_t last_sync() const noexcept { return last_sync_; }
+    // When the shown memory document arrived (milliseconds of the sync that brought it); later
+    // syncs leave it alone, so a caption built from it says how old the memory is.
+    std::uint64_t memory_fetched_at() const noexcept { return memory_fetched_at_; }
     const WorkspaceCounters& counters() const noexcept { return counters_; }
     std::uint64_t stale_outcomes() const noexcept { return stale_; }
 
@@ -215,6 +218,7 @@ private:
     std::unordered_map<JobId, PendingOp> jobs_;
     AgentEventLog event_log_;
     std::uint64_t last_sync_ = 0;
+    std::uint64_t memory_fetched_at_ = 0;
     std::uint64_t stale_ = 0;
 };
 

@@ -3,16 +3,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <span>
 
 #include <fmt/core.h>
 
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/stage_render.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
+#include "base/log.hpp"
+#include "base/panic.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
+#include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -33,78 +43,12 @@ double linear(std::uint8_t channel) {
 
 float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
 
-struct ClearFrame final : ui::RenderFrame {
-    ClearColour colour;
-    std::uint64_t serial = 0;
-};
-
 }  // namespace
 
 ClearColour background_clear() {
     // sRGB (24, 26, 31): the dark look's window background.
     return {linear(24), linear(26), linear(31), 1.0};
 }
-
-// Draws on the frame thread: each published frame is drawn and presented at once, and its
-// notice is ready for the runner right after.
-class InlineRenderer final : public ui::RenderHandle {
-public:
-    InlineRenderer(ui::Gpu& gpu, Instant epoch) : gpu_(gpu), epoch_(epoch) {}
-
-    void attach(WindowId window, ui::WindowTarget* target) { targets_[window] = Target{target, false}; }
-    void detach(WindowId window) { targets_.erase(window); }
-
-    bool is_threaded() const override { return false; }
-    void mark_target(WindowId window, ui::TargetState state) override {
-        if (auto found = targets_.find(window); found != targets_.end()) found->second.parked = state == ui::TargetState::kParked;
-    }
-    bool target_flag(WindowId window, bool animating) override {
-        auto found = targets_.find(window);
-        return found != targets_.end() && !found->second.parked && animating;
-    }
-    void resize_target(WindowId window, std::uint32_t width, std::uint32_t height) override {
-        auto found = targets_.find(window);
-        if (found == targets_.end()) return;
-        ui::WindowTarget& target = *found->second.target;
-        if (target.width != std::max<std::uint32_t>(width, 1) || target.height != std::max<std::uint32_t>(height, 1))
-            gpu_.resize_targets(target, width, height);
-    }
-    std::optional<Instant> target_frame_time(WindowId) override { return std::nullopt; }
-    std::vector<ui::RenderNotice> take_notices() override {
-        std::vector<ui::RenderNotice> taken;
-        taken.swap(notices_);
-        return taken;
-    }
-    void publish(WindowId window, std::unique_ptr<ui::RenderFrame> frame) override {
-        auto found = targets_.find(window);
-        auto* clear = dynamic_cast<ClearFrame*>(frame.get());
-        if (found == targets_.end() || found->second.parked || !clear) return;
-        ui::WindowTarget& target = *found->second.target;
-        const Instant started = std::chrono::steady_clock::now();
-        if (!gpu_.begin_frame(target)) return;
-        gpu_.clear(clear->colour.red, clear->colour.green, clear->colour.blue, clear->colour.alpha);
-        const Instant drawn = std::chrono::steady_clock::now();
-        gpu_.present(target);
-        last_draw_ms_ = ms_between(started, drawn);
-        last_present_ms_ = ms_between(drawn, std::chrono::steady_clock::now());
-        const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
-        notices_.push_back(ui::RenderNotice{window, clear->serial, at, true, true, 0});
-    }
-
-    float last_draw_ms() const noexcept { return last_draw_ms_; }
-    float last_present_ms() const noexcept { return last_present_ms_; }
-
-private:
-    float last_draw_ms_ = 0.0f, last_present_ms_ = 0.0f;
-    struct Target {
-        ui::WindowTarget* target = nullptr;
-        bool parked = false;
-    };
-    ui::Gpu& gpu_;
-    Instant epoch_;
-    std::map<WindowId, Target> targets_;
-    std::vector<ui::RenderNotice> notices_;
-};
 
 void ClientObserver::on_shell_note(const ui::ShellNote& note) {
     switch (note.tag) {
@@ -179,7 +123,6 @@ ClientApp::~ClientApp() {
     frame_loop_.reset();
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
-    gpu_.reset();
 }
 
 ui::RunnerSeed ClientApp::init(ui::InitContext context) {
@@ -188,6 +131,27 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     if (auto limit = read_prep_limit(prep ? std::optional<std::string_view>(*prep) : std::nullopt); !limit)
         refuse_start(1, limit.error());
     if (auto endpoints = check_endpoint_overrides(); !endpoints) refuse_start(1, endpoints.error());
+
+    // A golden run fixes the process clock before anything reads it.
+    const Lookup lookup = process_environment();
+    if (auto golden = golden_setup(lookup, std::cerr); !golden) {
+        std::fflush(stderr);
+        std::_Exit(golden.error());
+    } else if (*golden) {
+        golden_ = std::move(**golden);
+        constexpr double kGoldenStepMs = 16.66666753590107;
+        if (auto fixed = dashboard::clock_set_fixed(kGoldenStepMs); !fixed)
+            say(fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
+        else
+            say(fmt::format("[render] clock: FIXED {:.2f} ms (one process clock on a frame-count grid, stepped once per "
+                            "root frame and read by the renderer; the wall clock otherwise)",
+                            kGoldenStepMs));
+        golden_->grid_step = [] { return dashboard::clock_frame_count(); };
+        const bool running = golden_->scene == GoldenScene::kSpin || golden_->scene == GoldenScene::kSegue ||
+                             golden_->scene == GoldenScene::kFlip;
+        say(fmt::format("[golden] scene {} ({}) into {}", scene_name(golden_->scene),
+                        running ? "a running dump at a fixed frame" : "a settled dump", golden_->folder));
+    }
 
     epoch_ = std::chrono::steady_clock::now();
     root_ = context.root;
@@ -200,16 +164,18 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         return font_system_;
     };
     hooks.start_renderer = [this](const RendererSettings& settings) -> std::expected<ui::RenderHandle*, std::string> {
-        ui::GpuSettings gpu_settings;
-        gpu_settings.texture_size_override = settings.tex_max;
-        gpu_settings.wanted_features = settings.perf_gpu ? ui::kFeatureTimestampQuery : 0;
-        gpu_settings.depth = ui::DepthFormat::kDepth32Float;
-        gpu_settings.vsync = true;
-        auto gpu = ui::Gpu::create(root_, gpu_settings);
-        if (!gpu) return std::unexpected(gpu.error().message);
-        gpu_ = std::move(*gpu);
-        renderer_ = std::make_unique<InlineRenderer>(*gpu_, epoch_);
-        renderer_->attach(root_->id(), &gpu_->first_target());
+        StageRenderOptions options;
+        options.texture_limit = settings.tex_max;
+        options.background = kStageBackground;
+        options.legacy_fill = app_->viewer_switches.fill_legacy;
+        options.rebuild_cap = settings.rebuild_cap;
+        options.lod_k = settings.lod_k;
+        options.lod_glass = settings.lod_g;
+        options.lod_ms = settings.lod_ms;
+        options.ab_skips = settings.ab_skips;
+        auto render = StageRender::boot(root_, font_system_.get(), options);
+        if (!render) return std::unexpected(render.error());
+        renderer_ = std::move(*render);
         return renderer_.get();
     };
     hooks.make_hud = [this](bool threaded) {
@@ -232,6 +198,8 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         refuse_start(1, seed.error().text);
     }
 
+    open_root_viewer();
+
     ui::RunnerSeed runner;
     runner.root.clock = seed->wall_clock ? ui::ClockKind::kPaced : ui::ClockKind::kFixed;
     runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0) : 0.0f;
@@ -252,31 +220,87 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
 std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool animation_requested) {
     next_wake_.reset();
     if (!frame_loop_) return {};
+    // The golden step goes first, so the redraws it asks for leave with this tick.
+    if (golden_ && root_) golden_tick(now);
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
+    if (golden_ && root_) {
+        // Until the picture is written the run wakes once a frame period.
+        if (golden_->next_wake && (!next_wake_ || *golden_->next_wake < *next_wake_)) next_wake_ = golden_->next_wake;
+        if (golden_capture_ || golden_->phase.kind == GoldenPhase::Kind::kRunning ||
+            golden_->phase.kind == GoldenPhase::Kind::kHolding)
+            redraws.emplace_back(root_->id(), "deadline");
+    }
     return redraws;
+}
+
+void ClientApp::open_root_viewer() {
+    if (!font_system_ || !renderer_ || app_->windows.empty()) return;
+    auto data = std::make_shared<velmar_dataview::MockService>(app_->demo_today);
+    data->set_row_multiplier(app_->mock_rows.copies);
+    auto viewer = std::make_unique<RootViewer>(font_system_, root_viewer_settings(app_->viewer_switches),
+                                               renderer_->record_pool(), std::move(data), std::cerr);
+    viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
+    // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
+    // persistence host, which hands them over as they load.
+    if (!app_->live && !env::get("DASH_REPLAY")) {
+        for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+            viewer->place_dashboard(placement);
+        say(fmt::format("[app] the ring opens {} dashboard(s) on the mock arm", viewer->panel_count()));
+    }
+    root_viewer_ = viewer.get();
+    app_->windows.front().viewer = std::move(viewer);
 }
 
 void ClientApp::input(WindowId, const ui::RunnerEvent& event) {
     if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
 }
 
-ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float, float) {
+ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
     ui::FrameAnswer answer;
     if (width == 0 || height == 0 || !renderer_) return answer;
     const Instant started = std::chrono::steady_clock::now();
-    if (root_ && window == root_->id()) {
-        frame_interval_ms_ = last_frame_start_ ? ms_between(*last_frame_start_, started) : 0.0f;
-        frame_between_ms_ = last_frame_end_ ? ms_between(*last_frame_end_, started) : 0.0f;
-        last_frame_start_ = started;
+    const bool root = root_ && window == root_->id();
+    if (!root || !root_viewer_) {
+        // A window without a viewer of its own shows the background.
+        auto frame = std::make_unique<StageFrame>();
+        frame->frame.background = kStageBackground;
+        frame->frame.size = {width, height};
+        frame->frame.scale = scale;
+        frame->serial = ++serial_;
+        answer.serial = frame->serial;
+        answer.frame = std::move(frame);
+        return answer;
     }
-    auto frame = std::make_unique<ClearFrame>();
-    frame->colour = background_clear();
-    frame->serial = ++serial_;
-    answer.serial = frame->serial;
-    answer.frame = std::move(frame);
+    frame_interval_ms_ = last_frame_start_ ? ms_between(*last_frame_start_, started) : 0.0f;
+    frame_between_ms_ = last_frame_end_ ? ms_between(*last_frame_end_, started) : 0.0f;
+    last_frame_start_ = started;
+    root_scale_ = scale;
+    if (golden_) dashboard::clock_advance_frame();
+
+    const float s = scale > 0.0f ? scale : 1.0f;
+    bool moving = root_viewer_->advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    if (golden_ && !golden_->written) {
+        const GoldenStep step = golden_frame_step(*golden_, std::cerr);
+        if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
+    }
+    const bool capture = golden_capture_;
+    if (capture) renderer_->request_readback(window);
+    auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
+                                           capture || renderer_->work_pending(window));
+    moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
+    root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
+    if (built) {
+        auto frame = std::make_unique<StageFrame>();
+        frame->frame = std::move(*built);
+        frame->serial = ++serial_;
+        answer.serial = frame->serial;
+        answer.frame = std::move(frame);
+    }
+    answer.animating = moving;
+    answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
     return answer;
 }
@@ -289,17 +313,31 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     answer.serial = notice.serial;
     answer.time_ms = notice.presented_ms;
     answer.visible = notice.visible;
+    if (renderer_ && renderer_->work_pending(window)) answer.animating = true;
+    if (root_record_ && root_ && window == root_->id()) root_record_->notice_seen = true;
+    if (golden_capture_ && root_ && window == root_->id() && notice.presented) golden_readback(root_scale_);
     return answer;
 }
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
     if (!root_ || window != root_->id()) return;
     const Instant ended = std::chrono::steady_clock::now();
+    if (root_record_) {
+        const FrameTailOutcome outcome =
+            settle_frame_tail(*root_record_, mode, ended, false, renderer_ && renderer_->work_pending(window));
+        mark_frame_tail(outcome);
+        // A picture that never reached the screen is sent again with the next frame.
+        if (outcome.discard_picture && root_viewer_) {
+            root_viewer_->forget_published();
+            if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("damage");
+        }
+        root_record_.reset();
+    }
     if (app_->hud && mode != 0) {
         ui::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
         record.raster = renderer_->last_draw_ms();
-        record.present = renderer_->last_present_ms();
+        record.present = 0.0f;  // the inline executor presents inside the draw
         record.interval = frame_interval_ms_;
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
@@ -342,6 +380,108 @@ void ClientApp::quit() {
     commands_.emplace_back(ui::ExitLoop{});
 }
 
+void ClientApp::golden_tick(Instant now) {
+    GoldenRun& run = *golden_;
+    if (run.written) {
+        if (golden_closing_) return;
+        golden_closing_ = true;
+        say(run.written_path ? "[golden] done: " + *run.written_path : std::string("[golden] done"));
+        quit();
+        return;
+    }
+    SettleSample sample;
+    if (root_viewer_) {
+        sample.pending_work = root_viewer_->busy() ? 1 : 0;
+        sample.revision = root_viewer_->revision();
+        sample.dashboards = root_viewer_->panel_count();
+        sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value();
+    }
+    if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
+    sample.activity = serial_;
+    const GoldenStep step = velmar_client::golden_tick(run, sample, now, std::cerr);
+    if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
+    // The fixed clock moves with root frames only: whatever still moves gets its frames.
+    if ((sample.viewer_moving || sample.pending_work || sample.pending_window_work) && !app_->windows.empty())
+        app_->windows.front().redraw.emplace_back("anim");
+}
+
+void ClientApp::golden_apply(const GoldenStep& step) {
+    using Kind = GoldenStep::Kind;
+    if (!root_viewer_) golden_fail("the golden run found no root viewer");
+    dashboard::Viewer& viewer = root_viewer_->stage().viewer();
+    switch (step.kind) {
+        case Kind::kNone: return;
+        case Kind::kAutoRotate: viewer.auto_rotate = true; break;
+        case Kind::kSelectFirst:
+            if (root_viewer_->panel_count() == 0) golden_fail("SelectFirst found no dashboard to select");
+            root_viewer_->stage().select_panel(0);
+            break;
+        case Kind::kDeselect: root_viewer_->stage().escape_selected(); break;
+        case Kind::kFlipNext:
+            if (!root_viewer_->stage().step_flat(1)) golden_fail("flip found no settled flat selection to flip from");
+            break;
+        case Kind::kLatchFirstPanel: golden_latch(); break;
+        case Kind::kShowPath: root_viewer_->set_path_overlay(true); break;
+        case Kind::kDump:
+            for (const std::string& line : root_viewer_->record_lines()) say(line);
+            golden_capture_ = true;
+            break;
+        case Kind::kFail: golden_fail(step.text);
+        case Kind::kOpenBrowser:
+        case Kind::kSelectBrowserRow: golden_fail(step_text(step) + " needs the dashboard browser, which is not built");
+        case Kind::kDeck:
+            golden_fail(step_text(step) +
+                        " needs the deck's cards on the root window's frame, which this build does not draw yet");
+        case Kind::kOpenSettings: golden_fail(step_text(step) + " needs the studio host, which is not built");
+        case Kind::kHoverBadge: golden_fail(step_text(step) + " needs the viewer's rail, which is not built");
+        case Kind::kGallery: golden_fail(step_text(step) + " needs the widget gallery, which is not built");
+        default: golden_fail(step_text(step) + " is not played by this build");
+    }
+    if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");
+}
+
+void ClientApp::golden_latch() {
+    dashboard_view::Stage& stage = root_viewer_->stage();
+    if (!stage.is_flat()) golden_fail("flat-focus found no settled flat selection to press in");
+    const dashboard::Viewer& viewer = stage.viewer();
+    if (!viewer.docked || !viewer.selected) golden_fail("flat-focus found no panel to latch");
+    VELMAR_ASSERT(*viewer.selected < stage.panels().size(), "the selected panel is one of the stage's panels");
+    dashboard_view::Panel& panel = stage.panels()[*viewer.selected];
+    const std::vector<docking::PaneRect> targets = panel.surface->panel_rects();
+    if (targets.empty()) golden_fail("flat-focus found no panel to latch");
+    const docking::Rect& first = targets.front().rect;
+    panel.surface->pointer_pressed(first.x + 30.0f, first.y + 10.0f, *font_system_);
+    panel.surface->release(*font_system_);
+    panel.dirty = true;
+}
+
+void ClientApp::golden_readback(float scale) {
+    GoldenRun& run = *golden_;
+    golden_capture_ = false;
+    std::optional<std::string> pixels = renderer_->take_readback(root_->id());
+    run.dump_requested = false;
+    run.written = true;
+    if (!pixels || pixels->empty()) {
+        // A run without its picture has failed, whatever else went well.
+        golden_fail(fmt::format("the executor read back no frame for TargetId({})", root_->id()));
+    }
+    const auto [width, height] = root_->inner_size();
+    const std::string path = golden_path(run, scale);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(pixels->data()), pixels->size());
+    if (auto written = golden_write_image(path, width, height, std::size_t{width} * 4, false, bytes); !written)
+        golden_fail(fmt::format("to write {}: {}", path, written.error()));
+    say(fmt::format("[golden] {} written: {}x{} @ {:.2f} (rgba)", path, width, height, scale));
+    run.written_path = path;
+}
+
+void ClientApp::golden_fail(const std::string& text) {
+    const std::string line = text.starts_with("to write ") ? "[golden] FAILED " + text : "[golden] FAILED: " + text;
+    // The log copies its records to standard error, so the line is written once.
+    log::error("velmar_client", "{}", line);
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
 void ClientApp::close_window(WindowId window) {
     if (root_ && window == root_->id()) {
         if (frame_loop_) frame_loop_->close_requested(window);
@@ -349,20 +489,13 @@ void ClientApp::close_window(WindowId window) {
         return;
     }
     // A satellite goes with its target; the renderer forgets it first.
-    if (renderer_) renderer_->detach(window);
-    std::erase_if(extra_targets_, [window](const auto& target) { return target->window && target->window->id() == window; });
+    if (renderer_) renderer_->remove_window(window);
     commands_.emplace_back(ui::DestroyWindow{window});
 }
 
 void ClientApp::windows(std::uint64_t, std::shared_ptr<platform::Window> window) {
-    if (!window || !gpu_ || !renderer_) return;
-    auto target = gpu_->create_surface_target(window, true);
-    if (!target) {
-        say("[app] " + target.error().message);
-        return;
-    }
-    renderer_->attach(window->id(), target->get());
-    extra_targets_.push_back(std::move(*target));
+    if (!window || !renderer_) return;
+    renderer_->add_window(std::move(window));
 }
 
 std::vector<ui::WindowCommand> ClientApp::take_window_commands() {

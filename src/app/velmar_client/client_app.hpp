@@ -1,8 +1,9 @@
 #pragma once
 // The client's application as the window shell drives it: it holds the App, runs its
-// initialisation on the first resume, owns the GPU and an inline renderer (the root's render
-// executor until the dashboard renderer lands), clears every window to the theme's background,
-// and ends the loop when the root window is closed.
+// initialisation on the first resume, owns the dashboard renderer (the root's render executor)
+// and the root viewer, draws the root window's ring of dashboards and every other window's
+// background, plays a golden run when one is asked for, and ends the loop when the root window is
+// closed.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/frame_tail.hpp"
+#include "app/velmar_client/golden/golden_run.hpp"
 #include "platform/fonts.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
@@ -57,7 +60,8 @@ private:
     std::shared_future<std::shared_ptr<platform::FontSystem>> ready_;
 };
 
-class InlineRenderer;
+class StageRender;
+class RootViewer;
 class AppFrame;
 
 class ClientApp final : public ui_shell_gfx::ShellApp {
@@ -87,6 +91,14 @@ public:
 
 private:
     void quit();
+    // The root window's viewer over the dashboards the mock store lets its user read.
+    void open_root_viewer();
+    // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
+    void golden_tick(Instant now);
+    void golden_apply(const GoldenStep& step);
+    void golden_latch();
+    void golden_readback(float scale);
+    [[noreturn]] void golden_fail(const std::string& text);
 
     ui_shell_gfx::AppStart start_;
     std::shared_ptr<FontWarmup> warmup_;
@@ -97,15 +109,19 @@ private:
     float last_prepare_ms_ = 0.0f;
     float frame_interval_ms_ = 0.0f, frame_between_ms_ = 0.0f;
     std::shared_ptr<platform::FontSystem> font_system_;
-    std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
-    std::unique_ptr<InlineRenderer> renderer_;
+    std::unique_ptr<StageRender> renderer_;
+    RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
+    std::optional<GoldenRun> golden_;
+    std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
+    bool golden_capture_ = false;  // the next root frame is read back
+    bool golden_closing_ = false;
+    float root_scale_ = 1.0f;
     std::shared_ptr<platform::Window> root_;
     std::vector<ui_shell_gfx::WindowCommand> commands_;
     std::optional<Instant> next_wake_;
     Instant epoch_{};
     std::uint64_t serial_ = 0;
     std::uint32_t modifiers_ = 0;
-    std::vector<std::unique_ptr<ui_shell_gfx::WindowTarget>> extra_targets_;
     bool initialised_ = false;
     bool first_presented_ = false;
     bool quitting_ = false;

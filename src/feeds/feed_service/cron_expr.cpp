@@ -182,6 +182,89 @@ std::string CronExpr::day_name(std::string_view field) {
     return std::string(field);
 }
 
+namespace {
+
+struct FieldRange {
+    std::string_view name;
+    std::uint64_t low, high;
+    const std::array<std::string_view, 12>* months;
+    const std::array<std::string_view, 7>* days;
+};
+
+constexpr std::array<FieldRange, 7> kFieldRanges = {{
+    {"Seconds", 0, 59, nullptr, nullptr},
+    {"Minutes", 0, 59, nullptr, nullptr},
+    {"Hours", 0, 23, nullptr, nullptr},
+    {"Day of month", 1, 31, nullptr, nullptr},
+    {"Month", 1, 12, &kMonths, nullptr},
+    {"Day of week", 1, 7, nullptr, &kDays},
+    {"Year", 1970, 2099, nullptr, nullptr},
+}};
+
+// One value of a field: a number, or a month or day name where the field has them.
+std::expected<std::uint64_t, std::string> range_value(std::string_view text, const FieldRange& field) {
+    if (field.months != nullptr)
+        for (std::size_t index = 0; index < field.months->size(); ++index)
+            if (unicode::equals_ascii_ignoring_case((*field.months)[index], text)) return index + 1;
+    if (field.days != nullptr)
+        for (std::size_t index = 0; index < field.days->size(); ++index)
+            if (unicode::equals_ascii_ignoring_case((*field.days)[index], text)) return index + 1;
+    const std::optional<std::uint64_t> number = read_unsigned(text);
+    if (!number) return std::unexpected(fmt::format("{}: '{}' is not a value", field.name, text));
+    if (*number < field.low || *number > field.high)
+        return std::unexpected(fmt::format("{}: {} is outside {}-{}", field.name, text, field.low, field.high));
+    return *number;
+}
+
+std::expected<void, std::string> check_item(std::string_view item, const FieldRange& field, bool day_field) {
+    if (const std::size_t slash = item.find('/'); slash != std::string_view::npos) {
+        const std::optional<std::uint64_t> step = read_unsigned(item.substr(slash + 1));
+        if (!step || *step == 0)
+            return std::unexpected(fmt::format("{}: the step '{}' is not a positive number", field.name,
+                                               item.substr(slash + 1)));
+        item = item.substr(0, slash);
+    }
+    if (item == "*" || item == "?") return {};
+    if (day_field) {
+        // Calendar marks: "L" (last), "nW" (nearest weekday), "nL" and "n#k" (the k-th weekday).
+        if (item == "L" || item == "LW") return {};
+        if (const std::size_t hash = item.find('#'); hash != std::string_view::npos) {
+            const std::optional<std::uint64_t> nth = read_unsigned(item.substr(hash + 1));
+            if (!nth || *nth < 1 || *nth > 5)
+                return std::unexpected(fmt::format("{}: '#{}' is not between #1 and #5", field.name, item.substr(hash + 1)));
+            item = item.substr(0, hash);
+        } else if (item.size() > 1 && (item.back() == 'L' || item.back() == 'W')) {
+            item.remove_suffix(1);
+        }
+    }
+    const std::size_t dash = item.find('-');
+    const auto first = range_value(item.substr(0, dash), field);
+    if (!first) return std::unexpected(first.error());
+    if (dash == std::string_view::npos) return {};
+    const auto last = range_value(item.substr(dash + 1), field);
+    if (!last) return std::unexpected(last.error());
+    if (*last < *first) return std::unexpected(fmt::format("{}: the range {} runs backwards", field.name, item));
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> CronExpr::check_ranges(std::string_view text) {
+    const std::vector<std::string_view> fields = split_fields(text);
+    for (std::size_t index = 0; index < fields.size() && index < kFieldRanges.size(); ++index) {
+        const FieldRange& field = kFieldRanges[index];
+        std::string_view rest = fields[index];
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            auto checked = check_item(rest.substr(0, comma), field, index == 3 || index == 5);
+            if (!checked) return checked;
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return {};
+}
+
 std::expected<void, std::string> check_schedule_only(const NewSubscription& request) {
     if (request.schedule_only && !request.cron) return std::unexpected(std::string(kScheduleOnlyError));
     return {};

@@ -76,6 +76,12 @@ void WireModel::set_rows(ChannelLabels labels) {
     bump(inputs_gen);
 }
 
+void WireModel::apply(std::vector<ViewOffer> offers) {
+    if (offers == views) return;
+    views = std::move(offers);
+    bump(inputs_gen);
+}
+
 void WireModel::replace_key(std::unordered_map<std::string, std::string> labels) {
     if (labels == next_runs) return;
     next_runs = std::move(labels);

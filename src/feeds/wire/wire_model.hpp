@@ -63,6 +63,18 @@ struct InFlightRequest {
 
 using ChannelLabels = std::vector<std::pair<std::string, std::string>>;  // (channel id, label)
 
+// A data view of an open dashboard that the create form may publish; the model only stores and
+// compares it.
+struct ViewOffer {
+    std::string dashboard;
+    std::string title;
+    dataview::DataViewSpec spec;
+    bool schedule_only = false;  // its data refreshes on a schedule only, never live
+    bool docked = false;         // where the host found it: a docked panel, else a tab
+    std::uint32_t position = 0;  // its place among the dashboard's views
+    friend bool operator==(const ViewOffer&, const ViewOffer&) = default;
+};
+
 struct WireModel {
     static constexpr std::size_t kMaxNotices = 4;
 
@@ -70,6 +82,7 @@ struct WireModel {
     std::vector<WireNotice> notices;  // oldest first
     std::vector<std::string> busy;    // ids with a cancel or publish-now outstanding; no id twice
     ChannelLabels channel_labels;
+    std::vector<ViewOffer> views;
     std::unordered_map<std::string, std::string> next_runs;  // entry id → display text
 
     // Each content counter's bump also bumps `changed`.
@@ -99,6 +112,8 @@ struct WireModel {
     // At most one information notice shows; errors pile up to four until dismissed.
     void push_notice(WireNotice::Level level, std::string text);
     void set_rows(ChannelLabels labels);
+    // Replaces the view offers unless equal; bumps `inputs_gen` like the channel labels.
+    void apply(std::vector<ViewOffer> offers);
     void replace_key(std::unordered_map<std::string, std::string> labels);
     void replace_entries(std::vector<FeedEntry> listed);
     const FeedEntry* find(std::string_view id) const;

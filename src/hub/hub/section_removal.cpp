@@ -2,6 +2,7 @@
 // filing, order list or collapsed flag is left pointing at the old path.
 #include <algorithm>
 
+#include "hub/hub/helpers.hpp"
 #include "hub/hub/state.hpp"
 
 namespace velmar::hub {
@@ -30,15 +31,37 @@ bool rebase_set(std::set<std::string>& set, std::string_view from, std::string_v
     return !moves.empty();
 }
 
-bool drop_duplicates(std::vector<LayoutItem>& items) {
-    const std::size_t before = items.size();
-    std::vector<LayoutItem> kept;
-    kept.reserve(items.size());
-    for (LayoutItem& item : items) {
-        if (std::find(kept.begin(), kept.end(), item) == kept.end()) kept.push_back(std::move(item));
+// Re-keys the filings at or under `from`; a filing that lands on the top level goes back to
+// its kind's default section.
+bool rebase_filings(std::unordered_map<std::uint64_t, std::string>& filings, std::string_view from, std::string_view to) {
+    std::vector<std::pair<std::uint64_t, std::string>> refiled;
+    for (const auto& [channel, path] : filings) {
+        if (std::optional<std::string> moved = rebase_path(from, to, path)) refiled.emplace_back(channel, std::move(*moved));
     }
-    items = std::move(kept);
-    return items.size() != before;
+    for (auto& [channel, path] : refiled) {
+        if (path.empty()) {
+            filings.erase(channel);
+        } else {
+            filings[channel] = std::move(path);
+        }
+    }
+    return !refiled.empty();
+}
+
+// Moves the order lists kept at or under `from`, appending to a list already at the new key.
+bool rebase_orders(std::unordered_map<std::string, std::vector<LayoutItem>>& orders, std::string_view from,
+                   std::string_view to) {
+    std::vector<std::pair<std::string, std::string>> moved_orders;
+    for (const auto& [path, items] : orders) {
+        if (std::optional<std::string> moved = rebase_path(from, to, path)) moved_orders.emplace_back(path, std::move(*moved));
+    }
+    for (auto& [old_path, new_path] : moved_orders) {
+        std::vector<LayoutItem> items = std::move(orders[old_path]);
+        orders.erase(old_path);
+        std::vector<LayoutItem>& target = orders[new_path];
+        target.insert(target.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    }
+    return !moved_orders.empty();
 }
 
 }  // namespace
@@ -49,21 +72,7 @@ bool HubLayout::remove_section(std::string_view requested) {
     if (removed.empty()) return false;
     const std::string parent = parent_of(removed);
     bool changed = sections.erase(removed) > 0;
-
-    std::vector<std::pair<std::uint64_t, std::string>> refiled;
-    for (const auto& [channel, path] : channel_sections) {
-        if (std::optional<std::string> moved = rebase_path(removed, parent, path)) {
-            refiled.emplace_back(channel, std::move(*moved));
-        }
-    }
-    for (auto& [channel, path] : refiled) {
-        if (path.empty()) {
-            channel_sections.erase(channel);
-        } else {
-            channel_sections[channel] = std::move(path);
-        }
-        changed = true;
-    }
+    changed |= rebase_filings(channel_sections, removed, parent);
 
     changed |= rebase_set(sections, removed, parent);
 
@@ -85,19 +94,7 @@ bool HubLayout::remove_section(std::string_view requested) {
         }
     }
 
-    std::vector<std::pair<std::string, std::string>> moved_orders;
-    for (const auto& [path, items] : section_order) {
-        if (std::optional<std::string> moved = rebase_path(removed, parent, path)) {
-            moved_orders.emplace_back(path, std::move(*moved));
-        }
-    }
-    for (auto& [old_path, new_path] : moved_orders) {
-        std::vector<LayoutItem> items = std::move(section_order[old_path]);
-        section_order.erase(old_path);
-        std::vector<LayoutItem>& target = section_order[new_path];
-        target.insert(target.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-        changed = true;
-    }
+    changed |= rebase_orders(section_order, removed, parent);
 
     const std::string under = removed + "/";
     const bool still_exists =
@@ -113,16 +110,38 @@ bool HubLayout::remove_section(std::string_view requested) {
                 changed = true;
             }
         }
-        if (!still_exists) {
-            const std::size_t before = items.size();
-            std::erase_if(items, [&](const LayoutItem& item) { return is_section(item, removed); });
-            changed |= items.size() != before;
-        }
-        changed |= drop_duplicates(items);
+        if (!still_exists) changed |= remove_path(items, removed);
+        dedup_paths(items, changed);
     }
 
     changed |= collapsed_sections.erase(removed) > 0;
     changed |= rebase_set(collapsed_sections, removed, parent);
+    return changed;
+}
+
+bool HubLayout::rename_section(std::string_view from, std::string_view to) {
+    const std::string old_path = normalize_section_path(from);
+    const std::string new_path = normalize_section_path(to);
+    if (old_path.empty() || old_path == new_path) return false;
+    // A section cannot go inside itself: every path below it would name itself.
+    if (rebase_path(old_path, "", new_path)) return false;
+    bool changed = rebase_filings(channel_sections, old_path, new_path);
+    changed |= rebase_set(sections, old_path, new_path);
+    changed |= rebase_set(collapsed_sections, old_path, new_path);
+    changed |= rebase_orders(section_order, old_path, new_path);
+    for (auto& [path, items] : section_order) {
+        for (LayoutItem& item : items) {
+            auto* section = std::get_if<SectionRef>(&item);
+            if (section == nullptr) continue;
+            if (std::optional<std::string> moved = rebase_path(old_path, new_path, section->path)) {
+                section->path = std::move(*moved);
+                changed = true;
+            }
+        }
+        // Moved to the top level, the section's own entry names no section any more.
+        if (new_path.empty()) changed |= remove_path(items, "");
+        dedup_paths(items, changed);
+    }
     return changed;
 }
 

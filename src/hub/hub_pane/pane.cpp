@@ -1,11 +1,9 @@
+// The pane's state: folding the model in, the outputs, and the composer's keys.
 #include "hub/hub_pane/pane.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/unicode.hpp"
-#include "fmt/format.h"
-#include "ui/markdown/shaping_fonts.hpp"
 
 namespace velmar::hub_pane {
 namespace {
@@ -13,14 +11,27 @@ namespace {
 Rgba from_word(std::uint32_t word) { return ui_paint::from_word(word); }
 Rgba solid(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
 
-std::string_view last_segment(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+hub::HubPaneOutput as_output(RailAction action) {
+    using hub::HubPaneOutput;
+    if (auto* select = std::get_if<rail_action::SelectChannel>(&action)) return {HubPaneOutput::Selected{select->channel}};
+    if (auto* move = std::get_if<rail_action::MoveChannel>(&action)) {
+        return {HubPaneOutput::Change{hub::change::SetChannelSection{std::move(move->path), move->channel}}};
+    }
+    if (auto* collapse = std::get_if<rail_action::SetCollapsed>(&action)) {
+        return {HubPaneOutput::Change{hub::change::SetSectionCollapsed{std::move(collapse->path), collapse->collapsed}}};
+    }
+    auto& order = std::get<rail_action::SetOrder>(action);
+    return {HubPaneOutput::Change{hub::change::SetSectionOrder{std::move(order.path), std::move(order.order)}}};
 }
 
-float depth_of(std::string_view path) { return static_cast<float>(std::count(path.begin(), path.end(), '/')); }
-
 }  // namespace
+
+RailMetrics rail_metrics(const hub::HubTableSizes& sizes) {
+    const auto& v = sizes.values;
+    return RailMetrics{sizes.flags, v[0],  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],  v[8],
+                       v[9],        v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18],
+                       v[19],       v[20], v[21], v[22], v[23], v[24], v[25], v[26]};
+}
 
 HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
     HubPaneLook look;
@@ -36,16 +47,59 @@ HubPaneLook HubPaneLook::from_theme(const ui_paint::Theme& theme) {
     look.composer_border = solid(theme.border);
     look.badge_text = Rgba{255, 255, 255, 1.0f};
     look.needs_you = Rgba{214, 92, 40, 1.0f};
+    look.notice_text = from_word(theme.text_word);
+    look.notice_fill = solid(theme.accent_soft);
+    look.notice_border = solid(theme.accent);
     return look;
 }
 
-HubPane::HubPane(hub::HubMetrics metrics) : metrics_(metrics) {}
+HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
+    : view_(config.view),
+      pin_(config.pin),
+      pin_channel_(config.pin_channel),
+      has_rail_(config.has_rail),
+      has_composer_(config.has_composer),
+      has_side_panel_(config.has_side_panel),
+      metrics_(metrics),
+      composer_(metrics.composer_font, metrics.composer_line, metrics.composer_pad) {
+    for (ui_splits::Split* split : {&rail_split_, &side_split_}) {
+        split->divider = 1.0f;
+        split->grab_thickness = 9.0f;
+        split->collapse_duration = kSplitSeconds;
+        split->progress_duration = kSplitSeconds;
+    }
+    rail_split_.fraction = view_.rail_fraction;
+    rail_split_.min_first = 170.0f;
+    rail_split_.min_second = 280.0f;
+    rail_split_.set_collapsed_now(!(has_rail_ && view_.rail_open));
+    side_split_.fraction = 1.0f - view_.side_fraction;
+    side_split_.min_first = 280.0f;
+    side_split_.min_second = 140.0f;
+    // Collapsed, the transcript column takes the whole width but the divider.
+    side_split_.collapse_size_fn = [](float extent, float divider) { return std::max(extent - divider, 0.0f); };
+    side_split_.set_collapsed_now(!(has_side_panel_ && view_.side_open));
+    rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
+    member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
+    if (pin_ == PinKind::kChannel) view_.selected = pin_channel_;
+}
 
-void HubPane::set_look(const HubPaneLook& look, markdown::StyleHandle style) {
-    look_ = look;
+void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style) {
+    look_ = HubPaneLook::from_theme(theme);
+    theme_ = theme;
+    glyphs_ = TranscriptTheme::from_palette(theme);
     style_ = std::move(style);
     // Bodies keep the style they were built with; a new look rebuilds them at the next update.
     views_.clear();
+}
+
+void HubPane::set_metrics(const hub::HubMetrics& metrics) {
+    if (metrics == metrics_) return;
+    metrics_ = metrics;
+    composer_.set_metrics(metrics.composer_font, metrics.composer_line, metrics.composer_pad);
+    rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
+    member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
+    dialogs_.close_all();  // their geometry was made for the old sizes
+    if (fonts_ != nullptr) layout(rect_, *fonts_);
 }
 
 const TranscriptView* HubPane::transcript() const {
@@ -54,24 +108,43 @@ const TranscriptView* HubPane::transcript() const {
     return it != views_.end() ? &it->second : nullptr;
 }
 
-void HubPane::push_change(hub::HubChange change) {
-    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Change{std::move(change)}});
-}
+void HubPane::push_change(hub::HubChange change) { push(hub::HubPaneOutput::Change{std::move(change)}); }
 
 void HubPane::update(const hub::HubModel& model) {
-    rows_ = model.rows;
-    sections_ = model.sections;
     members_ = model.members;
+    RailContent content;
+    content.channels = model.rows;
+    content.needs = model.attention;
+    content.hide_muted = model.hide_muted;
+    content.section_order = model.sections;
+    if (model.explicit_sections != nullptr) content.declared = *model.explicit_sections;
+    if (model.collapsed_sections != nullptr) content.collapsed = *model.collapsed_sections;
+    rail_.set_content(std::move(content));
+
     const std::optional<std::uint64_t> selection =
         model.has_selection ? std::optional<std::uint64_t>(model.selected) : std::nullopt;
-    if (selection != selected_) composer_ = model.draft ? std::string(*model.draft) : std::string();
+    if (selection != selected_) composer_.set_text(model.draft ? *model.draft : std::string_view());
     selected_ = selection;
-    mentions_.update(composer_, members_);
-    title_.clear();
-    if (!selected_ || !style_) return;
-    for (const hub::RailRow& row : rows_) {
-        if (row.channel == *selected_) title_ = hub::channel_title(row.kind, row.name);
+    rail_.select_channel(selected_);
+    // Questions are answered and activity shown only where there is a composer.
+    card_.set_request(model.has_selection && has_composer_ ? model.question : std::nullopt);
+    agent_status_ = model.has_selection ? model.activity : 0;
+    if (agent_status_ != 1 || !has_composer_) dots_clock_ = 0.0f;
+    refresh_mentions();
+    std::optional<std::pair<hub::ChannelKind, std::string>> title;
+    section_path_.reset();
+    for (const hub::RailRow& row : model.rows) {
+        if (row.channel != selected_) continue;
+        title.emplace(row.kind, row.name);
+        // A channel created while this one shows lands in the same custom section.
+        if (row.path != hub::default_section(row.kind)) section_path_ = row.path;
     }
+    header_.set_title(std::move(title));
+    header_.set_members(members_);
+    member_list_.set_rows(members_);
+    header_.title_shown = has_rail_;
+    header_.people_shown = has_side_panel_;
+    if (!selected_ || !style_) return;
     static const std::unordered_set<std::uint64_t> kNoneExpanded;
     TranscriptView& view = views_[*selected_];
     view.sync(model.entries, renderers_, style_, model.expanded_items ? *model.expanded_items : kNoneExpanded);
@@ -81,254 +154,257 @@ void HubPane::update(const hub::HubModel& model) {
     }
 }
 
-void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
-    fonts_ = &fonts;
-    labels_.clear();
-    rect_ = rect;
-    const float header = metrics_.header_height;
-    rail_ = {rect.x, rect.y, std::min(kRailWidth, rect.width), rect.height};
-    side_ = {rect.x + rect.width - kSideWidth, rect.y, kSideWidth, rect.height};
-    middle_ = {rail_.x + rail_.width, rect.y, std::max(0.0f, side_.x - rail_.x - rail_.width), rect.height};
+void HubPane::select(PinKind kind, std::uint64_t channel) {
+    if (kind == PinKind::kRail || (kind == pin_ && (kind != PinKind::kChannel || channel == pin_channel_))) return;
+    // The pinned channel's view goes with the pin.
+    if (pin_ == PinKind::kChannel) views_.erase(pin_channel_);
+    pin_ = kind;
+    pin_channel_ = channel;
+    view_.selected = kind == PinKind::kChannel ? std::optional<std::uint64_t>(channel) : std::nullopt;
+    agent_status_ = 0;
+    dots_clock_ = 0.0f;
+    card_.set_request(std::nullopt);
+    view_changed();
+}
 
-    const float composer_height = std::clamp(metrics_.composer_line + 2 * metrics_.composer_pad, 36.0f, metrics_.composer_max);
-    composer_rect_ = {middle_.x + metrics_.side_pad, middle_.y + middle_.height - composer_height - metrics_.footer_pad,
-                      middle_.width - 2 * metrics_.side_pad, composer_height};
-    send_rect_ = {composer_rect_.x + composer_rect_.width - metrics_.send_width - 5,
-                  composer_rect_.y + (composer_height - metrics_.send_height) * 0.5f, metrics_.send_width,
-                  metrics_.send_height};
-    transcript_rect_ = {middle_.x + metrics_.inset_x, middle_.y + header + metrics_.inset_y,
-                        middle_.width - 2 * metrics_.inset_x,
-                        composer_rect_.y - metrics_.footer_pad - (middle_.y + header + metrics_.inset_y)};
+void HubPane::set_selected(std::optional<std::uint64_t> channel) {
+    if (pin_ != PinKind::kRail || channel == view_.selected) return;
+    view_.selected = channel;
+    if (channel) outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Selected{*channel}});
+    view_changed();
+}
 
-    rail_lines_.clear();
-    const float row_height = metrics_.table_style.row_height();
-    float y = rail_.y + header + 4;
-    for (const std::string& section : sections_) {
-        const float indent = depth_of(section) * 12.0f;
-        rail_lines_.push_back({std::nullopt, unicode::ascii_lower(last_segment(section)), indent,
-                               {rail_.x, y, rail_.width, metrics_.label_line + 8}});
-        y += metrics_.label_line + 8;
-        for (std::size_t index = 0; index < rows_.size(); ++index) {
-            if (rows_[index].path != section) continue;
-            rail_lines_.push_back({index, hub::channel_title(rows_[index].kind, rows_[index].name), indent,
-                                   {rail_.x, y, rail_.width, row_height}});
-            y += row_height;
-        }
-    }
-
-    if (selected_) {
-        if (auto it = views_.find(*selected_); it != views_.end()) {
-            const markdown::ShapingFonts measure(fonts);
-            it->second.layout(transcript_rect_.width, measure);
-            it->second.clamp_scroll(transcript_rect_.height);
-        }
+void HubPane::set_notice(std::optional<std::string> text) {
+    if (text) {
+        notice_text_ = std::move(*text);
+        notice_target_ = 1.0f;
+    } else {
+        notice_target_ = 0.0f;
     }
 }
 
-const ui_paint::TextBuffer& HubPane::label(std::string_view text, float size, float line, std::uint16_t weight) const {
-    labels_.emplace_back(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    labels_.back().set_text(text, attrs);
-    if (fonts_ != nullptr) labels_.back().shape(*fonts_);
-    return labels_.back();
+std::vector<hub::HubPaneOutput> HubPane::take_outputs() {
+    take_rail_actions();
+    return std::exchange(outputs_, {});
 }
 
-void HubPane::paint(ui_paint::PaintSink& sink) const {
-    sink.fill_rect(rect_, look_.canvas);
-    paint_rail(sink);
-    paint_middle(sink);
-    paint_side(sink);
-}
-
-void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
-    sink.fill_rect(rail_, look_.rail);
-    sink.fill_rect({rail_.x + rail_.width - 1, rail_.y, 1, rail_.height}, look_.divider);
-    const float header = metrics_.header_height;
-    const auto& heading = label("Channels", metrics_.text[4].size, metrics_.text[4].line, 600);
-    sink.text(heading, rail_.x + metrics_.region_pad, rail_.y + (header - heading.line_height()) * 0.5f, rail_, look_.text);
-    sink.fill_rect({rail_.x, rail_.y + header - 1, rail_.width, 1}, look_.divider);
-
-    const float small = metrics_.small_font, line = metrics_.small_line;
-    for (const RailLine& entry : rail_lines_) {
-        const Rect& r = entry.rect;
-        const float x = r.x + metrics_.region_pad + entry.indent;
-        if (!entry.row) {
-            const auto& text = label(entry.label, small - 1, line, 600);
-            sink.text(text, x, r.y + r.height - line - 2, rail_, look_.muted);
+void HubPane::take_rail_actions() {
+    for (RailAction& action : rail_.take_actions()) {
+        if (const auto* select = std::get_if<rail_action::SelectChannel>(&action)) {
+            set_selected(select->channel);
             continue;
         }
-        const hub::RailRow& row = rows_[*entry.row];
-        const bool selected = selected_ == row.channel;
-        if (selected) sink.fill_rounded_rect_uniform({r.x + 6, r.y + 2, r.width - 12, r.height - 4}, 6, look_.hover);
-        const bool strong = row.unread > 0 && !row.muted;
-        const auto& name = label(entry.label, small, line, strong ? 600 : 400);
-        sink.text(name, x + 4, r.y + (r.height - line) * 0.5f, rail_, row.muted ? look_.muted : look_.text);
+        outputs_.push_back(as_output(std::move(action)));
+    }
+    rail_.retry_pending();
+}
 
-        float right = r.x + r.width - 12;
-        if (row.unread > 0) {
-            const auto& count = label(std::to_string(row.unread), small - 2, line - 2, 600);
-            const float w = std::max(20.0f, count.first_line_width() + 10);
-            const Rect pill{right - w, r.y + (r.height - 18) * 0.5f, w, 18};
-            sink.fill_rounded_rect_uniform(pill, 9, look_.accent);
-            sink.text(count, pill.x + (w - count.first_line_width()) * 0.5f, pill.y + (18 - count.line_height()) * 0.5f,
-                      pill, look_.badge_text);
-            right = pill.x - 6;
-        }
-        if (row.needs_you) {
-            const auto& badge = label("NEEDS YOU", small - 3, line - 4, 700);
-            const float w = badge.first_line_width() + 10;
-            const Rect pill{right - w, r.y + (r.height - 16) * 0.5f, w, 16};
-            sink.fill_rounded_rect_uniform(pill, 4, look_.needs_you);
-            sink.text(badge, pill.x + 5, pill.y + (16 - badge.line_height()) * 0.5f, pill, look_.badge_text);
-        }
+// --- Dialogs --------------------------------------------------------------------------------
+
+void HubPane::set_menu_extras(std::uint64_t channel, std::vector<hub::MenuExtra> extras) {
+    if (extras.empty()) {
+        menu_extras_.erase(channel);
+    } else {
+        menu_extras_[channel] = std::move(extras);
     }
 }
 
-void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
-    const float header = metrics_.header_height;
-    if (!title_.empty()) {
-        const auto& title = label(title_, metrics_.text[4].size, metrics_.text[4].line, 600);
-        sink.text(title, middle_.x + metrics_.region_pad, middle_.y + (header - title.line_height()) * 0.5f, middle_,
-                  look_.text);
+std::vector<RemovableSection> HubPane::removable_sections() const {
+    std::vector<RemovableSection> sections;
+    for (const std::string& path : rail_.section_paths()) {
+        // The built-in sections follow the channels' kinds; only the user's own can go.
+        if (hub::rail_section(path) != hub::RailSection::kOther) continue;
+        const std::size_t slash = path.rfind('/');
+        sections.push_back({path, slash == std::string::npos ? path : path.substr(slash + 1)});
     }
-    sink.fill_rect({middle_.x, middle_.y + header - 1, middle_.width, 1}, look_.divider);
-    if (const TranscriptView* view = transcript()) view->paint(sink, transcript_rect_);
-
-    sink.fill_framed_rect(composer_rect_, 1, {8, 8, 8, 8}, look_.composer_border, look_.composer);
-    const bool empty = composer_.empty();
-    const auto& text = label(empty ? std::string_view("Write a message…") : std::string_view(composer_),
-                             metrics_.composer_font, metrics_.composer_line);
-    const Rect inner{composer_rect_.x + metrics_.composer_pad, composer_rect_.y, send_rect_.x - composer_rect_.x - 2 * metrics_.composer_pad,
-                     composer_rect_.height};
-    sink.text(text, inner.x, composer_rect_.y + metrics_.composer_pad, inner, empty ? look_.muted : look_.text);
-    const bool can_send = !unicode::trim(composer_).empty() && selected_.has_value();
-    sink.fill_rounded_rect_uniform(send_rect_, 6, can_send ? look_.accent : look_.divider);
-    const auto& send = label("Send", metrics_.small_font, metrics_.small_line, 600);
-    sink.text(send, send_rect_.x + (send_rect_.width - send.first_line_width()) * 0.5f,
-              send_rect_.y + (send_rect_.height - send.line_height()) * 0.5f, send_rect_,
-              can_send ? look_.badge_text : look_.muted);
-    paint_mentions(sink);
+    return sections;
 }
 
-void HubPane::paint_side(ui_paint::PaintSink& sink) const {
-    sink.fill_rect(side_, look_.side);
-    sink.fill_rect({side_.x, side_.y, 1, side_.height}, look_.divider);
-    const float header = metrics_.header_height;
-    const auto& heading = label("Members", metrics_.text[4].size, metrics_.text[4].line, 600);
-    sink.text(heading, side_.x + metrics_.region_pad, side_.y + (header - heading.line_height()) * 0.5f, side_, look_.text);
-    sink.fill_rect({side_.x, side_.y + header - 1, side_.width, 1}, look_.divider);
-    float y = side_.y + header + 6;
-    const float row = metrics_.table_style.row_height();
-    for (const hub::MemberRow& member : members_) {
-        const float x = side_.x + metrics_.region_pad;
-        const Rect dot{x, y + (row - 8) * 0.5f, 8, 8};
-        sink.fill_rounded_rect_uniform(dot, 4, member.online ? Rgba{46, 160, 67, 1.0f} : look_.divider);
-        const auto& name = label(member.name, metrics_.small_font, metrics_.small_line);
-        sink.text(name, x + 16, y + (row - name.line_height()) * 0.5f, side_, look_.text);
-        if (member.agent) {
-            const auto& tag = label("agent", metrics_.small_font - 2, metrics_.small_line - 2);
-            sink.text(tag, x + 20 + name.first_line_width(), y + (row - tag.line_height()) * 0.5f, side_, look_.muted);
-        }
-        y += row;
+void HubPane::apply(DialogAction action) {
+    using hub::HubPaneOutput;
+    if (auto* add = std::get_if<dialog_action::AddSection>(&action)) {
+        push_change(hub::change::AddSection{std::move(add->name)});
+    } else if (auto* remove = std::get_if<dialog_action::RemoveSection>(&action)) {
+        push_change(hub::change::RemoveSection{std::move(remove->path)});
+    } else if (std::holds_alternative<dialog_action::HideChannels>(action)) {
+        toggle_rail();
+    } else if (auto* create = std::get_if<dialog_action::CreateChannel>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::CreateChannel{std::string(unicode::trim(create->name)), section_path_}});
+    } else if (auto* remove_channel = std::get_if<dialog_action::DeleteChannel>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::DeleteChannel{remove_channel->channel}});
+    } else if (auto* access = std::get_if<dialog_action::ShowAccess>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::ShowAccess{std::move(access->name), access->channel}});
+    } else if (auto* command = std::get_if<dialog_action::MenuCommand>(&action)) {
+        outputs_.push_back(HubPaneOutput{HubPaneOutput::MenuCommand{std::move(command->command), command->channel}});
     }
 }
 
-void HubPane::press(Point at) {
-    if (mentions_.open()) {
-        const Rect rect = mention_rect();
-        std::optional<std::size_t> row;
-        if (at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height) {
-            row = static_cast<std::size_t>(std::max(0.0f, std::floor((at.y - rect.y - 4) / metrics_.mention_row)));
-        }
-        if (std::optional<std::string> handle = mentions_.pick(row)) {
-            accept_mention(*handle);
-            return;
-        }
-    }
-    if (!contains(rail_, at)) return;
-    for (const RailLine& line : rail_lines_) {
-        if (!line.row || !contains(line.rect, at)) continue;
-        const std::uint64_t channel = rows_[*line.row].channel;
-        if (selected_ == channel) return;
-        outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Selected{channel}});
-        return;
-    }
-}
+// --- Composer -------------------------------------------------------------------------------
 
-void HubPane::scroll(Point at, float delta) {
-    if (!selected_ || !contains(transcript_rect_, at)) return;
-    if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
+void HubPane::refresh_mentions() {
+    // A selection in the composer closes the list.
+    mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
 }
 
 void HubPane::draft_changed() {
-    mentions_.update(composer_, members_);
-    if (selected_) push_change(hub::change::SetDraft{composer_, *selected_});
+    refresh_mentions();
+    if (selected_) push_change(hub::change::SetDraft{composer_.text(), *selected_});
 }
 
 void HubPane::accept_mention(const std::string& handle) {
-    // The typed "@" and query give way to the member's handle and a space.
-    const std::size_t at = composer_.rfind('@');
-    composer_.erase(at == std::string::npos ? composer_.size() : at);
-    composer_ += "@" + handle + " ";
+    // The query after the "@" gives way to the member's handle and a space; the "@" stays.
+    const std::optional<std::string>& query = mentions_.query();
+    std::size_t characters = 0;
+    if (query) {
+        for (const char c : *query) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    if (characters > 0) composer_.backspace(characters);
+    composer_.insert(handle + " ");
     draft_changed();
 }
 
-void HubPane::arrow(int step) {
-    if (!mentions_.open()) return;
-    const auto count = static_cast<int>(mentions_.rows().size());
-    mentions_.select(static_cast<std::size_t>((static_cast<int>(mentions_.selected()) + step % count + count) % count));
+void HubPane::set_focus(bool window_focused, bool composer_focused) {
+    window_focused_ = window_focused;
+    composer_focused_ = composer_focused;
 }
 
-Rect HubPane::mention_rect() const {
-    const float height = static_cast<float>(mentions_.rows().size()) * metrics_.mention_row + 8;
-    return {composer_rect_.x, composer_rect_.y - height - 4, std::min(280.0f, composer_rect_.width), height};
-}
-
-void HubPane::paint_mentions(ui_paint::PaintSink& sink) const {
-    if (!mentions_.open()) return;
-    const Rect rect = mention_rect();
-    sink.fill_rounded_rect_uniform(rect, 8, look_.composer_border);
-    sink.fill_rounded_rect_uniform({rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2}, 7, look_.composer);
-    const float row_height = metrics_.mention_row, line = metrics_.small_font + 6;
-    for (std::size_t index = 0; index < mentions_.rows().size(); ++index) {
-        const hub::MemberRow& member = mentions_.rows()[index];
-        const Rect row{rect.x + 3, rect.y + 4 + static_cast<float>(index) * row_height, rect.width - 6, row_height};
-        if (index == mentions_.selected()) {
-            Rgba wash = look_.accent;
-            wash.a = 0.18f;
-            sink.fill_rounded_rect_uniform(row, 5, wash);
-        }
-        const auto& handle = label("@" + member.handle, metrics_.small_font, line, 600);
-        const float y = row.y + (row_height - line) * 0.5f;
-        sink.text(handle, row.x + 8, y, row, look_.text);
-        const auto& name = label(member.name, metrics_.small_font, line);
-        sink.text(name, row.x + 8 + handle.first_line_width() + 10, y, row, look_.muted);
+void HubPane::insert_text(std::string_view text) {
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr) (void)dialogs_.insert_text(text, *fonts_);
+        return;
     }
-}
-
-void HubPane::type_text(std::string_view text) {
-    composer_ += text;
+    if (!has_composer_) return;
+    if (text == "\t") {
+        if (mentions_.open()) accept_mention(mentions_.rows()[mentions_.selected()].handle);
+        return;
+    }
+    composer_.insert(text);
     draft_changed();
 }
 
 void HubPane::backspace() {
-    if (composer_.empty()) return;
-    std::size_t at = composer_.size() - 1;
-    while (at > 0 && (static_cast<unsigned char>(composer_[at]) & 0xC0) == 0x80) --at;
-    composer_.erase(at);
+    if (dialogs_.any_open()) {
+        if (fonts_ != nullptr) (void)dialogs_.backspace(*fonts_);
+        return;
+    }
+    if (!has_composer_) return;
+    composer_.backspace();
     draft_changed();
 }
 
-void HubPane::enter() {
+void HubPane::delete_forward() {
+    if (dialogs_.any_open() || !has_composer_) return;
+    composer_.delete_forward();
+    draft_changed();
+}
+
+void HubPane::select_all() {
+    if (dialogs_.any_open() || !has_composer_) return;
+    composer_.select_all();
+    refresh_mentions();
+}
+
+std::optional<std::string> HubPane::copy() const {
+    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    return composer_.copy();
+}
+
+std::optional<std::string> HubPane::cut() {
+    if (dialogs_.any_open() || !has_composer_) return std::nullopt;
+    std::optional<std::string> taken = composer_.cut();
+    if (taken) draft_changed();
+    return taken;
+}
+
+void HubPane::move_cursor(ui_edit::Motion motion, bool shift) {
+    if (dialogs_.any_open() || !has_composer_) return;
+    const bool vertical = motion == ui_edit::Motion::Up || motion == ui_edit::Motion::Down;
+    const int step = motion == ui_edit::Motion::Up ? -1 : 1;
+    if (!shift && vertical && mentions_.open()) {
+        const auto count = static_cast<int>(mentions_.rows().size());
+        mentions_.select(static_cast<std::size_t>((static_cast<int>(mentions_.selected()) + step + count) % count));
+        return;
+    }
+    if (!shift && vertical && card_.showing() && composer_.blank() && !card_.request()->choices.empty()) {
+        card_.move_highlight(step);
+        return;
+    }
+    composer_.motion(motion, shift);
+    refresh_mentions();
+}
+
+bool HubPane::key_escape() {
+    if (card_.highlighted()) {
+        card_.clear_highlight();
+        return true;
+    }
+    if (mentions_.open()) {
+        (void)mentions_.pick(std::nullopt);
+        return true;
+    }
+    return dialogs_.escape();
+}
+
+void HubPane::key_enter(bool shift) {
+    if (fonts_ != nullptr) {
+        DialogAction action = dialogs_.enter(*fonts_);
+        if (!std::holds_alternative<dialog_action::NotHandled>(action)) {
+            apply(std::move(action));
+            return;
+        }
+    }
+    if (!has_composer_) return;
     if (mentions_.open()) {
         accept_mention(mentions_.rows()[mentions_.selected()].handle);
         return;
     }
-    if (!selected_ || unicode::trim(composer_).empty()) return;
-    // The draft goes first, so that the host never keeps a draft of a message already sent.
+    if (shift) {
+        composer_.insert("\n");
+        draft_changed();
+        return;
+    }
+    submit();
+}
+
+bool HubPane::can_send() const {
+    if (!selected_) return false;
+    const bool blank = composer_.blank();
+    const hub::PendingQuestion* question = card_.request();
+    if (question != nullptr && blank) return card_.highlighted() && *card_.highlighted() < question->choices.size();
+    if (blank) return false;
+    return question == nullptr || question->free_text;
+}
+
+void HubPane::submit() {
+    if (!selected_) return;
+    const hub::PendingQuestion* question = card_.request();
+    const std::string text(unicode::trim(composer_.text()));
+    if (question == nullptr) {
+        composer_.set_text("");
+        refresh_mentions();
+        if (text.empty()) return;
+        // The draft goes first, so that the host never keeps a draft of a message already sent.
+        push_change(hub::change::SetDraft{"", *selected_});
+        outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Send{text, *selected_}});
+        return;
+    }
+    if (text.empty()) {
+        if (const auto choice = card_.highlighted(); choice && *choice < question->choices.size()) {
+            answer(question->choices[*choice].id, std::nullopt);
+        }
+        return;
+    }
+    if (!question->free_text) return;
+    composer_.set_text("");
     push_change(hub::change::SetDraft{"", *selected_});
-    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Send{std::exchange(composer_, {}), *selected_}});
+    answer(std::nullopt, text);
+    refresh_mentions();
+}
+
+void HubPane::answer(std::optional<std::string> choice, std::optional<std::string> text) {
+    const hub::PendingQuestion* question = card_.request();
+    if (question == nullptr) return;
+    outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Answer{question->id, std::move(choice), std::move(text)}});
 }
 
 }  // namespace velmar::hub_pane

@@ -1,12 +1,16 @@
 #pragma once
-// The hub pane: the rail of sections and channels on the left, the selected channel's header
-// and transcript in the middle with the composer under it, and its members on the right. It
-// changes nothing outside itself: every effect leaves as a `HubPaneOutput` the host drains.
+// The hub pane: the rail of sections and channels on the left, the selected channel's header,
+// transcript, status strip and composer in the middle, and its members in a side panel on the
+// right; the question card, the mention list and a notice float above. It changes nothing outside
+// itself: every effect leaves as a `HubPaneOutput` the host drains after input and each frame.
 //
+//   HubPane pane(config);
 //   pane.update(model);                  // after every model build
+//   pane.tick(dt);                       // animations; true: repaint
 //   pane.layout(rect, fonts);            // once a frame, before painting
 //   pane.paint(sink);
-//   host.apply(pane.take_outputs());
+//   pane.paint_overlays(overlay_sink);   // a later pass, over every pane
+//   host.apply(pane.take_outputs());     // the rail's actions of the frame come with them
 #include <deque>
 #include <memory>
 #include <optional>
@@ -18,10 +22,18 @@
 #include "hub/hub/metrics.hpp"
 #include "hub/hub/model.hpp"
 #include "hub/hub/pane_output.hpp"
-#include "hub/hub_pane/transcript_view.hpp"
+#include "hub/hub_pane/composer.hpp"
+#include "hub/hub_pane/dialogs.hpp"
+#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/header_strip.hpp"
+#include "hub/hub_pane/member_list.hpp"
+#include "hub/hub_pane/question_card.hpp"
+#include "hub/hub_pane/rail/rail.hpp"
+#include "hub/hub_pane/transcript/transcript_view.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/ui_splits/split.hpp"
 
 namespace velmar::hub_pane {
 
@@ -29,80 +41,217 @@ using ui_paint::Point;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
+// What the host saves of the pane; it reads it again after a `ViewStateChanged`.
+struct HubViewState {
+    std::optional<std::uint64_t> selected;
+    std::optional<float> composer_height;  // none: the composer sizes itself to its text
+    float rail_fraction = 0.5f;
+    float side_fraction = 0.25f;  // the side panel's share of what the rail leaves
+    bool side_open = true;
+    bool rail_open = true;
+    friend bool operator==(const HubViewState&, const HubViewState&) = default;
+};
+
+// Who decides the shown channel: the rail, or the host pinning none or one channel.
+enum class PinKind : std::uint8_t { kRail = 0, kNone = 1, kChannel = 2 };
+
+struct HubPaneConfig {
+    HubViewState view;
+    PinKind pin = PinKind::kRail;
+    std::uint64_t pin_channel = 0;
+    bool has_rail = true;
+    bool has_composer = true;
+    bool has_side_panel = true;
+};
+
 // The pane's colours, taken from the widget theme.
 struct HubPaneLook {
     Rgba canvas, rail, side, text, muted, accent, divider, hover, composer, composer_border, badge_text, needs_you;
+    Rgba notice_text, notice_fill, notice_border;
     static HubPaneLook from_theme(const ui_paint::Theme& theme);
 };
 
 class HubPane {
 public:
-    static constexpr float kRailWidth = 220.0f;
-    static constexpr float kSideWidth = 190.0f;
+    static constexpr float kMinComposer = 36.0f;
+    static constexpr float kStatusHeight = 26.0f;
+    static constexpr float kFooterHeight = 36.0f;
+    static constexpr float kSplitSeconds = 0.28f;
+    static constexpr float kNoticeFade = 0.25f;
 
-    explicit HubPane(hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
+    explicit HubPane(HubPaneConfig config = {},
+                     hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
 
-    void set_look(const HubPaneLook& look, markdown::StyleHandle style);
+    // The pane's colours, its rail's and its question card's come from the widget theme.
+    void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style);
+    void set_metrics(const hub::HubMetrics& metrics);
     ItemRenderers& renderers() { return renderers_; }
+    // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
+    TranscriptTheme& glyphs() { return glyphs_; }
 
     // Folds a fresh model in; the model may be dropped afterwards.
     void update(const hub::HubModel& model);
+    // Pins the shown channel (hosts of one fixed channel); a pin kRail does nothing.
+    void select(PinKind kind, std::uint64_t channel = 0);
+    // The rail's choice; ignored while the selection is pinned.
+    void set_selected(std::optional<std::uint64_t> channel);
+    // A notice over the transcript's foot until dismissed; none fades the current one out.
+    void set_notice(std::optional<std::string> text);
+    // Advances the splits, the notice fade and the status dots; true while anything moves.
+    bool tick(float dt);
     void layout(const Rect& rect, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink) const;
+    // The question card, the notice and the mention list float over the pane: the host paints
+    // them in a pass after every pane's, so that no text below shows through them.
+    void paint_overlays(ui_paint::PaintSink& sink) const;
 
-    // A press on a channel row selects it.
-    void press(Point at);
+    // Pointer input. A press starts a split or composer drag, or goes to the first part under
+    // it; the release completes it (clicks count where they are released over the pressed part).
+    bool pointer_moved(Point at);
+    void pointer_pressed(Point at);
+    void pointer_dragged(Point at);
+    void pointer_released();
+    void cancel_pointer();
     void scroll(Point at, float delta);
-    // The composer's keys: typed text, backspace, the arrows over an open mention list, and Enter,
-    // which takes the highlighted mention when the list is open and sends a non-blank text otherwise.
-    void type_text(std::string_view text);
-    void backspace();
-    void arrow(int step);
-    void enter();
-    const hub::MentionList& mentions() const noexcept { return mentions_; }
+    void toggle_rail();
+    void toggle_side_panel();
+    // A secondary click: closes an open dialog, or opens the channel menu of the rail row under
+    // the point. True when it did either.
+    bool open_context_menu(Point at);
+    // The host's own items at the head of a channel's menu.
+    void set_menu_extras(std::uint64_t channel, std::vector<hub::MenuExtra> extras);
 
-    std::vector<hub::HubPaneOutput> take_outputs() { return std::exchange(outputs_, {}); }
+    // The composer's keys: typed text (a lone tab takes the highlighted mention), Enter (Shift:
+    // a line break), backspace, Up and Down over the mention list or the question's choices,
+    // and Escape, which clears a highlighted choice, then closes the mention list.
+    void insert_text(std::string_view text);
+    void key_enter(bool shift = false);
+    void backspace();
+    void delete_forward();
+    void select_all();
+    // Up and Down move through an open mention list, or through the question's choices while the
+    // composer is blank; other motions, and every motion with Shift, move the caret.
+    void move_cursor(ui_edit::Motion motion, bool shift = false);
+    void arrow(int step) { move_cursor(step < 0 ? ui_edit::Motion::Up : ui_edit::Motion::Down); }
+    std::optional<std::string> copy() const;
+    std::optional<std::string> cut();
+    bool key_escape();
+    bool can_send() const;
+    // The host's focus: the caret shows only while both the window and the composer have it.
+    void set_focus(bool window_focused, bool composer_focused);
+
+    std::vector<hub::HubPaneOutput> take_outputs();
+    const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
-    const std::string& composer_text() const noexcept { return composer_; }
+    std::string composer_text() const { return composer_.text(); }
+    const hub::MentionList& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
+    const HubRail& rail() const { return rail_; }
+    const QuestionCard& card() const { return card_; }
+    const HeaderStrip& header() const { return header_; }
+    const MemberList& member_list() const { return member_list_; }
+    const HubDialogs& dialogs() const { return dialogs_; }
+    // The "…" button at the right of the rail header; nowhere while the rail is hidden.
+    Rect more_button_rect() const;
+
+    // Geometry of the last layout; a rail or side panel rectangle only while it is shown.
+    std::optional<Rect> rail_rect() const;
+    std::optional<Rect> side_rect() const;
+    Rect rail_divider_rect() const { return rail_split_.divider_rect(); }
+    Rect side_divider_rect() const { return side_split_.divider_rect(); }
+    const Rect& transcript_rect() const { return transcript_rect_; }
+    const Rect& composer_rect() const { return box_rect_; }
+    const Rect& handle_rect() const { return handle_rect_; }
+    const Rect& send_button_rect() const { return send_rect_; }
+    std::optional<Rect> notice_rect() const;
+    float composer_text_top() const { return box_rect_.y; }
+    // The header strip's parts over the rail, the transcript column and the side panel.
+    Rect rail_header_rect() const;
+    Rect middle_header_rect() const;
+    std::optional<Rect> side_header_rect() const;
 
 private:
-    struct RailLine {
-        std::optional<std::size_t> row;  // none: a section header
-        std::string label;
-        float indent = 0.0f;
-        Rect rect{};
+    struct ComposerDrag {
+        float start_y = 0.0f;
+        float start_height = 0.0f;
+        std::optional<float> start_user_height;
     };
+    enum class Press : std::uint8_t {
+        kNone, kMentions, kDialogs, kRailSplit, kSideSplit, kComposer, kComposerText, kSend, kCard, kRail, kTranscript
+    };
+
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
+    void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
     void push_change(hub::HubChange change);
+    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
     void draft_changed();
+    void refresh_mentions();
+    Rect inner_box() const;
     void accept_mention(const std::string& handle);
-    void paint_mentions(ui_paint::PaintSink& sink) const;
+    void submit();
+    void answer(std::optional<std::string> choice, std::optional<std::string> text);
+    void end_drags();
+    void apply(DialogAction action);
+    std::vector<RemovableSection> removable_sections() const;
+    void take_rail_actions();
+    void lay_out_parts();
+    float composer_height();
+    float composer_text_height();
+    bool rail_shown() const { return has_rail_ && rail_split_.first_size() > 0.5f; }
+    bool side_shown() const { return has_side_panel_ && side_split_.second_rect().width > 0.5f; }
     Rect mention_rect() const;
     void paint_rail(ui_paint::PaintSink& sink) const;
     void paint_middle(ui_paint::PaintSink& sink) const;
+    void paint_composer(ui_paint::PaintSink& sink) const;
     void paint_side(ui_paint::PaintSink& sink) const;
+    void paint_mentions(ui_paint::PaintSink& sink) const;
+    void paint_notice(ui_paint::PaintSink& sink) const;
 
+    HubViewState view_;
+    PinKind pin_;
+    std::uint64_t pin_channel_;
+    bool has_rail_, has_composer_, has_side_panel_;
     hub::HubMetrics metrics_;
     HubPaneLook look_{};
+    ui_paint::Theme theme_ = ui_paint::Theme::light();
+    TranscriptTheme glyphs_ = TranscriptTheme::from_palette(ui_paint::Theme::light());
     markdown::StyleHandle style_;
     ItemRenderers renderers_;
 
-    std::vector<hub::RailRow> rows_;
-    std::vector<std::string> sections_;
     std::vector<hub::MemberRow> members_;
     std::optional<std::uint64_t> selected_;
-    std::string title_;
     std::unordered_map<std::uint64_t, TranscriptView> views_;  // one a channel once shown
-    std::string composer_;
+    HubRail rail_;
+    QuestionCard card_;
+    HeaderStrip header_;
+    MemberList member_list_;
+    // Painting a dialog updates its button states and shaping caches, nothing the pane reads.
+    mutable HubDialogs dialogs_;
+    std::unordered_map<std::uint64_t, std::vector<hub::MenuExtra>> menu_extras_;
+    std::optional<std::string> section_path_;  // of the shown channel, when not its kind's own
+    Composer composer_;
+    bool window_focused_ = true, composer_focused_ = false;
+    bool composer_selecting_ = false;
     hub::MentionList mentions_;
+    std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user
+    float dots_clock_ = 0.0f;
+    std::string notice_text_;
+    float notice_shown_ = 0.0f, notice_target_ = 0.0f;
     std::vector<hub::HubPaneOutput> outputs_;
 
-    Rect rect_{}, rail_{}, middle_{}, side_{}, transcript_rect_{}, composer_rect_{}, send_rect_{};
-    std::vector<RailLine> rail_lines_;
+    ui_splits::Split rail_split_, side_split_;
+    Press press_ = Press::kNone;
+    Point last_pointer_{-10000.0f, -10000.0f};
+    std::optional<ComposerDrag> composer_drag_;
+    std::optional<std::uint64_t> pressed_item_;  // the transcript entry a press landed on
+    Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
+        footer_rect_{}, send_rect_{};
     ui_paint::FontSystem* fonts_ = nullptr;
     // Shaped labels of this frame; a deque keeps them in place while the sink reads them.
     mutable std::deque<ui_paint::TextBuffer> labels_;
 };
+
+// The rail's sizes as the pane's metrics carry them for the table widget.
+RailMetrics rail_metrics(const hub::HubTableSizes& sizes);
 
 }  // namespace velmar::hub_pane

@@ -40,6 +40,14 @@ Rect PageFrame::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
 
 // --- Hub --------------------------------------------------------------------------------------
 
+// A narrow rail and side panel until the user drags them.
+hub_pane::HubPaneConfig HubPage::hub_config() {
+    hub_pane::HubPaneConfig config;
+    config.view.rail_fraction = 0.25f;
+    config.view.side_fraction = 0.25f;
+    return config;
+}
+
 HubPage::HubPage(LookSource look) : look_(std::move(look)), theme_(ui_paint::Theme::derive(look_())) {
     follow_theme();
 }
@@ -49,9 +57,8 @@ void HubPage::follow_theme() {
     const ui_paint::Linear& bg = theme_.background;
     if (styled_for_ == bg) return;
     styled_for_ = bg;
-    pane_.set_look(hub_pane::HubPaneLook::from_theme(theme_),
-                   std::make_shared<const markdown::MarkdownStyle>(
-                       markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())));
+    pane_.set_theme(theme_, std::make_shared<const markdown::MarkdownStyle>(
+                                markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())));
     changed_ = true;
 }
 
@@ -72,13 +79,52 @@ void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& f
     frame_.paint(sink, theme_);
     // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
     pane_.layout(frame_.body(), fonts);
+    // The transcript's tiles and pills are the pane's coded glyphs.
+    auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
+    ui_paint::GlyphDelegate* before = painter != nullptr ? painter->glyph_delegate : nullptr;
+    if (painter != nullptr) painter->glyph_delegate = &pane_.glyphs();
     pane_.paint(sink);
+    if (painter != nullptr) painter->glyph_delegate = before;
     changed_ = false;
 }
 
+void HubPage::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { pane_.paint_overlays(sink); }
+
 void HubPage::press(Point at, FontSystem&) {
-    pane_.press(at);
+    held_ = true;
+    pane_.pointer_pressed(at);
     changed_ = true;
+}
+
+void HubPage::secondary_press(Point at, FontSystem&) { changed_ = pane_.open_context_menu(at) || changed_; }
+
+bool HubPage::pointer_move(Point at, FontSystem&) {
+    if (held_) {
+        pane_.pointer_dragged(at);
+        changed_ = true;
+    } else {
+        changed_ = pane_.pointer_moved(at) || changed_;
+    }
+    return changed_;
+}
+
+void HubPage::release(Point at, FontSystem&) {
+    if (!held_) return;
+    held_ = false;
+    pane_.pointer_dragged(at);
+    pane_.pointer_released();
+    changed_ = true;
+}
+
+void HubPage::cancel(FontSystem&) {
+    held_ = false;
+    pane_.cancel_pointer();
+}
+
+bool HubPage::tick(float dt) {
+    const bool moving = pane_.tick(dt);
+    changed_ = changed_ || moving;
+    return moving;
 }
 
 bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
@@ -89,13 +135,13 @@ bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
 
 bool HubPage::key(const platform::Event& event, FontSystem&) {
     if (event.kind == platform::EventKind::kText) {
-        pane_.type_text(event.text);
+        pane_.insert_text(event.text);
     } else if (event.kind != platform::EventKind::kKey || !event.flag) {
         return false;
     } else if (event.text == "Backspace") {
         pane_.backspace();
     } else if (event.text == "Return" || event.text == "Enter") {
-        pane_.enter();
+        pane_.key_enter((event.modifiers & platform::kModShift) != 0);
     } else if (event.text == "Up" || event.text == "Down") {
         pane_.arrow(event.text == "Up" ? -1 : 1);
     } else {

@@ -44,7 +44,13 @@ public:
 
     bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void press(ui_paint::Point at, FontSystem& fonts) override;
+    void secondary_press(ui_paint::Point at, FontSystem& fonts) override;
+    bool pointer_move(ui_paint::Point at, FontSystem& fonts) override;
+    void release(ui_paint::Point at, FontSystem& fonts) override;
+    void cancel(FontSystem& fonts) override;
+    bool tick(float dt) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;
     bool needs_paint() const override { return changed_; }
@@ -57,8 +63,11 @@ private:
     ui_paint::Theme theme_;
     std::optional<ui_paint::Linear> styled_for_;  // the background the pane's look was made for
     PageFrame frame_{"Hub"};
-    hub_pane::HubPane pane_;
+    hub_pane::HubPane pane_{hub_config()};
+    bool held_ = false;  // a press is under way: moves drag
     bool changed_ = true;
+
+    static hub_pane::HubPaneConfig hub_config();
 };
 
 class StudioPage final : public DeckPage {

@@ -212,7 +212,6 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 21-24. Stall injection, golden run, HUD, animation phase.
     app.driver_switches = read_driver_switches(lookup, lines);
     say_all(lines);
-    if (lookup("DASH_GOLDEN")) say(not_built_line("the golden run plan (DASH_GOLDEN is set)"));
     if (app.driver_switches.perf_hud && hooks.make_hud) app.hud = hooks.make_hud(threaded);
 
     // 25. Root driver.
@@ -226,6 +225,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     driver.worker_pool = app.worker_pool;
     driver.threaded = threaded;
     driver.phase_loop = app.driver_switches.phase_loop;
+    // The run's plan lives with the application, which fixes the process clock before anything
+    // reads it; the driver only knows that one exists.
+    driver.golden = lookup("DASH_GOLDEN").has_value();
     app.root_driver = std::move(driver);
 
     // 26. Frame period: the monitor's, never below 1/240 s.

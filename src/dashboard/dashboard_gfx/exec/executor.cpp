@@ -34,6 +34,7 @@ std::shared_ptr<RetainedPool> RenderHandle::record_pool() { return call([&](Rend
 bool RenderHandle::is_threaded() { return call([&](RenderExecutor& e) { return e.is_threaded(); }); }
 std::uint64_t RenderHandle::superseded_frames() { return call([&](RenderExecutor& e) { return e.superseded_frames(); }); }
 RecycleCounts RenderHandle::recycle_counts() { return call([&](RenderExecutor& e) { return e.recycle_counts(); }); }
+bool RenderHandle::work_pending(TargetId window) { return call([&](RenderExecutor& e) { return e.work_pending(window); }); }
 // clang-format on
 
 bool env_flag(const char* name) {

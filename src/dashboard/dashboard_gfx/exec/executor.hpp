@@ -44,6 +44,9 @@ public:
     virtual bool is_threaded() = 0;
     virtual std::uint64_t superseded_frames() = 0;
     virtual RecycleCounts recycle_counts() = 0;
+    // Whether the window's last drawn frame left work for another; an executor that cannot tell
+    // answers false.
+    virtual bool work_pending(TargetId) { return false; }
 };
 
 // Cloned to every frame-thread component that drives the renderer; each call locks.
@@ -73,6 +76,7 @@ public:
     bool is_threaded();
     std::uint64_t superseded_frames();
     RecycleCounts recycle_counts();
+    bool work_pending(TargetId window);
 
 private:
     struct Shared {

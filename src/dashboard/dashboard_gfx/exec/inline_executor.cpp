@@ -104,6 +104,8 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
         state_event = std::holds_alternative<Withdrawn>(after);
     }
     const bool presented = result && result->presented;
+    if (result && result->pending_work) pending_.insert(window);
+    else if (result) pending_.erase(window);
     std::optional<std::string> pixels;
     if (readback && presented) pixels = h.take_readback(window);
 

@@ -39,6 +39,8 @@ public:
     bool is_threaded() override { return false; }
     std::uint64_t superseded_frames() override { return 0; }
     RecycleCounts recycle_counts() override { return {}; }
+    // Whether the window's last drawn frame left work for another (glyphs still on their way).
+    bool work_pending(TargetId window) override { return pending_.contains(window); }
 
 private:
     RenderHost& host();  // stops once shut down
@@ -47,6 +49,7 @@ private:
     EventLedger ledger_;
     std::set<TargetId> presented_;
     std::set<TargetId> readback_requested_;
+    std::set<TargetId> pending_;
     CurrentFrames frames_;
     std::unordered_map<TargetId, std::shared_ptr<platform::Window>, TargetIdHash> windows_;
 };

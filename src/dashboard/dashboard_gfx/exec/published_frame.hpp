@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dashboard/dashboard/records/retained.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -46,6 +47,9 @@ struct PublishedFrame {
     // A sheet frame's own layers (rects and records in window pixels); without them the host
     // draws the panels as plain rects.
     std::shared_ptr<const SheetContent> sheet;
+    // A stage frame's scene: its panels stand on the ring under the orbit camera. Without it the
+    // host lays the panels out flat as rects.
+    std::shared_ptr<const dashboard::Scene> scene;
 };
 
 // What a replaced frame leaves behind: the records nobody else holds, and how many references

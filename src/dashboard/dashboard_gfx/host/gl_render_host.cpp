@@ -7,6 +7,8 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
@@ -41,8 +43,9 @@ public:
         // GL objects go while the context is current on this thread; the device goes last.
         if (!targets_.empty()) gpu_->begin_frame(gpu_->first_target());
         rects_.reset();
-        stage_.reset();
         targets_.clear();
+        ring_pass_.reset();
+        stage_.reset();
     }
 
     void adopt_first(TargetId window) {
@@ -128,7 +131,7 @@ public:
     void apply_stage_update(const StageUpdate& update) override { stage_->apply(update); }
     std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
-    std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double) override {
+    std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
         Target& target = entry(window);
         if (std::holds_alternative<Withdrawn>(target.state)) return std::nullopt;
         ui_shell_gfx::WindowTarget& drawable = surface(window);
@@ -139,8 +142,9 @@ public:
         }
         target.state = Settled{};
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
-        if (fonts_) stage_->set_fill(fonts_, false, legacy_fill_);
+        if (fonts_) stage_->set_fill(fonts_, frame.direct_draw_mode != 0, legacy_fill_);
         if (frame.sheet) return draw_sheet(target, drawable, *frame.sheet, scale, started);
+        if (frame.scene) return draw_ring(target, drawable, frame, scale, now_ms, started);
         const render_core::Colour background = linear_colour(frame.background);
         gpu_->clear(background[0], background[1], background[2], 1.0);
         rects_->clear();
@@ -178,6 +182,26 @@ private:
         return result;
     }
 
+    FrameResult draw_ring(Target& target, ui_shell_gfx::WindowTarget& drawable, const PublishedFrame& frame, float scale,
+                          double now_ms, std::chrono::steady_clock::time_point started) {
+        if (!ring_pass_) {
+            auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), legacy_fill_);
+            if (!pass) panic("the ring's direct pass: " + pass.error());
+            ring_pass_ = std::move(*pass);
+        }
+        if (!target.ring) target.ring = std::make_unique<CylinderPass>();
+        CylinderColours colours;
+        const render_core::Colour background = linear_colour(frame.background);
+        colours.stage = {background[0], background[1], background[2]};
+        gpu_->clear(background[0], background[1], background[2], 1.0);
+        CylinderReport report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height},
+                                                  scale, now_ms, colours);
+        target.records = std::move(report.records);
+        FrameResult result = finish(target, drawable, started);
+        result.pending_work = report.pending;
+        return result;
+    }
+
     FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
         if (target.readback_requested) {
             auto pixels = gpu_->read_pixels(drawable);
@@ -202,6 +226,7 @@ private:
         std::optional<std::string> readback;
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
         std::unique_ptr<PanelBodies> bodies;  // made on the first stage frame
+        std::unique_ptr<CylinderPass> ring;    // made on the first frame with a scene
     };
 
     Target& entry(TargetId window) {
@@ -225,6 +250,7 @@ private:
     std::unique_ptr<ui_shell_gfx::Gpu> gpu_;
     std::unique_ptr<render_core::Rects> rects_;
     std::unique_ptr<StageRenderer> stage_;  // the GPU state every target's stage draw shares
+    std::unique_ptr<DirectPass> ring_pass_;  // the ring's, shared by every target
     std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts_;
     bool legacy_fill_ = false;
     std::map<TargetId, Target> targets_;
@@ -249,6 +275,11 @@ std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
     if (!rects) return std::unexpected("panel rects: " + rects.error().message);
     auto stage = StageRenderer::create(ui_shell_gfx::kMsaaSamples);
     if (!stage) return std::unexpected("stage: " + stage.error());
+    (*stage)->rebuild_cap = options.rebuild_cap;
+    (*stage)->lod_k = options.lod_k;
+    (*stage)->lod_glass = options.lod_glass;
+    (*stage)->lod_ms = options.lod_ms;
+    (*stage)->ab_skips = options.ab_skips;
     auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), std::move(*stage), options);
     host->adopt_first(windows.front().first);
     for (std::size_t more = 1; more < windows.size(); ++more) host->add_target(windows[more].first, windows[more].second);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 
 namespace velmar::render_core {
 class GlyphRasterizer;
@@ -24,6 +25,10 @@ struct HostOptions {
     // records draw no text and no images.
     std::function<std::unique_ptr<render_core::GlyphRasterizer>()> fonts;
     bool legacy_fill = false;  // DASH_FILL=legacy
+    std::uint64_t rebuild_cap = 3;  // DASH_REBUILD_CAP
+    std::uint64_t lod_k = 8, lod_glass = 3;
+    float lod_ms = 6.0f;
+    AbSkips ab_skips;  // DASH_AB
 };
 
 // Boots the device on the first window and a target on each. The error names the failed step;

@@ -9,6 +9,7 @@
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "dashboard/dashboard_gfx/direct/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
@@ -16,21 +17,6 @@
 
 namespace velmar::dashboard_gfx {
 namespace {
-
-// Stands in for the glyph ladder while the stage has none (no fonts): text is left out, shapes
-// and images still draw.
-class NoGlyphs final : public DirectAtlas {
-public:
-    AtlasHit lookup_exact(const ExactKey&) override { return {AtlasHit::Kind::kFailed}; }
-    void submit(const ExactKey&) override {}
-    AtlasHit lookup_rung(const GlyphOp&, int) override { return {AtlasHit::Kind::kFailed}; }
-    std::optional<AtlasRect> lookup_image(std::uint64_t, std::uint32_t, const ImageBlob*) override {
-        return std::nullopt;
-    }
-    void note_rung(float) override {}
-    std::uint64_t atlas_generation() const override { return 0; }
-    std::uint64_t landed() const override { return 0; }
-};
 
 // Content px of the record onto the panel's rectangle in a window of width x height logical px.
 Uni body_uni(const PanelEntry& panel, const Retained& record, float width, float height, float scale) {
@@ -57,6 +43,13 @@ struct PanelBodies::Body {
 PanelBodies::PanelBodies() = default;
 PanelBodies::~PanelBodies() = default;
 
+void PanelBodies::ensure_pass() {
+    if (pass_) return;
+    auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), false);
+    if (!pass) panic("panel bodies: " + pass.error());
+    pass_ = std::move(*pass);
+}
+
 std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage, float width, float height,
                               float scale) {
     std::erase_if(bodies_, [&](const auto& entry) {
@@ -65,15 +58,10 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
     });
     if (!std::any_of(frame.panels.begin(), frame.panels.end(), [](const PanelEntry& panel) { return panel.body; }))
         return 0;
-    if (!pass_) {
-        auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), false);
-        if (!pass) panic("panel bodies: " + pass.error());
-        pass_ = std::move(*pass);
-    }
-    NoGlyphs no_glyphs;
-    DirectSlot* slot = stage.direct_slot();
-    DirectAtlas& atlas = slot ? static_cast<DirectAtlas&>(*slot->atlas) : no_glyphs;
-    const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
+    ensure_pass();
+    StageAtlas glyphs(stage);
+    DirectAtlas& atlas = glyphs.atlas;
+    const AtlasPages& pages = glyphs.pages;
     EncodeParams params;
     params.scale = scale;
 
@@ -94,6 +82,27 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return drawn;
+}
+
+bool PanelBodies::draw_window_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width,
+                                     float height, float scale) {
+    ensure_pass();
+    std::erase_if(bodies_, [key](const auto& entry) { return entry.first != key; });
+    StageAtlas glyphs(stage);
+    DirectAtlas& atlas = glyphs.atlas;
+    const AtlasPages& pages = glyphs.pages;
+    EncodeParams params;
+    params.scale = scale;
+    std::unique_ptr<Body>& body = bodies_[key];
+    if (!body) body = std::make_unique<Body>();
+    body->uniform.write(flat_uni(width, height, scale));
+    body->layer.set_uniform(body->uniform.id());
+    body->layer.prepare(record, atlas, params, true, stage.images(), stage.image_misses());
+    pass_->draw_opaque_lanes(body->layer, pages);
+    pass_->draw_main(body->layer, pages, {});
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return body->layer.pending();
 }
 
 }  // namespace velmar::dashboard_gfx

@@ -8,10 +8,13 @@
 #include <memory>
 #include <unordered_map>
 
+#include "dashboard/dashboard/records/retained.hpp"
+
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
 class StageRenderer;
+using dashboard::Retained;
 struct PublishedFrame;
 
 class PanelBodies {
@@ -23,9 +26,14 @@ public:
 
     // Draws every panel that carries a record; returns how many were drawn.
     std::size_t draw(const PublishedFrame& frame, StageRenderer& stage, float width, float height, float scale);
+    // Draws one record whose coordinates are the window's own (the docked flat page); true while
+    // glyphs it needs are still on their way.
+    bool draw_window_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width, float height,
+                            float scale);
 
 private:
     struct Body;
+    void ensure_pass();
     std::unique_ptr<DirectPass> pass_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
 };

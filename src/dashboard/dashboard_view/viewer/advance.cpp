@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kAutoSpin = 0.25f;  // rad/s
 constexpr float kRest = 1e-4f;
+constexpr double kZoomMs = 450.0;  // a whole zoom in or out
+constexpr double kFlipMs = 350.0;  // the flat view's hand-over to a neighbour
 
 bool settled(const dashboard::Blend& blend, double now) { return !dashboard::blend_running(blend, now); }
 
@@ -26,6 +28,45 @@ void Stage::close_panel(std::size_t index, double duration_ms) {
     viewer_.panel_presence[index] = dashboard::Blend{.start_ms = now, .duration_ms = duration_ms, .from = from, .to = 0.0f};
     kits_[index].presence = viewer_.panel_presence[index];
     closing_[index] = true;
+}
+
+void Stage::select_panel(std::size_t index) {
+    VELMAR_ASSERT(index < panels_.size(), "a selected panel is one of the stage's panels");
+    const double now = viewer_.now_ms();
+    dashboard::SelMotion& zoom = viewer_.zoom();
+    const float from = zoom.present() ? dashboard::scene_blend_value(zoom.blend, now) : 0.0f;
+    viewer_.selected = index;
+    viewer_.docked = true;
+    zoom.sel_panel = index;
+    zoom.blend = dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(1.0f - from) * kZoomMs, .from = from, .to = 1.0f};
+}
+
+bool Stage::escape_selected() {
+    if (!viewer_.selected) return false;
+    const double now = viewer_.now_ms();
+    dashboard::SelMotion& zoom = viewer_.zoom();
+    const float from = zoom.present() ? dashboard::scene_blend_value(zoom.blend, now) : 1.0f;
+    viewer_.docked = false;
+    zoom.blend = dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(from) * kZoomMs, .from = from, .to = 0.0f};
+    // The flat page goes with the docked view; the ring shows the panel's own record again.
+    flat_record_.reset();
+    return true;
+}
+
+bool Stage::step_flat(int step) {
+    if (!is_flat() || panels_.empty()) return false;
+    const std::size_t count = panels_.size();
+    const std::size_t from = *viewer_.selected;
+    const auto to = static_cast<std::size_t>(((static_cast<std::ptrdiff_t>(from) + step) % static_cast<std::ptrdiff_t>(count) +
+                                              static_cast<std::ptrdiff_t>(count)) %
+                                             static_cast<std::ptrdiff_t>(count));
+    const double now = viewer_.now_ms();
+    viewer_.transfer() = dashboard::FlipMotion{panels_[from].id, panels_[to].id,
+                                               dashboard::Blend{.start_ms = now, .duration_ms = kFlipMs, .from = 0.0f, .to = 1.0f}};
+    viewer_.selected = to;
+    viewer_.zoom().sel_panel = to;
+    flat_record_.reset();
+    return true;
 }
 
 std::optional<std::string_view> Stage::live_channel(double now) const {

@@ -1,13 +1,30 @@
 #include "dashboard/dashboard_view/viewer/scene_publish.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_view/records/caption_record.hpp"
 #include "dashboard/dashboard_view/records/footprint.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::dashboard_view {
+
+dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) const {
+    dashboard::ArrangementMetrics metrics;
+    const float width = std::max(stage.width, 1.0f), height = std::max(stage.height, 1.0f);
+    metrics.aspect = width / height;
+    // A panel shows the whole stage page, so it keeps the stage's proportions.
+    metrics.panel_height = dashboard::kPanelWidth * height / width;
+    metrics.pitch = viewer_.pitch;
+    return metrics;
+}
+
+void Stage::fit_camera(SurfaceRect stage) {
+    if (panels_.empty()) return;
+    viewer_.distance = viewer_.arrangement->fit_distance(panels_.size(), arrangement_metrics(stage));
+}
 
 dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_host,
                               std::array<std::uint32_t, 2> physical, float scale) {
@@ -17,8 +34,11 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.stats.records = frame.recorded.size();
 
     // Poses: each panel glides to its place in the arrangement.
-    dashboard::ArrangementMetrics metrics;
-    metrics.aspect = frame.stage.height > 0.0f ? frame.stage.width / frame.stage.height : 1.0f;
+    const dashboard::ArrangementMetrics metrics = arrangement_metrics(frame.stage);
+    if (const std::optional<float> radius = viewer_.arrangement->radius(panels_.size(), metrics)) {
+        viewer_.motion.radius_from = *radius;
+        viewer_.motion.radius_to = *radius;
+    }
     viewer_.motion.poses.resize(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const dashboard::Pose target = viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
@@ -42,9 +62,21 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             panel.content_raster = record_handles_[index].of(kit.layers[0].slot.current);
         panel.label_width = kit.caption_width;
         panel.closing = closing_[index];
+        BandCaption& band = bands_[panels_[index].id];
+        if (!band.record || band.caption != panels_[index].caption || band.width != frame.stage.width) {
+            band.caption = panels_[index].caption;
+            band.width = frame.stage.width;
+            band.record = caption_record(band.caption, band.width, fonts_);
+        }
+        // The band's three states (resting, hovered, selected) share the one caption for now.
+        const dashboard::RasterHandle& caption = band.handle.of(band.record);
+        panel.band_rasters = std::array<dashboard::RasterHandle, 3>{caption, caption, caption};
         scene.panels.push_back(std::move(panel));
     }
 
+    std::erase_if(bands_, [&](const auto& entry) {
+        return std::none_of(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == entry.first; });
+    });
     ghost_handles_.resize(ghosts_.size());
     for (std::size_t slot = 0; slot < ghosts_.size(); ++slot) {
         const GhostPanel& ghost = ghosts_[slot];

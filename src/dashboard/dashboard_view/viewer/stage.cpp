@@ -170,6 +170,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
+        if (path_overlay_) paint_path_overlay(panel, record);
         panel.dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
@@ -269,6 +270,50 @@ std::uint64_t Stage::cuts_in_flight() const {
     std::uint64_t count = 0;
     for (const PanelState& kit : kits_) count += kit.layers[0].cut_pending ? 1 : 0;
     return count;
+}
+
+}  // namespace velmar::dashboard_view
+
+namespace velmar::dashboard_view {
+namespace {
+
+void leaf_paths_of(const docking::DockNode& node, std::string path, std::vector<std::pair<PanelId, std::string>>& out) {
+    if (node.is_leaf()) {
+        out.emplace_back(node.id, path.empty() ? std::string("root") : std::move(path));
+        return;
+    }
+    if (node.a) leaf_paths_of(*node.a, path + "a", out);
+    if (node.b) leaf_paths_of(*node.b, path + "b", out);
+}
+
+}  // namespace
+
+void Stage::set_path_overlay(bool shown) {
+    if (std::exchange(path_overlay_, shown) != shown) flat_record_.reset();
+}
+
+void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
+    std::vector<std::pair<PanelId, std::string>> paths;
+    if (const std::optional<docking::DockNode> tree = panel.surface->layout_tree()) leaf_paths_of(*tree, "", paths);
+    constexpr float kSize = 13.0f, kLine = 18.0f, kPad = 8.0f;
+    ui_paint::Painter pills;
+    ui_paint::TextPainter text;
+    text.begin_frame();
+    for (const docking::PaneRect& pane : panel.surface->panel_rects()) {
+        const auto found = std::find_if(paths.begin(), paths.end(), [&](const auto& entry) { return entry.first == pane.id; });
+        if (found == paths.end()) continue;
+        const std::string label = "path " + found->second;
+        const float width = ui_paint::text_width_weighted(label, kSize, kLine, 600, fonts_) + 2.0f * kPad;
+        // The pane's lower right corner: clear of its toolbar and of its first rows.
+        const ui_paint::Rect pill{pane.rect.x + pane.rect.width - width - 12.0f, pane.rect.y + pane.rect.height - kLine - 16.0f,
+                                  width, kLine + 4.0f};
+        pills.rounded_rect(pill, ui_paint::Radii{8.0f, 8.0f, 8.0f, 8.0f}, ui_paint::Linear{0.02f, 0.06f, 0.25f, 0.92f});
+        text.text_styled(label, kSize, kLine, false, 600, pill.x + kPad, pill.y + 2.0f, 0xFFFFFFFF, pill);
+    }
+    std::vector<GlyphRecord> glyphs;
+    text.flush(fonts_, glyphs);
+    append_vertices(pills.vertices, record.overlay_rects);
+    append_glyphs(glyphs, record.overlay_glyphs);
 }
 
 }  // namespace velmar::dashboard_view

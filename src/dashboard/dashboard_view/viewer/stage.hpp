@@ -15,6 +15,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -112,6 +114,21 @@ public:
     // publishing, so an unchanged stage publishes nothing.
     dashboard::Scene scene(const ViewerFrame& frame, std::uint64_t render_host, std::array<std::uint32_t, 2> physical,
                            float scale);
+    // Selection: the zoom toward panel `index` runs |1 - blend| x 0.45 s and ends with the
+    // dashboard docked flat; escaping zooms back out to the ring (false with nothing selected);
+    // stepping hands the flat view to the neighbour `step` panels on (false unless flat).
+    void select_panel(std::size_t index);
+    bool escape_selected();
+    bool step_flat(int step);
+    bool is_flat() const { return viewer_.is_flat(viewer_.now_ms()); }
+    // Labels each pane of the dashboard shown flat with its path in the layout ("a" the first
+    // child of a split, "b" the second), over the page.
+    void set_path_overlay(bool shown);
+    bool path_overlay() const { return path_overlay_; }
+    // Moves the camera back until every panel of the arrangement shows on a stage of that size
+    // (logical pixels, as `frame` returns it).
+    void fit_camera(SurfaceRect stage);
+    dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
     PaintedLayer& layer(std::uint8_t key) { return layers_[key]; }
@@ -160,7 +177,9 @@ public:
     bool wants_frame() const;
 
     dashboard::Viewer& viewer() { return viewer_; }
+    const dashboard::Viewer& viewer() const { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
+    const std::vector<Panel>& panels() const { return panels_; }
     std::vector<PanelState>& kits() { return kits_; }
     const ViewerSettings& settings() const { return settings_; }
     const CutCounters& cut_counters() const { return cut_counters_; }
@@ -229,6 +248,16 @@ private:
     std::array<RecordHandle, kLayerCount> layer_handles_;
     std::vector<RecordHandle> record_handles_, ghost_handles_;
     RecordHandle flat_handle_;
+    // Each panel's header band, made again when its caption or the stage's width changes.
+    struct BandCaption {
+        std::string caption;
+        float width = 0.0f;
+        std::shared_ptr<Retained> record;
+        RecordHandle handle;
+    };
+    std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
+    bool path_overlay_ = false;
+    void paint_path_overlay(const Panel& panel, Retained& record);
 };
 
 }  // namespace velmar::dashboard_view

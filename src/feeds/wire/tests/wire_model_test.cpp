@@ -68,6 +68,16 @@ TEST(WireModelGuards, EqualInputsBumpNothing) {
     model.set_rows({{"ch", "Renamed"}});
     EXPECT_EQ(model.inputs_gen, 2u);
     EXPECT_EQ(model.changed, changed + 1);
+
+    // View offers share the inputs counter and compare by value, the specification included.
+    ViewOffer offer{"Desk", "Positions", {}, true, false, 0};
+    model.apply({offer});
+    model.apply({offer});
+    EXPECT_EQ(model.inputs_gen, 3u);
+    offer.spec.name = "Renamed";
+    model.apply({offer});
+    EXPECT_EQ(model.inputs_gen, 4u);
+    EXPECT_EQ(model.views.front().spec.name, "Renamed");
 }
 
 TEST(WireModelListing, PrunesBusyIdsThatLeft) {

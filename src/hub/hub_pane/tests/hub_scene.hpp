@@ -9,10 +9,19 @@
 #include "hub/hub/model.hpp"
 #include "hub/hub/state.hpp"
 #include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/pane.hpp"
 
 namespace velmar::hub_pane::testing_hub {
 
 using principals::PrincipalId;
+
+// A 900-wide pane keeps a 220 rail and a 190 side panel (1 px dividers between).
+inline HubPaneConfig sample_config() {
+    HubPaneConfig config;
+    config.view.rail_fraction = 220.0f / 899.0f;
+    config.view.side_fraction = 190.0f / 678.0f;
+    return config;
+}
 
 struct SampleHub {
     hub::Transcript transcript;

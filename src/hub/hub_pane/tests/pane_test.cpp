@@ -13,12 +13,12 @@ using ui_edit::fonts;
 
 struct PaneFixture : ::testing::Test {
     testing_hub::SampleHub hub;
-    HubPane pane;
+    HubPane pane{testing_hub::sample_config()};
     test_support::RecordingSink sink;
 
     PaneFixture() {
         const ui_paint::Theme theme = ui_paint::Theme::light();
-        pane.set_look(HubPaneLook::from_theme(theme),
+        pane.set_theme(theme,
                       std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
     }
     void refresh(std::optional<std::uint64_t> selection) {
@@ -45,14 +45,14 @@ TEST_F(PaneFixture, PaintsRailSectionsBadgesAndTheSelectedTranscript) {
     pane.paint(sink);
     const std::vector<std::string> texts = sink.texts();
     const auto has = [&](std::string_view text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
-    for (std::string_view text : {"Channels", "Members", "channels", "trading", "rates", "#  rates-desk", "#  general",
-                                  "Bo Sand", "NEEDS YOU", "1", "Router", "Send"}) {
+    for (std::string_view text : {"Channels", "Members", "Trading", "Rates", "rates-desk", "#  rates-desk", "general",
+                                  "Bo Sand", "NEEDS YOU   1", "answer", "1", "Router", "Send"}) {
         EXPECT_TRUE(has(text)) << text;
     }
-    // The section headers come in tree order, each before its rows.
+    // The rail's rows come in tree order, each section before its rows.
     const auto at = [&](std::string_view text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
-    EXPECT_LT(at("trading"), at("rates"));
-    EXPECT_LT(at("rates"), at("#  rates-desk"));
+    EXPECT_LT(at("Trading"), at("Rates"));
+    EXPECT_LT(at("Rates"), at("rates-desk"));
     ASSERT_NE(pane.transcript(), nullptr);
     EXPECT_EQ(pane.transcript()->items().size(), 3u);
     // Showing a channel marks it read up to its last entry.
@@ -61,19 +61,23 @@ TEST_F(PaneFixture, PaintsRailSectionsBadgesAndTheSelectedTranscript) {
 
 TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     refresh(1);
-    pane.press({40, 44 + 4 + 27 + 5});  // the first row under the first section header
+    // The first row under the first section, below the NEEDS YOU strip.
+    const float general = pane.rail().table().rect.y + 32 + 16;
+    pane.pointer_pressed({60, general});
+    pane.pointer_released();
     std::vector<hub::HubPaneOutput> outputs = apply_changes();
-    ASSERT_EQ(outputs.size(), 1u);
+    ASSERT_EQ(outputs.size(), 2u);  // the selection, and the view state that keeps it
     const auto* picked = std::get_if<hub::HubPaneOutput::Selected>(&outputs[0].value);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->channel, 2u);  // "Channels" sorts first: general
+    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(outputs[1].value));
 
     refresh(2);
-    pane.type_text("hi bo");
+    pane.insert_text("hi bo");
     pane.backspace();
     apply_changes();
     EXPECT_EQ(hub.state.drafts.at(2), "hi b");
-    pane.enter();
+    pane.key_enter();
     outputs = apply_changes();
     ASSERT_EQ(outputs.size(), 1u);
     const auto* sent = std::get_if<hub::HubPaneOutput::Send>(&outputs[0].value);
@@ -83,8 +87,8 @@ TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     EXPECT_FALSE(hub.state.drafts.contains(2));
     EXPECT_TRUE(pane.composer_text().empty());
 
-    pane.type_text("   ");
-    pane.enter();  // blank: nothing is sent
+    pane.insert_text("   ");
+    pane.key_enter();  // blank: nothing is sent
     outputs = apply_changes();
     EXPECT_TRUE(outputs.empty());
 
@@ -103,7 +107,7 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
     const float scrolled = view.scroll();
     ASSERT_FALSE(view.follows_tail());
 
-    const MarkdownBody* body = view.items()[1].body.get();
+    const TranscriptBody* body = view.items()[1].body.get();
     hub.transcript.get_mut(11)->text += " And the bonds.";  // streamed: the revision stays
     hub::TranscriptEntry edited = *hub.transcript.get(10);
     edited.text = "**Bo Sand** · 09:00\n\nEdited.";
@@ -129,33 +133,409 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
 
 TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
     refresh(1);
-    pane.type_text("ask @");
+    pane.insert_text("ask @");
     ASSERT_TRUE(pane.mentions().open());
     EXPECT_EQ(pane.mentions().rows().size(), 3u);  // the channel's members in order
-    pane.type_text("r");
+    pane.insert_text("r");
     ASSERT_EQ(pane.mentions().rows().size(), 1u);
     EXPECT_EQ(pane.mentions().rows()[0].handle, "Router");
     pane.layout({0, 0, 900, 520}, fonts());
-    pane.paint(sink);
+    pane.paint_overlays(sink);
     const std::vector<std::string> texts = sink.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "@Router"), texts.end());
 
-    pane.enter();  // takes the mention; sends nothing
+    pane.key_enter();  // takes the mention; sends nothing
     EXPECT_EQ(pane.composer_text(), "ask @Router ");
     EXPECT_FALSE(pane.mentions().open());
-    pane.type_text("@b");
+    pane.insert_text("@b");
     pane.arrow(1);
-    pane.enter();
+    pane.key_enter();
     EXPECT_EQ(pane.composer_text(), "ask @Router @bo ");
     for (const hub::HubPaneOutput& output : apply_changes()) {
         EXPECT_FALSE(std::holds_alternative<hub::HubPaneOutput::Send>(output.value));
     }
 
-    pane.type_text("@");
-    pane.press({880, 10});  // outside the list: closed for this query
+    pane.insert_text("@");
+    pane.pointer_pressed({880, 10});  // outside the list: closed for this query
+    pane.pointer_released();
     EXPECT_FALSE(pane.mentions().open());
-    pane.type_text("a");
+    pane.insert_text("a");
     EXPECT_TRUE(pane.mentions().open());
+}
+
+TEST_F(PaneFixture, RailToggleAndDropChangeTheHubLayout) {
+    refresh(1);
+    const float top = pane.rail().table().rect.y;  // Channels(0) general(1) Direct(2) ...
+    pane.pointer_pressed({60, top + 16});
+    pane.pointer_released();
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_TRUE(hub.state.layout.collapsed_sections.contains("Channels"));
+
+    refresh(1);  // Channels(0) Direct(1) Bo Sand(2) Agents(3) Router(4) Trading(5) Rates(6) rates-desk(7)
+    pane.pointer_pressed({60, top + 32 * 7 + 16});
+    pane.pointer_dragged({60, top + 32 * 7 + 12});
+    pane.pointer_dragged({60, top + 32 * 5 + 16});  // onto Trading
+    pane.pointer_released();
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_EQ(hub.state.layout.channel_sections.at(1), "Trading");
+    refresh(1);
+    EXPECT_EQ(hub.model(1).rows.back().path, "Trading");
+}
+
+TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {
+    hub.activity.push_back(hub::ChannelActivity{
+        hub::PendingQuestion{"q-7", "Hedge the swaps book now?", {{"yes", "Yes, hedge"}, {"no", "Not yet"}}, "DV01 1,204",
+                             true},
+        1, 2});
+    refresh(1);
+    const QuestionCard& card = pane.card();
+    ASSERT_TRUE(card.showing());
+    EXPECT_TRUE(card.has_footer());
+    pane.paint_overlays(sink);
+    const std::vector<std::string> texts = sink.texts();
+    for (std::string_view text : {"Hedge the swaps book now?", "DV01 1,204", "Yes, hedge", "Not yet",
+                                  "…or type a reply below", "x"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    }
+    // Re-sent every frame, the same request keeps what was prepared.
+    refresh(1);
+    EXPECT_EQ(card.prepared_id(), "q-7");
+
+    const render_core::RectF first = card.list().row_rect(1);
+    pane.pointer_pressed({first.x + 10, first.y + 5});
+    pane.pointer_released();
+    const std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    const auto* answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->question, "q-7");
+    EXPECT_EQ(answer->choice, "no");
+}
+
+std::size_t count_view_changes(const std::vector<hub::HubPaneOutput>& outputs) {
+    return static_cast<std::size_t>(std::count_if(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
+        return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
+    }));
+}
+
+TEST_F(PaneFixture, DraggedDividersAndComposerHandleChangeTheViewStateOnce) {
+    refresh(1);
+    const Rect divider = pane.rail_divider_rect();
+    const Point on_divider{divider.x + 0.5f, 300};
+    pane.pointer_pressed(on_divider);
+    pane.pointer_released();
+    EXPECT_EQ(count_view_changes(apply_changes()), 0u);  // no movement, nothing stored
+
+    pane.pointer_pressed(on_divider);
+    pane.pointer_dragged({on_divider.x + 50, 300});
+    pane.pointer_released();
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_NEAR(pane.rail_rect()->width, 270.0f, 1.0f);
+    EXPECT_NEAR(pane.view_state().rail_fraction, 270.0f / 899.0f, 1e-3f);
+
+    const float box = pane.composer_rect().height;
+    const Rect handle = pane.handle_rect();
+    pane.pointer_pressed({handle.x + 100, handle.y + 3});
+    pane.pointer_dragged({handle.x + 100, handle.y + 3 - 30});
+    pane.pointer_released();
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_FLOAT_EQ(pane.composer_rect().height, box + 30);
+    // Far up: no more than half the column below the header.
+    pane.pointer_pressed({handle.x + 100, pane.handle_rect().y + 3});
+    pane.pointer_dragged({handle.x + 100, -400});
+    pane.pointer_released();
+    EXPECT_FLOAT_EQ(pane.composer_rect().height, (520.0f - 44.0f) / 2);
+}
+
+TEST_F(PaneFixture, HiddenRailAnimatesToNothing) {
+    refresh(1);
+    pane.toggle_rail();
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_TRUE(pane.tick(0.14f));
+    ASSERT_TRUE(pane.rail_rect());
+    EXPECT_LT(pane.rail_rect()->width, 220.0f);
+    pane.tick(0.14f);
+    pane.tick(0.01f);
+    EXPECT_FALSE(pane.rail_rect());
+    EXPECT_NEAR(pane.transcript_rect().x, 10.0f, 1.0f);
+    EXPECT_FALSE(pane.view_state().rail_open);
+}
+
+TEST_F(PaneFixture, ComposerKeysLineBreaksBlanksAndPlaceholders) {
+    refresh(2);
+    const auto painted = [&](std::string_view text) {
+        sink.clear();
+        pane.layout({0, 0, 900, 520}, fonts());
+        pane.paint(sink);
+        const std::vector<std::string> texts = sink.texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(painted("Message…  (Enter sends, Shift+Enter newline)"));
+    EXPECT_FALSE(pane.can_send());
+    pane.insert_text("one\t");  // a control character other than a line feed is dropped
+    pane.key_enter(true);
+    pane.insert_text("two");
+    EXPECT_EQ(pane.composer_text(), "one\ntwo");
+    EXPECT_TRUE(painted("two"));
+    while (!pane.composer_text().empty()) pane.backspace();
+    pane.insert_text("   ");
+    pane.key_enter();
+    EXPECT_TRUE(pane.composer_text().empty());  // cleared, and nothing sent
+    for (const hub::HubPaneOutput& output : apply_changes()) {
+        EXPECT_FALSE(std::holds_alternative<hub::HubPaneOutput::Send>(output.value));
+    }
+}
+
+TEST_F(PaneFixture, KeyboardPicksAChoiceAndTextOnlyAnswersFreeQuestions) {
+    hub::PendingQuestion question{"q-3", "Roll the hedge?", {{"a", "Roll"}, {"b", "Hold"}}, std::nullopt, false};
+    hub.activity.push_back(hub::ChannelActivity{question, 1, 2});
+    hub.state.drafts.erase(1);
+    refresh(1);
+    EXPECT_FALSE(pane.can_send());
+    pane.arrow(-1);  // Up first: the last choice
+    EXPECT_EQ(pane.card().highlighted(), 1u);
+    EXPECT_TRUE(pane.key_escape());
+    EXPECT_FALSE(pane.card().highlighted());
+    pane.arrow(1);
+    pane.arrow(1);
+    pane.arrow(1);  // wraps
+    EXPECT_EQ(pane.card().highlighted(), 0u);
+    pane.key_enter();
+    std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    const auto* answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->choice, "a");
+    EXPECT_FALSE(answer->text);
+
+    pane.insert_text("later");
+    pane.key_enter();  // the question takes no typed answer: the text stays
+    EXPECT_EQ(pane.composer_text(), "later");
+    EXPECT_FALSE(pane.can_send());
+
+    question.free_text = true;
+    hub.activity = {hub::ChannelActivity{question, 1, 2}};
+    refresh(1);
+    pane.key_enter();
+    outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->text, "later");
+    EXPECT_FALSE(answer->choice);
+    EXPECT_FALSE(hub.state.drafts.contains(1));  // the draft went first
+
+    // Closing the card answers with neither choice nor text.
+    const Rect close = pane.card().close_rect();
+    pane.pointer_pressed({close.x + 5, close.y + 5});
+    pane.pointer_released();
+    outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 1u);
+    answer = std::get_if<hub::HubPaneOutput::Answer>(&outputs[0].value);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_FALSE(answer->choice || answer->text);
+}
+
+TEST_F(PaneFixture, NoticeFadesInAndAPressDismissesIt) {
+    refresh(1);
+    pane.set_notice("Reconnecting…");
+    EXPECT_TRUE(pane.tick(0.125f));
+    pane.tick(0.125f);
+    EXPECT_FALSE(pane.tick(0.1f));
+    const std::optional<Rect> banner = pane.notice_rect();
+    ASSERT_TRUE(banner);
+    pane.paint_overlays(sink);
+    const std::vector<std::string> texts = sink.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Reconnecting…"), texts.end());
+    pane.pointer_pressed({banner->x + 40, banner->y + 5});
+    pane.pointer_released();
+    EXPECT_TRUE(pane.tick(0.125f));
+    EXPECT_TRUE(pane.notice_rect());
+    pane.tick(0.2f);
+    EXPECT_FALSE(pane.notice_rect());
+}
+
+template <class Output>
+const Output* single_output(const std::vector<hub::HubPaneOutput>& outputs) {
+    EXPECT_EQ(outputs.size(), 1u);
+    return outputs.size() == 1 ? std::get_if<Output>(&outputs[0].value) : nullptr;
+}
+
+TEST_F(PaneFixture, ClicksOnItemsInspectAndOnMembersPickThem) {
+    refresh(1);
+    const Rect view = pane.transcript_rect();
+    const TranscriptView& transcript = *pane.transcript();
+    const float first = view.y - transcript.scroll() + 5;  // inside the first item
+    pane.pointer_pressed({view.x + 20, first});
+    pane.pointer_released();
+    std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    const auto* inspect = single_output<hub::HubPaneOutput::Inspect>(outputs);
+    ASSERT_NE(inspect, nullptr);
+    EXPECT_EQ(inspect->entry, transcript.items()[0].id);
+
+    pane.pointer_pressed({view.x + 20, first});
+    pane.pointer_dragged({view.x + 20, view.y + view.height - 2});
+    pane.pointer_released();  // released over another place: no click
+    EXPECT_TRUE(apply_changes().empty());
+
+    const Rect side = *pane.side_rect();
+    pane.pointer_pressed({side.x + 40, side.y + 44 + 32 + 16});  // the second member
+    outputs = apply_changes();
+    const auto* picked = single_output<hub::HubPaneOutput::MemberPicked>(outputs);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->key, principals::PrincipalId::user("bo@desk.io"));
+}
+
+TEST_F(PaneFixture, RailSelectionUnlessPinnedAndPinsDropTheirViews) {
+    refresh(1);
+    pane.set_selected(2);
+    std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::Selected>(outputs[0].value));
+    EXPECT_EQ(count_view_changes(outputs), 1u);
+    pane.set_selected(2);  // the same channel again
+    EXPECT_TRUE(apply_changes().empty());
+
+    pane.select(PinKind::kChannel, 4);
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_EQ(pane.view_state().selected, 4u);
+    pane.select(PinKind::kChannel, 4);  // twice: nothing
+    pane.set_selected(1);               // pinned: the rail decides nothing
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_EQ(pane.view_state().selected, 4u);
+}
+
+TEST_F(PaneFixture, ComposerEditsAtTheCaretAndCutsTheSelection) {
+    refresh(1);
+    pane.insert_text("ask  now");
+    for (int step = 0; step < 4; ++step) pane.move_cursor(ui_edit::Motion::Left);
+    pane.insert_text("@r");  // a mention typed in the middle
+    ASSERT_TRUE(pane.mentions().open());
+    pane.key_enter();  // takes it: the query gives way to the handle and a space
+    EXPECT_EQ(pane.composer_text(), "ask @Router  now");
+    pane.insert_text("x");  // the caret sits after the inserted space
+    EXPECT_EQ(pane.composer_text(), "ask @Router x now");
+
+    pane.select_all();
+    EXPECT_EQ(pane.copy(), "ask @Router x now");
+    EXPECT_EQ(pane.cut(), "ask @Router x now");
+    EXPECT_TRUE(pane.composer_text().empty());
+    apply_changes();
+    EXPECT_FALSE(hub.state.drafts.contains(1));  // the emptied draft is dropped
+}
+
+TEST_F(PaneFixture, LargerMetricsReachTheRailHeaderAndComposer) {
+    refresh(1);
+    pane.insert_text("kept");
+    const float rail_top = pane.rail().table().rect.y;
+    pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kLarge));
+    EXPECT_EQ(pane.rail().table().settings.row_height, 38.0f);
+    EXPECT_EQ(pane.rail().table().rect.y, rail_top + 52.0f - 44.0f);  // under the taller header
+    EXPECT_EQ(pane.composer_text(), "kept");
+    EXPECT_FLOAT_EQ(pane.composer_rect().height, 23.0f + 2 * 10.0f);
+}
+
+// The rail rows under the strip: Channels(0) general(1) Direct(2) Bo Sand(3) Agents(4) Router(5)
+// Trading(6) Rates(7) rates-desk(8).
+Point rail_row_point(const HubPane& pane, int row) { return {60, pane.rail().table().rect.y + 32.0f * row + 16}; }
+
+TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
+    refresh(1);
+    EXPECT_TRUE(pane.open_context_menu(rail_row_point(pane, 1)));  // general: no menu to open
+    EXPECT_FALSE(pane.dialogs().menu_open());
+
+    pane.set_menu_extras(1, {{"pin", "Pin to top", true}});
+    ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
+    ASSERT_TRUE(pane.dialogs().menu_open());
+    const auto& items = pane.dialogs().menu().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].id, "extra:pin");
+    EXPECT_EQ(items[1].label, "Who has access…");
+    EXPECT_EQ(items[2].label, "Delete Channel");
+
+    const Rect host{0, 0, 900, 520};
+    const auto choose = [&](std::size_t index) {
+        const Rect item = pane.dialogs().menu().item_rect(index, pane.dialogs().menu_metrics(), host);
+        const Point at{item.x + 10, item.y + item.height / 2};
+        pane.pointer_moved(at);
+        pane.pointer_pressed(at);
+        pane.pointer_released();
+        return apply_changes();
+    };
+    std::vector<hub::HubPaneOutput> outputs = choose(0);
+    const auto* command = single_output<hub::HubPaneOutput::MenuCommand>(outputs);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->id, "pin");
+    EXPECT_EQ(command->channel, 1u);
+
+    pane.open_context_menu(rail_row_point(pane, 8));
+    outputs = choose(1);
+    const auto* access = single_output<hub::HubPaneOutput::ShowAccess>(outputs);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->name, "rates-desk");
+
+    // Delete asks first; Escape answers nothing.
+    pane.open_context_menu(rail_row_point(pane, 8));
+    EXPECT_TRUE(choose(2).empty());
+    pane.layout(host, fonts());
+    ASSERT_TRUE(pane.dialogs().confirming());
+    EXPECT_TRUE(pane.key_escape());
+    EXPECT_FALSE(pane.dialogs().any_open());
+    EXPECT_TRUE(apply_changes().empty());
+
+    pane.open_context_menu(rail_row_point(pane, 8));
+    choose(2);
+    pane.layout(host, fonts());
+    pane.key_enter();  // Enter takes "Delete"
+    outputs = apply_changes();
+    const auto* removed = single_output<hub::HubPaneOutput::DeleteChannel>(outputs);
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->channel, 1u);
+
+    // While a dialog is open a secondary click only closes it.
+    pane.open_context_menu(rail_row_point(pane, 8));
+    EXPECT_TRUE(pane.open_context_menu({600, 300}));
+    EXPECT_FALSE(pane.dialogs().any_open());
+}
+
+TEST_F(PaneFixture, SectionPopupAddsSectionsAndChannelsAndRemovesTheUsersOwn) {
+    refresh(1);
+    const Rect host{0, 0, 900, 520};
+    const auto pick_row = [&](std::size_t row) {
+        const Rect more = pane.more_button_rect();
+        pane.pointer_pressed({more.x + 5, more.y + 5});
+        pane.pointer_released();
+        EXPECT_TRUE(pane.dialogs().popup_open());
+        const Rect popup = pane.dialogs().popup_rect(more, host);
+        pane.pointer_pressed({popup.x + 20, popup.y + 5 + 26.0f * static_cast<float>(row) + 13});
+        pane.pointer_released();
+    };
+    pick_row(0);  // Add Section
+    ASSERT_TRUE(pane.dialogs().name_dialog_open());
+    pane.insert_text("Ops");
+    pane.key_enter();
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_TRUE(hub.state.layout.sections.contains("Ops"));
+    EXPECT_FALSE(pane.dialogs().any_open());
+
+    pick_row(1);  // Add Channel: lands in the shown channel's own section
+    pane.insert_text(" desk-2 ");
+    pane.key_enter();
+    const std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    const auto* created = single_output<hub::HubPaneOutput::CreateChannel>(outputs);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->name, "desk-2");
+    EXPECT_EQ(created->section, "Trading/Rates");
+
+    refresh(1);  // the popup lists Remove 'Trading', 'Rates' and 'Ops' before Hide channels
+    pick_row(3);
+    EXPECT_TRUE(apply_changes().empty());
+    EXPECT_EQ(hub.state.layout.channel_sections.at(1), "Trading");  // Rates dissolved into its parent
+
+    refresh(1);
+    pick_row(4);  // Hide channels, after the removals of Trading and Ops
+    EXPECT_EQ(count_view_changes(apply_changes()), 1u);
+    EXPECT_FALSE(pane.view_state().rail_open);
 }
 
 }  // namespace

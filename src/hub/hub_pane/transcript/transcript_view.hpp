@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/transcript/transcript_body.hpp"
 #include "ui/markdown/body.hpp"
 
 namespace velmar::hub_pane {
@@ -25,12 +26,14 @@ using markdown::MarkdownBody;
 using markdown::StyleHandle;
 
 // Builds an entry's body by kind; kinds without a renderer get a markdown body of their text.
+// Every set of renderers draws "day" entries as day dividers.
 class ItemRenderers {
 public:
-    using Renderer = std::function<std::unique_ptr<MarkdownBody>(const hub::TranscriptEntry&, const StyleHandle&)>;
+    using Renderer = std::function<std::unique_ptr<TranscriptBody>(const hub::TranscriptEntry&, const StyleHandle&)>;
 
+    ItemRenderers();
     void register_kind(std::string_view kind, Renderer renderer) { renderers_[std::string(kind)] = std::move(renderer); }
-    std::unique_ptr<MarkdownBody> render(const hub::TranscriptEntry& entry, const StyleHandle& style) const;
+    std::unique_ptr<TranscriptBody> render(const hub::TranscriptEntry& entry, const StyleHandle& style) const;
 
 private:
     std::unordered_map<std::string, Renderer> renderers_;
@@ -42,7 +45,7 @@ public:
         std::uint64_t id = 0;
         std::string text;
         std::string_view kind;
-        std::unique_ptr<MarkdownBody> body;
+        std::unique_ptr<TranscriptBody> body;
         float height = NAN;  // NaN: measure again
         std::uint32_t state = 0;  // low byte: expanded
     };
@@ -62,6 +65,8 @@ public:
     void clamp_scroll(float view_height);
 
     const std::vector<Item>& items() const noexcept { return items_; }
+    // The item painted under a point of `rect` at the current scroll; none in a gap.
+    std::optional<std::uint64_t> item_at(const ui_paint::Rect& rect, float x, float y) const;
     std::optional<std::size_t> index_of(std::uint64_t id) const;
 
     static constexpr float kGap = 10.0f;

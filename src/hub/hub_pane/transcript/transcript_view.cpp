@@ -1,14 +1,18 @@
-#include "hub/hub_pane/transcript_view.hpp"
+#include "hub/hub_pane/transcript/transcript_view.hpp"
 
 #include <algorithm>
 
 namespace velmar::hub_pane {
 
-std::unique_ptr<MarkdownBody> ItemRenderers::render(const hub::TranscriptEntry& entry, const StyleHandle& style) const {
+ItemRenderers::ItemRenderers() {
+    register_kind("day", [](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+        return std::make_unique<DayDividerBody>(entry.text, style);
+    });
+}
+
+std::unique_ptr<TranscriptBody> ItemRenderers::render(const hub::TranscriptEntry& entry, const StyleHandle& style) const {
     if (const auto it = renderers_.find(std::string(entry.kind)); it != renderers_.end()) return it->second(entry, style);
-    auto body = std::make_unique<MarkdownBody>(style, entry.text);
-    body->finish();
-    return body;
+    return std::make_unique<MarkdownItemBody>(style, entry.text);
 }
 
 TranscriptView::Item TranscriptView::make_item(const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
@@ -56,7 +60,7 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
                     // Text grown in place keeps its revision: only the tail is new.
                     const std::string_view tail = std::string_view(entry.text).substr(known->second.length);
                     item.text += tail;
-                    item.body->push_text(tail);
+                    item.body->append_text(tail);
                     item.height = NAN;
                 }
             } else {
@@ -101,6 +105,18 @@ void TranscriptView::scroll_by(float delta, float view_height) {
     const float max_scroll = std::max(0.0f, content_height_ - view_height);
     scroll_ = std::clamp(scroll_ + delta, 0.0f, max_scroll);
     follow_tail_ = scroll_ >= max_scroll;
+}
+
+std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect, float x, float y) const {
+    if (x < rect.x || x > rect.x + rect.width || y < rect.y || y > rect.y + rect.height) return std::nullopt;
+    float top = rect.y - scroll_;
+    for (const Item& item : items_) {
+        const float height = std::isnan(item.height) ? 0.0f : item.height;
+        if (y < top) return std::nullopt;
+        if (y <= top + height) return item.id;
+        top += height + kGap;
+    }
+    return std::nullopt;
 }
 
 void TranscriptView::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rect) const {

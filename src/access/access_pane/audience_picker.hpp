@@ -1,0 +1,84 @@
+#pragma once
+// Asks who may see an item being saved or published: "Just me", "A team…" (then one of the teams)
+// or "Everyone in the organisation". The answer goes to the host, which completes the pending
+// save or publish; dismissing the picker (Escape, its close button, a press outside) cancels that
+// action instead, so nobody publishes by backing out.
+//
+//   picker.open("Rates desk"); picker.sync(pane);
+//   picker.press_choice(2); picker.release_choice(2);
+//   if (auto answer = picker.take_result()) host.complete_pending(*answer);
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "access/access/pane.hpp"
+
+namespace velmar::access_pane {
+
+struct Audience {
+    enum class Kind : std::uint8_t { kJustMe = 0, kTeam = 1, kEveryone = 2, kCancelled = 3 };
+    Kind kind = Kind::kCancelled;
+    access::TeamId team = 0;  // kTeam
+    friend bool operator==(const Audience&, const Audience&) = default;
+};
+
+struct AudienceChoice {
+    std::string title, subtitle, icon;
+    bool selected = false;
+    bool enabled = true;
+};
+
+struct AudienceTeam {
+    access::TeamId team = 0;
+    std::string name;
+    std::string members;  // "1 member", "3 members"
+};
+
+class AudiencePicker {
+public:
+    AudiencePicker();
+
+    void open(std::string item_name);
+    // Takes the teams (never the administrators team) when the model's list moved.
+    void sync(const access::AccessPane& pane);
+
+    // A choice (0 to 2) or a team row acts on a release over the item that was pressed.
+    void press_choice(std::size_t choice);
+    void press_team(std::size_t row);
+    void release_choice(std::size_t choice);
+    void release_team(std::size_t row);
+    // Escape, the close button, or a press outside the sheet.
+    void dismiss();
+
+    std::optional<Audience> take_result() { return std::exchange(result_, std::nullopt); }
+
+    bool is_open() const { return open_; }
+    const std::string& title() const { return title_; }
+    const std::string& item_line() const { return item_line_; }
+    const std::vector<AudienceChoice>& choices() const { return choices_; }
+    const std::vector<AudienceTeam>& teams() const { return teams_; }
+    bool teams_shown() const { return teams_shown_; }
+
+private:
+    struct Pressed {
+        bool team = false;
+        std::size_t index = 0;
+        bool operator==(const Pressed&) const = default;
+    };
+    void finish(Audience audience);
+    void select(std::size_t choice);
+
+    bool open_ = false;
+    std::string title_ = "Who can see this?";
+    std::string item_line_;
+    std::vector<AudienceChoice> choices_;
+    std::vector<AudienceTeam> teams_;
+    std::optional<std::uint64_t> seen_teams_;
+    bool teams_shown_ = false;
+    std::optional<Pressed> pressed_;
+    std::optional<Audience> result_;
+};
+
+}  // namespace velmar::access_pane

@@ -1,0 +1,155 @@
+#pragma once
+// The sharing dialog's state and rules: who has access to one shared item (people, agents, teams
+// and the members of expanded teams), the people and teams a search offers to add, and the
+// requests the user makes, queued as `AccessAction`s for the access pane. It never calls a backend;
+// `sync` rebuilds from the pane model and the directory when their counters move.
+//
+//   view.set_item(item);               // "Share…": watches the item
+//   view.sync(pane, directory);        // after draining the outbox, while the dialog shows
+//   for (AccessAction& action : view.take_outbox()) pane.submit(action);
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "access/access/pane.hpp"
+
+namespace velmar::principals {
+class Directory;
+}
+
+namespace velmar::access_pane {
+
+struct GeneralOption {
+    access::GeneralAccess code = access::GeneralAccess::kPrivate;
+    std::string icon, title, subtitle;
+    bool selected = false;
+    bool enabled = false;
+};
+
+// What the host shares.
+struct ShareItem {
+    access::ResourceKey key;
+    std::string name;
+    std::string icon;
+    std::vector<access::AccessLevel> levels;  // offered, in order
+    std::vector<GeneralOption> options;
+    std::optional<std::string> editor_label;  // the item's own word for Editor
+    std::optional<std::string> description;
+};
+
+struct ShareRow {
+    access::Principal principal;
+    std::string key;        // "u:<id>", "t:<team>", "v:<team>:<member key>"
+    std::string name;
+    std::string secondary;  // "Team · 3 members", the id text, or empty
+    std::string level_text; // "Viewer", the item's editor word, "Owner"; empty without a level
+    std::optional<std::string> via;  // member rows: "via <team>"
+    std::optional<access::TeamId> team;
+    access::AccessLevel level = access::AccessLevel::kNoLevel;
+    bool photo = false;
+    bool is_me = false;
+    bool member = false;
+    bool level_cell = false;
+    bool custom = false;
+    bool pending = false;
+    bool toggle = false;
+    bool expanded = false;
+    bool remove_button = false;
+};
+
+struct ShareResult {
+    access::Principal principal;
+    std::string name;
+    std::string secondary;
+};
+
+enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace };
+
+// The level a picked principal gets: the lowest the item offers, none when it offers nothing.
+access::AccessLevel lowest_level(std::span<const access::AccessLevel> offered);
+
+class ShareView {
+public:
+    void set_item(ShareItem item);
+    void sync(const access::AccessPane& pane, const principals::Directory& directory);
+    void add_principal(const access::Principal& principal);
+    void close();
+    // True while the dialog is open (it takes every key then).
+    bool on_key(ShareKey key);
+    void type(std::string_view text);
+    void set_search_focus(bool focus) { search_focus_ = focus && search_shown_; }
+    void dismiss_search();
+
+    // A team row's expander.
+    void toggle_team(access::TeamId team);
+    // The level menu of a row: the item's levels, then "Remove access" (code kNoLevel).
+    void open_level_menu(std::size_t row);
+    void apply_menu_choice(std::size_t entry);
+    void set_general_access(access::GeneralAccess code);
+
+    // A result row adds its principal on a release over the row that was pressed, never on the press.
+    void press_result(std::size_t index) { pressed_result_ = index; }
+    void release_result(std::size_t index);
+    // A member row's "x": explains that the access comes from the team; it sends nothing.
+    void release_member_remove(std::size_t row);
+    // The notice's "Open team": the host shows the teams window on that team.
+    void release_open_team();
+
+    std::vector<access::AccessAction> take_outbox() { return std::exchange(outbox_, {}); }
+
+    bool is_open() const { return open_; }
+    const std::optional<ShareItem>& item() const { return item_; }
+    const std::vector<ShareRow>& rows() const { return rows_; }
+    const std::vector<ShareResult>& results() const { return results_; }
+    std::optional<std::size_t> selected_result() const { return selected_result_; }
+    const std::string& empty_text() const { return empty_text_; }
+    const std::optional<std::string>& notice() const { return notice_; }
+    const std::optional<std::string>& admins_hint() const { return admins_hint_; }
+    const std::optional<std::string>& footer() const { return footer_; }
+    bool search_shown() const { return search_shown_; }
+    bool search_focus() const { return search_focus_; }
+    const std::string& search_text() const { return search_text_; }
+    const std::optional<std::vector<std::pair<std::string, access::AccessLevel>>>& level_menu() const {
+        return level_menu_;
+    }
+
+private:
+    ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
+                       const access::AccessPane& pane, const principals::Directory& directory) const;
+    void clear_search();
+    std::string level_word(access::AccessLevel level) const;
+
+    bool open_ = false;
+    std::optional<ShareItem> item_;
+    std::optional<access::ItemAccess> access_;
+    std::vector<access::Team> teams_;
+    std::vector<ShareRow> rows_;
+    std::set<access::TeamId> expanded_;
+    std::uint64_t expansions_ = 0;
+    std::string empty_text_;
+    std::optional<std::string> admins_hint_;
+    std::optional<std::string> footer_;
+    std::vector<ShareResult> results_;
+    std::optional<std::size_t> selected_result_;
+    std::string search_text_;
+    bool query_waiting_ = false;
+    bool search_shown_ = false;
+    bool search_focus_ = false;
+    std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
+    std::optional<access::Principal> menu_target_;
+    std::optional<std::size_t> pressed_result_;
+    std::optional<std::string> notice_;
+    access::TeamId notice_team_ = 0;
+    std::vector<access::AccessAction> outbox_;
+
+    // The counters the last sync saw; none compares unequal to everything.
+    std::optional<std::uint64_t> seen_teams_, seen_item_, seen_notice_;
+    std::optional<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t>> seen_rows_;
+};
+
+}  // namespace velmar::access_pane

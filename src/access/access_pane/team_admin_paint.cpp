@@ -1,0 +1,448 @@
+#include "access/access_pane/team_admin_paint.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "access/principals/principal.hpp"
+#include "base/unicode.hpp"
+#include "base/utf8.hpp"
+#include "paint/ui_paint/widgets.hpp"
+
+namespace velmar::access_pane {
+namespace {
+
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+constexpr float kRowAvatar = 28.0f;
+constexpr float kBadgePadding = 16.0f;
+
+Rgba faded(Rgba colour, float alpha) {
+    colour.a *= alpha;
+    return colour;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
+                                    ui_paint::FontSystem& fonts) {
+    std::vector<std::string> lines;
+    std::size_t piece_start = 0;
+    for (;;) {
+        const std::size_t piece_end = std::min(text.find('\n', piece_start), text.size());
+        const std::string_view piece = text.substr(piece_start, piece_end - piece_start);
+        // Words are the runs between Unicode white space.
+        std::vector<std::string_view> words;
+        std::size_t word_start = std::string_view::npos;
+        for (std::size_t at = 0; at <= piece.size();) {
+            const utf8::Decoded decoded = utf8::decode(piece, at);
+            const bool space = at == piece.size() || unicode::is_white_space(decoded.code_point);
+            if (space && word_start != std::string_view::npos) {
+                words.push_back(piece.substr(word_start, at - word_start));
+                word_start = std::string_view::npos;
+            } else if (!space && word_start == std::string_view::npos) {
+                word_start = at;
+            }
+            at += std::max<std::size_t>(1, decoded.length);
+        }
+        std::string current;
+        for (const std::string_view word : words) {
+            if (current.empty()) {
+                current = word;
+                continue;
+            }
+            std::string candidate = current + " " + std::string(word);
+            if (ui_paint::text_width(candidate, size, line, fonts) > max_width) {
+                lines.push_back(std::move(current));
+                current = word;
+            } else {
+                current = std::move(candidate);
+            }
+        }
+        lines.push_back(std::move(current));
+        if (piece_end == text.size()) break;
+        piece_start = piece_end + 1;
+    }
+    return lines;
+}
+
+std::string initials_text(std::string_view display) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < display.size();) {
+        const std::size_t start = display.find_first_not_of(' ', at);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(display.find(' ', start), display.size());
+        words.push_back(display.substr(start, end - start));
+        at = end;
+    }
+    std::string letters;
+    const auto first_letter = [&](std::string_view word) {
+        letters += word.substr(0, std::max<std::size_t>(1, utf8::sequence_length(word, 0)));
+    };
+    if (!words.empty()) first_letter(words.front());
+    if (words.size() > 1) first_letter(words.back());
+    for (char& letter : letters)
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return letters;
+}
+
+const ui_paint::TextBuffer& AccessBadges::label(ui_paint::FontSystem& fonts, std::string_view text, float size,
+                                                    float line, std::uint16_t weight) {
+    auto [entry, fresh] = labels_.try_emplace({std::string(text), size, weight}, size, line);
+    if (fresh) {
+        ui_paint::TextAttrs attrs;
+        attrs.weight = weight;
+        entry->second.set_text(text, attrs);
+        entry->second.shape(fonts);
+    }
+    return entry->second;
+}
+
+void AccessBadges::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                              const PrincipalId& who, std::string_view display, Rect rect, const PhotoLookup& photos,
+                              float alpha) {
+    const float radius = rect.width / 3.0f;
+    // The tint goes under a photo too, so a photo with transparent corners still reads as a badge.
+    const auto tint = principals::AvatarKey::tint_index(who, theme.copy_45_50.size());
+    sink.fill_rounded_rect_uniform(rect, radius, faded(theme.copy_45_50[tint], alpha));
+    if (photos) {
+        if (const auto texture = photos(who, static_cast<std::uint32_t>(rect.width))) {
+            sink.image(*texture, rect, rect, radius, alpha);
+            return;
+        }
+    }
+    const float size = std::max(8.0f, std::round(rect.width * 0.42f));
+    const std::string letters = initials_text(display);
+    const ui_paint::TextBuffer& shaped = label(fonts, letters.empty() ? "?" : letters, size, size * 1.2f, 600);
+    sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
+              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded(ui_paint::from_word(theme.word_44), alpha));
+}
+
+void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators,
+                                  Rect rect) {
+    const Rgba colour = ui_paint::from_linear(theme.accent);
+    sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, faded(colour, 0.18f));
+    const float inset = 0.22f * rect.width;
+    const Rect icon{rect.x + inset, rect.y + inset, std::max(0.0f, rect.width - 2 * inset),
+                    std::max(0.0f, rect.height - 2 * inset)};
+    sink.icon(administrators ? "shield" : "users", icon, rect, colour);
+}
+
+void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                             const TeamAdminView& view, const TeamAdminLook& look, Rect bounds,
+                             const PhotoLookup& photos) {
+    hits_ = {};
+    const float p = look.side_padding, q = look.block_padding, g = look.gap, b = look.button_height;
+    const float list_width = std::clamp(look.list_width, 200.0f, std::max(200.0f, bounds.width - 321.0f));
+    const Rect list{bounds.x, bounds.y, list_width, bounds.height};
+    const Rect detail{bounds.x + list_width + 1.0f, bounds.y, bounds.width - list_width - 1.0f, bounds.height};
+    const Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
+    const Rgba muted = ui_paint::from_word(theme.muted_text_word);
+    const Rgba line_colour = ui_paint::from_linear(theme.divider);
+
+    sink.fill_rect(list, ui_paint::from_linear(theme.panel));
+    sink.fill_rect(detail, ui_paint::from_linear(theme.surface));
+    sink.fill_rect({list.x + list.width, list.y, 1.0f, list.height}, line_colour);
+
+    // Two segments, each wide enough for the wider label.
+    const ui_paint::TextBuffer& teams_label = badges_.label(fonts, "Teams", look.body_size, look.body_line);
+    const ui_paint::TextBuffer& people_label = badges_.label(fonts, "People", look.body_size, look.body_line);
+    const float segment =
+        std::max(64.0f, 2 * p + std::max(teams_label.first_line_width(), people_label.first_line_width()));
+    for (int index = 0; index < 2; ++index) {
+        const bool selected = static_cast<int>(view.mode()) == index;
+        const Rect rect{list.x + p + index * segment, list.y + q, segment, b};
+        hits_.segments[static_cast<std::size_t>(index)] = rect;
+        ui_paint::paint_button(sink, rect, selected ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Plain,
+                               ui_paint::LookState::Rest, 1.0f, 1.0f, index == 0 ? &teams_label : &people_label,
+                               look.body_line, theme);
+    }
+
+    const auto text_box = [&](Rect rect, std::string_view text, std::string_view placeholder, bool focused) {
+        sink.fill_framed_rect(rect, 1.0f, ui_paint::Radii{4, 4, 4, 4},
+                              ui_paint::from_linear(focused ? theme.accent : theme.border),
+                              ui_paint::from_linear(theme.button_fill));
+        const bool blank = text.empty();
+        const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
+        sink.text(shown, rect.x + 8.0f, rect.y + (rect.height - look.body_line) / 2.0f, rect, blank ? muted : ink);
+    };
+    const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
+    hits_.list_search = search;
+    text_box(search, view.list_search(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
+             view.focus() == Focus::kListSearch);
+
+    float list_bottom = list.y + list.height - p;
+    if (view.can_create()) list_bottom -= b + q;
+    const Rect list_area{list.x, search.y + search.height + g, list.width, std::max(0.0f, list_bottom - search.y - search.height - g)};
+
+    // One row: badge, name over detail, and a badge text at the right end; a pending change fades it.
+    const auto row = [&](Rect rect, bool selected, const auto& draw_avatar, std::string_view name,
+                         std::string_view detail_text, std::string_view badge, float alpha) {
+        if (selected) sink.fill_rect(rect, ui_paint::from_linear(theme.accent_soft));
+        const Rect face{rect.x + p, rect.y + (rect.height - kRowAvatar) / 2.0f, kRowAvatar, kRowAvatar};
+        draw_avatar(face);
+        const float text_x = face.x + kRowAvatar + g;
+        const float top = rect.y + (rect.height - look.body_line - look.small_line) / 2.0f;
+        float right = rect.x + rect.width - p;
+        if (!badge.empty()) {
+            const ui_paint::TextBuffer& text = badges_.label(fonts, badge, look.small_size, look.small_line, 600);
+            const float width = text.first_line_width() + kBadgePadding;
+            const Rect pill{right - width, rect.y + (rect.height - 20.0f) / 2.0f, width, 20.0f};
+            sink.fill_rounded_rect_uniform(pill, 10.0f, faded(ui_paint::from_linear(theme.accent_soft), alpha));
+            sink.text(text, pill.x + kBadgePadding / 2.0f, pill.y + (pill.height - look.small_line) / 2.0f, pill,
+                      faded(ui_paint::from_linear(theme.accent), alpha));
+            right -= width + g;
+        }
+        const Rect text_clip{text_x, rect.y, std::max(0.0f, right - text_x), rect.height};
+        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, top, text_clip, faded(ink, alpha));
+        sink.text(badges_.label(fonts, detail_text, look.small_size, look.small_line), text_x, top + look.body_line, text_clip,
+                  faded(secondary, alpha));
+    };
+
+    if (view.list_rows().empty()) {
+        sink.text(badges_.label(fonts, view.mode() == ListMode::kTeams ? "No teams" : "No people", look.body_size, look.body_line),
+                  list_area.x + p, list_area.y + g, list_area, secondary);
+    }
+    float y = list_area.y;
+    for (const ListRow& shown : view.list_rows()) {
+        if (y + look.row_height > list_area.y + list_area.height) break;  // rows past the area are not drawn
+        const Rect rect{list_area.x, y, list_area.width, look.row_height};
+        hits_.list_rows.emplace_back(rect, hits_.list_rows.size());
+        if (const auto* team = std::get_if<TeamRow>(&shown)) {
+            row(rect, view.selection() == Selection{team->team},
+                [&](Rect face) { badges_.team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
+        } else {
+            const auto& person = std::get<PersonRow>(shown);
+            row(rect, view.selection() == Selection{person.person},
+                [&](Rect face) { badges_.avatar(sink, theme, fonts, person.person, person.name, face, photos, 1.0f); },
+                person.name, person.detail, person.admin ? "Admin" : "", 1.0f);
+        }
+        y += look.row_height;
+    }
+    if (view.can_create()) {
+        const ui_paint::TextBuffer& text = badges_.label(fonts, "New team…", look.body_size, look.body_line);
+        hits_.new_team = {list.x + p, list.y + list.height - q - b, std::max(0.0f, list.width - 2 * p), b};
+        ui_paint::paint_button(sink, hits_.new_team,
+                               ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f, &text,
+                               look.body_line, theme);
+    }
+
+    if (std::holds_alternative<std::monostate>(view.selection())) {
+        sink.text(badges_.label(fonts, view.empty_detail(), look.body_size, look.body_line), detail.x + q, detail.y + q, detail,
+                  secondary);
+        return;
+    }
+
+    const Rect face{detail.x + q, detail.y + q, look.detail_avatar, look.detail_avatar};
+    if (const auto* person = std::get_if<PrincipalId>(&view.selection()))
+        badges_.avatar(sink, theme, fonts, *person, view.title(), face, photos, 1.0f);
+    else
+        badges_.team_badge(sink, theme, view.detail_team_admin(), face);
+    const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
+    const float stack = title_line + look.small_line;
+    const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
+    sink.text(badges_.label(fonts, view.title(), title_size, title_line, 600), text_x, text_top, detail, ink);
+    sink.text(badges_.label(fonts, view.subtitle(), look.small_size, look.small_line), text_x, text_top + title_line, detail,
+              secondary);
+
+    const float y0 = detail.y + 2 * q + look.detail_avatar;
+    float band = y0;
+    if (view.add_people_shown()) {
+        text_box({detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height}, view.add_query(),
+                 "Add people to this team", view.focus() == Focus::kAddPeople);
+        band = y0 + look.field_height + q;
+    }
+    const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);
+    sink.text(section, detail.x + q, band + (look.band_height - look.section_line) / 2.0f, detail, secondary);
+
+    const bool bottom_buttons = view.delete_shown() || view.admin_button().shown || view.manager_button().shown;
+    float table_bottom = detail.y + detail.height - q;
+    if (bottom_buttons) table_bottom -= b + q;
+    if (!view.description().empty()) table_bottom -= look.small_line + g;
+    const Rect table{detail.x + p, band + look.band_height, detail.width - 2 * p,
+                     std::max(0.0f, table_bottom - band - look.band_height)};
+    sink.fill_rect({table.x, table.y - 1.0f, table.width, 1.0f}, line_colour);
+
+    if (view.detail_rows().empty() && !view.empty_detail().empty())
+        sink.text(badges_.label(fonts, view.empty_detail(), look.small_size, look.small_line), table.x + p, table.y + g, table,
+                  secondary);
+    y = table.y;
+    for (const DetailRow& shown : view.detail_rows()) {
+        if (y + look.row_height > table.y + table.height) break;
+        const Rect rect{table.x, y, table.width, look.row_height};
+        hits_.detail_rows.emplace_back(rect, hits_.detail_rows.size());
+        if (const auto* member = std::get_if<MemberRow>(&shown)) {
+            const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
+            Rect text_rect = rect;
+            if (member->removable) text_rect.width -= look.row_height;
+            const float alpha = member->pending.empty() ? 1.0f : 0.5f;
+            row(text_rect, view.selected_member() == member->member,
+                [&](Rect at) { badges_.avatar(sink, theme, fonts, member->member, member->name, at, photos, alpha); },
+                member->you ? member->name + " (you)" : member->name,
+                member->pending.empty() ? member->detail : member->pending, badge, alpha);
+            if (member->removable) {
+                const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
+                hits_.removes.emplace_back(button, hits_.detail_rows.size() - 1);
+                const float icon = 14.0f;
+                sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
+                          button, secondary);
+            }
+        } else {
+            const auto& team = std::get<TeamRow>(shown);
+            row(rect, false, [&](Rect at) { badges_.team_badge(sink, theme, team.admin, at); }, team.name, team.detail, "",
+                1.0f);
+        }
+        y += look.row_height;
+    }
+
+    if (!bottom_buttons && view.description().empty()) return;
+    float rule = detail.y + detail.height - q - b - g;
+    if (!view.description().empty()) rule -= look.small_line + g;
+    sink.fill_rect({detail.x + q, rule, detail.width - 2 * q, 1.0f}, line_colour);
+    if (!view.description().empty())
+        sink.text(badges_.label(fonts, view.description(), look.small_size, look.small_line), detail.x + q, rule + g, detail,
+                  secondary);
+    float x = detail.x + q;
+    const float button_y = detail.y + detail.height - q - b;
+    const auto button = [&](std::string_view text, ui_paint::ButtonStyle style, bool enabled, Rect& hit) {
+        const ui_paint::TextBuffer& shaped = badges_.label(fonts, text, look.body_size, look.body_line);
+        const float width = shaped.first_line_width() + 2 * p;
+        hit = {x, button_y, width, b};
+        ui_paint::paint_button(sink, hit, style, ui_paint::LookState::Rest, 1.0f, enabled ? 1.0f : 0.4f, &shaped,
+                               look.body_line, theme);
+        x += width + g;
+    };
+    if (view.delete_shown()) button("Delete team", ui_paint::ButtonStyle::Danger, true, hits_.delete_team);
+    if (view.admin_button().shown)
+        button(view.admin_button().text, ui_paint::ButtonStyle::Plain, view.admin_button().enabled, hits_.admin);
+    if (view.manager_button().shown)
+        button(view.manager_button().text, ui_paint::ButtonStyle::Plain, view.manager_button().enabled, hits_.manager);
+}
+
+void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                    ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
+                                    Rect bounds) {
+    const Prompt& state = view.prompt();
+    if (state.mode == PromptMode::kNone) {
+        prompt_shown_.clear();
+        prompt_texts_.reset();
+        return;
+    }
+    const std::string shown = state.title + '\n' + state.input;
+    if (shown != prompt_shown_) {
+        prompt_shown_ = shown;
+        ui_frames::PromptSpec wanted{.title = state.title,
+                                   .message = "",
+                                   .buttons = {ui_frames::DialogButton::plain("Cancel"),
+                                               state.mode == PromptMode::kCreate
+                                                   ? ui_frames::DialogButton::primary("Create team")
+                                                   : ui_frames::DialogButton::danger("Delete")},
+                                   .input = std::nullopt,
+                                   .default_index = state.mode == PromptMode::kCreate ? 1u : 0u,
+                                   .cancel_index = 0};
+        // The message is wrapped here, to the prompt's inner width, so long team names stay inside.
+        const float inner = std::max(40.0f, prompt_.metrics.max_width - 2 * prompt_.metrics.inset);
+        for (const std::string& wrapped : wrap_lines(state.message, look.body_size, look.body_line, inner, fonts))
+            wanted.message += (wanted.message.empty() ? "" : "\n") + wrapped;
+        if (state.mode == PromptMode::kCreate) wanted.input = state.input;
+        prompt_.animate = false;
+        prompt_.open(std::move(wanted), fonts);
+        prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
+    }
+    sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
+    const ui_frames::PromptLayout placed = prompt_.layout(bounds);
+    prompt_.prepare_input(placed, fonts);
+    ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
+    if (!state.error.empty() && placed.has_input) {
+        sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
+                  placed.input.y + placed.input.height + 4.0f, bounds, ui_paint::from_linear(theme.linear_51));
+    }
+}
+
+namespace {
+
+bool hit(const Rect& rect, ui_paint::Point at) {
+    return rect.width > 0 && rect.height > 0 && at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y &&
+           at.y < rect.y + rect.height;
+}
+
+template <class Rows>
+std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
+    for (const auto& [rect, index] : rows)
+        if (hit(rect, at)) return index;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    armed_ = Armed::kNone;
+    for (std::size_t index = 0; index < hits.segments.size(); ++index)
+        if (hit(hits.segments[index], at)) {
+            armed_ = index == 0 ? Armed::kTeamsSegment : Armed::kPeopleSegment;
+            return true;
+        }
+    if (hit(hits.list_search, at)) {
+        view.set_focus(Focus::kListSearch);
+        return true;
+    }
+    if (hit(hits.new_team, at)) {
+        armed_ = Armed::kNewTeam;
+        return true;
+    }
+    if (const auto row = row_at(hits.list_rows, at)) {
+        view.select_list_row(*row);
+        return true;
+    }
+    if (hit(hits.delete_team, at)) {
+        armed_ = Armed::kDeleteTeam;
+        return true;
+    }
+    if (hit(hits.admin, at)) {
+        armed_ = Armed::kAdmin;
+        view.press_admin_button();
+        return true;
+    }
+    if (hit(hits.manager, at)) {
+        armed_ = Armed::kManager;
+        view.press_manager_button();
+        return true;
+    }
+    if (const auto row = row_at(hits.removes, at)) {
+        armed_ = Armed::kRemove;
+        pressed_row_ = *row;
+        view.press_remove(*row);
+        return true;
+    }
+    if (const auto row = row_at(hits.detail_rows, at)) {
+        view.select_detail_row(*row);
+        return true;
+    }
+    view.set_focus(Focus::kNone);
+    return false;
+}
+
+void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    const Armed armed = std::exchange(armed_, Armed::kNone);
+    switch (armed) {
+        case Armed::kTeamsSegment:
+            if (hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
+            break;
+        case Armed::kPeopleSegment:
+            if (hit(hits.segments[1], at)) view.set_mode(ListMode::kPeople);
+            break;
+        case Armed::kNewTeam:
+            if (hit(hits.new_team, at)) view.open_new_team();
+            break;
+        case Armed::kDeleteTeam:
+            if (hit(hits.delete_team, at)) view.open_delete_team();
+            break;
+        case Armed::kAdmin: view.release_admin_button(hit(hits.admin, at)); break;
+        case Armed::kManager: view.release_manager_button(hit(hits.manager, at)); break;
+        // Inside the same remove button that was pressed: the row under the release must match.
+        case Armed::kRemove: view.release_remove(row_at(hits.removes, at) == pressed_row_); break;
+        case Armed::kNone: break;
+    }
+}
+
+}  // namespace velmar::access_pane

@@ -1,0 +1,76 @@
+#include "access/access_pane/audience_picker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmar::access_pane::audience_tests {
+
+using Kind = Audience::Kind;
+
+access::AccessPane picker_world(std::vector<access::Team> teams) {
+    access::AccessPane pane;
+    pane.teams = std::move(teams);
+    ++pane.rev_teams;
+    return pane;
+}
+
+TEST(AudiencePicker, EachWayOutYieldsItsAudienceAndDismissingCancels) {
+    const access::AccessPane pane = picker_world({{"Admins", {}, {}, 1, true}, {"quant", {{}}, {}, 3}});
+    struct Case {
+        const char* name;
+        std::function<void(AudiencePicker&)> act;
+        Audience expected;
+    };
+    const Case kCases[] = {
+        {"just me", [](AudiencePicker& p) { p.press_choice(0), p.release_choice(0); }, {Kind::kJustMe}},
+        {"everyone", [](AudiencePicker& p) { p.press_choice(2), p.release_choice(2); }, {Kind::kEveryone}},
+        {"a team", [](AudiencePicker& p) { p.press_choice(1), p.release_choice(1), p.press_team(0), p.release_team(0); },
+         {Kind::kTeam, 3}},
+        {"escape", [](AudiencePicker& p) { p.dismiss(); }, {Kind::kCancelled}},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.name);
+        AudiencePicker picker;
+        picker.open("Rates desk");
+        picker.sync(pane);
+        test.act(picker);
+        EXPECT_EQ(picker.take_result(), test.expected);
+        EXPECT_FALSE(picker.is_open());
+    }
+}
+
+TEST(AudiencePicker, ATeamNeverClosesAndAMovedReleaseDoesNothing) {
+    access::AccessPane pane = picker_world({{"quant", {{}}, {}, 3}});
+    AudiencePicker picker;
+    picker.open("");
+    EXPECT_TRUE(picker.item_line().empty());
+    picker.sync(pane);
+    EXPECT_EQ(picker.teams()[0].members, "1 member");
+    picker.press_choice(0);
+    picker.release_choice(2);  // released on another choice
+    EXPECT_FALSE(picker.take_result());
+    picker.press_choice(1);
+    picker.release_choice(1);
+    EXPECT_TRUE(picker.is_open());
+    EXPECT_TRUE(picker.teams_shown());
+    EXPECT_TRUE(picker.choices()[1].selected);
+
+    // The teams go: the list hides and "Just me" is selected again; "A team…" takes no press.
+    pane.teams.clear();
+    ++pane.rev_teams;
+    picker.sync(pane);
+    EXPECT_FALSE(picker.teams_shown());
+    EXPECT_TRUE(picker.choices()[0].selected);
+    EXPECT_EQ(picker.choices()[1].subtitle, "There are no teams yet");
+    picker.press_choice(1);
+    picker.release_choice(1);
+    EXPECT_FALSE(picker.teams_shown());
+
+    // Opening again starts on "Just me" with the list hidden.
+    picker.open("Board");
+    EXPECT_EQ(picker.item_line(), "Who can see Board?");
+    EXPECT_TRUE(picker.choices()[0].selected);
+}
+
+}  // namespace velmar::access_pane::audience_tests

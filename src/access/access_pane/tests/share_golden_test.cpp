@@ -1,0 +1,92 @@
+// The sharing dialog and the audience picker offline: the access mock's world through the pane
+// model, then painted on SDL's offscreen driver and compared with goldens.
+#include "access/access_pane/share_paint.hpp"
+
+#include "access/principals/directory.hpp"
+#include "access/velmar_access/access_mock.hpp"
+#include "access/access_pane/tests/access_scene.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::access_pane::share_golden_tests {
+
+// Taller than the kit's golden scene: the dialog shows its whole list and its footer.
+class ShareScene : public testing::Test {
+protected:
+    static constexpr int kWidth = 640, kHeight = 600;
+
+    void SetUp() override {
+        auto scene = gl_test::GlyphScene::create("access share golden", kWidth, kHeight, ui_edit::fonts());
+        ASSERT_TRUE(scene) << scene.error();
+        scene_ = std::move(*scene);
+        sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, scene::access_icons(), ui_paint::Point{0, 0},
+                                                        ui_paint::Rect{0, 0, kWidth, kHeight});
+    }
+    void TearDown() override {
+        sink_.reset();
+        scene_.reset();
+    }
+    ui_paint::PaintSink& sink() { return *sink_; }
+    void compare(const ui_paint::Theme& theme, const char* png) {
+        scene_->expect_matches_golden(painter_, records_, theme.clear, png);
+    }
+
+private:
+    std::unique_ptr<gl_test::GlyphScene> scene_;
+    ui_paint::Painter painter_;
+    ui_paint::Records records_;
+    std::unique_ptr<ui_paint::PainterSink> sink_;
+};
+
+TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
+    scene::OfflineWorld world;
+    auto& [mock, pane, directory] = world;
+
+    ShareView view;
+    view.set_item({{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},
+                   "Rates desk",
+                   "squares-four",
+                   {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
+                   {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
+                    {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
+                   std::nullopt,
+                   std::nullopt});
+    const auto host_pass = [&] {
+        for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
+        pane.pump(mock);
+        view.sync(pane, directory);
+    };
+    for (int pass = 0; pass < 4; ++pass) host_pass();
+    // Add Dev Patel through the search, as a viewer.
+    view.set_search_focus(true);
+    view.type("dev");
+    host_pass();
+    ASSERT_EQ(view.results().size(), 1u);
+    view.on_key(ShareKey::kDown);
+    view.on_key(ShareKey::kEnter);
+    for (int pass = 0; pass < 4; ++pass) host_pass();
+    ASSERT_EQ(view.rows().size(), 3u);
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    ShareDialogPainter painter;
+    painter.paint(sink(), theme, ui_edit::fonts(), view, {0, 0, kWidth, kHeight});
+    compare(theme, "access_share_dialog.png");
+}
+
+TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {
+    access::AccessPane pane;
+    pane.teams = {{"Admins", {}, {}, 1, true}, {"quant", {{}, {}, {}}, {}, 3}, {"research", {{}}, {}, 2}};
+    ++pane.rev_teams;
+    AudiencePicker picker;
+    picker.open("Rates desk");
+    picker.sync(pane);
+    picker.press_choice(1);
+    picker.release_choice(1);
+    ASSERT_TRUE(picker.teams_shown());
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    AudiencePickerPainter painter;
+    painter.paint(sink(), theme, ui_edit::fonts(), picker, {0, 0, kWidth, kHeight});
+    compare(theme, "access_audience_picker.png");
+}
+
+}  // namespace velmar::access_pane::share_golden_tests

@@ -1,0 +1,182 @@
+#include "access/access_pane/share_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "access/principals/directory.hpp"
+#include "access/access_pane/tests/access_scene.hpp"
+
+namespace velmar::access_pane::share_view_tests {
+
+using access::AccessLevel;
+using access::Principal;
+
+// The dialog over the offline access world: the host's loop of drain, pump and sync.
+class ShareDialog : public ::testing::Test {
+protected:
+    ShareDialog() {
+        board.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
+        board.name = "Rates desk";
+        board.levels = {AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
+        board.options = {{access::GeneralAccess::kPrivate, "lock", "Private", ""},
+                         {access::GeneralAccess::kOrganisation, "globe", "Organisation", ""}};
+    }
+    // Drains the outbox into the model, pumps the mock and syncs, a few host passes.
+    void host_passes(int passes = 4) {
+        for (int pass = 0; pass < passes; ++pass) {
+            for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
+            pane.pump(mock);
+            view.sync(pane, directory);
+        }
+    }
+    std::vector<std::string> row_words() const {
+        std::vector<std::string> words;
+        for (const ShareRow& row : view.rows())
+            words.push_back(row.key + " " + row.level_text + (row.level_cell ? " cell" : "") +
+                            (row.via ? " " + *row.via : ""));
+        return words;
+    }
+
+    scene::OfflineWorld world;
+    velmar_access::AccessMock& mock = world.mock;
+    access::AccessPane& pane = world.pane;
+    principals::Directory& directory = world.directory;
+    ShareItem board;
+    ShareView view;
+};
+
+TEST(LowestLevel, GivesTheLeastAccessOffered) {
+    using L = AccessLevel;
+    EXPECT_EQ(lowest_level(std::vector<L>{L::kViewer, L::kEditor, L::kOwner}), L::kViewer);
+    EXPECT_EQ(lowest_level(std::vector<L>{L::kOwner}), L::kOwner);
+    EXPECT_EQ(lowest_level(std::vector<L>{}), L::kNoLevel);
+}
+
+TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAsViewer) {
+    view.set_item(board);
+    host_passes();
+    ASSERT_TRUE(view.search_shown());
+    // The signed-in owner first (no level cell of their own), then the team.
+    EXPECT_EQ(row_words(), (std::vector<std::string>{"u:avery.chen@velmar.example Owner", "t:3 Viewer cell"}));
+    EXPECT_EQ(view.rows()[1].name, "quant");
+    EXPECT_EQ(view.rows()[1].secondary, "Team · 3 members");
+    EXPECT_TRUE(view.rows()[1].toggle);
+    EXPECT_EQ(view.item()->options[0].selected, true);
+
+    // Expanding the team lists its members under it, with the team's level and no level cell.
+    view.toggle_team(3);
+    host_passes(1);
+    ASSERT_EQ(view.rows().size(), 5u);
+    EXPECT_EQ(row_words()[2], "v:3:u:chiara.rossi@velmar.example Viewer via quant");
+    EXPECT_TRUE(view.rows()[2].remove_button);
+
+    // Search: people who already have access are not offered; Enter adds the selected one.
+    view.set_search_focus(true);
+    view.type("a");
+    host_passes(1);
+    for (const ShareResult& result : view.results()) EXPECT_NE(result.name, "Avery Chen");
+    view.type("ra");  // "ara": people and teams whose name or handle holds it
+    host_passes(1);
+    ASSERT_FALSE(view.results().empty());
+    const std::string picked = view.results()[0].name;
+    view.on_key(ShareKey::kDown);
+    view.on_key(ShareKey::kEnter);
+    EXPECT_TRUE(view.search_text().empty());
+    const auto outbox = view.take_outbox();
+    ASSERT_EQ(outbox.size(), 1u);
+    const auto& grant = std::get<access::action::SetLevel>(outbox[0]);
+    EXPECT_EQ(grant.level, AccessLevel::kViewer);
+    pane.submit(outbox[0]);
+    host_passes();
+    const auto added = std::ranges::find_if(view.rows(), [&](const ShareRow& row) { return row.name == picked && !row.member; });
+    ASSERT_NE(added, view.rows().end());
+    EXPECT_EQ(added->level_text, "Viewer");
+}
+
+TEST_F(ShareDialog, AResultAddsOnReleaseOverThePressedRowAndMemberAccessIsExplained) {
+    view.set_item(board);
+    host_passes();
+    view.set_search_focus(true);
+    view.type("e");
+    host_passes(1);
+    ASSERT_GE(view.results().size(), 2u);
+    view.press_result(0);
+    EXPECT_TRUE(view.take_outbox().empty());  // a press alone adds nobody
+    view.release_result(1);                    // released on another row
+    EXPECT_TRUE(view.take_outbox().empty());
+    view.press_result(1);
+    view.release_result(1);
+    EXPECT_EQ(view.take_outbox().size(), 1u);
+
+    view.toggle_team(3);
+    host_passes(1);
+    view.release_member_remove(2);
+    EXPECT_EQ(view.notice(), "Chiara Rossi's access comes from quant. Change the team's membership to remove it.");
+    EXPECT_TRUE(view.take_outbox().empty());
+    view.on_key(ShareKey::kEscape);  // Escape drops the notice first
+    EXPECT_FALSE(view.notice());
+    EXPECT_TRUE(view.is_open());
+    view.release_member_remove(2);
+    view.release_open_team();
+    const auto outbox = view.take_outbox();
+    ASSERT_EQ(outbox.size(), 1u);
+    EXPECT_EQ(std::get<access::action::OpenTeam>(outbox[0]).team, 3u);
+}
+
+TEST_F(ShareDialog, LevelMenuChangesAndRemovesAndGeneralAccessSwitches) {
+    view.set_item(board);
+    host_passes();
+    view.open_level_menu(0);  // the user's own row has no level cell: no menu
+    EXPECT_FALSE(view.level_menu());
+    view.open_level_menu(1);
+    ASSERT_TRUE(view.level_menu());
+    EXPECT_EQ(view.level_menu()->back().first, "Remove access");
+    view.apply_menu_choice(1);  // Editor
+    host_passes();
+    EXPECT_EQ(view.rows()[1].level_text, "Editor");
+
+    view.set_general_access(access::GeneralAccess::kOrganisation);
+    host_passes();
+    EXPECT_TRUE(view.item()->options[1].selected);
+
+    view.open_level_menu(1);
+    view.apply_menu_choice(view.level_menu()->size() - 1);
+    host_passes();
+    EXPECT_EQ(row_words(), std::vector<std::string>{"u:avery.chen@velmar.example Owner"});
+}
+
+TEST_F(ShareDialog, EscapeDismissesTheSearchThenClosesAndReopeningWatchesAgain) {
+    view.set_item(board);
+    host_passes();
+    view.set_search_focus(true);
+    view.type("e");
+    host_passes(1);
+    ASSERT_FALSE(view.results().empty());
+    view.on_key(ShareKey::kEscape);
+    EXPECT_TRUE(view.results().empty());
+    EXPECT_TRUE(view.is_open());
+    view.on_key(ShareKey::kEscape);
+    EXPECT_FALSE(view.is_open());
+    EXPECT_FALSE(view.on_key(ShareKey::kEscape));
+
+    ShareItem skill = board;
+    skill.key.kind.tag = "SKILL";
+    skill.key.id = "77";
+    skill.editor_label = "Operator";
+    view.set_item(skill);
+    const auto outbox = view.take_outbox();
+    ASSERT_EQ(outbox.size(), 2u);
+    EXPECT_FALSE(std::get<access::action::Watch>(outbox[0]).resource);
+    EXPECT_EQ(std::get<access::action::Watch>(outbox[1]).resource, skill.key);
+    for (const auto& action : outbox) pane.submit(action);
+    host_passes();
+    // A grant that matches no level reads "Custom" and sorts last; Editor reads the item's word.
+    ASSERT_FALSE(view.rows().empty());
+    EXPECT_TRUE(view.rows().back().custom);
+    EXPECT_EQ(view.rows()[1].level_text, "Operator");
+}
+
+}  // namespace velmar::access_pane::share_view_tests

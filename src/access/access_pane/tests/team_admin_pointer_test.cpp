@@ -1,0 +1,73 @@
+// Scripted pointer input on the painted "Teams & people" view, offline: presses and releases
+// at the places the painter put the controls.
+#include "access/access_pane/team_admin_paint.hpp"
+
+#include <gtest/gtest.h>
+
+#include "access/access_pane/tests/access_scene.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::access_pane::pointer_tests {
+
+ui_paint::Point centre_of(const ui_paint::Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+
+class PointerOnTeamAdmin : public ::testing::Test {
+protected:
+    PointerOnTeamAdmin() {
+        for (int pump = 0; pump < 8; ++pump) world.pane.pump(world.mock);
+        frame();
+    }
+    // One host frame: the view syncs, the model takes its actions, the view is painted.
+    void frame() {
+        for (const access::AccessAction& action : view.take_actions()) {
+            world.pane.submit(action);
+            ++submitted;
+        }
+        world.pane.pump(world.mock);
+        view.sync(world.pane, world.directory);
+        test_support::RecordingSink sink;
+        painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, 900, 600});
+    }
+    void click(ui_paint::Point down, ui_paint::Point up) {
+        pointer.press(view, painter.hits(), down);
+        pointer.release(view, painter.hits(), up);
+        frame();
+    }
+    void click(const ui_paint::Rect& rect) { click(centre_of(rect), centre_of(rect)); }
+
+    scene::OfflineWorld world;
+    TeamAdminView view;
+    TeamAdminPainter painter;
+    TeamAdminPointer pointer;
+    int submitted = 0;
+};
+
+TEST_F(PointerOnTeamAdmin, ClicksSelectSwitchAndActOnlyOnReleaseInside) {
+    ASSERT_EQ(painter.hits().list_rows.size(), 3u);
+    click(painter.hits().list_rows[2].first);  // research
+    ASSERT_EQ(view.title(), "research");
+    const Selection research = view.selection();
+    click(painter.hits().detail_rows[1].first);  // Bruno
+    ASSERT_EQ(view.manager_button().text, "Make manager");
+
+    const ui_paint::Rect manager = painter.hits().manager;
+    click(centre_of(manager), {manager.x - 40, manager.y - 40});  // released outside
+    EXPECT_EQ(submitted, 0);
+    click(manager);
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(view.manager_button().text, "Remove manager");  // the mock answered on the frame's pump
+
+    click(painter.hits().removes[0].first);
+    EXPECT_EQ(submitted, 2);
+
+    click(painter.hits().new_team);
+    EXPECT_EQ(view.prompt().mode, PromptMode::kCreate);
+    view.prompt_choose(0);
+
+    click(painter.hits().segments[1]);
+    EXPECT_EQ(view.mode(), ListMode::kPeople);
+    EXPECT_EQ(view.selection(), research);  // switching lists keeps the team in the detail
+}
+
+}  // namespace velmar::access_pane::pointer_tests

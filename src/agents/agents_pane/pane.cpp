@@ -1,0 +1,488 @@
+#include "agents/agents_pane/pane.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "agents/agent/node_path.hpp"
+#include "fmt/format.h"
+
+namespace velmar::agents_pane {
+namespace {
+
+constexpr std::string_view kConnecting = "Connecting…";
+constexpr std::string_view kConnectionLost = "Connection lost — showing the last known agents";
+
+treechart::ChartLook chart_look(const DensityMetrics& m) {
+    return {m[24], m[25], m[26], m[27], m[28], m[29], m[30]};
+}
+
+// The names along a reported path from the root, and the chart ids of the same nodes; a position
+// past its node's children gives nothing.
+std::pair<std::vector<std::string>, std::vector<std::string>> path_nodes(const treechart::TemplateNode& root,
+                                                                         const std::vector<std::uint64_t>& positions) {
+    std::vector<std::string> names, ids;
+    const treechart::TemplateNode* node = &root;
+    names.push_back(node->name.value_or(node->type));
+    ids.push_back(node->id);
+    for (const std::uint64_t position : positions) {
+        if (position >= node->children.size()) return {};
+        node = &node->children[position];
+        names.push_back(node->name.value_or(node->type));
+        ids.push_back(node->id);
+    }
+    return {std::move(names), std::move(ids)};
+}
+
+}  // namespace
+
+std::string time_of_day(std::uint64_t millis) {
+    const std::uint64_t seconds = (millis / 1000) % 86'400;
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+DensityMetrics DensityMetrics::middle() {
+    return {{28, 12, 16, 10, 12, 20, 5, 600, 13, 18, 11, 14, 2, 4, 6, 8, 12, 16, 20, 24, 24, 18,
+             34, 14, 13, 18, 11, 15, 8, 14, 1.2f, 10, 4, 2, 26}};
+}
+
+AgentsPane::AgentsPane(std::vector<treechart::NodeStyle> styles) : chart_(std::move(styles)) {
+    // Divider 1 wide, grabbed 11 wide; the first side starts at half the room.
+    constexpr std::array<std::pair<float, float>, 4> kMinimums{{{160, 320}, {180, 260}, {120, 120}, {100, 120}}};
+    for (std::size_t split = 0; split < splits_.size(); ++split) {
+        splits_[split].divider = 1.0f;
+        splits_[split].grab_thickness = 11.0f;
+        splits_[split].min_first = kMinimums[split].first;
+        splits_[split].min_second = kMinimums[split].second;
+    }
+    splits_[2].vertical = true;
+    selector_.set_selected(static_cast<std::size_t>(section_));
+    const float segment = metrics_[19];
+    const std::array<float, 3> widths{segment, segment, segment};
+    selector_.set_widths(widths);
+}
+
+void AgentsPane::set_density(const DensityMetrics& metrics) {
+    if (metrics == metrics_) return;
+    metrics_ = metrics;
+    const std::array<float, 3> widths{metrics_[19], metrics_[19], metrics_[19]};
+    selector_.set_widths(widths);
+    overview_.width = -1.0f;
+    memory_text_width_ = -1.0f;
+    parameter_rows_.clear();
+    chart_needs_layout_ = true;
+    labels_ = {};
+    dirty_ = relayout_ = input_seen_ = true;
+}
+
+void AgentsPane::sync(const agent::AgentWorkspace& workspace, ui_paint::FontSystem& fonts) {
+    const agent::WorkspaceCounters& now = workspace.counters();
+    if (synced_ && now.generation == seen_.generation) return;
+    const bool first = !synced_;
+    const agent::WorkspaceCounters before = seen_;
+    synced_ = true;
+    seen_ = now;
+
+    const bool list_changed = first || now.list != before.list;
+    if (list_changed) {
+        std::vector<agent::AgentListEntry> entries = agent::agent_list_entries(workspace.rows());
+        for (const agent::PauseOverride& override : workspace.pause_overrides())
+            for (agent::AgentListEntry& entry : entries)
+                if (entry.session_id == override.session_id) {
+                    entry.paused = override.paused;
+                    entry.run_state = override.paused ? agent::kRunStatePaused : agent::kRunStateRunning;
+                }
+        // Equal entries keep the tree, so the open folders and the scroll stay as they are.
+        if (first || entries != entries_) {
+            entries_ = std::move(entries);
+            agent_rows_ = agent_tree(entries_);
+        }
+        records_.clear();
+        for (const agent::AgentSession& session : workspace.rows())
+            records_.push_back({session.session_id, session.display_name, session.source_agent_name,
+                                workspace.shown_paused(session), session.source_agent_name.has_value(),
+                                session.deletable, session.operable});
+        ++list_generation_;
+    }
+    if (list_changed || now.selection != before.selection) sync_selection(workspace);
+    if (first || now.template_ != before.template_) sync_template(workspace, fonts);
+    if (first || now.template_ != before.template_ || now.node_path != before.node_path) sync_node_path(workspace);
+    if (first || now.memory != before.memory) sync_memory(workspace);
+    if ((first || now.events != before.events) && workspace.events() != events_) {
+        events_ = workspace.events();
+        apply_event_filter();
+    }
+    if ((first || now.notices != before.notices) && workspace.notices() != notices_) {
+        notices_ = workspace.notices();
+        labels_.notice.reset();
+        dirty_ = relayout_ = true;
+    }
+    if (first || now.connection != before.connection) {
+        const agent::ConnectionState state = workspace.connection();
+        std::string subtitle = state == agent::ConnectionState::kConnecting ? std::string(kConnecting)
+                               : state == agent::ConnectionState::kReady   ? std::string()
+                                                                           : std::string(kConnectionLost);
+        if (subtitle != subtitle_) {
+            subtitle_ = std::move(subtitle);
+            labels_.subtitle.reset();
+            dirty_ = relayout_ = true;
+        }
+    }
+    input_seen_ = true;
+}
+
+void AgentsPane::sync_selection(const agent::AgentWorkspace& workspace) {
+    if (workspace.selection() != selected_) {
+        selected_ = workspace.selection();
+        if (!selected_) {
+            agent_state_.selected.reset();
+        } else {
+            for (const agent::AgentListEntry& entry : entries_)
+                if (entry.session_id == *selected_) agent_state_.select_and_open(join_row_key(entry.folder, entry.session_id));
+        }
+    }
+    const agent::AgentSession* session = nullptr;
+    if (selected_)
+        for (const agent::AgentSession& row : workspace.rows())
+            if (row.session_id == *selected_) session = &row;
+    std::string title = session ? session->display_name : std::string();
+    std::string description = session ? session->description : std::string();
+    std::vector<agent::SectionSource> sources = session ? agent::overview_sections(*session)
+                                                        : std::vector<agent::SectionSource>{};
+    if (title != *title_ || description != *description_ || sources != *sources_) {
+        title_ = std::make_shared<const std::string>(std::move(title));
+        description_ = std::make_shared<const std::string>(std::move(description));
+        sources_ = std::make_shared<const std::vector<agent::SectionSource>>(std::move(sources));
+        overview_ = {};
+        overview_scroll_ = 0.0f;
+        ++overview_generation_;
+    }
+    std::vector<std::pair<std::string, std::string>> parameters =
+        session ? session->parameters : std::vector<std::pair<std::string, std::string>>{};
+    if (parameters != parameters_) {
+        parameters_ = std::move(parameters);
+        parameter_rows_.clear();
+        properties_scroll_ = 0.0f;
+    }
+    dirty_ = true;
+}
+
+void AgentsPane::sync_template(const agent::AgentWorkspace& workspace, ui_paint::FontSystem& fonts) {
+    const agent::TemplateState& state = workspace.template_state();
+    std::optional<std::string> placeholder;
+    if (std::holds_alternative<agent::TemplateState::NotRecorded>(state.value))
+        placeholder = selected_ ? "This agent records no behaviour-tree template." : "No agent selected.";
+    else if (std::holds_alternative<agent::TemplateState::Loading>(state.value))
+        placeholder = "Loading the behaviour tree…";
+    else if (const auto* failed = std::get_if<agent::TemplateState::Failed>(&state.value))
+        placeholder = failed->text;
+    if (placeholder != placeholder_) {
+        placeholder_ = std::move(placeholder);
+        labels_.chart_placeholder.reset();
+        dirty_ = relayout_ = true;
+    }
+    chart_fonts_ = &fonts;
+    treechart::TextMeasure text(fonts);
+    if (chart_needs_layout_ || chart_generation_ == 0) {
+        chart_.set_look(chart_look(metrics_), text);
+        chart_needs_layout_ = false;
+    }
+    if (const auto* ready = std::get_if<agent::TemplateState::Ready>(&state.value)) {
+        if (template_ != ready->parsed) {
+            template_ = ready->parsed;
+            ++chart_generation_;
+            chart_.set_spec(template_ ? std::optional<treechart::TreeChartTemplate>(*template_) : std::nullopt, text);
+            chart_.fit_view();
+            chart_fit_pending_ = chart_.view_size().width <= 0.0f;
+        }
+    } else if (template_) {
+        template_.reset();
+        ++chart_generation_;
+        chart_.set_spec(std::nullopt, text);
+    }
+}
+
+void AgentsPane::sync_node_path(const agent::AgentWorkspace& workspace) {
+    std::vector<std::string> names, ids;
+    if (template_ && workspace.node_path())
+        if (const auto positions = agent::node_child_positions(*workspace.node_path()))
+            std::tie(names, ids) = path_nodes(template_->tree, *positions);
+    if (names == highlighted_) return;
+    highlighted_ = std::move(names);
+    ++highlight_generation_;
+    chart_.set_active_nodes(std::move(ids));
+}
+
+void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
+    const auto* ready = std::get_if<agent::MemoryState::Ready>(&workspace.memory_state().value);
+    if (!ready) {
+        if (!memory_->empty()) {
+            memory_ = std::make_shared<const std::vector<agent::MemoryEntry>>();
+            ++memory_generation_;
+            memory_rows_ = memory_tree_model({});
+            memory_pick_.reset();
+            memory_text_.reset();
+            memory_text_for_.reset();
+        }
+        if (!memory_caption_.empty()) {
+            memory_caption_.clear();
+            labels_.memory_caption.reset();
+            dirty_ = relayout_ = true;
+        }
+        return;
+    }
+    if (ready->entries != *memory_) {
+        memory_ = std::make_shared<const std::vector<agent::MemoryEntry>>(ready->entries);
+        ++memory_generation_;
+        memory_rows_ = memory_tree_model(*memory_);
+        memory_pick_ = agent::current_prompt_index(*memory_);
+        memory_text_.reset();
+        memory_text_for_.reset();
+        memory_scroll_ = 0.0f;
+        if (memory_pick_) {
+            const std::vector<std::string>& path = (*memory_)[*memory_pick_].key_path;
+            const std::span<const std::string> folders(path.data(), path.size() - 1);
+            memory_tree_state_.select_and_open(join_row_key(folders, agent::join_key_path(path)));
+        } else {
+            memory_tree_state_.selected.reset();
+        }
+    }
+    // When the document arrived, not when the workspace last synced: the caption tells how old
+    // the memory shown is, and a sync brings no new memory unless one was fetched.
+    std::string caption = time_of_day(workspace.memory_fetched_at());
+    if (caption != memory_caption_) {
+        memory_caption_ = std::move(caption);
+        labels_.memory_caption.reset();
+        dirty_ = relayout_ = true;
+    }
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+std::optional<AgentsPaneAction> AgentsPane::press_agent_list(Point at) {
+    const float row_height = metrics_[20];
+    const std::vector<const TreeRow*> shown = agent_rows_.visible(agent_state_);
+    const float offset = at.y - list_rect_.y + agent_state_.scroll;
+    const auto index = static_cast<std::ptrdiff_t>(std::floor(offset / row_height));
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) {
+        agent_state_.selected.reset();
+        return AgentsPaneAction{AgentsPaneAction::Select{}};
+    }
+    const TreeRow& row = *shown[static_cast<std::size_t>(index)];
+    if (row.folder) {
+        // A folder opens or closes; it selects nothing.
+        if (!agent_state_.closed.erase(row.key)) agent_state_.closed.insert(row.key);
+        dirty_ = true;
+        return std::nullopt;
+    }
+    const std::string_view id = row_key_tail(row.key);
+    for (const agent::AgentListEntry& entry : entries_)
+        if (entry.session_id == id) {
+            agent_state_.selected = row.key;
+            return AgentsPaneAction{AgentsPaneAction::Select{entry.session_id}};
+        }
+    return std::nullopt;
+}
+
+void AgentsPane::press_memory_tree(Point at) {
+    const Rect tree = splits_[3].first_rect();
+    const std::vector<const TreeRow*> shown = memory_rows_.visible(memory_tree_state_);
+    const auto index =
+        static_cast<std::ptrdiff_t>(std::floor((at.y - tree.y + memory_tree_state_.scroll) / metrics_[20]));
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) return;
+    const TreeRow& row = *shown[static_cast<std::size_t>(index)];
+    if (row.folder) {
+        if (!memory_tree_state_.closed.erase(row.key)) memory_tree_state_.closed.insert(row.key);
+        dirty_ = true;
+        return;
+    }
+    memory_tree_state_.selected = row.key;
+    const std::string_view id = row_key_tail(row.key);
+    for (std::size_t entry = 0; entry < memory_->size(); ++entry)
+        if (agent::join_key_path((*memory_)[entry].key_path) == id) {
+            memory_pick_ = entry;
+            memory_scroll_ = 0.0f;
+            dirty_ = true;
+            return;
+        }
+}
+
+std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
+    input_seen_ = true;
+    for (ui_splits::Split& split : splits_) split.drag.reset();
+    selector_.pressed.reset();
+    notice_pressed_ = false;
+    if (notice_.height > 0.0f && ui_paint::contains(notice_, at)) {
+        notice_pressed_ = ui_paint::contains(notice_button_, at);
+        return std::nullopt;
+    }
+    for (std::size_t split = 0; split < splits_.size(); ++split) {
+        if (split == 3 && section_ != PaneSection::kMemory) continue;
+        if (splits_[split].press(at)) return std::nullopt;
+    }
+    if (ui_paint::contains(list_rect_, at)) return press_agent_list(at);
+    for (ChartToggle& toggle : toggles_)
+        if (toggle.shown && ui_paint::contains(toggle.rect, at)) {
+            toggle.pressed = true;
+            return std::nullopt;
+        }
+    if (ui_paint::contains(chart_rect_, at)) {
+        const Point local = chart_point(at);
+        chart_.pointer_down(local.x, local.y);
+        return std::nullopt;
+    }
+    if (selector_.press(at)) return std::nullopt;
+    if (section_ == PaneSection::kMemory && ui_paint::contains(splits_[3].first_rect(), at)) press_memory_tree(at);
+    if (section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at)) system_pressed_ = true;
+    return std::nullopt;
+}
+
+std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
+    input_seen_ = true;
+    std::vector<AgentsPaneAction> actions;
+    if (std::exchange(notice_pressed_, false) && !notices_.empty() && ui_paint::contains(notice_button_, at))
+        actions.push_back({AgentsPaneAction::DismissNotice{notices_.size() - 1}});
+    for (ui_splits::Split& split : splits_) split.drag.reset();
+    if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) {
+        const Point local = chart_point(at);
+        chart_.pointer_up(local.x, local.y);
+    }
+    for (std::size_t index = 0; index < toggles_.size(); ++index) {
+        ChartToggle& toggle = toggles_[index];
+        const bool acts = toggle.pressed && ui_paint::contains(toggle.rect, at);
+        toggle.pressed = false;
+        if (!acts || chart_fonts_ == nullptr) continue;
+        treechart::TextMeasure text(*chart_fonts_);
+        if (index == 2) {
+            toggle.active = !toggle.active;
+            chart_.set_show_properties(toggle.active, text);
+        } else {
+            // The two layout toggles are one choice.
+            toggles_[0].active = index == 0;
+            toggles_[1].active = index == 1;
+            chart_.set_horizontal(index == 1, text);
+        }
+        chart_.fit_view();
+        dirty_ = true;
+    }
+    if (std::exchange(system_pressed_, false) && section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at)) {
+        filter_.system_events = !filter_.system_events;
+        apply_event_filter();
+    }
+    // The section changes only on a release over the segment that was pressed.
+    if (const auto [released, segment] = selector_.release(at); released && segment < 3) {
+        section_ = static_cast<PaneSection>(segment);
+        selector_.set_selected(segment);
+        labels_.section_title.reset();
+        dirty_ = relayout_ = true;
+    }
+    return actions;
+}
+
+bool AgentsPane::pointer_move(Point at) {
+    for (ui_splits::Split& split : splits_)
+        if (split.drag) {
+            split.drag_to(at);
+            layout(rect_);
+            return true;
+        }
+    if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_.press())) {
+        const Point local = chart_point(at);
+        chart_.set_pan({panning->pan_x + static_cast<float>(local.x - panning->pointer_x),
+                        panning->pan_y + static_cast<float>(local.y - panning->pointer_y)});
+        return true;
+    }
+    bool changed = selector_.hover(at);
+    const std::array<Rect, 3> areas{overview_content_rect_,
+                                    section_ == PaneSection::kMemory ? memory_text_rect_ : Rect{},
+                                    section_ == PaneSection::kProperties ? content_ : Rect{}};
+    for (std::size_t area = 0; area < areas.size(); ++area) area_hovered_[area] = ui_paint::contains(areas[area], at);
+    for (ChartToggle& toggle : toggles_) {
+        const bool hovered = toggle.shown && ui_paint::contains(toggle.rect, at);
+        changed |= hovered != toggle.hovered;
+        toggle.hovered = hovered;
+    }
+    return changed;
+}
+
+bool AgentsPane::scroll(Point at, float delta) {
+    input_seen_ = true;
+    const auto move = [](float& offset, float step, float content, float view) {
+        const float before = offset;
+        offset = std::clamp(offset + step, 0.0f, std::max(content - view, 0.0f));
+        return std::abs(offset - before) > 0.01f;
+    };
+    if (ui_paint::contains(chart_rect_, at)) {
+        const Point local = chart_point(at);
+        chart_.zoom_at(local.x, local.y, -delta);
+        return true;
+    }
+    if (ui_paint::contains(list_rect_, at)) {
+        const float content = metrics_[20] * static_cast<float>(agent_rows_.visible(agent_state_).size());
+        move(agent_state_.scroll, -3.0f * delta * metrics_[20], content, list_rect_.height);
+        return true;
+    }
+    if (ui_paint::contains(overview_content_rect_, at))
+        return move(overview_scroll_, -40.0f * delta, overview_content_, overview_content_rect_.height);
+    if (section_ == PaneSection::kMemory) {
+        const Rect tree = splits_[3].first_rect();
+        if (ui_paint::contains(tree, at)) {
+            const float content = metrics_[20] * static_cast<float>(memory_rows_.visible(memory_tree_state_).size());
+            move(memory_tree_state_.scroll, -3.0f * delta * metrics_[20], content, tree.height);
+            return true;
+        }
+        if (ui_paint::contains(memory_text_rect_, at))
+            return move(memory_scroll_, -40.0f * delta, memory_text_ ? memory_text_->height() : 0.0f,
+                        memory_text_rect_.height);
+    }
+    if (section_ == PaneSection::kEvents && ui_paint::contains(event_list_, at)) {
+        const float max = events_max_scroll();
+        events_scroll_ = std::clamp(events_scroll_ - 3.0f * delta * metrics_[22], 0.0f, max);
+        follow_tail_ = max - events_scroll_ <= 0.5f;
+        event_rows_valid_ = false;
+        dirty_ = true;
+        return true;
+    }
+    if (section_ == PaneSection::kProperties && ui_paint::contains(content_, at)) {
+        const float pitch = metrics_[9] + metrics_[13];
+        return move(properties_scroll_, -40.0f * delta, pitch * static_cast<float>(parameters_.size()), content_.height);
+    }
+    return false;
+}
+
+bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text) {
+    input_seen_ = true;
+    if (!is_text && key_or_text == "Escape") {
+        if (filter_.text.empty()) return false;  // left to the host
+        filter_.text.clear();
+        apply_event_filter();
+        return true;
+    }
+    if (section_ != PaneSection::kEvents) return false;
+    if (is_text) {
+        filter_.text += key_or_text;
+    } else if (key_or_text == "Backspace") {
+        // Drop the last character, not the last byte.
+        while (!filter_.text.empty() && (static_cast<unsigned char>(filter_.text.back()) & 0xC0) == 0x80)
+            filter_.text.pop_back();
+        if (!filter_.text.empty()) filter_.text.pop_back();
+    } else {
+        return false;
+    }
+    labels_.filter_text.reset();
+    apply_event_filter();
+    return true;
+}
+
+std::pair<bool, bool> AgentsPane::advance(float dt) {
+    bool moving = chart_.animate(dt);
+    for (std::size_t area = 0; area < fades_.size(); ++area) {
+        const float before = fades_[area];
+        // In over 0.24 s, out over 0.6 s.
+        fades_[area] = area_hovered_[area] ? std::min(before + dt / 0.24f, 1.0f) : std::max(before - dt / 0.6f, 0.0f);
+        moving |= fades_[area] != before;
+    }
+    const bool changed = std::exchange(input_seen_, false) || moving;
+    return {changed, false};
+}
+
+}  // namespace velmar::agents_pane

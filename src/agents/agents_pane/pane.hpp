@@ -1,0 +1,291 @@
+#pragma once
+// The agents area of the Run section: the user's agents as a folder tree on the left; for the
+// selected agent its overview, its behaviour tree under "Agent State" with the running node
+// marked, and the Events, Memory and Properties sections; notices along the bottom. It holds no
+// connection: the host copies the workspace in once a frame and applies the actions it hands back.
+//
+//   pane.sync(workspace, fonts);
+//   pane.layout(rect);
+//   pane.view(fonts, scale);
+//   pane.paint(sink, theme);
+//   pane.paint_chart(chart_sink, theme);       // the chart pass; chart_sink scaled by chart_scale()
+//   if (auto action = pane.pointer_press(at)) host.apply(*action);
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "agents/agent/list_entries.hpp"
+#include "agents/agent/workspace.hpp"
+#include "agents/agents_pane/text_layout.hpp"
+#include "agents/agents_pane/trees.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/treechart/tree_chart.hpp"
+#include "ui/ui_splits/segmented.hpp"
+#include "ui/ui_splits/split.hpp"
+
+namespace velmar::agents_pane {
+
+using ui_paint::Point;
+using ui_paint::Rect;
+
+// The pane's sizes, M0 to M34; M7 is a font weight.
+struct DensityMetrics {
+    std::array<float, 35> m{};
+    static DensityMetrics middle();
+    float operator[](std::size_t slot) const noexcept { return m[slot]; }
+    friend bool operator==(const DensityMetrics&, const DensityMetrics&) = default;
+};
+
+// An icon button in the "Agent State" header; acts on release over itself.
+struct ChartToggle {
+    std::string_view icon;
+    std::string_view tooltip;
+    bool active = false, hovered = false, pressed = false, shown = true;
+    Rect rect{};
+};
+
+enum class PaneSection : std::uint8_t { kEvents = 0, kMemory = 1, kProperties = 2 };
+
+struct AgentsPaneAction {
+    struct Select {
+        std::optional<std::string> session_id;
+    };
+    struct Pause {
+        std::string session_id;
+    };
+    struct Resume {
+        std::string session_id;
+    };
+    struct Restart {
+        std::string session_id;
+    };
+    struct Delete {
+        std::string session_id;
+    };
+    struct Review {
+        std::string session_id;
+    };
+    struct RefreshMemory {};
+    struct DismissNotice {
+        std::size_t index = 0;
+    };
+    struct HostCommand {
+        std::string text;
+    };
+    std::variant<Select, Pause, Resume, Restart, Delete, Review, RefreshMemory, DismissNotice, HostCommand> value;
+};
+
+// What the context menu needs of an agent.
+struct AgentRecord {
+    std::string session_id;
+    std::string display_name;
+    std::optional<std::string> source_agent_name;
+    bool paused = false;
+    bool has_source = false;
+    bool may_delete = false;
+    bool may_operate = false;
+};
+
+// "HH:MM:SS" of the day for a time in milliseconds since the epoch (UTC).
+std::string time_of_day(std::uint64_t millis);
+
+class AgentsPane {
+public:
+    explicit AgentsPane(std::vector<treechart::NodeStyle> styles = {});
+
+    void set_density(const DensityMetrics& metrics);
+    const DensityMetrics& density() const noexcept { return metrics_; }
+
+    // Copies what changed in the workspace; an unchanged workspace costs one comparison.
+    void sync(const agent::AgentWorkspace& workspace, ui_paint::FontSystem& fonts);
+    void layout(const Rect& rect);
+    // Builds the labels and text layouts of this frame.
+    void view(ui_paint::FontSystem& fonts, float scale);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    // The chart in its own coordinates: `sink` must scale by `chart_scale()`; see chart_offset().
+    void paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    Rect chart_clip() const noexcept { return chart_rect_; }
+    float chart_scale() const noexcept { return chart_.scale(); }
+    // A pane point in the chart's view coordinates.
+    Point chart_point(Point at) const noexcept { return {at.x - chart_inner_.x, at.y - chart_inner_.y}; }
+
+    std::optional<AgentsPaneAction> pointer_press(Point at);
+    std::vector<AgentsPaneAction> pointer_release(Point at);
+    bool pointer_move(Point at);
+    bool scroll(Point at, float delta);  // delta in wheel notches, positive away from the user
+    // Escape, Enter, Backspace or typed text; true when the pane used it.
+    bool handle_key(std::string_view key_or_text, bool is_text);
+    // (changed, tooltip waiting)
+    std::pair<bool, bool> advance(float dt);
+
+    // What the pane shows, for the host and tests.
+    const std::optional<std::string>& selected_agent() const noexcept { return selected_; }
+    PaneSection section() const noexcept { return section_; }
+    const std::optional<std::string>& chart_placeholder() const noexcept { return placeholder_; }
+    const std::vector<std::string>& highlighted_names() const noexcept { return highlighted_; }
+    const std::string& memory_caption() const noexcept { return memory_caption_; }
+    std::optional<std::size_t> memory_pick() const noexcept { return memory_pick_; }
+    const std::string& connection_subtitle() const noexcept { return subtitle_; }
+    const TreeRows& agent_rows() const noexcept { return agent_rows_; }
+    const TreeState& agent_state() const noexcept { return agent_state_; }
+    const TreeState& memory_state() const noexcept { return memory_tree_state_; }
+    const std::vector<AgentRecord>& records() const noexcept { return records_; }
+    std::uint64_t overview_generation() const noexcept { return overview_generation_; }
+    std::uint64_t memory_generation() const noexcept { return memory_generation_; }
+    std::uint64_t list_generation() const noexcept { return list_generation_; }
+    std::uint64_t chart_generation() const noexcept { return chart_generation_; }
+    const treechart::TreeChart& chart() const noexcept { return chart_; }
+    const std::array<ChartToggle, 3>& chart_toggles() const noexcept { return toggles_; }
+    const std::vector<std::size_t>& visible_events() const noexcept { return visible_events_; }
+    const agent::EventFilter& event_filter() const noexcept { return filter_; }
+    bool follows_tail() const noexcept { return follow_tail_; }
+    const ui_paint::Label* empty_text() const noexcept { return labels_.empty ? &*labels_.empty : nullptr; }
+    Rect event_list_rect() const noexcept { return event_list_; }
+    Rect system_events_box() const noexcept { return system_box_; }
+    Rect notice_button() const noexcept { return notice_button_; }
+    Rect memory_tree_rect() const noexcept { return splits_[3].first_rect(); }
+    float overview_content_height() const noexcept { return overview_content_; }
+    float overview_fade() const noexcept { return fades_[kOverviewArea]; }
+
+private:
+    struct Overview {
+        std::optional<ui_paint::Label> title;
+        std::optional<TextBlock> description;
+        std::vector<LaidOutSection> sections;
+        float width = -1.0f;  // fitted to; negative: nothing fitted
+    };
+    struct ParameterRow {
+        ui_paint::Label name;
+        ui_paint::Label value;
+    };
+    struct Labels {
+        std::optional<ui_paint::Label> agents, subtitle, filter_text, system_events, chart_title, section_title, overview_placeholder,
+            chart_placeholder, memory_caption, empty, notice;
+    };
+
+    void sync_selection(const agent::AgentWorkspace& workspace);
+    void sync_template(const agent::AgentWorkspace& workspace, ui_paint::FontSystem& fonts);
+    void sync_node_path(const agent::AgentWorkspace& workspace);
+    void sync_memory(const agent::AgentWorkspace& workspace);
+    void view_overview(ui_paint::FontSystem& fonts);
+    void view_memory_text(ui_paint::FontSystem& fonts);
+    void view_properties(ui_paint::FontSystem& fonts);
+    void view_tree_labels(ui_paint::FontSystem& fonts);
+    std::optional<AgentsPaneAction> press_agent_list(Point at);
+    void press_memory_tree(Point at);
+    void paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void paint_agent_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void paint_properties(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void apply_event_filter();
+    void view_events(ui_paint::FontSystem& fonts);
+    void layout_events();
+    float events_max_scroll() const noexcept;
+    // A thumb along the lane at the area's right edge; nothing when everything fits.
+    void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
+                         float content, float fade) const;
+    enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2 };
+    TreeLook tree_look(const ui_paint::Theme& theme) const;
+    Rect list_rows_rect() const noexcept { return list_rect_; }
+
+    DensityMetrics metrics_ = DensityMetrics::middle();
+    float scale_ = 1.0f;
+    bool dirty_ = true, relayout_ = true, input_seen_ = false;
+
+    // Sync bookkeeping.
+    bool synced_ = false;
+    agent::WorkspaceCounters seen_{};
+
+    // Agent list.
+    std::vector<agent::AgentListEntry> entries_;
+    std::vector<AgentRecord> records_;
+    TreeRows agent_rows_;
+    TreeState agent_state_;
+    std::uint64_t list_generation_ = 0;
+    std::optional<std::string> selected_;
+
+    // Overview and properties.
+    std::shared_ptr<const std::string> title_ = std::make_shared<const std::string>();
+    std::shared_ptr<const std::string> description_ = std::make_shared<const std::string>();
+    std::shared_ptr<const std::vector<agent::SectionSource>> sources_ =
+        std::make_shared<const std::vector<agent::SectionSource>>();
+    Overview overview_;
+    float overview_scroll_ = 0.0f, overview_content_ = 0.0f;
+    std::uint64_t overview_generation_ = 0;
+    std::vector<std::pair<std::string, std::string>> parameters_;
+    std::vector<std::pair<std::size_t, ParameterRow>> parameter_rows_;  // the visible window
+    float properties_scroll_ = 0.0f;
+
+    // Behaviour tree.
+    treechart::TreeChart chart_;
+    std::optional<std::string> placeholder_;
+    std::shared_ptr<const treechart::TreeChartTemplate> template_;
+    std::vector<std::string> highlighted_;
+    std::uint64_t chart_generation_ = 0, highlight_generation_ = 0;
+    bool chart_needs_layout_ = false;
+    bool chart_fit_pending_ = false;
+    std::array<ChartToggle, 3> toggles_{{{"arrows-out-line-vertical", "Vertical layout", true},
+                                         {"arrows-out-line-horizontal", "Horizontal layout", false},
+                                         {"sliders-horizontal", "Show properties", true}}};
+    ui_paint::FontSystem* chart_fonts_ = nullptr;
+    // Scrollbars show while their area is hovered and fade out after.
+    std::array<float, 3> fades_{};
+    std::array<bool, 3> area_hovered_{};  // the chart relayouts on a toggle  // fitted once the chart's view size is known
+
+    // Memory.
+    std::shared_ptr<const std::vector<agent::MemoryEntry>> memory_ =
+        std::make_shared<const std::vector<agent::MemoryEntry>>();
+    TreeRows memory_rows_;
+    TreeState memory_tree_state_;
+    std::optional<std::size_t> memory_pick_;
+    std::optional<TextBlock> memory_text_;
+    std::optional<std::size_t> memory_text_for_;
+    float memory_text_width_ = -1.0f, memory_scroll_ = 0.0f;
+    std::string memory_caption_;
+    std::uint64_t memory_generation_ = 0;
+
+    // Events, notices, connection.
+    std::vector<agent::AgentEvent> events_;
+    agent::EventFilter filter_;
+    std::vector<std::size_t> visible_events_;
+    float events_scroll_ = 0.0f;
+    bool follow_tail_ = true;
+    bool system_pressed_ = false;
+    bool notice_pressed_ = false;
+    Rect filter_rect_{}, system_box_{}, system_block_{}, event_list_{};
+    std::vector<std::string> notices_;
+    std::string subtitle_;
+
+    PaneSection section_ = PaneSection::kMemory;
+    ui_splits::Segmented selector_{3};
+    std::array<ui_splits::Split, 4> splits_{};  // list/details, overview/rest, chart/sections, memory
+
+    // Geometry of the last layout.
+    Rect rect_{}, notice_{}, notice_button_{}, list_side_{}, list_rect_{}, overview_side_{}, overview_content_rect_{},
+        chart_side_{}, chart_rect_{}, chart_inner_{}, sections_side_{}, section_panel_{}, content_{}, memory_text_rect_{},
+        caption_at_{};
+    bool caption_fits_ = false;
+
+    // Labels of the visible tree rows, rebuilt by view().
+    std::vector<ui_paint::Label> agent_row_labels_, memory_row_labels_;
+    struct EventRow {
+        ui_paint::Label kind, time, detail;
+        std::size_t row = 0;  // in the visible list
+    };
+    std::vector<EventRow> event_rows_;
+    std::pair<std::size_t, std::size_t> event_window_{0, 0};
+    float event_row_width_ = -1.0f;
+    bool event_rows_valid_ = false;
+    Labels labels_;
+};
+
+}  // namespace velmar::agents_pane

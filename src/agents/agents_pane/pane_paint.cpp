@@ -1,0 +1,398 @@
+// The agents pane's regions, the labels and text layouts of a frame, and its painting.
+#include <algorithm>
+#include <cmath>
+
+#include "agents/agents_pane/offset_clip_painter.hpp"
+#include "agents/agents_pane/pane.hpp"
+#include "paint/ui_paint/widgets.hpp"
+
+namespace velmar::agents_pane {
+namespace {
+
+using ui_paint::Rgba;
+
+Rect inset(const Rect& rect, float by) {
+    return {rect.x + by, rect.y + by, std::max(rect.width - 2 * by, 0.0f), std::max(rect.height - 2 * by, 0.0f)};
+}
+
+Rgba solid(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
+Rgba word(std::uint32_t value) { return ui_paint::from_word(value); }
+
+void draw(ui_paint::PaintSink& sink, const std::optional<ui_paint::Label>& label, float x, float y, const Rect& clip,
+          Rgba colour) {
+    if (label) sink.text(label->buffer(), x, y, clip, colour);
+}
+
+void draw_block(ui_paint::PaintSink& sink, const TextBlock& block, float x, float y, const Rect& clip, Rgba colour) {
+    for (const ui_paint::TextBuffer& line : block.lines) {
+        if (y + block.line_height >= clip.y && y <= clip.y + clip.height) sink.text(line, x, y, clip, colour);
+        y += block.line_height;
+    }
+}
+
+}  // namespace
+
+void AgentsPane::layout(const Rect& rect) {
+    const DensityMetrics& m = metrics_;
+    rect_ = rect;
+    const float g = notices_.empty() ? 0.0f : m[0];
+    notice_ = {rect.x, rect.y + rect.height - g, rect.width, g};
+    const float side = std::min(m[18], g);
+    notice_button_ = {rect.x + rect.width - m[16] - side, notice_.y + (g - side) / 2.0f, side, side};
+
+    splits_[0].rect = {rect.x, rect.y, rect.width, std::max(rect.height - g, 0.0f)};
+    list_side_ = splits_[0].first_rect();
+    const float header = std::min(m[0], list_side_.height);
+    const float subtitle = subtitle_.empty() ? 0.0f : m[11] + m[13];
+    list_rect_ = {list_side_.x, list_side_.y + header + subtitle, list_side_.width,
+                  std::max(list_side_.height - header - subtitle, 0.0f)};
+
+    splits_[1].rect = splits_[0].second_rect();
+    overview_side_ = splits_[1].first_rect();
+    overview_content_rect_ = inset(overview_side_, m[16]);
+
+    splits_[2].rect = splits_[1].second_rect();
+    chart_side_ = splits_[2].first_rect();
+    const float chart_room = std::max(chart_side_.height - 2 * m[16], 0.0f);
+    const float chart_header = std::min(m[0], chart_room);
+    chart_rect_ = {chart_side_.x + m[16], chart_side_.y + m[16] + chart_header,
+                   std::max(chart_side_.width - 2 * m[16], 0.0f), std::max(chart_room - chart_header, 0.0f)};
+    const float pixel = 1.0f / std::max(scale_, 0.01f);
+    chart_inner_ = inset(ui_paint::snap_rect(chart_rect_, scale_), pixel);
+    chart_.set_view_size(chart_inner_.width, chart_inner_.height);
+    if (chart_fit_pending_ && chart_inner_.width > 0.0f) {
+        chart_.fit_view();
+        chart_fit_pending_ = false;
+    }
+
+    // Right to left: "Vertical layout", "Horizontal layout", "Show properties".
+    float toggle_x = chart_rect_.x + chart_rect_.width - m[3] - m[5];
+    for (ChartToggle& toggle : toggles_) {
+        toggle.rect = {toggle_x, chart_side_.y + m[16] + (chart_header - m[5]) / 2.0f, m[5], m[5]};
+        toggle_x -= m[5] + m[6];
+    }
+
+    sections_side_ = splits_[2].second_rect();
+    const float room = std::max(sections_side_.height - 2 * m[16], 0.0f);
+    const float section_header = std::min(m[0], room);
+    const float panel_width = std::max(sections_side_.width - 2 * m[16], 0.0f);
+    const float selector_width = selector_.total_width();
+    selector_.rect = {sections_side_.x + m[16] + panel_width - m[3] - selector_width,
+                      sections_side_.y + m[16] + (section_header - m[18]) / 2.0f, selector_width, m[18]};
+    section_panel_ = {sections_side_.x + m[16], sections_side_.y + m[16] + section_header, panel_width,
+                      std::max(room - section_header, 0.0f)};
+    content_ = {sections_side_.x + m[16] + m[14], sections_side_.y + m[16] + section_header + m[14],
+                std::max(panel_width - 2 * m[14], 0.0f), std::max(room - section_header - 2 * m[14], 0.0f)};
+
+    layout_events();
+    caption_fits_ = content_.height > m[20] + m[11] + m[13];
+    splits_[3].rect = {content_.x, content_.y, content_.width,
+                       caption_fits_ ? std::max(content_.height - (m[11] + m[13]), 0.0f) : content_.height};
+    memory_text_rect_ = inset(splits_[3].second_rect(), m[14]);
+    caption_at_ = {splits_[3].rect.x + m[14], splits_[3].rect.y + splits_[3].rect.height + m[13], 0.0f, 0.0f};
+}
+
+void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
+    const DensityMetrics& m = metrics_;
+    scale_ = scale;
+    dirty_ = false;
+    const FontMetrics title{m[1], m[2]}, body{m[8], m[9]}, small{m[10], m[11]};
+    const auto weight = static_cast<std::uint16_t>(m[7]);
+    const float unlimited = std::numeric_limits<float>::infinity();
+    if (!labels_.agents) labels_.agents = fitted_label("Agents", title, unlimited, fonts, weight);
+    if (!labels_.chart_title) labels_.chart_title = fitted_label("Agent State", title, unlimited, fonts, weight);
+    if (!labels_.section_title) {
+        constexpr std::string_view kNames[] = {"Events", "Memory", "Properties"};
+        labels_.section_title = fitted_label(kNames[static_cast<std::size_t>(section_)], title, unlimited, fonts, weight);
+    }
+    if (!labels_.overview_placeholder)
+        labels_.overview_placeholder = fitted_label("Select an agent to see what it is doing.", body, unlimited, fonts);
+    // Elided labels follow their room: rebuilt whenever the geometry may have moved.
+    if (relayout_ || !labels_.subtitle)
+        labels_.subtitle = subtitle_.empty() ? std::nullopt
+                                             : std::optional(fitted_label(subtitle_, small,
+                                                                          std::max(list_side_.width - 2 * m[3], 20.0f), fonts));
+    if (relayout_ || !labels_.chart_placeholder)
+        labels_.chart_placeholder =
+            placeholder_ ? std::optional(fitted_label(*placeholder_, body, std::max(chart_rect_.width - m[17] - 2, 20.0f), fonts))
+                         : std::nullopt;
+    if (relayout_ || !labels_.memory_caption)
+        labels_.memory_caption =
+            memory_caption_.empty() ? std::nullopt : std::optional(fitted_label(memory_caption_, small, unlimited, fonts));
+    if (relayout_ || !labels_.notice)
+        labels_.notice = notices_.empty() ? std::nullopt
+                                          : std::optional(fitted_label(notices_.back(), small,
+                                                                       std::max(notice_.width - 2 * m[16] - m[18], 20.0f), fonts));
+    relayout_ = false;
+
+    view_overview(fonts);
+    view_tree_labels(fonts);
+    labels_.empty.reset();
+    switch (section_) {
+    case PaneSection::kMemory: view_memory_text(fonts); break;
+    case PaneSection::kProperties: view_properties(fonts); break;
+    case PaneSection::kEvents: view_events(fonts); break;
+    }
+}
+
+void AgentsPane::view_overview(ui_paint::FontSystem& fonts) {
+    const DensityMetrics& m = metrics_;
+    const float width = std::max(overview_content_rect_.width - m[31], 40.0f);
+    if (std::abs(width - overview_.width) > 0.5f) {
+        const FontMetrics body{m[8], m[9]}, small{m[10], m[11]};
+        overview_.title = title_->empty() ? std::nullopt : std::optional(fitted_label(*title_, body, width, fonts, 600));
+        overview_.description =
+            description_->empty() ? std::nullopt : std::optional(plain_text_block(*description_, body, width, fonts));
+        overview_.sections = layout_sections(*sources_, small, body, width, fonts);
+        overview_.width = width;
+    }
+    float content = (overview_.title ? m[9] + m[13] : 0.0f) +
+                    (overview_.description ? overview_.description->height() + m[15] : 0.0f);
+    for (const LaidOutSection& section : overview_.sections) content += section.height + m[15];
+    overview_content_ = content;
+    overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(content - overview_content_rect_.height, 0.0f));
+}
+
+void AgentsPane::view_tree_labels(ui_paint::FontSystem& fonts) {
+    const DensityMetrics& m = metrics_;
+    TreeLook look;
+    look.tile_size = m[21];
+    look.icon_size = m[23];
+    look.indent = m[16];
+    look.base = m[14];
+    const FontMetrics body{m[8], m[9]};
+    agent_row_labels_.clear();
+    for (const TreeRow* row : agent_rows_.visible(agent_state_)) {
+        const float x = agent_row_text_x(look, *row, list_rect_);
+        agent_row_labels_.push_back(fitted_label(row->name, body, list_rect_.x + list_rect_.width - x, fonts));
+    }
+    memory_row_labels_.clear();
+    if (section_ != PaneSection::kMemory) return;
+    const Rect tree = splits_[3].first_rect();
+    for (const TreeRow* row : memory_rows_.visible(memory_tree_state_)) {
+        const float x = memory_row_text_x(look, *row, tree);
+        memory_row_labels_.push_back(fitted_label(row->name, body, tree.x + tree.width - x, fonts));
+    }
+}
+
+void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
+    const DensityMetrics& m = metrics_;
+    const float width = std::max(memory_text_rect_.width - m[31], 40.0f);
+    if (memory_text_for_ != memory_pick_ || std::abs(width - memory_text_width_) > 0.5f) {
+        memory_text_for_ = memory_pick_;
+        memory_text_width_ = width;
+        if (memory_pick_ && *memory_pick_ < memory_->size())
+            memory_text_ = plain_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, fonts);
+        else
+            memory_text_.reset();
+    }
+    const float content = memory_text_ ? memory_text_->height() : 0.0f;
+    memory_scroll_ = std::clamp(memory_scroll_, 0.0f, std::max(content - memory_text_rect_.height, 0.0f));
+}
+
+void AgentsPane::view_properties(ui_paint::FontSystem& fonts) {
+    const DensityMetrics& m = metrics_;
+    const float area = std::max(content_.width - m[31], 0.0f);
+    const float key_column = std::max(0.4f * area, 40.0f);
+    const float value_column = std::max(area - m[14] - key_column - m[15], 40.0f);
+    const float pitch = m[9] + m[13];
+    const float count = static_cast<float>(parameters_.size());
+    properties_scroll_ = std::clamp(properties_scroll_, 0.0f, std::max(count * pitch - content_.height, 0.0f));
+    // Only the rows in view, plus one either side, exist as labels.
+    const auto first = static_cast<std::size_t>(std::max(std::floor(properties_scroll_ / pitch) - 1.0f, 0.0f));
+    const auto end = static_cast<std::size_t>(
+        std::min(std::ceil((properties_scroll_ + content_.height) / pitch) + 1.0f, count));
+    parameter_rows_.clear();
+    for (std::size_t index = first; index < end; ++index) {
+        const auto& [name, value] = parameters_[index];
+        parameter_rows_.emplace_back(index, ParameterRow{fitted_label(name, {m[10], m[11]}, key_column, fonts),
+                                                         fitted_label(value, {m[8], m[9]}, value_column, fonts)});
+    }
+    if (parameters_.empty())
+        labels_.empty = fitted_label("This agent records no parameters.", {m[10], m[11]},
+                                     std::numeric_limits<float>::infinity(), fonts);
+}
+
+TreeLook AgentsPane::tree_look(const ui_paint::Theme& theme) const {
+    const DensityMetrics& m = metrics_;
+    TreeLook look;
+    look.other = solid(theme.linear_32_37[0]);
+    look.paused = solid(theme.linear_32_37[2]);
+    look.dot_outline = solid(theme.panel);
+    look.caret = word(theme.muted_text_word);
+    look.tile = solid(theme.accent_soft);
+    look.robot = solid(theme.accent);
+    look.text = word(theme.text_word);
+    look.value_text = word(theme.secondary_text_word);
+    look.selection = solid(theme.selected_hover);
+    look.hover = solid(theme.hover);
+    look.tile_size = m[21];
+    look.icon_size = m[23];
+    look.indent = m[16];
+    look.base = m[14];
+    return look;
+}
+
+// ---- painting ----------------------------------------------------------------------------------
+
+void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    const DensityMetrics& m = metrics_;
+    const Rgba text = word(theme.text_word), muted = word(theme.muted_text_word);
+    sink.fill_rect(rect_, solid(theme.background));
+    sink.fill_rect(list_side_, solid(theme.panel));
+
+    draw(sink, labels_.agents, list_side_.x + m[3], list_side_.y + (m[0] - m[2]) / 2.0f, list_side_, text);
+    if (!subtitle_.empty()) draw(sink, labels_.subtitle, list_side_.x + m[3], list_side_.y + m[0], list_side_, muted);
+    paint_agent_list(sink, theme);
+    paint_overview(sink, theme);
+    paint_scrollbar(sink, theme, overview_content_rect_, overview_scroll_, overview_content_, fades_[kOverviewArea]);
+
+    draw(sink, labels_.chart_title, chart_side_.x + m[16] + m[3], chart_side_.y + m[16] + (m[0] - m[2]) / 2.0f,
+         chart_side_, text);
+    for (const ChartToggle& toggle : toggles_) {
+        if (!toggle.shown) continue;
+        ui_paint::ButtonView view{toggle.rect, toggle.hovered, toggle.pressed, toggle.active, true};
+        ui_paint::paint_icon_button(sink, view, toggle.icon, toggle.rect, 16.0f, solid(theme.background), text, theme,
+                                    1.0f);
+    }
+    const float radius = theme.corner_radius;
+    sink.fill_framed_rect(chart_rect_, 1.0f, {radius, radius, radius, radius}, solid(theme.border), solid(theme.surface));
+    if (placeholder_)
+        draw(sink, labels_.chart_placeholder, chart_rect_.x + m[17], chart_rect_.y + (chart_rect_.height - m[9]) / 2.0f,
+             chart_rect_, muted);
+
+    draw(sink, labels_.section_title, sections_side_.x + m[16] + m[3], sections_side_.y + m[16] + (m[0] - m[2]) / 2.0f,
+         sections_side_, text);
+    constexpr std::string_view kIcons[] = {"list-bullets", "brain", "sliders-horizontal"};
+    selector_.paint_icons(sink, kIcons, 0.2f, theme);
+    sink.fill_framed_rect(section_panel_, 1.0f, {radius, radius, radius, radius}, solid(theme.border),
+                          solid(theme.surface));
+    paint_section(sink, theme);
+
+    sink.fill_rect(splits_[1].divider_rect(), solid(theme.divider));
+    sink.fill_rect(splits_[2].divider_rect(), solid(theme.divider));
+    if (section_ == PaneSection::kMemory) sink.fill_rect(splits_[3].divider_rect(), solid(theme.divider));
+
+    if (notice_.height > 0.5f) {
+        sink.fill_rect(notice_, solid(theme.accent_soft));
+        draw(sink, labels_.notice, notice_.x + m[16], notice_.y + (notice_.height - m[11]) / 2.0f, notice_, text);
+        sink.icon("x", inset(notice_button_, 2.0f), notice_, text);
+    }
+}
+
+void AgentsPane::paint_agent_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    const TreeLook look = tree_look(theme);
+    const float row_height = metrics_[20];
+    const std::vector<const TreeRow*> shown = agent_rows_.visible(agent_state_);
+    for (std::size_t index = 0; index < shown.size() && index < agent_row_labels_.size(); ++index) {
+        const Rect row{list_rect_.x, list_rect_.y + static_cast<float>(index) * row_height - agent_state_.scroll,
+                       list_rect_.width, row_height};
+        if (row.y + row.height < list_rect_.y || row.y > list_rect_.y + list_rect_.height) continue;
+        if (agent_state_.selected == shown[index]->key) sink.fill_rect(ui_paint::intersect(row, list_rect_), look.selection);
+        paint_agent_tree_row(sink, look, *shown[index], !agent_state_.closed.contains(shown[index]->key), row,
+                             agent_row_labels_[index]);
+    }
+}
+
+void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    const DensityMetrics& m = metrics_;
+    const Rect& area = overview_content_rect_;
+    const Rgba text = word(theme.text_word), muted = word(theme.muted_text_word);
+    if (!overview_.title && labels_.overview_placeholder)
+        sink.text(labels_.overview_placeholder->buffer(), area.x, area.y, area, muted);
+    float y = area.y - overview_scroll_;
+    if (overview_.title) {
+        sink.text(overview_.title->buffer(), area.x, y, area, text);
+        y += m[13] + m[9];
+    }
+    if (overview_.description) {
+        draw_block(sink, *overview_.description, area.x, y, area, text);
+        y += overview_.description->height() + m[15];
+    }
+    for (const LaidOutSection& section : overview_.sections) {
+        if (y + section.height >= area.y && y <= area.y + area.height) {
+            sink.text(section.caption.buffer(), area.x, y, area, muted);
+            if (section.value) sink.text(section.value->buffer(), area.x, y + m[11], area, text);
+            if (section.block) draw_block(sink, *section.block, area.x, y + m[11], area, text);
+        }
+        y += section.height + m[15];
+    }
+}
+
+void AgentsPane::paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    switch (section_) {
+    case PaneSection::kEvents: paint_events(sink, theme); break;
+    case PaneSection::kMemory: paint_memory(sink, theme); break;
+    case PaneSection::kProperties: paint_properties(sink, theme); break;
+    }
+}
+
+void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    const DensityMetrics& m = metrics_;
+    const TreeLook look = tree_look(theme);
+    const Rect tree = splits_[3].first_rect();
+    const std::vector<const TreeRow*> shown = memory_rows_.visible(memory_tree_state_);
+    for (std::size_t index = 0; index < shown.size() && index < memory_row_labels_.size(); ++index) {
+        const Rect row{tree.x, tree.y + static_cast<float>(index) * m[20] - memory_tree_state_.scroll, tree.width, m[20]};
+        if (row.y + row.height < tree.y || row.y > tree.y + tree.height) continue;
+        if (memory_tree_state_.selected == shown[index]->key) sink.fill_rect(ui_paint::intersect(row, tree), look.selection);
+        paint_memory_tree_row(sink, look, *shown[index], !memory_tree_state_.closed.contains(shown[index]->key), row,
+                              memory_row_labels_[index]);
+    }
+    if (memory_text_)
+        draw_block(sink, *memory_text_, memory_text_rect_.x, memory_text_rect_.y - memory_scroll_, memory_text_rect_,
+                   word(theme.text_word));
+    paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f,
+                    fades_[kMemoryArea]);
+    if (caption_fits_)
+        draw(sink, labels_.memory_caption, caption_at_.x, caption_at_.y, content_, word(theme.muted_text_word));
+}
+
+void AgentsPane::paint_properties(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    const DensityMetrics& m = metrics_;
+    const float area = std::max(content_.width - m[31], 0.0f);
+    const float key_column = std::max(0.4f * area, 40.0f);
+    const float pitch = m[9] + m[13];
+    for (const auto& [index, row] : parameter_rows_) {
+        const float y = static_cast<float>(index) * pitch + content_.y - properties_scroll_;
+        if (y + pitch < content_.y || y > content_.y + content_.height) continue;
+        sink.text(row.name.buffer(), content_.x + m[14], y + (m[9] - m[11]) / 2.0f, content_, word(theme.muted_text_word));
+        sink.text(row.value.buffer(), content_.x + m[14] + key_column + m[15], y, content_, word(theme.text_word));
+    }
+    paint_scrollbar(sink, theme, content_, properties_scroll_, pitch * static_cast<float>(parameters_.size()),
+                    fades_[kPropertiesArea]);
+    if (parameters_.empty())
+        draw(sink, labels_.empty, content_.x + m[14], content_.y + m[14], content_, word(theme.muted_text_word));
+}
+
+
+void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area,
+                                 float offset, float content, float fade) const {
+    const DensityMetrics& m = metrics_;
+    const float view = area.height;
+    if (content - view <= 0.5f || view <= 0.0f) return;
+    const float shown = (3.0f - 2.0f * fade) * fade * fade;
+    if (shown <= 0.01f) return;
+    const float thickness = m[32];
+    const float length = std::max(std::min(view / content, 1.0f) * view, 18.0f);
+    const float travel = std::max(view - length, 0.0f);
+    const float y = area.y + travel * std::clamp(offset / (content - view), 0.0f, 1.0f);
+    const Rect thumb{area.x + area.width - m[33] - thickness, y, thickness, length};
+    const float radius = std::min(theme.corner_radius, thickness / 2.0f);
+    ui_paint::Rgba colour = solid(theme.border);
+    colour.a *= shown;
+    sink.fill_rounded_rect(thumb, {radius, radius, radius, radius}, colour);
+}
+
+void AgentsPane::paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    if (!template_ || chart_rect_.width <= 0.0f || chart_rect_.height <= 0.0f) return;
+    // The sink scales by the chart's zoom, so the offset and clip are in zoomed units.
+    const float zoom = std::max(chart_.scale(), 1e-3f);
+    const diagram::Point pan = chart_.pan();
+    OffsetClipPainter chart_sink(sink, {(chart_inner_.x + pan.x) / zoom, (chart_inner_.y + pan.y) / zoom},
+                                 {chart_rect_.x / zoom, chart_rect_.y / zoom, chart_rect_.width / zoom,
+                                  chart_rect_.height / zoom});
+    chart_.paint(chart_sink, theme, !theme.is_light());
+}
+
+}  // namespace velmar::agents_pane

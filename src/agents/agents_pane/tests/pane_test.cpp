@@ -1,0 +1,422 @@
+// The agents pane kept in step with the workspace over the offline backend, and its input: what
+// the chart area says, the picked memory entry and the caption of when it arrived, equal updates
+// that rebuild nothing, the connection line, and the presses that select agents and sections.
+#include <gtest/gtest.h>
+
+#include "agents/agent/mock.hpp"
+#include "agents/agent/workspace.hpp"
+#include "agents/agents_pane/pane.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
+namespace velmar::agents_pane {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+// Answers with whatever the test queued; only the connection and list outcomes matter here.
+class ScriptedAgentBackend final : public agent::AgentBackend {
+public:
+    std::vector<agent::AgentOutcome> queued;
+    agent::JobId set_paused(const std::string&, bool) override { return ++jobs; }
+    agent::JobId hang_up(const std::string&) override { return ++jobs; }
+    agent::JobId deploy(const agent::DeployRequest&) override { return ++jobs; }
+    agent::JobId fetch_memory(const std::string&) override { return ++jobs; }
+    agent::JobId fetch_payload(const std::string&) override { return ++jobs; }
+    void watch(const std::optional<std::string>&) override {}
+    void pump(std::uint64_t) override {}
+    std::vector<agent::AgentOutcome> take_outcomes() override { return std::exchange(queued, {}); }
+    bool is_busy() const override { return false; }
+    agent::JobId jobs = 0;
+};
+
+class AgentsPaneSync : public testing::Test {
+protected:
+    void step(std::uint64_t ms = 16) {
+        now += ms;
+        workspace.sync(mock, now);
+        workspace.run_preps_inline();
+        pane.sync(workspace, fonts());
+    }
+    void frame() {
+        pane.layout({0, 0, 1100, 640});
+        pane.view(fonts(), 1.0f);
+    }
+
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+    std::uint64_t now = 1'765'000'000'000;
+};
+
+TEST_F(AgentsPaneSync, ChartAreaFollowsTheTemplateState) {
+    step();
+    EXPECT_EQ(pane.chart_placeholder(), "No agent selected.");
+    EXPECT_EQ(pane.section(), PaneSection::kMemory);
+
+    workspace.select("session:1");
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.chart_placeholder(), "Loading the behaviour tree…");
+    step();
+    step();
+    EXPECT_EQ(pane.chart_placeholder(), std::nullopt);
+    EXPECT_FALSE(pane.chart().nodes().empty());
+    EXPECT_EQ(pane.selected_agent(), "session:1");
+    EXPECT_EQ(pane.agent_state().selected, "ops\x1f" "mail\x1f" "session:1");
+}
+
+TEST_F(AgentsPaneSync, UnchangedWorkspaceLeavesThePaneAlone) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    const auto list = pane.list_generation(), overview = pane.overview_generation(), memory = pane.memory_generation(),
+               chart = pane.chart_generation();
+    for (int again = 0; again < 3; ++again) pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.list_generation(), list);
+    // A new list of the same sessions rebuilds nothing the user sees.
+    workspace.refresh_memory();
+    step();
+    step();
+    EXPECT_EQ(pane.overview_generation(), overview);
+    EXPECT_EQ(pane.memory_generation(), memory);
+    EXPECT_EQ(pane.chart_generation(), chart);
+}
+
+TEST_F(AgentsPaneSync, MemoryPicksTheCurrentPromptAndTellsWhenItArrived) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    ASSERT_TRUE(pane.memory_pick().has_value());
+    EXPECT_TRUE(pane.memory_state().selected->ends_with("memory.currentPrompt"));
+    const std::string arrived = time_of_day(workspace.memory_fetched_at());
+    EXPECT_EQ(pane.memory_caption(), arrived);
+
+    // Later syncs of the workspace, with the running node moving on, leave the caption alone:
+    // it tells how old the memory is, not when the pane last looked.
+    mock.set_tick_period(1000);
+    for (int later = 0; later < 5; ++later) step(1500);
+    EXPECT_NE(time_of_day(workspace.last_sync()), arrived);
+    EXPECT_EQ(pane.memory_caption(), arrived);
+    EXPECT_FALSE(pane.highlighted_names().empty());
+    EXPECT_EQ(pane.highlighted_names().front(), "Repeat");
+}
+
+TEST(AgentsPaneClock, TimeOfDayHasTwoDigitsEach) {
+    EXPECT_EQ(time_of_day(5'999), "00:00:05");
+    EXPECT_EQ(time_of_day(86'400'000 + 3'723'000), "01:02:03");
+    EXPECT_EQ(time_of_day(86'399'999), "23:59:59");
+}
+
+TEST(AgentsPaneConnection, SubtitleFollowsTheConnectionAndKeepsTheRows) {
+    ScriptedAgentBackend backend;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+    agent::AgentSession session;
+    session.session_id = "s1";
+    session.display_name = "ops/Watcher";
+    backend.queued = {{agent::AgentOutcome::List{{session}}}};
+    workspace.sync(backend, 1);
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.connection_subtitle(), "Connecting…");
+
+    backend.queued = {{agent::AgentOutcome::Connection{agent::ConnectionState::kReady}}};
+    workspace.sync(backend, 2);
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.connection_subtitle(), "");
+
+    backend.queued = {{agent::AgentOutcome::Connection{agent::ConnectionState::kDown}}};
+    workspace.sync(backend, 3);
+    pane.sync(workspace, fonts());
+    EXPECT_EQ(pane.connection_subtitle(), "Connection lost — showing the last known agents");
+    EXPECT_EQ(pane.agent_rows().rows().size(), 2u);  // the folder and the agent
+}
+
+TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {
+    step();
+    frame();
+    // Rows: "ops" folder at the top of the list, under the 28-high header; 24 high each.
+    const float list_top = 28.0f, row = 24.0f;
+    // A folder selects nothing; it closes, and a second press opens it again.
+    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}).has_value());
+    EXPECT_TRUE(pane.agent_state().closed.contains("ops"));
+    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}).has_value());
+    EXPECT_FALSE(pane.agent_state().closed.contains("ops"));
+    const auto pressed = pane.pointer_press({60, list_top + 1.5f * row});      // its first agent
+    ASSERT_TRUE(pressed.has_value());
+    const auto* select = std::get_if<AgentsPaneAction::Select>(&pressed->value);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->session_id, "session:3");  // "ops/Calendar Nudge", the first agent shown
+
+    const auto below = pane.pointer_press({60, 600});  // below the last row
+    ASSERT_TRUE(below.has_value());
+    EXPECT_EQ(std::get<AgentsPaneAction::Select>(below->value).session_id, std::nullopt);
+}
+
+TEST_F(AgentsPaneSync, SectionChangesOnReleaseOverThePressedSegment) {
+    step();
+    frame();
+    // The selector sits at the right end of the sections' header: Events, Memory, Properties.
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    bool switched = false;
+    for (float x = 1099; x > 700 && !switched; x -= 2)
+        for (float y = 320; y < 400 && !switched; y += 2) {
+            pane.pointer_press({x, y});
+            pane.pointer_release({x, y});
+            switched = pane.section() == PaneSection::kProperties;
+        }
+    EXPECT_TRUE(switched);
+    frame();  // builds the parameter rows without complaint
+}
+
+TEST(AgentsPaneLayout, NarrowPaneLaysOutWithoutNegativeSizes) {
+    AgentsPane pane;
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace;
+    workspace.sync(mock, 1);
+    workspace.sync(mock, 2);
+    pane.sync(workspace, fonts());
+    for (const Rect rect : {Rect{0, 0, 50, 30}, Rect{0, 0, 0, 0}, Rect{10, 10, 300, 90}}) {
+        pane.layout(rect);
+        pane.view(fonts(), 1.0f);
+        const Rect clip = pane.chart_clip();
+        EXPECT_GE(clip.width, 0.0f);
+        EXPECT_GE(clip.height, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneSync, ChartTogglesActOnReleaseOverThemselves) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const auto centre = [&](std::size_t index) {
+        const Rect& rect = pane.chart_toggles()[index].rect;
+        return ui_paint::Point{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    };
+    // Pressed but released elsewhere: nothing.
+    pane.pointer_press(centre(1));
+    pane.pointer_release({5, 600});
+    EXPECT_FALSE(pane.chart().horizontal());
+
+    pane.pointer_press(centre(1));
+    pane.pointer_release(centre(1));
+    EXPECT_TRUE(pane.chart().horizontal());
+    EXPECT_FALSE(pane.chart_toggles()[0].active);
+    EXPECT_TRUE(pane.chart_toggles()[1].active);
+
+    pane.pointer_press(centre(2));
+    pane.pointer_release(centre(2));
+    EXPECT_FALSE(pane.chart().show_properties());
+}
+
+TEST_F(AgentsPaneSync, OverviewScrollbarFadesInWhileHoveredAndOutAfter) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    pane.pointer_move({700, 300});
+    pane.advance(0.12f);
+    EXPECT_NEAR(pane.overview_fade(), 0.5f, 1e-4f);
+    pane.advance(0.2f);
+    EXPECT_FLOAT_EQ(pane.overview_fade(), 1.0f);
+    pane.pointer_move({5, 600});
+    pane.advance(0.3f);
+    EXPECT_NEAR(pane.overview_fade(), 0.5f, 1e-4f);
+    // A wheel notch toward the start at the top changes nothing and is not handled.
+    EXPECT_FALSE(pane.scroll({700, 300}, 1.0f));
+    EXPECT_TRUE(pane.scroll({700, 300}, -1.0f));
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+class AgentsPaneEvents : public testing::Test {
+protected:
+    AgentsPaneEvents() {
+        agent::AgentSession session;
+        session.session_id = "s1";
+        session.display_name = "ops/Watcher";
+        backend.queued = {{agent::AgentOutcome::List{{session}}}};
+        workspace.sync(backend, 1);
+        workspace.select("s1");
+        workspace.sync(backend, 2);
+        const agent::AgentEvent events[] = {
+            {"e1", "Input", "Please triage the invoices", 0, false},
+            {"e2", "BtNode", "heartbeat", -1000, true},
+            {"e3", "LLM", "drafted a reply", 5000, false},
+        };
+        for (const agent::AgentEvent& event : events) backend.queued.push_back({agent::AgentOutcome::Event{"s1", event}});
+        workspace.sync(backend, 3);
+        pane.sync(workspace, fonts());
+        // Show the Events section, as a release on its segment would.
+        pane.layout({0, 0, 1100, 640});
+        pane.view(fonts(), 1.0f);
+    }
+    void show_events() {
+        for (float x = 1099; x > 700 && pane.section() != PaneSection::kEvents; x -= 2)
+            for (float y = 320; y < 400 && pane.section() != PaneSection::kEvents; y += 2) {
+                pane.pointer_press({x, y});
+                pane.pointer_release({x, y});
+            }
+        ASSERT_EQ(pane.section(), PaneSection::kEvents);
+        frame();
+    }
+    void frame() {
+        pane.layout({0, 0, 1100, 640});
+        pane.view(fonts(), 1.0f);
+    }
+    std::vector<std::string> shown_kinds() const {
+        std::vector<std::string> kinds;
+        for (const std::size_t index : pane.visible_events()) kinds.push_back(workspace.events()[index].kind);
+        return kinds;
+    }
+
+    ScriptedAgentBackend backend;
+    agent::AgentWorkspace workspace;
+    AgentsPane pane;
+};
+
+TEST_F(AgentsPaneEvents, FilterAndSwitchNarrowTheList) {
+    // Keys go to the filter only while the Events section shows.
+    EXPECT_FALSE(pane.handle_key("x", true));
+    EXPECT_EQ(pane.event_filter().text, "");
+    show_events();
+    EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"Input", "LLM"}));  // system events hidden
+
+    const struct {
+        std::string_view typed;
+        std::vector<std::string> kinds;
+    } kCases[] = {
+        {"   ", {"Input", "LLM"}},  // blanks trim to nothing
+        {"DRAFTED", {"LLM"}},       // capitals match lower case
+        {"heartbeat", {}},          // a system event stays hidden even when it matches
+    };
+    for (const auto& [typed, kinds] : kCases) {
+        EXPECT_TRUE(pane.handle_key(typed, true));
+        EXPECT_EQ(shown_kinds(), kinds) << typed;
+        while (!pane.event_filter().text.empty()) pane.handle_key("Backspace", false);
+    }
+
+    pane.handle_key("heartbeat", true);
+    frame();
+    ASSERT_NE(pane.empty_text(), nullptr);
+    EXPECT_EQ(pane.empty_text()->text(), "No events match the filter.");
+    // Turning the switch on re-filters at once.
+    const Rect box = pane.system_events_box();
+    pane.pointer_press({box.x + 1, box.y + 1});
+    pane.pointer_release({box.x + 1, box.y + 1});
+    EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"BtNode"}));
+
+    // Escape empties the filter; with nothing left to clear it is the host's.
+    EXPECT_TRUE(pane.handle_key("Escape", false));
+    EXPECT_EQ(shown_kinds().size(), 3u);
+    EXPECT_FALSE(pane.handle_key("Escape", false));
+}
+
+TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {
+    show_events();
+    Rect box = pane.system_events_box();
+    pane.pointer_press({box.x + 1, box.y + 1});
+    pane.pointer_release({box.x + 1, box.y + 1});
+    frame();
+    test_support::RecordingSink sink;
+    pane.paint(sink, ui_paint::Theme::light());
+    const std::vector<std::string> texts = sink.texts();
+    for (const std::string_view time : {"00:00:00", "23:59:59", "00:00:05"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), time), texts.end()) << time;
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneEvents, NoticeStripShowsTheLatestAndItsButtonDismissesOnRelease) {
+    pane.layout({0, 0, 1100, 640});
+    EXPECT_FLOAT_EQ(pane.notice_button().height, 0.0f);  // no notices: no strip
+
+    workspace.pause("s1");
+    workspace.sync(backend, 4);
+    backend.queued = {{agent::AgentOutcome::Done{backend.jobs, agent::AgentFailure::message("busy")}}};
+    workspace.sync(backend, 5);
+    ASSERT_EQ(workspace.notices().size(), 1u);
+    pane.sync(workspace, fonts());
+    frame();
+    const Rect button = pane.notice_button();
+    ASSERT_GT(button.height, 0.0f);
+    const ui_paint::Point on{button.x + button.width / 2, button.y + button.height / 2};
+    EXPECT_FALSE(pane.pointer_press(on).has_value());
+    EXPECT_TRUE(pane.pointer_release({5, 5}).empty());  // released elsewhere
+    pane.pointer_press(on);
+    const std::vector<AgentsPaneAction> actions = pane.pointer_release(on);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(std::get<AgentsPaneAction::DismissNotice>(actions[0].value).index, 0u);
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneSync, DraggingOnTheChartBackgroundPansIt) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const Rect chart = pane.chart_clip();
+    const ui_paint::Point corner{chart.x + 4, chart.y + 4};  // away from every node
+    const diagram::Point before = pane.chart().pan();
+    pane.pointer_press(corner);
+    EXPECT_TRUE(pane.pointer_move({corner.x + 30, corner.y + 10}));
+    pane.pointer_release({corner.x + 30, corner.y + 10});
+    EXPECT_FLOAT_EQ(pane.chart().pan().x, before.x + 30);
+    EXPECT_FLOAT_EQ(pane.chart().pan().y, before.y + 10);
+    EXPECT_TRUE(std::holds_alternative<treechart::PressIdle>(pane.chart().press()));
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane
+
+namespace velmar::agents_pane {
+namespace {
+
+TEST_F(AgentsPaneSync, PressOnAMemoryLeafPicksItsEntry) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const auto& entries = std::get<agent::MemoryState::Ready>(workspace.memory_state().value).entries;
+    const Rect tree = pane.memory_tree_rect();
+    const float row = pane.density()[20];
+    // Rows from the top: the "counters" folder, then its leaf "iterations".
+    pane.pointer_press({tree.x + 40, tree.y + 1.5f * row});
+    ASSERT_TRUE(pane.memory_pick().has_value());
+    EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
+    // A folder row picks nothing new; it closes.
+    pane.pointer_press({tree.x + 40, tree.y + 0.5f * row});
+    EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
+    EXPECT_TRUE(pane.memory_state().closed.contains("counters"));
+}
+
+}  // namespace
+}  // namespace velmar::agents_pane

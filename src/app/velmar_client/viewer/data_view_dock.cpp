@@ -1,0 +1,177 @@
+#include "app/velmar_client/viewer/data_view_dock.hpp"
+
+#include <deque>
+#include <optional>
+#include <variant>
+
+#include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview_pane/host/tab_config.hpp"
+#include "dataview/dataview_pane/pane.hpp"
+#include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "ui/table/paint/table_palette.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+constexpr float kTitleHeight = 26.0f;
+
+const ui_icons::IconSet& dock_icons() {
+    static const ui_icons::IconSet set = ui_icons::IconSet::build();
+    return set;
+}
+
+const ui_paint::Theme& dock_theme() {
+    static const ui_paint::Theme theme = ui_paint::Theme::light();
+    return theme;
+}
+
+dataview::SharedViewData view_data(const velmar_dataview::DataReply& reply) {
+    if (const auto* tree = std::get_if<velmar_dataview::DataReply::Tree>(&reply.form))
+        return std::make_shared<const dataview::ViewData>(dataview::ViewData{tree->answer});
+    if (const auto* pivot = std::get_if<velmar_dataview::DataReply::Pivot>(&reply.form))
+        return std::make_shared<const dataview::ViewData>(dataview::ViewData{pivot->answer});
+    return nullptr;
+}
+
+class DataViewDock final : public docking::DockPanel {
+public:
+    DataViewDock(std::string title, std::optional<std::string> instance, std::optional<dataview::DataViewSpec> spec,
+                 const velmar_dataview::MockService& service, docking::FontSystem& fonts)
+        : title_(title, 13.0f, 18.0f, fonts), instance_(std::move(instance)) {
+        title_.set_weight(600, fonts);
+        if (!spec) return;
+        pane_.emplace(fonts);
+        pane_->passive = true;  // the ring shows it still; input comes once it is opened flat
+        dataview_pane::FeedSnapshot snapshot;
+        snapshot.title = spec->name;
+        const velmar_dataview::DataReply reply = service.evaluate(velmar_dataview::RequestId{1}, *spec);
+        if (const auto* failed = std::get_if<velmar_dataview::DataReply::Failed>(&reply.form)) {
+            snapshot.errors = failed->errors;
+            pane_->compose_status(nullptr, snapshot, {});
+            return;
+        }
+        snapshot.answer_spec = *spec;
+        snapshot.answer_data = view_data(reply);
+        snapshot.data_generation = 1;
+        dataview::BuildInputs inputs;
+        inputs.answer = snapshot.answer_data;
+        inputs.spec = *spec;
+        inputs.generation = 1;
+        inputs.with_chart = true;
+        auto build = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
+        pane_->compose_status(std::move(build), snapshot, {});
+    }
+
+    void set_rect(docking::Rect rect) override { rect_ = rect; }
+    void set_scale(float scale) override { scale_ = scale; }
+    bool tick(double dt, docking::Point, const docking::DockStyle&) override {
+        return pane_ && pane_->tick(static_cast<float>(dt));
+    }
+    bool is_animating() const override { return false; }
+    std::optional<std::string> selected_title() const override { return title_.text(); }
+    std::optional<std::string> selected_instance() const override { return instance_; }
+    docking::TabsInfo tabs_info() const override {
+        docking::TabsInfo info;
+        info.selected = 0;
+        docking::TabRecord tab;
+        tab.title = title_.text();
+        if (instance_) tab.type_id = "dataview.v1", tab.instance_id = instance_;
+        info.tabs.push_back(std::move(tab));
+        return info;
+    }
+
+    void paint(ui_paint::Painter& painter, docking::LabelList& labels, docking::Rect rect, float,
+               const docking::DockStyle&, docking::FontSystem& fonts) override {
+        const ui_paint::Theme& theme = dock_theme();
+        const ui_paint::Rect whole{rect.x, rect.y, rect.width, rect.height};
+        painter.rect(whole, ui_paint::Linear{0.955f, 0.962f, 0.973f, 1.0f});
+        title_.x = rect.x + 10.0f;
+        title_.y = rect.y;
+        title_.height = kTitleHeight;
+        title_.max_width = std::max(rect.width - 20.0f, 1.0f);
+        title_.colour = 0xFF2A2F3A;
+        labels.push_back({&title_, whole});
+        if (!pane_) return;
+
+        pane_->rect = {rect.x, rect.y + kTitleHeight, rect.width, std::max(rect.height - kTitleHeight, 1.0f)};
+        pane_->frame(fonts, table::table_palette_for_theme(theme), theme, scale_);
+        ui_paint::Records records;
+        ui_paint::PainterSink chrome(painter, records, dock_icons(), {0, 0}, pane_->rect);
+        pane_->paint_chrome(chrome, theme);
+        if (pane_->table_visible()) {
+            const ui_paint::Rect area = pane_->table_rect();
+            ui_paint::PainterSink table(painter, records, dock_icons(), {area.x, area.y}, area);
+            table.scale = pane_->zoom();
+            pane_->draw_table(table, theme);
+        }
+        if (pane_->chart_visible()) {
+            ui_paint::PainterSink chart(painter, records, dock_icons(), {0, 0}, pane_->chart_rect());
+            pane_->draw_chart(chart, theme);
+        }
+        hand_over(records, labels, fonts);
+    }
+
+private:
+    // The dock carries text as labels only: each run of the pane becomes a label of its own,
+    // reshaped only when its text or size changes.
+    void hand_over(const ui_paint::Records& records, docking::LabelList& labels, docking::FontSystem& fonts) {
+        labels.insert(labels.end(), records.labels.begin(), records.labels.end());
+        std::size_t used = 0;
+        for (const ui_paint::TextRun& run : records.text_runs) {
+            if (!run.buffer || run.buffer->text().empty()) continue;
+            const ui_paint::TextBuffer& buffer = *run.buffer;
+            const float size = buffer.font_size() * run.scale, line = buffer.line_height() * run.scale;
+            if (used == runs_.size()) runs_.emplace_back(buffer.text(), size, line, fonts);
+            ui_paint::Label& label = runs_[used++];
+            if (label.text() != buffer.text()) label.set_text(buffer.text());
+            if (label.font_size() != size || label.line_height() != line) label.set_metrics(size, line, fonts);
+            if (label.weight() != buffer.attrs().weight) label.set_weight(buffer.attrs().weight, fonts);
+            if (label.family != buffer.attrs().family || label.tabular != buffer.attrs().tabular) {
+                label.family = buffer.attrs().family;
+                label.tabular = buffer.attrs().tabular;
+                label.touch();
+            }
+            label.elide = false;
+            label.x = run.x;
+            label.y = run.y;
+            label.height = line * static_cast<float>(std::max<std::size_t>(buffer.lines().size(), 1));
+            label.colour = run.colour;
+            labels.push_back({&label, run.clip});
+        }
+    }
+
+    ui_paint::Label title_;
+    std::optional<std::string> instance_;
+    std::optional<dataview_pane::DataViewPane> pane_;
+    std::deque<ui_paint::Label> runs_;  // stable addresses: the labels are referenced until emitted
+    docking::Rect rect_{};
+    float scale_ = 1.0f;
+};
+
+}  // namespace
+
+std::unique_ptr<docking::DockPanel> make_data_view_dock(const dashboard_persist::Panel& node,
+                                                        const dashboard_persist::JsonMap& config,
+                                                        const velmar_dataview::MockService& service,
+                                                        docking::FontSystem& fonts) {
+    std::string title = node.tabs.empty() ? std::string() : node.tabs.front().title;
+    std::optional<std::string> instance;
+    std::optional<dataview::DataViewSpec> spec;
+    for (const dashboard_persist::TabDef& tab : node.tabs) {
+        if (tab.type_id != "dataview.v1") continue;
+        const auto stored = config.find(tab.instance_id);
+        if (stored == config.end()) continue;
+        spec = dataview_pane::DvtabConfig::stored_spec(stored->second);
+        if (spec) {
+            title = tab.title;
+            instance = tab.instance_id;
+            break;
+        }
+    }
+    return std::make_unique<DataViewDock>(std::move(title), std::move(instance), std::move(spec), service, fonts);
+}
+
+}  // namespace velmar::velmar_client

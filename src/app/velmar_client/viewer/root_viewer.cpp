@@ -1,0 +1,250 @@
+#include "app/velmar_client/viewer/root_viewer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
+#include "dataview/velmar_dataview/mock/mock_service.hpp"
+
+namespace velmar::velmar_client {
+
+dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switches) {
+    dashboard_view::ViewerSettings settings;
+    if (switches.raster_k) settings.raster_k = *switches.raster_k;
+    if (switches.glass_g) settings.glass_cap = *switches.glass_g;
+    if (switches.raster_ms) settings.raster_ms = *switches.raster_ms;
+    settings.fill = switches.fill_legacy;
+    settings.direct_draw = switches.direct_draw;
+    // Cuts run where the panel records: the root viewer hands no cut to the pool yet.
+    settings.cuts_inline = true;
+    if (switches.cut_slow_ms > 0.0f) settings.cut_slow_ms = switches.cut_slow_ms;
+    return settings;
+}
+
+RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
+                       std::shared_ptr<dashboard::RetainedPool> pool,
+                       std::shared_ptr<const velmar_dataview::MockService> data, std::ostream& lines)
+    : fonts_(std::move(fonts)),
+      data_(std::move(data)),
+      lines_(lines),
+      stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {}
+
+RootViewer::~RootViewer() = default;
+
+std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
+    // New panes of the dock ("+", a split) start empty until the studio can fill them.
+    dashboard_view::Panel panel =
+        dashboard_view::Panel::docked(placement.caption, [](std::uint64_t, const docking::DockStyle&) {
+            return std::make_unique<docking::DockPanel>();
+        });
+    const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
+                                                       const dashboard_persist::JsonMap& config) {
+        return make_data_view_dock(node, config, *data_, *fonts_);
+    };
+    dashboard_view::restore_panel(panel, placement.doc, placement.view, {}, make_pane, lines_);
+    const std::uint64_t id = panel.id;
+    stage_.add_panel(std::move(panel));
+    ++revision_;
+    return id;
+}
+
+std::pair<std::uint64_t, bool> RootViewer::place_text(const TextPlacement& placement) {
+    dashboard_view::Panel panel =
+        dashboard_view::Panel::docked(placement.caption, [](std::uint64_t, const docking::DockStyle&) {
+            return std::make_unique<docking::DockPanel>();
+        });
+    const std::uint64_t id = panel.id;
+    stage_.add_panel(std::move(panel));
+    ++revision_;
+    return {id, false};
+}
+
+bool RootViewer::worth_keeping(std::string_view, std::string_view config) const { return !config.empty(); }
+
+void RootViewer::set_metrics(const ViewerMetrics& metrics) {
+    static_assert(sizeof(dashboard::ViewerMetrics) == sizeof(ViewerMetrics), "the viewer has 42 metrics");
+    std::memcpy(&stage_.viewer().metrics, metrics.data(), sizeof(ViewerMetrics));
+}
+
+void RootViewer::relayout_text(const Fonts&) {
+    for (dashboard_view::Panel& panel : stage_.panels()) panel.dirty = true;
+}
+
+bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
+
+void RootViewer::set_grid_layout() {
+    stage_.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    fitted_ = false;
+}
+
+std::size_t RootViewer::panel_count() const { return stage_.panels().size(); }
+
+std::vector<ViewerPanel> RootViewer::panels() const {
+    std::vector<ViewerPanel> out;
+    for (const dashboard_view::Panel& panel : stage_.panels())
+        out.push_back({panel.id, panel.caption});
+    return out;
+}
+
+std::optional<std::size_t> RootViewer::selected_index() const {
+    const dashboard::Viewer& viewer = stage_.viewer();
+    return viewer.docked ? viewer.selected : std::nullopt;
+}
+
+namespace {
+
+void walk_leaves(const docking::DockNode& node, std::string path, std::vector<LeafPath>& out) {
+    if (node.is_leaf()) {
+        out.push_back({node.id, std::move(path)});
+        return;
+    }
+    if (node.a) walk_leaves(*node.a, path + "a", out);
+    if (node.b) walk_leaves(*node.b, path + "b", out);
+}
+
+}  // namespace
+
+std::vector<LeafPath> RootViewer::leaf_paths(std::size_t panel) const {
+    auto& panels = stage_.panels();
+    std::vector<LeafPath> out;
+    if (panel >= panels.size()) return out;
+    if (const std::optional<docking::DockNode> tree = panels[panel].surface->layout_tree()) walk_leaves(*tree, "", out);
+    return out;
+}
+
+std::optional<PaneTabs> RootViewer::tabs_at(std::size_t panel, std::uint64_t leaf) const {
+    auto& panels = stage_.panels();
+    if (panel >= panels.size()) return std::nullopt;
+    const docking::DockPanel* content = panels[panel].surface->content_of(leaf);
+    if (!content) return std::nullopt;
+    const docking::TabsInfo info = content->tabs_info();
+    PaneTabs tabs;
+    tabs.active = info.selected;
+    for (const docking::TabRecord& tab : info.tabs) tabs.tabs.push_back({tab.title, tab.type_id, tab.instance_id});
+    return tabs;
+}
+
+bool RootViewer::select_panel_by_id(std::uint64_t panel) {
+    auto& panels = stage_.panels();
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        if (panels[index].id != panel) continue;
+        stage_.select_panel(index);
+        return true;
+    }
+    return false;
+}
+
+bool RootViewer::light_spotlight(std::uint64_t panel, std::uint64_t leaf) {
+    auto& panels = stage_.panels();
+    const auto found = std::find_if(panels.begin(), panels.end(), [&](const auto& p) { return p.id == panel; });
+    if (found == panels.end()) return false;
+    const std::vector<LeafPath> leaves = leaf_paths(static_cast<std::size_t>(found - panels.begin()));
+    if (std::none_of(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.leaf == leaf; })) return false;
+    spotlights_.clear();
+    spotlights_[panel] = leaf;
+    return true;
+}
+
+bool RootViewer::cycle_focus(std::int32_t step) {
+    const std::optional<std::size_t> selected = stage_.viewer().selected;
+    if (!selected) return false;
+    const std::vector<LeafPath> leaves = leaf_paths(*selected);
+    if (leaves.empty()) return false;
+    const std::uint64_t id = stage_.panels()[*selected].id;
+    const auto count = static_cast<std::int64_t>(leaves.size());
+    std::int64_t target = step < 0 ? count - 1 : 0;
+    if (const auto lit = spotlights_.find(id); lit != spotlights_.end())
+        for (std::int64_t at = 0; at < count; ++at)
+            if (leaves[static_cast<std::size_t>(at)].leaf == lit->second) target = ((at + step) % count + count) % count;
+    return light_spotlight(id, leaves[static_cast<std::size_t>(target)].leaf);
+}
+
+std::optional<Spotlight> RootViewer::first_escape_target() const {
+    for (const dashboard_view::Panel& panel : stage_.panels())
+        if (const auto lit = spotlights_.find(panel.id); lit != spotlights_.end()) return Spotlight{panel.id, lit->second};
+    return std::nullopt;
+}
+
+void RootViewer::set_path_overlay(bool shown) {
+    if (path_overlay_ == shown) return;
+    path_overlay_ = shown;
+    stage_.set_path_overlay(shown);
+}
+
+std::vector<std::string> RootViewer::record_lines() {
+    std::vector<std::string> lines;
+    auto& panels = stage_.panels();
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        const dashboard::Retained& record = *stage_.kits()[index].layers[0].slot.current;
+        if (record.generation == 0) {
+            lines.push_back(fmt::format("[golden]   record '{}': none", panels[index].caption));
+            continue;
+        }
+        // Rects are six vertices each; quads are what the direct pass instances: ops and glyphs.
+        lines.push_back(fmt::format("[golden]   record '{}': {} glyphs, {} rects, {} opaque, {} quads",
+                                    panels[index].caption, record.glyphs.size(), record.over_rects.size() / 6,
+                                    record.opaque_rects.size() / 6,
+                                    record.ops.size() + record.late_ops.size() + record.glyphs.size()));
+    }
+    return lines;
+}
+
+bool RootViewer::advance(float dt, float logical_width, float logical_height) {
+    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height});
+}
+
+bool RootViewer::busy() const {
+    const dashboard_view::Stage& stage = stage_;
+    if (stage.wants_frame() || stage.cuts_in_flight() > 0) return true;
+    for (const dashboard_view::Panel& panel : stage.panels())
+        if (panel.dirty) return true;
+    return false;
+}
+
+std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64_t window, std::uint32_t width,
+                                                                     std::uint32_t height, float scale, bool force) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const dashboard_view::SurfaceRect area{0, 0, static_cast<float>(width) / s, static_cast<float>(height) / s};
+    dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
+    if (!out.recorded.empty()) ++revision_;
+    // The camera steps back to show the whole ring again whenever its panels or its stage change.
+    const std::array<float, 2> stage_size{out.stage.width, out.stage.height};
+    if (!fitted_ || fitted_count_ != stage_.panels().size() || fitted_size_ != stage_size) {
+        stage_.fit_camera(out.stage);
+        fitted_ = true;
+        fitted_count_ = stage_.panels().size();
+        fitted_size_ = stage_size;
+    }
+    auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
+    if (!gate_.should_publish(*scene, force)) return std::nullopt;
+    dashboard_gfx::PublishedFrame frame;
+    frame.identity = ++identity_;
+    frame.size = {width, height};
+    frame.scale = s;
+    frame.background = kStageBackground;
+    frame.animating = scene->needs_frame;
+    frame.direct_draw_mode = stage_.settings().direct_draw ? 1 : 0;
+    frame.scene = std::move(scene);
+    return frame;
+}
+
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+
+std::vector<DashboardPlacement> readable_dashboards(const dashboard_persist::MockStore& store) {
+    std::vector<DashboardPlacement> placements;
+    for (const dashboard_persist::StoredDoc& doc : store.store().docs) {
+        const bool readable = doc.owner == store.principal() || doc.visibility != dashboard_persist::Visibility::kPrivate;
+        if (!readable || doc.versions.empty()) continue;
+        placements.push_back(DashboardPlacement{doc.name, doc.versions.back().doc, {}, std::nullopt});
+    }
+    return placements;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,119 @@
+#pragma once
+// The root window's viewer as the App reaches it: the dashboard stage with its panels on the
+// ring, the door through which restored dashboards come on stage, and the frame it hands the
+// renderer. Panels record on the frame thread (cuts inline), so a frame's picture never waits for
+// a worker. Frame thread only.
+//
+//   RootViewer viewer(fonts, settings, pool, service);
+//   viewer.place_dashboard({"Risk", doc, view, std::nullopt});
+//   bool moving = viewer.advance(dt, width / scale, height / scale);
+//   auto frame = viewer.build_frame(window, width, height, scale);  // none: nothing changed
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/persist/stage.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::velmar_dataview {
+class MockService;
+}
+
+namespace velmar::velmar_client {
+
+// The stage's tone behind the ring: the dark look's window background (sRGB 24, 26, 31).
+inline constexpr std::uint32_t kStageBackground = 0xff181a1f;
+
+class RootViewer final : public ViewerPort, public StageBuilder {
+public:
+    RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings, std::shared_ptr<dashboard::RetainedPool> pool,
+               std::shared_ptr<const velmar_dataview::MockService> data, std::ostream& lines);
+    ~RootViewer() override;
+
+    // ---- StageBuilder
+    std::uint64_t place_dashboard(const DashboardPlacement& placement) override;
+    std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override;
+    bool worth_keeping(std::string_view type_id, std::string_view config) const override;
+
+    // ---- ViewerPort
+    void set_metrics(const ViewerMetrics& metrics) override;
+    void set_text_scale(const TextScale&) override {}
+    void relayout_text(const Fonts& fonts) override;
+    std::uint64_t set_theme(std::uint64_t index) override { return theme_ = index % 3; }
+    bool grid() const override;
+    void set_grid_layout() override;
+    bool set_clocks(std::span<const ClockRow>) override { return false; }
+    bool set_connection_status(std::string_view, std::string_view, std::uint8_t) override { return false; }
+    std::vector<ViewerPanel> panels() const override;
+    std::optional<std::size_t> selected_index() const override;
+    std::vector<LeafPath> leaf_paths(std::size_t panel) const override;
+    std::optional<PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const override;
+    void dismiss_all() override { spotlights_.clear(); }
+    bool select_panel_by_id(std::uint64_t panel) override;
+    bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) override;
+    bool cycle_focus(std::int32_t step) override;
+    std::optional<Spotlight> first_escape_target() const override;
+    void set_path_overlay(bool shown) override;
+    bool path_overlay() const { return path_overlay_; }
+
+    // ---- the frame
+    // Steps motion and the panels' surfaces; true while the stage moves by itself.
+    bool advance(float dt, float logical_width, float logical_height);
+    // The window's next frame, or none when the scene equals the one sent last and nothing forces
+    // it. `force` sends it anyway (a read-back waits for it).
+    std::optional<dashboard_gfx::PublishedFrame> build_frame(std::uint64_t window, std::uint32_t width,
+                                                             std::uint32_t height, float scale, bool force);
+    // The next frame is sent whatever it holds (the last one never reached the screen).
+    void forget_published() { gate_.forget(); }
+    // Whether the stage still has panels to record or motion under way.
+    bool busy() const;
+    std::size_t panel_count() const;
+    // A number that moves whenever a panel is recorded anew.
+    std::uint64_t revision() const { return revision_; }
+
+    // One line a panel, in panel order, of what its last record holds: "[golden]   record
+    // '<caption>': <n> glyphs, <n> rects, <n> opaque, <n> quads", or ": none" before its first.
+    std::vector<std::string> record_lines();
+
+    dashboard_view::Stage& stage() { return stage_; }
+
+private:
+    Fonts fonts_;
+    std::shared_ptr<const velmar_dataview::MockService> data_;
+    std::ostream& lines_;
+    dashboard_view::Stage stage_;
+    dashboard::SceneChangeTest gate_;
+    std::uint64_t identity_ = 0;
+    std::uint64_t revision_ = 0;
+    std::uint64_t theme_ = 0;
+    bool fitted_ = false;
+    std::size_t fitted_count_ = 0;
+    std::array<float, 2> fitted_size_{0, 0};
+    std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
+    bool path_overlay_ = false;
+};
+
+// The stage settings the root viewer runs with, from the switches start-up read.
+dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switches);
+
+}  // namespace velmar::velmar_client
+
+namespace velmar::dashboard_persist {
+class MockStore;
+}
+
+namespace velmar::velmar_client {
+
+// Every dashboard the store's user may read, in store order, at its latest version: what the
+// ring opens while no workspace record names the dashboards to restore.
+std::vector<DashboardPlacement> readable_dashboards(const dashboard_persist::MockStore& store);
+
+}  // namespace velmar::velmar_client

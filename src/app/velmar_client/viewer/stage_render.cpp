@@ -1,0 +1,145 @@
+#include "app/velmar_client/viewer/stage_render.hpp"
+
+#include <variant>
+
+#include "dashboard/dashboard_gfx/exec/executor.hpp"
+#include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
+#include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
+#include "paint/render_core/glyph_raster.hpp"
+#include "platform/fonts.hpp"
+#include "platform/window.hpp"
+
+namespace velmar::velmar_client {
+
+namespace ui = ui_shell_gfx;
+namespace gfx = dashboard_gfx;
+
+namespace {
+
+gfx::TargetId target(ui::WindowId window) { return gfx::TargetId{static_cast<std::uint64_t>(window)}; }
+
+}  // namespace
+
+StageRender::StageRender(std::unique_ptr<gfx::RenderHandle> handle, StageRenderOptions options)
+    : handle_(std::move(handle)), options_(options) {}
+
+StageRender::~StageRender() = default;
+
+std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::shared_ptr<platform::Window> root,
+                                                                         const platform::FontSystem* fonts,
+                                                                         const StageRenderOptions& options) {
+    gfx::HostOptions host_options;
+    host_options.vsync = options.vsync;
+    host_options.texture_limit = options.texture_limit;
+    host_options.legacy_fill = options.legacy_fill;
+    host_options.rebuild_cap = options.rebuild_cap;
+    host_options.lod_k = options.lod_k;
+    host_options.lod_glass = options.lod_glass;
+    host_options.lod_ms = options.lod_ms;
+    const auto& skip = options.ab_skips;
+    host_options.ab_skips = {skip[0], skip[1], skip[2], skip[3], skip[4], skip[5], skip[6]};
+    if (fonts) {
+        // The ladder's worker rasterises from the same files the shaping used, face by face.
+        std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
+        for (const platform::FontFace& face : fonts->faces()) sources.push_back(face.bytes);
+        host_options.fonts = [sources] { return render_core::make_freetype_rasterizer(sources); };
+    }
+    const gfx::TargetId root_target = target(root->id());
+    std::vector<std::pair<gfx::TargetId, std::shared_ptr<platform::Window>>> windows{{root_target, root}};
+    auto host = gfx::boot_gl_host(windows, host_options);
+    if (!host) return std::unexpected(host.error());
+    auto executor = std::make_unique<gfx::InlineExecutor>(std::move(*host), windows);
+    std::unique_ptr<StageRender> render(
+        new StageRender(std::make_unique<gfx::RenderHandle>(std::move(executor)), options));
+    render->parked_[root->id()] = false;
+    return render;
+}
+
+void StageRender::add_window(std::shared_ptr<platform::Window> window) {
+    const ui::WindowId id = window->id();
+    handle_->add_target(target(id), std::move(window));
+    parked_[id] = false;
+}
+
+void StageRender::remove_window(ui::WindowId window) {
+    if (!parked_.erase(window)) return;
+    handle_->remove_target(target(window));
+    readbacks_.erase(window);
+    pending_.erase(window);
+}
+
+void StageRender::request_readback(ui::WindowId window) {
+    handle_->post_stage_update({gfx::kUpdateReadback, static_cast<std::uint64_t>(window), nullptr});
+}
+
+std::optional<std::string> StageRender::take_readback(ui::WindowId window) {
+    auto found = readbacks_.find(window);
+    if (found == readbacks_.end()) return std::nullopt;
+    std::string pixels = std::move(found->second);
+    readbacks_.erase(found);
+    return pixels;
+}
+
+std::shared_ptr<gfx::RetainedPool> StageRender::record_pool() { return handle_->record_pool(); }
+std::string StageRender::adapter_name() { return handle_->adapter_name(); }
+std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
+std::vector<gfx::RecordSummary> StageRender::target_records(ui::WindowId window) {
+    return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
+}
+
+bool StageRender::work_pending(ui::WindowId window) const {
+    auto found = pending_.find(window);
+    return found != pending_.end() && found->second;
+}
+
+void StageRender::mark_target(ui::WindowId window, ui::TargetState state) {
+    if (auto found = parked_.find(window); found != parked_.end()) found->second = state == ui::TargetState::kParked;
+}
+
+bool StageRender::target_flag(ui::WindowId window, bool animating) {
+    auto found = parked_.find(window);
+    return found != parked_.end() && !found->second && (animating || work_pending(window));
+}
+
+void StageRender::resize_target(ui::WindowId window, std::uint32_t width, std::uint32_t height) {
+    if (parked_.contains(window)) handle_->resize_target(target(window), width, height);
+}
+
+std::vector<ui::RenderNotice> StageRender::take_notices() {
+    std::vector<ui::RenderNotice> taken;
+    taken.swap(notices_);
+    return taken;
+}
+
+void StageRender::publish(ui::WindowId window, std::unique_ptr<ui::RenderFrame> frame) {
+    auto found = parked_.find(window);
+    if (found == parked_.end() || found->second) return;
+    gfx::PublishedFrame published;
+    std::uint64_t serial = 0;
+    if (auto* stage = dynamic_cast<StageFrame*>(frame.get())) {
+        published = std::move(stage->frame);
+        serial = stage->serial;
+    } else {
+        // A window with nothing of its own yet shows its background.
+        published.background = options_.background;
+        published.size = handle_->target_size(target(window));
+    }
+    const auto started = std::chrono::steady_clock::now();
+    handle_->publish(target(window), std::move(published));
+    last_draw_ms_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+
+    bool presented = false;
+    for (gfx::RenderEvent& event : handle_->take_pending_events()) {
+        const auto id = static_cast<ui::WindowId>(event.window.value);
+        if (std::holds_alternative<dashboard::PerfStamp>(event.body)) {
+            if (id == window) presented = true;
+        } else if (auto* pixels = std::get_if<std::string>(&event.body)) {
+            readbacks_[id] = std::move(*pixels);
+        }
+    }
+    pending_[window] = handle_->work_pending(target(window));
+    const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
+    notices_.push_back(ui::RenderNotice{window, serial, at, presented, true, 0});
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,89 @@
+#pragma once
+// The root's render executor as the window shell drives it: the dashboard renderer's inline
+// executor over the OpenGL host, one target per window. A stage frame carries the viewer's
+// published frame; any other frame draws the window's background. Notices and the golden
+// read-back come back right after each publish. Frame thread only.
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::platform {
+class FontSystem;
+class Window;
+}  // namespace velmar::platform
+namespace velmar::dashboard_gfx {
+class RenderHandle;
+}
+
+namespace velmar::velmar_client {
+
+// A dashboard window's frame for the runner to publish.
+struct StageFrame final : ui_shell_gfx::RenderFrame {
+    dashboard_gfx::PublishedFrame frame;
+    std::uint64_t serial = 0;
+};
+
+struct StageRenderOptions {
+    bool vsync = true;
+    std::optional<std::uint32_t> texture_limit;  // DASH_TEX_MAX
+    bool legacy_fill = false;                    // DASH_FILL=legacy
+    std::uint64_t rebuild_cap = 3;               // DASH_REBUILD_CAP
+    std::uint64_t lod_k = 8, lod_glass = 3;
+    float lod_ms = 6.0f;
+    std::array<bool, 7> ab_skips{};              // DASH_AB, in the renderer's order
+    std::uint32_t background = 0xff181a1f;       // ARGB of a window without a stage
+};
+
+class StageRender final : public ui_shell_gfx::RenderHandle {
+public:
+    // Boots the device on the root window; the error names the failed step.
+    static std::expected<std::unique_ptr<StageRender>, std::string> boot(std::shared_ptr<platform::Window> root,
+                                                                         const platform::FontSystem* fonts,
+                                                                         const StageRenderOptions& options);
+    ~StageRender() override;
+
+    void add_window(std::shared_ptr<platform::Window> window);
+    void remove_window(ui_shell_gfx::WindowId window);
+    // The next presented frame of the window is read back; take it after that publish.
+    void request_readback(ui_shell_gfx::WindowId window);
+    // RGBA rows top first, width x height x 4 bytes; empty when the executor read back nothing.
+    std::optional<std::string> take_readback(ui_shell_gfx::WindowId window);
+    std::shared_ptr<dashboard_gfx::RetainedPool> record_pool();
+    std::string adapter_name();
+    std::uint32_t max_texture_side();
+    std::vector<dashboard_gfx::RecordSummary> target_records(ui_shell_gfx::WindowId window);
+    // Whether the window's last frame left something to draw again (glyphs still rasterising).
+    bool work_pending(ui_shell_gfx::WindowId window) const;
+    float last_draw_ms() const noexcept { return last_draw_ms_; }
+
+    bool is_threaded() const override { return false; }
+    void mark_target(ui_shell_gfx::WindowId window, ui_shell_gfx::TargetState state) override;
+    bool target_flag(ui_shell_gfx::WindowId window, bool animating) override;
+    void resize_target(ui_shell_gfx::WindowId window, std::uint32_t width, std::uint32_t height) override;
+    std::optional<ui_shell_gfx::Instant> target_frame_time(ui_shell_gfx::WindowId) override { return std::nullopt; }
+    std::vector<ui_shell_gfx::RenderNotice> take_notices() override;
+    void publish(ui_shell_gfx::WindowId window, std::unique_ptr<ui_shell_gfx::RenderFrame> frame) override;
+
+private:
+    StageRender(std::unique_ptr<dashboard_gfx::RenderHandle> handle, StageRenderOptions options);
+
+    std::unique_ptr<dashboard_gfx::RenderHandle> handle_;
+    StageRenderOptions options_;
+    std::map<ui_shell_gfx::WindowId, bool> parked_;
+    std::map<ui_shell_gfx::WindowId, std::string> readbacks_;
+    std::map<ui_shell_gfx::WindowId, bool> pending_;
+    std::vector<ui_shell_gfx::RenderNotice> notices_;
+    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    float last_draw_ms_ = 0.0f;
+};
+
+}  // namespace velmar::velmar_client

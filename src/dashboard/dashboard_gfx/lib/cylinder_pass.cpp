@@ -1,0 +1,292 @@
+#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "dashboard/dashboard/records/record_raster.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
+#include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "dashboard/dashboard_gfx/direct/no_glyphs.hpp"
+#include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+float presence_at(const dashboard::Blend& blend, double t_ms) {
+    return blend.present() ? std::clamp(dashboard::scene_blend_value(blend, t_ms), 0.0f, 1.0f) : 1.0f;
+}
+
+}  // namespace
+
+dashboard::Mat4 pose_model(const dashboard::Pose& pose) {
+    const dashboard::Quat& q = pose.rotation;
+    dashboard::Mat4 model = dashboard::Mat4::identity();
+    auto& m = model.m;
+    m[0] = 1 - 2 * (q.y * q.y + q.z * q.z), m[1] = 2 * (q.x * q.y + q.z * q.w), m[2] = 2 * (q.x * q.z - q.y * q.w);
+    m[4] = 2 * (q.x * q.y - q.z * q.w), m[5] = 1 - 2 * (q.x * q.x + q.z * q.z), m[6] = 2 * (q.y * q.z + q.x * q.w);
+    m[8] = 2 * (q.x * q.z + q.y * q.w), m[9] = 2 * (q.y * q.z - q.x * q.w), m[10] = 1 - 2 * (q.x * q.x + q.y * q.y);
+    m[12] = pose.position.x, m[13] = pose.position.y, m[14] = pose.position.z;
+    return model;
+}
+
+std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses) {
+    std::vector<float> depth(poses.size());
+    for (std::size_t index = 0; index < poses.size(); ++index) {
+        const dashboard::Vec3& p = poses[index].position;
+        depth[index] = view.at(2, 0) * p.x + view.at(2, 1) * p.y + view.at(2, 2) * p.z + view.at(2, 3);
+    }
+    std::vector<std::size_t> order(poses.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // View space looks down -z: the most negative z is the farthest. Ties keep ring order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+    return order;
+}
+
+dashboard::CameraRig focus_rig(const dashboard::CameraRig& orbit, const dashboard::Pose& panel, float focus,
+                               float aspect) {
+    if (focus <= 0.0f) return orbit;
+    constexpr float kTwoPi = 6.28318530717958647692f;
+    const float theta = std::atan2(panel.position.x, panel.position.z);
+    float yaw = -theta;
+    // The same facing, the fewest turns away from where the orbit stands.
+    yaw += kTwoPi * std::round((orbit.yaw - yaw) / kTwoPi);
+    const float axis = std::hypot(panel.position.x, panel.position.z);
+    const float distance = axis + fill_distance(aspect);
+    const auto mix = [focus](float a, float b) { return a + (b - a) * focus; };
+    return dashboard::CameraRig{mix(orbit.distance, distance), mix(orbit.yaw, yaw), mix(orbit.pitch, 0.0f)};
+}
+
+struct CylinderPass::PanelGpu {
+    PanelDirect layer;
+    PanelDirect caption;  // the band's bar and title, when the scene carries them
+    UniBuffer body{"cylinder body uni"};
+    UniBuffer band{"cylinder band uni"};
+    // This frame's: the records drawn (none for a panel turned away), facing and opacity.
+    std::shared_ptr<const Retained> record, caption_record;
+    bool seen = false;
+    bool facing = true;
+    bool opaque = true;
+};
+
+CylinderPass::CylinderPass() = default;
+CylinderPass::~CylinderPass() = default;
+
+CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+                                  PixelSize target, float scale, double t_ms, const CylinderColours& colours) {
+    CylinderReport report;
+    const dashboard::StageLook& look = scene.look;
+    // The scene's stage starts a top bar above the panels' stage; the content rectangle is the
+    // panels' stage itself.
+    const dashboard::StageRect outer{look.stage.x, look.stage.y, look.stage.width, look.stage.height + kTopBar};
+    const StageGeometry geometry = stage_geometry(outer, scale, target);
+    const Box& content = geometry.content;
+
+    const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
+    const GLint view_x = px(content.x), view_w = std::max(px(content.w), 1);
+    const GLint view_h = std::max(px(content.h), 1);
+    const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
+
+    // The backdrop: the stage tone deepening toward the edges, over the whole target.
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    UniBuffer vignette("vignette uni");
+    {
+        const float vig[8] = {1.0f, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f,
+                              colours.stage[0], colours.stage[1], colours.stage[2], 0.0f};
+        glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(vig), vig, GL_STREAM_DRAW);
+        if (!stage.ab_skips.novignette) stage.draw_vignette(vignette.id());
+    }
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring.
+    if (scene.kind == dashboard::SceneKind::kFlat) {
+        if (const std::shared_ptr<const Retained> page = dashboard::record_of(scene.surface.surface)) {
+            if (!flat_) flat_ = std::make_unique<PanelBodies>();
+            report.pending = flat_->draw_window_record(scene.flat_panel_id, *page, stage,
+                                                       static_cast<float>(target.width) / scale,
+                                                       static_cast<float>(target.height) / scale, scale);
+            // What the page carries above its content (the path labels) goes over it.
+            if (!page->overlay_rects.empty() || !page->overlay_glyphs.empty() || !page->overlay_ops.empty()) {
+                if (!overlay_ || overlay_->generation != page->generation || overlay_source_ != page.get()) {
+                    auto above = std::make_shared<Retained>();
+                    above->over_rects = page->overlay_rects;
+                    above->glyphs = page->overlay_glyphs;
+                    above->ops = page->overlay_ops;
+                    above->content_width = page->content_width;
+                    above->content_height = page->content_height;
+                    above->rebuild();
+                    above->generation = page->generation;
+                    overlay_ = std::move(above);
+                    overlay_source_ = page.get();
+                }
+                if (!flat_overlay_) flat_overlay_ = std::make_unique<PanelBodies>();
+                glClear(GL_DEPTH_BUFFER_BIT);
+                report.pending = flat_overlay_->draw_window_record(scene.flat_panel_id, *overlay_, stage,
+                                                                   static_cast<float>(target.width) / scale,
+                                                                   static_cast<float>(target.height) / scale, scale) ||
+                                 report.pending;
+            }
+            report.drawn = 1;
+            report.records.push_back({scene.flat_panel_id, page->generation});
+            return report;
+        }
+    }
+    glViewport(view_x, view_y, view_w, view_h);
+
+    std::vector<dashboard::Pose> poses(scene.panels.size());
+    for (std::size_t index = 0; index < scene.panels.size(); ++index)
+        poses[index] = dashboard::panel_pose_at(scene.motion, index, t_ms);
+    // The selection draws the camera toward its panel; a flip turns it from the panel it leaves.
+    float focus = 0.0f;
+    std::optional<std::size_t> focused, leaving;
+    dashboard::CameraRig rig = dashboard::camera_rig_at(scene.motion, t_ms);
+    const dashboard::SelMotion& sel = scene.motion.sel;
+    if (sel.present() && sel.sel_panel < poses.size()) {
+        focused = static_cast<std::size_t>(sel.sel_panel);
+        focus = std::clamp(dashboard::scene_blend_value(sel.blend, t_ms), 0.0f, 1.0f);
+        const float aspect = content.w / std::max(content.h, 1.0f);
+        dashboard::CameraRig toward = focus_rig(rig, poses[*focused], focus, aspect);
+        const dashboard::FlipMotion& flip = scene.motion.flip;
+        if (flip.present()) {
+            const auto from = std::find_if(scene.panels.begin(), scene.panels.end(),
+                                           [&](const dashboard::ScenePanel& panel) { return panel.id == flip.from_panel; });
+            if (from != scene.panels.end()) {
+                const auto index = static_cast<std::size_t>(from - scene.panels.begin());
+                leaving = index;
+                const dashboard::CameraRig from_rig = focus_rig(rig, poses[index], focus, aspect);
+                const float along = std::clamp(dashboard::scene_blend_value(flip.blend, t_ms), 0.0f, 1.0f);
+                // Turn from the panel it leaves toward the one it lands on, by the short way round.
+                const dashboard::CameraRig landing = focus_rig(from_rig, poses[*focused], 1.0f, aspect);
+                toward.yaw = from_rig.yaw + (landing.yaw - from_rig.yaw) * along;
+                toward.distance = from_rig.distance + (landing.distance - from_rig.distance) * along;
+            }
+        }
+        rig = toward;
+    }
+    const dashboard::Camera camera = dashboard::camera_from_rig(rig, content.x, content.y, content.w, content.h);
+    const dashboard::Mat4 view_projection = camera.projection * camera.view;
+    const float radius = std::max(dashboard::cylinder_radius_at(scene.motion, t_ms), 0.05f);
+    const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *
+                        dashboard::curve_scale_at(scene.motion, t_ms);
+    const float distance = rig.distance;
+
+    StageAtlas glyphs(stage);
+    DirectAtlas& atlas = glyphs.atlas;
+    const AtlasPages& pages = glyphs.pages;
+
+    for (auto& [id, gpu] : panels_) gpu->seen = false;
+    // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
+    const std::vector<std::size_t> order = back_to_front(camera.view, poses);
+    const float on_screen = screen_scale(geometry.units_per_px, distance, content.h, 1.0f);
+    EncodeParams params;
+    params.exact = false;
+    params.scale = on_screen * scale;
+    std::uint64_t rebuilds = 0;
+    std::vector<PanelGpu*> drawn(scene.panels.size(), nullptr);
+    for (const std::size_t index : order) {
+        const dashboard::ScenePanel& panel = scene.panels[index];
+        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
+        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        gpu->seen = true;
+        drawn[index] = gpu.get();
+
+        // A panel turned away shows its plain back, a little toward the stage tone.
+        const dashboard::Vec3 normal = dashboard::rotate(poses[index].rotation, {0.0f, 0.0f, 1.0f});
+        const dashboard::Vec3& at = poses[index].position;
+        const float toward_eye =
+            normal.x * (camera.eye.x - at.x) + normal.y * (camera.eye.y - at.y) + normal.z * (camera.eye.z - at.z);
+        gpu->facing = toward_eye > 0.0f;
+        const std::shared_ptr<const Retained> record = dashboard::record_of(panel.content_raster);
+        gpu->record = gpu->facing ? record : nullptr;
+
+        PanelLook panel_look;
+        panel_look.radius = radius;
+        // The selected panel straightens as the camera arrives, so it lands flat; a flip keeps
+        // the panel it leaves straight too.
+        panel_look.curve = focused == index || leaving == index ? curve * (1.0f - focus) : curve;
+        panel_look.presence = presence_at(panel.presence, t_ms);
+        panel_look.dim = gpu->facing ? 0.0f : 0.35f;
+        panel_look.stage_colour = colours.stage;
+        // A panel's back is the band's card tone: the ring's far side stays quiet behind the front.
+        panel_look.ground = gpu->record ? gpu->record->background : colours.card;
+        panel_look.card = colours.card;
+        panel_look.dock_ground = panel_look.ground;
+        gpu->opaque = panel_look.presence >= 1.0f;
+        const dashboard::Mat4 model = pose_model(poses[index]);
+        const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
+        Uni body = body_uniform(view_projection * model, geometry, panel_look, RasterSampling{}, on_screen, scale,
+                                record_size);
+        std::copy(colours.border.begin(), colours.border.end(), body.border);
+        gpu->body.write(body);
+        Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, on_screen, scale);
+        std::copy(colours.border.begin(), colours.border.end(), band.border);
+        gpu->band.write(band);
+
+        if (gpu->record) {
+            // At most `rebuild_cap` records are encoded again a frame; the rest keep their last
+            // encoding and try again next frame.
+            gpu->layer.set_uniform(gpu->body.id());
+            const PrepareOutcome outcome = gpu->layer.prepare(*gpu->record, atlas, params, rebuilds < stage.rebuild_cap,
+                                                              stage.images(), stage.image_misses());
+            if (outcome == PrepareOutcome::kEncoded) {
+                ++rebuilds, ++report.encoded, ++stage.prepared, ++stage.rebuilds;
+            } else if (outcome == PrepareOutcome::kDeferred) {
+                ++stage.deferred, ++stage.deferred_frame;
+                ui_shell::perf_mark("rebuild.deferred", 1);
+            }
+            if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
+            ++report.drawn;
+            report.records.push_back({panel.id, gpu->record->generation});
+        }
+        // A panel turned away shows no title: it would read mirrored.
+        gpu->caption_record = panel.band_rasters && gpu->facing ? dashboard::record_of((*panel.band_rasters)[0]) : nullptr;
+        if (gpu->caption_record) {
+            gpu->caption.set_uniform(gpu->band.id());
+            const PrepareOutcome outcome =
+                gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses());
+            if (outcome == PrepareOutcome::kEncoded) ++stage.prepared;
+            if (gpu->caption.pending()) report.pending = true;
+        }
+    }
+
+    // The cut fill's opaque interiors, nearest first, so the early depth test rejects what they
+    // cover; translucent panels stay out of it.
+    const bool cut = stage.fill_mode() == FillMode::kCut;
+    if (cut && !stage.ab_skips.norects)
+        for (auto at = order.rbegin(); at != order.rend(); ++at)
+            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque) pass.draw_opaque_lanes(gpu->layer, pages);
+
+    // Then each panel farthest first: its ground, its record, its band with the title.
+    for (const std::size_t index : order) {
+        PanelGpu& gpu = *drawn[index];
+        if (!stage.ab_skips.noground) stage.draw_quad(stage.ground_pipeline(), gpu.body.id(), 0);
+        if (gpu.record)
+            pass.draw_main(gpu.layer, pages,
+                           {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
+                            .include_opaque = !cut || !gpu.opaque});
+        if (stage.ab_skips.noband) continue;
+        // A caption record carries its own bar; a band without one is the plain bar.
+        if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
+        else stage.draw_quad(stage.band_pipeline(cut), gpu.band.id(), 0);
+    }
+
+    std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    return report;
+}
+
+}  // namespace velmar::dashboard_gfx

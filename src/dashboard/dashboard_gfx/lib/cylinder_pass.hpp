@@ -1,0 +1,79 @@
+#pragma once
+// The cylinder pass of a stage frame: every panel of the scene posed on the ring under the orbit
+// camera, its record drawn straight through the pose (the ground body first, then the record's
+// opaque lanes, rects and glyphs), then the header bands, then the vignette. Panels draw from the
+// farthest to the nearest so the rounded corners of a near panel blend over the far ones. Lives
+// with one render target; the GL context is current when it is called.
+//
+//   CylinderPass ring;
+//   CylinderReport report = ring.draw(*frame.scene, stage, pass, target_size, scale, now_ms, look);
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/motion.hpp"
+#include "dashboard/dashboard/records/retained.hpp"
+#include "dashboard/dashboard_gfx/exec/render_types.hpp"
+#include "dashboard/dashboard_gfx/host/render_host.hpp"
+
+namespace velmar::dashboard {
+struct Scene;
+}
+
+namespace velmar::dashboard_gfx {
+
+class DirectPass;
+class PanelBodies;
+class StageRenderer;
+using dashboard::Retained;
+
+// The stage's colours, linear light.
+struct CylinderColours {
+    std::array<float, 3> stage{0.009f, 0.010f, 0.014f};
+    std::array<float, 3> card{0.030f, 0.034f, 0.044f};    // the band's bar
+    std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the panel's outline
+};
+
+// The model matrix of a pose: rotate, then move.
+dashboard::Mat4 pose_model(const dashboard::Pose& pose);
+
+// Panel indices from the farthest to the nearest, by the depth of each centre in view space.
+std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses);
+
+// The orbit camera drawn toward the selected panel: at `focus` 1 the panel faces the camera
+// square on and fills the stage's width; the yaw turns the short way round.
+dashboard::CameraRig focus_rig(const dashboard::CameraRig& orbit, const dashboard::Pose& panel, float focus,
+                               float aspect);
+
+struct CylinderReport {
+    std::size_t drawn = 0;       // panels with a record
+    std::size_t encoded = 0;     // panels whose layer was encoded this frame
+    bool pending = false;        // glyphs or a deferred rebuild still to come
+    std::vector<RecordSummary> records;
+};
+
+class CylinderPass {
+public:
+    CylinderPass();
+    ~CylinderPass();
+    CylinderPass(const CylinderPass&) = delete;
+    CylinderPass& operator=(const CylinderPass&) = delete;
+
+    // Draws into the bound framebuffer of `target` physical pixels; `t_ms` is the process clock
+    // the scene's motion is read at.
+    CylinderReport draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass, PixelSize target,
+                        float scale, double t_ms, const CylinderColours& colours);
+
+private:
+    struct PanelGpu;
+    std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
+    std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
+    std::unique_ptr<PanelBodies> flat_overlay_;
+    std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
+    const void* overlay_source_ = nullptr;
+};
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,165 @@
+// The cylinder pass: the pose and camera arithmetic it draws with, and a small ring drawn on an
+// offscreen GPU: the front panel shows its record through its pose, a panel turned away shows
+// its plain back, and a scene docked flat shows its page 1:1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "dashboard/dashboard/records/record_raster.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_gfx/tests/gl_scene.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+using namespace testing_gl;
+using dashboard::Pose;
+
+// A panel of the ring at angle `theta`, facing out from the axis.
+Pose ring_pose(float theta, float radius) {
+    return Pose{dashboard::Quat{0.0f, std::sin(theta / 2.0f), 0.0f, std::cos(theta / 2.0f)},
+                dashboard::Vec3{radius * std::sin(theta), 0.0f, radius * std::cos(theta)}};
+}
+
+TEST(CylinderPose, ModelMovesAndTurnsThePanel) {
+    const dashboard::Mat4 model = pose_model(ring_pose(std::numbers::pi_v<float> / 2.0f, 2.0f));
+    // The origin lands on the position; the panel's x axis turns to -z, its normal to +x.
+    EXPECT_NEAR(model.at(0, 3), 2.0f, 1e-5f);
+    EXPECT_NEAR(model.at(2, 3), 0.0f, 1e-5f);
+    EXPECT_NEAR(model.at(2, 0), -1.0f, 1e-5f);
+    EXPECT_NEAR(model.at(0, 2), 1.0f, 1e-5f);
+    EXPECT_NEAR(model.at(1, 1), 1.0f, 1e-5f);
+}
+
+TEST(CylinderPose, PanelsDrawFromTheFarthest) {
+    dashboard::Mat4 view = dashboard::Mat4::identity();
+    view.m[14] = -6.0f;  // the camera 6 units out on +z
+    std::vector<Pose> poses;
+    for (float theta : {0.0f, 1.5708f, 3.1416f, 4.7124f}) poses.push_back(ring_pose(theta, 1.5f));
+    const std::vector<std::size_t> order = back_to_front(view, poses);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order.front(), 2u) << "the far side first";
+    EXPECT_EQ(order.back(), 0u) << "the front last";
+    EXPECT_EQ((std::vector<std::size_t>{order[1], order[2]}), (std::vector<std::size_t>{1, 3})) << "ties keep ring order";
+}
+
+TEST(CylinderPose, FocusTurnsTheShortWayAndFillsTheWidth) {
+    const float pi = std::numbers::pi_v<float>;
+    const dashboard::CameraRig orbit{6.0f, 2.0f * pi + 0.1f, -0.12f};
+    struct Case {
+        float theta, focus, yaw;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 2.0f * pi},             // the same facing a whole turn on, nearest the orbit
+        {pi / 2.0f, 1.0f, 2.0f * pi - pi / 2.0f},
+        {0.0f, 0.5f, 2.0f * pi + 0.05f},     // half way there
+        {1.0f, 0.0f, 2.0f * pi + 0.1f},      // no focus: the orbit as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theta);
+        const dashboard::CameraRig rig = focus_rig(orbit, ring_pose(c.theta, 1.5f), c.focus, 16.0f / 9.0f);
+        EXPECT_NEAR(rig.yaw, c.yaw, 1e-4f);
+        if (c.focus == 1.0f) {
+            EXPECT_NEAR(rig.distance, 1.5f + fill_distance(16.0f / 9.0f), 1e-4f);
+            EXPECT_NEAR(rig.pitch, 0.0f, 1e-6f);
+        }
+    }
+}
+
+// A record of `width` x `height` content px filled with one opaque colour.
+std::shared_ptr<dashboard::Retained> solid_record(float width, float height, std::array<float, 4> colour) {
+    auto record = std::make_shared<dashboard::Retained>();
+    push_rect(record->over_rects, {0, 0, width, height}, 0.0f, colour);
+    record->content_width = width;
+    record->content_height = height;
+    record->background = {colour[0], colour[1], colour[2]};
+    record->generation = 1;
+    return record;
+}
+
+class CylinderGl : public DirectGl {
+protected:
+    void SetUp() override {
+        DirectGl::SetUp();
+        auto stage = StageRenderer::create(4);
+        ASSERT_TRUE(stage) << stage.error();
+        stage_ = std::move(*stage);
+        auto pass = DirectPass::create(4, false);
+        ASSERT_TRUE(pass) << pass.error();
+        pass_ = std::move(*pass);
+    }
+
+    // Two panels on a ring of radius 1.9: red in front, the blue one behind it turned away.
+    dashboard::Scene ring_scene() {
+        dashboard::Scene scene;
+        scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};  // the panels' stage is the window
+        const std::array<std::array<float, 4>, 2> colours{{{1, 0, 0, 1}, {0, 0, 1, 1}}};
+        for (std::size_t index = 0; index < 2; ++index) {
+            const Pose pose = ring_pose(index * std::numbers::pi_v<float>, 1.9f);
+            scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
+            dashboard::ScenePanel panel;
+            panel.id = index + 1;
+            panel.presence = dashboard::Blend::at_rest(1.0f);
+            panel.content_raster = handles_[index].of(solid_record(kSceneWidth, kSceneHeight, colours[index]));
+            scene.panels.push_back(panel);
+        }
+        scene.motion.radius_from = scene.motion.radius_to = 1.9f;
+        scene.motion.orbit.distance = 1.9f + fill_distance(static_cast<float>(kSceneWidth) / kSceneHeight) + 1.5f;
+        return scene;
+    }
+
+    CylinderReport draw(const dashboard::Scene& scene) {
+        EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+        return ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+    }
+
+    std::unique_ptr<StageRenderer> stage_;
+    std::unique_ptr<DirectPass> pass_;
+    CylinderPass ring_;
+    std::array<dashboard::RecordHandle, 2> handles_;
+};
+
+TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
+    dashboard::Scene scene = ring_scene();
+    const CylinderReport report = draw(scene);
+    EXPECT_EQ(report.drawn, 1u) << "the panel turned away draws no record";
+    ASSERT_EQ(report.records.size(), 1u);
+    EXPECT_EQ(report.records[0].panel_id, 1u);
+    const auto pixels = screen_->read_pixels();
+    const auto centre = pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[2], 40);
+    for (int channel = 0; channel < 3; ++channel) EXPECT_LT(pixel_at(pixels, 2, 2)[channel], 60) << "the stage";
+
+    // Docked flat: the page 1:1, whatever the ring would show.
+    scene.kind = dashboard::SceneKind::kFlat;
+    scene.flat_panel_id = 2;
+    dashboard::RecordHandle page;
+    auto flat = solid_record(kSceneWidth, kSceneHeight, {0, 1, 0, 1});
+    scene.surface.surface = page.of(flat);
+    const CylinderReport docked = draw(scene);
+    ASSERT_EQ(docked.records.size(), 1u);
+    EXPECT_EQ(docked.records[0].panel_id, 2u);
+    const auto flat_pixels = screen_->read_pixels();
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{kSceneWidth / 2, kSceneHeight / 2}, std::pair{kSceneWidth - 2, kSceneHeight - 2}})
+        EXPECT_GT(pixel_at(flat_pixels, x, y)[1], 240) << x << "," << y;
+}
+
+TEST_F(CylinderGl, TurningTheRingBringsTheOtherPanelToTheFront) {
+    dashboard::Scene scene = ring_scene();
+    scene.motion.orbit.angle = std::numbers::pi_v<float>;  // half a turn
+    const CylinderReport report = draw(scene);
+    ASSERT_EQ(report.records.size(), 1u);
+    EXPECT_EQ(report.records[0].panel_id, 2u);
+    const auto centre = pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2);
+    EXPECT_GT(centre[2], 200);
+    EXPECT_LT(centre[0], 40);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx

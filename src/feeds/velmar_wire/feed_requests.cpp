@@ -1,0 +1,171 @@
+// The feed machine's half that serves the feeds pane: requests, the REST jobs that answer them,
+// and the schedule listing.
+#include <algorithm>
+
+#include "base/log.hpp"
+#include "feeds/feed_service/cron_expr.hpp"
+#include "feeds/velmar_wire/feed_machine.hpp"
+
+namespace velmar::velmar_wire {
+namespace {
+
+constexpr std::string_view kLog = "velmar_wire::machine";
+
+}  // namespace
+
+std::uint64_t FeedMachine::refresh() {
+    const std::uint64_t request = ++request_counter_;
+    refresh_waiters_.push_back(request);
+    listing_stale_ = true;
+    return request;
+}
+
+std::uint64_t FeedMachine::cancel_schedule(std::string_view id) {
+    return issue({PendingRequest::Cancel{std::string(id)}, ++request_counter_});
+}
+
+std::uint64_t FeedMachine::publish_now(std::string_view id) {
+    return issue({PendingRequest::Publish{std::string(id)}, ++request_counter_});
+}
+
+std::uint64_t FeedMachine::create_signal(const NewSignal& form) {
+    return issue({PendingRequest::Signal{form}, ++request_counter_});
+}
+
+std::uint64_t FeedMachine::create_subscription(const NewSubscription& form) {
+    const std::uint64_t request = ++request_counter_;
+    if (!feed_service::check_schedule_only(form)) {
+        collected_.push_back({FeedUpdate::Created{
+            std::unexpected(FeedError::refused("this type publishes on a schedule only -- choose a cron, not live")),
+            request}});
+        return request;
+    }
+    return issue({PendingRequest::Subscription{form}, request});
+}
+
+std::uint64_t FeedMachine::issue(PendingRequest pending) {
+    const std::uint64_t request = pending.request;
+    if (ready_) perform(std::move(pending));
+    else pending_.push_back(std::move(pending));  // issued in order on the next ready
+    return request;
+}
+
+void FeedMachine::perform(PendingRequest pending) {
+    const std::uint64_t request = pending.request;
+    struct Perform {
+        FeedMachine& machine;
+        std::uint64_t request;
+        void operator()(PendingRequest::Cancel& cancel) const {
+            machine.submit_job({FeedJob::Cancel{request}}, rest_request_of(pipeline::cancel_schedule_request(cancel.id)));
+        }
+        void operator()(PendingRequest::Publish& publish) const {
+            const auto entry = std::ranges::find(machine.listing_, publish.id, &pipeline::ScheduleEntry::schedule_id);
+            if (entry == machine.listing_.end()) {
+                machine.collected_.push_back(
+                    {FeedUpdate::Done{std::unexpected(FeedError{FeedError::Kind::kNotFound, {}}), request}});
+                return;
+            }
+            machine.submit_job({FeedJob::PublishNow{request}}, rest_request_of(pipeline::schedule_post_request(*entry)));
+        }
+        void operator()(PendingRequest::Signal& signal) const {
+            machine.submit_publication(feed_service::PublicationRequest::signal(signal.form), request);
+        }
+        void operator()(PendingRequest::Subscription& subscription) const {
+            auto publication = feed_service::PublicationRequest::subscription(subscription.form);
+            if (!publication) {
+                machine.collected_.push_back(
+                    {FeedUpdate::Created{std::unexpected(FeedError::refused(std::move(publication.error()))), request}});
+                return;
+            }
+            machine.submit_publication(*publication, request);
+        }
+    };
+    std::visit(Perform{*this, request}, pending.value);
+}
+
+void FeedMachine::submit_publication(const feed_service::PublicationRequest& publication, std::uint64_t request) {
+    auto body = pipeline::publish_request_body(publication.request);
+    if (!body) {
+        collected_.push_back({FeedUpdate::Created{std::unexpected(FeedError::refused(std::move(body.error()))), request}});
+        return;
+    }
+    submit_job({FeedJob::Create{request}}, rest_request_of(*body));
+}
+
+void FeedMachine::submit_job(FeedJob kind, session::RestRequest request) {
+    const std::uint64_t number = ++job_counter_;
+    jobs_.insert_or_assign(number, std::move(kind));
+    outbound_rest_.emplace_back(number, std::move(request));
+}
+
+bool FeedMachine::listing_in_flight() const {
+    return std::ranges::any_of(
+        jobs_, [](const auto& job) { return std::holds_alternative<FeedJob::Listing>(job.second.value); });
+}
+
+const FeedJob* FeedMachine::job(std::uint64_t number) const {
+    const auto found = jobs_.find(number);
+    return found == jobs_.end() ? nullptr : &found->second;
+}
+
+void FeedMachine::apply_result(std::uint64_t job, FeedJobResult result) {
+    const auto found = jobs_.find(job);
+    if (found == jobs_.end()) {
+        log::warn(kLog, "[velmar-wire] reply for an unknown job #{}; dropped", job);
+        return;
+    }
+    const FeedJob kind = std::move(found->second);
+    jobs_.erase(found);
+    if (auto* history = std::get_if<FeedJobResult::History>(&result.value)) {
+        // The page's own kind is the only one that yields a page.
+        const FeedAddress& address = std::get<FeedJob::History>(kind.value).address;
+        apply_history_page(std::move(history->page), address, is_followed(address), held_events_);
+    } else if (auto* listing = std::get_if<FeedJobResult::Listing>(&result.value)) {
+        apply_listing(std::move(*listing));
+    } else if (auto* done = std::get_if<FeedJobResult::Done>(&result.value)) {
+        if (done->result) listing_stale_ = true;
+        collected_.push_back({FeedUpdate::Done{std::move(done->result), done->request}});
+    } else if (auto* created = std::get_if<FeedJobResult::Created>(&result.value)) {
+        if (created->result) listing_stale_ = true;
+        collected_.push_back({FeedUpdate::Created{std::move(created->result), created->request}});
+    }
+}
+
+void FeedMachine::apply_reply_inline(std::uint64_t job, const session::RestReply& reply) {
+    const FeedJob* kind = this->job(job);
+    if (kind == nullptr) {
+        log::warn(kLog, "[velmar-wire] rest reply for an unknown job #{}; dropped", job);
+        return;
+    }
+    apply_result(job, decode_job_reply(FeedJob{*kind}, reply, decode_document_));
+}
+
+void FeedMachine::apply_listing(FeedJobResult::Listing listing) {
+    if (!listing.entries) {
+        log::warn(kLog, "[velmar-wire] the schedule listing could not be read ({}); the last list stands until the next "
+                        "trigger",
+                  listing.entries.error());
+        collected_.push_back({FeedUpdate::ListingFailed{FeedError::rejected(std::move(listing.entries.error())),
+                                                        std::exchange(refresh_waiters_, {})}});
+        return;
+    }
+    listing_ = std::move(*listing.entries);
+    refresh_waiters_.clear();  // the Listing update answers them
+    listing_changed_ = true;
+    recompute_live();
+}
+
+void FeedMachine::emit_listing_and_connection() {
+    if (connection_changed_) {
+        connection_changed_ = false;
+        collected_.push_back({FeedUpdate::Connection{connection_}});
+    }
+    if (!listing_changed_) return;
+    listing_changed_ = false;
+    std::vector<FeedEntry> entries;
+    for (const pipeline::ScheduleEntry& listed : listing_)
+        if (listed_healthy(listed)) entries.push_back(FeedEntry::from_listing(listed));
+    collected_.push_back({FeedUpdate::Listing{std::move(entries)}});
+}
+
+}  // namespace velmar::velmar_wire

@@ -1,0 +1,27 @@
+#pragma once
+// Small geometry and colour helpers the feeds pane's parts share.
+#include <algorithm>
+
+#include "paint/ui_paint/colour.hpp"
+#include "paint/ui_paint/theme.hpp"
+
+namespace velmar::wire_pane {
+
+inline bool inside(const ui_paint::Rect& rect, ui_paint::Point at) {
+    return at.x >= rect.x && at.y >= rect.y && at.x < rect.x + rect.width && at.y < rect.y + rect.height;
+}
+inline ui_paint::Rgba with_alpha(ui_paint::Rgba colour, float alpha) {
+    colour.a *= alpha;
+    return colour;
+}
+inline ui_paint::Rect inset_rect(const ui_paint::Rect& rect, float dx, float dy) {
+    return {rect.x + dx, rect.y + dy, std::max(rect.width - 2 * dx, 0.0f), std::max(rect.height - 2 * dy, 0.0f)};
+}
+
+// A button's look: down while pressed with the pointer over it, hover while only hovered.
+inline ui_paint::LookState button_look(bool pressed, bool hovered) {
+    if (pressed && hovered) return ui_paint::LookState::Down;
+    return hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
+}
+
+}  // namespace velmar::wire_pane

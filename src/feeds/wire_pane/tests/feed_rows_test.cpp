@@ -1,0 +1,110 @@
+#include "feeds/wire_pane/feed_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include "feeds/wire_pane/tests/feeds_scene.hpp"
+#include "feeds/wire_pane/wire_detail.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::wire_pane {
+namespace {
+
+TEST(FeedListRows, WordEveryCellFromTheEntry) {
+    const wire::WireModel model = feeds_scene::model();
+    const principals::Directory people = feeds_scene::directory();
+    const std::vector<FeedListRow> rows = feed_list_rows(model, false, &people, "");
+    ASSERT_EQ(rows.size(), 3u);
+    struct Expected {
+        std::string_view channel, schedule, status, owner;
+        bool error, busy;
+    };
+    const Expected kRows[] = {
+        {"Risk desk", "live", "OK", "Ana Lindqvist", false, false},
+        {"Risk desk", "At minute 0/5", "Pending", "Bo Chen", false, true},
+        {"ch-unlabelled", "At 9 AM", "Error", "", true, false},  // no label: the raw id
+    };
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(rows[index].id);
+        EXPECT_EQ(rows[index].channel, kRows[index].channel);
+        EXPECT_EQ(rows[index].schedule, kRows[index].schedule);
+        EXPECT_EQ(rows[index].status, kRows[index].status);
+        EXPECT_EQ(rows[index].owner_name, kRows[index].owner);
+        EXPECT_EQ(rows[index].is_error, kRows[index].error);
+        EXPECT_EQ(rows[index].busy, kRows[index].busy);
+    }
+    // The signal owned by an id the directory does not know has no owner.
+    const std::vector<FeedListRow> signals = feed_list_rows(model, true, &people, "");
+    ASSERT_EQ(signals.size(), 2u);
+    EXPECT_FALSE(signals[1].owner);
+}
+
+TEST(FeedListRows, TheFilterMatchesLowerCasedFieldsOfOneKind) {
+    const wire::WireModel model = feeds_scene::model();
+    const principals::Directory people = feeds_scene::directory();
+    const std::pair<std::string_view, std::vector<std::string>> kCases[] = {
+        {"", {"s1", "s2", "s3"}}, {"risk", {"s1", "s2"}}, {"bo chen", {"s2"}}, {"9 am", {"s3"}},
+        {"morning-report", {}},  // a signal's topic never shows among subscriptions
+    };
+    for (const auto& [query, ids] : kCases) {
+        SCOPED_TRACE(query);
+        std::vector<std::string> found;
+        for (const FeedListRow& row : feed_list_rows(model, false, &people, query)) found.push_back(row.id);
+        EXPECT_EQ(found, ids);
+    }
+}
+
+TEST(FeedDetail, FactsAndTextFollowTheEntry) {
+    using Fact = WireDetail::Fact;
+    using Tone = WireDetail::Tone;
+    const wire::WireModel model = feeds_scene::model();
+    const principals::Directory people = feeds_scene::directory();
+    WireDetail detail;
+    detail.set_bounds({0, 0, 380, 500}, ui_edit::fonts());
+
+    // A failing subscription without owner or next run: muted dashes and the last error.
+    detail.set_item(model.find("s3"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+    EXPECT_EQ(detail.facts(), (std::vector<Fact>{{"Topic", "pnl", Tone::kNormal},
+                                                 {"Channel", "ch-unlabelled", Tone::kNormal},
+                                                 {"Publishes", "At 9 AM", Tone::kNormal},
+                                                 {"Next fire", "—", Tone::kMuted},
+                                                 {"Owner", "—", Tone::kMuted},
+                                                 {"Status", "Error", Tone::kError},
+                                                 {"Shape", "Tree · Strategy · Exposure", Tone::kNormal}}));
+    EXPECT_EQ(detail.text_heading(), "Last error");
+    EXPECT_EQ(detail.request(), (std::vector<Fact>{{"Data", "Position", Tone::kNormal},
+                                                   {"Rows", "Strategy", Tone::kNormal},
+                                                   {"Values", "Exposure", Tone::kNormal}}))
+        << "a failing subscription still shows its request";
+
+    // A signal with an empty topic shows dashes, no shape and its description.
+    const std::string next = "in 5 min";
+    detail.set_item(model.find("s5"), &next, &people, model.channel_labels, false, ui_edit::fonts());
+    EXPECT_EQ(detail.title(), "—");
+    EXPECT_EQ(detail.facts().size(), 6u);
+    EXPECT_EQ(detail.facts()[3], (Fact{"Next fire", "in 5 min", Tone::kNormal}));
+    EXPECT_EQ(detail.text_heading(), "");
+    detail.set_item(model.find("s4"), nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+    EXPECT_EQ(detail.text_heading(), "Description");
+    EXPECT_EQ(detail.subtitle(), "Signal · Operations");
+    EXPECT_TRUE(detail.request().empty()) << "signals have no request";
+
+    // A subscription whose request did not read says so.
+    feed_service::FeedEntry unread = *model.find("s1");
+    unread.spec.reset();
+    detail.set_item(&unread, nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+    EXPECT_EQ(detail.facts().back(), (Fact{"Request", "spec unreadable", Tone::kMuted}));
+
+    // While busy the buttons arm nothing.
+    detail.set_item(&unread, nullptr, &people, model.channel_labels, true, ui_edit::fonts());
+    detail.set_bounds({0, 0, 380, 500}, ui_edit::fonts());
+    EXPECT_TRUE(detail.press({30, 470}));
+    EXPECT_EQ(detail.release({30, 470}).kind, DetailAction::Kind::kNone);
+    detail.set_item(&unread, nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+    EXPECT_TRUE(detail.press({30, 470}));
+    EXPECT_EQ(detail.release({30, 470}).kind, DetailAction::Kind::kPublishNow);
+    EXPECT_TRUE(detail.press({30, 470}));
+    EXPECT_EQ(detail.release({300, 300}).kind, DetailAction::Kind::kNone) << "released outside";
+}
+
+}  // namespace
+}  // namespace velmar::wire_pane

@@ -1,0 +1,167 @@
+#include "feeds/wire_pane/wire_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include "feeds/wire_pane/tests/feeds_scene.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::wire_pane {
+namespace {
+
+using ui_edit::fonts;
+
+const std::vector<ChannelChoice> kFormChannels = {{"ch-risk", "Risk desk"}, {"ch-ops", "Operations"}};
+
+ViewChoice form_view(std::string name, bool schedule_only) {
+    return {"Morning book", std::move(name), feeds_scene::positions_view(), schedule_only};
+}
+
+struct FormFixture : testing::Test {
+    WireForm form{fonts()};
+    std::vector<feed_service::FeedEntry> existing = feeds_scene::model().entries;
+
+    void open_signal(std::vector<ChannelChoice> channels = kFormChannels) {
+        form.open(FormKind::kSignal, std::move(channels), {}, existing, fonts());
+    }
+    void set_cron(std::string_view text) {
+        form.key(FormKey::kTab, fonts());  // topic → description
+        form.key(FormKey::kTab, fonts());  // → cron
+        for (int count = 0; count < 40; ++count) form.key(FormKey::kBackspace, fonts());
+        form.type(text, fonts());
+    }
+};
+
+TEST_F(FormFixture, PresetsFollowTheCronText) {
+    open_signal();
+    EXPECT_EQ(form.cron_text(), "0 0 0 * * ?");
+    EXPECT_EQ(form.preset(), std::optional<std::size_t>(2));
+    const std::pair<std::string_view, std::optional<std::size_t>> kCases[] = {
+        {"  0 0 9 ? * MON-FRI ", 3}, {"0 0 9 * * ?", std::nullopt}, {"0 * * * * ?", 0}};
+    for (const auto& [text, preset] : kCases) {
+        SCOPED_TRACE(text);
+        set_cron(text);
+        EXPECT_EQ(form.preset(), preset);
+        form.key(FormKey::kTab, fonts());  // back to the topic for the next case
+    }
+    // A preset replaces the whole text wherever the caret stands.
+    form.key(FormKey::kLeft, fonts());
+    form.choose_preset(4, fonts());
+    EXPECT_EQ(form.cron_text(), "0 0 0 1 * ?");
+    EXPECT_EQ(form.preset(), std::optional<std::size_t>(4));
+}
+
+TEST_F(FormFixture, CreateNeedsAChannelATopicAndASchedulesInRange) {
+    open_signal();
+    EXPECT_FALSE(form.channel()) << "two channels: none is picked for the user";
+    form.type("alerts", fonts());
+    EXPECT_FALSE(form.create_enabled());
+    form.choose_channel(1);
+    EXPECT_TRUE(form.create_enabled());
+    EXPECT_EQ(form.cron_description(), "At midnight");
+
+    struct Case {
+        std::string_view cron;
+        std::string_view error;
+    };
+    const Case kCases[] = {
+        {"0 0 25 * * ?", "Hours: 25 is outside 0-23"},
+        {"0 61 * * * ?", "Minutes: 61 is outside 0-59"},
+        {"0 0 0 1 * 2", "Day-of-month and day-of-week cannot both be specified (one must be '?')"},
+        {"0 0 0 1 * ?", ""},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.cron);
+        set_cron(test.cron);
+        EXPECT_EQ(form.cron_error(), test.error);
+        EXPECT_EQ(form.create_enabled(), test.error.empty());
+        form.key(FormKey::kTab, fonts());
+    }
+
+    // A topic of blanks is no topic.
+    WireForm single{fonts()};
+    single.open(FormKind::kSignal, {kFormChannels[0]}, {}, existing, fonts());
+    EXPECT_EQ(single.channel(), std::optional<std::size_t>(0)) << "one channel is picked at once";
+    single.type("   ", fonts());
+    EXPECT_FALSE(single.create_enabled());
+}
+
+TEST_F(FormFixture, ASubmittedFormQueuesOneTrimmedRequestAndACancelOneCancelled) {
+    open_signal();
+    form.choose_channel(0);
+    form.type("  alerts ", fonts());
+    form.key(FormKey::kEnter, fonts());
+    ASSERT_FALSE(form.is_open());
+    std::vector<FormOutcome> outcomes = form.take_outcomes();
+    ASSERT_EQ(outcomes.size(), 1u);
+    const auto& signal = std::get<feed_service::NewSignal>(outcomes[0].value);
+    EXPECT_EQ(signal.channel, "ch-risk");
+    EXPECT_EQ(signal.topic, "alerts");
+    EXPECT_EQ(signal.description, "") << "the description is never required";
+    EXPECT_EQ(signal.cron, "0 0 0 * * ?");
+
+    // Live subscriptions carry no cron, whatever the field holds.
+    form.open(FormKind::kSubscription, kFormChannels, {form_view("Positions", false)}, existing, fonts());
+    form.choose_channel(0);
+    form.choose_view(0);
+    form.type("book", fonts());
+    EXPECT_EQ(form.publish(), PublishMode::kLive);
+    form.submit();
+    outcomes = form.take_outcomes();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(std::get<feed_service::NewSubscription>(outcomes[0].value).cron);
+
+    form.open(FormKind::kSignal, kFormChannels, {}, existing, fonts());
+    form.type("edited", fonts());
+    form.key(FormKey::kEscape, fonts());
+    outcomes = form.take_outcomes();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<FormOutcome::Cancelled>(outcomes[0].value));
+    form.cancel();
+    EXPECT_TRUE(form.take_outcomes().empty()) << "a closed form cancels nothing";
+}
+
+TEST_F(FormFixture, AScheduleOnlyViewPublishesOnASchedule) {
+    form.open(FormKind::kSubscription, kFormChannels, {form_view("Positions", false), form_view("Seam", true)},
+              existing, fonts());
+    form.choose_channel(0);
+    form.type("book", fonts());
+    form.choose_view(1);
+    EXPECT_EQ(form.publish(), PublishMode::kOnSchedule);
+    form.choose_publish(PublishMode::kLive);
+    EXPECT_EQ(form.publish(), PublishMode::kOnSchedule) << "Live is disabled for it";
+    EXPECT_TRUE(form.create_enabled());
+    form.submit();
+    const std::vector<FormOutcome> outcomes = form.take_outcomes();
+    ASSERT_EQ(outcomes.size(), 1u);
+    const auto& subscription = std::get<feed_service::NewSubscription>(outcomes[0].value);
+    EXPECT_EQ(subscription.cron, std::optional<std::string>("0 0 0 * * ?"));
+    EXPECT_TRUE(subscription.schedule_only);
+}
+
+TEST_F(FormFixture, OpeningForAViewPutsAMissingOneFirst) {
+    const std::vector<ViewChoice> views = {form_view("Positions", false), form_view("Trades", false)};
+    form.open_for_view(form_view("Trades", false), kFormChannels, views, existing, fonts());
+    form.choose_channel(0);
+    form.type("t", fonts());
+    form.submit();
+    EXPECT_EQ(form.take_outcomes().size(), 1u);
+
+    form.open_for_view(form_view("Risk", true), kFormChannels, views, existing, fonts());
+    EXPECT_EQ(form.publish(), PublishMode::kOnSchedule) << "the new first view is chosen and applied";
+}
+
+TEST_F(FormFixture, ATopicTheChannelCarriesWarnsWithoutBlocking) {
+    open_signal();
+    form.choose_channel(0);
+    form.type("positions", fonts());
+    EXPECT_EQ(form.warning(),
+              "‘positions’ already publishes on Risk desk — the new feed will overlap it until the old one is cancelled");
+    EXPECT_TRUE(form.create_enabled());
+    // The failing "pnl" feed is no overlap.
+    form.open(FormKind::kSignal, {{"ch-unlabelled", "Other"}}, {}, existing, fonts());
+    form.type("pnl", fonts());
+    EXPECT_EQ(form.warning(), "");
+}
+
+}  // namespace
+}  // namespace velmar::wire_pane

@@ -1,0 +1,231 @@
+#include "feeds/wire_pane/wire_pane.hpp"
+
+#include <gtest/gtest.h>
+
+#include "feeds/wire_pane/tests/feeds_scene.hpp"
+#include "ui/ui_core/menu.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::wire_pane {
+namespace {
+
+using ui_edit::fonts;
+
+std::vector<std::string> pane_row_ids(const WirePane& pane) {
+    std::vector<std::string> ids;
+    for (const FeedListRow& row : pane.display_rows()) ids.push_back(row.id);
+    return ids;
+}
+
+std::string intent_line(const wire::WireIntent& intent) {
+    if (const auto* select = std::get_if<wire::WireIntent::Select>(&intent.value))
+        return "Select " + select->id.value_or("none");
+    if (const auto* publish = std::get_if<wire::WireIntent::PublishNow>(&intent.value)) return "PublishNow " + publish->id;
+    if (const auto* cancel = std::get_if<wire::WireIntent::CancelSchedule>(&intent.value))
+        return "CancelSchedule " + cancel->id;
+    if (const auto* create = std::get_if<wire::WireIntent::CreateSignal>(&intent.value))
+        return "CreateSignal " + create->form.topic;
+    if (const auto* show = std::get_if<wire::WireIntent::ShowOnDashboard>(&intent.value))
+        return "ShowOnDashboard " + show->address.channel + " " + show->address.topic;
+    if (std::holds_alternative<wire::WireIntent::Refresh>(intent.value)) return "Refresh";
+    if (const auto* dismiss = std::get_if<wire::WireIntent::DismissNotice>(&intent.value))
+        return "DismissNotice " + std::to_string(dismiss->index);
+    return "other";
+}
+
+struct PaneFixture : testing::Test {
+    wire::WireModel model = feeds_scene::model();
+    principals::Directory people = feeds_scene::directory();
+    WirePane pane{fonts()};
+
+    PaneFixture() {
+        pane.set_bounds({0, 0, 1000, 560}, fonts());
+        pane.sync(model, &people, fonts());
+    }
+    void click(Point at) {
+        pane.press(at, fonts());
+        pane.release(at, fonts());
+        pane.sync(model, &people, fonts());
+    }
+    Point row_point(std::size_t row) const {
+        return {200, pane.list_rect().y + wire::Look::for_density(1).header_height() + 32 * static_cast<float>(row) + 10};
+    }
+    std::vector<std::string> intents() {
+        std::vector<std::string> lines;
+        for (const wire::WireIntent& intent : pane.take_intents()) lines.push_back(intent_line(intent));
+        return lines;
+    }
+};
+
+TEST_F(PaneFixture, ListsOneKindAtATimeAndFiltersIt) {
+    EXPECT_EQ(pane_row_ids(pane), (std::vector<std::string>{"s1", "s2", "s3"}));
+    click({150, 30});  // "Signals"
+    EXPECT_EQ(pane.segment(), 1);
+    EXPECT_EQ(pane_row_ids(pane), (std::vector<std::string>{"s4", "s5"}));
+
+    // The filter lower-cases the row's texts: "OPER" finds the Operations channel.
+    click({200, 66});
+    pane.type("oper", fonts());
+    EXPECT_EQ(pane_row_ids(pane), std::vector<std::string>{"s4"});
+    pane.type("x", fonts());
+    EXPECT_TRUE(pane.display_rows().empty());
+}
+
+TEST_F(PaneFixture, SelectingARowShowsItsDetailAndAVanishedSelectionIsCleared) {
+    click(row_point(1));
+    EXPECT_EQ(pane.selected(), std::optional<std::string>("s2"));
+    EXPECT_EQ(intents(), std::vector<std::string>{"Select s2"});
+    EXPECT_EQ(pane.detail().title(), "exposure");
+    EXPECT_EQ(pane.detail().subtitle(), "Subscription · Risk desk");
+
+    std::vector<feed_service::FeedEntry> left = model.entries;
+    std::erase_if(left, [](const feed_service::FeedEntry& entry) { return entry.id == "s2"; });
+    model.replace_entries(std::move(left));
+    pane.sync(model, &people, fonts());
+    EXPECT_FALSE(pane.selected());
+    EXPECT_EQ(intents(), std::vector<std::string>{"Select none"});
+    EXPECT_FALSE(pane.detail().feed_id());
+}
+
+TEST_F(PaneFixture, DetailActionsAreConfirmedBeforeTheyGoOut) {
+    click(row_point(0));
+    intents();
+    const Point publish{645, 530}, cancel{760, 530};
+    click(publish);
+    ASSERT_TRUE(pane.confirmation());
+    EXPECT_EQ(pane.confirmation()->topic, "positions");
+    EXPECT_EQ(pane.confirmation()->channel, "Risk desk");
+    pane.key(FormKey::kEnter, fonts());
+    EXPECT_EQ(intents(), std::vector<std::string>{"PublishNow s1"});
+
+    // "Keep", Enter or Escape on a cancel confirmation send nothing.
+    click(cancel);
+    ASSERT_TRUE(pane.confirmation());
+    EXPECT_EQ(pane.confirmation()->kind, PendingConfirm::Kind::kCancelSchedule);
+    pane.key(FormKey::kEnter, fonts());
+    EXPECT_FALSE(pane.confirmation());
+    EXPECT_TRUE(intents().empty());
+}
+
+TEST_F(PaneFixture, TheRowMenuOffersWhatTheRowAllows) {
+    const auto labels = [&] {
+        std::vector<std::string> shown;
+        for (const ui_core::MenuItem& item : pane.menu().items)
+            shown.push_back(item.label + (item.enabled ? "" : " (off)"));
+        return shown;
+    };
+    // A busy subscription: no publish or cancel while its request is out.
+    pane.secondary_press(row_point(1), fonts());
+    EXPECT_EQ(intents(), std::vector<std::string>{"Select s2"});
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Publish now… (off)", "Show on dashboard…", "Cancel… (off)", "Refresh"}));
+    // The second item, one menu row (26) under the first, below the popup's 2 px inset.
+    const Point show{row_point(1).x + 40, row_point(1).y + 2 + 26 + 13};
+    click(show);
+    EXPECT_EQ(intents(), std::vector<std::string>{"ShowOnDashboard ch-risk exposure"});
+    EXPECT_FALSE(pane.menu().open);
+
+    // Below the rows only "Refresh" is offered.
+    pane.secondary_press({200, 400}, fonts());
+    EXPECT_EQ(labels(), std::vector<std::string>{"Refresh"});
+    click({240, 400 + 2 + 13});
+    EXPECT_EQ(intents(), std::vector<std::string>{"Refresh"});
+}
+
+TEST_F(PaneFixture, TheDividerMovesTheSplitAndTheListKeepsItsInput) {
+    const float divider = pane.list_rect().width + 0.5f;  // the list side is 620 of 1000
+    EXPECT_EQ(pane.cursor_kind({divider, 300}), 0);
+    EXPECT_EQ(pane.cursor_kind({divider + 10, 300}), 2);
+    pane.press({divider, 300}, fonts());
+    pane.hover({500, 300});
+    pane.release({500, 300}, fonts());
+    pane.set_bounds({0, 0, 1000, 560}, fonts());
+    EXPECT_EQ(pane.list_rect().width, 500.0f);
+    pane.set_bounds({0, 0, 2000, 560}, fonts());
+    EXPECT_EQ(pane.list_rect().width, 1000.0f) << "a moved divider keeps its fraction";
+
+    EXPECT_FALSE(pane.secondary_press({1500, 300}, fonts())) << "outside the list";
+    EXPECT_TRUE(pane.scroll(row_point(0), -1.0f));
+    EXPECT_FALSE(pane.scroll({1500, 300}, -1.0f));
+}
+
+TEST_F(PaneFixture, KeysMoveAndClearTheSelectionAndTheHostRevealsFeeds) {
+    pane.key(FormKey::kDown, fonts());
+    pane.key(FormKey::kDown, fonts());
+    pane.key(FormKey::kUp, fonts());
+    pane.key(FormKey::kUp, fonts());  // clamped at the first row
+    EXPECT_EQ(intents(), (std::vector<std::string>{"Select s1", "Select s2", "Select s1"}));
+    pane.key(FormKey::kEscape, fonts());
+    EXPECT_EQ(intents(), std::vector<std::string>{"Select none"});
+
+    // A revealed signal switches the list, unreported; one not listed yet waits for its row.
+    EXPECT_TRUE(pane.select(std::string("s4"), fonts()));
+    EXPECT_EQ(pane.segment(), 1);
+    EXPECT_EQ(pane.selected(), std::optional<std::string>("s4"));
+    EXPECT_FALSE(pane.select(std::string("s9"), fonts()));
+    std::vector<feed_service::FeedEntry> more = model.entries;
+    more.push_back(feeds_scene::feed("s9", "ch-ops", "fresh", {feed_service::FeedSchedule::Live{}},
+                                     {feed_service::FeedStatus::Pending{}}, std::nullopt));
+    model.replace_entries(std::move(more));
+    pane.sync(model, &people, fonts());
+    EXPECT_EQ(pane.selected(), std::optional<std::string>("s9"));
+    EXPECT_EQ(pane.segment(), 0);
+    EXPECT_TRUE(intents().empty());
+    EXPECT_TRUE(pane.select_feed(dataview::FeedAddress::make("ch-risk", "exposure"), fonts()));
+    EXPECT_EQ(pane.selected(), std::optional<std::string>("s2"));
+}
+
+TEST_F(PaneFixture, OnlyADifferentLookIsAdopted) {
+    EXPECT_FALSE(pane.set_look(wire::Look::for_density(1), fonts()));
+    EXPECT_TRUE(pane.set_look(wire::Look::for_density(2), fonts()));
+    pane.set_bounds({0, 0, 1000, 560}, fonts());
+    EXPECT_EQ(pane.list_rect().width, 680.0f) << "the larger look's list side";
+    EXPECT_FALSE(pane.set_look(wire::Look::for_density(7), fonts())) << "any density above 2 is 2";
+}
+
+TEST(WirePaneStart, AnEmptyModelSaysItIsConnectingAboveAnEmptyList) {
+    wire::WireModel empty;
+    WirePane pane{fonts()};
+    pane.set_bounds({0, 0, 1000, 560}, fonts());
+    pane.sync(empty, nullptr, fonts());
+    EXPECT_EQ(pane.banner(), "Connecting…");
+    EXPECT_TRUE(pane.display_rows().empty());
+    const float with_banner = pane.list_rect().y;
+    empty.connection = 1;
+    ++empty.connection_gen;
+    pane.sync(empty, nullptr, fonts());
+    EXPECT_EQ(pane.banner(), "");
+    const wire::Look look = wire::Look::for_density(1);
+    EXPECT_EQ(with_banner - pane.list_rect().y, look.small_line + look.space[3]);
+}
+
+TEST_F(PaneFixture, APressIsForgottenWhenThePointerLeaves) {
+    pane.press({60, 530}, fonts());  // "New signal…"
+    EXPECT_TRUE(pane.pointer_left());
+    pane.release({60, 530}, fonts());
+    EXPECT_FALSE(pane.form().is_open());
+    EXPECT_FALSE(pane.pointer_left()) << "nothing left to forget";
+}
+
+TEST_F(PaneFixture, TheCreateFormsRequestBecomesAnIntent) {
+    click({60, 530});  // "New signal…"
+    ASSERT_TRUE(pane.form().is_open());
+    pane.form().choose_channel(1);
+    pane.type("alerts", fonts());
+    pane.key(FormKey::kEnter, fonts());
+    EXPECT_FALSE(pane.form().is_open());
+    EXPECT_EQ(intents(), std::vector<std::string>{"CreateSignal alerts"});
+}
+
+TEST_F(PaneFixture, NoticesCloseByTheirButtonAndTheBannerFollowsTheConnection) {
+    model.push_notice(wire::WireNotice::Level::kError, "That schedule no longer exists.");
+    model.connection = 2;
+    ++model.connection_gen;
+    pane.sync(model, &people, fonts());
+    EXPECT_EQ(pane.banner(), "Connection lost — showing the last list");
+    const float close = 28;
+    click({1000 - 16 - close / 2, 16 + close / 2});
+    EXPECT_EQ(intents(), std::vector<std::string>{"DismissNotice 0"});
+}
+
+}  // namespace
+}  // namespace velmar::wire_pane

@@ -1,0 +1,259 @@
+#include "feeds/wire_pane/wire_detail.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "access/principals/directory.hpp"
+#include "base/unicode.hpp"
+#include "feeds/feed_service/feed_summary.hpp"
+#include "feeds/wire_pane/feed_rows.hpp"
+#include "feeds/wire_pane/pane_shapes.hpp"
+#include "paint/render_core/layout_helpers.hpp"
+#include "paint/ui_paint/widgets.hpp"
+
+namespace velmar::wire_pane {
+namespace {
+
+// Shared with the rows' status cells: the same words for the same statuses.
+std::string detail_status(const feed_service::FeedStatus& status) {
+    if (std::holds_alternative<feed_service::FeedStatus::Pending>(status.value)) return "Pending";
+    if (std::holds_alternative<feed_service::FeedStatus::Ok>(status.value)) return "OK";
+    if (std::holds_alternative<feed_service::FeedStatus::Error>(status.value)) return "Error";
+    return std::get<feed_service::FeedStatus::Other>(status.value).word;
+}
+
+std::string field_names(const std::vector<dataview::FieldSpec>& fields, std::string_view separator) {
+    std::string names;
+    for (const dataview::FieldSpec& field : fields) {
+        if (!names.empty()) names += separator;
+        names += field.display_name();
+    }
+    return names;
+}
+
+bool pressed_on(const Rect& rect, Point at) {  // edges count
+    return rect.width > 0 && at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width &&
+           at.y <= rect.y + rect.height;
+}
+
+}  // namespace
+
+DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
+    if (density == 0) return {12, 16, 10, 13, 3, 7, 11, 14, 32, 26, 96};
+    if (density >= 2) return {14, 20, 12, 16, 5, 9, 14, 18, 40, 30, 124};
+    return {};
+}
+
+void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
+                          const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
+                          ui_paint::FontSystem& fonts) {
+    const DetailMetrics& m = metrics_;
+    busy_ = busy;
+    publish_.enabled = cancel_.enabled = !busy;
+    facts_.clear();
+    request_.clear();
+    text_lines_.clear();
+    text_heading_.clear();
+    if (entry == nullptr) {
+        feed_id_.reset();
+        owner_.reset();
+        title_.clear();
+        subtitle_.clear();
+        return;
+    }
+    feed_id_ = entry->id;
+    const std::string topic = entry->address.topic.empty() ? "—" : entry->address.topic;
+    const std::string channel = channel_label(labels, entry->address.channel);
+    owner_.reset();
+    owner_name_.clear();
+    if (entry->owner && directory != nullptr)
+        if (const principals::User* user = directory->entry_by_id(*entry->owner)) {
+            owner_ = user->principal;
+            owner_name_ = user->display;
+        }
+    title_ = topic;
+    subtitle_ = (entry->signal ? "Signal" : "Subscription") + std::string(" · ") + channel;
+
+    facts_.push_back({"Topic", topic, Tone::kNormal});
+    facts_.push_back({"Channel", channel, Tone::kNormal});
+    facts_.push_back({"Publishes", feed_service::schedule_label(entry->schedule), Tone::kNormal});
+    if (next_run != nullptr && !next_run->empty()) facts_.push_back({"Next fire", *next_run, Tone::kNormal});
+    else facts_.push_back({"Next fire", "—", Tone::kMuted});
+    if (owner_) facts_.push_back({"Owner", owner_name_, Tone::kNormal});
+    else facts_.push_back({"Owner", "—", Tone::kMuted});
+    const auto* error = std::get_if<feed_service::FeedStatus::Error>(&entry->status.value);
+    facts_.push_back({"Status", detail_status(entry->status), error ? Tone::kError : Tone::kNormal});
+    if (entry->spec) facts_.push_back({"Shape", feed_service::dataview_summary_line(*entry->spec), Tone::kNormal});
+    else if (!entry->signal) facts_.push_back({"Request", "spec unreadable", Tone::kMuted});
+
+    const float text_width = std::max(bounds_.width - 2 * m.button_gap, 160.0f);
+    error_text_ = error != nullptr;
+    if (error != nullptr) {
+        text_heading_ = "Last error";
+        text_lines_ = ui_paint::wrap_text(error->text, m.caption_size, m.caption_line, text_width, fonts);
+    } else if (entry->signal && !unicode::trim(entry->description).empty()) {
+        text_heading_ = "Description";
+        text_lines_ = ui_paint::wrap_text(entry->description, m.caption_size, m.caption_line, text_width, fonts);
+    }
+    if (entry->spec && !entry->signal) {
+        const dataview::DataViewSpec& spec = *entry->spec;
+        request_.push_back({"Data", spec.data_spec.type, Tone::kNormal});
+        if (!spec.row_groupings.empty()) request_.push_back({"Rows", field_names(spec.row_groupings, " › "), Tone::kNormal});
+        if (!spec.column_groupings.empty())
+            request_.push_back({"Columns", field_names(spec.column_groupings, " › "), Tone::kNormal});
+        const auto& values = spec.column_groupings.empty() ? spec.columns : spec.pivot_columns;
+        if (!values.empty()) request_.push_back({"Values", field_names(values, ", "), Tone::kNormal});
+    }
+    set_bounds(bounds_, fonts);
+}
+
+void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
+    const DetailMetrics& m = metrics_;
+    bounds_ = bounds;
+    if (!feed_id_) {
+        header_ = facts_rect_ = text_rect_ = publish_.rect = cancel_.rect = {};
+        divider_y_ = 0;
+        return;
+    }
+    const float x = bounds.x + m.button_gap, width = std::max(bounds.width - 2 * m.button_gap, 0.0f);
+    header_ = {x, bounds.y + m.button_gap, width, m.header_height};
+    facts_rect_ = {x, bounds.y + 2 * m.button_gap + m.header_height, width,
+                   static_cast<float>(facts_.size()) * (m.status_gap + m.caption_line)};
+    const float text_height =
+        text_lines_.empty() ? 0.0f : static_cast<float>(text_lines_.size()) * m.caption_line + m.status_gap + m.hint_line;
+    text_rect_ = {x, facts_rect_.y + facts_rect_.height + m.row_gap, width, text_height};
+    const float top = bounds.y + bounds.height - m.button_gap - m.control_height;
+    request_heading_ = request_rect_ = {};
+    if (!request_.empty()) {
+        const float heading = text_height > 0 ? text_rect_.y + text_rect_.height + m.row_gap : text_rect_.y;
+        request_heading_ = {x, heading, width, m.hint_line + m.status_gap};
+        const float rows_top = heading + request_heading_.height;
+        request_rect_ = {x, rows_top, width,
+                         std::max(std::min(static_cast<float>(request_.size()) * (m.caption_line + m.status_gap),
+                                           top - m.row_gap - rows_top),
+                                  0.0f)};
+    }
+    const float pad = m.button_pad + 2;
+    if (!button_widths_)
+        button_widths_ = {ui_paint::text_width("Publish now", m.caption_size, m.caption_line, fonts) + 2 * pad,
+                          ui_paint::text_width("Cancel schedule", m.caption_size, m.caption_line, fonts) + 2 * pad};
+    publish_.rect = {x, top, (*button_widths_)[0], m.control_height};
+    cancel_.rect = {publish_.rect.x + publish_.rect.width + m.row_gap, top, (*button_widths_)[1], m.control_height};
+    divider_y_ = top - m.row_gap;
+}
+
+void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    labels_.clear();
+    const DetailMetrics& m = metrics_;
+    const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
+    const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
+    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    const ui_paint::Rgba error{200, 40, 40, 1.0f};
+    if (!feed_id_) {
+        sink.text(labels_.shaped("Select a subscription or a signal", m.caption_size, m.caption_line, 400, fonts),
+                  bounds_.x + m.button_gap, bounds_.y + m.button_gap, bounds_, faint);
+        return;
+    }
+    float column = header_.x;
+    if (owner_) {
+        const float side = header_.height;
+        const Rect tile{header_.x, header_.y, side, side};
+        const ui_paint::Rgba tints[] = {{84, 130, 208, 1}, {46, 160, 120, 1}, {196, 120, 52, 1},
+                                        {150, 96, 200, 1}, {200, 84, 110, 1}, {60, 150, 170, 1}};
+        sink.fill_rounded_rect_uniform(tile, side * 0.33333334f, tints[principals::AvatarKey::tint_index(*owner_, 6)]);
+        const float size = std::max(std::round(0.42f * side), 8.0f);
+        const ui_paint::TextBuffer& initials = labels_.shaped(render_core::initials(owner_name_), size, 1.2f * size, 600, fonts);
+        sink.text(initials, tile.x + (side - initials.first_line_width()) * 0.5f, tile.y + (side - 1.2f * size) * 0.5f,
+                  tile, ui_paint::Rgba{255, 255, 255, 1});
+        column += side + m.row_gap;
+    }
+    const Rect header_clip{column, header_.y, std::max(header_.x + header_.width - column, 0.0f), header_.height};
+    const float title_line = m.caption_line + 2;
+    const float top = header_.y + (header_.height - title_line - m.hint_line) * 0.5f;
+    sink.text(labels_.shaped(title_, m.caption_size + 2, title_line, 600, fonts), column, top, header_clip, ink);
+    sink.text(labels_.shaped(subtitle_, m.hint_size, m.hint_line, 400, fonts), column, top + title_line, header_clip, faint);
+
+    paint_facts(sink, facts_, facts_rect_, theme, fonts);
+    if (!text_lines_.empty()) {
+        float y = text_rect_.y;
+        sink.text(labels_.shaped(text_heading_, m.hint_size, m.hint_line, 400, fonts), text_rect_.x, y, text_rect_, secondary);
+        y += m.hint_line + m.status_gap;
+        for (const std::string& line : text_lines_) {
+            sink.text(labels_.shaped(line, m.caption_size, m.caption_line, 400, fonts), text_rect_.x, y, text_rect_,
+                      error_text_ ? error : ink);
+            y += m.caption_line;
+        }
+    }
+    if (!request_.empty()) {
+        sink.text(labels_.shaped("REQUEST", m.hint_size, m.hint_line, 600, fonts), request_heading_.x, request_heading_.y,
+                  request_heading_, secondary);
+        sink.fill_rect({request_rect_.x, request_rect_.y - 1, request_rect_.width, 1}, ui_paint::from_linear(theme.divider));
+        paint_facts(sink, request_, {request_rect_.x, request_rect_.y + m.status_gap, request_rect_.width,
+                                     request_rect_.height}, theme, fonts);
+    }
+    sink.fill_rect({header_.x, divider_y_, header_.width, 1}, ui_paint::from_linear(theme.divider));
+    const auto paint_action = [&](const Button& button, std::string_view text, ui_paint::ButtonStyle style) {
+        ui_paint::ButtonView view{button.rect, button.hovered, button.armed, false, button.enabled};
+        const ui_paint::TextBuffer& caption = labels_.shaped(text, m.caption_size, m.caption_line, 400, fonts);
+        ui_paint::paint_button(sink, button.rect, style, button.enabled ? view.paint_state() : ui_paint::LookState::Rest,
+                               1.0f, button.enabled ? 1.0f : 0.4f, &caption, m.caption_line, theme);
+    };
+    paint_action(publish_, "Publish now", ui_paint::ButtonStyle::Plain);
+    paint_action(cancel_, "Cancel schedule", ui_paint::ButtonStyle::Danger);
+    if (busy_)
+        sink.text(labels_.shaped("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
+                  cancel_.rect.y + (m.control_height - m.hint_line) * 0.5f, bounds_, faint);
+}
+
+void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
+                             const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    const DetailMetrics& m = metrics_;
+    const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
+    const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
+    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    const ui_paint::Rgba error{200, 40, 40, 1.0f};
+    for (std::size_t index = 0; index < facts.size(); ++index) {
+        const Fact& fact = facts[index];
+        const float y = rect.y + static_cast<float>(index) * (m.caption_line + m.status_gap);
+        if (y + m.caption_line > rect.y + rect.height + m.status_gap) break;  // the panel is too short for more
+        const Rect key_clip{rect.x, y, m.caption_width, m.caption_line};
+        sink.text(labels_.shaped(fact.key, m.caption_size, m.caption_line, 400, fonts), rect.x, y, key_clip, secondary);
+        const float value_x = rect.x + m.caption_width + m.row_gap;
+        const Rect value_clip{value_x, y, std::max(rect.x + rect.width - value_x, 0.0f), m.caption_line};
+        const ui_paint::Rgba tone = fact.tone == Tone::kError ? error : fact.tone == Tone::kMuted ? faint : ink;
+        sink.text(labels_.shaped(fact.value, m.caption_size, m.caption_line, 400, fonts), value_x, y, value_clip, tone);
+    }
+}
+
+bool WireDetail::hover(Point at) {
+    bool changed = false;
+    for (Button* button : {&publish_, &cancel_}) {
+        const bool over = button->enabled && pressed_on(button->rect, at);
+        changed |= over != button->hovered;
+        button->hovered = over;
+    }
+    return changed;
+}
+
+bool WireDetail::press(Point at) {
+    if (!feed_id_) return false;
+    for (Button* button : {&publish_, &cancel_}) {
+        if (!pressed_on(button->rect, at)) continue;
+        button->armed = button->enabled;
+        return true;
+    }
+    return false;
+}
+
+DetailAction WireDetail::release(Point at) {
+    DetailAction action;
+    const auto fires = [&](Button& button) {
+        const bool armed = std::exchange(button.armed, false);
+        return armed && button.enabled && pressed_on(button.rect, at) && feed_id_;
+    };
+    if (fires(publish_)) action = {DetailAction::Kind::kPublishNow, *feed_id_};
+    if (fires(cancel_)) action = {DetailAction::Kind::kCancelSchedule, *feed_id_};
+    return action;
+}
+
+}  // namespace velmar::wire_pane

@@ -1,0 +1,104 @@
+#pragma once
+// The feeds pane's detail panel for the selected feed: a header with the owner's avatar, the
+// topic and "Signal" or "Subscription" with the channel; a column of facts; the signal's
+// description or the last error; and the actions "Publish now" and "Cancel schedule".
+//
+//   detail.set_item(entry, next_run, &directory, labels, busy, fonts);
+//   detail.set_bounds(rect, fonts);
+//   detail.paint(sink, theme, fonts);
+//   if (detail.press(at)) action = detail.release(at);
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "access/principals/principal.hpp"
+#include "feeds/wire/wire_model.hpp"
+#include "feeds/wire_pane/frame_labels.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+
+namespace velmar::principals {
+class Directory;
+}
+
+namespace velmar::wire_pane {
+
+using ui_paint::Point;
+using ui_paint::Rect;
+
+struct DetailAction {
+    enum class Kind : std::uint8_t { kPublishNow = 0, kCancelSchedule = 1, kNone = 2 };
+    Kind kind = Kind::kNone;
+    std::string id;
+};
+
+// The detail's sizes for a text size setting of 0, 1 or 2.
+struct DetailMetrics {
+    float caption_size = 13, caption_line = 18, hint_size = 11, hint_line = 14;
+    float status_gap = 4, row_gap = 8, button_pad = 12, button_gap = 16;
+    float header_height = 36, control_height = 28, caption_width = 110;
+    static DetailMetrics for_density(std::uint64_t density);
+};
+
+class WireDetail {
+public:
+    enum class Tone : std::uint8_t { kNormal = 0, kMuted = 1, kError = 2 };
+    struct Fact {
+        std::string key, value;
+        Tone tone = Tone::kNormal;
+        friend bool operator==(const Fact&, const Fact&) = default;
+    };
+
+    void set_metrics(const DetailMetrics& metrics) {
+        metrics_ = metrics;
+        button_widths_.reset();
+    }
+    void set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
+                  const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
+                  ui_paint::FontSystem& fonts);
+    void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    bool hover(Point at);
+    bool press(Point at);
+    DetailAction release(Point at);
+
+    const std::optional<std::string>& feed_id() const noexcept { return feed_id_; }
+    const std::vector<Fact>& facts() const noexcept { return facts_; }
+    const std::string& title() const noexcept { return title_; }
+    const std::string& subtitle() const noexcept { return subtitle_; }
+    const std::string& text_heading() const noexcept { return text_heading_; }
+    const std::vector<std::string>& text_lines() const noexcept { return text_lines_; }
+    // A subscription's request, read-only: its data type and field lists under "REQUEST".
+    const std::vector<Fact>& request() const noexcept { return request_; }
+
+private:
+    struct Button {
+        Rect rect{};
+        bool hovered = false, armed = false, enabled = true;
+    };
+
+    DetailMetrics metrics_;
+    std::optional<std::string> feed_id_;
+    std::optional<principals::PrincipalId> owner_;
+    std::string owner_name_;
+    std::string title_, subtitle_, text_heading_, text_;
+    std::vector<Fact> facts_;
+    std::vector<Fact> request_;
+    std::vector<std::string> text_lines_;
+    bool error_text_ = false;
+    bool busy_ = false;
+    Button publish_, cancel_;
+    std::optional<std::array<float, 2>> button_widths_;  // measured at the first layout in these metrics
+    void paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>& facts, const Rect& rect,
+                     const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+    Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{}, request_heading_{}, request_rect_{};
+    float divider_y_ = 0;
+    FrameLabels labels_;
+};
+
+}  // namespace velmar::wire_pane

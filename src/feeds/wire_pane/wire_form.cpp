@@ -1,0 +1,267 @@
+#include "feeds/wire_pane/wire_form.hpp"
+
+#include <algorithm>
+
+#include "base/unicode.hpp"
+#include "feeds/feed_service/cron_expr.hpp"
+#include "feeds/feed_service/feed_summary.hpp"
+#include "feeds/wire_pane/pane_shapes.hpp"
+#include "paint/ui_paint/widgets.hpp"
+
+namespace velmar::wire_pane {
+namespace {
+
+using feed_service::CronExpr;
+
+std::string trimmed(const ui_edit::TextField& field) { return std::string(unicode::trim(field.text())); }
+
+void replace_text(ui_edit::TextField& field, std::string_view text, ui_paint::FontSystem& fonts) {
+    field.edit.select_all(fonts);
+    field.edit.backspace(fonts);
+    if (!text.empty()) field.insert_text(text, fonts);
+}
+
+ui_edit::FieldStyle field_style(const FormMetrics& metrics, std::string family) {
+    ui_edit::FieldStyle style;
+    style.family = std::move(family);
+    style.font_size = metrics.field_size;
+    style.line_height = metrics.field_line;
+    style.height = metrics.control_height;
+    return style;
+}
+
+}  // namespace
+
+FormMetrics FormMetrics::for_density(std::uint64_t density) {
+    FormMetrics small{12, 16, 10, 13, 12.5f, 18, 26, 7, 3, 14, 96, 460, 11, 5, 12, 36, 14};
+    FormMetrics large{14, 20, 12, 16, 16, 23, 30, 9, 5, 18, 124, 580, 14, 7, 16, 44, 18};
+    return density == 0 ? small : density == 1 ? FormMetrics{} : large;
+}
+
+WireForm::WireForm(ui_paint::FontSystem& fonts)
+    : topic_("The topic each event carries", "", ui_edit::printable_char, field_style(metrics_, "sans-serif"), fonts),
+      description_("What the triggered agent sees", "", ui_edit::printable_char, field_style(metrics_, "sans-serif"),
+                   fonts),
+      cron_("", kDefaultCron, ui_edit::printable_char, field_style(metrics_, "monospace"), fonts) {
+    publish_.set_selected(0);
+    presets_.set_selected(2);
+}
+
+void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vector<ViewChoice> views,
+                    std::span<const feed_service::FeedEntry> existing, ui_paint::FontSystem& fonts) {
+    kind_ = kind;
+    open_ = true;
+    existing_.assign(existing.begin(), existing.end());
+    channels_ = std::move(channels);
+    views_ = std::move(views);
+    view_.reset();
+    channel_ = channels_.size() == 1 ? std::optional<std::size_t>(0) : std::nullopt;
+    replace_text(topic_, "", fonts);
+    replace_text(description_, "", fonts);
+    replace_text(cron_, kDefaultCron, fonts);
+    publish_.segment_enabled = {true, true};
+    publish_.set_selected(0);
+    focus_ = Focus::kTopic;
+    list_ = OpenList::kNone;
+    pressed_ = Pressed::kNone;
+    create_hovered_ = cancel_hovered_ = false;
+    revalidate();
+}
+
+void WireForm::open_for_view(ViewChoice view, std::vector<ChannelChoice> channels, std::vector<ViewChoice> views,
+                             std::span<const feed_service::FeedEntry> existing, ui_paint::FontSystem& fonts) {
+    auto found = std::ranges::find_if(views, [&](const ViewChoice& other) { return other.same_view(view); });
+    std::size_t index = static_cast<std::size_t>(found - views.begin());
+    if (found == views.end()) {
+        views.insert(views.begin(), std::move(view));
+        index = 0;
+    }
+    open(FormKind::kSubscription, std::move(channels), std::move(views), existing, fonts);
+    choose_view(index);
+}
+
+void WireForm::close() {
+    open_ = false;
+    list_ = OpenList::kNone;
+    focus_ = Focus::kNone;
+    pressed_ = Pressed::kNone;
+    create_hovered_ = cancel_hovered_ = false;
+}
+
+void WireForm::cancel() {
+    if (!open_) return;
+    close();
+    outbox_.push_back({FormOutcome::Cancelled{}});
+}
+
+void WireForm::submit() {
+    if (!open_ || !create_enabled_ || !channel_ || *channel_ >= channels_.size()) return;
+    const std::string& channel = channels_[*channel_].id;
+    if (kind_ == FormKind::kSignal) {
+        outbox_.push_back({feed_service::NewSignal{channel, trimmed(topic_), trimmed(description_), trimmed(cron_)}});
+    } else {
+        if (!view_ || *view_ >= views_.size()) return;
+        const ViewChoice& view = views_[*view_];
+        std::optional<std::string> cron;
+        if (publish() == PublishMode::kOnSchedule) cron = trimmed(cron_);
+        outbox_.push_back({feed_service::NewSubscription{channel, trimmed(topic_), view.spec, std::move(cron),
+                                                         view.schedule_only}});
+    }
+    close();
+}
+
+void WireForm::choose_channel(std::optional<std::size_t> index) {
+    channel_ = index && *index < channels_.size() ? index : std::nullopt;
+    revalidate();
+}
+
+void WireForm::choose_view(std::optional<std::size_t> index) {
+    view_ = index && *index < views_.size() ? index : std::nullopt;
+    apply_view();
+}
+
+void WireForm::apply_view() {
+    const bool live_allowed = !view_ || !views_[*view_].schedule_only;
+    publish_.segment_enabled = {live_allowed, true};
+    if (!live_allowed) {
+        if (publish_.hovered == 0) publish_.hovered.reset();
+        if (publish_.pressed == 0) publish_.pressed.reset();
+        publish_.set_selected(1);
+    }
+    revalidate();
+}
+
+void WireForm::choose_publish(PublishMode mode) {
+    if (!publish_.segment_on(static_cast<std::size_t>(mode))) return;
+    publish_.set_selected(static_cast<std::size_t>(mode));
+    revalidate();
+}
+
+void WireForm::choose_preset(std::size_t index, ui_paint::FontSystem& fonts) {
+    if (index >= kSchedulePresets.size()) return;
+    replace_text(cron_, kSchedulePresets[index].second, fonts);
+    revalidate();
+}
+
+bool WireForm::schedule_shown() const {
+    return kind_ == FormKind::kSignal || publish() == PublishMode::kOnSchedule;
+}
+
+void WireForm::revalidate() {
+    if (!kind_) return;
+    const std::string cron = trimmed(cron_);
+    cron_description_.clear();
+    cron_error_.clear();
+    // The parser checks the shape only; a field out of its range would pass it and fail on the
+    // server, so the form checks the ranges too before offering "Create".
+    auto checked = CronExpr::parse(cron);
+    if (checked) checked = CronExpr::check_ranges(cron);
+    if (checked) cron_description_ = CronExpr::describe(cron);
+    else cron_error_ = checked.error();
+
+    presets_.selected.reset();
+    for (std::size_t index = 0; index < kSchedulePresets.size(); ++index) {
+        if (kSchedulePresets[index].second != cron) continue;
+        presets_.selected = index;
+        break;
+    }
+
+    const std::string topic = trimmed(topic_);
+    warning_.clear();
+    if (channel_ && !topic.empty() &&
+        feed_service::find_feed_row(existing_, channels_[*channel_].id, topic) != nullptr)
+        warning_ = "‘" + topic + "’ already publishes on " + channels_[*channel_].name +
+                   " — the new feed will overlap it until the old one is cancelled";
+
+    const bool cron_ok = cron_error_.empty();
+    bool enabled = channel_.has_value() && !topic.empty();
+    if (kind_ == FormKind::kSignal) enabled = enabled && cron_ok;
+    else if (publish() == PublishMode::kOnSchedule) enabled = enabled && view_ && cron_ok;
+    else enabled = enabled && view_ && !views_[*view_].schedule_only;
+    create_enabled_ = enabled;
+}
+
+ui_edit::TextField* WireForm::focused_field() {
+    switch (focus_) {
+        case Focus::kTopic: return &topic_;
+        case Focus::kDescription: return kind_ == FormKind::kSignal ? &description_ : nullptr;
+        case Focus::kCron: return schedule_shown() ? &cron_ : nullptr;
+        case Focus::kNone: return nullptr;
+    }
+    return nullptr;
+}
+
+void WireForm::type(std::string_view text, ui_paint::FontSystem& fonts) {
+    if (!open_ || list_ != OpenList::kNone) return;
+    ui_edit::TextField* field = focused_field();
+    if (field == nullptr) return;
+    field->insert_text(text, fonts);
+    revalidate();
+}
+
+void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
+    if (!open_) return;
+    if (list_ != OpenList::kNone) {
+        const std::size_t count = list_ == OpenList::kChannels ? channels_.size() : views_.size();
+        if (key == FormKey::kEnter && list_hover_) {
+            if (list_ == OpenList::kChannels) choose_channel(list_hover_);
+            else choose_view(list_hover_);
+            list_ = OpenList::kNone;
+        } else if (key == FormKey::kEscape) {
+            list_ = OpenList::kNone;
+        } else if ((key == FormKey::kUp || key == FormKey::kDown) && count > 0) {
+            const std::size_t at = list_hover_.value_or(key == FormKey::kUp ? 0 : count - 1);
+            list_hover_ = key == FormKey::kUp ? (at == 0 ? 0 : at - 1) : std::min(at + 1, count - 1);
+        }
+        return;
+    }
+    switch (key) {
+        case FormKey::kEnter: submit(); return;
+        case FormKey::kEscape: cancel(); return;
+        case FormKey::kUp:
+        case FormKey::kDown: return;
+        case FormKey::kTab:
+            if (focus_ == Focus::kTopic)
+                focus_ = kind_ == FormKind::kSignal ? Focus::kDescription
+                                                    : (schedule_shown() ? Focus::kCron : Focus::kTopic);
+            else if (focus_ == Focus::kDescription) focus_ = Focus::kCron;
+            else focus_ = Focus::kTopic;
+            return;
+        default: break;
+    }
+    ui_edit::TextField* field = focused_field();
+    if (field == nullptr) return;
+    switch (key) {
+        case FormKey::kBackspace: field->edit.backspace(fonts); break;
+        case FormKey::kDelete: field->edit.delete_forward(fonts); break;
+        case FormKey::kHome: field->edit.motion(ui_edit::Motion::Home, false, fonts); break;
+        case FormKey::kEnd: field->edit.motion(ui_edit::Motion::End, false, fonts); break;
+        case FormKey::kLeft: field->edit.motion(ui_edit::Motion::Left, false, fonts); break;
+        case FormKey::kRight: field->edit.motion(ui_edit::Motion::Right, false, fonts); break;
+        default: return;
+    }
+    revalidate();
+}
+
+void WireForm::set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
+    metrics_ = metrics;
+    topic_.set_style(field_style(metrics_, "sans-serif"), fonts);
+    description_.set_style(field_style(metrics_, "sans-serif"), fonts);
+    cron_.set_style(field_style(metrics_, "monospace"), fonts);
+    measure_texts(fonts);
+}
+
+std::vector<WireForm::Row> WireForm::rows() const {
+    std::vector<Row> shown;
+    if (kind_ == FormKind::kSubscription) shown.push_back(Row::kView);
+    shown.push_back(Row::kChannel);
+    shown.push_back(Row::kTopic);
+    shown.push_back(kind_ == FormKind::kSignal ? Row::kDescription : Row::kPublish);
+    if (schedule_shown()) {
+        shown.push_back(Row::kPresets);
+        shown.push_back(Row::kCron);
+    }
+    return shown;
+}
+
+}  // namespace velmar::wire_pane

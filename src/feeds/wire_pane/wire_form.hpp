@@ -1,0 +1,176 @@
+#pragma once
+// The create form of the feeds pane: a sheet over the pane that creates a signal (a topic on a
+// channel that fires on a cron schedule) or a subscription (a data view published to a channel,
+// live or on a schedule). It keeps its fields valid as the user types: the cron text is checked
+// for its shape and for each field's range and described in words, the schedule presets follow
+// the text, and a topic that the channel already carries is warned about. "Create" queues the
+// request in the outbox; the pane turns it into the model's intent.
+//
+//   form.open(FormKind::kSignal, channels, views, model.entries, fonts);
+//   form.layout(pane_rect);
+//   form.press(at); form.release(at);  form.key(FormKey::kEnter, fonts);
+//   for (FormOutcome& outcome : form.take_outcomes()) ...;
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "feeds/feed_service/publication.hpp"
+#include "feeds/wire_pane/frame_labels.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_splits/segmented.hpp"
+
+namespace velmar::wire_pane {
+
+using ui_paint::Point;
+using ui_paint::Rect;
+
+enum class FormKind : std::uint8_t { kSignal, kSubscription };
+enum class PublishMode : std::uint8_t { kLive = 0, kOnSchedule = 1 };
+enum class FormKey : std::uint8_t { kBackspace, kDelete, kEnter, kEscape, kUp, kDown, kTab, kHome, kEnd, kLeft, kRight };
+
+struct ChannelChoice {
+    std::string id;
+    std::string name;
+};
+struct ViewChoice {
+    std::string group;
+    std::string name;
+    dataview::DataViewSpec spec;
+    bool schedule_only = false;
+    bool same_view(const ViewChoice& other) const { return group == other.group && name == other.name; }
+};
+
+struct FormOutcome {
+    struct Cancelled {};
+    std::variant<feed_service::NewSignal, feed_service::NewSubscription, Cancelled> value;
+};
+
+// (label, cron expression), in segment order.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kSchedulePresets = {{
+    {"Every minute", "0 * * * * ?"},
+    {"Every hour", "0 0 * * * ?"},
+    {"Every day", "0 0 0 * * ?"},
+    {"Every weekday", "0 0 9 ? * MON-FRI"},
+    {"Monthly", "0 0 0 1 * ?"},
+}};
+inline constexpr std::string_view kDefaultCron = "0 0 0 * * ?";
+
+// The form's sizes for a text size setting of 0, 1 or 2.
+struct FormMetrics {
+    float caption_size = 13, caption_line = 18, hint_size = 11, hint_line = 14;
+    float field_size = 14, field_line = 20;
+    float control_height = 28, row_gap = 8, status_gap = 4, button_gap = 16;
+    float caption_width = 110, form_width = 520, button_pad = 12, preset_pad = 6, icon_size = 14;
+    float title_height = 40, padding = 16;
+
+    static FormMetrics for_density(std::uint64_t density);
+};
+
+class WireForm {
+public:
+    explicit WireForm(ui_paint::FontSystem& fonts);
+
+    void open(FormKind kind, std::vector<ChannelChoice> channels, std::vector<ViewChoice> views,
+              std::span<const feed_service::FeedEntry> existing, ui_paint::FontSystem& fonts);
+    // A subscription with `view` chosen; the view goes first in the list when it is not there.
+    void open_for_view(ViewChoice view, std::vector<ChannelChoice> channels, std::vector<ViewChoice> views,
+                       std::span<const feed_service::FeedEntry> existing, ui_paint::FontSystem& fonts);
+    void cancel();
+    void submit();
+
+    // Choices as the pointer makes them; each revalidates.
+    void choose_channel(std::optional<std::size_t> index);
+    void choose_view(std::optional<std::size_t> index);
+    void choose_publish(PublishMode mode);
+    void choose_preset(std::size_t index, ui_paint::FontSystem& fonts);
+
+    // Typed text goes to the focused field.
+    void type(std::string_view text, ui_paint::FontSystem& fonts);
+    void key(FormKey key, ui_paint::FontSystem& fonts);
+
+    void set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts);
+    void layout(const Rect& host, ui_paint::FontSystem& fonts);
+    bool hover(Point at);
+    bool press(Point at, ui_paint::FontSystem& fonts);
+    bool release(Point at, ui_paint::FontSystem& fonts);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The open channel or view list, in a pass over the form's own.
+    void paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+    std::vector<FormOutcome> take_outcomes() { return std::exchange(outbox_, {}); }
+
+    bool is_open() const noexcept { return open_; }
+    std::optional<FormKind> kind() const noexcept { return kind_; }
+    bool create_enabled() const noexcept { return create_enabled_; }
+    std::optional<std::size_t> preset() const noexcept { return presets_.selected; }
+    const std::string& cron_description() const noexcept { return cron_description_; }
+    const std::string& cron_error() const noexcept { return cron_error_; }
+    const std::string& warning() const noexcept { return warning_; }
+    std::string cron_text() const { return cron_.text(); }
+    std::optional<std::size_t> channel() const noexcept { return channel_; }
+    PublishMode publish() const noexcept { return static_cast<PublishMode>(publish_.selected.value_or(0)); }
+    const Rect& window() const noexcept { return window_; }
+    bool wants_keyboard() const noexcept { return open_ && focus_ != Focus::kNone; }
+
+private:
+    enum class Focus : std::uint8_t { kNone, kTopic, kDescription, kCron };
+    enum class Row : std::uint8_t { kView, kChannel, kTopic, kDescription, kPublish, kPresets, kCron };
+    enum class Pressed : std::uint8_t { kNone, kChannelBox, kViewBox, kCreate, kCancel, kClose, kListRow };
+
+    void revalidate();
+    void apply_view();
+    void close();
+    bool schedule_shown() const;
+    std::vector<Row> rows() const;
+    ui_edit::TextField* focused_field();
+    void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
+                   std::string_view text, bool pressed, ui_paint::FontSystem& fonts);
+    std::vector<std::string> list_options() const;
+    // Measured once a metrics or font change; layout only adds the numbers up.
+    void measure_texts(ui_paint::FontSystem& fonts);
+
+    FormMetrics metrics_;
+    std::optional<FormKind> kind_;
+    bool open_ = false;
+    std::vector<ChannelChoice> channels_;
+    std::vector<ViewChoice> views_;
+    std::vector<feed_service::FeedEntry> existing_;
+    std::optional<std::size_t> channel_, view_;
+    ui_edit::TextField topic_, description_, cron_;
+    ui_splits::Segmented publish_{2}, presets_{kSchedulePresets.size()};
+    Focus focus_ = Focus::kTopic;
+    std::string cron_description_, cron_error_, warning_;
+    std::vector<std::string> warning_lines_;  // the warning wrapped to the window
+    std::string wrapped_warning_;
+    float wrapped_width_ = -1;
+    std::array<float, 2> button_widths_{};  // "Create", "Cancel"
+    bool measured_ = false;
+    bool create_enabled_ = false;
+    std::vector<FormOutcome> outbox_;
+
+    enum class OpenList : std::uint8_t { kNone, kChannels, kViews };
+    OpenList list_ = OpenList::kNone;
+    std::optional<std::size_t> list_hover_;
+    Pressed pressed_ = Pressed::kNone;
+    bool create_hovered_ = false, cancel_hovered_ = false;
+
+    Rect host_{}, window_{}, close_{}, create_rect_{}, cancel_rect_{}, status_{}, warning_rect_{};
+    Rect view_box_{}, channel_box_{}, list_rect_{};
+    std::vector<std::pair<Row, Rect>> row_rects_;  // the shown rows, top to bottom
+    std::array<ui_edit::EditPaint, 3> edit_paints_;  // one a field: each keeps its shaped rows
+    FrameLabels labels_;  // this frame's shaped texts, in place while painted
+    FrameLabels list_labels_;
+};
+
+}  // namespace velmar::wire_pane

@@ -1,0 +1,175 @@
+#pragma once
+// The Studio's Wire section: the user's subscriptions and signals in a table (a switch between
+// the two lists, a filter, the connection banner and the create buttons on the list side), the
+// selected feed's detail panel and the model's notices on the other side, and over them the
+// confirmation of an action and the create form. The pane mirrors the feeds model and changes
+// nothing outside itself: what the user asks for leaves as `WireIntent`s that the host drains.
+//
+//   pane.sync(model, &directory, fonts);      // each frame
+//   pane.set_bounds(rect, fonts);
+//   pane.paint(sink, theme, fonts);  then pane.paint_overlays(...) and pane.paint_popups(...),
+//   each in a pass of its own
+//   pane.press(at, fonts); pane.release(at, fonts);
+//   for (wire::WireIntent& intent : pane.take_intents()) model.on_event(std::move(intent));
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "feeds/wire/look.hpp"
+#include "feeds/wire/wire_model.hpp"
+#include "feeds/wire_pane/feed_rows.hpp"
+#include "feeds/wire_pane/frame_labels.hpp"
+#include "feeds/wire_pane/wire_detail.hpp"
+#include "feeds/wire_pane/wire_form.hpp"
+#include "ui/table/table.hpp"
+#include "ui/ui_core/menu.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_splits/segmented.hpp"
+
+namespace velmar::wire_pane {
+
+inline constexpr std::array<std::string_view, 2> kSegmentLabels = {"Subscriptions", "Signals"};
+
+// What the confirmation asks before an action goes out.
+struct PendingConfirm {
+    enum class Kind : std::uint8_t { kPublishNow, kCancelSchedule };
+    Kind kind = Kind::kPublishNow;
+    std::string id;
+    std::string topic, channel;
+};
+
+class WirePane {
+public:
+    explicit WirePane(ui_paint::FontSystem& fonts);
+
+    // Adopts a look that differs from the held one; true when it did.
+    bool set_look(const wire::Look& look, ui_paint::FontSystem& fonts);
+    void sync(const wire::WireModel& model, const principals::Directory* directory, ui_paint::FontSystem& fonts);
+    void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The create form and the confirmation, in a pass of their own over the base.
+    void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The create form's open list, in a last pass over the overlays.
+    void paint_popups(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+        form_.paint_lists(sink, theme, fonts);
+    }
+
+    bool hover(Point at);
+    // The pointer left the pane: every hover and press ends; true when any was on.
+    bool pointer_left();
+    // Fonts or the scale changed: every shaped text is shaped again at the next sync and paint.
+    void reshape_text(ui_paint::FontSystem& fonts);
+    bool press(Point at, ui_paint::FontSystem& fonts);
+    bool release(Point at, ui_paint::FontSystem& fonts);
+    // A secondary click in the list: the row menu of the row under the point, or just "Refresh".
+    bool secondary_press(Point at, ui_paint::FontSystem& fonts);
+    // The wheel over the list scrolls it by three rows a notch.
+    bool scroll(Point at, float delta);
+    // 0 over the divider between the list and the detail (horizontal resize), else 2.
+    std::uint8_t cursor_kind(Point at) const;
+    void type(std::string_view text, ui_paint::FontSystem& fonts);
+    void key(FormKey key, ui_paint::FontSystem& fonts);
+
+    // Opens the create form as the two buttons do.
+    void open_form(FormKind kind, ui_paint::FontSystem& fonts);
+    // The user's selection: an id that is not listed changes nothing; a feed of the other kind
+    // switches the list. Reported as a Select intent.
+    void set_selection(std::optional<std::string> id);
+    // The host reveals a feed, unreported; an id not listed yet waits for its row.
+    bool select(std::optional<std::string> id, ui_paint::FontSystem& fonts);
+    bool select_feed(const dataview::FeedAddress& address, ui_paint::FontSystem& fonts);
+    // The create form for a subscription of this view.
+    void open_form_with_view(const wire::ViewOffer& offer, ui_paint::FontSystem& fonts);
+
+    std::vector<wire::WireIntent> take_intents() { return std::exchange(intents_, {}); }
+
+    const std::optional<std::string>& selected() const noexcept { return selected_; }
+    const std::vector<FeedListRow>& display_rows() const noexcept { return display_rows_; }
+    const std::optional<PendingConfirm>& confirmation() const noexcept { return confirm_; }
+    const ui_core::Menu& menu() const noexcept { return menu_; }
+    const WireForm& form() const noexcept { return form_; }
+    WireForm& form() noexcept { return form_; }
+    const WireDetail& detail() const noexcept { return detail_; }
+    std::uint8_t segment() const noexcept { return static_cast<std::uint8_t>(segments_.selected.value_or(0)); }
+    const std::string& banner() const noexcept { return banner_; }
+    const Rect& list_rect() const noexcept { return list_rect_; }
+    bool dirty() const noexcept { return dirty_; }
+    void clear_dirty() noexcept { dirty_ = false; }
+
+private:
+    struct NoticeRow {
+        std::string text;
+        bool error = false;
+        Rect close{};
+        bool hovered = false, pressed = false;
+    };
+    struct PaneButton {
+        Rect rect{};
+        bool hovered = false, pressed = false;
+    };
+
+    void apply_look(ui_paint::FontSystem& fonts);
+    void measure_texts(ui_paint::FontSystem& fonts);
+    void rebuild_rows(ui_paint::FontSystem& fonts);
+    bool apply_selection(std::optional<std::string> id, bool report);
+    void move_selection(int step, ui_paint::FontSystem& fonts);
+    void rebuild_detail(ui_paint::FontSystem& fonts);
+    void layout_detail(ui_paint::FontSystem& fonts);
+    std::array<float, 5> column_widths() const;
+    std::optional<std::size_t> row_at(Point at) const;
+    void confirm_layout();
+    void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    void open_form_over(FormKind kind, const std::optional<wire::ViewOffer>& offer, ui_paint::FontSystem& fonts);
+    void emit_form_outcomes();
+    void run_menu_item(std::string_view id);
+    void confirm(PendingConfirm::Kind kind, const std::string& id);
+    void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+    wire::Look look_ = wire::Look::for_density(1);
+    ui_splits::Segmented segments_{2};
+    ui_edit::TextField filter_;
+    bool filter_focused_ = false;
+    table::Table table_;
+    std::optional<FeedCellStyle> cell_style_;  // what the installed cell painters draw with
+    std::vector<FeedListRow> display_rows_;
+    PaneButton new_signal_, new_subscription_;
+    std::array<float, 2> button_widths_{};  // "New signal…", "New subscription…"
+    WireDetail detail_;
+    WireForm form_;
+    std::optional<PendingConfirm> confirm_;
+    ui_core::Menu menu_;
+    std::optional<std::string> menu_target_;
+    ui_core::MenuMetrics menu_metrics_{};  // sized to the items when the menu opens
+    bool menu_pressed_ = false;
+    Rect confirm_rect_{}, confirm_ok_{}, confirm_keep_{};
+
+    // The model mirror: copies, and the counters last seen.
+    std::vector<feed_service::FeedEntry> rows_;
+    std::vector<std::string> busy_;
+    wire::ChannelLabels channel_labels_;
+    std::vector<wire::ViewOffer> views_;
+    std::unordered_map<std::string, std::string> next_runs_;
+    const principals::Directory* directory_ = nullptr;
+    std::optional<std::uint64_t> seen_entries_, seen_busy_, seen_inputs_, seen_notices_, seen_next_runs_,
+        seen_connection_;
+    bool refilter_ = true;
+    std::string banner_;
+    std::vector<NoticeRow> notices_;
+
+    std::optional<std::string> selected_;
+    std::optional<std::string> pending_select_;
+    std::vector<wire::WireIntent> intents_;
+
+    Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
+    std::optional<float> split_fraction_;  // once the user moved the divider
+    bool divider_dragged_ = false;
+    bool dirty_ = true;
+    ui_edit::EditPaint edit_paint_;
+    FrameLabels labels_;
+};
+
+}  // namespace velmar::wire_pane

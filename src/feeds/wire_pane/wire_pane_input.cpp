@@ -1,0 +1,455 @@
+// The feeds pane's painting, pointer, keys and the confirmation of an action.
+#include <algorithm>
+#include <cmath>
+
+#include "feeds/wire_pane/pane_shapes.hpp"
+#include "feeds/wire_pane/wire_pane.hpp"
+#include "paint/ui_paint/widgets.hpp"
+#include "ui/table/paint/table_palette.hpp"
+
+namespace velmar::wire_pane {
+namespace {
+
+constexpr float kConfirmWidth = 440, kConfirmPad = 16;
+
+std::pair<std::string, std::string> names_of(const std::vector<feed_service::FeedEntry>& rows,
+                                             const wire::ChannelLabels& labels, std::string_view id) {
+    const auto found = std::ranges::find(rows, id, &feed_service::FeedEntry::id);
+    if (found == rows.end()) return {"—", "—"};
+    return {found->address.topic.empty() ? "—" : found->address.topic, channel_label(labels, found->address.channel)};
+}
+
+std::string confirm_title(const PendingConfirm& confirm) {
+    return confirm.kind == PendingConfirm::Kind::kPublishNow ? "Publish now?" : "Cancel ‘" + confirm.topic + "’?";
+}
+std::string confirm_message(const PendingConfirm& confirm) {
+    if (confirm.kind == PendingConfirm::Kind::kPublishNow)
+        return "‘" + confirm.topic + "’ publishes to " + confirm.channel + " at once, outside its schedule.";
+    return "Its readers on " + confirm.channel + " stop receiving it. This cannot be undone.";
+}
+
+ViewChoice view_choice(const wire::ViewOffer& offer) {
+    return {offer.dashboard, offer.title, offer.spec, offer.schedule_only};
+}
+
+}  // namespace
+
+void WirePane::open_form(FormKind kind, ui_paint::FontSystem& fonts) { open_form_over(kind, std::nullopt, fonts); }
+
+void WirePane::open_form_with_view(const wire::ViewOffer& offer, ui_paint::FontSystem& fonts) {
+    open_form_over(FormKind::kSubscription, offer, fonts);
+}
+
+void WirePane::open_form_over(FormKind kind, const std::optional<wire::ViewOffer>& offer, ui_paint::FontSystem& fonts) {
+    std::vector<ChannelChoice> channels;
+    for (const auto& [id, name] : channel_labels_) channels.push_back({id, name});
+    std::vector<ViewChoice> views;
+    for (const wire::ViewOffer& each : views_) views.push_back(view_choice(each));
+    if (offer) form_.open_for_view(view_choice(*offer), std::move(channels), std::move(views), rows_, fonts);
+    else form_.open(kind, std::move(channels), std::move(views), rows_, fonts);
+    form_.layout(bounds_, fonts);
+    filter_focused_ = false;
+    menu_.open = false;
+    dirty_ = true;
+}
+
+void WirePane::emit_form_outcomes() {
+    for (FormOutcome& outcome : form_.take_outcomes()) {
+        if (auto* signal = std::get_if<feed_service::NewSignal>(&outcome.value))
+            intents_.push_back({wire::WireIntent::CreateSignal{std::move(*signal)}});
+        else if (auto* subscription = std::get_if<feed_service::NewSubscription>(&outcome.value))
+            intents_.push_back({wire::WireIntent::CreateSubscription{std::move(*subscription)}});
+    }
+}
+
+void WirePane::confirm_layout() {
+    if (!confirm_) return;
+    const float width = std::min(kConfirmWidth, std::max(bounds_.width - 2 * kConfirmPad, 0.0f));
+    const float height = 2 * kConfirmPad + (look_.body_line + 2) + look_.space[3] + 2 * look_.body_line + look_.space[5] +
+                         look_.control_height();
+    confirm_rect_ = {bounds_.x + (bounds_.width - width) * 0.5f, bounds_.y + (bounds_.height - height) * 0.5f, width, height};
+    const float buttons_y = confirm_rect_.y + height - kConfirmPad - look_.control_height();
+    const float ok_width = 130, keep_width = 90;
+    confirm_ok_ = {confirm_rect_.x + width - kConfirmPad - ok_width, buttons_y, ok_width, look_.control_height()};
+    confirm_keep_ = {confirm_ok_.x - look_.space[3] - keep_width, buttons_y, keep_width, look_.control_height()};
+}
+
+bool WirePane::hover(Point at) {
+    if (confirm_) return false;
+    if (form_.is_open()) return form_.hover(at);
+    if (menu_.open) return menu_.hover(at, menu_metrics_, bounds_);
+    if (divider_dragged_ && bounds_.width > 0) {
+        split_fraction_ = std::clamp((at.x - bounds_.x) / bounds_.width, 0.1f, 0.9f);
+        dirty_ = true;
+        return true;
+    }
+    table_.pointer = inside(list_rect_, at) ? std::optional(at) : std::nullopt;
+    bool changed = segments_.hover(at) | detail_.hover(at);
+    for (PaneButton* button : {&new_signal_, &new_subscription_}) {
+        const bool over = inside(button->rect, at);
+        changed |= over != button->hovered;
+        button->hovered = over;
+    }
+    for (NoticeRow& notice : notices_) {
+        const bool over = inside(notice.close, at);
+        changed |= over != notice.hovered;
+        notice.hovered = over;
+    }
+    dirty_ |= changed;
+    return changed;
+}
+
+bool WirePane::pointer_left() {
+    bool had = confirm_.has_value() || form_.is_open() || divider_dragged_ || menu_pressed_ || menu_.hovered.has_value() ||
+               segments_.hovered.has_value() || segments_.pressed.has_value();
+    menu_.hovered.reset();
+    menu_pressed_ = divider_dragged_ = false;
+    segments_.hovered.reset();
+    segments_.pressed.reset();
+    table_.pointer.reset();
+    for (PaneButton* button : {&new_signal_, &new_subscription_}) {
+        had |= button->hovered || button->pressed;
+        button->hovered = button->pressed = false;
+    }
+    for (NoticeRow& notice : notices_) {
+        had |= notice.hovered || notice.pressed;
+        notice.hovered = notice.pressed = false;
+    }
+    had |= detail_.hover({-1e9f, -1e9f});
+    (void)detail_.release({-1e9f, -1e9f});  // disarms without acting
+    if (form_.is_open()) form_.hover({-1e9f, -1e9f});
+    dirty_ |= had;
+    return had;
+}
+
+void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
+    filter_.restyle(fonts);
+    measure_texts(fonts);
+    cell_style_.reset();
+    form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
+    detail_.set_metrics(DetailMetrics::for_density(look_.density));
+    refilter_ = true;
+    rebuild_rows(fonts);
+    rebuild_detail(fonts);
+    dirty_ = true;
+}
+
+bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_) return true;  // the confirmation is modal; its buttons act on release
+    if (menu_.open) {
+        if (menu_.press(at, menu_metrics_, bounds_) == ui_core::MenuPress::kInside) {
+            menu_pressed_ = true;
+            return true;
+        }
+        menu_.open = false;
+    }
+    if (form_.is_open()) {
+        const bool taken = form_.press(at, fonts);
+        emit_form_outcomes();
+        return taken;
+    }
+    filter_focused_ = false;
+    if (cursor_kind(at) == 0) {
+        divider_dragged_ = true;
+        return true;
+    }
+    if (inside(filter_.rect, at)) {
+        filter_focused_ = true;
+        filter_.click_at_x(at.x, fonts);
+        return true;
+    }
+    if (segments_.press(at)) return true;
+    for (PaneButton* button : {&new_signal_, &new_subscription_})
+        if (inside(button->rect, at)) {
+            button->pressed = true;
+            return true;
+        }
+    for (NoticeRow& notice : notices_)
+        if (inside(notice.close, at)) {
+            notice.pressed = true;
+            return true;
+        }
+    if (detail_.press(at)) return true;
+    if (const std::optional<std::size_t> row = row_at(at)) {
+        set_selection(display_rows_[*row].id);
+        rebuild_rows(fonts);
+        rebuild_detail(fonts);
+        return true;
+    }
+    return inside(bounds_, at);
+}
+
+bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_) {
+        const PendingConfirm confirm = *confirm_;
+        if (inside(confirm_ok_, at)) {
+            if (confirm.kind == PendingConfirm::Kind::kPublishNow)
+                intents_.push_back({wire::WireIntent::PublishNow{confirm.id}});
+            else
+                intents_.push_back({wire::WireIntent::CancelSchedule{confirm.id}});
+            confirm_.reset();
+        } else if (inside(confirm_keep_, at) || !inside(confirm_rect_, at)) {
+            confirm_.reset();
+        }
+        return true;
+    }
+    if (form_.is_open()) {
+        const bool taken = form_.release(at, fonts);
+        emit_form_outcomes();
+        return taken;
+    }
+    divider_dragged_ = false;
+    if (std::exchange(menu_pressed_, false)) {
+        if (const std::optional<std::string> id = menu_.click(at, menu_metrics_, bounds_)) {
+            menu_.open = false;
+            run_menu_item(*id);
+        }
+        return true;
+    }
+    if (auto [same, index] = segments_.release(at); same && index != segment()) {
+        segments_.set_selected(index);
+        refilter_ = true;
+        rebuild_rows(fonts);
+    }
+    const bool open_signal = std::exchange(new_signal_.pressed, false) && inside(new_signal_.rect, at);
+    const bool open_subscription = std::exchange(new_subscription_.pressed, false) && inside(new_subscription_.rect, at);
+    if (open_signal) open_form(FormKind::kSignal, fonts);
+    if (open_subscription) open_form(FormKind::kSubscription, fonts);
+    for (std::size_t index = 0; index < notices_.size(); ++index) {
+        if (!std::exchange(notices_[index].pressed, false) || !inside(notices_[index].close, at)) continue;
+        intents_.push_back({wire::WireIntent::DismissNotice{index}});
+        break;
+    }
+    const DetailAction action = detail_.release(at);
+    if (action.kind != DetailAction::Kind::kNone)
+        confirm(action.kind == DetailAction::Kind::kPublishNow ? PendingConfirm::Kind::kPublishNow
+                                                               : PendingConfirm::Kind::kCancelSchedule,
+                action.id);
+    return true;
+}
+
+void WirePane::confirm(PendingConfirm::Kind kind, const std::string& id) {
+    auto [topic, channel] = names_of(rows_, channel_labels_, id);
+    confirm_ = PendingConfirm{kind, id, std::move(topic), std::move(channel)};
+    confirm_layout();
+}
+
+
+bool WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_ || form_.is_open()) return true;
+    menu_.open = false;
+    if (!inside(list_rect_, at)) return false;
+    std::vector<ui_core::MenuItem> items;
+    menu_target_.reset();
+    if (const std::optional<std::size_t> row = row_at(at)) {
+        const FeedListRow& target = display_rows_[*row];
+        set_selection(target.id);
+        rebuild_rows(fonts);
+        rebuild_detail(fonts);
+        menu_target_ = target.id;
+        items.push_back({"publish", "Publish now…", "arrow-clockwise", !target.busy});
+        if (!target.is_signal) items.push_back({"show", "Show on dashboard…", "squares-four", true});
+        items.push_back({"cancel", "Cancel…", "trash", !target.busy});
+    }
+    items.push_back({"refresh", "Refresh", "arrow-clockwise", true});
+    float widest = 160;
+    for (const ui_core::MenuItem& item : items)
+        widest = std::max(widest, ui_paint::text_width(item.label, look_.body_size, look_.body_line, fonts));
+    menu_metrics_ = {look_.menu_item_height(), look_.space[4], look_.space[1], look_.icon_size() + look_.space[2] + widest};
+    menu_.open_at(std::move(items), at);
+    return true;
+}
+
+bool WirePane::scroll(Point at, float delta) {
+    if (confirm_ || form_.is_open() || !inside(list_rect_, at)) return confirm_.has_value() || form_.is_open();
+    table_.scroll_by(-3.0f * delta * look_.row_height());
+    dirty_ = true;
+    return true;
+}
+
+std::uint8_t WirePane::cursor_kind(Point at) const {
+    const bool on_divider = std::abs(at.x - (detail_side_.x - 0.5f)) <= 3.0f && at.y >= bounds_.y &&
+                            at.y < bounds_.y + bounds_.height;
+    return !confirm_ && !form_.is_open() && on_divider ? 0 : 2;
+}
+
+void WirePane::run_menu_item(std::string_view id) {
+    if (id == "refresh") {
+        intents_.push_back({wire::WireIntent::Refresh{}});
+        return;
+    }
+    if (!menu_target_) return;
+    if (id == "show") {
+        const auto found = std::ranges::find(rows_, *menu_target_, &feed_service::FeedEntry::id);
+        if (found != rows_.end()) intents_.push_back({wire::WireIntent::ShowOnDashboard{found->address}});
+    } else if (id == "publish") {
+        confirm(PendingConfirm::Kind::kPublishNow, *menu_target_);
+    } else if (id == "cancel") {
+        confirm(PendingConfirm::Kind::kCancelSchedule, *menu_target_);
+    }
+}
+
+void WirePane::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!menu_.open) return;
+    const ui_core::MenuMetrics& metrics = menu_metrics_;
+    std::vector<const ui_paint::TextBuffer*> texts;
+    for (const ui_core::MenuItem& item : menu_.items)
+        texts.push_back(&labels_.shaped(item.label, look_.body_size, look_.body_line, 400, fonts));
+    ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, bounds_), texts, look_.icon_size(), look_.space[2], 1.0f);
+}
+
+void WirePane::type(std::string_view text, ui_paint::FontSystem& fonts) {
+    if (confirm_) return;
+    if (form_.is_open()) {
+        form_.type(text, fonts);
+        return;
+    }
+    if (!filter_focused_) return;
+    filter_.insert_text(text, fonts);
+    refilter_ = true;
+    rebuild_rows(fonts);
+}
+
+void WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
+    dirty_ = true;
+    if (confirm_) {
+        // Enter confirms a publish; for a cancel both keys keep the schedule.
+        if (key == FormKey::kEnter && confirm_->kind == PendingConfirm::Kind::kPublishNow)
+            intents_.push_back({wire::WireIntent::PublishNow{confirm_->id}});
+        if (key == FormKey::kEnter || key == FormKey::kEscape) confirm_.reset();
+        return;
+    }
+    if (form_.is_open()) {
+        form_.key(key, fonts);
+        emit_form_outcomes();
+        return;
+    }
+    switch (key) {
+        case FormKey::kTab: filter_focused_ = !filter_focused_; return;
+        case FormKey::kUp: move_selection(-1, fonts); return;
+        case FormKey::kDown: move_selection(1, fonts); return;
+        case FormKey::kEscape:
+            if (menu_.open) menu_.open = false;
+            else if (filter_focused_) filter_focused_ = false;
+            else if (!filter_.text().empty()) {
+                filter_.edit.select_all(fonts);
+                filter_.edit.backspace(fonts);
+                refilter_ = true;
+                rebuild_rows(fonts);
+            } else if (selected_) {
+                set_selection(std::nullopt);
+                rebuild_rows(fonts);
+                rebuild_detail(fonts);
+            }
+            return;
+        default: break;
+    }
+    if (!filter_focused_) return;
+    switch (key) {
+        case FormKey::kBackspace: filter_.edit.backspace(fonts); break;
+        case FormKey::kDelete: filter_.edit.delete_forward(fonts); break;
+        case FormKey::kLeft: filter_.edit.motion(ui_edit::Motion::Left, false, fonts); return;
+        case FormKey::kRight: filter_.edit.motion(ui_edit::Motion::Right, false, fonts); return;
+        case FormKey::kHome: filter_.edit.motion(ui_edit::Motion::Home, false, fonts); return;
+        case FormKey::kEnd: filter_.edit.motion(ui_edit::Motion::End, false, fonts); return;
+        default: return;
+    }
+    refilter_ = true;
+    rebuild_rows(fonts);
+}
+
+void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    labels_.clear();
+    const ui_paint::Rgba list_ink = ui_paint::from_word(theme.secondary_text_word);
+    sink.fill_rect({list_side_.x, list_side_.y, detail_side_.x - list_side_.x, list_side_.height},
+                   ui_paint::from_linear(theme.panel));
+    sink.fill_rect(detail_side_, ui_paint::from_linear(theme.background));
+    sink.fill_rect({detail_side_.x - 1, detail_side_.y, 1, detail_side_.height}, ui_paint::from_linear(theme.divider));
+
+    const ui_paint::TextBuffer* segment_labels[] = {&labels_.shaped(kSegmentLabels[0], look_.body_size, look_.body_line, 400, fonts),
+                                                    &labels_.shaped(kSegmentLabels[1], look_.body_size, look_.body_line, 400, fonts)};
+    segments_.paint(sink, segment_labels, look_.body_line, theme, 1.0f);
+    filter_.prepare(fonts);
+    filter_.hint = "Filter";
+    edit_paint_.paint_field(sink, theme, filter_, filter_focused_, fonts);
+    if (!banner_.empty())
+        sink.text(labels_.shaped(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,
+                  filter_.rect.y + filter_.rect.height + look_.space[3], list_side_, list_ink);
+
+    const FeedCellStyle style{look_.small_size, look_.small_line, list_ink, 18.0f, look_.space[2], look_.icon_size()};
+    if (cell_style_ != style) {
+        install_feed_cell_renderers(table_, style);
+        cell_style_ = style;
+    }
+    const table::TablePalette palette =
+        table::table_palette_from_style(table::table_palette_for_theme(theme), theme);
+    table_.paint(fonts, palette, 1.0f);
+    table_.replay_ops(sink);
+    const float header = table_.settings.header_row_height;
+    sink.text(labels_.shaped("Topic", look_.body_size, look_.body_line, 600, fonts), list_rect_.x + 8,
+              list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
+    if (display_rows_.empty())
+        sink.text(labels_.shaped("Nothing here yet", look_.body_size, look_.body_line, 400, fonts), list_rect_.x + look_.space[4],
+                  list_rect_.y + header + look_.space[3], list_rect_, list_ink);
+
+    const ui_paint::TextBuffer& signal_text = labels_.shaped("New signal…", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, new_signal_.rect, ui_paint::ButtonStyle::Plain,
+                           button_look(new_signal_.pressed, new_signal_.hovered), 1.0f, 1.0f, &signal_text, look_.body_line,
+                           theme);
+    const ui_paint::TextBuffer& subscription_text =
+        labels_.shaped("New subscription…", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, new_subscription_.rect, ui_paint::ButtonStyle::Primary,
+                           button_look(new_subscription_.pressed, new_subscription_.hovered), 1.0f, 1.0f,
+                           &subscription_text, look_.body_line, theme);
+
+    const ui_paint::Rgba danger{200, 40, 40, 1.0f};
+    for (NoticeRow& notice : notices_) {
+        const float x = detail_side_.x + look_.space[5];
+        const Rect clip{x, notice.close.y, std::max(notice.close.x - x - look_.space[3], 0.0f), notice.close.height};
+        sink.text(labels_.shaped(notice.text, look_.small_size, look_.small_line, 400, fonts), x,
+                  notice.close.y + (notice.close.height - look_.small_line) * 0.5f, clip,
+                  notice.error ? danger : ui_paint::from_word(theme.text_word));
+        ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};
+        ui_paint::paint_icon_button(sink, close, "x", notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
+                                    ui_paint::from_word(theme.secondary_text_word), theme, 1.0f);
+    }
+    detail_.paint(sink, theme, fonts);
+}
+
+void WirePane::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    paint_menu(sink, theme, fonts);
+    form_.paint(sink, theme, fonts);
+    paint_confirm(sink, theme, fonts);
+}
+
+void WirePane::paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!confirm_) return;
+    sink.fill_rect(bounds_, ui_paint::Rgba{0, 0, 0, 0.45f});
+    const float radius = theme.corner_radius * 2;
+    sink.fill_framed_rect(confirm_rect_, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    const float x = confirm_rect_.x + kConfirmPad;
+    float y = confirm_rect_.y + kConfirmPad;
+    sink.text(labels_.shaped(confirm_title(*confirm_), look_.body_size + 2, look_.body_line + 2, 600, fonts), x, y, confirm_rect_,
+              ui_paint::from_word(theme.text_word));
+    y += look_.body_line + 2 + look_.space[3];
+    for (const std::string& line : ui_paint::wrap_text(confirm_message(*confirm_), look_.body_size, look_.body_line,
+                                                       std::max(confirm_rect_.width - 2 * kConfirmPad, 40.0f), fonts)) {
+        sink.text(labels_.shaped(line, look_.body_size, look_.body_line, 400, fonts), x, y, confirm_rect_,
+                  ui_paint::from_word(theme.text_word));
+        y += look_.body_line;
+    }
+    const bool publish = confirm_->kind == PendingConfirm::Kind::kPublishNow;
+    const ui_paint::TextBuffer& keep = labels_.shaped(publish ? "Cancel" : "Keep", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, confirm_keep_, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Rest, 1.0f, 1.0f, &keep,
+                           look_.body_line, theme);
+    const ui_paint::TextBuffer& act =
+        labels_.shaped(publish ? "Publish now" : "Cancel schedule", look_.body_size, look_.body_line, 400, fonts);
+    ui_paint::paint_button(sink, confirm_ok_, publish ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Danger,
+                           ui_paint::LookState::Rest, 1.0f, 1.0f, &act, look_.body_line, theme);
+}
+
+}  // namespace velmar::wire_pane

@@ -1,0 +1,250 @@
+// Pointer input: which part a press goes to, drags of the splits and the composer handle, and
+// what a release completes.
+#include <algorithm>
+#include <cmath>
+
+#include "hub/hub_pane/pane.hpp"
+#include "hub/hub_pane/pane_helpers.hpp"
+
+namespace velmar::hub_pane {
+namespace {
+
+bool over(const Rect& rect, Point at) { return within(rect, at); }
+
+constexpr float kFractionEpsilon = 1.1920929e-7f;
+
+}  // namespace
+
+bool HubPane::pointer_moved(Point at) {
+    const bool popup = mentions_.open() && (at.x != last_pointer_.x || at.y != last_pointer_.y);
+    last_pointer_ = at;
+    const bool title_before = header_.title_hovered, close_before = header_.close_hovered;
+    const std::optional<Rect> title = header_.title_rect(middle_header_rect(), rail_shown());
+    header_.title_hovered = has_rail_ && !mentions_.open() && title && over(*title, at);
+    const std::optional<Rect> side = side_header_rect();
+    const std::optional<Rect> close = side ? header_.close_rect(*side) : std::nullopt;
+    header_.close_hovered = close && over(*close, at);
+    const std::optional<Rect> rail = rail_rect();
+    const bool dialogs = dialogs_.pointer_moved(at, rail && over(*rail, at), more_button_rect(), rect_);
+    if (dialogs_.any_open()) {
+        rail_.pointer_move(-10000.0f, -10000.0f);
+        return true;
+    }
+    rail_.pointer_move(at.x, at.y);
+    const bool card = card_.pointer_moved(at.x, at.y);
+    return dialogs || card || popup || title_before != header_.title_hovered || close_before != header_.close_hovered;
+}
+
+void HubPane::pointer_pressed(Point at) {
+    last_pointer_ = at;
+    press_ = Press::kNone;
+    if (mentions_.open()) {
+        const Rect rect = mention_rect();
+        std::optional<std::size_t> row;
+        if (over(rect, at)) {
+            const float offset = std::floor((at.y - rect.y - 4) / metrics_.mention_row);
+            row = static_cast<std::size_t>(std::clamp(offset, 0.0f, static_cast<float>(mentions_.rows().size() - 1)));
+        }
+        if (std::optional<std::string> handle = mentions_.pick(row)) accept_mention(*handle);
+        press_ = Press::kMentions;
+        return;
+    }
+    if (fonts_ != nullptr) {
+        DialogAction action = dialogs_.pointer_pressed(at, more_button_rect(), rect_, removable_sections(), *fonts_);
+        if (!std::holds_alternative<dialog_action::NotHandled>(action)) {
+            apply(std::move(action));
+            press_ = Press::kDialogs;
+            return;
+        }
+    }
+    if (rail_shown() && rail_split_.press(at)) {
+        press_ = Press::kRailSplit;
+        return;
+    }
+    if (side_shown() && side_split_.press(at)) {
+        press_ = Press::kSideSplit;
+        return;
+    }
+    if (const auto people = header_.people_rect(middle_header_rect()); has_side_panel_ && people && over(*people, at)) {
+        toggle_side_panel();
+        return;
+    }
+    if (const auto side = side_header_rect(); side && over(*side, at)) {
+        toggle_side_panel();
+        return;
+    }
+    if (const auto title = header_.title_rect(middle_header_rect(), rail_shown()); has_rail_ && title && over(*title, at)) {
+        toggle_rail();
+        return;
+    }
+    if (const auto rail = rail_rect(); rail && over(*rail, at)) {
+        rail_.press(at.x, at.y);
+        press_ = Press::kRail;
+        return;
+    }
+    if (has_composer_ && over(handle_rect_, at)) {
+        composer_drag_ = ComposerDrag{at.y, box_rect_.height, view_.composer_height};
+        press_ = Press::kComposer;
+        return;
+    }
+    if (has_composer_ && over(send_rect_, at)) {
+        press_ = Press::kSend;
+        return;
+    }
+    if (has_composer_ && over(inner_box(), at)) {
+        const Rect inner = inner_box();
+        composer_.click(at.x - inner.x, at.y - inner.y);
+        composer_selecting_ = true;
+        press_ = Press::kComposerText;
+        refresh_mentions();
+        return;
+    }
+    if (card_.showing() && over(card_.rect(), at)) {
+        card_.press(at.x, at.y);
+        press_ = Press::kCard;
+        return;
+    }
+    if (const auto notice = notice_rect(); notice && notice_target_ > 0.0f && over(*notice, at)) {
+        notice_target_ = 0.0f;
+        return;
+    }
+    if (const auto side = side_rect(); side && over(*side, at)) {
+        if (std::optional<principals::PrincipalId> key = member_list_.pointer_pressed(at.x, at.y)) {
+            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::MemberPicked{std::move(*key)}});
+        }
+        return;
+    }
+    if (const TranscriptView* view = transcript()) {
+        pressed_item_ = view->item_at(transcript_rect_, at.x, at.y);
+        if (pressed_item_) press_ = Press::kTranscript;
+    }
+}
+
+void HubPane::pointer_dragged(Point at) {
+    last_pointer_ = at;
+    switch (press_) {
+        case Press::kRailSplit:
+            rail_split_.drag_to(at);
+            lay_out_parts();
+            break;
+        case Press::kSideSplit:
+            side_split_.drag_to(at);
+            lay_out_parts();
+            break;
+        case Press::kComposer:
+            view_.composer_height = composer_drag_->start_height + (composer_drag_->start_y - at.y);
+            lay_out_parts();
+            break;
+        case Press::kCard:
+            (void)card_.pointer_moved(at.x, at.y);
+            break;
+        case Press::kComposerText: {
+            const Rect inner = inner_box();
+            composer_.drag(at.x - inner.x, at.y - inner.y);
+            refresh_mentions();
+            break;
+        }
+        case Press::kRail:
+            rail_.pointer_move(at.x, at.y);
+            break;
+        default:
+            break;
+    }
+}
+
+void HubPane::pointer_released() {
+    const Point at = last_pointer_;
+    const Press press = std::exchange(press_, Press::kNone);
+    DialogAction dialog = dialogs_.pointer_released(rect_);
+    if (!std::holds_alternative<dialog_action::NotHandled>(dialog)) {
+        apply(std::move(dialog));
+        return;
+    }
+    end_drags();
+    if (press == Press::kCard) {
+        const QuestionCard::Release done = card_.release(at.x, at.y);
+        if (done.closed) answer(std::nullopt, std::nullopt);
+        if (done.choice) answer(done.choice, std::nullopt);
+    } else if (press == Press::kSend && over(send_rect_, at) && can_send()) {
+        submit();
+    } else if (press == Press::kTranscript) {
+        const TranscriptView* view = transcript();
+        const std::optional<std::uint64_t> item = std::exchange(pressed_item_, std::nullopt);
+        if (view != nullptr && item && view->item_at(transcript_rect_, at.x, at.y) == item) {
+            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
+        }
+    } else if (press == Press::kRail) {
+        if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
+            if (const auto* select = std::get_if<rail_action::SelectChannel>(&*action)) set_selected(select->channel);
+        }
+    }
+    take_rail_actions();
+}
+
+void HubPane::end_drags() {
+    if (rail_split_.drag) {
+        rail_split_.drag.reset();
+        if (std::abs(rail_split_.fraction - view_.rail_fraction) > kFractionEpsilon) {
+            view_.rail_fraction = rail_split_.fraction;
+            view_changed();
+        }
+    }
+    if (side_split_.drag) {
+        side_split_.drag.reset();
+        const float side = 1.0f - side_split_.fraction;
+        if (std::abs(side - view_.side_fraction) > kFractionEpsilon) {
+            view_.side_fraction = side;
+            view_changed();
+        }
+    }
+    composer_selecting_ = false;
+    if (composer_drag_) {
+        const std::optional<float> before = std::exchange(composer_drag_, std::nullopt)->start_user_height;
+        // The drag keeps the height the user saw, within the clamp.
+        if (view_.composer_height) view_.composer_height = box_rect_.height;
+        if (view_.composer_height != before) view_changed();
+    }
+}
+
+void HubPane::cancel_pointer() {
+    if (press_ == Press::kCard) card_.cancel_press();
+    if (press_ == Press::kRail) (void)rail_.click(-10000.0f, -10000.0f);
+    press_ = Press::kNone;
+    end_drags();
+}
+
+bool HubPane::open_context_menu(Point at) {
+    if (dialogs_.any_open()) {
+        dialogs_.close_all();
+        return true;
+    }
+    const std::optional<Rect> rail = rail_rect();
+    if (!rail || !over(*rail, at) || fonts_ == nullptr) return false;
+    const std::optional<RailChannelHit> hit = rail_.channel_at(at.x, at.y);
+    if (!hit) return false;
+    static const std::vector<hub::MenuExtra> kNoExtras;
+    const auto extras = menu_extras_.find(hit->channel);
+    (void)dialogs_.open_channel_menu(at, hit->channel, hit->name, hit->menu,
+                                     extras != menu_extras_.end() ? extras->second : kNoExtras, rect_, *fonts_);
+    return true;
+}
+
+void HubPane::scroll(Point at, float delta) {
+    if (dialogs_.any_open()) return;
+    if (const auto rail = rail_rect(); rail && over(*rail, at)) {
+        rail_.scroll(delta);
+        return;
+    }
+    if (const auto side = side_rect(); side && over(*side, at)) {
+        member_list_.scroll(delta);
+        return;
+    }
+    if (has_composer_ && over(inner_box(), at)) {
+        composer_.scroll_by(delta);
+        return;
+    }
+    if (!selected_ || !over(transcript_rect_, at)) return;
+    if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
+}
+
+}  // namespace velmar::hub_pane

@@ -1,0 +1,141 @@
+// Painting the pane: the chrome, the transcript and the composer frame in one pass, the popups in
+// the overlay pass.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "base/unicode.hpp"
+#include "hub/hub_pane/pane.hpp"
+
+namespace velmar::hub_pane {
+namespace {
+
+Rgba faded(Rgba colour, float factor) {
+    colour.a = std::max(colour.a * factor, 0.0f);
+    return colour;
+}
+
+}  // namespace
+
+const ui_paint::TextBuffer& HubPane::label(std::string_view text, float size, float line, std::uint16_t weight) const {
+    labels_.emplace_back(size, line);
+    ui_paint::TextAttrs attrs;
+    attrs.weight = weight;
+    labels_.back().set_text(text, attrs);
+    if (fonts_ != nullptr) labels_.back().shape(*fonts_);
+    return labels_.back();
+}
+
+void HubPane::paint(ui_paint::PaintSink& sink) const {
+    sink.fill_rect(rect_, look_.canvas);
+    if (rail_shown()) sink.fill_rect(rail_split_.first_rect(), look_.rail);
+    header_.paint(sink, rail_header_rect(), middle_header_rect(), side_header_rect());
+    if (rail_shown()) paint_rail(sink);
+    paint_middle(sink);
+    if (side_shown()) paint_side(sink);
+}
+
+void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
+    const Rect rail = rail_split_.first_rect();
+    sink.fill_rect(rail_split_.divider_rect(), look_.divider);
+    const float header = std::min(metrics_.header_height, rail.height);
+    sink.fill_rect({rail.x, rail.y + header - 1, rail.width, 1}, look_.divider);
+    dialogs_.paint_more_button(sink, theme_, more_button_rect());
+    rail_.paint(sink);
+}
+
+void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
+    if (const TranscriptView* view = transcript()) view->paint(sink, transcript_rect_);
+    if (has_composer_) paint_composer(sink);
+}
+
+void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
+    const Rect inner = inner_box();
+    const bool focused = window_focused_ && composer_focused_;
+    sink.fill_rounded_rect_uniform(inner, 8, focused ? look_.accent : look_.composer_border);
+    sink.fill_rounded_rect_uniform({inner.x + 1, inner.y + 1, inner.width - 2, inner.height - 2}, 7, look_.composer);
+    if (composer_.blank()) {
+        const hub::PendingQuestion* question = card_.request();
+        const std::string_view hint = question != nullptr && question->free_text
+                                          ? "Reply…  (Enter answers)"
+                                          : "Message…  (Enter sends, Shift+Enter newline)";
+        sink.text(label(hint, metrics_.small_font, metrics_.label_line), inner.x + metrics_.composer_pad,
+                  inner.y + metrics_.composer_pad, inner, look_.muted);
+    }
+    composer_.paint(sink, theme_, inner.x, inner.y, inner, focused);
+
+    const bool sendable = can_send();
+    sink.fill_rounded_rect_uniform(send_rect_, 6, sendable ? look_.accent : look_.divider);
+    const auto& send = label("Send", metrics_.small_font, metrics_.label_line, 600);
+    sink.text(send, send_rect_.x + (send_rect_.width - send.first_line_width()) * 0.5f,
+              send_rect_.y + (send_rect_.height - send.line_height()) * 0.5f, send_rect_,
+              sendable ? look_.badge_text : look_.muted);
+
+    if (agent_status_ == 1 || agent_status_ == 2) {
+        const auto& status = label(agent_status_ == 1 ? "processing" : "Waiting for you…", metrics_.small_font,
+                                   metrics_.small_font + 6);
+        const float status_x = status_rect_.x + metrics_.side_pad + metrics_.composer_pad;
+        sink.text(status, status_x, status_rect_.y + (status_rect_.height - status.line_height()) * 0.5f, status_rect_,
+                  look_.muted);
+        if (agent_status_ == 1) {
+            // Three dots pulsing one after another, a period of 1/1.2 s each.
+            for (int dot = 0; dot < 3; ++dot) {
+                const float phase = 2.0f * std::numbers::pi_v<float> * (1.2f * dots_clock_ - 0.18f * static_cast<float>(dot));
+                const float alpha = 0.25f + 0.75f * (0.5f + 0.5f * std::cos(phase));
+                const Rect square{status_x + status.first_line_width() + 8.0f + 11.0f * static_cast<float>(dot),
+                                  status_rect_.y + (status_rect_.height - 6.0f) * 0.5f, 6.0f, 6.0f};
+                sink.fill_rounded_rect_uniform(square, 1.5f, faded(look_.accent, alpha));
+            }
+        }
+    }
+}
+
+void HubPane::paint_side(ui_paint::PaintSink& sink) const {
+    const Rect side = side_split_.second_rect();
+    const float header = metrics_.header_height;
+    sink.fill_rect({side.x, side.y + header, side.width, std::max(side.height - header, 0.0f)}, look_.side);
+    const Rect divider = side_split_.divider_rect();
+    sink.fill_rect({divider.x, divider.y + header - 1, 1, std::max(divider.height - header + 1, 0.0f)}, look_.divider);
+    member_list_.paint(sink);
+}
+
+void HubPane::paint_overlays(ui_paint::PaintSink& sink) const {
+    paint_notice(sink);
+    card_.paint(sink);
+    if (fonts_ != nullptr) dialogs_.paint(sink, theme_, rect_, more_button_rect(), *fonts_);
+    paint_mentions(sink);
+}
+
+void HubPane::paint_notice(ui_paint::PaintSink& sink) const {
+    const std::optional<Rect> banner = notice_rect();
+    if (!banner) return;
+    const float s = std::clamp(notice_shown_, 0.0f, 1.0f);
+    const float f = (3.0f - 2.0f * s) * s * s;
+    sink.fill_framed_rect(*banner, 1.0f, {0, 0, 0, 0}, faded(look_.notice_border, f), faded(look_.notice_fill, f));
+    const auto& text = label(notice_text_, metrics_.small_font, metrics_.label_line);
+    sink.text(text, banner->x + metrics_.side_pad, banner->y + (banner->height - text.line_height()) * 0.5f, *banner,
+              faded(look_.notice_text, f));
+    const auto& close = label("×", metrics_.small_font, metrics_.label_line);
+    sink.text(close, banner->x + banner->width - metrics_.side_pad - close.first_line_width(),
+              banner->y + (banner->height - close.line_height()) * 0.5f, *banner, faded(look_.notice_text, f));
+}
+
+void HubPane::paint_mentions(ui_paint::PaintSink& sink) const {
+    if (!mentions_.open()) return;
+    const Rect rect = mention_rect();
+    sink.fill_rounded_rect_uniform(rect, 8, look_.composer_border);
+    sink.fill_rounded_rect_uniform({rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2}, 7, look_.composer);
+    const float row_height = metrics_.mention_row, line = metrics_.small_font + 6;
+    for (std::size_t index = 0; index < mentions_.rows().size(); ++index) {
+        const hub::MemberRow& member = mentions_.rows()[index];
+        const Rect row{rect.x + 3, rect.y + 4 + static_cast<float>(index) * row_height, rect.width - 6, row_height};
+        if (index == mentions_.selected()) sink.fill_rounded_rect_uniform(row, 5, faded(look_.accent, 0.18f));
+        const auto& handle = label("@" + member.handle, metrics_.small_font, line, 600);
+        const float y = row.y + (row_height - line) * 0.5f;
+        sink.text(handle, row.x + 8, y, row, look_.text);
+        const auto& name = label(member.name, metrics_.small_font, line);
+        sink.text(name, row.x + 8 + handle.first_line_width() + 10, y, row, look_.muted);
+    }
+}
+
+}  // namespace velmar::hub_pane

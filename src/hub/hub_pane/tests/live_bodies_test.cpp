@@ -1,0 +1,143 @@
+// The live transcript kinds drawn: event cards, status lines and message rows, registered over
+// an item renderer set, measured, painted and compared with a golden image.
+#include "hub/hub_pane/transcript/live_bodies.hpp"
+
+#include "hub/hub_pane/transcript/glyphs.hpp"
+
+#include <gtest/gtest.h>
+
+#include "hub/hub/transcript.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+#include "ui/markdown/shaping_fonts.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::hub_pane {
+namespace {
+
+using hub::TranscriptEntry;
+using hub::TranscriptEvent;
+using hub::TranscriptEventKind;
+
+TranscriptEntry live_entry(std::uint64_t id, std::string_view kind, std::string text, std::int64_t minutes,
+                           std::optional<TranscriptEvent> event = std::nullopt, hub::EntryAuthor author = {}) {
+    TranscriptEntry entry = TranscriptEntry::make(id, 1, (9 * 60 + minutes) * 60000, kind, std::move(text));
+    if (!event) return entry;
+    return std::move(entry).with_payload(std::make_shared<const hub::EventPayload>(
+        std::move(author), std::make_shared<const TranscriptEvent>(std::move(*event))));
+}
+
+TranscriptEvent live_event(TranscriptEventKind kind) {
+    TranscriptEvent event;
+    event.kind = static_cast<std::uint8_t>(kind);
+    return event;
+}
+
+// A scheduled publication, a tool call and its result, a message without an author, an e-mail
+// from an unknown sender, a file, and an event kind nothing draws specially.
+std::vector<TranscriptEntry> live_entries() {
+    TranscriptEvent scheduled = live_event(TranscriptEventKind::kScheduled);
+    scheduled.title = "Daily prices";
+    scheduled.id = "ev-1042";
+    scheduled.content = R"({"dataViewSpecDTO":{"name":"Curve moves"}})";
+    TranscriptEvent call = live_event(TranscriptEventKind::kToolCall);
+    TranscriptEvent result = live_event(TranscriptEventKind::kToolResult);
+    TranscriptEvent email = live_event(TranscriptEventKind::kEmail);
+    email.sender = "ops@desk.io";
+    email.attachments = {"limits.pdf (2 pages)"};
+    TranscriptEvent file = live_event(TranscriptEventKind::kFile);
+    file.filename = "book.csv";
+    const hub::EntryAuthor bo{principals::PrincipalId::user("bo@desk.io"), "Bo Sand", false, false};
+    return {
+        live_entry(1, hub::kind::kScheduled, "", 0, scheduled),
+        live_entry(2, hub::kind::kToolCall, "export", 1, call),
+        live_entry(3, hub::kind::kToolResult, "3 files", 2, result),
+        live_entry(4, hub::kind::kMessage, "Who moved the **2s10s**?", 3),
+        live_entry(5, hub::kind::kEmail, "Limits attached.", 4, email),
+        live_entry(6, hub::kind::kFile, "ignored", 5, file, bo),
+        live_entry(7, hub::kind::kEvent, "raw *event*", 6),
+    };
+}
+
+struct LiveView {
+    std::vector<TranscriptEntry> entries = live_entries();
+    ItemRenderers renderers;
+    TranscriptView view;
+    markdown::StyleHandle style;
+
+    explicit LiveView(const ui_paint::Theme& theme, bool dark = false)
+        : style(std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark))) {
+        renderers.register_kind(hub::kind::kMessage, [](const TranscriptEntry&, const StyleHandle& s) {
+            return std::make_unique<MarkdownItemBody>(s, "replaced");
+        });
+        register_live_bodies(renderers, false);
+        std::vector<const TranscriptEntry*> pointers;
+        for (const TranscriptEntry& entry : entries) pointers.push_back(&entry);
+        view.sync(pointers, renderers, style, {});
+    }
+};
+
+TEST(LiveBodies, EachKindGetsItsBodyAndFixedRowsKeepTheirHeight) {
+    LiveView live(ui_paint::Theme::light());
+    const auto& items = live.view.items();
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_NE(dynamic_cast<const EventCardBody*>(items[0].body.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const StatusLineBody*>(items[1].body.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const MessageBody*>(items[3].body.get()), nullptr);  // the earlier renderer is replaced
+    EXPECT_NE(dynamic_cast<const MarkdownItemBody*>(items[6].body.get()), nullptr);
+
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    for (const float width : {200.0f, 900.0f}) {
+        EXPECT_FLOAT_EQ(items[0].body->layout(width, fonts), 54.0f);
+        EXPECT_FLOAT_EQ(items[1].body->layout(width, fonts), 20.0f);
+    }
+    const auto& message = dynamic_cast<const MessageBody&>(*items[3].body);
+    EXPECT_EQ(message.item().name, "?");
+    const auto& email = dynamic_cast<const MessageBody&>(*items[4].body);
+    EXPECT_EQ(email.item().name, "ops@desk.io");
+    EXPECT_TRUE(email.item().is_email);
+    const auto& file = dynamic_cast<const MessageBody&>(*items[5].body);
+    EXPECT_EQ(file.item().name, "Bo Sand");
+    EXPECT_EQ(file.item().attachment, "book.csv");
+
+    live.view.layout(500, fonts);
+    test_support::RecordingSink sink;
+    live.view.paint(sink, {0, 0, 500, 2000});
+    const std::vector<std::string> texts = sink.texts();
+    for (std::string_view text : {"Daily prices", "ID:ev-1042", "Curve moves", "→ export", "← 3 files", "?",
+                                  "ops@desk.io", "09:04  ·  limits.pdf (2 pages)", "Bo Sand"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    }
+}
+
+TEST(LiveBodies, TheCardsIdUnderlinesOnceAndOpensTheInspector) {
+    LiveView live(ui_paint::Theme::light());
+    auto& card = const_cast<EventCardBody&>(dynamic_cast<const EventCardBody&>(*live.view.items()[0].body));
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    card.layout(500, fonts);
+    EXPECT_EQ(card.pointer(hub::PointerKind::kMove, 490, 10), hub::CardOutcome::kRedraw);
+    EXPECT_EQ(card.pointer(hub::PointerKind::kMove, 488, 12), hub::CardOutcome::kNone);
+    EXPECT_EQ(card.pointer(hub::PointerKind::kPress, 490, 10), hub::CardOutcome::kActivate);
+    EXPECT_EQ(card.pointer(hub::PointerKind::kMove, 100, 45), hub::CardOutcome::kRedraw);
+}
+
+TEST(LiveBodies, MatchTheGolden) {
+    constexpr int kWidth = 560, kHeight = 420;
+    auto scene = gl_test::GlyphScene::create("hub live bodies", kWidth, kHeight, ui_edit::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    LiveView live(theme);
+    live.view.layout(kWidth - 20, markdown::ShapingFonts(ui_edit::fonts()));
+    static const ui_icons::IconSet icons = ui_icons::IconSet::build();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    ui_paint::PainterSink sink(painter, records, icons, {0, 0}, {0, 0, kWidth, kHeight});
+    TranscriptTheme glyphs = TranscriptTheme::from_palette(theme);
+    sink.glyph_delegate = &glyphs;
+    sink.fill_rect({0, 0, kWidth, kHeight}, ui_paint::from_linear(theme.background));
+    live.view.paint(sink, {10, 10, kWidth - 20, kHeight - 20});
+    (*scene)->expect_matches_golden(painter, records, theme.clear, "hub_live_bodies.png");
+}
+
+}  // namespace
+}  // namespace velmar::hub_pane

@@ -1,0 +1,180 @@
+#include "hub/hub_pane/transcript/live_bodies.hpp"
+
+#include <algorithm>
+
+#include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/rail/rail_rows.hpp"
+#include "paint/render_core/layout_helpers.hpp"
+
+namespace velmar::hub_pane {
+namespace {
+
+using markdown::FontFace;
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+markdown::ShapedText shaped_line(std::string_view text, float size, float line, std::uint16_t weight,
+                                 const markdown::FontSystem& fonts, const char* family = "sans-serif") {
+    markdown::ShapedText shaped(size, line);
+    shaped.set_text(std::string(text), {}, FontFace{family, weight, false}, 0);
+    shaped.shape(fonts);
+    return shaped;
+}
+
+float line_width(const std::optional<markdown::ShapedText>& text) {
+    return text && !text->lines().empty() ? text->lines().front().width : 0.0f;
+}
+
+}  // namespace
+
+// --- Event card ------------------------------------------------------------------------------
+
+EventCardBody::EventCardBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style)
+    : content_(hub::event_card_text(text, time, payload)),
+      style_(std::move(style)),
+      pointer_(!content_.id_line.empty()) {}
+
+float EventCardBody::layout(float width, const markdown::FontSystem& fonts) {
+    width_ = width;
+    const float a = scale();
+    if (!title_) title_ = shaped_line(content_.title, 13.5f * a, 34.0f * a, 600, fonts);
+    if (!time_) time_ = shaped_line(content_.time, 11.0f * a, 34.0f * a, 400, fonts);
+    if (!id_ && !content_.id_line.empty()) id_ = shaped_line(content_.id_line, 11.0f * a, 34.0f * a, 400, fonts, "monospace");
+    if (!body_) body_ = shaped_line(content_.body, 13.0f * a, 20.0f * a, 400, fonts);
+    return hub::event_card_height(style_->body_size);
+}
+
+hub::CardWidths EventCardBody::widths() const { return {scale(), line_width(title_), line_width(time_), line_width(id_)}; }
+
+hub::CardOutcome EventCardBody::pointer(hub::PointerKind kind, float x, float y) {
+    return pointer_.event(kind, x, y, width_, widths());
+}
+
+void EventCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
+    if (!title_) return;
+    const float a = scale();
+    sink.glyph(content_.tile, {x, y + 2 * a, 30 * a, 30 * a}, style_->text);
+    markdown::paint_text(sink, *title_, x + 42 * a, y, clip, style_->text);
+    const float time_x = x + 42 * a + line_width(title_) + 8;
+    markdown::paint_text(sink, *time_, time_x, y + 2, clip, style_->muted);
+    if (id_) {
+        const Rgba link = pointer_.id_pressed() && pointer_.id_hovered() ? style_->link_alt : style_->link;
+        const float id_width = line_width(id_);
+        const float id_x = x + width_ - id_width - 4;
+        markdown::paint_text(sink, *id_, id_x, y + 2, clip, link);
+        if (pointer_.id_hovered() && !id_->lines().empty()) {
+            const markdown::ShapedLine& line = id_->lines().front();
+            sink.fill_rect({id_x, y + 2 + line.top + line.height * 0.5f + id_->font_size() * 0.5f + 1.5f, id_width, 1.0f},
+                           link);
+        }
+    }
+    markdown::paint_text(sink, *body_, x + 42 * a, y + 34 * a, clip, style_->text);
+}
+
+// --- Status line -----------------------------------------------------------------------------
+
+StatusLineBody::StatusLineBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload,
+                               StyleHandle style)
+    : line_(hub::status_line_text(text, payload)), time_text_(hub::format_time_of_day(time)), style_(std::move(style)) {}
+
+float StatusLineBody::layout(float, const markdown::FontSystem& fonts) {
+    const float a = style_->body_size / 14.0f;
+    if (!line_shaped_) line_shaped_ = shaped_line(line_, 11.5f * a, 20.0f * a, 400, fonts);
+    if (!time_shaped_) time_shaped_ = shaped_line(time_text_, 11.5f * a, 20.0f * a, 400, fonts);
+    return hub::status_line_height(style_->body_size);
+}
+
+void StatusLineBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
+    if (!line_shaped_) return;
+    const float a = style_->body_size / 14.0f;
+    markdown::paint_text(sink, *line_shaped_, x + 42 * a, y, clip, style_->muted);
+    markdown::paint_text(sink, *time_shaped_, x + 42 * a + line_width(line_shaped_) + 8, y, clip, style_->muted);
+}
+
+// --- Message row -----------------------------------------------------------------------------
+
+namespace {
+
+const hub::HubItem& item_of(const hub::TranscriptEntry& entry) {
+    static const hub::HubItem kUnknown = hub::hub_item_from_author(nullptr, std::nullopt);
+    const hub::HubItem* item = entry.payload_as<hub::HubItem>();
+    return item != nullptr ? *item : kUnknown;
+}
+
+constexpr float kTile = 28.0f, kHeader = 24.0f;
+
+}  // namespace
+
+MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, bool compact)
+    : item_(item_of(entry)),
+      time_text_(hub::format_time_of_day(entry.time)),
+      style_(style),
+      compact_(compact),
+      text_(std::move(style), entry.text),
+      has_text_(!entry.text.empty()) {}
+
+float MessageBody::text_indent() const { return compact_ ? (kTile + 10.0f) * style_->body_size / 14.0f : 0.0f; }
+
+float MessageBody::layout(float width, const markdown::FontSystem& fonts) {
+    const float a = style_->body_size / 14.0f;
+    if (!name_) name_ = shaped_line(item_.name, 13.5f * a, kHeader * a, 600, fonts);
+    if (!meta_) {
+        std::string meta = time_text_;
+        if (item_.attachment) meta += "  ·  " + *item_.attachment;
+        meta_ = shaped_line(meta, 11.5f * a, kHeader * a, 400, fonts);
+    }
+    if (!initials_) initials_ = shaped_line(render_core::initials(item_.name), 11.0f * a, kTile * a, 600, fonts);
+    // A file row is its header alone.
+    text_height_ = has_text_ ? text_.layout(std::max(width - text_indent(), 1.0f), fonts) : 0.0f;
+    const float header = (compact_ ? kHeader : std::max(kTile, kHeader) + 4.0f) * a;
+    return std::max(header + text_height_, kTile * a);
+}
+
+void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
+    if (!name_) return;
+    const float a = style_->body_size / 14.0f;
+    const Rect tile{x, y, kTile * a, kTile * a};
+    if (item_.is_email || item_.from_assistant) {
+        sink.glyph(item_.is_email ? kMailTile : kAgentTile, tile, style_->text);
+    } else {
+        sink.glyph(kTintDot + name_tint(item_.name) - 80, tile, style_->text);
+        const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
+        markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
+    }
+    const float name_x = x + (kTile + 10.0f) * a;
+    const float header_y = y + (kTile - kHeader) * 0.5f * a;
+    markdown::paint_text(sink, *name_, name_x, header_y, clip, style_->text);
+    markdown::paint_text(sink, *meta_, name_x + line_width(name_) + 8, header_y + 1, clip, style_->muted);
+    const float text_y = y + (compact_ ? kHeader : std::max(kTile, kHeader) + 4.0f) * a;
+    if (has_text_) text_.paint(x + text_indent(), text_y, clip, sink);
+}
+
+// --- Factories -------------------------------------------------------------------------------
+
+std::unique_ptr<TranscriptBody> scheduled_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style) {
+    return std::make_unique<EventCardBody>(entry.text, entry.time, entry.payload_as<hub::EventPayload>(), style);
+}
+
+std::unique_ptr<TranscriptBody> activity_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style) {
+    return std::make_unique<StatusLineBody>(entry.text, entry.time, entry.payload_as<hub::EventPayload>(), style);
+}
+
+std::unique_ptr<TranscriptBody> message_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style,
+                                                     bool compact) {
+    return std::make_unique<MessageBody>(hub::live_message_entry(entry), style, compact);
+}
+
+void register_live_bodies(ItemRenderers& renderers, bool compact) {
+    renderers.register_kind(hub::kind::kScheduled, scheduled_body_factory);
+    for (const std::string_view kind : {hub::kind::kToolCall, hub::kind::kToolResult, hub::kind::kProcessing}) {
+        renderers.register_kind(kind, activity_body_factory);
+    }
+    for (const std::string_view kind : {hub::kind::kMessage, hub::kind::kEmail, hub::kind::kFile, hub::kind::kQuestion}) {
+        renderers.register_kind(kind, [compact](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+            return message_body_factory(entry, style, compact);
+        });
+    }
+}
+
+}  // namespace velmar::hub_pane

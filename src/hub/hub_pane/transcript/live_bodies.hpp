@@ -1,0 +1,90 @@
+#pragma once
+// How the live hub's transcript kinds are drawn: scheduled publications as event cards, tool
+// calls, results and processing notices as status lines, and messages, e-mails, files and
+// questions as message rows with an author header over markdown text, like the offline hub's.
+//
+//   ItemRenderers renderers;
+//   register_live_bodies(renderers, compact);
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hub/hub/event_card.hpp"
+#include "hub/hub/live_message.hpp"
+#include "hub/hub_pane/transcript/transcript_view.hpp"
+
+namespace velmar::hub_pane {
+
+// A one-row card: the feed tile, the title, the time, the event's id (a link to the inspector)
+// and one line naming the published view or summarising the result. Always 54 high at size 14.
+class EventCardBody final : public TranscriptBody {
+public:
+    EventCardBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style);
+    void append_text(std::string_view) override {}
+    float layout(float width, const markdown::FontSystem& fonts) override;
+    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    // Pointer events relative to the card; kActivate opens the inspector on the entry.
+    hub::CardOutcome pointer(hub::PointerKind kind, float x, float y);
+
+    const hub::EventCardText& content() const { return content_; }
+    float scale() const { return style_->body_size / 14.0f; }
+
+private:
+    hub::CardWidths widths() const;
+
+    hub::EventCardText content_;
+    StyleHandle style_;
+    hub::EventCardPointer pointer_;
+    std::optional<markdown::ShapedText> title_, time_, id_, body_;
+    float width_ = 0.0f;
+};
+
+// One muted line and the time: what an agent is doing.
+class StatusLineBody final : public TranscriptBody {
+public:
+    StatusLineBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style);
+    void append_text(std::string_view) override {}
+    float layout(float width, const markdown::FontSystem& fonts) override;
+    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    const std::string& line() const { return line_; }
+
+private:
+    std::string line_, time_text_;
+    StyleHandle style_;
+    std::optional<markdown::ShapedText> line_shaped_, time_shaped_;
+};
+
+// A "msg" entry whose payload is a HubItem: the author's tile (initials, or an envelope or robot
+// icon), name, attachment and time over the text as markdown. Compact rows set the text beside
+// the tile instead of under the header.
+class MessageBody final : public TranscriptBody {
+public:
+    MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, bool compact);
+    void append_text(std::string_view text) override {
+        text_.append_text(text);
+        has_text_ = has_text_ || !text.empty();
+    }
+    float layout(float width, const markdown::FontSystem& fonts) override;
+    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    const hub::HubItem& item() const { return item_; }
+
+private:
+    float text_indent() const;
+
+    hub::HubItem item_;
+    std::string time_text_;
+    StyleHandle style_;
+    bool compact_;
+    MarkdownItemBody text_;
+    bool has_text_;
+    std::optional<markdown::ShapedText> name_, meta_, initials_;
+    float text_height_ = 0.0f;
+};
+
+std::unique_ptr<TranscriptBody> scheduled_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
+std::unique_ptr<TranscriptBody> activity_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
+std::unique_ptr<TranscriptBody> message_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style,
+                                                     bool compact);
+void register_live_bodies(ItemRenderers& renderers, bool compact);
+
+}  // namespace velmar::hub_pane

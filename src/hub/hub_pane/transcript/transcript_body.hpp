@@ -1,0 +1,58 @@
+#pragma once
+// What one transcript item draws: a markdown document for most kinds, or a body of its own (the
+// day divider's pill). The view asks a body for its height at a width and paints it at a place.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/markdown/body.hpp"
+#include "ui/markdown/shaped_text.hpp"
+
+namespace velmar::hub_pane {
+
+class TranscriptBody {
+public:
+    virtual ~TranscriptBody() = default;
+    // Streamed text grown in place.
+    virtual void append_text(std::string_view text) = 0;
+    virtual float layout(float width, const markdown::FontSystem& fonts) = 0;
+    virtual void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const = 0;
+};
+
+class MarkdownItemBody final : public TranscriptBody {
+public:
+    MarkdownItemBody(markdown::StyleHandle style, std::string_view text) : body_(std::move(style), text) { body_.finish(); }
+    void append_text(std::string_view text) override { body_.push_text(text); }
+    float layout(float width, const markdown::FontSystem& fonts) override { return body_.layout(width, fonts); }
+    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override {
+        body_.paint(x, y, clip, sink);
+    }
+    const markdown::MarkdownBody& markdown() const { return body_; }
+
+private:
+    markdown::MarkdownBody body_;
+};
+
+// The pill between the days of a transcript: the entry's text, centred; every size follows the
+// style's body size against 14.
+class DayDividerBody final : public TranscriptBody {
+public:
+    DayDividerBody(std::string text, markdown::StyleHandle style) : text_(std::move(text)), style_(std::move(style)) {}
+    void append_text(std::string_view) override {}
+    float layout(float width, const markdown::FontSystem& fonts) override;
+    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    void set_theme(markdown::StyleHandle style);
+
+    float scale() const { return style_->body_size / 14.0f; }
+    std::optional<ui_paint::Rect> pill(const ui_paint::Rect& item) const;
+
+private:
+    std::string text_;
+    markdown::StyleHandle style_;
+    std::optional<markdown::ShapedText> shaped_;  // none until the first height query
+    float text_width_ = 0.0f;
+    float width_ = 0.0f;  // of the item, from the last layout
+};
+
+}  // namespace velmar::hub_pane
