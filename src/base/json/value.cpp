@@ -281,6 +281,39 @@ const Value* Value::pointer(std::string_view json_pointer) const {
     }
 }
 
+namespace {
+
+// Moves the non-empty arrays and objects held directly by `value` onto `pending`, leaving
+// empty containers behind, so destroying `value` then goes one level deep only.
+void detach_nested(Value& value, std::vector<Value>& pending) {
+    const auto take = [&pending](Value& child) {
+        const Array* array = child.as_array();
+        const Object* object = child.as_object();
+        if ((array != nullptr && !array->empty()) || (object != nullptr && !object->empty()))
+            pending.push_back(std::move(child));
+    };
+    if (Array* array = value.as_array()) {
+        for (Value& element : *array) take(element);
+    } else if (Object* object = value.as_object()) {
+        for (Member& member : *object) take(member.value);
+    }
+}
+
+}  // namespace
+
+// Trees built in code have no nesting limit: the default destructor would recurse once a level
+// and overflow the stack on deep ones.
+Value::~Value() {
+    if (!is_array() && !is_object()) return;
+    std::vector<Value> pending;
+    detach_nested(*this, pending);
+    while (!pending.empty()) {
+        Value next = std::move(pending.back());
+        pending.pop_back();
+        detach_nested(next, pending);
+    }
+}
+
 bool Value::operator==(const Value& other) const { return data_ == other.data_; }
 
 bool equal_ignoring_order(const Value& a, const Value& b) {

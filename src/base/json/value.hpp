@@ -77,6 +77,11 @@ class Value {
 public:
     Value() noexcept = default;  // null
     Value(std::nullptr_t) noexcept {}
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    ~Value();  // frees nested arrays and objects without recursion, however deep
     Value(bool flag) noexcept : data_(flag) {}
     template <std::integral I>
         requires(!std::same_as<I, bool> && !std::same_as<I, char>)

@@ -1,7 +1,6 @@
 #include "lang/sql_lexer/sql_lexer.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -31,10 +30,63 @@ bool is_keyword(std::string_view upper_word) {
 
 namespace {
 
+// A fixed ring of tag slots: a tag takes the next slot, dropping the tag that held it, and
+// the slot's generation goes into the id, so a line state naming a dropped tag is recognised
+// as stale instead of closing on whatever tag took its place. A byte budget bounds long tags.
+constexpr std::uint32_t kSlotBits = 12;
+constexpr std::uint32_t kSlotCount = 1u << kSlotBits;      // slot 0 is the empty tag's
+constexpr std::uint32_t kGenerationMask = kPayloadMask >> kSlotBits;
+constexpr std::size_t kTagBytes = std::size_t{1} << 20;
+
+struct TagSlot {
+    std::string text;
+    std::uint32_t generation = 0;
+    bool used = false;
+};
+
 struct TagTable {
     std::shared_mutex mutex;
-    std::deque<std::string> texts{std::string{}};  // deque: ids stay valid as the table grows
-    std::unordered_map<std::string_view, std::uint32_t> ids{{std::string_view{}, 0}};
+    std::vector<TagSlot> slots = std::vector<TagSlot>(kSlotCount);
+    std::unordered_map<std::string_view, std::uint32_t> ids;  // views into `slots`' texts
+    std::uint32_t next_slot = 1;
+    std::size_t used_slots = 0;
+    std::size_t bytes = 0;
+
+    void drop(TagSlot& slot) {
+        if (!slot.used) return;
+        ids.erase(slot.text);
+        bytes -= slot.text.size();
+        --used_slots;
+        slot.used = false;
+        slot.generation = (slot.generation + 1) & kGenerationMask;
+        std::string().swap(slot.text);
+    }
+    std::uint32_t advance(std::uint32_t slot) const { return slot + 1 < kSlotCount ? slot + 1 : 1; }
+
+    std::uint32_t intern(std::string_view tag) {
+        // Slots fill in ring order, so the oldest tags sit from `next_slot` on.
+        for (std::uint32_t oldest = next_slot; bytes + tag.size() > kTagBytes && used_slots > 0;
+             oldest = advance(oldest))
+            drop(slots[oldest]);
+        const std::uint32_t slot_index = next_slot;
+        next_slot = advance(next_slot);
+        TagSlot& slot = slots[slot_index];
+        drop(slot);
+        slot.text.assign(tag);
+        slot.used = true;
+        ++used_slots;
+        bytes += slot.text.size();
+        const std::uint32_t id = slot_index | (slot.generation << kSlotBits);
+        ids.emplace(slot.text, id);
+        return id;
+    }
+    std::optional<std::string> text(std::uint32_t id) const {
+        if (id == 0) return std::string();
+        const TagSlot& slot = slots[id & (kSlotCount - 1)];
+        if ((id & (kSlotCount - 1)) == 0 || !slot.used || slot.generation != id >> kSlotBits)
+            return std::nullopt;
+        return slot.text;
+    }
 };
 
 TagTable& tag_table() {
@@ -84,6 +136,7 @@ std::optional<std::size_t> find_dollar_close(std::string_view line, std::size_t 
 }  // namespace
 
 std::uint32_t dollar_tag_id(std::string_view tag) {
+    if (tag.empty()) return 0;
     TagTable& table = tag_table();
     {
         std::shared_lock lock(table.mutex);
@@ -91,21 +144,13 @@ std::uint32_t dollar_tag_id(std::string_view tag) {
     }
     std::unique_lock lock(table.mutex);
     if (auto found = table.ids.find(tag); found != table.ids.end()) return found->second;
-    // 16 million distinct tags in one process would take deliberate effort; past that, new
-    // tags share the last id, which only the same text can close.
-    const auto id = static_cast<std::uint32_t>(std::min<std::size_t>(table.texts.size(), kPayloadMask));
-    if (id < kPayloadMask) {
-        table.texts.emplace_back(tag);
-        table.ids.emplace(table.texts.back(), id);
-    }
-    return id;
+    return table.intern(tag);
 }
 
 std::optional<std::string> dollar_tag_text(std::uint32_t id) {
     TagTable& table = tag_table();
     std::shared_lock lock(table.mutex);
-    if (id >= table.texts.size()) return std::nullopt;
-    return table.texts[id];
+    return table.text(id);
 }
 
 std::uint32_t lex_line(std::string_view line, std::uint32_t state, TokenSink& sink) {
@@ -123,7 +168,7 @@ std::uint32_t lex_line(std::string_view line, std::uint32_t state, TokenSink& si
         if (depth != 0) return line_state(Mode::kBlockComment, depth);
         p = end;
     } else if (mode == Mode::kDollarQuote) {
-        // An id this process never issued (a state from elsewhere) can never close.
+        // An id this process never issued, or one whose tag was since dropped, can never close.
         const std::optional<std::string> tag = dollar_tag_text(payload);
         const std::optional<std::size_t> end =
             tag ? find_dollar_close(line, 0, *tag) : std::nullopt;

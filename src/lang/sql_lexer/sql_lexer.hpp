@@ -65,9 +65,10 @@ std::uint32_t lex_line(std::string_view line, std::uint32_t state, std::vector<T
 extern const std::array<std::string_view, 88> kKeywords;
 bool is_keyword(std::string_view upper_word);
 
-// Dollar-quote tags are interned for the life of the process so that a line state names its
-// tag exactly: the closing delimiter is matched by the tag's text, never by a hash. The empty
-// tag is id 0. Thread-safe.
+// Dollar-quote tags are interned so that a line state names its tag exactly: the closing
+// delimiter is matched by the tag's text, never by a hash. The empty tag is id 0. The table is
+// bounded (4095 tags and 1 MiB of text, the oldest dropped first): the text of a dropped tag's
+// id is gone, so a line left open with it stays open until it is lexed again. Thread-safe.
 std::uint32_t dollar_tag_id(std::string_view tag);
 std::optional<std::string> dollar_tag_text(std::uint32_t id);
 

@@ -86,6 +86,9 @@ struct NamedEntity {
     std::int32_t code_point;
 };
 
+// Open parentheses a bare link destination may nest; deeper ones are not a destination.
+constexpr int kMaxDestinationParens = 32;
+
 constexpr NamedEntity kEntities[] = {
     {"amp", '&'},      {"lt", '<'},        {"gt", '>'},        {"quot", '"'},      {"apos", '\''},
     {"nbsp", 0xA0},    {"copy", 0xA9},     {"reg", 0xAE},      {"trade", 0x2122},  {"hellip", 0x2026},
@@ -394,7 +397,9 @@ private:
     }
 
     // "(destination "title")" at `at`: the destination and the offset after ")".
-    std::optional<std::pair<std::string, std::size_t>> inline_destination(std::size_t at) const {
+    // Linear over a paragraph: an unclosed title is remembered and a bare destination gives up
+    // past kMaxDestinationParens open parentheses, so unbalanced "](" runs cannot rescan the rest.
+    std::optional<std::pair<std::string, std::size_t>> inline_destination(std::size_t at) {
         if (at >= src_.size() || src_[at] != '(') return std::nullopt;
         ++at;
         const auto skip_space = [&] {
@@ -421,7 +426,7 @@ private:
                     at += 2;
                     continue;
                 }
-                if (ch == '(') ++depth;
+                if (ch == '(' && ++depth > kMaxDestinationParens) return std::nullopt;
                 if (ch == ')') {
                     if (depth == 0) break;
                     --depth;
@@ -435,12 +440,18 @@ private:
         skip_space();
         if (at < src_.size() && at > before_space && (src_[at] == '"' || src_[at] == '\'' || src_[at] == '(')) {
             const char close = src_[at] == '(' ? ')' : src_[at];
+            std::size_t& unclosed_from = no_title_closer_after_[close == '"' ? 0 : close == '\'' ? 1 : 2];
             ++at;
+            if (unclosed_from != 0 && at >= unclosed_from) return std::nullopt;
+            const std::size_t title_from = at;
             while (at < src_.size() && src_[at] != close) {
                 if (src_[at] == '\\' && at + 1 < src_.size()) ++at;
                 ++at;
             }
-            if (at >= src_.size()) return std::nullopt;
+            if (at >= src_.size()) {
+                unclosed_from = title_from;
+                return std::nullopt;
+            }
             ++at;
             skip_space();
         }
@@ -591,6 +602,8 @@ private:
     std::vector<Bracket> brackets_;
     std::size_t link_floor_ = 0;  // brackets below this index can no longer open a link
     std::array<std::size_t, 32> no_closer_after_{};
+    // Per title closer (", ', ")"): a title opened at or after this offset never closes.
+    std::array<std::size_t, 3> no_title_closer_after_{};
 };
 
 struct Frame {

@@ -1,6 +1,8 @@
 #include "ui/treechart/yaml.hpp"
 
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -193,17 +195,18 @@ private:
         return mapping(indent, depth);
     }
 
-    // One "key: value" line of a mapping at `indent`; appends to `entries`.
+    // One "key: value" line of a mapping at `indent`; appends to `entries`. `keys` holds the
+    // mapping's keys so far: a hash set keeps duplicate checks constant-time in wide mappings.
     std::expected<void, TemplateError> entry(const Line& line, std::string_view content, std::size_t indent,
-                                             YamlValue::Mapping& entries, int depth) {
+                                             YamlValue::Mapping& entries, std::unordered_set<std::string>& keys,
+                                             int depth) {
         const auto split = split_key(content);
         if (!split) return refuse(line.number, "expected 'key: value' — a bare scalar cannot sit in a mapping block");
         if (split->key.empty()) return refuse(line.number, "an empty key");
         auto key = unquote(split->key, line.number);
         if (!key) return std::unexpected(key.error());
-        for (const YamlEntry& existing : entries)
-            if (existing.key == *key)
-                return refuse(line.number, fmt::format("duplicate key '{}' — the subset refuses silent last-wins", *key));
+        if (!keys.insert(*key).second)
+            return refuse(line.number, fmt::format("duplicate key '{}' — the subset refuses silent last-wins", *key));
         Result value = after_key(indent, line.number, split->value, depth);
         if (!value) return std::unexpected(value.error());
         entries.push_back(YamlEntry{std::move(*key), std::move(*value)});
@@ -212,6 +215,7 @@ private:
 
     Result mapping(std::size_t indent, int depth) {
         YamlValue::Mapping entries;
+        std::unordered_set<std::string> keys;
         const std::uint32_t first_line = lines_[at_].number;
         while (at_ < lines_.size()) {
             const Line line = lines_[at_];
@@ -220,7 +224,7 @@ private:
                 return refuse(line.number, fmt::format("unexpected indent {} (this mapping sits at {})", line.indent, indent));
             if (line.is_item()) return refuse(line.number, "a sequence item inside a mapping block — outside the subset");
             ++at_;
-            if (auto added = entry(line, line.content, indent, entries, depth); !added) return std::unexpected(added.error());
+            if (auto added = entry(line, line.content, indent, entries, keys, depth); !added) return std::unexpected(added.error());
         }
         return YamlValue{std::move(entries), first_line};
     }
@@ -251,10 +255,11 @@ private:
                 // A mapping written after the dash; its keys line up with the first one.
                 const std::size_t inner = indent + 1 + skipped;
                 YamlValue::Mapping entries;
-                if (auto added = entry(line, text, inner, entries, depth + 1); !added) return std::unexpected(added.error());
+                std::unordered_set<std::string> keys;
+                if (auto added = entry(line, text, inner, entries, keys, depth + 1); !added) return std::unexpected(added.error());
                 while (at_ < lines_.size() && lines_[at_].indent == inner && !lines_[at_].is_item()) {
                     const Line next = lines_[at_++];
-                    if (auto added = entry(next, next.content, inner, entries, depth + 1); !added)
+                    if (auto added = entry(next, next.content, inner, entries, keys, depth + 1); !added)
                         return std::unexpected(added.error());
                 }
                 items.push_back(YamlValue{std::move(entries), line.number});

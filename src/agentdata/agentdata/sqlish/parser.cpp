@@ -23,6 +23,9 @@ using statement::equals_ignore_case;
 template <class T>
 using Parsed = std::expected<T, DataError>;
 
+// Nested parentheses and subqueries together.
+constexpr int kMaxNesting = 100;
+
 DataError not_found_column(std::string_view column) {
     return {fmt::format("column \"{}\" does not exist", column), DataErrorKind::kNotFound};
 }
@@ -52,6 +55,19 @@ public:
         ++index_;
         return true;
     }
+
+    // Parentheses and subqueries each hold a level of the recursive descent; past the limit the
+    // statement is refused before the stack runs out.
+    Parsed<void> enter_nesting() {
+        if (nesting_ >= kMaxNesting) {
+            return std::unexpected(DataError{
+                fmt::format("statement nests deeper than {} levels", kMaxNesting),
+                DataErrorKind::kRefused});
+        }
+        ++nesting_;
+        return {};
+    }
+    void leave_nesting() { --nesting_; }
 
     DataError error_at_current() const {
         if (at_end()) return {"syntax error at end of input", DataErrorKind::kSyntax};
@@ -143,8 +159,15 @@ public:
     }
 
 private:
+    int nesting_ = 0;
     std::vector<StatementToken> tokens_;
     std::size_t index_ = 0;
+};
+
+// Gives back a level taken by enter_nesting() when its scope ends.
+struct NestingLevel {
+    TokenCursor& cursor;
+    ~NestingLevel() { cursor.leave_nesting(); }
 };
 
 // ---- conditions ----
@@ -195,6 +218,8 @@ Parsed<std::unique_ptr<Condition>> comparison(TokenCursor& cursor, std::string c
 Parsed<std::unique_ptr<Condition>> atom(TokenCursor& cursor) {
     if (cursor.peek_char('(')) {
         cursor.advance();
+        if (auto ok = cursor.enter_nesting(); !ok) return std::unexpected(ok.error());
+        const NestingLevel level{cursor};
         const std::size_t start = cursor.position();
         if (auto first = cursor.column_ref(); first && (cursor.peek_char(')') || cursor.peek_char(','))) {
             std::vector<std::string> columns{std::move(*first)};
@@ -318,6 +343,8 @@ Parsed<SelectQuery> select_query(TokenCursor& cursor, const MockSeed& seed) {
     if (auto ok = cursor.expect_keyword("FROM"); !ok) return std::unexpected(ok.error());
 
     if (cursor.eat_char('(')) {
+        if (auto ok = cursor.enter_nesting(); !ok) return std::unexpected(ok.error());
+        const NestingLevel level{cursor};
         auto nested = select_query(cursor, seed);
         if (!nested) return nested;
         if (auto ok = cursor.expect_char(')'); !ok) return std::unexpected(ok.error());

@@ -117,6 +117,34 @@ TEST_F(SqlishTest, RefusesAndReportsErrors) {
     EXPECT_EQ(ints(run("SELECT id FROM task WHERE id < = 2;")), (std::vector<std::int64_t>{1, 2}));
 }
 
+// Deep nesting must be refused with a message, not overflow the stack: each input here is far
+// past what the recursive descent could survive without the limit.
+TEST_F(SqlishTest, RefusesNestingPastTheLimit) {
+    auto repeat = [](std::string_view piece, int times) {
+        std::string out;
+        for (int time = 0; time < times; ++time) out += piece;
+        return out;
+    };
+    const std::string closed_where = "SELECT id FROM person WHERE " + repeat("(", 20000) +
+                                     "id = 1" + repeat(")", 20000);
+    const std::string open_where = "SELECT id FROM person WHERE " + repeat("(", 20000);
+    const std::string subqueries = repeat("SELECT * FROM (", 10000) + "SELECT * FROM person" +
+                                   repeat(")", 10000);
+    for (const std::string& sql : {closed_where, open_where, subqueries}) {
+        SCOPED_TRACE(sql.substr(0, 40));
+        const DataError error = fail(sql);
+        EXPECT_EQ(error.message, "statement nests deeper than 100 levels");
+        EXPECT_EQ(error.kind, DataErrorKind::kRefused);
+    }
+    // Up to the limit the statement still runs.
+    EXPECT_EQ(ints(run("SELECT id FROM person WHERE " + repeat("(", 100) + "id = 3" +
+                       repeat(")", 100))),
+              (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(ints(run(repeat("SELECT id FROM (", 99) + "SELECT id FROM person WHERE id = 2" +
+                       repeat(")", 99))),
+              (std::vector<std::int64_t>{2}));
+}
+
 TEST_F(SqlishTest, ConditionTreeAndDescription) {
     auto explained = sqlish::explain(seed, "SELECT * FROM task WHERE a = 1 OR b = 2 AND c = 3");
     ASSERT_TRUE(explained);

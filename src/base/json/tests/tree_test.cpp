@@ -150,6 +150,32 @@ TEST(Value, BuiltInCodeWritesAsExpected) {
     EXPECT_EQ(Value(NumberText{"1.50"}).number_text(), "1.50");
 }
 
+// A tree built in code can nest far past the reader's limit; at this depth a destructor that
+// recursed once a level would overflow the stack.
+TEST(Value, DeepTreesBuiltInCodeAreFreed) {
+    constexpr int kLevels = 200000;
+    const auto build = [] {
+        Value root = Array{};
+        Value* tip = &root;
+        for (int level = 0; level < kLevels; ++level) {
+            if (Array* array = tip->as_array()) {
+                array->emplace_back(1);  // a leaf sibling at every other level
+                tip = &array->emplace_back(level % 4 == 0 ? Value(Object{}) : Value(Array{}));
+            } else {
+                tip = &tip->as_object()->insert("k", level % 4 == 1 ? Value(Array{}) : Value(Object{}));
+            }
+        }
+        return root;
+    };
+    { const Value dropped = build(); }
+    Value replaced = build();
+    replaced = Value("flat");
+    EXPECT_EQ(replaced, Value("flat"));
+    Value moved_from = build();
+    const Value moved = std::move(moved_from);
+    EXPECT_TRUE(moved.is_array());
+}
+
 TEST(Value, Pointer) {
     auto value = parse(R"({"a":[{"b/c":1,"d~e":2}],"":3,"0":{"":4}})");
     ASSERT_TRUE(value);

@@ -111,6 +111,22 @@ json::Result<WireFilter> WireFilter::from_value(const json::Value& value) {
     return WireFilterForm::read(value, kSpecTree);
 }
 
+namespace {
+json::Result<std::optional<WireFilter>> drop_empty_filter(json::Result<std::optional<WireFilter>> read) {
+    if (read && *read && (*read)->is_empty()) read->reset();
+    return read;
+}
+}  // namespace
+
+json::Result<std::optional<WireFilter>> FieldFilterForm::read(json::Reader& in) {
+    return drop_empty_filter(OptionalOf<WireFilterForm>::read(in));
+}
+
+json::Result<std::optional<WireFilter>> FieldFilterForm::read(const json::Value& value,
+                                                              const json::TreeOptions& options) {
+    return drop_empty_filter(OptionalOf<WireFilterForm>::read(value, options));
+}
+
 bool WireFilter::is_empty() const {
     return !wildcards && !logical && !values_boundary && values.empty() && !limit;
 }

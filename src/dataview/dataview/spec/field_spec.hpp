@@ -64,6 +64,14 @@ struct WireFilterForm {
                                          const json::TreeOptions& options);
 };
 
+// A field's filter as the field holds it: null, and a filter that filters nothing (an empty
+// object, or only unknown keys), read as absent, since writing leaves such a filter out.
+struct FieldFilterForm {
+    static json::Result<std::optional<WireFilter>> read(json::Reader& in);
+    static json::Result<std::optional<WireFilter>> read(const json::Value& value,
+                                                        const json::TreeOptions& options);
+};
+
 // One visible piece of a field's shaping. Kinds are numbered as the configure dialog removes
 // them; groups order the chips on the strip (0 filter, 1 limit, 2 hidden).
 enum class ChipKind : std::uint8_t { kText = 0, kValues = 1, kLimit = 2, kHidden = 3 };
@@ -177,7 +185,7 @@ constexpr auto json_fields(json::Tag<FieldSpec>) {
         json::field<OptionalOf<DelimiterForm>>("delimiter", &R::delimiter).required_in_array(),
         json::field("delimIdx", &R::delim_idx).required_in_array(),
         json::field("returnType", &R::return_type).required_in_array(),
-        json::field<OptionalOf<WireFilterForm>>("filterSpec", &R::filter_spec),
+        json::field<FieldFilterForm>("filterSpec", &R::filter_spec),
         json::field("hidden", &R::hidden));
 }
 

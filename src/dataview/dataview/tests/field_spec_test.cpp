@@ -139,6 +139,8 @@ TEST(FieldSpecWrite, CanonicalRoundTrips) {
          R"({"id":"a","cellType":{"valueColorAliases":{"a":"blue","z":"red"}}})"},
         {R"({"id":"a","filterSpec":{}})", R"({"id":"a"})"},
         {R"({"id":"a","filterSpec":{"values":[],"logical":"and"}})", R"({"id":"a"})"},
+        {R"({"id":"a","filterSpec":{"later":1}})", R"({"id":"a"})"},
+        {R"({"id":"a","filterSpec":[null,null,null,null,null]})", R"({"id":"a"})"},
         {R"({"id":"a","filterSpec":{"wildcards":""}})",
          R"({"id":"a","filterSpec":{"wildcards":""}})"},
         {R"({"id":"a","filterSpec":{"limit":-1,"values":["x"],"logical":"Or"}})",
@@ -157,11 +159,15 @@ TEST(FieldSpecWrite, CanonicalRoundTrips) {
         ASSERT_TRUE(first) << first.error().text();
         const std::string text = field_written(*first);
         EXPECT_EQ(text, c.canonical);
-        // From the canonical text on, the record is a fixed point of reading and writing (an
-        // empty filter read from the input is dropped by the first write).
+        // Writing and reading back gives the same record: a filter that filters nothing reads
+        // as absent, as it is written, so a saved view never shows a false change.
         auto again = FieldSpec::from_json(text);
         ASSERT_TRUE(again) << again.error().text();
+        EXPECT_EQ(*again, *first);
         EXPECT_EQ(field_written(*again), text);
+        auto first_from_tree = FieldSpec::from_value(*json::parse(c.input));
+        ASSERT_TRUE(first_from_tree) << first_from_tree.error().text();
+        EXPECT_EQ(*first_from_tree, *first);
         auto third = FieldSpec::from_json(field_written(*again));
         ASSERT_TRUE(third);
         EXPECT_EQ(*third, *again);

@@ -109,5 +109,32 @@ TEST(SqlLexer, TagsWhoseHashesCollideStillStayApart) {
     EXPECT_EQ(state, 0u);
 }
 
+// Each distinct tag left open at a line end is remembered; a flood of them must not grow the
+// table without end, and a tag dropped from it must not be mistaken for a newer one.
+TEST(SqlLexer, TagTableStaysBoundedUnderManyDistinctTags) {
+    std::uint32_t state = 0;
+    describe("$first_open$ x", 0, &state);
+    const std::uint32_t first_id = state & kPayloadMask;
+    ASSERT_EQ(dollar_tag_text(first_id), "first_open");
+    std::uint32_t newest = 0;
+    for (int tag = 0; tag < 100000; ++tag) newest = dollar_tag_id("flood" + std::to_string(tag));
+    EXPECT_EQ(dollar_tag_text(first_id), std::nullopt);  // dropped, so its line stays open
+    EXPECT_EQ(describe("$first_open$ y", state, &state), (Items{"String:$first_open$ y"}));
+    EXPECT_EQ(dollar_tag_text(newest), "flood99999");
+    EXPECT_EQ(dollar_tag_id("flood99999"), newest);
+    EXPECT_EQ(dollar_tag_id(""), 0u);
+
+    // Long tags are bounded by their bytes as well: a few megabytes of them keep the newest.
+    const std::string long_tag(300000, 'x');
+    std::uint32_t long_id = 0;
+    for (char last = 'a'; last <= 'j'; ++last) long_id = dollar_tag_id(long_tag + last);
+    EXPECT_EQ(dollar_tag_text(long_id), long_tag + 'j');
+
+    // A tag opened after the flood still closes on the next line.
+    describe("$fresh$ open", 0, &state);
+    describe("still $fresh$", state, &state);
+    EXPECT_EQ(state, 0u);
+}
+
 }  // namespace
 }  // namespace velmar::sql_lexer

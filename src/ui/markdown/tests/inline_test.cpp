@@ -103,6 +103,27 @@ TEST(InlineRuns, SurvivePathologicalNesting) {
     EXPECT_FALSE(render_inline(ticks, kRegular).empty());
 }
 
+// Unbalanced link openings once rescanned the rest of the text for each "](": these sizes took
+// minutes that way and must now finish like any other paragraph of their length.
+TEST(InlineRuns, UnbalancedLinkDestinationsStayLinear) {
+    auto repeat = [](std::string_view piece, int times) {
+        std::string out;
+        for (int time = 0; time < times; ++time) out += piece;
+        return out;
+    };
+    for (const std::string_view piece : {"[a](", "[a](b (", "[a](b \"", "[a](b '", "[a](()"}) {
+        SCOPED_TRACE(piece);
+        const std::string text = repeat(piece, 80000);
+        const auto runs = render_inline(text, kRegular);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(std::get<TextRun>(runs[0]).text, text);
+    }
+    // Parentheses nest in a destination up to the limit, and a later title still closes.
+    EXPECT_EQ(dump(render_inline("[a](" + repeat("(", 32) + repeat(")", 32) + ")", kRegular)),
+              "R->" + repeat("(", 32) + repeat(")", 32) + "\"a\"");
+    EXPECT_EQ(dump(render_inline("[a](b \"x [c](d (y))", kRegular)), R"~(R"[a](b "x " R->d"c")~");
+}
+
 TEST(InlineRuns, SpanAttributesFollowRuns) {
     MarkdownStyle style = MarkdownStyle::light();
     const auto runs = render_inline("a [b](u) `c`", InlineBase{14.0f, style.code_scale, RunFace::kRegular});

@@ -171,5 +171,25 @@ TEST(YamlReader, RefusesNestingPastTheDepthLimit) {
     EXPECT_EQ(deep.error().line, static_cast<std::uint32_t>(kMaxYamlDepth + 1));
 }
 
+// A wide mapping checks each key against the ones before it; at this width a scan per key would
+// not finish, and the duplicate at the very end must still be found.
+TEST(YamlReader, WideMappingsFindDuplicatesInLinearTime) {
+    constexpr int kKeys = 100000;
+    for (const std::string_view first_prefix : {"", "- "}) {
+        SCOPED_TRACE(first_prefix);
+        const std::string indent(first_prefix.size(), ' ');
+        std::string text;
+        for (int key = 0; key < kKeys; ++key)
+            text += (key == 0 ? std::string(first_prefix) : indent) + "k" + std::to_string(key) + ": v\n";
+        const auto wide = parse_yaml(text);
+        ASSERT_TRUE(wide.has_value()) << wide.error().display();
+        text += indent + "k0: again\n";
+        const auto duplicated = parse_yaml(text);
+        ASSERT_FALSE(duplicated.has_value());
+        EXPECT_EQ(duplicated.error().message, "duplicate key 'k0' — the subset refuses silent last-wins");
+        EXPECT_EQ(duplicated.error().line, static_cast<std::uint32_t>(kKeys + 1));
+    }
+}
+
 }  // namespace
 }  // namespace velmar::treechart
