@@ -6,6 +6,7 @@
 #include "access/principals/principal.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
+#include "paint/render_core/layout_helpers.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::access_pane {
@@ -66,26 +67,6 @@ std::vector<std::string> wrap_lines(std::string_view text, float size, float lin
     return lines;
 }
 
-std::string initials_text(std::string_view display) {
-    std::vector<std::string_view> words;
-    for (std::size_t at = 0; at < display.size();) {
-        const std::size_t start = display.find_first_not_of(' ', at);
-        if (start == std::string_view::npos) break;
-        const std::size_t end = std::min(display.find(' ', start), display.size());
-        words.push_back(display.substr(start, end - start));
-        at = end;
-    }
-    std::string letters;
-    const auto first_letter = [&](std::string_view word) {
-        letters += word.substr(0, std::max<std::size_t>(1, utf8::sequence_length(word, 0)));
-    };
-    if (!words.empty()) first_letter(words.front());
-    if (words.size() > 1) first_letter(words.back());
-    for (char& letter : letters)
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    return letters;
-}
-
 const ui_paint::TextBuffer& AccessBadges::label(ui_paint::FontSystem& fonts, std::string_view text, float size,
                                                     float line, std::uint16_t weight) {
     auto [entry, fresh] = labels_.try_emplace({std::string(text), size, weight}, size, line);
@@ -112,8 +93,7 @@ void AccessBadges::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& them
         }
     }
     const float size = std::max(8.0f, std::round(rect.width * 0.42f));
-    const std::string letters = initials_text(display);
-    const ui_paint::TextBuffer& shaped = label(fonts, letters.empty() ? "?" : letters, size, size * 1.2f, 600);
+    const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(display), size, size * 1.2f, 600);
     sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
               rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded(ui_paint::from_word(theme.word_44), alpha));
 }

@@ -39,9 +39,6 @@ struct TeamAdminLook {
 std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
                                     ui_paint::FontSystem& fonts);
 
-// Up to two letters: the first of the first and of the last word ("Ada Lovelace" -> "AL").
-std::string initials_text(std::string_view display);
-
 // The texture of a principal's photo at a side, if one was delivered; initials otherwise.
 using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
 

@@ -105,8 +105,6 @@ TEST(WrapLines, BreaksAtWhiteSpaceAndKeepsEmptyPieces) {
         SCOPED_TRACE(test.text);
         EXPECT_EQ(wrap_lines(test.text, 13, 18, test.width, fonts), test.lines);
     }
-    EXPECT_EQ(initials_text("ada  lovelace byron"), "AB");
-    EXPECT_EQ(initials_text("   "), "");
 }
 
 }  // namespace velmar::access_pane::golden_tests
