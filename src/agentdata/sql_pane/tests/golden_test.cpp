@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
+#include "tests/support/paint/dark_theme.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/painter.hpp"
@@ -37,22 +38,6 @@ void expect_pane_matches(PaneRig& rig, const char* png) {
     (*scene)->expect_matches_golden(painter, records, rig.theme.clear, png);
 }
 
-// The built-in light look with its surfaces, lines and texts turned dark.
-ui_paint::Theme dark_sql_theme() {
-    ui_paint::Palette palette = ui_paint::Theme::light_palette();
-    const auto set = [&](int slot, std::uint32_t rgb) {
-        palette.slots[slot] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                               static_cast<std::uint8_t>(rgb), palette.slots[slot].a};
-    };
-    for (const auto& [slot, rgb] : std::initializer_list<std::pair<int, std::uint32_t>>{
-             {8, 0x15191E}, {9, 0x1B2026}, {10, 0x232931}, {11, 0x1B2026}, {12, 0x2B313A}, {14, 0x15191E}, {19, 0x222933},
-             {21, 0x4A525E}, {22, 0x3A414B}, {23, 0x2B313A}, {25, 0x4C8DE8}, {35, 0x5B6470}, {38, 0xD8DCE2},
-             {39, 0xF2F4F7}, {40, 0x9AA3AF}, {31, 0xF87171}, {43, 0xE8B851}}) {
-        set(slot, rgb);
-    }
-    return ui_paint::Theme::derive(palette);
-}
-
 TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     PaneRig rig;
     rig.workspace.set_page_size_override(8);
@@ -82,7 +67,7 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
 // The dark look: a result with an error under a query whose text stays coloured.
 TEST(SqlPaneGolden, DarkErrorMatchesTheGolden) {
     PaneRig rig;
-    rig.theme = dark_sql_theme();
+    rig.theme = test_support::dark_pane_theme();
     rig.settle();
     rig.click(rig.pane.control_rect(Control::kEditor));
     rig.press(Key::kSelectAll);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hub/hub_pane/pane.hpp"
+#include "tests/support/paint/dark_theme.hpp"
 #include "hub/hub_pane/tests/hub_scene.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
@@ -16,22 +17,6 @@ namespace {
 using ui_edit::fonts;
 
 constexpr int kSceneWidth = 900, kSceneHeight = 520;
-
-// The built-in light look with its surfaces, code wash, lines and texts turned dark.
-ui_paint::Theme dark_hub_theme() {
-    ui_paint::Palette palette = ui_paint::Theme::light_palette();
-    const auto set = [&](int slot, std::uint32_t rgb) {
-        palette.slots[slot] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                               static_cast<std::uint8_t>(rgb), palette.slots[slot].a};
-    };
-    for (const auto& [slot, rgb] : std::initializer_list<std::pair<int, std::uint32_t>>{
-             {8, 0x15191E}, {9, 0x1B2026}, {10, 0x232931}, {11, 0x1B2026}, {12, 0x2B313A}, {14, 0x15191E}, {19, 0x222933},
-             {21, 0x4A525E}, {22, 0x3A414B}, {23, 0x2B313A}, {25, 0x4C8DE8}, {35, 0x5B6470}, {38, 0xD8DCE2},
-             {39, 0xF2F4F7}, {40, 0x9AA3AF}, {31, 0xF87171}, {43, 0xE8B851}}) {
-        set(slot, rgb);
-    }
-    return ui_paint::Theme::derive(palette);
-}
 
 class HubPaneGolden : public testing::Test {
 protected:
@@ -90,7 +75,7 @@ protected:
 
 TEST_F(HubPaneGolden, LightMatchesTheGolden) { paint_and_compare(ui_paint::Theme::light(), false, "hub_pane_light.png"); }
 
-TEST_F(HubPaneGolden, DarkMatchesTheGolden) { paint_and_compare(dark_hub_theme(), true, "hub_pane_dark.png"); }
+TEST_F(HubPaneGolden, DarkMatchesTheGolden) { paint_and_compare(test_support::dark_pane_theme(), true, "hub_pane_dark.png"); }
 
 // An agent's question floats over the transcript, above the composer.
 TEST_F(HubPaneGolden, QuestionCardMatchesTheGolden) {
