@@ -100,15 +100,6 @@ void run_scale_worker(const std::shared_ptr<ScaleLink>& link) {
     }
 }
 
-bool start_detached(std::function<void()> work) {
-    try {
-        std::thread(std::move(work)).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
 principals::UserError error_of(const session::RestReply& reply) {
     using Code = principals::UserError::Code;
     if (const auto* failed = reply.failed()) return {Code::kUnavailable, failed->text};
@@ -121,14 +112,24 @@ principals::UserError error_of(const session::RestReply& reply) {
 }  // namespace
 
 std::unique_ptr<UserService> UserService::start(std::shared_ptr<session::RestPool> rest, ThreadStarter starter) {
-    return std::make_unique<UserService>(std::move(rest), starter ? std::move(starter) : ThreadStarter(start_detached));
+    return std::make_unique<UserService>(std::move(rest), std::move(starter));
 }
 
 UserService::UserService(std::shared_ptr<session::RestPool> rest, ThreadStarter starter)
     : rest_(std::move(rest)), scale_(std::make_shared<ScaleLink>()) {
     // Without the worker photos are still fetched; their tiles never come and people keep their
     // initials, which beats refusing to start the client over avatars.
-    worker_started_ = starter([link = scale_] { run_scale_worker(link); });
+    auto work = [link = scale_] { run_scale_worker(link); };
+    if (starter) {
+        worker_started_ = starter(std::move(work));
+    } else {
+        try {
+            worker_ = std::thread(std::move(work));
+            worker_started_ = true;
+        } catch (const std::system_error&) {
+            worker_started_ = false;
+        }
+    }
     if (!worker_started_) {
         scale_->worker_gone = true;
         log::error(kLog, "[velmar-user] could not start velmar-user-scale; tiles keep their initials");
@@ -141,8 +142,12 @@ UserService::~UserService() {
         scale_->service_gone = true;
     }
     scale_->job_ready.notify_one();
-    std::lock_guard guard(scale_->hook_lock);
-    scale_->hook = nullptr;
+    {
+        std::lock_guard guard(scale_->hook_lock);
+        scale_->hook = nullptr;
+    }
+    // The worker leaves at its next look at the link, after at most the resample in hand.
+    if (worker_.joinable()) worker_.join();
 }
 
 void UserService::install_wake_hook(session::WakeHook hook) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -30,7 +31,8 @@ struct ScaleLink;
 
 class UserService final : public identity::UserSource {
 public:
-    // Starts `work` on a new thread; false when no thread could be had.
+    // Where the resample worker runs when not on the service's own thread (tests); false when no
+    // thread could be had. Empty: the service starts, owns and joins its thread.
     using ThreadStarter = std::function<bool(std::function<void()> work)>;
     // Decoded photos kept for resampling; a dropped one is fetched again when a new size is asked.
     static constexpr std::size_t kPhotoCapacity = 256;
@@ -97,6 +99,7 @@ private:
     std::shared_ptr<ScaleLink> scale_;
     std::uint64_t outstanding_ = 0;  // resample jobs sent and not yet answered
     bool worker_started_ = false;
+    std::thread worker_;
 };
 
 }  // namespace velmar::velmar_user
