@@ -4,6 +4,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "agentdata/agentdata/statement.hpp"
+#include "base/csv.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::agentdata {
@@ -45,16 +46,7 @@ std::string wrap(std::string_view statement, std::uint64_t offset, std::uint64_t
 
 }  // namespace page
 
-std::string csv_field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-    return out;
-}
+std::string csv_field(std::string_view text) { return csv::field(text); }
 
 std::string spreadsheet_text(std::string_view text) {
     if (text.empty() || std::string_view("=+-@").find(text.front()) == std::string_view::npos) return std::string(text);

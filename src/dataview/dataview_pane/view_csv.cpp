@@ -1,23 +1,13 @@
 #include "dataview/dataview_pane/view_csv.hpp"
 
+#include "base/csv.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "platform/system.hpp"
 
 namespace velmar::dataview_pane {
 namespace {
 
-void field(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
+void field(std::string& out, std::string_view text) { out += csv::field(text); }
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;
