@@ -1,6 +1,7 @@
 #include "dashboard/velmar_dashboard/service.hpp"
 
 #include <chrono>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -41,6 +42,51 @@ void DashboardService::set_directory(std::span<const principals::User> users) {
     for (const principals::User& user : users)
         if (user.id) named.insert_or_assign(*user.id, std::pair{user.principal.id, user.display});
     machine_.set_users(std::move(named));
+}
+
+std::expected<void, velmar_dataview::CaptureOpenError> DashboardService::capture_to(const std::filesystem::path& folder) {
+    return attach_capture(folder, nullptr);
+}
+
+std::expected<void, velmar_dataview::CaptureOpenError> DashboardService::capture_passive_to(
+    const std::filesystem::path& folder, std::uint64_t budget_bytes) {
+    return attach_capture(folder, std::make_shared<velmar_dataview::CaptureBudget>(budget_bytes));
+}
+
+std::expected<void, velmar_dataview::CaptureOpenError> DashboardService::attach_capture(
+    const std::filesystem::path& folder, std::shared_ptr<velmar_dataview::CaptureBudget> budget) {
+    auto corpus = velmar_dataview::CaptureCorpus::open(folder, std::move(budget));
+    if (!corpus) return std::unexpected(corpus.error());
+    data_.set_capture(*corpus);
+    capture_.emplace(Capture{folder, {}, std::move(*corpus), false});
+    return {};
+}
+
+std::vector<dashboard_persist::StoreReply> DashboardService::take_store_replies() {
+    std::vector<dashboard_persist::StoreReply> replies = machine_.take_outbox();
+    if (capture_) record_capture(replies);
+    return replies;
+}
+
+void DashboardService::record_capture(const std::vector<dashboard_persist::StoreReply>& replies) {
+    bool changed = false;
+    if (!capture_->principal_recorded && machine_.me()) {
+        changed = capture_->store.set_principal(machine_.me()->email, machine_.me()->display_name);
+        capture_->principal_recorded = true;
+    }
+    changed = capture_->store.record(replies) || changed;
+    if (!changed) return;
+    log::info(kLog, "[velmar-dashboard] capture: {} definition(s) -> {}", capture_->store.store().docs.size(),
+              capture_->folder.string());
+    auto job = [folder = capture_->folder, snapshot = capture_->store.snapshot()] {
+        if (auto written = dashboard_persist::write_capture_store(folder, snapshot); !written)
+            std::fputs(fmt::format("[capture] dashboard store write failed ({}) -- {}\n", written.error().message(),
+                                   folder.string())
+                           .c_str(),
+                       stderr);
+    };
+    if (capture_->writer->submit_job(std::move(job)) == velmar_dataview::CaptureCorpus::Submitted::kGone)
+        std::fputs("[capture] the writer is gone; capture stops here\n", stderr);
 }
 
 std::uint64_t DashboardService::wall_millis() {

@@ -12,6 +12,8 @@
 //   service.pump();                                     // once a client pump
 //   for (StoreReply& reply : service.take_store_replies()) host.dispatch_reply(reply);
 #include <cstdint>
+#include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,9 +26,11 @@
 
 #include "access/principals/principal.hpp"
 #include "base/clock.hpp"
+#include "dashboard/dashboard_persist/capture_store.hpp"
 #include "dashboard/velmar_dashboard/machine.hpp"
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "dataview/velmar_dataview/machine/machine.hpp"
+#include "dataview/velmar_dataview/replay/capture_corpus.hpp"
 #include "net/session/rest.hpp"
 #include "net/session/session.hpp"
 
@@ -41,6 +45,12 @@ public:
 
     // The data views' calls go to this pool from then on; a pool set before is shut down.
     void set_data_pool(std::shared_ptr<session::RestPool> pool);
+
+    // Records the live answers into `folder`: the data views' answers as a capture corpus, the
+    // dashboards as a replayable store. A passive capture bounds what waits for the disk.
+    std::expected<void, velmar_dataview::CaptureOpenError> capture_to(const std::filesystem::path& folder);
+    std::expected<void, velmar_dataview::CaptureOpenError> capture_passive_to(const std::filesystem::path& folder,
+                                                                             std::uint64_t budget_bytes);
 
     // Store operations: the job number at once, the answer through take_store_replies.
     JobId list() { return machine_.list(); }
@@ -65,7 +75,8 @@ public:
     void ingest(session::SessionEvent event) { waiting_.push_back(std::move(event)); }
     // Raised on every connection and access event; reading clears it.
     bool take_access_changed() { return machine_.take_access_changed(); }
-    std::vector<dashboard_persist::StoreReply> take_store_replies() { return machine_.take_outbox(); }
+    // The machine's replies in order; with a capture, what they show is recorded first.
+    std::vector<dashboard_persist::StoreReply> take_store_replies();
 
     DashboardMachine& machine() { return machine_; }
     velmar_dataview::DataViewMachine& data_machine() { return data_; }
@@ -102,6 +113,16 @@ private:
     struct ToDataView { velmar_dataview::LocalId local = 0; };
     using Route = std::variant<ToDashboard, ToDataView>;
 
+    struct Capture {
+        std::filesystem::path folder;
+        dashboard_persist::CaptureStore store;
+        std::shared_ptr<velmar_dataview::CaptureCorpus> writer;
+        bool principal_recorded = false;
+    };
+
+    std::expected<void, velmar_dataview::CaptureOpenError> attach_capture(
+        const std::filesystem::path& folder, std::shared_ptr<velmar_dataview::CaptureBudget> budget);
+    void record_capture(const std::vector<dashboard_persist::StoreReply>& replies);
     std::uint64_t wall_millis();
     void send_frames();
     void submit_data_calls();
@@ -115,6 +136,7 @@ private:
     std::shared_ptr<session::RestPool> data_rest_;
     std::unordered_map<std::uint64_t, Route> routes_;  // by RestId on the general pool
     std::unordered_map<std::uint64_t, velmar_dataview::LocalId> data_routes_;  // by RestId on the data pool
+    std::optional<Capture> capture_;
     bool clock_noted_ = false;
 };
 
