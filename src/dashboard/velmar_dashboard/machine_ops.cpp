@@ -25,6 +25,7 @@ using dashboard_persist::LoadedDashboard;
 using dashboard_persist::LoadedReply;
 using dashboard_persist::SavedReply;
 using dashboard_persist::VersionInfo;
+using dashboard_persist::kind_name;
 using Kind = DashboardError::Kind;
 
 constexpr std::string_view kLog = "velmar_dashboard::machine";
@@ -56,20 +57,6 @@ bool names_taken(const session::RestReply& reply) {
     return text && text->status == 400 &&
            (text->body.find("already have a dashboard named") != std::string::npos ||
             text->body.find("already exists") != std::string::npos);
-}
-
-std::string_view kind_name(Kind kind) {
-    switch (kind) {
-        case Kind::kNameExists: return "NameExists";
-        case Kind::kConflict: return "Conflict";
-        case Kind::kNotFound: return "NotFound";
-        case Kind::kPermissionDenied: return "PermissionDenied";
-        case Kind::kFormatError: return "FormatError";
-        case Kind::kUnsupportedLayout: return "UnsupportedLayout";
-        case Kind::kUnavailable: return "Unavailable";
-        case Kind::kUnsupported: return "Unsupported";
-    }
-    return "?";
 }
 
 std::string doc_error_text(const dashboard_persist::DocParseError& error) {
