@@ -52,7 +52,10 @@ protected:
     }
 
     void frame() {
-        for (session::SessionEvent& event : auth->take_inbound()) service->ingest(std::move(event));
+        for (session::SessionEvent& event : auth->take_inbound()) {
+            signed_in = signed_in || std::holds_alternative<session::SessionAuthenticated>(event.value);
+            service->ingest(std::move(event));
+        }
         service->pump();
         for (StoreReply& reply : service->take_store_replies()) replies.push_back(std::move(reply));
     }
@@ -61,6 +64,11 @@ protected:
             frame();
             return done();
         });
+    }
+    // Signed in and the world fetched after it: no refetch comes later to add change notices.
+    void settle() {
+        EXPECT_TRUE(run_until([&] { return signed_in && service->machine().world_state() == WorldState::kReady; }));
+        replies.clear();
     }
     template <class T>
     std::optional<T> reply_for(dashboard_persist::JobId job) const {
@@ -96,6 +104,7 @@ protected:
     std::optional<session::AuthSession> auth;
     std::optional<DashboardService> service;
     std::vector<StoreReply> replies;
+    bool signed_in = false;
 };
 
 }  // namespace velmar::velmar_dashboard::testing_service

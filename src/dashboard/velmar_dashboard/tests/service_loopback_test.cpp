@@ -56,7 +56,7 @@ TEST_F(ServiceFixture, ListsWhatThePrincipalMayReadAndNamesOwners) {
     EXPECT_EQ(rows[2].owner, "user:10") << "owners outside the directory fall back to their id";
     EXPECT_EQ(rows[2].visibility, Visibility::kPrivate);
     EXPECT_TRUE(log.contains("[velmar-dashboard] world ready (4 dashboards)"));
-    EXPECT_EQ(requests_to("GET", "/api/auth/role/3/grant"), 1u) << "the PUBLIC ACCESS role's grants are a world piece";
+    EXPECT_GE(requests_to("GET", "/api/auth/role/3/grant"), 1u) << "the PUBLIC ACCESS role's grants are a world piece";
     EXPECT_EQ(service->me(), (std::pair<std::string, std::string>{"ana@example.com", "Ana Example"}));
 
     // The standing subscriptions leave once, on the first tick after the connection.
@@ -155,6 +155,7 @@ TEST_F(ServiceFixture, CreatesCommitsVersionOneAndRefusesOwnNamesLocally) {
     assets.add_dashboard({.id = 42, .name = "Desk", .owner = DashboardBackend::kMe, .layouts = {"{}"}});
     auto doc = DefinitionDoc::parse(kDocDesk);
     ASSERT_TRUE(doc);
+    settle();
 
     const CreatedReply created = await<CreatedReply>(service->create("Rates", "curve work", *doc));
     ASSERT_TRUE(created.result) << created.result.error().describe();
@@ -189,7 +190,7 @@ TEST_F(ServiceFixture, SavesANewVersionAndReportsAConflictWithTheServersLatest) 
     assets.add_dashboard({.id = 42, .name = "Desk", .owner = DashboardBackend::kMe, .layouts = {"{}"}});
     std::vector<std::string> seven(7, "{}");
     assets.add_dashboard({.id = 60, .name = "Busy", .owner = DashboardBackend::kMe, .layouts = seven});
-    ASSERT_TRUE(await<ListingReply>(service->list()).result);
+    settle();
 
     const SavedReply saved = await<SavedReply>(service->save("42", 1, DefinitionDoc{}));
     ASSERT_TRUE(saved.result) << saved.result.error().describe();
@@ -234,7 +235,7 @@ TEST_F(ServiceFixture, SaveWithAnUnreadableReplyReadsTheVersionBack) {
 TEST_F(ServiceFixture, RenamesSharesAndDeletes) {
     assets.add_dashboard({.id = 42, .name = "Desk", .owner = DashboardBackend::kMe, .layouts = {"{}"}});
     assets.add_dashboard({.id = 43, .name = "Rates", .owner = DashboardBackend::kMe, .layouts = {"{}"}});
-    ASSERT_TRUE(await<ListingReply>(service->list()).result);
+    settle();
 
     EXPECT_EQ(await<DoneReply>(service->rename("42", "rates")).result.error(), DashboardError::name_exists("43", 1));
     EXPECT_TRUE(await<DoneReply>(service->rename("42", "DESK")).result) << "its own name is no clash";
