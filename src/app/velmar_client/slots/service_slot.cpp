@@ -7,6 +7,7 @@
 #include "base/json/value.hpp"
 #include "base/panic.hpp"
 #include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/dashboard_store_arm.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
@@ -113,6 +114,8 @@ velmar_dataview::DataServiceArm* ServiceSlot::data_arm() {
 std::optional<std::pair<std::string, std::string>> DashboardLive::me() const { return service_->me(); }
 
 velmar_dataview::DataServiceArm* DashboardLive::data_arm() { return service_.get(); }
+
+std::unique_ptr<StoreArm> DashboardLive::store_arm() const { return std::make_unique<LiveStoreArm>(service_); }
 
 std::expected<std::unique_ptr<ServiceSlot>, std::string> live_service_slot(LiveServices& live,
                                                                         const std::optional<std::string>& capture,

@@ -84,6 +84,8 @@ public:
     std::optional<std::pair<std::string, std::string>> me() const override;
     velmar_dataview::DataServiceArm* data_arm() override;
     velmar_dashboard::DashboardService& service() { return *service_; }
+    // The persistence host's store arm over the same service.
+    std::unique_ptr<class StoreArm> store_arm() const;
 
 private:
     std::shared_ptr<velmar_dashboard::DashboardService> service_;

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/dashboard_store_arm.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "base/panic.hpp"
 #include "tests/support/fixtures.hpp"
@@ -192,6 +193,19 @@ TEST(ServiceSlot, TheLiveArmRecordsIntoTheCaptureFolderOrRefusesToStart) {
     EXPECT_EQ((*slot)->user_id(), std::nullopt);
     EXPECT_NE((*slot)->data_arm(), nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "capture" / "data"));
+
+    // The persistence host's arm reaches the same service: an id that names nothing is answered at once.
+    auto& arm = std::get<ServiceSlot::Live>((*slot)->arm());
+    std::unique_ptr<StoreArm> store = static_cast<DashboardLive&>(*arm.service).store_arm();
+    EXPECT_EQ(store->kind(), StoreArmKind::kLive);
+    const dashboard_persist::JobId job = store->load("not a number", dashboard_persist::VersionRef::latest());
+    store->pump(0);
+    const auto replies = store->take_replies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(std::get<dashboard_persist::LoadedReply>(replies[0]).job, job);
+    EXPECT_EQ(std::get<dashboard_persist::LoadedReply>(replies[0]).result.error().kind,
+              dashboard_persist::DashboardError::Kind::kNotFound);
+    EXPECT_EQ(store->local_store(), nullptr);
 }
 
 }  // namespace
