@@ -1,6 +1,7 @@
 // The dashboard machine driven by hand: REST calls answered from a table of routes, session
 // events made up, no threads.
 #include "dashboard/velmar_dashboard/machine.hpp"
+#include "dashboard/velmar_dashboard/service.hpp"
 
 #include <map>
 
@@ -151,6 +152,16 @@ TEST(DashboardMachine, AssetEventsRefreshOnceAndRemovalsNeedNoCall) {
     for (const StoreReply& reply : driver.replies()) ids.push_back(std::get<ChangedReply>(reply).id);
     EXPECT_EQ(ids, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(driver.machine.store().dashboard.find(1), nullptr) << "a 404 refresh removes the row";
+}
+
+// A machine whose clock was set before 1970 goes on at the epoch, saying so once.
+TEST(DashboardService, AClockBeforeTheEpochIsTakenAsTheEpoch) {
+    test_support::LogCapture log;
+    ManualClock clock(std::chrono::system_clock::time_point{} - std::chrono::hours(24));
+    DashboardService service({}, nullptr, clock);
+    service.pump();
+    service.pump();
+    EXPECT_EQ(log.matching("[velmar-dashboard] clock before 1970; the time is taken as the epoch").size(), 1u);
 }
 
 }  // namespace

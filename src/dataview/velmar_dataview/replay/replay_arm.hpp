@@ -13,6 +13,7 @@
 //   for (DataReply& reply : arm.take_replies()) ...
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
