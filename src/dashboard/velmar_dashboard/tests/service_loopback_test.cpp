@@ -85,6 +85,7 @@ TEST_F(ServiceFixture, ServerWithoutPublicRoleListsEverythingPrivate) {
     const DoneReply shared = await<DoneReply>(service->set_visibility("42", true));
     EXPECT_EQ(kind_of(shared.result), StoreKind::kUnavailable);
     EXPECT_EQ(requests_to("PATCH", "/api/auth/role/1"), 0u);
+    EXPECT_TRUE(log.contains("[velmar-dashboard] set_visibility: no PUBLIC ACCESS role known; cannot map"));
 }
 
 TEST_F(ServiceFixture, IdentityWithoutEmailFailsTheWorldAndEveryQueuedOperation) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dataview/velmar_dataview/lib/data_reply.hpp"
 #include "dataview/velmar_dataview/replay/capture_corpus.hpp"
 #include "dataview/velmar_dataview/tests/answers.hpp"
 #include "tests/support/fixtures.hpp"
@@ -107,6 +108,30 @@ TEST_F(ReplayArmTest, AnswersTheNearestCaptureOfTheSameShapeWithOneLine) {
     ASSERT_EQ(replies.size(), 5u) << "the superseded 'flat' requests are dropped, the last one fails";
     EXPECT_EQ(std::get<DataReply::Failed>(replies.back().form).errors.at(0),
               "no captured document for 'flat' (Trade); capture it with DASH_CAPTURE against the live service");
+}
+
+TEST_F(ReplayArmTest, DistinctValuesComeFromTheValuesCaptureOrATreeOfTheSameType) {
+    const DataSpec trades{.type = "Trade"};
+    DataViewSpec by_desk = grouped_view("by desk", {"qty"});
+    by_desk.data_spec.type = "Desk";
+    auto arm = arm_over({values_spec(trades, "book"), by_desk});
+    const RequestId exact = arm->distinct_values(trades, "book");
+    const RequestId from_tree = arm->distinct_values(DataSpec{.type = "Desk"}, "desk");
+    const RequestId none = arm->distinct_values(DataSpec{.type = "Other"}, "desk");
+    std::vector<DataViewEvent> events;
+    test_support::wait_until([&] {
+        arm->pump();
+        for (DataViewEvent& event : arm->take_events()) events.push_back(std::move(event));
+        return events.size() >= 3;
+    });
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].id, none) << "a type never captured is refused at once";
+    EXPECT_EQ(form_of<DataViewEvent::Failed>(events[0]).message, "no captured values for 'desk' of Other");
+    EXPECT_EQ(events[1].id, exact);
+    EXPECT_EQ(form_of<DataViewEvent::Values>(events[1]).values, std::vector<std::string>{"B1"});
+    EXPECT_EQ(events[2].id, from_tree);
+    EXPECT_EQ(form_of<DataViewEvent::Values>(events[2]).values, std::vector<std::string>{"B1"})
+        << "the labels of the tree's desk level";
 }
 
 // A worker that stopped leaves no view waiting: what it held is answered as failed.
