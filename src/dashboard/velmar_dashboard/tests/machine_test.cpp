@@ -154,6 +154,40 @@ TEST(DashboardMachine, AssetEventsRefreshOnceAndRemovalsNeedNoCall) {
     EXPECT_EQ(driver.machine.store().dashboard.find(1), nullptr) << "a 404 refresh removes the row";
 }
 
+TEST(DashboardMachine, AnAccessEventRefreshesBothGrantSetsAndReportsWhatMoved) {
+    MachineDriver driver;
+    driver.routes["GET /api/auth/role/3/grant"] = {
+        200, R"([{"grantType":"READ","resourceType":"ASSET_DASHBOARD","resourceId":"1"}])"};
+    driver.machine.on_session_event(connected_event());
+    driver.answer_all();
+    driver.replies();
+    EXPECT_TRUE(driver.machine.take_access_changed()) << "raised by the connection";
+
+    const session::SessionEvent access{session::SessionFrame{session::ServerFrame{
+        "EventNotificationDTO",
+        R"({"channelId":"admin","event":{"eventTypeId":"Auth","routingDetails":{"sourceId":"s","timestamp":1,)"
+        R"("eventId":"a1"},"authEventType":"ROLE_CHANGED","affectedIds":["3"]}})",
+        session::OtherMessage{}}}};
+    driver.routes["GET /api/auth/role/3/grant"] = {
+        200, R"([{"grantType":"READ","resourceType":"ASSET_DASHBOARD","resourceId":"2"}])"};
+    driver.machine.on_session_event(access);
+    driver.machine.on_session_event(access);  // a refresh in flight is not asked for twice
+    driver.take_calls();
+    EXPECT_EQ(driver.held.size(), 2u);
+    driver.answer_all();
+    std::vector<std::string> ids;
+    for (const StoreReply& reply : driver.replies()) ids.push_back(std::get<ChangedReply>(reply).id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(driver.machine.public_grants(), std::set<std::int64_t>{2});
+    EXPECT_TRUE(driver.machine.take_access_changed());
+
+    driver.routes["GET /api/auth/role/3/grant"] = {500, "down"};
+    driver.machine.on_session_event(access);
+    driver.answer_all();
+    EXPECT_TRUE(driver.replies().empty()) << "a failed refresh changes nothing";
+    EXPECT_EQ(driver.machine.public_grants(), std::set<std::int64_t>{2});
+}
+
 // A machine whose clock was set before 1970 goes on at the epoch, saying so once.
 TEST(DashboardService, AClockBeforeTheEpochIsTakenAsTheEpoch) {
     test_support::LogCapture log;
