@@ -121,7 +121,11 @@ private:
 
     void sync_slots();
     void update_tail();
-    float layout_children(NodeId node, float x, float width, float y, const FontSystem& fonts);
+    // Lays out the children of `node` from the `first` on; the Document records each child's bottom.
+    float layout_children(NodeId node, float x, float width, float y, const FontSystem& fonts,
+                          std::size_t first = 0);
+    void mark_dirty(NodeId id);
+    void note_changed(NodeId id);
     void layout_list(NodeId list, float x, float width, float& y, const FontSystem& fonts);
     void layout_text_block(NodeId node, float width, bool inline_markup, const FontSystem& fonts);
     float layout_table(NodeId table, float x, float width, float y, const FontSystem& fonts);
@@ -155,6 +159,10 @@ private:
     // The open paragraph or code block that last showed the pending line, so it is shaped again
     // once the line is parsed into some other block.
     std::optional<NodeId> pending_host_;
+    // A streamed piece changes only the end of the document: the Document's children before the
+    // first changed one keep their places, so layout resumes there instead of walking them all.
+    std::vector<float> top_bottoms_;  // y below each Document child after the last layout
+    std::size_t resume_top_ = 0;      // first Document child whose subtree changed since then
 };
 
 }  // namespace velmar::markdown
