@@ -45,6 +45,13 @@ TEST(EditorRows, EditsInPlaceMatchAFreshLayout) {
     editor.set_cursor({1, 3});
     editor.insert_text("\n");
     check("split");
+    editor.set_anchor(Cursor{0, 2});
+    editor.set_cursor({2, 1});
+    editor.delete_selection();
+    check("joined across lines");
+    editor.set_cursor({0, 0});
+    editor.insert_text("p\nq\nrrrr ssss tttt\n");
+    check("pasted lines");
 }
 
 }  // namespace
