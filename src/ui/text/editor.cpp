@@ -240,20 +240,11 @@ void TextEditor::apply(const TextChange& change) {
     }
 }
 
-bool TextEditor::undo() {
-    std::optional<HistoryStep> step = history_.take_undo();
-    if (!step) return false;
-    const std::size_t before = line_count();
-    buffer_.set_anchor(std::nullopt);
-    apply(step->change);
-    buffer_.set_anchor(std::nullopt);
-    buffer_.set_cursor(cursor_of(step->cursor));
-    note_edit(step->change, before, buffer_.cursor().line);
-    return true;
-}
+bool TextEditor::undo() { return apply_step(history_.take_undo()); }
 
-bool TextEditor::redo() {
-    std::optional<HistoryStep> step = history_.take_redo();
+bool TextEditor::redo() { return apply_step(history_.take_redo()); }
+
+bool TextEditor::apply_step(std::optional<HistoryStep> step) {
     if (!step) return false;
     const std::size_t before = line_count();
     buffer_.set_anchor(std::nullopt);

@@ -123,6 +123,7 @@ private:
     void erase(ui_edit::Cursor from, ui_edit::Cursor to);
     bool erase_selection();
     void apply(const TextChange& change);
+    bool apply_step(std::optional<HistoryStep> step);  // undo and redo
     void note_edit(const TextChange& change, std::size_t old_line_count, std::size_t cursor_line);
     void apply_spans(std::vector<highlight::LineSpans>& lexed);
     void cursor_operation() noexcept;

@@ -7,6 +7,7 @@
 
 #include "paint/ui_paint/paint_sink.hpp"
 #include "platform/fonts.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/editor_panes/editor_paint.hpp"
@@ -19,12 +20,7 @@ namespace {
 
 constexpr int kPaneWidth = 640, kPaneHeight = 320;
 
-platform::FontSystem& pane_fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
+platform::FontSystem& pane_fonts() { return ui_paint::testing_fonts::fonts(); }
 
 constexpr std::string_view kSource =
     "# Desk notes\n"
