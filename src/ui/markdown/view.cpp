@@ -123,6 +123,7 @@ void MarkdownView::set_theme(StyleHandle style) {
 // --- items -----------------------------------------------------------------------------------
 
 void MarkdownView::insert(std::size_t index, MarkdownItem item, std::unique_ptr<TranscriptBody> body) {
+    abandon_press();  // before the indices move
     body->finish();
     item.body = std::move(body);
     index = std::min(index, items_.size());
@@ -177,13 +178,7 @@ void MarkdownView::remake_by_id(std::uint64_t id, MarkdownItem item) {
 void MarkdownView::remove(std::uint64_t id) {
     const std::optional<std::size_t> index = index_of(id);
     if (!index) return;
-    // The pressed body hears the press abandoned before it goes.
-    if (pressed_) {
-        MarkdownItem& pressed = items_[*pressed_];
-        pressed.body->link_on_pointer({PointerQuery::Kind::kRelease, PointerQuery::kOutside, PointerQuery::kOutside},
-                                      geometry(*pressed_));
-        pressed_.reset();
-    }
+    abandon_press();  // the pressed body hears it before it goes or moves
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
     tops_.pop_back();
     reset_interaction();
@@ -223,13 +218,17 @@ void MarkdownView::set_collapsed(std::uint64_t id, bool collapsed) {
     if (const std::optional<std::size_t> index = index_of(id)) items_[*index].collapsed = collapsed;
 }
 
-void MarkdownView::reset_interaction() {
-    clear_selection();
-    hovered_.reset();
+void MarkdownView::abandon_press() {
     if (pressed_ && *pressed_ < items_.size())
         items_[*pressed_].body->link_on_pointer(
             {PointerQuery::Kind::kRelease, PointerQuery::kOutside, PointerQuery::kOutside}, geometry(*pressed_));
     pressed_.reset();
+}
+
+void MarkdownView::reset_interaction() {
+    clear_selection();
+    hovered_.reset();
+    abandon_press();
     pressed_link_.reset();
     click_.reset();
     selecting_ = dragged_ = false;

@@ -132,6 +132,7 @@ private:
     void mark_all();
     void rebuild_queue();
     void reset_interaction();
+    void abandon_press();  // the pressed body hears a release outside it
     void clear_selection() noexcept { anchor_.reset(), focus_.reset(); }
     Rect track() const noexcept;
     std::optional<Hit> hit(float x, float y) const;

@@ -199,6 +199,12 @@ TEST_F(MarkdownViewTest, RemovingDuringAPressClearsIt) {
     EXPECT_EQ(pressed.queries.back().kind, PointerQuery::Kind::kRelease);
     EXPECT_EQ(pressed.queries.back().x, PointerQuery::kOutside);
     EXPECT_EQ(view.pointer_released(), ViewClick{});
+
+    // An item inserted above the pressed one: the release still reaches the pressed body.
+    view.pointer_pressed(20, 20);
+    const std::size_t heard = pressed.queries.size();
+    view.insert(0, MarkdownItem::make(5, ""), std::make_unique<ViewFakeBody>(100.0f));
+    EXPECT_EQ(pressed.queries.size(), heard + 1);
 }
 
 TEST_F(MarkdownViewTest, CollapsibleBodiesEaseBetweenHeights) {
