@@ -46,7 +46,7 @@ void BM_TypeAtEndOfDocument(benchmark::State& state) {
     }
     editor.measure(fonts);
     editor.set_size(600.0f, 900.0f, fonts);
-    editor.move_cursor(text::Motion::BufferEnd, false, fonts);
+    editor.move_cursor(text::Motion::kDocumentEnd, false, fonts);
     const std::string_view keys = "select 1 from dual where x = 'y'; ";
     std::size_t key = 0;
     for (auto _ : state) {

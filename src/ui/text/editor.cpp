@@ -1,6 +1,7 @@
 #include "ui/text/editor.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "ui/ui_edit/text_edit.hpp"
@@ -279,7 +280,31 @@ void TextEditor::select_all() {
 void TextEditor::move_cursor(Motion motion, bool extend, FontSystem& fonts) {
     if (!extend) buffer_.set_anchor(std::nullopt);
     else if (!buffer_.anchor()) buffer_.set_anchor(buffer_.cursor());
-    buffer_.motion(motion, fonts);
+    using ui_edit::Motion;
+    switch (motion) {
+        case text::Motion::kLeft: buffer_.motion(Motion::Left, fonts); break;
+        case text::Motion::kRight: buffer_.motion(Motion::Right, fonts); break;
+        case text::Motion::kUp: buffer_.motion(Motion::Up, fonts); break;
+        case text::Motion::kDown: buffer_.motion(Motion::Down, fonts); break;
+        case text::Motion::kLineStart: buffer_.motion(Motion::Home, fonts); break;
+        case text::Motion::kLineEnd: buffer_.motion(Motion::End, fonts); break;
+        case text::Motion::kPreviousWord: buffer_.motion(Motion::PreviousWord, fonts); break;
+        case text::Motion::kNextWord: buffer_.motion(Motion::NextWord, fonts); break;
+        case text::Motion::kDocumentStart: buffer_.motion(Motion::BufferStart, fonts); break;
+        case text::Motion::kDocumentEnd: buffer_.motion(Motion::BufferEnd, fonts); break;
+        case text::Motion::kFirstNonBlank: {
+            const ui_edit::Cursor at = buffer_.cursor();
+            buffer_.set_cursor({at.line, leading_white(buffer_.lines()[at.line])});
+            break;
+        }
+        case text::Motion::kPageUp:
+        case text::Motion::kPageDown: {
+            const auto rows = static_cast<int>(std::max(1.0f, std::floor(vscroll_.view / line_height_)));
+            for (int row = 0; row < rows; ++row)
+                buffer_.motion(motion == text::Motion::kPageUp ? Motion::Up : Motion::Down, fonts);
+            break;
+        }
+    }
     cursor_operation();
 }
 

@@ -31,7 +31,13 @@
 namespace velmar::text {
 
 using FontSystem = platform::FontSystem;
-using Motion = ui_edit::Motion;
+
+// Cursor motions. Line start and end are those of the row on screen (a wrapped line has several);
+// a page is the rows that fit the view.
+enum class Motion : std::uint8_t {
+    kLeft, kRight, kUp, kDown, kLineStart, kFirstNonBlank, kLineEnd, kPageUp, kPageDown,
+    kPreviousWord, kNextWord, kDocumentStart, kDocumentEnd,
+};
 using highlight::HighlightSpan;
 using highlight::SyntaxPalette;
 

@@ -48,9 +48,9 @@ TEST(MarkdownPaneGolden, SourceBesidePreviewMatchesTheGolden) {
     pane.layout({0, 0, kPaneWidth, kPaneHeight});
     pane.editor().set_text(kSource);
     pane.editor().goto_line(3);
-    for (int step = 0; step < 4; ++step) pane.editor().move_cursor(text::Motion::Right, false, fonts);
-    pane.editor().move_cursor(text::Motion::NextWord, true, fonts);
-    pane.editor().move_cursor(text::Motion::NextWord, true, fonts);
+    for (int step = 0; step < 4; ++step) pane.editor().move_cursor(text::Motion::kRight, false, fonts);
+    pane.editor().move_cursor(text::Motion::kNextWord, true, fonts);
+    pane.editor().move_cursor(text::Motion::kNextWord, true, fonts);
     pane.sync_preview();
     for (int frame = 0; frame < 20 && pane.tick(0.016f, measure); ++frame) {
     }

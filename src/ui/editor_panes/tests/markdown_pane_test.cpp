@@ -74,7 +74,7 @@ TEST_F(MarkdownPaneTest, RebuildsOnlyTheBlocksThatChanged) {
     const float first_height = pane.view().items()[0].height;
 
     pane.editor().goto_line(3);
-    pane.editor().move_cursor(text::Motion::End, false, fonts);
+    pane.editor().move_cursor(text::Motion::kLineEnd, false, fonts);
     pane.editor().insert_text("x");
     pane.sync_preview();
     EXPECT_EQ(keys(), (std::vector<std::uint64_t>{1, 2, 3}));
@@ -82,7 +82,7 @@ TEST_F(MarkdownPaneTest, RebuildsOnlyTheBlocksThatChanged) {
     EXPECT_EQ(pane.view().items()[0].body.get(), first_body) << "an unchanged block keeps its body";
     EXPECT_EQ(pane.view().items()[0].height, first_height);
 
-    pane.editor().move_cursor(text::Motion::Left, false, fonts);
+    pane.editor().move_cursor(text::Motion::kLeft, false, fonts);
     pane.editor().newline();
     pane.editor().newline();
     frame();

@@ -41,7 +41,7 @@ TEST_F(TextEditorTest, TypingRunsUndoAsOneStep) {
 
     editor.set_text("");
     type("a");
-    editor.move_cursor(Motion::Left, false, fonts);
+    editor.move_cursor(Motion::kLeft, false, fonts);
     type("b");
     EXPECT_EQ(editor.history().undo_count(), 2u) << "a cursor move ends the step";
     editor.insert_text("pasted");
@@ -52,7 +52,7 @@ TEST_F(TextEditorTest, TypingRunsUndoAsOneStep) {
 TEST_F(TextEditorTest, ErasingStepsFollowTheirKinds) {
     editor.set_text("abcdef\nxyz");
     editor.goto_line(2);
-    editor.move_cursor(Motion::End, false, fonts);
+    editor.move_cursor(Motion::kLineEnd, false, fonts);
     for (int press = 0; press < 3; ++press) editor.backspace();
     EXPECT_EQ(editor.text(), "abcdef\n");
     editor.backspace();  // joins the lines: a new step
@@ -67,7 +67,7 @@ TEST_F(TextEditorTest, ErasingStepsFollowTheirKinds) {
     EXPECT_EQ(undo_all(), 3u) << "every delete forward stands alone";
 
     const std::uint64_t generation = editor.generation();
-    editor.move_cursor(Motion::BufferEnd, false, fonts);
+    editor.move_cursor(Motion::kDocumentEnd, false, fonts);
     editor.delete_forward();
     EXPECT_EQ(editor.generation(), generation) << "nothing to delete: no step, no new generation";
     EXPECT_FALSE(editor.cut());
@@ -113,13 +113,28 @@ TEST_F(TextEditorTest, IndentAndUnindentToTabStops) {
         EXPECT_EQ(editor.text(), c.before);
     }
     editor.set_text("  ab");
-    editor.move_cursor(Motion::Right, false, fonts);  // inside the leading white space
+    editor.move_cursor(Motion::kRight, false, fonts);  // inside the leading white space
     editor.indent();
     EXPECT_EQ(editor.cursor().index, 4u) << "moved to the text, then past the inserted spaces";
-    editor.move_cursor(Motion::End, false, fonts);
+    editor.move_cursor(Motion::kLineEnd, false, fonts);
     editor.unindent();
     EXPECT_EQ(editor.text(), "  ab");
     EXPECT_EQ(editor.cursor().index, 4u) << "a cursor behind the removed spaces moves with the text";
+}
+
+TEST_F(TextEditorTest, PagesAndTheFirstNonBlank) {
+    std::string lines;
+    for (int line = 0; line < 30; ++line) lines += "  line\n";
+    editor.set_text(lines);
+    frame(100.0f, 300.0f);  // five rows of 20 fit
+    editor.move_cursor(Motion::kPageDown, false, fonts);
+    EXPECT_EQ(editor.cursor().line, 5u);
+    editor.move_cursor(Motion::kPageDown, true, fonts);
+    editor.move_cursor(Motion::kPageUp, true, fonts);
+    EXPECT_EQ(editor.cursor().line, 5u);
+    editor.move_cursor(Motion::kFirstNonBlank, false, fonts);
+    EXPECT_EQ(editor.cursor(), (TextPosition{5, 2, Affinity::kBefore}));
+    EXPECT_FALSE(editor.selection());
 }
 
 TEST_F(TextEditorTest, CutCopyAndSelection) {
@@ -143,7 +158,7 @@ TEST_F(TextEditorTest, GotoLineAndColumns) {
         EXPECT_EQ(editor.cursor().line, line) << number;
     }
     editor.goto_line(2);
-    editor.move_cursor(Motion::End, false, fonts);
+    editor.move_cursor(Motion::kLineEnd, false, fonts);
     EXPECT_EQ(editor.cursor_line_column(), (std::pair<std::uint64_t, std::uint64_t>{2, 4}))
         << "columns count characters, not bytes";
 }
@@ -175,7 +190,7 @@ TEST_F(TextEditorTest, MeasuresAndKeepsTheCursorInView) {
     std::tie(height, width) = editor.measure(fonts);
     EXPECT_EQ(width, 240.0f);
     EXPECT_EQ(editor.hscroll().content, 242.0f);
-    editor.move_cursor(Motion::End, false, fonts);
+    editor.move_cursor(Motion::kLineEnd, false, fonts);
     frame(100.0f, 122.0f);  // 100 wide for text
     EXPECT_FLOAT_EQ(editor.hscroll().offset, 142.0f) << "the caret and its 2 px stay in view";
     EXPECT_FLOAT_EQ(editor.caret().first, 98.0f);
@@ -183,7 +198,7 @@ TEST_F(TextEditorTest, MeasuresAndKeepsTheCursorInView) {
     std::string lines;
     for (int line = 0; line < 30; ++line) lines += "line\n";
     editor.set_text(lines);
-    editor.move_cursor(Motion::BufferEnd, false, fonts);
+    editor.move_cursor(Motion::kDocumentEnd, false, fonts);
     frame(100.0f, 300.0f);
     EXPECT_FLOAT_EQ(editor.vscroll().offset, 520.0f);
     ASSERT_FALSE(editor.visible_lines().empty());
