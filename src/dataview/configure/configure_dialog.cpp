@@ -1,0 +1,312 @@
+// The configure sheet's state, the host's calls and its input routing.
+#include "dataview/configure/configure_dialog.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmar::configure {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kTabNames{"Data", "Fields", "Charts", "Table"};
+constexpr std::array<std::string_view, 3> kFooterNames{"Cancel", "Revert", "Submit"};
+
+// Edges included, as the dialog's buttons count a release on their last pixel.
+bool holds(const Rect& rect, Point at) {
+    return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
+}
+
+}  // namespace
+
+ConfigureDialog::ConfigureDialog(FontSystem& fonts)
+    : fonts_(fonts),
+      sheet_(ui_frames::FloatWindow::new_centered("Configure view", kWidth, kHeight)),
+      source_(fonts) {
+    sheet_.min_size = {kMinWidth, kMinHeight};
+    sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
+}
+
+void ConfigureDialog::set_follow_texts(std::string notice, std::string link) {
+    source_.set_link_caption(link);
+    model_.set_follow_texts(std::move(notice), std::move(link));
+    relabel_ = true;
+}
+
+void ConfigureDialog::open(const dataview::DataViewSpec& spec) {
+    table_options_ = baseline_table_options_ = std::exchange(incoming_table_options, TableOptions{});
+    model_.open(spec);
+    source_.close_channel_list();
+    source_.pointer_left();
+    roles_menu_.open = false;
+    roles_menu_.closed_by_press = false;
+    clear_buttons();
+    sheet_.open();
+    adopted_.reset();
+    sync_pages();
+}
+
+void ConfigureDialog::feeds_changed(configure_model::FeedCatalogue catalogue) {
+    model_.feeds_changed(catalogue);
+    if (source_.set_catalogue(std::move(catalogue))) relabel_ = true;
+}
+
+void ConfigureDialog::on_reply(configure_model::DialogReply reply) {
+    model_.on_reply(std::move(reply));
+    if (auto roles = model_.take_roles_menu()) open_roles_menu(*roles);
+    sync_pages();
+}
+
+void ConfigureDialog::sync_pages() {
+    const configure_model::SourceView view = model_.source_view();
+    if (view != adopted_) {
+        source_.adopt_source(SourceInput{view.chosen, view.previous, view.notice, view.follows});
+        adopted_ = view;
+    }
+    relabel_ = true;
+}
+
+void ConfigureDialog::close_sheet() {
+    model_.close();
+    roles_menu_.open = false;
+    roles_menu_.hovered.reset();
+    source_.close_channel_list();
+    sheet_.close();
+}
+
+void ConfigureDialog::clear_buttons() {
+    for (ui_core::Button& button : tab_buttons_) button.hovered = button.pressed = false;
+    for (ui_core::Button& button : footer_) button.hovered = button.pressed = false;
+}
+
+ui_core::MenuMetrics ConfigureDialog::roles_metrics() const {
+    return {std::max(look_.body_line + 8.0f, 24.0f), 8.0f, 6.0f, roles_width_};
+}
+
+void ConfigureDialog::open_roles_menu(const std::vector<velmar_dataview::RoleSpecDto>& roles) {
+    std::vector<ui_core::MenuItem> items;
+    role_labels_.clear();
+    float widest = 0.0f;
+    for (const velmar_dataview::RoleSpecDto& role : roles) {
+        const std::string id = role.id.value_or("");
+        const std::string name = role.name.value_or(id);
+        items.push_back(ui_core::MenuItem{id, name, {}, true});
+        role_labels_.emplace_back(name, look_.body_font, look_.body_line, fonts_);
+        widest = std::max(widest, std::ceil(ui_paint::text_width(name, look_.body_font, look_.body_line, fonts_)));
+    }
+    roles_width_ = std::max(widest, 120.0f);
+    // The data tab's "Load Defaults" control anchors the menu; until that page is shown, the page's corner does.
+    roles_menu_.open_at(std::move(items), {page_.x, page_.y + look_.gap_xs});
+    clear_buttons();
+}
+
+void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome& slot) {
+    Outcome outcome = model_.apply_source_action(action);
+    if (!outcome.empty()) {
+        slot.outcome = std::move(outcome);
+        close_sheet();
+    }
+    sync_pages();
+}
+
+bool ConfigureDialog::tick(float dt) {
+    bool changed = sheet_.tick(dt);
+    changed |= source_.animate(dt);
+    return changed || sheet_.progress != sheet_.target;
+}
+
+float ConfigureDialog::eased() const {
+    const float p = std::clamp(sheet_.progress, 0.0f, 1.0f);
+    return p * p * (3.0f - 2.0f * p);
+}
+
+void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
+    host_ = host;
+    rects_ = sheet_.frame_rect(host);
+    const Rect c = rects_.content;
+    page_ = {c.x + 126.0f, c.y + 16.0f, c.width - 158.0f, c.height - 76.0f};
+
+    source_.bounds = page_;
+    source_.dialog_bounds = rects_.frame;
+    source_.look = look_;
+    source_.layout(fonts);
+
+    if (relabel_) {
+        relabel_ = false;
+        title_label_.emplace(sheet_.title, 15.0f, 20.0f, fonts);
+        title_label_->set_weight(600, fonts);
+        title_label_->max_width = kWidth;
+        title_label_->fit(fonts);
+        close_label_.emplace("\xE2\x9C\x95", 13.0f, 18.0f, fonts);
+        close_label_->max_width = 20.0f;
+        close_label_->fit(fonts);
+        tab_labels_.clear();
+        for (std::string_view name : kTabNames) {
+            Label& label = tab_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
+            label.max_width = 110.0f;
+            label.fit(fonts);
+        }
+        footer_labels_.clear();
+        for (std::string_view name : kFooterNames) {
+            Label& label = footer_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
+            label.max_width = 84.0f;
+            label.fit(fonts);
+        }
+    }
+
+    for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
+        tab_buttons_[tab].rect = {c.x + 16.0f, c.y + 16.0f + 32.0f * static_cast<float>(tab), 94.0f, 28.0f};
+        tab_buttons_[tab].active = static_cast<std::size_t>(model_.active_tab()) == tab;
+    }
+    const float footer_y = c.y + c.height - 44.0f;
+    footer_[kCancel].rect = {c.x + c.width - 284.0f, footer_y, 84.0f, 28.0f};
+    footer_[kRevert].rect = {c.x + c.width - 192.0f, footer_y, 84.0f, 28.0f};
+    footer_[kSubmit].rect = {c.x + c.width - 100.0f, footer_y, 84.0f, 28.0f};
+    footer_[kSubmit].enabled = model_.can_submit();
+}
+
+bool ConfigureDialog::press(Point at) {
+    if (!model_.is_open()) return false;
+    last_pointer_ = at;
+    if (roles_menu_.open) {
+        roles_menu_.press(at, roles_metrics(), host_);
+        return true;
+    }
+    const bool data_tab = model_.active_tab() == Tab::kData;
+    if (data_tab && source_.channel_list_open()) {
+        source_.pointer_down(at, fonts_);
+        return true;
+    }
+    if (sheet_.press(rects_.frame, at) != ui_frames::PressResult::Inside) return true;
+    for (ui_core::Button& button : tab_buttons_) {
+        if (button.enabled && button.contains(at)) {
+            button.pressed = true;
+            return true;
+        }
+    }
+    if (data_tab && source_.pointer_down(at, fonts_)) return true;
+    for (ui_core::Button& button : footer_) {
+        if (button.enabled && button.contains(at)) {
+            button.pressed = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+ConfigureOutcome ConfigureDialog::release(Point at) {
+    ConfigureOutcome slot;
+    if (!model_.is_open()) return slot;
+    last_pointer_ = at;
+    if (roles_menu_.open || roles_menu_.closed_by_press) {
+        if (auto id = roles_menu_.click(at, roles_metrics(), host_)) model_.pick_role(std::move(*id));
+        return slot;
+    }
+    const bool data_tab = model_.active_tab() == Tab::kData;
+    if (data_tab && source_.channel_list_open()) {
+        if (auto action = source_.release(at)) apply_source(*action, slot);
+        return slot;
+    }
+    if (sheet_.drag.kind == ui_frames::DragState::Kind::ClosePressed) {
+        if (sheet_.release(at)) close_sheet();
+        return slot;
+    }
+    sheet_.end_drag();
+
+    if (data_tab) {
+        if (auto action = source_.release(at)) {
+            apply_source(*action, slot);
+            return slot;
+        }
+    }
+
+    for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
+        ui_core::Button& button = tab_buttons_[tab];
+        const bool clicked = button.pressed && button.enabled && holds(button.rect, at);
+        button.pressed = false;
+        if (clicked) {
+            model_.set_active_tab(static_cast<Tab>(tab));
+            relabel_ = true;
+        }
+    }
+    const auto clicked = [&](std::size_t which) {
+        ui_core::Button& button = footer_[which];
+        const bool hit = button.pressed && button.enabled && holds(button.rect, at);
+        button.pressed = false;
+        return hit;
+    };
+    if (clicked(kRevert)) {
+        model_.revert();
+        table_options_ = baseline_table_options_;
+        sync_pages();
+    }
+    if (clicked(kCancel)) close_sheet();
+    if (clicked(kSubmit)) return enter();
+    return slot;
+}
+
+ConfigureOutcome ConfigureDialog::enter() {
+    if (!model_.is_open() || roles_menu_.open) return {};
+    Outcome outcome = model_.submit();
+    if (outcome.empty()) return {};
+    close_sheet();
+    return ConfigureOutcome{std::move(outcome), table_options_};
+}
+
+bool ConfigureDialog::escape() {
+    if (!model_.is_open()) return false;
+    if (roles_menu_.open) {
+        roles_menu_.open = false;
+        return true;
+    }
+    if (model_.active_tab() == Tab::kData && source_.close_channel_list()) return true;
+    close_sheet();
+    return true;
+}
+
+bool ConfigureDialog::pointer_move(Point at) {
+    last_pointer_ = at;
+    if (sheet_.drag.kind == ui_frames::DragState::Kind::Moving ||
+        sheet_.drag.kind == ui_frames::DragState::Kind::Resizing) {
+        return sheet_.drag_to(host_.x, host_.y, at.x, at.y);
+    }
+    bool changed = false;
+    if (roles_menu_.open) changed |= roles_menu_.hover(at, roles_metrics(), host_);
+    const bool over_close = holds(rects_.close, at);
+    changed |= over_close != sheet_.close_button.hovered;
+    sheet_.close_button.hovered = over_close;
+    const auto track = [&](ui_core::Button& button) {
+        const bool now = button.contains(at);
+        changed |= now != button.hovered;
+        button.hovered = now;
+    };
+    for (ui_core::Button& button : tab_buttons_) track(button);
+    for (ui_core::Button& button : footer_) track(button);
+    if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
+    return changed;
+}
+
+void ConfigureDialog::wheel(Point at, float delta) {
+    if (!model_.is_open()) return;
+    if (roles_menu_.open) {
+        roles_menu_.scroll_by(delta, roles_metrics(), host_);
+        return;
+    }
+    if (model_.active_tab() == Tab::kData) source_.wheel(at, delta);
+}
+
+std::optional<ui_frames::CursorKind> ConfigureDialog::cursor_at(Point at) const {
+    if (!model_.is_open()) return std::nullopt;
+    return sheet_.cursor_at(rects_.frame, at);
+}
+
+bool ConfigureDialog::pointer_left() {
+    bool changed = sheet_.close_button.hovered || sheet_.close_button.pressed;
+    sheet_.close_button.hovered = sheet_.close_button.pressed = false;
+    for (const ui_core::Button& button : tab_buttons_) changed |= button.hovered || button.pressed;
+    for (const ui_core::Button& button : footer_) changed |= button.hovered || button.pressed;
+    clear_buttons();
+    changed |= source_.pointer_left();
+    return changed;
+}
+
+}  // namespace velmar::configure
