@@ -136,9 +136,6 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
         title_label_->set_weight(600, fonts);
         title_label_->max_width = kWidth;
         title_label_->fit(fonts);
-        close_label_.emplace("\xE2\x9C\x95", 13.0f, 18.0f, fonts);
-        close_label_->max_width = 20.0f;
-        close_label_->fit(fonts);
         tab_labels_.clear();
         for (std::string_view name : kTabNames) {
             Label& label = tab_labels_.emplace_back(name, 13.0f, 18.0f, fonts);

@@ -128,7 +128,7 @@ private:
     std::vector<Label> role_labels_;
     float roles_width_ = 120.0f;
 
-    std::optional<Label> title_label_, close_label_;
+    std::optional<Label> title_label_;
     std::vector<Label> tab_labels_, footer_labels_;
     bool relabel_ = true;
 

@@ -45,9 +45,9 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     if (sheet_.close_button.hovered || sheet_.close_button.pressed)
         sink.fill_rounded_rect(close, all(std::min(radius, close.height / 2.0f)),
                                faded(sheet_.close_button.pressed ? colours.accent_hover : colours.overlay, e));
-    if (close_label_)
-        sink.text(close_label_->buffer(), close.x + (close.width - close_label_->shown_width()) / 2.0f,
-                  close.y + (close.height - close_label_->line_height()) / 2.0f, close, faded(colours.text_secondary, e));
+    // The "x" icon: the text faces have no multiplication-sign glyph.
+    sink.icon("x", {close.x + (close.width - 12.0f) / 2.0f, close.y + (close.height - 12.0f) / 2.0f, 12.0f, 12.0f},
+              close, faded(colours.text_secondary, e));
 
     // Tab rail; a card that follows a feed marks the tabs whose content is the feed's.
     const bool follows = model_.follows_feed();

@@ -21,16 +21,16 @@ void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, c
 }
 
 void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ui_paint::Label* value,
-                        ui_paint::Rgba value_colour, const ui_paint::Label* caret, float value_height,
-                        float caret_height, const ConfigColours& colours, float opacity) {
+                        ui_paint::Rgba value_colour, bool caret, float value_height, const ConfigColours& colours,
+                        float opacity) {
     paint_field_box(sink, rect, active, colours, opacity);
     if (value) {
         const Rect clip{rect.x + 2.0f, rect.y, std::max(rect.width - 24.0f, 0.0f), rect.height};
         sink.text(value->buffer(), rect.x + 8.0f, rect.y + (rect.height - value_height) / 2.0f, clip, value_colour);
     }
     if (caret) {
-        sink.text(caret->buffer(), rect.x + rect.width - 18.0f, rect.y + (rect.height - caret_height) / 2.0f, rect,
-                  faded(colours.text_secondary, opacity));
+        sink.icon("caret-down", {rect.x + rect.width - 18.0f, rect.y + (rect.height - 10.0f) / 2.0f, 10.0f, 10.0f},
+                  rect, faded(colours.text_secondary, opacity));
     }
 }
 

@@ -80,7 +80,6 @@ void SourceSection::labels_step(FontSystem& fonts) {
                                   ? std::string("Topic")
                                   : fmt::format("Topic \xE2\x80\x94 what publishes to {}", channel_name);
     topic_caption_ = make_label(topic, l.small_font, l.small_line, 600, list_width, fonts);
-    channel_caret_ = make_label("\xE2\x96\xBE", l.small_font, l.small_line, 400, 20.0f, fonts);
     publish_label_ = make_label(publish_button_.label, l.body_font, l.body_line, 400, 600.0f, fonts);
     publish_width_ = caption_width(*publish_label_, l, fonts);
     keep_label_ = make_label(keep_button_.label, l.body_font, l.body_line, 400, 400.0f, fonts);

@@ -1,0 +1,118 @@
+// The configure sheet painted on SDL's offscreen driver: the Data tab of a card with its own
+// data, and of a card following a feed with the chosen topic's details and the channel list open.
+#include <gtest/gtest.h>
+
+#include "dataview/configure/configure_dialog.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+namespace velmar::configure {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+const ui_icons::IconSet& sheet_icons() {
+    static const ui_icons::IconSet set = ui_icons::IconSet::build();
+    return set;
+}
+
+configure_model::FeedCatalogue golden_catalogue() {
+    configure_model::FeedCatalogue catalogue;
+    catalogue.channels = {{"risk", "Risk desk"}, {"sales", "Sales"}};
+    catalogue.entries.push_back({.channel_id = "risk",
+                                 .topic = "desks",
+                                 .summary = "PnL by desk",
+                                 .publishes = "PnL by desk, hourly",
+                                 .owner = "risk-ops",
+                                 .qualifier = "EMEA",
+                                 .shape = "tree, 4 columns",
+                                 .latest = "10:02:11"});
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "limits", .summary = "Limit use",
+                                 .publishes = "Limit use", .owner = "ops", .ended = "cancelled by ops"});
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "var", .summary = "Value at risk",
+                                 .publishes = "VaR", .owner = "quant"});
+    return catalogue;
+}
+
+class SheetScene : public testing::Test {
+protected:
+    static constexpr int kWidth = 1180, kHeight = 760;
+
+    void SetUp() override {
+        auto scene = gl_test::GlyphScene::create("configure sheet golden", kWidth, kHeight, fonts());
+        ASSERT_TRUE(scene) << scene.error();
+        scene_ = std::move(*scene);
+    }
+
+    ConfigureDialog& opened(std::optional<configure_model::SourceRecord> record) {
+        dialog_.emplace(fonts());
+        dialog_->set_follow_texts("This card follows a feed.", "Open in Studio \xE2\x80\xBA Wire");
+        dialog_->feeds_changed(golden_catalogue());
+        if (record) dialog_->set_source_record(std::move(*record));
+        dataview::DataViewSpec spec;
+        spec.name = "Desk PnL";
+        spec.data_spec.type = "Position";
+        dialog_->open(spec);
+        settle();
+        return *dialog_;
+    }
+
+    void settle() {
+        for (int frame = 0; frame < 40; ++frame) {
+            dialog_->tick(0.05f);
+            dialog_->layout(host(), fonts());
+        }
+    }
+
+    static Rect host() { return {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}; }
+
+    void paint_and_compare(const char* png) {
+        const ui_paint::Theme theme = ui_paint::Theme::light();
+        dialog_->layout(host(), fonts());
+        ui_paint::Painter painter, over_painter;
+        ui_paint::Records records, over_records;
+        ui_paint::PainterSink sheet(painter, records, sheet_icons(), {0, 0}, host());
+        dialog_->paint_sheet(sheet, theme);
+        ui_paint::PainterSink over(over_painter, over_records, sheet_icons(), {0, 0}, host());
+        dialog_->paint_overlays(over, theme);
+        const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&over_painter, &over_records}};
+        scene_->expect_matches_golden(layers, theme.clear, png);
+    }
+
+    std::unique_ptr<gl_test::GlyphScene> scene_;
+    std::optional<ConfigureDialog> dialog_;
+};
+
+TEST_F(SheetScene, OwnDataMatchesTheGolden) {
+    ConfigureDialog& dialog = opened(std::nullopt);
+    const Rect revert = dialog.revert_button().rect;
+    dialog.pointer_move({revert.x + 20, revert.y + 10});
+    paint_and_compare("configure_sheet_data.png");
+}
+
+TEST_F(SheetScene, FollowedFeedMatchesTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    ConfigureDialog& dialog = opened(record);
+    ASSERT_EQ(dialog.model().source_view().chosen, (FeedAddress{"risk", "desks"}));
+    const Rect row = dialog.source_section().rows()[2].button.rect;
+    dialog.pointer_move({row.x + 20, row.y + 8});
+    paint_and_compare("configure_sheet_feed.png");
+}
+
+TEST_F(SheetScene, ChannelListOpenMatchesTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    record.feed_notice = "The feed could not be followed: the subscription was cancelled.";
+    ConfigureDialog& dialog = opened(record);
+    const Rect box = dialog.source_section().columns().first;
+    dialog.press({box.x + 20, box.y + 30});
+    dialog.release({box.x + 20, box.y + 30});
+    ASSERT_TRUE(dialog.source_section().channel_list_open());
+    settle();
+    paint_and_compare("configure_sheet_channels.png");
+}
+
+}  // namespace
+}  // namespace velmar::configure
