@@ -163,6 +163,7 @@ public:
     void collapse_all();
     // Table options the configure dialog edits; a change counts as a view change.
     void set_table_options(const TableOptions& options);
+    const TableOptions& table_options() const { return options_; }
     // Column keys renamed inside the saved table states (widths whole, pivot keys by segment).
     void rename_keys(const std::vector<std::pair<std::string, std::string>>& pairs);
 
