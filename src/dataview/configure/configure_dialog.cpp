@@ -21,7 +21,8 @@ bool holds(const Rect& rect, Point at) {
 ConfigureDialog::ConfigureDialog(FontSystem& fonts)
     : fonts_(fonts),
       sheet_(ui_frames::FloatWindow::new_centered("Configure view", kWidth, kHeight)),
-      source_(fonts) {
+      source_(fonts),
+      fields_(fonts) {
     sheet_.min_size = {kMinWidth, kMinHeight};
     sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
 }
@@ -42,6 +43,9 @@ void ConfigureDialog::open(const dataview::DataViewSpec& spec) {
     clear_buttons();
     sheet_.open();
     adopted_.reset();
+    fields_.cancel_drag();
+    fields_.take_search_focus();
+    if (model_.follows_feed() && !feed_fields_.empty()) fields_.set_fields(feed_fields_);
     sync_pages();
 }
 
@@ -51,7 +55,10 @@ void ConfigureDialog::feeds_changed(configure_model::FeedCatalogue catalogue) {
 }
 
 void ConfigureDialog::on_reply(configure_model::DialogReply reply) {
+    const auto* fields = std::get_if<configure_model::DialogReply::Fields>(&reply.form);
+    const bool catalogue = fields && model_.is_open() && fields->data_type == model_.draft().data.type;
     model_.on_reply(std::move(reply));
+    if (catalogue) fields_.set_fields(model_.fields());
     if (auto roles = model_.take_roles_menu()) open_roles_menu(*roles);
     sync_pages();
 }
@@ -62,7 +69,14 @@ void ConfigureDialog::sync_pages() {
         source_.adopt_source(SourceInput{view.chosen, view.previous, view.notice, view.follows});
         adopted_ = view;
     }
+    fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
     relabel_ = true;
+}
+
+void ConfigureDialog::apply_fields(const FieldsOutcome& outcome) {
+    if (outcome.empty()) return;
+    model_.set_draft(configure_model::apply_fields_outcome(model_.draft(), outcome, fields_.model()));
+    sync_pages();
 }
 
 void ConfigureDialog::close_sheet() {
@@ -111,6 +125,8 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
 bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
     changed |= source_.animate(dt);
+    changed |= fields_.animate(dt);
+    clock_ += dt;
     return changed || sheet_.progress != sheet_.target;
 }
 
@@ -129,6 +145,13 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     source_.dialog_bounds = rects_.frame;
     source_.look = look_;
     source_.layout(fonts);
+
+    // No shaping strip sits above the lists yet; the panel keeps the strip's gap below the top.
+    constexpr float kStripGap = 16.0f;
+    fields_.bounds = {page_.x, page_.y + kStripGap, std::max(page_.width - 266.0f, 1.0f),
+                      std::max(page_.height - kStripGap, 1.0f)};
+    fields_.look = look_;
+    fields_.layout(fonts);
 
     if (relabel_) {
         relabel_ = false;
@@ -181,6 +204,10 @@ bool ConfigureDialog::press(Point at) {
         }
     }
     if (data_tab && source_.pointer_down(at, fonts_)) return true;
+    if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
+        fields_.press(at, clock_);
+        return true;
+    }
     for (ui_core::Button& button : footer_) {
         if (button.enabled && button.contains(at)) {
             button.pressed = true;
@@ -212,6 +239,14 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
     if (data_tab) {
         if (auto action = source_.release(at)) {
             apply_source(*action, slot);
+            return slot;
+        }
+    }
+
+    if (model_.active_tab() == Tab::kFields) {
+        const FieldsOutcome asked = fields_.release(at);
+        if (!asked.empty()) {
+            apply_fields(asked);
             return slot;
         }
     }
@@ -256,6 +291,7 @@ bool ConfigureDialog::escape() {
         return true;
     }
     if (model_.active_tab() == Tab::kData && source_.close_channel_list()) return true;
+    if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
     close_sheet();
     return true;
 }
@@ -279,6 +315,7 @@ bool ConfigureDialog::pointer_move(Point at) {
     for (ui_core::Button& button : tab_buttons_) track(button);
     for (ui_core::Button& button : footer_) track(button);
     if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
+    if (model_.active_tab() == Tab::kFields) changed |= fields_.pointer_move(at);
     return changed;
 }
 
@@ -289,6 +326,24 @@ void ConfigureDialog::wheel(Point at, float delta) {
         return;
     }
     if (model_.active_tab() == Tab::kData) source_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kFields) fields_.wheel(at, delta);
+}
+
+bool ConfigureDialog::wants_text() const {
+    return model_.is_open() && model_.active_tab() == Tab::kFields && fields_.searching();
+}
+
+void ConfigureDialog::insert_text(std::string_view text) {
+    if (wants_text()) fields_.search_insert(text);
+}
+
+void ConfigureDialog::backspace() {
+    if (wants_text()) fields_.search_backspace();
+}
+
+void ConfigureDialog::delete_key() {
+    if (!model_.is_open() || model_.active_tab() != Tab::kFields || fields_.searching()) return;
+    apply_fields(fields_.delete_selected());
 }
 
 std::optional<ui_frames::CursorKind> ConfigureDialog::cursor_at(Point at) const {
@@ -303,6 +358,7 @@ bool ConfigureDialog::pointer_left() {
     for (const ui_core::Button& button : footer_) changed |= button.hovered || button.pressed;
     clear_buttons();
     changed |= source_.pointer_left();
+    changed |= fields_.pointer_left();
     return changed;
 }
 

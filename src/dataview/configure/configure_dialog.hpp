@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dataview/configure/config_look.hpp"
+#include "dataview/configure/fields_panel.hpp"
 #include "dataview/configure/source_section.hpp"
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview_pane/table_options.hpp"
@@ -80,7 +81,12 @@ public:
     bool pointer_left();
     ConfigureOutcome enter();
     bool escape();  // whether the dialog was open
-    bool wants_text() const { return false; }  // no page of the built tabs holds a text edit yet
+    // Typing goes to the focused edit: the Fields tab's search box while it has the focus.
+    bool wants_text() const;
+    void insert_text(std::string_view text);
+    void backspace();
+    // Removes the Fields tab's selected field unless the search box has the focus.
+    void delete_key();
 
     // --- State ----------------------------------------------------------------------------------
     bool is_open() const { return model_.is_open(); }
@@ -89,6 +95,7 @@ public:
     const ConfigureModel& model() const { return model_; }
     ConfigureModel& model() { return model_; }
     const SourceSection& source_section() const { return source_; }
+    const FieldsPanel& fields_panel() const { return fields_; }
     const TableOptions& table_options() const { return table_options_; }
     const ui_frames::FloatWindow& sheet() const { return sheet_; }
     const std::array<ui_core::Button, 4>& tab_buttons() const { return tab_buttons_; }
@@ -107,6 +114,7 @@ private:
     void apply_source(const SourceAction& action, ConfigureOutcome& slot);
     void open_roles_menu(const std::vector<velmar_dataview::RoleSpecDto>& roles);
     void clear_buttons();
+    void apply_fields(const FieldsOutcome& outcome);
     ui_core::MenuMetrics roles_metrics() const;
     float eased() const;
 
@@ -115,6 +123,8 @@ private:
     ui_frames::FloatWindow sheet_;
     ConfigureModel model_;
     SourceSection source_;
+    FieldsPanel fields_;
+    double clock_ = 0.0;  // seconds of ticks, for double clicks
     std::optional<configure_model::SourceView> adopted_;  // what the Source section last took
 
     TableOptions table_options_{};

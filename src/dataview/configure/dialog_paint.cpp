@@ -69,6 +69,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     // The active page, cut to its area.
     ClipSink page(sink, {page_.x - 2.0f, page_.y - 2.0f, page_.width + 4.0f, page_.height + 4.0f});
     if (model_.active_tab() == Tab::kData) source_.paint(page, colours, theme, e);
+    if (model_.active_tab() == Tab::kFields) fields_.paint(page, colours, theme, e);
 
     // Footer buttons: Submit the primary one, dimmed while it cannot submit.
     for (std::size_t which = 0; which < footer_.size(); ++which) {
@@ -89,6 +90,7 @@ void ConfigureDialog::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::
     if (!shown()) return;
     const ConfigColours colours = ConfigColours::for_theme(theme);
     if (model_.active_tab() == Tab::kData) source_.paint_overlay(sink, colours);
+    if (model_.active_tab() == Tab::kFields) fields_.paint_overlay(sink, colours, 1.0f);
     if (roles_menu_.open) {
         std::vector<const ui_paint::TextBuffer*> labels;
         for (const Label& label : role_labels_) labels.push_back(&label.buffer());

@@ -114,5 +114,45 @@ TEST_F(SheetScene, ChannelListOpenMatchesTheGolden) {
     paint_and_compare("configure_sheet_channels.png");
 }
 
+// The Fields tab of a pivot view: the catalogue by category, the four sections with a hidden
+// field and a sort mark, and the remove button on the hovered entry.
+TEST_F(SheetScene, FieldsTabMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    spec.include_leaves = true;
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.column_groupings = {dataview::FieldSpec::from_id("ccy")};
+    dataview::FieldSpec pnl = dataview::FieldSpec::from_id("pnl");
+    pnl.name = "PnL";
+    pnl.aggregation_type = dataview::AggregationType::Known::kSum;
+    pnl.sort_order = dataview::SortOrder::Known::kDescending;
+    pnl.sort_idx = 1;
+    dataview::FieldSpec book = dataview::FieldSpec::from_id("book");
+    book.hidden = true;
+    spec.columns = {pnl, book};
+    dialog_->open(spec);
+    std::vector<dataview::FieldSpec> catalogue;
+    for (const auto& [id, name, category] : std::initializer_list<std::array<const char*, 3>>{
+             {"desk", "Desk", "Book"}, {"book", "Book", "Book"}, {"ccy", "Currency", "Market"},
+             {"px", "Price", "Market"}, {"pnl", "PnL", "Risk"}, {"delta", "Delta", "Risk"}}) {
+        dataview::FieldSpec field = dataview::FieldSpec::from_id(id);
+        field.name = name;
+        field.category = category;
+        catalogue.push_back(field);
+    }
+    dialog_->on_reply({configure_model::DialogReply::Fields{"Position", catalogue}});
+    settle();
+    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
+    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const Rect pnl_row = dialog_->fields_panel().selected_row_rect(dataview::FieldList::kColumns, 0);
+    dialog_->pointer_move({pnl_row.x + 60, pnl_row.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_fields.png");
+}
+
 }  // namespace
 }  // namespace velmar::configure
