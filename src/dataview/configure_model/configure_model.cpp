@@ -63,6 +63,8 @@ void ConfigureModel::open(const DataViewSpec& spec) {
     notice_.reset();
     properties_.reset();
     fields_.clear();
+    invalid_.clear();
+    defaults_asked_.reset();
 
     requests_.clear();
     queue(DialogRequest::Begin{});
@@ -119,24 +121,47 @@ bool ConfigureModel::feeds_changed(FeedCatalogue catalogue) {
 
 void ConfigureModel::apply_data_action(DataAction action) {
     std::visit(Overload{
-                   [&](DataAction::Rename& rename) { draft_ = draft_.with_name(std::move(rename.name)); },
+                   [&](DataAction::Rename& rename) {
+                       user_edit();
+                       draft_ = draft_.with_name(std::move(rename.name));
+                   },
                    [&](DataAction::ChooseType& choose) {
+                       user_edit();
+                       // The view keeps its switches and whether it pivots; the fields are the old type's.
+                       const bool pivot = draft_.pivot;
                        DataViewSpec retyped = draft_.to_spec().retype(choose.data_type);
                        draft_ = ConfigDraft::from_spec(retyped);
+                       draft_.pivot = pivot;
                        drop_cached_rows();
                        notice_.reset();
                        properties_.reset();
                        fields_.clear();
+                       invalid_.clear();
                        queue(DialogRequest::Properties{choose.data_type});
                        queue(DialogRequest::Fields{choose.data_type});
-                       queue(DialogRequest::DefaultViews{choose.data_type, "Default", true});
+                       queue_default_views("Default", true);
                    },
-                   [&](DataAction::ShowLeafRows& leaves) { draft_.include_leaves = leaves.on; },
-                   [&](DataAction::ShowTotalRow& totals) { draft_.show_totals = totals.on; },
-                   [&](DataAction::DefaultViews&) { queue(DialogRequest::Roles{draft_.data.type}); },
+                   [&](DataAction::ShowLeafRows& leaves) {
+                       user_edit();
+                       draft_.include_leaves = leaves.on;
+                   },
+                   [&](DataAction::ShowTotalRow& totals) {
+                       user_edit();
+                       draft_.show_totals = totals.on;
+                   },
+                   [&](DataAction::DefaultViews&) {
+                       notice_.reset();
+                       queue(DialogRequest::Roles{draft_.data.type});
+                   },
                    [&](DataAction::SetProperty& property) {
+                       user_edit();
+                       std::erase(invalid_, property.name);
                        draft_ = draft_.with_data_spec(
                            draft_.data.with_property(property.name, std::move(property.value)));
+                   },
+                   [&](DataAction::MarkInvalid& mark) {
+                       std::erase(invalid_, mark.name);
+                       if (mark.invalid) invalid_.push_back(mark.name);
                    },
                },
                action.form);
@@ -157,6 +182,7 @@ Outcome ConfigureModel::apply_source_action(const SourceAction& action) {
                        sync();
                    },
                    [&](const SourceAction::PickTopic& pick) {
+                       user_edit();
                        if (const FeedCatalogueEntry* entry = catalogue_.find(pick.address); entry && entry->spec) {
                            adopt_feed_spec(*entry->spec);
                            drop_cached_rows();
@@ -190,6 +216,7 @@ Outcome ConfigureModel::open_followed_feed() {
 }
 
 void ConfigureModel::set_draft(ConfigDraft draft) {
+    user_edit();
     draft_ = std::move(draft);
     sync();
 }
@@ -206,7 +233,7 @@ void ConfigureModel::set_active_tab(Tab tab) {
 }
 
 bool ConfigureModel::can_submit() const {
-    if (blank(draft_.name)) return false;
+    if (blank(draft_.name) || !invalid_.empty()) return false;
     if (std::holds_alternative<ThisCard>(choice_)) return true;
     const FeedAddress* address = chosen_address(choice_);
     if (!address) return false;  // "A feed" with none picked
@@ -232,6 +259,8 @@ Outcome ConfigureModel::submit() {
 }
 
 void ConfigureModel::revert() {
+    user_edit();
+    invalid_.clear();
     draft_ = ConfigDraft::from_spec(baseline_);
     choice_ = baseline_choice_;
     expand_to_ = baseline_expand_to_;

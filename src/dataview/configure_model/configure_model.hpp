@@ -117,7 +117,13 @@ struct DataAction {
         std::string name;
         std::optional<dataview::PropertyValue> value;  // none removes the property
     };
-    std::variant<Rename, ChooseType, ShowLeafRows, ShowTotalRow, DefaultViews, SetProperty> form;
+    // A number property whose text is not a number: marked, kept out of the draft, and Submit
+    // waits until it is fixed.
+    struct MarkInvalid {
+        std::string name;
+        bool invalid = false;
+    };
+    std::variant<Rename, ChooseType, ShowLeafRows, ShowTotalRow, DefaultViews, SetProperty, MarkInvalid> form;
 };
 
 inline constexpr std::string_view kNoDefaultViews = "No default views are available";
@@ -196,6 +202,7 @@ public:
     }
     const std::vector<dataview::FieldSpec>& fields() const { return fields_; }
     const std::optional<std::string>& notice() const { return notice_; }
+    const std::vector<std::string>& invalid_properties() const { return invalid_; }
     PreviewStatus preview_status() const { return preview_status_; }
     const std::string& preview_failure() const { return preview_failure_; }
     const std::optional<chart::ChartInput>& preview_chart() const { return preview_chart_; }
@@ -204,6 +211,9 @@ public:
 
 private:
     void sync();
+    // A change the user made to the draft: a default view asked for before it no longer applies.
+    void user_edit() { ++draft_revision_; }
+    void queue_default_views(std::string role, bool silent);
     void queue(DialogRequest::Form form) { requests_.push_back(DialogRequest{std::move(form)}); }
     void adopt_feed_spec(const DataViewSpec& feed_spec);
     void drop_cached_rows();
@@ -236,6 +246,10 @@ private:
     std::optional<std::string> notice_;
     std::optional<std::vector<velmar_dataview::RoleSpecDto>> roles_menu_;
     std::vector<DialogReply> value_replies_;
+    std::vector<std::string> invalid_;
+    std::uint64_t draft_revision_ = 0;
+    // The draft's type and revision when default views were last asked for.
+    std::optional<std::pair<std::string, std::uint64_t>> defaults_asked_;
 
     std::uint64_t preview_serial_ = 0;
     struct CachedRows {

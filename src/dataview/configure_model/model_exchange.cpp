@@ -60,17 +60,25 @@ void ConfigureModel::apply_roles(std::vector<velmar_dataview::RoleSpecDto> roles
         notice_ = std::string(kNoDefaultViews);
         ++generation_;
     } else if (roles.size() == 1) {
-        queue(DialogRequest::DefaultViews{draft_.data.type, roles.front().id.value_or(""), false});
+        queue_default_views(roles.front().id.value_or(""), false);
     } else {
         roles_menu_ = std::move(roles);
     }
 }
 
-void ConfigureModel::pick_role(std::string role_id) {
-    queue(DialogRequest::DefaultViews{draft_.data.type, std::move(role_id), false});
+void ConfigureModel::pick_role(std::string role_id) { queue_default_views(std::move(role_id), false); }
+
+void ConfigureModel::queue_default_views(std::string role, bool silent) {
+    defaults_asked_ = std::pair{draft_.data.type, draft_revision_};
+    queue(DialogRequest::DefaultViews{draft_.data.type, std::move(role), silent});
 }
 
 void ConfigureModel::apply_default_views(DialogReply::DefaultViews reply) {
+    // An answer for another type, or one that would overwrite what the user edited since asking, is dropped.
+    const bool current = defaults_asked_ && defaults_asked_->first == draft_.data.type &&
+                         defaults_asked_->second == draft_revision_;
+    if (!current) return;
+    if (!reply.specs.empty() && reply.specs.front().data_spec.type != draft_.data.type) return;
     if (reply.specs.empty()) {
         if (!reply.silent) {
             notice_ = std::string(kNoDefaultViews);

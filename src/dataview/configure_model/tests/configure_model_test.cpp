@@ -212,10 +212,61 @@ TEST(ConfigureModelReplies, DefaultViewsFlow) {
     EXPECT_EQ(model.notice(), std::string("Defaults loaded (desk)"));
 
     ConfigureModel quiet = opened(model_spec());
+    quiet.apply_data_action({DataAction::ChooseType{"Position"}});
     quiet.on_reply({DialogReply::DefaultViews{"Default", {}, true}});
     EXPECT_FALSE(quiet.notice()) << "a silent empty answer shows nothing";
+    quiet.pick_role("Default");
     quiet.on_reply({DialogReply::DefaultViews{"Default", {}, false}});
     EXPECT_EQ(quiet.notice(), std::string(kNoDefaultViews));
+}
+
+// Mended: a default view no longer overwrites a draft of another type or one the user edited since.
+TEST(ConfigureModelReplies, DefaultViewsThatNoLongerApplyAreDropped) {
+    ConfigureModel edited = opened(model_spec());
+    edited.apply_data_action({DataAction::ChooseType{"Trade"}});
+    edited.apply_data_action({DataAction::Rename{"Mine"}});
+    edited.on_reply({DialogReply::DefaultViews{"Default", {model_spec("Default trades", "Trade")}, true}});
+    EXPECT_EQ(edited.draft().name, "Mine");
+
+    ConfigureModel retyped = opened(model_spec());
+    retyped.apply_data_action({DataAction::ChooseType{"Trade"}});
+    retyped.on_reply({DialogReply::DefaultViews{"Default", {model_spec("Positions", "Position")}, true}});
+    EXPECT_EQ(retyped.draft().data.type, "Trade") << "an answer of another type";
+
+    ConfigureModel fresh = opened(model_spec());
+    fresh.apply_data_action({DataAction::ChooseType{"Trade"}});
+    fresh.on_reply({DialogReply::DefaultViews{"Default", {model_spec("Default trades", "Trade")}, true}});
+    EXPECT_EQ(fresh.draft().name, "Default trades");
+    EXPECT_FALSE(fresh.notice()) << "the silent load says nothing";
+}
+
+// Mended: a number property whose text is not a number is never stored and holds Submit back.
+TEST(ConfigureModelData, AnInvalidNumberBlocksSubmitUntilFixed) {
+    ConfigureModel model = opened(model_spec());
+    model.apply_data_action({DataAction::MarkInvalid{"limit", true}});
+    EXPECT_FALSE(model.can_submit());
+    EXPECT_TRUE(model.submit().empty());
+    model.apply_data_action({DataAction::SetProperty{"limit", dataview::PropertyValue::Vanilla{"12"}}});
+    EXPECT_TRUE(model.invalid_properties().empty());
+    EXPECT_TRUE(model.can_submit());
+}
+
+TEST(ConfigureModelData, AnotherTypeKeepsTheViewAndEmptiesItsData) {
+    DataViewSpec spec = model_spec();
+    spec.include_leaves = spec.show_totals = true;
+    spec.description = "kept";
+    spec.data_spec.user_id = "ann";
+    spec.data_spec.properties["fund"] = dataview::PropertyValue::Vanilla{"F1"};
+    spec.column_groupings = {FieldSpec::from_id("ccy")};
+    ConfigureModel model = opened(spec);
+    model.apply_data_action({DataAction::ChooseType{"Trade"}});
+    const ConfigDraft& draft = model.draft();
+    EXPECT_EQ(draft.name, "Desks");
+    EXPECT_EQ(draft.description, std::string("kept"));
+    EXPECT_TRUE(draft.include_leaves && draft.show_totals && draft.pivot);
+    EXPECT_FALSE(draft.data.user_id);
+    EXPECT_TRUE(draft.data.properties.empty());
+    for (const auto& list : draft.lists) EXPECT_TRUE(list.empty());
 }
 
 TEST(ConfigureModelReplies, StaleOrLateRepliesAreDropped) {
