@@ -22,7 +22,8 @@ ConfigureDialog::ConfigureDialog(FontSystem& fonts)
     : fonts_(fonts),
       sheet_(ui_frames::FloatWindow::new_centered("Configure view", kWidth, kHeight)),
       source_(fonts),
-      fields_(fonts) {
+      fields_(fonts),
+      data_(fonts) {
     sheet_.min_size = {kMinWidth, kMinHeight};
     sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
 }
@@ -70,7 +71,15 @@ void ConfigureDialog::sync_pages() {
         adopted_ = view;
     }
     fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
+    data_.adopt(model_);
     relabel_ = true;
+}
+
+void ConfigureDialog::drain_data_actions() {
+    std::vector<DataAction> actions = data_.take_actions();
+    if (actions.empty()) return;
+    for (DataAction& action : actions) model_.apply_data_action(std::move(action));
+    sync_pages();
 }
 
 void ConfigureDialog::apply_fields(const FieldsOutcome& outcome) {
@@ -108,8 +117,8 @@ void ConfigureDialog::open_roles_menu(const std::vector<velmar_dataview::RoleSpe
         widest = std::max(widest, std::ceil(ui_paint::text_width(name, look_.body_font, look_.body_line, fonts_)));
     }
     roles_width_ = std::max(widest, 120.0f);
-    // The data tab's "Load Defaults" control anchors the menu; until that page is shown, the page's corner does.
-    roles_menu_.open_at(std::move(items), {page_.x, page_.y + look_.gap_xs});
+    const Rect anchor = data_.defaults_anchor();
+    roles_menu_.open_at(std::move(items), {anchor.x, anchor.y + anchor.height + look_.gap_xs});
     clear_buttons();
 }
 
@@ -145,6 +154,11 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     source_.dialog_bounds = rects_.frame;
     source_.look = look_;
     source_.layout(fonts);
+    const float overlap = std::max(source_.height() - look_.header_height, 0.0f);
+    data_.rect = {page_.x, page_.y + overlap, page_.width, std::max(page_.height - overlap, 1.0f)};
+    data_.dialog_rect = rects_.frame;
+    data_.look = look_;
+    data_.layout(fonts);
 
     // No shaping strip sits above the lists yet; the panel keeps the strip's gap below the top.
     constexpr float kStripGap = 16.0f;
@@ -196,6 +210,11 @@ bool ConfigureDialog::press(Point at) {
         source_.pointer_down(at, fonts_);
         return true;
     }
+    if (data_tab && data_page_shown() && data_.has_open_entry() && !data_.has_focus()) {
+        data_.press(at);
+        drain_data_actions();
+        return true;
+    }
     if (sheet_.press(rects_.frame, at) != ui_frames::PressResult::Inside) return true;
     for (ui_core::Button& button : tab_buttons_) {
         if (button.enabled && button.contains(at)) {
@@ -204,6 +223,10 @@ bool ConfigureDialog::press(Point at) {
         }
     }
     if (data_tab && source_.pointer_down(at, fonts_)) return true;
+    if (data_tab && data_page_shown() && data_.press(at)) {
+        drain_data_actions();
+        return true;
+    }
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
         fields_.press(at, clock_);
         return true;
@@ -240,6 +263,10 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
         if (auto action = source_.release(at)) {
             apply_source(*action, slot);
             return slot;
+        }
+        if (data_page_shown()) {
+            data_.release(at);
+            drain_data_actions();
         }
     }
 
@@ -278,6 +305,11 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
 
 ConfigureOutcome ConfigureDialog::enter() {
     if (!model_.is_open() || roles_menu_.open) return {};
+    // Enter commits an open entry of the data tab (every keystroke is applied already).
+    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.has_open_entry()) {
+        data_.escape();
+        return {};
+    }
     Outcome outcome = model_.submit();
     if (outcome.empty()) return {};
     close_sheet();
@@ -291,6 +323,7 @@ bool ConfigureDialog::escape() {
         return true;
     }
     if (model_.active_tab() == Tab::kData && source_.close_channel_list()) return true;
+    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.escape()) return true;
     if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
     close_sheet();
     return true;
@@ -315,6 +348,7 @@ bool ConfigureDialog::pointer_move(Point at) {
     for (ui_core::Button& button : tab_buttons_) track(button);
     for (ui_core::Button& button : footer_) track(button);
     if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
+    if (model_.active_tab() == Tab::kData && data_page_shown()) changed |= data_.pointer_move(at);
     if (model_.active_tab() == Tab::kFields) changed |= fields_.pointer_move(at);
     return changed;
 }
@@ -330,15 +364,29 @@ void ConfigureDialog::wheel(Point at, float delta) {
 }
 
 bool ConfigureDialog::wants_text() const {
-    return model_.is_open() && model_.active_tab() == Tab::kFields && fields_.searching();
+    if (!model_.is_open()) return false;
+    if (model_.active_tab() == Tab::kFields) return fields_.searching();
+    return model_.active_tab() == Tab::kData && data_page_shown() && data_.has_focus();
 }
 
 void ConfigureDialog::insert_text(std::string_view text) {
-    if (wants_text()) fields_.search_insert(text);
+    if (!wants_text()) return;
+    if (model_.active_tab() == Tab::kFields) {
+        fields_.search_insert(text);
+        return;
+    }
+    data_.text_input(text);
+    drain_data_actions();
 }
 
 void ConfigureDialog::backspace() {
-    if (wants_text()) fields_.search_backspace();
+    if (!wants_text()) return;
+    if (model_.active_tab() == Tab::kFields) {
+        fields_.search_backspace();
+        return;
+    }
+    data_.backspace();
+    drain_data_actions();
 }
 
 void ConfigureDialog::delete_key() {

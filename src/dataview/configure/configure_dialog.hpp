@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dataview/configure/config_look.hpp"
+#include "dataview/configure/data_tab.hpp"
 #include "dataview/configure/fields_panel.hpp"
 #include "dataview/configure/source_section.hpp"
 #include "dataview/configure_model/configure_model.hpp"
@@ -96,6 +97,9 @@ public:
     ConfigureModel& model() { return model_; }
     const SourceSection& source_section() const { return source_; }
     const FieldsPanel& fields_panel() const { return fields_; }
+    const DataTab& data_tab() const { return data_; }
+    // The data tab page shows below the Source section while the card asks for its own data.
+    bool data_page_shown() const { return source_.mode() == SourceMode::kThisCard; }
     const TableOptions& table_options() const { return table_options_; }
     const ui_frames::FloatWindow& sheet() const { return sheet_; }
     const std::array<ui_core::Button, 4>& tab_buttons() const { return tab_buttons_; }
@@ -115,6 +119,7 @@ private:
     void open_roles_menu(const std::vector<velmar_dataview::RoleSpecDto>& roles);
     void clear_buttons();
     void apply_fields(const FieldsOutcome& outcome);
+    void drain_data_actions();
     ui_core::MenuMetrics roles_metrics() const;
     float eased() const;
 
@@ -124,6 +129,7 @@ private:
     ConfigureModel model_;
     SourceSection source_;
     FieldsPanel fields_;
+    DataTab data_;
     double clock_ = 0.0;  // seconds of ticks, for double clicks
     std::optional<configure_model::SourceView> adopted_;  // what the Source section last took
 

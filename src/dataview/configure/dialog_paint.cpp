@@ -68,7 +68,10 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
 
     // The active page, cut to its area.
     ClipSink page(sink, {page_.x - 2.0f, page_.y - 2.0f, page_.width + 4.0f, page_.height + 4.0f});
-    if (model_.active_tab() == Tab::kData) source_.paint(page, colours, theme, e);
+    if (model_.active_tab() == Tab::kData) {
+        source_.paint(page, colours, theme, e);
+        if (data_page_shown()) data_.paint(page, colours, e);
+    }
     if (model_.active_tab() == Tab::kFields) fields_.paint(page, colours, theme, e);
 
     // Footer buttons: Submit the primary one, dimmed while it cannot submit.
@@ -89,7 +92,10 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
 void ConfigureDialog::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
     if (!shown()) return;
     const ConfigColours colours = ConfigColours::for_theme(theme);
-    if (model_.active_tab() == Tab::kData) source_.paint_overlay(sink, colours);
+    if (model_.active_tab() == Tab::kData) {
+        if (data_page_shown()) data_.paint_overlay(sink, colours);
+        source_.paint_overlay(sink, colours);
+    }
     if (model_.active_tab() == Tab::kFields) fields_.paint_overlay(sink, colours, 1.0f);
     if (roles_menu_.open) {
         std::vector<const ui_paint::TextBuffer*> labels;

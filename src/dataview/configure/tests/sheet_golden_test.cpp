@@ -84,8 +84,21 @@ protected:
     std::optional<ConfigureDialog> dialog_;
 };
 
+// A card with its own data: the Data tab with the types, properties of every kind and a status.
 TEST_F(SheetScene, OwnDataMatchesTheGolden) {
     ConfigureDialog& dialog = opened(std::nullopt);
+    using configure_model::DialogReply;
+    dialog.on_reply({DialogReply::Types{{{"Position", "Positions", std::nullopt}, {"Trade", "Trades", std::nullopt}}}});
+    std::vector<dataview::PropertySpec> properties = {
+        {"fund_id", "Funds", "list/fund_id", {"F1", "F2", "F3"}, std::nullopt},
+        {"as_of", "As of", "date", {}, "The valuation date"},
+        {"live", "Live prices", "boolean", {}, std::nullopt},
+        {"top", "Top rows", "int", {}, std::nullopt},
+        {"book", "Book", "enum", {"Rates", "Credit"}, std::nullopt},
+        {"blob", "Blob", "matrix", {}, std::nullopt}};
+    dialog.on_reply({DialogReply::Properties{properties}});
+    dialog.on_reply({DialogReply::Notice{"Defaults loaded (Default)"}});
+    settle();
     const Rect revert = dialog.revert_button().rect;
     dialog.pointer_move({revert.x + 20, revert.y + 10});
     paint_and_compare("configure_sheet_data.png");

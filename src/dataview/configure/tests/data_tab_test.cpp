@@ -1,0 +1,154 @@
+// The Data tab through the sheet: its statuses, the name and type, the view switches and the
+// property editors' values, and a number that does not read holding Submit back.
+#include <gtest/gtest.h>
+
+#include "dataview/configure/configure_dialog.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::configure {
+namespace {
+
+using configure_model::DialogReply;
+using configure_model::DialogRequest;
+using ui_paint::testing_fonts::fonts;
+
+constexpr Rect kDataHost{0, 0, 1280, 800};
+
+struct DataSheet {
+    ConfigureDialog dialog{fonts()};
+
+    explicit DataSheet(std::string type = "Position") {
+        dataview::DataViewSpec spec;
+        spec.name = "Desks";
+        spec.data_spec.type = std::move(type);
+        spec.data_spec.properties["live"] = dataview::PropertyValue::Vanilla{"TRUE"};
+        spec.data_spec.properties["note"] = dataview::PropertyValue::Vanilla{"hi"};
+        dialog.open(spec);
+        frame();
+    }
+    void frame() {
+        dialog.tick(0.5f);
+        dialog.layout(kDataHost, fonts());
+    }
+    void properties() {
+        dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+            {"live", "Live prices", "boolean", {}, std::nullopt},
+            {"note", "Note", "string", {}, std::nullopt},
+            {"top", "Top rows", "int", {}, std::nullopt}}}});
+        frame();
+    }
+    std::size_t editor(std::string_view id) const {
+        for (std::size_t index = 0; index < tab().editor_count(); ++index)
+            if (tab().editor_row(index).id == id) return index;
+        ADD_FAILURE() << "no editor " << id;
+        return 0;
+    }
+    // At the left end, or with `at_end` at the right end (a text field's caret then follows its text).
+    void click(const Rect& r, bool at_end = false) {
+        const Point at{at_end ? r.x + r.width - 5 : r.x + 5, r.y + r.height / 2};
+        dialog.press(at);
+        dialog.release(at);
+        frame();
+    }
+    const DataTab& tab() const { return dialog.data_tab(); }
+    const dataview::PropertyMap& stored() const { return dialog.model().draft().data.properties; }
+    std::string text_of(std::string_view key) const {
+        const auto found = stored().find(std::string(key));
+        if (found == stored().end()) return "<none>";
+        const auto* vanilla = found->second.get<dataview::PropertyValue::Vanilla>();
+        return vanilla ? vanilla->value : "<other>";
+    }
+};
+
+TEST(DataTabStatus, TellsWhatTheCatalogueIsDoing) {
+    DataSheet sheet;
+    EXPECT_EQ(sheet.tab().type_value()->text(), kLoadingTypes);
+    EXPECT_EQ(sheet.tab().catalogue_status()->text(), kLoadingProperties);
+
+    sheet.dialog.on_reply({DialogReply::Types{{{"Trade", "Trades", std::nullopt}}}});
+    sheet.frame();
+    EXPECT_EQ(sheet.tab().type_value()->text(), "Position") << "a type the catalogue does not list shows its word";
+
+    sheet.dialog.on_reply({DialogReply::Properties{std::unexpected(std::string("timeout"))}});
+    sheet.frame();
+    EXPECT_EQ(sheet.tab().catalogue_status()->text(), "Discovery failed: timeout");
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{}}});
+    sheet.frame();
+    EXPECT_EQ(sheet.tab().catalogue_status()->text(), kNoProperties);
+
+    DataSheet untyped("");
+    untyped.dialog.on_reply({DialogReply::Types{{{"Trade", "Trades", std::nullopt}}}});
+    untyped.frame();
+    EXPECT_EQ(untyped.tab().type_value()->text(), kSelectPrompt);
+    EXPECT_FALSE(untyped.tab().catalogue_status()) << "no type, no properties to wait for";
+
+    untyped.dialog.model().take_requests();
+    untyped.click(untyped.tab().load_defaults().rect);
+    untyped.dialog.on_reply({DialogReply::Roles{{}}});
+    untyped.frame();
+    EXPECT_EQ(untyped.tab().status()->text(), "No default views are available");
+}
+
+TEST(DataTabEditing, NameTypeAndSwitches) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Types{{{"Position", "Positions", std::nullopt}, {"Trade", "Trades", std::nullopt}}}});
+    sheet.frame();
+    sheet.click(sheet.tab().name_rect());
+    ASSERT_TRUE(sheet.dialog.wants_text());
+    sheet.dialog.insert_text("!");
+    EXPECT_EQ(sheet.dialog.model().draft().name, "!Desks");
+
+    sheet.click(sheet.tab().leaf_rows().button.rect);
+    EXPECT_TRUE(sheet.dialog.model().draft().include_leaves);
+
+    sheet.dialog.model().take_requests();
+    sheet.click(sheet.tab().type_rect());  // opens the list
+    const Rect type = sheet.tab().type_rect();
+    sheet.dialog.press({type.x + 20, type.y + type.height + 6 + 28 + 14});  // the second option
+    sheet.dialog.release({type.x + 20, type.y + type.height + 6 + 28 + 14});
+    sheet.frame();
+    EXPECT_EQ(sheet.dialog.model().draft().data.type, "Trade");
+    EXPECT_TRUE(sheet.dialog.model().draft().include_leaves) << "another type keeps the view's switches";
+    EXPECT_EQ(sheet.dialog.model().requests().size(), 3u);
+}
+
+TEST(DataTabEditing, PropertyValues) {
+    DataSheet sheet;
+    sheet.properties();
+    ASSERT_EQ(sheet.tab().editor_count(), 3u);
+
+    // A stored TRUE shows checked; toggling writes lower-case words.
+    sheet.click(sheet.tab().editor_rect(sheet.editor("live")));
+    EXPECT_EQ(sheet.text_of("live"), "false");
+    sheet.click(sheet.tab().editor_rect(sheet.editor("live")));
+    EXPECT_EQ(sheet.text_of("live"), "true");
+
+    // Emptying a text removes the key instead of storing an empty text.
+    sheet.click(sheet.tab().editor_rect(sheet.editor("note")), true);
+    sheet.dialog.backspace();
+    EXPECT_EQ(sheet.text_of("note"), "h");
+    sheet.dialog.backspace();
+    EXPECT_EQ(sheet.text_of("note"), "<none>");
+
+    // Mended: a number that does not read is marked, kept out of the draft, and holds Submit back.
+    sheet.click(sheet.tab().editor_rect(sheet.editor("top")));
+    sheet.dialog.insert_text("1x");
+    sheet.frame();
+    EXPECT_TRUE(sheet.tab().editor_invalid(sheet.editor("top")));
+    EXPECT_EQ(sheet.text_of("top"), "<none>");
+    EXPECT_FALSE(sheet.dialog.submit_button().enabled);
+    sheet.dialog.backspace();
+    sheet.frame();
+    EXPECT_EQ(sheet.text_of("top"), "1");
+    EXPECT_TRUE(sheet.dialog.submit_button().enabled);
+}
+
+TEST(DataTabLook, LargeDensitiesAreComfortable) {
+    const ControlStyle seven = control_style(7), comfortable = control_style(2);
+    EXPECT_FLOAT_EQ(seven.control_height, 33.0f);
+    EXPECT_FLOAT_EQ(seven.font_size, comfortable.font_size);
+    EXPECT_FLOAT_EQ(control_style(0).control_height, 28.0f);
+}
+
+}  // namespace
+}  // namespace velmar::configure
