@@ -18,12 +18,12 @@ bool holds(const Rect& rect, Point at) {
 
 }  // namespace
 
-ConfigureDialog::ConfigureDialog(FontSystem& fonts)
+ConfigureDialog::ConfigureDialog(FontSystem& fonts, ui_dates::CivilDate today)
     : fonts_(fonts),
       sheet_(ui_frames::FloatWindow::new_centered("Configure view", kWidth, kHeight)),
       source_(fonts),
       fields_(fonts),
-      data_(fonts) {
+      data_(fonts, today) {
     sheet_.min_size = {kMinWidth, kMinHeight};
     sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
 }
@@ -308,6 +308,7 @@ ConfigureOutcome ConfigureDialog::enter() {
     // Enter commits an open entry of the data tab (every keystroke is applied already).
     if (model_.active_tab() == Tab::kData && data_page_shown() && data_.has_open_entry()) {
         data_.escape();
+        drain_data_actions();
         return {};
     }
     Outcome outcome = model_.submit();
@@ -323,7 +324,10 @@ bool ConfigureDialog::escape() {
         return true;
     }
     if (model_.active_tab() == Tab::kData && source_.close_channel_list()) return true;
-    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.escape()) return true;
+    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.escape()) {
+        drain_data_actions();
+        return true;
+    }
     if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
     close_sheet();
     return true;

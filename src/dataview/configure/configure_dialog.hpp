@@ -47,7 +47,10 @@ public:
     static constexpr float kWidth = 1060.0f, kHeight = 680.0f;
     static constexpr float kMinWidth = 860.0f, kMinHeight = 560.0f;
 
-    explicit ConfigureDialog(FontSystem& fonts);
+    // A day for hosts without a clock and for tests; the client's host passes its clock's date.
+    static constexpr ui_dates::CivilDate kFixedDay{2026, 1, 5};
+
+    explicit ConfigureDialog(FontSystem& fonts, ui_dates::CivilDate today = kFixedDay);
 
     // --- The host's calls -------------------------------------------------------------------
     void set_follow_texts(std::string notice, std::string link);

@@ -52,8 +52,11 @@ std::string upper(std::string_view text) {
 
 }  // namespace
 
-DataTab::DataTab(FontSystem& fonts)
+DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
     : fonts_(fonts),
+      today_(today),
+      date_presets_(ui_dates::single_presets(today)),
+      range_presets_(ui_dates::range_presets(today)),
       type_options_(std::make_unique<TextOptions>()),
       type_list_(*type_options_, field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
       name_("", "", single_line, field_style(), fonts) {
@@ -136,6 +139,46 @@ void DataTab::build_editor(Editor& editor) const {
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
         editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line, field_style(), fonts_);
+    // Dates read "today", eight digits or a "P" duration; a text that does not read shows no value.
+    const auto read = [](const std::string& text) -> std::optional<ui_dates::DateSpec> {
+        const ui_dates::ParsedSpec parsed = ui_dates::parse_date_spec(text);
+        if (parsed.kind != ui_dates::SpecText::kSpec) return std::nullopt;
+        return parsed.spec;
+    };
+    if (const auto* date = std::get_if<PropertyEditor::Date>(&form)) {
+        editor.date = std::make_unique<ui_dates::DatePicker>(today_);
+        editor.date->set_value(read(date->date), today_);
+        set_field_text(editor, editor.date->value_text(date_presets_, today_));
+    }
+    if (const auto* range = std::get_if<PropertyEditor::DateRange>(&form)) {
+        editor.range = std::make_unique<ui_dates::DateRange>(today_);
+        const auto from = read(range->from), to = read(range->to);
+        editor.range->set_value(from && to ? std::optional(ui_dates::SpecRange{*from, *to}) : std::nullopt, today_);
+        set_field_text(editor, editor.range->value_text(range_presets_, today_));
+    }
+}
+
+void DataTab::set_field_text(Editor& editor, const std::string& text) const {
+    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line, field_style(), fonts_);
+}
+
+void DataTab::commit_entry() {
+    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
+    Editor& editor = editors_[focused_editor_];
+    if (!editor.field || (!editor.date && !editor.range)) return;
+    const std::string text = editor.field->text();
+    const ui_dates::TextApply applied = editor.date ? editor.date->apply_text(text, date_presets_, today_)
+                                                    : editor.range->apply_text(text, range_presets_, today_);
+    editor.invalid = applied == ui_dates::TextApply::kInvalid;
+    if (applied != ui_dates::TextApply::kChanged) return;
+    std::optional<dataview::PropertyValue> value;
+    if (editor.date && editor.date->committed()) {
+        value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
+    } else if (editor.range && editor.range->committed()) {
+        value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
+                                                   editor.range->committed()->end.to_text()};
+    }
+    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
 }
 
 void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
@@ -158,9 +201,6 @@ std::string DataTab::value_text(const Editor& editor) const {
             if (std::ranges::find(list->options, value) == list->options.end()) ++items;
         return fmt::format("{} of {} selected", list->selected.size(), items);
     }
-    if (const auto* date = std::get_if<PropertyEditor::Date>(&form)) return date->date;
-    if (const auto* range = std::get_if<PropertyEditor::DateRange>(&form))
-        return range->from.empty() && range->to.empty() ? std::string() : range->from + " \xE2\x80\x93 " + range->to;
     if (const auto* other = std::get_if<PropertyEditor::Unsupported>(&form))
         return "Unknown property kind \xE2\x80\x9C" + other->type + "\xE2\x80\x9D \xE2\x80\x94 served, not editable here";
     return {};
@@ -281,6 +321,7 @@ bool DataTab::press(Point at) {
                                                         dataview::PropertyValue::Vanilla{editor.options->texts[*pick.value]}}});
         return true;
     }
+    commit_entry();
     focus_ = Focus::kNone;
     if (within(name_.rect, at)) {
         focus_ = Focus::kName;
@@ -344,6 +385,7 @@ void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
     Editor& editor = editors_[focused_editor_];
     if (!editor.field) return;
     edit(*editor.field);
+    if (editor.date || editor.range) return;  // a date is read when the entry is committed
     const std::string text = editor.field->text();
     const auto* kind = std::get_if<PropertyEditor::Text>(&editor.row.editor.form);
     // A number that does not read stays in the field, marked, and out of the draft.
@@ -397,6 +439,7 @@ bool DataTab::escape() {
         close_lists();
         return true;
     }
+    commit_entry();
     return std::exchange(focus_, Focus::kNone) != Focus::kNone;
 }
 

@@ -17,6 +17,7 @@
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview/config/data_config.hpp"
 #include "paint/ui_paint/label.hpp"
+#include "ui/ui_dates/date_range.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_lists/combo_box.hpp"
 
@@ -42,7 +43,8 @@ struct TextOptions {
 
 class DataTab {
 public:
-    explicit DataTab(FontSystem& fonts);
+    // `today` is the day relative dates count from and the calendars open on.
+    DataTab(FontSystem& fonts, ui_dates::CivilDate today);
 
     Rect rect{0.0f, 0.0f, 900.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
@@ -62,6 +64,8 @@ public:
     bool pointer_move(Point at);
     // Closes an open list, else lets go of the keyboard; true when there was one.
     bool escape();
+    // Reads a date editor's typed text into its picker (Enter, or the keyboard moving elsewhere).
+    void commit_entry();
     bool has_open_entry() const;
     bool has_focus() const { return focus_ != Focus::kNone; }
     std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
@@ -93,6 +97,8 @@ private:
         std::unique_ptr<ui_lists::ComboBox<TextOptions>> combo;
         std::vector<Label> option_labels;
         std::unique_ptr<ui_edit::TextField> field;
+        std::unique_ptr<ui_dates::DatePicker> date;
+        std::unique_ptr<ui_dates::DateRange> range;
         bool invalid = false;
         std::optional<Label> caption, description, value;
     };
@@ -104,7 +110,12 @@ private:
     std::string value_text(const Editor& editor) const;
     void close_lists();
 
+    void set_field_text(Editor& editor, const std::string& text) const;
+
     FontSystem& fonts_;
+    ui_dates::CivilDate today_;
+    std::vector<ui_dates::SinglePreset> date_presets_;
+    std::vector<ui_dates::RangePreset> range_presets_;
     std::unique_ptr<TextOptions> type_options_;
     ui_lists::ComboBox<TextOptions> type_list_;
     std::vector<std::string> type_names_;

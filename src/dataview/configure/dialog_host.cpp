@@ -1,5 +1,7 @@
 #include "dataview/configure/dialog_host.hpp"
 
+#include <chrono>
+
 #include "base/log.hpp"
 
 namespace velmar::configure {
@@ -7,6 +9,12 @@ namespace velmar::configure {
 namespace {
 
 constexpr std::string_view kLog = "dataview_pane";
+
+// The calendars open on today's date in UTC.
+ui_dates::CivilDate clock_today() {
+    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return ui_dates::CivilDate::from_day_number(days.time_since_epoch().count());
+}
 
 std::vector<std::string> column_names(const std::optional<dataview::DataViewSpec>& spec) {
     std::vector<std::string> names;
@@ -34,7 +42,7 @@ configure_model::SourceRecord source_record_of(const dataview_feed::FeedAdapter&
 }
 
 DialogHost::DialogHost(FontSystem& fonts, std::shared_ptr<ui_shell::WorkerPool> pool, std::string label)
-    : dialog_(fonts), label_(label), runner_(std::move(pool), std::move(label)) {
+    : dialog_(fonts, clock_today()), label_(label), runner_(std::move(pool), std::move(label)) {
     dialog_.set_follow_texts(std::string(kFollowNotice), std::string(kFollowLink));
 }
 

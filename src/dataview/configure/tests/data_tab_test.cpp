@@ -143,6 +143,46 @@ TEST(DataTabEditing, PropertyValues) {
     EXPECT_TRUE(sheet.dialog.submit_button().enabled);
 }
 
+TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"as_of", "As of", "date", {}, std::nullopt}, {"span", "Period", "date_range", {}, std::nullopt}}}});
+    sheet.frame();
+    const auto stored_date = [&](std::string_view key) -> std::string {
+        const auto found = sheet.stored().find(std::string(key));
+        if (found == sheet.stored().end()) return "<none>";
+        if (const auto* date = found->second.get<dataview::PropertyValue::Date>()) return date->as_of_date;
+        if (const auto* range = found->second.get<dataview::PropertyValue::DateRange>())
+            return range->date_from + ".." + range->date_to;
+        return "<other>";
+    };
+    const auto retype = [&](std::string_view key, std::string_view text) {
+        sheet.click(sheet.tab().editor_rect(sheet.editor(key)), true);
+        for (int erase = 0; erase < 40; ++erase) sheet.dialog.backspace();
+        sheet.dialog.insert_text(text);
+        sheet.dialog.enter();
+        sheet.frame();
+    };
+    retype("as_of", "31/01/2026");
+    EXPECT_EQ(stored_date("as_of"), "20260131") << "a fixed date is eight digits";
+    retype("as_of", "not a date");
+    EXPECT_EQ(stored_date("as_of"), "20260131") << "a text that does not read changes nothing";
+    EXPECT_TRUE(sheet.tab().editor_invalid(sheet.editor("as_of")));
+    retype("as_of", "");
+    EXPECT_EQ(stored_date("as_of"), "<none>") << "an emptied date removes the key";
+    retype("span", "01/01/2026 - 05/01/2026");
+    EXPECT_EQ(stored_date("span"), "20260101..20260105");
+
+    // A stored relative date and "today" keep their forms through an unrelated edit.
+    sheet.dialog.model().apply_data_action(
+        {configure_model::DataAction::SetProperty{"as_of", dataview::PropertyValue::Date{"P1M"}}});
+    sheet.dialog.model().apply_data_action(
+        {configure_model::DataAction::SetProperty{"span", dataview::PropertyValue::DateRange{"P7D", "today"}}});
+    sheet.click(sheet.tab().leaf_rows().button.rect);
+    EXPECT_EQ(stored_date("as_of"), "P1M");
+    EXPECT_EQ(stored_date("span"), "P7D..today");
+}
+
 TEST(DataTabLook, LargeDensitiesAreComfortable) {
     const ControlStyle seven = control_style(7), comfortable = control_style(2);
     EXPECT_FLOAT_EQ(seven.control_height, 33.0f);
