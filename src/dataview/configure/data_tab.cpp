@@ -302,11 +302,12 @@ void DataTab::close_lists() {
 }
 
 bool DataTab::has_open_entry() const {
-    return focus_ != Focus::kNone || type_list_.is_open() ||
+    return focus_ != Focus::kNone || calendar_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
 }
 
 bool DataTab::press(Point at) {
+    if (calendar_) return press_calendar(at);
     if (type_list_.is_open()) {
         const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
         if (pick.picked && pick.value && type_names_[*pick.value] != type_name_)
@@ -345,6 +346,10 @@ bool DataTab::press(Point at) {
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         Editor& editor = editors_[index];
         if (!within(editor.rect, at)) continue;
+        if ((editor.date || editor.range) && within(calendar_button(index), at)) {
+            open_calendar(index);
+            return true;
+        }
         if (editor.field) {
             focus_ = Focus::kEditor;
             focused_editor_ = index;
@@ -360,6 +365,10 @@ bool DataTab::press(Point at) {
 }
 
 void DataTab::release(Point at) {
+    if (calendar_) {
+        release_calendar(at);
+        return;
+    }
     const auto clicked = [&](ui_core::Button& button) {
         const bool hit = button.pressed && button.enabled && within(button.rect, at);
         button.pressed = false;
@@ -433,6 +442,13 @@ bool DataTab::pointer_move(Point at) {
 }
 
 bool DataTab::escape() {
+    if (calendar_) {
+        Editor& editor = editors_[calendar_->editor];
+        if (editor.date) editor.date->close_editor();
+        if (editor.range) editor.range->close_editor();
+        calendar_.reset();
+        return true;
+    }
     const bool open = type_list_.is_open() ||
                       std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
     if (open) {
@@ -441,6 +457,153 @@ bool DataTab::escape() {
     }
     commit_entry();
     return std::exchange(focus_, Focus::kNone) != Focus::kNone;
+}
+
+}  // namespace velmar::configure
+
+namespace velmar::configure {
+
+namespace {
+
+constexpr float kButtonRow = 44.0f;
+
+}  // namespace
+
+Rect DataTab::calendar_button(std::size_t index) const {
+    const Rect r = editors_[index].rect;
+    return {r.x + r.width - 28.0f, r.y, 28.0f, r.height};
+}
+
+std::vector<ui_dates::CalendarOrigin> DataTab::calendar_origins() const {
+    if (!calendar_) return {};
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    const auto origins = ui_dates::CalendarPaint::range_origins(calendar_->rect, m);
+    std::vector<ui_dates::CalendarOrigin> days;
+    const std::size_t months = editors_[calendar_->editor].range ? 2 : 1;
+    for (std::size_t month = 0; month < months; ++month)
+        days.push_back(ui_dates::CalendarPaint::day_origin(origins[month], m));
+    return days;
+}
+
+ui_dates::CalendarCells DataTab::calendar_cells(std::size_t month) const {
+    const Editor& editor = editors_[calendar_->editor];
+    if (editor.range) return editor.range->calendar_cells(month == 1, today_);
+    return editor.date->calendar_cells(today_);
+}
+
+Rect DataTab::calendar_day_rect(const ui_dates::CivilDate& day) const {
+    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
+    for (std::size_t month = 0; month < origins.size(); ++month) {
+        const ui_dates::CalendarCells cells = calendar_cells(month);
+        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+            if (!cells[cell].in_month || cells[cell].date != day) continue;
+            return {origins[month].x + static_cast<float>(cell % 7) * calendar_metrics_.cell_width,
+                    origins[month].y + static_cast<float>(cell / 7) * calendar_metrics_.row_height,
+                    calendar_metrics_.cell_width, calendar_metrics_.row_height};
+        }
+    }
+    return {};
+}
+
+void DataTab::open_calendar(std::size_t index) {
+    commit_entry();
+    focus_ = Focus::kNone;
+    close_lists();
+    Editor& editor = editors_[index];
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    std::pair<float, float> size;
+    if (editor.range) {
+        editor.range->open_editor(today_);
+        size = ui_dates::CalendarPaint::range_popup_size(range_presets_.size(), m);
+    } else {
+        editor.date->open_editor(today_);
+        const float calendars = m.heading_height + m.weekday_height + 6.0f * m.row_height;
+        size = {m.padding * 3.0f + m.preset_width + 1.0f + 7.0f * m.cell_width,
+                2.0f * m.padding + std::max(calendars, static_cast<float>(date_presets_.size()) * m.preset_height)};
+    }
+    Calendar calendar;
+    calendar.editor = index;
+    const Rect field = editor.rect;
+    const float width = size.first, height = size.second + kButtonRow;
+    float x = std::min(field.x, dialog_rect.x + dialog_rect.width - width - 8.0f);
+    float y = field.y + field.height + 4.0f;
+    if (y + height > dialog_rect.y + dialog_rect.height - 8.0f) y = std::max(field.y - 4.0f - height, dialog_rect.y + 8.0f);
+    x = std::max(x, dialog_rect.x + 8.0f);
+    calendar.rect = {x, y, width, height};
+    const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
+    const float months_right = origins[0].x + (editor.range ? 14.0f * m.cell_width + m.gap : 7.0f * m.cell_width);
+    calendar.previous = {origins[0].x, origins[0].y + (m.heading_height - 24.0f) / 2.0f, 24.0f, 24.0f};
+    calendar.next = {months_right - 24.0f, calendar.previous.y, 24.0f, 24.0f};
+    const float buttons_y = y + height - kButtonRow + 8.0f;
+    calendar.apply.rect = {x + width - m.padding - 84.0f, buttons_y, 84.0f, 28.0f};
+    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - 84.0f, buttons_y, 84.0f, 28.0f};
+    calendar_ = calendar;
+    if (!apply_label_) apply_label_ = fitted("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
+    if (!cancel_label_) cancel_label_ = fitted("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
+}
+
+bool DataTab::press_calendar(Point at) {
+    Calendar& calendar = *calendar_;
+    Editor& editor = editors_[calendar.editor];
+    if (!within(calendar.rect, at)) {
+        escape();  // a press outside closes the pop-up without applying
+        return true;
+    }
+    for (ui_core::Button* button : {&calendar.cancel, &calendar.apply})
+        if (within(button->rect, at)) button->pressed = true;
+    if (within(calendar.previous, at) || within(calendar.next, at)) {
+        const std::int64_t step = within(calendar.previous, at) ? -1 : 1;
+        if (editor.range) editor.range->shift_months(step);
+        if (editor.date) editor.date->shift_months(step);
+        return true;
+    }
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+                       static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
+    if (within(presets, at)) {
+        const auto row = static_cast<std::size_t>((at.y - presets.y) / m.preset_height);
+        if (editor.range && row < range_presets_.size()) editor.range->apply_preset(range_presets_[row], today_);
+        if (editor.date && row < date_presets_.size()) editor.date->apply_preset(date_presets_[row], today_);
+        return true;
+    }
+    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
+    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, origins, m.cell_width, m.row_height)) {
+        const ui_dates::CivilDate day = calendar_cells(hit->calendar)[hit->cell].date;
+        if (editor.range) editor.range->press_day(day);
+        if (editor.date) editor.date->press_day(day);
+    }
+    return true;
+}
+
+void DataTab::release_calendar(Point at) {
+    Calendar& calendar = *calendar_;
+    Editor& editor = editors_[calendar.editor];
+    if (editor.range) editor.range->release();
+    const auto clicked = [&](ui_core::Button& button) {
+        const bool hit = button.pressed && within(button.rect, at);
+        button.pressed = false;
+        return hit;
+    };
+    if (clicked(calendar.cancel)) {
+        escape();
+        set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
+                                           : editor.range->value_text(range_presets_, today_));
+        return;
+    }
+    if (!clicked(calendar.apply)) return;
+    const bool changed = editor.date ? editor.date->commit() : editor.range->commit();
+    calendar_.reset();
+    set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
+                                       : editor.range->value_text(range_presets_, today_));
+    editor.value.reset();
+    editor.invalid = false;
+    if (!changed) return;
+    std::optional<dataview::PropertyValue> value;
+    if (editor.date && editor.date->committed()) value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
+    if (editor.range && editor.range->committed())
+        value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
+                                                   editor.range->committed()->end.to_text()};
+    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
 }
 
 }  // namespace velmar::configure

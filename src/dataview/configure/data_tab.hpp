@@ -17,6 +17,7 @@
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview/config/data_config.hpp"
 #include "paint/ui_paint/label.hpp"
+#include "ui/ui_dates/calendar_paint.hpp"
 #include "ui/ui_dates/date_range.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_lists/combo_box.hpp"
@@ -54,7 +55,7 @@ public:
     void adopt(const configure_model::ConfigureModel& model);
     void layout(FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, float opacity) const;
-    void paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours) const;
+    void paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const;
 
     // --- Input; the actions wait in the queue ---------------------------------------------------
     bool press(Point at);
@@ -84,6 +85,14 @@ public:
     std::size_t editor_count() const { return editors_.size(); }
     Rect editor_rect(std::size_t index) const { return editors_[index].rect; }
     bool editor_invalid(std::size_t index) const { return editors_[index].invalid; }
+    // The calendar button at the right end of a date editor's field.
+    Rect calendar_button(std::size_t index) const;
+    bool calendar_open() const { return calendar_.has_value(); }
+    Rect calendar_rect() const { return calendar_ ? calendar_->rect : Rect{}; }
+    // Where the calendar shows a day, or an empty rectangle.
+    Rect calendar_day_rect(const ui_dates::CivilDate& day) const;
+    const ui_core::Button* calendar_apply() const { return calendar_ ? &calendar_->apply : nullptr; }
+    const ui_core::Button* calendar_cancel() const { return calendar_ ? &calendar_->cancel : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
 
 private:
@@ -111,6 +120,22 @@ private:
     void close_lists();
 
     void set_field_text(Editor& editor, const std::string& text) const;
+    // The calendar pop-up of a date editor: its months, presets and Cancel and Apply.
+    struct Calendar {
+        std::size_t editor = 0;
+        Rect rect{};
+        Rect previous{}, next{};
+        ui_core::Button cancel, apply;
+    };
+    void open_calendar(std::size_t index);
+    bool press_calendar(Point at);
+    void release_calendar(Point at);
+    std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
+    ui_dates::CalendarCells calendar_cells(std::size_t month) const;
+    std::optional<Calendar> calendar_;
+    ui_dates::CalendarMetrics calendar_metrics_{};
+    mutable ui_dates::CalendarPaint calendar_paint_;
+    std::optional<Label> apply_label_, cancel_label_;
 
     FontSystem& fonts_;
     ui_dates::CivilDate today_;

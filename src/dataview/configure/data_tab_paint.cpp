@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "dataview/configure/data_tab.hpp"
+#include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::configure {
 
@@ -91,6 +92,11 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, flo
                 const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
                 paint_text(sink, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
                            opacity);
+                if (editor.date || editor.range) {
+                    const Rect button = calendar_button(index);
+                    sink.icon("calendar-blank", {button.x + 6.0f, button.y + (button.height - 14.0f) / 2.0f, 14.0f, 14.0f},
+                              r, faded(colours.text_secondary, opacity));
+                }
             } else if (editor.combo) {
                 paint_select_field(sink, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
                                    editor.combo->current ? body : faded(colours.muted_text(), opacity), true, l.body_line,
@@ -109,7 +115,38 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, flo
     }
 }
 
-void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours) const {
+void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const {
+    if (calendar_) {
+        const Calendar& calendar = *calendar_;
+        const Editor& editor = editors_[calendar.editor];
+        const ui_dates::CalendarMetrics& m = calendar_metrics_;
+        sink.fill_framed_rect(calendar.rect, 1.0f, all(colours.radius), colours.border_strong, colours.raised_bg);
+        std::vector<std::string> labels;
+        std::optional<std::size_t> matching;
+        if (editor.range) {
+            for (const auto& preset : range_presets_) labels.push_back(preset.label);
+            matching = editor.range->matching_preset(range_presets_, today_);
+        } else {
+            for (const auto& preset : date_presets_) labels.push_back(preset.label);
+            matching = editor.date->matching_preset(date_presets_, today_);
+        }
+        const Rect column{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+                          static_cast<float>(labels.size()) * m.preset_height};
+        calendar_paint_.paint_presets(sink, theme, column, labels, matching, m, fonts_);
+        const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
+        const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
+        calendar_paint_.paint_month(sink, theme, origins[0], calendar_cells(0), shown, m, fonts_);
+        if (editor.range) calendar_paint_.paint_month(sink, theme, origins[1], calendar_cells(1), shown.add_months(1), m, fonts_);
+        sink.icon("caret-left", calendar.previous, calendar.rect, colours.text_secondary);
+        sink.icon("caret-right", calendar.next, calendar.rect, colours.text_secondary);
+        const auto state = [](const ui_core::Button& b) {
+            return b.pressed ? ui_paint::LookState::Down : b.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
+        };
+        ui_paint::paint_button(sink, calendar.cancel.rect, ui_paint::ButtonStyle::Plain, state(calendar.cancel), 1.0f, 1.0f,
+                               cancel_label_ ? &cancel_label_->buffer() : nullptr, look.body_line, theme);
+        ui_paint::paint_button(sink, calendar.apply.rect, ui_paint::ButtonStyle::Primary, state(calendar.apply), 1.0f, 1.0f,
+                               apply_label_ ? &apply_label_->buffer() : nullptr, look.body_line, theme);
+    }
     if (const ui_lists::ComboList* list = type_list_.list())
         paint_dropdown_list(sink, *list, type_list_.current, type_labels_, look.body_line, colours);
     for (const Editor& editor : editors_)

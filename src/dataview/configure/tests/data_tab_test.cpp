@@ -157,7 +157,8 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
         return "<other>";
     };
     const auto retype = [&](std::string_view key, std::string_view text) {
-        sheet.click(sheet.tab().editor_rect(sheet.editor(key)), true);
+        const Rect field = sheet.tab().editor_rect(sheet.editor(key));
+        sheet.click({field.x, field.y, field.width - 40.0f, field.height}, true);  // past the text, short of the calendar button
         for (int erase = 0; erase < 40; ++erase) sheet.dialog.backspace();
         sheet.dialog.insert_text(text);
         sheet.dialog.enter();
@@ -181,6 +182,40 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
     sheet.click(sheet.tab().leaf_rows().button.rect);
     EXPECT_EQ(stored_date("as_of"), "P1M");
     EXPECT_EQ(stored_date("span"), "P7D..today");
+}
+
+TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"as_of", "As of", "date", {}, std::nullopt}}}});
+    sheet.frame();
+    const std::size_t index = sheet.editor("as_of");
+    sheet.click(sheet.tab().calendar_button(index));
+    ASSERT_TRUE(sheet.tab().calendar_open());
+    EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
+
+    // The fixed day (5 January 2026) opens January; the 20th is picked and applied.
+    const Rect day = sheet.tab().calendar_day_rect({2026, 1, 20});
+    ASSERT_GT(day.width, 0.0f);
+    sheet.click(day);
+    EXPECT_FALSE(sheet.stored().contains("as_of")) << "nothing is stored before Apply";
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    EXPECT_FALSE(sheet.tab().calendar_open());
+    const auto* stored = sheet.stored().at("as_of").get<dataview::PropertyValue::Date>();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->as_of_date, "20260120");
+
+    // Cancel drops the picked day.
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_day_rect({2026, 1, 9}));
+    sheet.click(sheet.tab().calendar_cancel()->rect);
+    EXPECT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "20260120");
+
+    // A press outside closes it without applying, and the sheet stays open.
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click({5, 5, 2, 2});
+    EXPECT_FALSE(sheet.tab().calendar_open());
+    EXPECT_TRUE(sheet.dialog.is_open());
 }
 
 TEST(DataTabLook, LargeDensitiesAreComfortable) {

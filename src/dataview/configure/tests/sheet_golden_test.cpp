@@ -167,5 +167,27 @@ TEST_F(SheetScene, FieldsTabMatchesTheGolden) {
     paint_and_compare("configure_sheet_fields.png");
 }
 
+// The calendar pop-up of a date-range property open over the Data tab, a span picked.
+TEST_F(SheetScene, CalendarMatchesTheGolden) {
+    ConfigureDialog& dialog = opened(std::nullopt);
+    using configure_model::DialogReply;
+    dialog.on_reply({DialogReply::Types{{{"Position", "Positions", std::nullopt}}}});
+    dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"span", "Period", "date_range", {}, std::nullopt}, {"live", "Live prices", "boolean", {}, std::nullopt}}}});
+    settle();
+    const DataTab& tab = dialog.data_tab();
+    const Rect button = tab.calendar_button(0);
+    const auto tap = [&](const Rect& r) {
+        dialog.press({r.x + r.width / 2, r.y + r.height / 2});
+        dialog.release({r.x + r.width / 2, r.y + r.height / 2});
+        settle();
+    };
+    tap(button);
+    ASSERT_TRUE(tab.calendar_open());
+    tap(tab.calendar_day_rect({2026, 1, 12}));
+    tap(tab.calendar_day_rect({2026, 1, 23}));
+    paint_and_compare("configure_sheet_calendar.png");
+}
+
 }  // namespace
 }  // namespace velmar::configure
