@@ -363,7 +363,7 @@ void ConfigureDialog::wheel(Point at, float delta) {
         roles_menu_.scroll_by(delta, roles_metrics(), host_);
         return;
     }
-    if (model_.active_tab() == Tab::kData) source_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kData && !source_.wheel(at, delta) && data_page_shown()) data_.wheel(at, delta);
     if (model_.active_tab() == Tab::kFields) fields_.wheel(at, delta);
 }
 

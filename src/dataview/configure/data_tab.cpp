@@ -139,6 +139,20 @@ void DataTab::build_editor(Editor& editor) const {
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
         editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line, field_style(), fonts_);
+    if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
+        // The catalogue's values, then stored values it does not list; the stored ones ticked.
+        std::vector<std::string> items = list->options;
+        for (const std::string& value : list->selected)
+            if (std::ranges::find(items, value) == items.end()) items.push_back(value);
+        editor.list = std::make_unique<ui_lists::CheckList<std::string>>(
+            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, field_style(), fonts_);
+        editor.list->set_items(items);
+        for (std::size_t item = 0; item < items.size(); ++item) {
+            if (std::ranges::find(list->selected, items[item]) == list->selected.end()) continue;
+            editor.list->rows().select_id(item);
+            editor.list->toggle_selected();
+        }
+    }
     // Dates read "today", eight digits or a "P" duration; a text that does not read shows no value.
     const auto read = [](const std::string& text) -> std::optional<ui_dates::DateSpec> {
         const ui_dates::ParsedSpec parsed = ui_dates::parse_date_spec(text);
@@ -188,6 +202,7 @@ void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     editor.combo.reset();
     editor.options.reset();
     editor.field.reset();
+    editor.list.reset();
     build_editor(editor);
 }
 
@@ -215,6 +230,7 @@ void DataTab::layout(FontSystem& fonts) {
         leaf_caption_ = fitted("Show leaf rows", l.body_font, l.body_line, 400, 300, fonts);
         total_caption_ = fitted("Show total row", l.body_font, l.body_line, 400, 300, fonts);
         defaults_caption_ = fitted("Load Defaults", l.body_font, l.body_line, 400, 200, fonts);
+        select_all_label_ = fitted("Select all", l.body_font, l.body_line, 400, 200, fonts);
         status_label_.reset();
         if (status_text_) status_label_ = fitted(*status_text_, l.small_font, l.small_line, 400, 300, fonts);
         catalogue_status_.reset();
@@ -242,6 +258,10 @@ void DataTab::layout(FontSystem& fonts) {
             const std::string value = value_text(editor);
             editor.value.reset();
             if (!value.empty()) editor.value = fitted(value, l.body_font, l.body_line, 400, kColumnWidth - 30.0f, fonts);
+            editor.item_labels.clear();
+            if (editor.list)
+                for (const std::string& item : editor.list->items())
+                    editor.item_labels.push_back(fitted(item, l.body_font, l.body_line, 400, kColumnWidth - 40.0f, fonts));
             editor.option_labels.clear();
             if (editor.options)
                 for (const std::string& text : editor.options->texts)
@@ -281,6 +301,10 @@ void DataTab::layout(FontSystem& fonts) {
             editor.rect = {cx, y, kColumnWidth, 24.0f};
             editor.check.button.rect = editor.rect;
             y += 24.0f;
+        } else if (editor.list) {
+            editor.rect = {cx, y + l.small_line + l.gap_xs, kColumnWidth, 200.0f};
+            editor.list->layout(editor.rect, {editor.rect.x, editor.rect.y, editor.rect.width, 26.0f}, 24.0f, 1.0f);
+            y += l.small_line + l.gap_xs + editor.rect.height;
         } else {
             editor.rect = {cx, y + l.small_line + l.gap_xs, kColumnWidth, control};
             if (editor.field) {
@@ -350,7 +374,19 @@ bool DataTab::press(Point at) {
             open_calendar(index);
             return true;
         }
-        if (editor.field) {
+        if (editor.list) {
+            const ui_lists::CheckPress pressed = editor.list->press(at.x, at.y, fonts_);
+            if (pressed == ui_lists::CheckPress::Field) {
+                focus_ = Focus::kEditor;
+                focused_editor_ = index;
+            } else if (pressed == ui_lists::CheckPress::Changed) {
+                std::vector<std::string> ticked;
+                for (const std::string& item : editor.list->checked()) ticked.push_back(item);
+                std::optional<dataview::PropertyValue> value;
+                if (!ticked.empty()) value = dataview::PropertyValue::List{std::move(ticked)};
+                actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+            }
+        } else if (editor.field) {
             focus_ = Focus::kEditor;
             focused_editor_ = index;
             editor.field->click_at_x(at.x, fonts_);
@@ -392,6 +428,11 @@ void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
     }
     if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
     Editor& editor = editors_[focused_editor_];
+    if (editor.list) {
+        edit(editor.list->filter_field);
+        editor.list->refilter();
+        return;
+    }
     if (!editor.field) return;
     edit(*editor.field);
     if (editor.date || editor.range) return;  // a date is read when the entry is committed
@@ -428,6 +469,8 @@ bool DataTab::pointer_move(Point at) {
     track(total_row_.button);
     track(load_defaults_);
     for (Editor& editor : editors_) track(editor.check.button);
+    for (Editor& editor : editors_)
+        if (editor.list) changed |= editor.list->hover(at.x, at.y);
     if (type_list_.is_open()) {
         type_list_.pointer_move(at.x, at.y, false, fonts_);
         changed = true;
@@ -439,6 +482,12 @@ bool DataTab::pointer_move(Point at) {
         }
     }
     return changed;
+}
+
+bool DataTab::wheel(Point at, float delta) {
+    for (Editor& editor : editors_)
+        if (editor.list && editor.list->wheel(at.x, at.y, delta)) return true;
+    return false;
 }
 
 bool DataTab::escape() {

@@ -19,7 +19,9 @@
 #include "paint/ui_paint/label.hpp"
 #include "ui/ui_dates/calendar_paint.hpp"
 #include "ui/ui_dates/date_range.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_lists/check_list.hpp"
 #include "ui/ui_lists/combo_box.hpp"
 
 namespace velmar::configure {
@@ -54,7 +56,8 @@ public:
     // Takes the draft, the catalogue answers and the status from the dialog's model.
     void adopt(const configure_model::ConfigureModel& model);
     void layout(FontSystem& fonts);
-    void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, float opacity) const;
+    void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
+               float opacity) const;
     void paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const;
 
     // --- Input; the actions wait in the queue ---------------------------------------------------
@@ -63,6 +66,7 @@ public:
     void text_input(std::string_view text);
     void backspace();
     bool pointer_move(Point at);
+    bool wheel(Point at, float delta);
     // Closes an open list, else lets go of the keyboard; true when there was one.
     bool escape();
     // Reads a date editor's typed text into its picker (Enter, or the keyboard moving elsewhere).
@@ -108,6 +112,8 @@ private:
         std::unique_ptr<ui_edit::TextField> field;
         std::unique_ptr<ui_dates::DatePicker> date;
         std::unique_ptr<ui_dates::DateRange> range;
+        std::unique_ptr<ui_lists::CheckList<std::string>> list;
+        std::vector<Label> item_labels;
         bool invalid = false;
         std::optional<Label> caption, description, value;
     };
@@ -135,6 +141,8 @@ private:
     std::optional<Calendar> calendar_;
     ui_dates::CalendarMetrics calendar_metrics_{};
     mutable ui_dates::CalendarPaint calendar_paint_;
+    mutable ui_edit::EditPaint list_look_;
+    std::optional<Label> select_all_label_;
     std::optional<Label> apply_label_, cancel_label_;
 
     FontSystem& fonts_;

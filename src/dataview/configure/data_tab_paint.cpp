@@ -3,6 +3,7 @@
 
 #include "dataview/configure/data_tab.hpp"
 #include "paint/ui_paint/widgets.hpp"
+#include "ui/ui_lists/list_paint.hpp"
 
 namespace velmar::configure {
 
@@ -33,7 +34,8 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
 
 }  // namespace
 
-void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, float opacity) const {
+void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
+                    float opacity) const {
     const ConfigLook& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
@@ -88,7 +90,17 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, flo
             if (editor.caption) draw(sink, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
         } else {
             if (editor.caption) draw(sink, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
-            if (editor.field) {
+            if (editor.list && select_all_label_) {
+                const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
+                ui_lists::paint_check_list(sink, theme, *editor.list, select_all_label_->buffer(),
+                                           [&](std::uint64_t id) -> const ui_paint::TextBuffer& {
+                                               return editor.item_labels[id].buffer();
+                                           },
+                                           list_look_, focused, fonts_);
+                if (editor.value)
+                    draw(sink, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
+                         rect, caption);
+            } else if (editor.field) {
                 const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
                 paint_text(sink, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
                            opacity);

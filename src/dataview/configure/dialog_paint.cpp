@@ -70,7 +70,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     ClipSink page(sink, {page_.x - 2.0f, page_.y - 2.0f, page_.width + 4.0f, page_.height + 4.0f});
     if (model_.active_tab() == Tab::kData) {
         source_.paint(page, colours, theme, e);
-        if (data_page_shown()) data_.paint(page, colours, e);
+        if (data_page_shown()) data_.paint(page, colours, theme, e);
     }
     if (model_.active_tab() == Tab::kFields) fields_.paint(page, colours, theme, e);
 

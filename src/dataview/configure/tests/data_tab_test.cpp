@@ -184,6 +184,28 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
     EXPECT_EQ(stored_date("span"), "P7D..today");
 }
 
+TEST(DataTabEditing, ListsTickTheirValues) {
+    DataSheet sheet;
+    sheet.dialog.model().apply_data_action({configure_model::DataAction::SetProperty{
+        "funds", dataview::PropertyValue::List{{"F9"}}}});
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"funds", "Funds", "list/fund_id", {"F1", "F2"}, std::nullopt}}}});
+    sheet.frame();
+    const auto stored_list = [&]() -> std::vector<std::string> {
+        const auto found = sheet.stored().find("funds");
+        if (found == sheet.stored().end()) return {"<none>"};
+        return found->second.get<dataview::PropertyValue::List>()->values;
+    };
+    const Rect list = sheet.tab().editor_rect(sheet.editor("funds"));
+    // Rows start under the filter field (26), the gap (6), the band (22) and the gap again.
+    const auto row = [&](int index) { return Rect{list.x + 40, list.y + 26 + 6 + 22 + 6 + 24.0f * index + 4, 10, 10}; };
+    sheet.click(row(0));
+    EXPECT_EQ(stored_list(), (std::vector<std::string>{"F1", "F9"})) << "a stored value the catalogue lacks stays ticked";
+    sheet.click(row(2));
+    sheet.click(row(0));
+    EXPECT_EQ(stored_list(), (std::vector<std::string>{"<none>"})) << "unticking the last value removes the key";
+}
+
 TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     DataSheet sheet;
     sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
