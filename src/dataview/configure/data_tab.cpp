@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "dataview/configure/paint_helpers.hpp"
+
 namespace velmar::configure {
 
 namespace {
@@ -30,13 +32,6 @@ ui_edit::FieldStyle field_style() {
 
 bool single_line(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::printable_char(c); }
 
-Label fitted(std::string_view text, float size, float line, std::uint16_t weight, float width, FontSystem& fonts) {
-    Label label(text, size, line, fonts);
-    if (weight != 400) label.set_weight(weight, fonts);
-    label.max_width = width;
-    label.fit(fonts);
-    return label;
-}
 
 bool within(const Rect& rect, Point at) {
     return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
@@ -225,47 +220,47 @@ void DataTab::layout(FontSystem& fonts) {
     const ConfigLook& l = look;
     if (dirty_) {
         dirty_ = false;
-        name_caption_ = fitted("Name", l.small_font, l.small_line, 600, 300, fonts);
-        type_caption_ = fitted("Type", l.small_font, l.small_line, 600, 300, fonts);
-        leaf_caption_ = fitted("Show leaf rows", l.body_font, l.body_line, 400, 300, fonts);
-        total_caption_ = fitted("Show total row", l.body_font, l.body_line, 400, 300, fonts);
-        defaults_caption_ = fitted("Load Defaults", l.body_font, l.body_line, 400, 200, fonts);
-        select_all_label_ = fitted("Select all", l.body_font, l.body_line, 400, 200, fonts);
+        name_caption_ = fitted_label("Name", l.small_font, l.small_line, 600, 300, fonts);
+        type_caption_ = fitted_label("Type", l.small_font, l.small_line, 600, 300, fonts);
+        leaf_caption_ = fitted_label("Show leaf rows", l.body_font, l.body_line, 400, 300, fonts);
+        total_caption_ = fitted_label("Show total row", l.body_font, l.body_line, 400, 300, fonts);
+        defaults_caption_ = fitted_label("Load Defaults", l.body_font, l.body_line, 400, 200, fonts);
+        select_all_label_ = fitted_label("Select all", l.body_font, l.body_line, 400, 200, fonts);
         status_label_.reset();
-        if (status_text_) status_label_ = fitted(*status_text_, l.small_font, l.small_line, 400, 300, fonts);
+        if (status_text_) status_label_ = fitted_label(*status_text_, l.small_font, l.small_line, 400, 300, fonts);
         catalogue_status_.reset();
-        if (catalogue_text_) catalogue_status_ = fitted(*catalogue_text_, l.body_font, l.body_line, 400, 400, fonts);
+        if (catalogue_text_) catalogue_status_ = fitted_label(*catalogue_text_, l.body_font, l.body_line, 400, 400, fonts);
         const std::string type_text = !types_arrived_          ? std::string(kLoadingTypes)
                                       : type_list_.current     ? type_options_->texts[*type_list_.current]
                                       : !type_name_.empty()    ? type_name_
                                                                : std::string(kSelectPrompt);
-        type_value_ = fitted(type_text, l.body_font, l.body_line, 400, kTypeWidth - 30.0f, fonts);
+        type_value_ = fitted_label(type_text, l.body_font, l.body_line, 400, kTypeWidth - 30.0f, fonts);
         type_labels_.clear();
         for (const std::string& text : type_options_->texts)
-            type_labels_.push_back(fitted(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
+            type_labels_.push_back(fitted_label(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
         const std::size_t pinned = std::ranges::count(editors_, std::size_t{0}, &Editor::section);
         section_titles_.clear();
         const std::string first = pinned == 1 ? upper(editors_.front().row.name) : std::string("PRIMARY");
         for (std::string_view title : {std::string_view(first), std::string_view("PROPERTIES"), std::string_view("LISTS")})
-            section_titles_.push_back(fitted(title, l.small_font, l.small_line, 600, kColumnWidth, fonts));
+            section_titles_.push_back(fitted_label(title, l.small_font, l.small_line, 600, kColumnWidth, fonts));
         for (Editor& editor : editors_) {
             const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
-            editor.caption = fitted(editor.row.name, check ? l.body_font : l.small_font, check ? l.body_line : l.small_line,
+            editor.caption = fitted_label(editor.row.name, check ? l.body_font : l.small_font, check ? l.body_line : l.small_line,
                                     check ? 400 : 600, kColumnWidth - 24.0f, fonts);
             editor.description.reset();
             if (editor.row.description)
-                editor.description = fitted(*editor.row.description, l.small_font, l.small_line, 400, kColumnWidth, fonts);
+                editor.description = fitted_label(*editor.row.description, l.small_font, l.small_line, 400, kColumnWidth, fonts);
             const std::string value = value_text(editor);
             editor.value.reset();
-            if (!value.empty()) editor.value = fitted(value, l.body_font, l.body_line, 400, kColumnWidth - 30.0f, fonts);
+            if (!value.empty()) editor.value = fitted_label(value, l.body_font, l.body_line, 400, kColumnWidth - 30.0f, fonts);
             editor.item_labels.clear();
             if (editor.list)
                 for (const std::string& item : editor.list->items())
-                    editor.item_labels.push_back(fitted(item, l.body_font, l.body_line, 400, kColumnWidth - 40.0f, fonts));
+                    editor.item_labels.push_back(fitted_label(item, l.body_font, l.body_line, 400, kColumnWidth - 40.0f, fonts));
             editor.option_labels.clear();
             if (editor.options)
                 for (const std::string& text : editor.options->texts)
-                    editor.option_labels.push_back(fitted(text, l.body_font, l.body_line, 400, kColumnWidth, fonts));
+                    editor.option_labels.push_back(fitted_label(text, l.body_font, l.body_line, 400, kColumnWidth, fonts));
         }
     }
 
@@ -276,7 +271,7 @@ void DataTab::layout(FontSystem& fonts) {
     name_.rect = {x, top + l.small_line + l.gap_xs, kNameWidth, control};
     if (name_.text() != shown_name_ || !name_mirror_) {
         shown_name_ = name_.text();
-        name_mirror_ = fitted(shown_name_, 13.0f, 18.0f, 400, 2000.0f, fonts);
+        name_mirror_ = fitted_label(shown_name_, 13.0f, 18.0f, 400, 2000.0f, fonts);
     }
     type_list_.anchor = {x + kNameWidth + kColumnGap, name_.rect.y, kTypeWidth, control};
     const float switches = name_.rect.y + control + 14.0f;
@@ -310,7 +305,7 @@ void DataTab::layout(FontSystem& fonts) {
             if (editor.field) {
                 editor.field->rect = editor.rect;
                 if (!editor.value || editor.value->text() != editor.field->text())
-                    editor.value = fitted(editor.field->text(), 13.0f, 18.0f, 400, 2000.0f, fonts);
+                    editor.value = fitted_label(editor.field->text(), 13.0f, 18.0f, 400, 2000.0f, fonts);
             }
             if (editor.combo) editor.combo->anchor = editor.rect;
             y += l.small_line + l.gap_xs + control;
@@ -587,8 +582,8 @@ void DataTab::open_calendar(std::size_t index) {
     calendar.apply.rect = {x + width - m.padding - 84.0f, buttons_y, 84.0f, 28.0f};
     calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - 84.0f, buttons_y, 84.0f, 28.0f};
     calendar_ = calendar;
-    if (!apply_label_) apply_label_ = fitted("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
-    if (!cancel_label_) cancel_label_ = fitted("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
+    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
+    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
 }
 
 bool DataTab::press_calendar(Point at) {

@@ -9,22 +9,16 @@ namespace velmar::configure {
 
 namespace {
 
-void draw(ui_paint::PaintSink& sink, const Label& label, float x, float y, const Rect& clip, ui_paint::Rgba colour) {
-    sink.text(label.buffer(), x, y, clip, colour);
-}
-
-ui_paint::Radii all(float radius) { return {radius, radius, radius, radius}; }
-
 // A text field's box, its text and, while focused, its caret.
 void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
                 bool invalid, const ConfigColours& colours, float opacity) {
     const Rect r = field.rect;
     paint_field_box(sink, r, focused, colours, opacity);
     if (invalid)
-        sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f, all(colours.radius),
+        sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f, all_corners(colours.radius),
                               faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
     if (mirror)
-        draw(sink, *mirror, r.x + 8.0f - field.h_scroll, r.y + (r.height - 18.0f) / 2.0f,
+        draw_label(sink, *mirror, r.x + 8.0f - field.h_scroll, r.y + (r.height - 18.0f) / 2.0f,
              {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height}, faded(colours.text, opacity));
     if (focused) {
         const float caret = r.x + 8.0f + (mirror ? mirror->shown_width() : 0.0f);
@@ -40,8 +34,8 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
     const float caption_y = name_.rect.y - l.small_line - l.gap_xs;
-    if (name_caption_) draw(sink, *name_caption_, name_.rect.x, caption_y, rect, caption);
-    if (type_caption_) draw(sink, *type_caption_, type_list_.anchor.x, caption_y, rect, caption);
+    if (name_caption_) draw_label(sink, *name_caption_, name_.rect.x, caption_y, rect, caption);
+    if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, caption_y, rect, caption);
     paint_text(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == Focus::kName, false, colours, opacity);
     paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
                        type_list_.current ? body : faded(colours.muted_text(), opacity), types_arrived_, l.body_line,
@@ -53,19 +47,19 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         square.button.rect.width = 18.0f;
         paint_check_box(sink, square, colours, opacity);
         if (label)
-            draw(sink, *label, box.button.rect.x + 16.0f + l.gap_m,
+            draw_label(sink, *label, box.button.rect.x + 16.0f + l.gap_m,
                  box.button.rect.y + (box.button.rect.height - l.body_line) / 2.0f, rect, body);
     };
     toggle(leaf_rows_, leaf_caption_);
     toggle(total_row_, total_caption_);
     const Rect button = load_defaults_.rect;
-    sink.fill_framed_rect(button, 1.0f, all(std::min(colours.radius, button.height / 2.0f)), faded(colours.border, opacity),
+    sink.fill_framed_rect(button, 1.0f, all_corners(std::min(colours.radius, button.height / 2.0f)), faded(colours.border, opacity),
                           faded(load_defaults_.hovered ? colours.inset_bg : colours.field_bg, opacity));
     if (defaults_caption_)
-        draw(sink, *defaults_caption_, button.x + (button.width - defaults_caption_->shown_width()) / 2.0f,
+        draw_label(sink, *defaults_caption_, button.x + (button.width - defaults_caption_->shown_width()) / 2.0f,
              button.y + (button.height - l.body_line) / 2.0f, button, body);
     if (status_label_)
-        draw(sink, *status_label_, button.x + button.width + l.pad, button.y + (button.height - l.small_line) / 2.0f,
+        draw_label(sink, *status_label_, button.x + button.width + l.pad, button.y + (button.height - l.small_line) / 2.0f,
              rect, caption);
 
     // Section titles over the columns in use, the catalogue's state, then the editors.
@@ -74,12 +68,12 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     const bool has_lists = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 2; });
     const float step = 260.0f + 16.0f;
     if (section_titles_.size() == 3) {
-        if (has_pinned) draw(sink, section_titles_[0], rect.x, rows_top, rect, caption);
-        draw(sink, section_titles_[1], rect.x + (has_pinned ? step : 0.0f), rows_top, rect, caption);
-        if (has_lists) draw(sink, section_titles_[2], rect.x + (has_pinned ? 2.0f : 1.0f) * step, rows_top, rect, caption);
+        if (has_pinned) draw_label(sink, section_titles_[0], rect.x, rows_top, rect, caption);
+        draw_label(sink, section_titles_[1], rect.x + (has_pinned ? step : 0.0f), rows_top, rect, caption);
+        if (has_lists) draw_label(sink, section_titles_[2], rect.x + (has_pinned ? 2.0f : 1.0f) * step, rows_top, rect, caption);
     }
     if (catalogue_status_)
-        draw(sink, *catalogue_status_, rect.x, rows_top + l.small_line + l.gap_s, rect, faded(colours.muted_text(), opacity));
+        draw_label(sink, *catalogue_status_, rect.x, rows_top + l.small_line + l.gap_s, rect, faded(colours.muted_text(), opacity));
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         const Editor& editor = editors_[index];
         const Rect r = editor.rect;
@@ -87,9 +81,9 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
             CheckBox square = editor.check;
             square.button.rect.width = 18.0f;
             paint_check_box(sink, square, colours, opacity);
-            if (editor.caption) draw(sink, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
+            if (editor.caption) draw_label(sink, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
         } else {
-            if (editor.caption) draw(sink, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
+            if (editor.caption) draw_label(sink, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
             if (editor.list && select_all_label_) {
                 const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
                 ui_lists::paint_check_list(sink, theme, *editor.list, select_all_label_->buffer(),
@@ -98,7 +92,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                                            },
                                            list_look_, focused, fonts_);
                 if (editor.value)
-                    draw(sink, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
+                    draw_label(sink, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
                          rect, caption);
             } else if (editor.field) {
                 const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
@@ -114,16 +108,16 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                                    editor.combo->current ? body : faded(colours.muted_text(), opacity), true, l.body_line,
                                    colours, opacity);
             } else if (std::holds_alternative<dataview::PropertyEditor::Unsupported>(editor.row.editor.form)) {
-                if (editor.value) draw(sink, *editor.value, r.x, r.y + (r.height - l.body_line) / 2.0f, rect, caption);
+                if (editor.value) draw_label(sink, *editor.value, r.x, r.y + (r.height - l.body_line) / 2.0f, rect, caption);
             } else {
-                sink.fill_framed_rect(r, 1.0f, all(colours.radius), faded(colours.border, opacity),
+                sink.fill_framed_rect(r, 1.0f, all_corners(colours.radius), faded(colours.border, opacity),
                                       faded(colours.inset_bg, opacity));
                 if (editor.value)
-                    draw(sink, *editor.value, r.x + 8.0f, r.y + (r.height - l.body_line) / 2.0f, r, body);
+                    draw_label(sink, *editor.value, r.x + 8.0f, r.y + (r.height - l.body_line) / 2.0f, r, body);
             }
         }
         if (editor.description)
-            draw(sink, *editor.description, r.x, r.y + r.height + 2.0f, rect, faded(colours.muted_text(), opacity));
+            draw_label(sink, *editor.description, r.x, r.y + r.height + 2.0f, rect, faded(colours.muted_text(), opacity));
     }
 }
 
@@ -132,7 +126,7 @@ void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colo
         const Calendar& calendar = *calendar_;
         const Editor& editor = editors_[calendar.editor];
         const ui_dates::CalendarMetrics& m = calendar_metrics_;
-        sink.fill_framed_rect(calendar.rect, 1.0f, all(colours.radius), colours.border_strong, colours.raised_bg);
+        sink.fill_framed_rect(calendar.rect, 1.0f, all_corners(colours.radius), colours.border_strong, colours.raised_bg);
         std::vector<std::string> labels;
         std::optional<std::size_t> matching;
         if (editor.range) {

@@ -4,13 +4,12 @@
 
 #include "dataview/configure/clip_sink.hpp"
 #include "dataview/configure/configure_dialog.hpp"
+#include "dataview/configure/paint_helpers.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::configure {
 
 namespace {
-
-ui_paint::Radii all(float radius) { return {radius, radius, radius, radius}; }
 
 constexpr ui_paint::Rgba kBlack{0, 0, 0, 1.0f};
 constexpr ui_paint::Rgba kWhite{255, 255, 255, 1.0f};
@@ -30,11 +29,11 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     } kShadow[] = {{14, 10, 28, 28, 0.025f}, {9, 6, 18, 18, 0.045f}, {5, 3, 10, 10, 0.07f}, {2, 1, 4, 4, 0.10f}};
     for (const auto& ring : kShadow)
         sink.fill_rounded_rect({r.x - ring.dx, r.y - ring.dy, r.width + ring.grow_w, r.height + ring.grow_h},
-                               all(radius + ring.dx), faded(kBlack, ring.alpha * e));
-    sink.fill_rounded_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, all(radius + 1.0f),
+                               all_corners(radius + ring.dx), faded(kBlack, ring.alpha * e));
+    sink.fill_rounded_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, all_corners(radius + 1.0f),
                            faded(colours.border, e));
     const bool light_panel = ui_paint::luminance(colours.panel_bg) >= 0.5f;
-    sink.fill_rounded_rect(r, all(radius), faded(light_panel ? kWhite : colours.panel_bg, e));
+    sink.fill_rounded_rect(r, all_corners(radius), faded(light_panel ? kWhite : colours.panel_bg, e));
 
     // Title and close box.
     const float title_bar = sheet_.title_height;
@@ -43,7 +42,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
                   faded(colours.text, e));
     const Rect close = rects_.close;
     if (sheet_.close_button.hovered || sheet_.close_button.pressed)
-        sink.fill_rounded_rect(close, all(std::min(radius, close.height / 2.0f)),
+        sink.fill_rounded_rect(close, all_corners(std::min(radius, close.height / 2.0f)),
                                faded(sheet_.close_button.pressed ? colours.accent_hover : colours.overlay, e));
     // The "x" icon: the text faces have no multiplication-sign glyph.
     sink.icon("x", {close.x + (close.width - 12.0f) / 2.0f, close.y + (close.height - 12.0f) / 2.0f, 12.0f, 12.0f},
@@ -55,7 +54,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
         const ui_core::Button& button = tab_buttons_[tab];
         const bool selected = button.active;
         if (selected || (button.pressed && button.hovered))
-            sink.fill_rounded_rect(button.rect, all(6.0f), faded(selected ? colours.accent_wash : colours.overlay, e));
+            sink.fill_rounded_rect(button.rect, all_corners(6.0f), faded(selected ? colours.accent_wash : colours.overlay, e));
         if (tab < tab_labels_.size())
             sink.text(tab_labels_[tab].buffer(), button.rect.x + 10.0f,
                       button.rect.y + (button.rect.height - tab_labels_[tab].line_height()) / 2.0f, button.rect,
@@ -63,7 +62,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
         if (follows && tab > 0)
             sink.fill_rounded_rect({button.rect.x + button.rect.width - 16.0f,
                                     button.rect.y + (button.rect.height - 6.0f) / 2.0f, 6.0f, 6.0f},
-                                   all(3.0f), faded(colours.accent, e));
+                                   all_corners(3.0f), faded(colours.accent, e));
     }
 
     // The active page, cut to its area.

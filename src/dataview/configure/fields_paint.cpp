@@ -9,12 +9,6 @@ namespace velmar::configure {
 
 namespace {
 
-ui_paint::Radii all(float radius) { return {radius, radius, radius, radius}; }
-
-void draw(ui_paint::PaintSink& sink, const Label& label, float x, float y, const Rect& clip, ui_paint::Rgba colour) {
-    sink.text(label.buffer(), x, y, clip, colour);
-}
-
 ui_paint::Rgba chip_fill(std::uint8_t kind, const ConfigColours& colours) {
     return kind == 2 ? colours.inset_bg : colours.accent_wash;
 }
@@ -27,8 +21,8 @@ float paint_chips(ui_paint::PaintSink& sink, const std::vector<std::pair<Label, 
         const float width = chip->first.shown_width() + 2.0f * look.chip_pad;
         x -= width;
         const Rect box{x, row.y + (row.height - look.chip_line) / 2.0f, width, look.chip_line};
-        sink.fill_rounded_rect(box, all(look.chip_line / 2.0f), faded(chip_fill(chip->second, colours), alpha));
-        draw(sink, chip->first, x + look.chip_pad, box.y, row,
+        sink.fill_rounded_rect(box, all_corners(look.chip_line / 2.0f), faded(chip_fill(chip->second, colours), alpha));
+        draw_label(sink, chip->first, x + look.chip_pad, box.y, row,
              faded(chip->second == 2 ? colours.text_secondary : colours.accent, alpha));
         x -= look.chip_gap;
     }
@@ -49,19 +43,19 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
                          search_rect_.height};
     const float text_y = search_rect_.y + (search_rect_.height - search_.style.line_height) / 2.0f;
     if (!shown_search_.empty() || search_focused_) {
-        if (search_label_) draw(sink, *search_label_, search_rect_.x + 8.0f - search_.h_scroll, text_y, text_clip, faded(colours.text, alpha));
+        if (search_label_) draw_label(sink, *search_label_, search_rect_.x + 8.0f - search_.h_scroll, text_y, text_clip, faded(colours.text, alpha));
         if (search_focused_) {
             const float caret = search_rect_.x + 8.0f + (search_label_ ? search_label_->shown_width() : 0.0f);
             sink.fill_rect({caret, search_rect_.y + 6.0f, 1.5f, search_rect_.height - 12.0f}, faded(colours.accent, alpha));
         }
     } else if (placeholder_label_) {
-        draw(sink, *placeholder_label_, search_rect_.x + 8.0f, text_y, text_clip, secondary);
+        draw_label(sink, *placeholder_label_, search_rect_.x + 8.0f, text_y, text_clip, secondary);
     }
 
     // Headings and the rule under them.
     const float heading_y = b.y + l.header_height + l.gap_xs;
-    if (available_heading_) draw(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
-    if (selected_heading_) draw(sink, *selected_heading_, selected_rect_.x + 2.0f, heading_y, b, secondary);
+    if (available_heading_) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
+    if (selected_heading_) draw_label(sink, *selected_heading_, selected_rect_.x + 2.0f, heading_y, b, secondary);
     sink.fill_rect({b.x, heading_y + l.small_line + l.gap_s / 2.0f, b.width, 1.0f},
                    faded(divider_colour(false, colours), alpha));
 
@@ -82,14 +76,14 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
                 float x = r.x + 8.0f;
                 const float y = r.y + (r.height - l.small_line) / 2.0f;
                 if (row.title) {
-                    draw(clip, *row.title, x, y, r, faded(colours.text_secondary, row_alpha));
+                    draw_label(clip, *row.title, x, y, r, faded(colours.text_secondary, row_alpha));
                     x += row.title->shown_width() + 6.0f;
                 }
-                if (row.count) draw(clip, *row.count, x, y, r, faded(colours.muted_text(), row_alpha));
+                if (row.count) draw_label(clip, *row.count, x, y, r, faded(colours.muted_text(), row_alpha));
                 float right = r.x + r.width - 8.0f;
                 if (row.note) {
                     right -= row.note->shown_width();
-                    draw(clip, *row.note, right, y, r, faded(colours.muted_text(), row_alpha));
+                    draw_label(clip, *row.note, right, y, r, faded(colours.muted_text(), row_alpha));
                     right -= 8.0f;
                 }
                 paint_chips(clip, row.chips, right, r, l, colours, row_alpha);
@@ -102,11 +96,11 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
                 return model_.selected() && section->entries[*row.entry].id == *model_.selected();
             }();
             if (selected_field) {
-                clip.fill_rounded_rect(r, all(std::min(colours.radius, r.height / 2.0f)), faded(colours.accent_wash, row_alpha));
+                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.accent_wash, row_alpha));
             } else if (hovered_row_ == index) {
-                clip.fill_rounded_rect(r, all(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, row_alpha));
+                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, row_alpha));
             }
-            clip.fill_rounded_rect({r.x + 12.0f, r.y + (r.height - 6.0f) / 2.0f, 6.0f, 6.0f}, all(3.0f),
+            clip.fill_rounded_rect({r.x + 12.0f, r.y + (r.height - 6.0f) / 2.0f, 6.0f, 6.0f}, all_corners(3.0f),
                                    faded(row.list == dataview::FieldList::kRowGroupings ||
                                                  row.list == dataview::FieldList::kColumnGroupings
                                              ? colours.accent
@@ -114,22 +108,22 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
                                          row_alpha));
             float x = r.x + 30.0f;
             if (row.label) {
-                draw(clip, *row.label, x, r.y + (r.height - l.body_line) / 2.0f, r,
+                draw_label(clip, *row.label, x, r.y + (r.height - l.body_line) / 2.0f, r,
                      faded(row.hidden ? colours.muted_text() : colours.text, row_alpha));
                 x += row.label->shown_width() + 8.0f;
             }
             const float small_y = r.y + (r.height - l.small_line) / 2.0f;
             if (row.sub) {
-                draw(clip, *row.sub, x, small_y, r, faded(colours.text_secondary, row_alpha));
+                draw_label(clip, *row.sub, x, small_y, r, faded(colours.text_secondary, row_alpha));
                 x += row.sub->shown_width() + 6.0f;
             }
-            if (row.marks) draw(clip, *row.marks, x, small_y, r, faded(colours.accent, row_alpha));
+            if (row.marks) draw_label(clip, *row.marks, x, small_y, r, faded(colours.accent, row_alpha));
             paint_chips(clip, row.chips, r.x + r.width - (8.0f + 24.0f + 4.0f), r, l, colours, row_alpha);
         }
         if (remove_rect_.width > 0.0f) {
             const Rect k = remove_rect_;
             if (remove_hovered_)
-                clip.fill_rounded_rect(k, all(std::min(colours.radius, k.height / 2.0f)),
+                clip.fill_rounded_rect(k, all_corners(std::min(colours.radius, k.height / 2.0f)),
                                        faded(remove_pressed_ ? colours.overlay : colours.accent_wash, alpha));
             clip.icon("x", {k.x + (k.width - 10.0f) / 2.0f, k.y + (k.height - 10.0f) / 2.0f, 10.0f, 10.0f}, k,
                       faded(remove_hovered_ ? colours.text : colours.muted_text(), alpha));
@@ -138,7 +132,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
 
     // Available fields, or the wait for them.
     if (!model_.loaded()) {
-        if (loading_label_) draw(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
+        if (loading_label_) draw_label(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
     } else {
         ClipSink clip(sink, available_rect_);
         for (std::size_t index = 0; index < model_.available().size() && index < available_labels_.size(); ++index) {
@@ -146,16 +140,16 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
             if (r.height <= 0.0f) continue;
             const configure_model::AvailableRow& row = model_.available()[index];
             if (row.category) {
-                draw(clip, available_labels_[index], r.x + 8.0f, r.y + (r.height - l.small_line) / 2.0f, r, secondary);
+                draw_label(clip, available_labels_[index], r.x + 8.0f, r.y + (r.height - l.small_line) / 2.0f, r, secondary);
             } else {
-                draw(clip, available_labels_[index], r.x + 18.0f, r.y + (r.height - l.body_line) / 2.0f, r,
+                draw_label(clip, available_labels_[index], r.x + 18.0f, r.y + (r.height - l.body_line) / 2.0f, r,
                      faded(model_.feed_mode() ? colours.muted_text() : colours.text, alpha));
             }
         }
     }
     float note_y = available_rect_.y + available_rect_.height + l.pad;
     for (const Label& line : note_lines_) {
-        draw(sink, line, b.x + 8.0f, note_y, b, secondary);
+        draw_label(sink, line, b.x + 8.0f, note_y, b, secondary);
         note_y += l.small_line;
     }
 }
@@ -165,7 +159,7 @@ void FieldsPanel::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& 
     const Rect ghost{drag_->pointer.x - drag_->grab.x, drag_->pointer.y - drag_->grab.y,
                      drag_->from_selected ? look.list_width : available_rect_.width, row_height()};
     sink.fill_framed_rect({ghost.x - 1.0f, ghost.y - 1.0f, ghost.width + 2.0f, ghost.height + 2.0f}, 1.0f,
-                          all(colours.radius + 1.0f), faded(colours.border, alpha), faded(colours.raised_bg, alpha));
+                          all_corners(colours.radius + 1.0f), faded(colours.border, alpha), faded(colours.raised_bg, alpha));
     if (ghost_label_)
         sink.text(ghost_label_->buffer(), ghost.x + 18.0f, ghost.y + (ghost.height - look.body_line) / 2.0f, ghost,
                   faded(colours.text, alpha));

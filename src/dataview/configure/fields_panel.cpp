@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "dataview/configure/paint_helpers.hpp"
+
 namespace velmar::configure {
 
 namespace {
@@ -32,13 +34,6 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-Label fitted(std::string_view text, float size, float line, std::uint16_t weight, float width, FontSystem& fonts) {
-    Label label(text, size, line, fonts);
-    if (weight != 400) label.set_weight(weight, fonts);
-    label.max_width = width;
-    label.fit(fonts);
-    return label;
-}
 
 }  // namespace
 
@@ -82,12 +77,12 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     for (const dataview::DraftSection& section : model_.sections()) {
         SelectedRow heading;
         heading.list = section.list;
-        heading.title = fitted(upper(section.title), l.small_font, l.small_line, 600, width, fonts);
-        heading.count = fitted(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
+        heading.title = fitted_label(upper(section.title), l.small_font, l.small_line, 600, width, fonts);
+        heading.count = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
         if (model_.feed_mode())
-            heading.note = fitted(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, width, fonts);
+            heading.note = fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, width, fonts);
         for (const configure_model::HeaderChip& chip : configure_model::header_chips(section))
-            heading.chips.emplace_back(fitted(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
+            heading.chips.emplace_back(fitted_label(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
                                        chip.kind);
         rows_.push_back(std::move(heading));
         for (std::size_t index = 0; index < section.entries.size(); ++index) {
@@ -96,25 +91,25 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
             row.list = section.list;
             row.entry = index;
             row.hidden = entry.hidden;
-            row.label = fitted(entry.label, l.body_font, l.body_line, 500, width / 2.0f, fonts);
+            row.label = fitted_label(entry.label, l.body_font, l.body_line, 500, width / 2.0f, fonts);
             const std::string format = entry.format.value_or("");
             const std::string sub = !entry.aggregation.empty() && !format.empty() ? entry.aggregation + "  " + format
                                     : !entry.aggregation.empty()                  ? entry.aggregation
                                                                                   : format;
-            if (!sub.empty()) row.sub = fitted(sub, l.small_font, l.small_line, 400, width / 3.0f, fonts);
-            if (!entry.sort_marker.empty()) row.marks = fitted(entry.sort_marker, l.small_font, l.small_line, 400, 60, fonts);
+            if (!sub.empty()) row.sub = fitted_label(sub, l.small_font, l.small_line, 400, width / 3.0f, fonts);
+            if (!entry.sort_marker.empty()) row.marks = fitted_label(entry.sort_marker, l.small_font, l.small_line, 400, 60, fonts);
             for (const dataview::FilterChip& chip : entry.chips)
-                row.chips.emplace_back(fitted(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
+                row.chips.emplace_back(fitted_label(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
                                        chip.kind == dataview::ChipKind::kLimit ? 1 : 0);
             if (entry.hidden)
-                row.chips.emplace_back(fitted("hidden", l.chip_font, l.chip_line, 600, l.chip_max_width, fonts), 2);
+                row.chips.emplace_back(fitted_label("hidden", l.chip_font, l.chip_line, 600, l.chip_max_width, fonts), 2);
             rows_.push_back(std::move(row));
         }
     }
     available_labels_.clear();
     for (const configure_model::AvailableRow& row : model_.available())
-        available_labels_.push_back(row.category ? fitted(row.label, l.small_font, l.small_line, 600, available_width() - 16, fonts)
-                                                 : fitted(row.label, l.body_font, l.body_line, 400, available_width() - 26, fonts));
+        available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 16, fonts)
+                                                 : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 26, fonts));
 }
 
 void FieldsPanel::layout(FontSystem& fonts) {
@@ -126,20 +121,20 @@ void FieldsPanel::layout(FontSystem& fonts) {
         if (model_.feed_mode()) {
             for (const std::string& line : ui_paint::wrap_text(configure_model::kFeedFieldsNote, l.small_font, l.small_line,
                                                                available_width() - 16.0f, fonts))
-                note_lines_.push_back(fitted(line, l.small_font, l.small_line, 400, available_width() - 16.0f, fonts));
+                note_lines_.push_back(fitted_label(line, l.small_font, l.small_line, 400, available_width() - 16.0f, fonts));
         }
         switch_labels_.clear();
         std::vector<float> widths;
         for (std::string_view caption : {std::string_view("Pivot"), std::string_view("Tree")}) {
             const float text = std::ceil(ui_paint::text_width(caption, l.body_font, l.body_line, fonts)) + 1.0f;
-            switch_labels_.push_back(fitted(caption, l.body_font, l.body_line, 400, text, fonts));
+            switch_labels_.push_back(fitted_label(caption, l.body_font, l.body_line, 400, text, fonts));
             widths.push_back(text + 24.0f);
         }
         switch_.set_widths(widths);
-        available_heading_ = fitted("AVAILABLE FIELDS", l.small_font, l.small_line, 600, available_width(), fonts);
-        selected_heading_ = fitted("SELECTED FIELDS", l.small_font, l.small_line, 600, 300.0f, fonts);
-        loading_label_ = fitted(configure_model::kLoadingFields, l.body_font, l.body_line, 400, available_width(), fonts);
-        placeholder_label_ = fitted(configure_model::kSearchPlaceholder, search_.style.font_size, search_.style.line_height,
+        available_heading_ = fitted_label("AVAILABLE FIELDS", l.small_font, l.small_line, 600, available_width(), fonts);
+        selected_heading_ = fitted_label("SELECTED FIELDS", l.small_font, l.small_line, 600, 300.0f, fonts);
+        loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, available_width(), fonts);
+        placeholder_label_ = fitted_label(configure_model::kSearchPlaceholder, search_.style.font_size, search_.style.line_height,
                                     400, available_width(), fonts);
     }
     if (model_.set_search(search_.text())) {
@@ -150,7 +145,7 @@ void FieldsPanel::layout(FontSystem& fonts) {
     search_.rect = search_rect_;
     if (search_.text() != shown_search_ || !search_label_) {
         shown_search_ = search_.text();
-        search_label_ = fitted(shown_search_, search_.style.font_size, search_.style.line_height, 400, 2000.0f, fonts);
+        search_label_ = fitted_label(shown_search_, search_.style.font_size, search_.style.line_height, 400, 2000.0f, fonts);
     }
     switch_.rect = {b.x + b.width - switch_.total_width(), b.y, switch_.total_width(), l.header_height - l.gap_xs};
     const float offset = available_width() + l.pad;
@@ -160,7 +155,7 @@ void FieldsPanel::layout(FontSystem& fonts) {
     available_rect_ = {b.x, b.y + top, available_width(), std::max(b.height - top - note_h, 1.0f)};
     if (rows_dirty_) rebuild_rows(fonts);
     if (drag_ && drag_->lifted && !ghost_label_)
-        ghost_label_ = fitted(drag_->label, l.body_font, l.body_line, 500, available_width(), fonts);
+        ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, available_width(), fonts);
 
     // The remove button sits at the right end of the hovered entry while it is in view.
     remove_rect_ = {};

@@ -6,17 +6,11 @@
 
 namespace velmar::configure {
 
-namespace {
-
-ui_paint::Radii all(float radius) { return {radius, radius, radius, radius}; }
-
-}  // namespace
-
 void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ConfigColours& colours,
                      float opacity) {
     const float width = active ? 2.0f : 1.0f;
     const Rect box = active ? Rect{rect.x - 1.0f, rect.y - 1.0f, rect.width + 2.0f, rect.height + 2.0f} : rect;
-    sink.fill_framed_rect(box, width, all(colours.radius), faded(active ? colours.accent : colours.border, opacity),
+    sink.fill_framed_rect(box, width, all_corners(colours.radius), faded(active ? colours.accent : colours.border, opacity),
                           faded(colours.field_bg, opacity));
 }
 
@@ -38,7 +32,7 @@ void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& l
                          std::span<const ui_paint::Label> labels, float label_height, const ConfigColours& colours) {
     const Rect frame = list.frame;
     sink.fill_framed_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f}, 1.0f,
-                          all(colours.radius + 1.0f), colours.border_strong, colours.raised_bg);
+                          all_corners(colours.radius + 1.0f), colours.border_strong, colours.raised_bg);
     const ui_lists::RowList& rows = list.rows;
     const Rect area = rows.rect();
     const float radius = std::min(colours.radius, rows.row_height() / 2.0f);
@@ -63,10 +57,19 @@ Rect paint_check_box(ui_paint::PaintSink& sink, const CheckBox& box, const Confi
     const float top = r.y + (r.height - 14.0f) / 2.0f;
     const ui_paint::Rgba stroke = box.checked ? colours.accent : colours.border;
     const ui_paint::Rgba fill = box.checked ? colours.accent : colours.field_bg;
-    sink.fill_framed_rect({r.x + 1.0f, top - 1.0f, 16.0f, 16.0f}, 1.0f, all(std::min(colours.radius, 4.2f)),
+    sink.fill_framed_rect({r.x + 1.0f, top - 1.0f, 16.0f, 16.0f}, 1.0f, all_corners(std::min(colours.radius, 4.2f)),
                           faded(stroke, opacity), faded(fill, opacity));
     if (box.checked) sink.icon("check", {r.x + 4.0f, top + 2.0f, 10.0f, 10.0f}, r, faded(colours.text_on_accent, opacity));
     return {r.x + 2.0f, top, 14.0f, 14.0f};
+}
+
+ui_paint::Label fitted_label(std::string_view text, float size, float line, std::uint16_t weight, float width,
+                             ui_paint::FontSystem& fonts) {
+    ui_paint::Label label(text, size, line, fonts);
+    if (weight != 400) label.set_weight(weight, fonts);
+    label.max_width = width;
+    label.fit(fonts);
+    return label;
 }
 
 ui_paint::Rgba divider_colour(bool on_window, const ConfigColours& colours) {

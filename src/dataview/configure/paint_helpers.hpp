@@ -38,6 +38,17 @@ struct CheckBox {
 Rect paint_check_box(ui_paint::PaintSink& sink, const CheckBox& box, const ConfigColours& colours, float opacity);
 
 ui_paint::Rgba divider_colour(bool on_window, const ConfigColours& colours);
+
+inline ui_paint::Radii all_corners(float radius) { return {radius, radius, radius, radius}; }
+
+// A label at a weight, fitted to a width (elided with "…" past it).
+ui_paint::Label fitted_label(std::string_view text, float size, float line, std::uint16_t weight, float width,
+                             ui_paint::FontSystem& fonts);
+// A label's text with its top-left at (x, y), cut to the clip.
+inline void draw_label(ui_paint::PaintSink& sink, const ui_paint::Label& label, float x, float y, const Rect& clip,
+                       ui_paint::Rgba colour) {
+    sink.text(label.buffer(), x, y, clip, colour);
+}
 ui_paint::Rgba divider_strong_colour(bool on_window, const ConfigColours& colours);
 
 }  // namespace velmar::configure

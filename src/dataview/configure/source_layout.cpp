@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "dataview/configure/paint_helpers.hpp"
 #include "dataview/configure/source_section.hpp"
 
 namespace velmar::configure {
@@ -36,11 +37,7 @@ std::vector<Label> wrap_lines(std::string_view text, float font_size, float line
 
 Label SourceSection::make_label(std::string_view text, float size, float line, std::uint16_t weight, float max_width,
                                 FontSystem& fonts) const {
-    Label label(text, size, line, fonts);
-    if (weight != 400) label.set_weight(weight, fonts);
-    label.max_width = max_width;
-    label.fit(fonts);
-    return label;
+    return fitted_label(text, size, line, weight, max_width, fonts);
 }
 
 void SourceSection::layout(FontSystem& fonts) {

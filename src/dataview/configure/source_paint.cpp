@@ -10,16 +10,11 @@ namespace velmar::configure {
 
 namespace {
 
-ui_paint::Radii all(float radius) { return {radius, radius, radius, radius}; }
-
 ui_paint::LookState look_state(const ui_core::Button& button) {
     if (button.pressed && button.hovered) return ui_paint::LookState::Down;
     return button.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
 }
 
-void draw(ui_paint::PaintSink& sink, const Label& label, float x, float y, const Rect& clip, ui_paint::Rgba colour) {
-    sink.text(label.buffer(), x, y, clip, colour);
-}
 
 }  // namespace
 
@@ -35,13 +30,13 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
     if (header_shown()) {
         const Rect seg = segments_.rect;
         const float title_y = seg.y + (seg.height - l.small_line) / 2.0f;
-        if (title_label_) draw(sink, *title_label_, b.x, title_y, {b.x, b.y, b.width, l.header_height}, caption);
+        if (title_label_) draw_label(sink, *title_label_, b.x, title_y, {b.x, b.y, b.width, l.header_height}, caption);
         std::vector<const ui_paint::TextBuffer*> labels;
         for (const Label& label : segment_labels_) labels.push_back(&label.buffer());
         segments_.paint(sink, labels, l.body_line, theme, opacity);
         if (hint_label_) {
             const float x = seg.x + seg.width + l.gap_m;
-            draw(sink, *hint_label_, x, title_y, {x, b.y, std::max(b.x + b.width - x, 0.0f), l.header_height}, caption);
+            draw_label(sink, *hint_label_, x, title_y, {x, b.y, std::max(b.x + b.width - x, 0.0f), l.header_height}, caption);
         }
     }
 
@@ -53,12 +48,12 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
     if (notice_kind_ == NoticeKind::kFollowing && shown > 0.0f) {
         const float box_h = std::max(shown - std::round(l.column_gap * s), 0.0f);
         const Rect box{b.x, b.y + l.header_height, b.width, box_h};
-        sink.fill_framed_rect(box, 1.0f, all(colours.radius), faded(colours.warn_border, note_alpha),
+        sink.fill_framed_rect(box, 1.0f, all_corners(colours.radius), faded(colours.warn_border, note_alpha),
                               faded(colours.warn_bg, note_alpha));
         const float n = static_cast<float>(notice_lines_.size());
         float y = b.y + l.header_height + l.pad + std::max(box_h - 2.0f * l.pad - n * l.small_line, 0.0f) / 2.0f;
         for (const Label& line : notice_lines_) {
-            draw(sink, line, b.x + l.pad, y, box, faded(colours.warn_text, note_alpha));
+            draw_label(sink, line, b.x + l.pad, y, box, faded(colours.warn_text, note_alpha));
             y += l.small_line;
         }
         if (keep_label_ && keep_button_.rect.height > 0.0f)
@@ -69,7 +64,7 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
         const Rect clip{b.x, b.y + l.header_height, b.width, std::max(shown - std::round(l.column_gap * s), 0.0f)};
         float y = b.y + l.header_height + l.gap_s;
         for (const Label& line : private_lines_) {
-            draw(sink, line, b.x, y, clip, faded(colours.text_secondary, note_alpha));
+            draw_label(sink, line, b.x, y, clip, faded(colours.text_secondary, note_alpha));
             y += l.small_line;
         }
     }
@@ -77,27 +72,27 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
 
     // Feed heading with its rule.
     const float base = b.y + shown;
-    if (feed_caption_) draw(sink, *feed_caption_, b.x + 2.0f, base + l.header_height + l.gap_xs, b, caption);
+    if (feed_caption_) draw_label(sink, *feed_caption_, b.x + 2.0f, base + l.header_height + l.gap_xs, b, caption);
     sink.fill_rect({b.x, base + l.header_height + l.gap_xs + l.small_line + l.gap_s - l.gap_s / 2.0f, b.width, 1.0f},
                    faded(divider_colour(false, colours), opacity));
 
     // Channel box.
     const auto [list, detail] = columns();
     const Rect box = channel_box_.anchor;
-    if (channel_caption_) draw(sink, *channel_caption_, box.x, box.y - l.small_line - l.gap_xs, list, caption);
+    if (channel_caption_) draw_label(sink, *channel_caption_, box.x, box.y - l.small_line - l.gap_xs, list, caption);
     const bool listed = !catalogue_.channels.empty();
     paint_select_field(sink, box, channel_box_.is_open(), channel_value_ ? &*channel_value_ : nullptr,
                        channel_ ? body : muted, listed, l.body_line, colours, opacity);
 
     // Topic list.
     const auto [list_top, list_h] = topic_list_span();
-    if (topic_caption_) draw(sink, *topic_caption_, list.x, list_top - l.small_line - l.gap_xs, list, caption);
+    if (topic_caption_) draw_label(sink, *topic_caption_, list.x, list_top - l.small_line - l.gap_xs, list, caption);
     if (rows_.empty()) {
-        if (empty_label_) draw(sink, *empty_label_, list.x, list_top, {list.x, list_top, list.width, list_h}, muted);
+        if (empty_label_) draw_label(sink, *empty_label_, list.x, list_top, {list.x, list_top, list.width, list_h}, muted);
     } else {
         const float band = topic_row_height();
         if (list_h > 2.0f)
-            sink.fill_framed_rect({list.x, list_top, list.width, list_h}, 1.0f, all(colours.radius),
+            sink.fill_framed_rect({list.x, list_top, list.width, list_h}, 1.0f, all_corners(colours.radius),
                                   faded(colours.border, opacity), faded(colours.surface(false), opacity));
         const Rect label_clip{list.x, list_top + 1.0f, list.width, std::max(list_h - 2.0f, 0.0f)};
         const float corner = std::max(colours.radius - 1.0f, 0.0f);
@@ -118,22 +113,22 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
             if (!last && rule >= list_top + 1.0f && rule < list_top + list_h - 1.0f)
                 sink.fill_rect({r.x, rule, r.width, 1.0f}, faded(divider_colour(false, colours), opacity));
             const Rect mark{r.x + l.gap_xs, r.y + (r.height - 12.0f) / 2.0f, 12.0f, 12.0f};
-            sink.fill_framed_rect(mark, 1.0f, all(6.0f), faded(selected ? colours.accent : colours.border, opacity),
+            sink.fill_framed_rect(mark, 1.0f, all_corners(6.0f), faded(selected ? colours.accent : colours.border, opacity),
                                   faded(selected ? colours.accent : colours.field_bg, opacity));
             if (selected)
-                sink.fill_rounded_rect({mark.x + 3.0f, mark.y + 3.0f, 6.0f, 6.0f}, all(3.0f),
+                sink.fill_rounded_rect({mark.x + 3.0f, mark.y + 3.0f, 6.0f, 6.0f}, all_corners(3.0f),
                                        faded(colours.text_on_accent, opacity));
             const float dim = row.ended ? 0.55f : 1.0f;
             const float topic_w = std::max(0.45f * list.width - 12.0f - 8.0f, 40.0f);
             if (row.topic)
-                draw(sink, *row.topic, r.x + l.gap_xs + 12.0f + 8.0f, r.y + (band - l.body_line) / 2.0f, label_clip,
+                draw_label(sink, *row.topic, r.x + l.gap_xs + 12.0f + 8.0f, r.y + (band - l.body_line) / 2.0f, label_clip,
                      faded(colours.text, opacity * dim));
             const float small_y = r.y + (band - l.small_line) / 2.0f;
             if (row.summary)
-                draw(sink, *row.summary, r.x + l.gap_xs + 20.0f + topic_w + l.gap_m, small_y, label_clip,
+                draw_label(sink, *row.summary, r.x + l.gap_xs + 20.0f + topic_w + l.gap_m, small_y, label_clip,
                      row.ended ? faded(colours.warn_text, opacity) : faded(colours.text_secondary, opacity * dim));
             if (row.owner)
-                draw(sink, *row.owner, r.x + r.width - l.pad - row.owner->shown_width(), small_y, label_clip,
+                draw_label(sink, *row.owner, r.x + r.width - l.pad - row.owner->shown_width(), small_y, label_clip,
                      faded(colours.muted_text(), opacity * dim));
         }
     }
@@ -145,7 +140,7 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
                                theme);
         float y = publish_button_.rect.y + publish_button_.rect.height + l.gap_xs;
         for (const Label& line : publish_lines_) {
-            draw(sink, line, list.x, y, list, muted);
+            draw_label(sink, line, list.x, y, list, muted);
             y += l.small_line;
         }
     }
@@ -156,23 +151,23 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
                                      (detail_rows_.empty() ? l.small_line : 0.0f) + l.small_line,
                                  std::max(detail.height, 1.0f));
     const Rect detail_box{detail.x, detail.y, detail.width, box_h};
-    sink.fill_framed_rect(detail_box, 1.0f, all(colours.radius), faded(colours.border, opacity),
+    sink.fill_framed_rect(detail_box, 1.0f, all_corners(colours.radius), faded(colours.border, opacity),
                           faded(colours.inset_bg, opacity));
     if (!detail_title_) {
-        if (detail_placeholder_) draw(sink, *detail_placeholder_, detail.x + l.pad, detail.y + l.pad, detail_box, muted);
+        if (detail_placeholder_) draw_label(sink, *detail_placeholder_, detail.x + l.pad, detail.y + l.pad, detail_box, muted);
     } else {
-        draw(sink, *detail_title_, detail.x + l.pad, detail.y + l.pad, detail_box, body);
+        draw_label(sink, *detail_title_, detail.x + l.pad, detail.y + l.pad, detail_box, body);
         for (std::size_t k = 0; k < detail_rows_.size(); ++k) {
             const float row_y = detail.y + l.pad + l.body_line + l.gap_s + static_cast<float>(k) * (l.gap_xs + l.body_line);
-            draw(sink, detail_rows_[k].key, detail.x + l.pad, row_y + (l.body_line - l.small_line) / 2.0f, detail_box,
+            draw_label(sink, detail_rows_[k].key, detail.x + l.pad, row_y + (l.body_line - l.small_line) / 2.0f, detail_box,
                  caption);
-            draw(sink, detail_rows_[k].value, detail.x + l.pad + 84.0f + l.gap_m, row_y, detail_box, body);
+            draw_label(sink, detail_rows_[k].value, detail.x + l.pad + 84.0f + l.gap_m, row_y, detail_box, body);
         }
         if (link_label_) ui_paint::paint_link_button(sink, open_link_.view(), link_label_->buffer(), theme, opacity, detail_box);
     }
     float y = detail.y + box_h + l.gap_xs + l.gap_s;
     for (const Label& line : submit_lines_) {
-        draw(sink, line, detail.x, y, detail, caption);
+        draw_label(sink, line, detail.x, y, detail, caption);
         y += l.small_line;
     }
 }

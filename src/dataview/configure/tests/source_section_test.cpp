@@ -37,12 +37,6 @@ SourceSection laid_out(const SourceInput& input, FeedCatalogue catalogue = sourc
     return section;
 }
 
-std::vector<std::string> texts_of(const std::vector<Label>& lines) {
-    std::vector<std::string> texts;
-    for (const Label& line : lines) texts.push_back(line.text());
-    return texts;
-}
-
 std::string joined(const std::vector<Label>& lines) {
     std::string text;
     for (const Label& line : lines) text += (text.empty() ? "" : " ") + line.text();
