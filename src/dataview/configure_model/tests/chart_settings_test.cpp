@@ -58,7 +58,9 @@ TEST(ChartsTabModel, SourcesShownForTheSpecification) {
         EXPECT_EQ(model.sources_defaulted, c.defaulted);
         EXPECT_EQ(model.chart_synthesised, c.synthesised);
         EXPECT_EQ(model.source_options[1].enabled, c.leaves) << "column groupings need leaf rows";
-        if (c.chart) EXPECT_EQ(model.effective_chart, *c.chart) << "the chart keeps its own values";
+        if (c.chart) {
+            EXPECT_EQ(model.effective_chart, *c.chart) << "the chart keeps its own values";
+        }
     }
 }
 

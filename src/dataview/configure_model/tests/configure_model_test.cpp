@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "dataview/configure_model/configure_model.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::configure_model {
 namespace {
@@ -332,6 +336,25 @@ TEST(ConfigureModelPreview, OnlyTheLatestSerialIsShown) {
     runner.run(*model.take_pending_preview());
     model.on_preview_built(*runner.take());
     EXPECT_TRUE(model.preview_chart());
+    EXPECT_EQ(model.preview_status(), PreviewStatus::kShown);
+}
+
+// The preview is built on a worker of the host's pool; the frame thread only takes the result.
+TEST(ConfigureModelPreview, TheJobRunsOnThePool) {
+    ConfigureModel model = opened(model_spec());
+    model.set_active_tab(Tab::kCharts);
+    model.on_reply({DialogReply::PreviewRows{model_rows(3.0), model.draft().to_spec()}});
+    std::optional<PreviewRequest> job = model.take_pending_preview();
+    ASSERT_TRUE(job);
+    PreviewRunner runner(ui_shell::WorkerPool::start(1, "preview-test", {}), "t-9");
+    runner.run(std::move(*job));
+    std::optional<PreviewResult> built;
+    for (int wait = 0; wait < 500 && !built; ++wait) {
+        built = runner.take();
+        if (!built) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(built) << "the pool never answered";
+    model.on_preview_built(std::move(*built));
     EXPECT_EQ(model.preview_status(), PreviewStatus::kShown);
 }
 
