@@ -167,6 +167,32 @@ TEST_F(SheetScene, FieldsTabMatchesTheGolden) {
     paint_and_compare("configure_sheet_fields.png");
 }
 
+// The Fields tab of a card that follows a feed: the feed's note, the sections' feed notes, the
+// switch disabled, and a field being dragged within its section.
+TEST_F(SheetScene, FollowedFeedFieldsMatchTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    ConfigureDialog& dialog = opened(record);
+    std::vector<dataview::FieldSpec> catalogue;
+    for (const char* id : {"desk", "book", "pnl", "delta"}) catalogue.push_back(dataview::FieldSpec::from_id(id));
+    dataview::ConfigDraft draft = dialog.model().draft();
+    draft.lists[static_cast<std::size_t>(dataview::FieldList::kRowGroupings)] = {catalogue[0]};
+    draft.lists[static_cast<std::size_t>(dataview::FieldList::kColumns)] = {catalogue[2], catalogue[3]};
+    dialog.model().set_draft(draft);
+    dialog.on_reply({configure_model::DialogReply::Fields{"Position", catalogue}});  // the pages take the draft
+    settle();
+    const Rect fields_tab = dialog.tab_buttons()[1].rect;
+    dialog.press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog.release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const Rect delta = dialog.fields_panel().selected_row_rect(dataview::FieldList::kColumns, 1);
+    dialog.press({delta.x + 40, delta.y + 12});
+    dialog.pointer_move({delta.x + 44, delta.y + 4});
+    dialog.pointer_move({delta.x + 90, delta.y - 14});
+    settle();
+    paint_and_compare("configure_sheet_feed_fields.png");
+}
+
 // The calendar pop-up of a date-range property open over the Data tab, a span picked.
 TEST_F(SheetScene, CalendarMatchesTheGolden) {
     ConfigureDialog& dialog = opened(std::nullopt);
