@@ -58,6 +58,8 @@ public:
     void set_table_columns(std::vector<std::string> columns) { table_columns_ = std::move(columns); }
     void set_source_record(configure_model::SourceRecord record) { model_.set_source_record(std::move(record)); }
     void set_feed_fields(std::vector<dataview::FieldSpec> fields) { feed_fields_ = std::move(fields); }
+    // The fields whose sort the view's header set; the Fields tab marks them with "°".
+    void set_marked_ids(std::vector<std::string> ids) { fields_.set_marked_ids(std::move(ids)); }
     void open(const dataview::DataViewSpec& spec);
     void feeds_changed(configure_model::FeedCatalogue catalogue);
     void retheme() { relabel_ = true; }

@@ -64,6 +64,7 @@ void DialogHost::open_on(const dataview_pane::DataViewPane& pane, dataview_feed:
             feed_fields.insert(feed_fields.end(), list->begin(), list->end());
     }
     dialog_.set_feed_fields(std::move(feed_fields));
+    dialog_.set_marked_ids(adapter.applied_sort_ids());
     dialog_.open(spec.value_or(dataview::DataViewSpec{}));
 }
 

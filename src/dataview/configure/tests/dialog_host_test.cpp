@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dataview/configure/dialog_host.hpp"
+#include "dataview/dataview_feed/tests/adapter_fixtures.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::configure {
@@ -26,6 +27,8 @@ TEST(DialogHost, ConfigureOpensTheSheetOnThePanesView) {
     pane.set_table_options(options);
     dataview_feed::FeedAdapter adapter("Desks@1");
     adapter.set_spec(host_spec());
+    adapter.apply_reply(dataview_feed::testing_feed::tree_reply(dataview_feed::testing_feed::last_submit(adapter)));
+    adapter.header_sort("pnl", false);  // a header sort marks its field on the Fields tab
     adapter.data_outbox().clear();
 
     DialogHost host(fonts(), nullptr, "Desks");
@@ -35,6 +38,10 @@ TEST(DialogHost, ConfigureOpensTheSheetOnThePanesView) {
     EXPECT_TRUE(host.dialog().is_open());
     EXPECT_EQ(host.dialog().model().draft().name, "Desks");
     EXPECT_TRUE(host.dialog().table_options().row_lines);
+    const auto& sections = host.dialog().fields_panel().model().sections();
+    ASSERT_EQ(sections.size(), 2u);
+    ASSERT_EQ(sections[1].entries.size(), 1u);
+    EXPECT_NE(sections[1].entries[0].sort_marker.find("\u00b0"), std::string::npos);
 
     // The frame's exchange hands Begin, Types, Properties and Fields to the adapter, which asks the service.
     host.pump(adapter);
