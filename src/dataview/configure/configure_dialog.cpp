@@ -200,7 +200,6 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
 
 bool ConfigureDialog::press(Point at) {
     if (!model_.is_open()) return false;
-    last_pointer_ = at;
     if (roles_menu_.open) {
         roles_menu_.press(at, roles_metrics(), host_);
         return true;
@@ -243,7 +242,6 @@ bool ConfigureDialog::press(Point at) {
 ConfigureOutcome ConfigureDialog::release(Point at) {
     ConfigureOutcome slot;
     if (!model_.is_open()) return slot;
-    last_pointer_ = at;
     if (roles_menu_.open || roles_menu_.closed_by_press) {
         if (auto id = roles_menu_.click(at, roles_metrics(), host_)) model_.pick_role(std::move(*id));
         return slot;
@@ -334,7 +332,6 @@ bool ConfigureDialog::escape() {
 }
 
 bool ConfigureDialog::pointer_move(Point at) {
-    last_pointer_ = at;
     if (sheet_.drag.kind == ui_frames::DragState::Kind::Moving ||
         sheet_.drag.kind == ui_frames::DragState::Kind::Resizing) {
         return sheet_.drag_to(host_.x, host_.y, at.x, at.y);

@@ -156,7 +156,6 @@ private:
     Rect host_{};
     ui_frames::FrameRects rects_{};
     Rect page_{};
-    Point last_pointer_{-10000.0f, -10000.0f};
 };
 
 }  // namespace velmar::configure

@@ -7,6 +7,7 @@
 //
 //   tab.rect = area;  tab.adopt(model);  each frame: tab.layout(fonts);  tab.paint(sink, colours, theme, e);
 //   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
