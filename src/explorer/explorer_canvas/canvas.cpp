@@ -50,13 +50,12 @@ GraphCanvas::~GraphCanvas() {
         std::shared_ptr<JobFonts> fonts;
         std::shared_ptr<Mailbox> mailbox;
     };
-    retire(Remains{std::move(layout_), std::move(final_layout_), std::move(pending_request_), std::move(job_fonts_),
-                   std::move(mailbox_)});
+    retire(std::make_shared<Remains>(Remains{std::move(layout_), std::move(final_layout_), std::move(pending_request_),
+                                             std::move(job_fonts_), std::move(mailbox_)}));
 }
 
-template <class Payload>
-void GraphCanvas::retire(Payload payload) {
-    if (pool_) pool_->retire_payload(std::move(payload));
+void GraphCanvas::retire(std::shared_ptr<const void> payload) {
+    if (pool_ && payload) pool_->retire_payload(std::move(payload));
 }
 
 void GraphCanvas::set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool) { pool_ = std::move(pool); }
@@ -109,7 +108,7 @@ void GraphCanvas::prepare(ui_paint::FontSystem& fonts, const ExplorerMetrics& me
                 install(std::move(*delivery->result), metrics);
             }
         } else {
-            retire(std::move(*delivery));
+            retire(std::make_shared<Delivery>(std::move(*delivery)));
         }
     }
     if (transition_running_) return;
@@ -166,8 +165,9 @@ void GraphCanvas::install(LayoutResult result, const ExplorerMetrics& metrics) {
         std::shared_ptr<const CanvasLayout> layout, final_layout;
         std::shared_ptr<const LayoutRequest> request;
     };
-    retire(Replaced{std::exchange(layout_, std::move(result.shown)), std::exchange(final_layout_, std::move(result.settled)),
-                    std::exchange(pending_request_, nullptr)});
+    retire(std::make_shared<Replaced>(Replaced{std::exchange(layout_, std::move(result.shown)),
+                                               std::exchange(final_layout_, std::move(result.settled)),
+                                               std::exchange(pending_request_, nullptr)}));
     content_size_ = result.content_size;
     metrics_ = metrics;
     relayout_at_install_ = relayout_count_;

@@ -141,8 +141,8 @@ private:
     void bump_generation();
     void install(LayoutResult result, const ExplorerMetrics& metrics);
     void launch(const ExplorerMetrics& metrics, bool remeasure);
-    template <class Payload>
-    void retire(Payload payload);
+    // Dropped on the pool's retirement thread, or here without a pool.
+    void retire(std::shared_ptr<const void> payload);
     float clock() const;  // seconds into the transition; very large outside one
     void start_tween(Camera to);
 
