@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace velmar::explorer_canvas {
@@ -76,30 +75,33 @@ std::vector<CanvasEdge> route_edges(std::span<const explorer::RequestEdge> edges
         return centre(cards[edge.to], horizontal) >= centre(cards[edge.from], horizontal);
     };
 
-    // Sides of cards: (card, far side) -> the edges meeting it.
-    std::map<std::pair<std::size_t, bool>, std::vector<Attachment>> groups;
+    // Sides of cards: group 2 x card + far side holds the edges meeting it. Each edge keeps the
+    // fraction at its source and at its target, 0.5 until a group gives it one.
+    std::vector<std::vector<Attachment>> groups(2 * count);
     for (std::size_t at = 0; at < edges.size(); ++at) {
         const explorer::RequestEdge& edge = edges[at];
         if (!usable(edge, count)) continue;
         const bool ahead = forward(edge);
-        groups[{edge.from, ahead}].push_back({at, edge.to});
-        groups[{edge.to, !ahead}].push_back({at, edge.from});
+        groups[2 * edge.from + (ahead ? 1 : 0)].push_back({at, edge.to});
+        groups[2 * edge.to + (ahead ? 0 : 1)].push_back({at, edge.from});
     }
-    std::map<std::pair<std::size_t, std::size_t>, float> fractions;  // (edge, card)
-    for (auto& [side, group] : groups) {
+    std::vector<std::array<float, 2>> fractions(edges.size(), {0.5f, 0.5f});  // at from, at to
+    for (std::size_t side = 0; side < groups.size(); ++side) {
+        std::vector<Attachment>& group = groups[side];
+        if (group.empty()) continue;
         std::stable_sort(group.begin(), group.end(), [&](const Attachment& a, const Attachment& b) {
             const float ca = centre(cards[a.other], !horizontal), cb = centre(cards[b.other], !horizontal);
             if (ca != cb) return ca < cb;
             return a.edge < b.edge;
         });
+        const std::size_t card = side / 2;
         const float n = static_cast<float>(group.size());
-        for (std::size_t k = 0; k < group.size(); ++k)
-            fractions[{group[k].edge, side.first}] = 0.5f + 0.8f * ((static_cast<float>(k) + 1.0f) / (n + 1.0f) - 0.5f);
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const float fraction = 0.5f + 0.8f * ((static_cast<float>(k) + 1.0f) / (n + 1.0f) - 0.5f);
+            fractions[group[k].edge][edges[group[k].edge].from == card ? 0 : 1] = fraction;
+        }
     }
-    auto fraction = [&](std::size_t edge, std::size_t card) {
-        auto found = fractions.find({edge, card});
-        return found == fractions.end() ? 0.5f : found->second;
-    };
+    auto fraction = [&](std::size_t edge, std::size_t card) { return fractions[edge][edges[edge].from == card ? 0 : 1]; };
 
     std::vector<CanvasEdge> routed;
     for (std::size_t at = 0; at < edges.size(); ++at) {
