@@ -20,6 +20,7 @@
 #include "explorer/explorer/config.hpp"
 #include "explorer/explorer_canvas/card_layout.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
 #include "shell/ui_shell/mailbox.hpp"
 
 namespace velmar::ui_shell {
@@ -34,6 +35,10 @@ struct CanvasStyle {
     ui_paint::Rgba halo;           // behind the selected card
     explorer::InkTriple card;      // cards of a kind the configuration lacks
     float radius = 6;
+
+    // Derived for every paint: edges in the secondary text colour, the selection in the accent,
+    // unknown kinds on the surface; the corner radius is the theme's, kept within 2..m11.
+    static CanvasStyle from_theme(const ui_paint::Theme& theme, const ExplorerMetrics& metrics);
 };
 
 enum class ClickKind : std::uint8_t { kNothing, kClick, kDoubleClick };
