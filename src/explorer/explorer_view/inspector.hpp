@@ -78,6 +78,7 @@ public:
     std::optional<Rect> action_button_rect(const ExplorerMetrics& metrics) const;
     // The lower side less the header bar: where the preview shows.
     Rect content_rect(const ExplorerMetrics& metrics) const;
+    Rect preview_pane() const { return split_.second_rect(); }
     bool dragging() const noexcept { return split_.drag.has_value(); }
     bool on_divider(float x, float y) const { return split_.hit_divider({x, y}); }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/utf8.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::explorer_view {
