@@ -141,6 +141,7 @@ public:
     const Navigator& navigator() const noexcept { return navigator_; }
     const AssetInspector& inspector() const noexcept { return inspector_; }
     const ui_core::Menu& menu() const noexcept { return menu_; }
+    ui_core::MenuMetrics menu_metrics() const;
     const std::optional<MenuContext>& menu_context() const noexcept { return menu_context_; }
     bool spine_only() const noexcept { return spine_only_; }
     bool issues_collapsed() const noexcept { return issues_collapsed_; }
@@ -170,7 +171,6 @@ private:
     void toggle_spine();
     void choose_menu_item(const std::string& item);
     void open_menu(std::vector<ui_core::MenuItem> items, Point at, MenuContext context);
-    ui_core::MenuMetrics menu_metrics() const;
     void flow_legend();
     bool in_canvas(float x, float y) const;
     Rect issues_header_rect() const;

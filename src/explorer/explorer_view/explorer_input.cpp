@@ -179,7 +179,13 @@ void Explorer::double_click(float x, float y) {
     for (const explorer::MenuAction& action : config_.menu) {
         const std::optional<explorer::MenuItem> item = action.menu_item(menu_target);
         if (!item) continue;
-        items.push_back(ui_core::MenuItem{item->id, item->label, action.icon, item->enabled});
+        bool enabled = item->enabled;
+        if (item->id == "edit" && !target->folder) {
+            const auto index = model_.find_node(target->text);
+            const explorer::ExplorerNode* node = index ? model_.node_at(*index) : nullptr;
+            enabled = enabled && node && node->writable && config_.kind_spec(node->kind).editable;
+        }
+        items.push_back(ui_core::MenuItem{item->id, item->label, action.icon, enabled});
     }
     if (items.empty()) return;
     MenuContext context = target->folder ? MenuContext{FolderRowMenu{target->text}} : MenuContext{AssetRowMenu{target->text}};
