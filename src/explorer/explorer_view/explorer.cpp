@@ -167,6 +167,7 @@ void Explorer::prepare_frame(ui_paint::FontSystem& fonts, const ui_paint::Theme&
     header_buttons_[kArrowLeft].view.enabled = !back_.empty();
     header_buttons_[kArrowRight].view.enabled = !forward_.empty();
     dark_ = ui_paint::luminance(theme.background) < 0.5f;
+    theme_ = theme;
 
     navigator_.sync_kinds(config_.kinds, dark_);
     navigator_.update(fonts, m);
@@ -206,6 +207,7 @@ void Explorer::prepare_frame(ui_paint::FontSystem& fonts, const ui_paint::Theme&
         issues_title_.emplace("Issues", m.small_text_size + 1, m.line_height, fonts);
         issues_title_->set_weight(600, fonts);
     }
+    issues_title_->fit(fonts);
     if (status_label_) fit_label(*status_label_, std::max(first_pane_.width - 2 * m.padding, 10.0f), fonts);
     const Rect nav = navigator_.bounds();
     fit_label(*spine_label_, std::max(nav.width - m.row_height - 3 * m.padding, 10.0f), fonts);

@@ -94,6 +94,7 @@ public:
 
     void set_bounds(const Rect& rect);
     void prepare_frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme);
+    void paint(ui_paint::PaintSink& sink) const { paint(sink, theme_); }
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     Rect canvas_rect() const;
     // Only while the graph is ready; the sink is clipped to canvas_rect() and moved by the camera.
@@ -214,6 +215,7 @@ private:
     bool spine_only_ = false;
     bool dirty_ = false;
     bool dark_ = false;
+    ui_paint::Theme theme_;  // of the last prepare_frame
     bool canvas_press_ = false;
 };
 
