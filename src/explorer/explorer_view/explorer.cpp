@@ -15,6 +15,13 @@ namespace {
 
 constexpr std::string_view kMiddleDot = " \xC2\xB7 ";
 
+// Span colours of YAML and JSON previews: keyword, string, number, literal, comment,
+// punctuation, special, invalid.
+constexpr highlight::SyntaxPalette kLightSyntax{0xFF7C3AED, 0xFF047857, 0xFFB45309, 0xFF2563EB,
+                                                0xFF6B7280, 0xFF4B5563, 0xFFDB2777, 0xFFDC2626};
+constexpr highlight::SyntaxPalette kDarkSyntax{0xFFC4B5FD, 0xFF6EE7B7, 0xFFFCD34D, 0xFF93C5FD,
+                                               0xFF9CA3AF, 0xFFD1D5DB, 0xFFF9A8D4, 0xFFF87171};
+
 void fit_label(ui_paint::Label& label, float width, ui_paint::FontSystem& fonts) {
     label.max_width = width;
     label.fit(fonts);
@@ -199,6 +206,7 @@ void Explorer::prepare_frame(ui_paint::FontSystem& fonts, const ui_paint::Theme&
     }
     for (ui_paint::Label& label : legend_.labels) label.fit(fonts);
     issue_list_.prepare(fonts, m);
+    inspector_.set_syntax_palette(dark_ ? kDarkSyntax : kLightSyntax);
     inspector_.layout(fonts, m);
 
     if (!status_label_ && status_) status_label_.emplace(*status_, m.text_size, m.line_height, fonts);

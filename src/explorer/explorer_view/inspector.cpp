@@ -5,6 +5,8 @@
 
 #include "base/panic.hpp"
 #include "base/unicode.hpp"
+#include "ui/highlight/json_highlighter.hpp"
+#include "ui/highlight/yaml_highlighter.hpp"
 
 namespace velmar::explorer_view {
 
@@ -52,22 +54,6 @@ ui_paint::TextBuffer wrapped_body(std::string_view text, float width, const Expl
     return buffer;
 }
 
-ui_paint::TextBuffer code_body(std::string_view text, const ExplorerMetrics& m, ui_paint::FontSystem& fonts) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
-        clean += text[at];
-    }
-    if (!clean.empty() && clean.back() == '\n') clean.pop_back();
-    ui_paint::TextBuffer buffer(m.text_size, m.line_height);
-    ui_paint::TextAttrs attrs;
-    attrs.family = std::string(ui_paint::kMonospace);
-    buffer.set_text(clean, attrs);
-    buffer.shape(fonts);
-    return buffer;
-}
-
 }  // namespace
 
 AssetInspector::AssetInspector() {
@@ -92,9 +78,58 @@ void AssetInspector::set_connections(std::vector<explorer::ConnectionGroup> grou
     }
 }
 
+void AssetInspector::set_syntax_palette(const highlight::SyntaxPalette& palette) { palette_ = palette; }
+
+void AssetInspector::build_code(ui_paint::FontSystem& fonts, const ExplorerMetrics& m, std::string_view text, bool yaml) {
+    code_runs_.clear();
+    code_lines_ = 0;
+    code_line_height_ = m.line_height;
+    const highlight::YamlHighlighter yaml_lexer;
+    const highlight::JsonHighlighter json_lexer;
+    const highlight::Highlighter& lexer = yaml ? static_cast<const highlight::Highlighter&>(yaml_lexer) : json_lexer;
+    std::uint32_t state = lexer.initial_state();
+    std::vector<highlight::HighlightSpan> spans;
+    ui_paint::TextAttrs plain;
+    plain.family = std::string(ui_paint::kMonospace);
+    const auto run = [&](std::string_view piece, std::optional<std::uint32_t> colour, float& x) {
+        if (piece.empty()) return;
+        ui_paint::TextAttrs attrs = plain;
+        attrs.colour = colour;
+        CodeRun out{ui_paint::TextBuffer(m.text_size, m.line_height), x, code_lines_, colour};
+        out.buffer.set_text(piece, attrs);
+        out.buffer.shape(fonts);
+        x += out.buffer.first_line_width();
+        code_runs_.push_back(std::move(out));
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        spans.clear();
+        state = lexer.highlight_line(line, state, spans);
+        float x = 0;
+        std::size_t at = 0;
+        for (const highlight::HighlightSpan& span : spans) {
+            run(line.substr(at, span.start - at), std::nullopt, x);
+            run(line.substr(span.start, span.end - span.start), palette_[static_cast<std::size_t>(span.kind)], x);
+            at = span.end;
+        }
+        run(line.substr(at), std::nullopt, x);
+        ++code_lines_;
+        start = end + 1;
+    }
+    code_built_ = true;
+    palette_cache_ = palette_;
+}
+
 void AssetInspector::install(PreviewPayload payload) {
     preview_ = std::move(payload);
     body_.reset();
+    code_runs_.clear();
+    code_lines_ = 0;
+    code_built_ = false;
     body_width_ = 0;
     preview_scroll_ = 0;
     pair_rows_.clear();
@@ -127,6 +162,8 @@ void AssetInspector::set_versions(std::vector<VersionRow> rows, std::optional<st
 }
 
 void AssetInspector::drop_caches() {
+    code_runs_.clear();
+    code_built_ = false;
     version_label_.reset();
     version_text_.reset();
     preview_caption_.reset();
@@ -215,7 +252,8 @@ void AssetInspector::build_content(ui_paint::FontSystem& fonts, const ExplorerMe
             if constexpr (std::is_same_v<T, explorer::PlainTextPreview> || std::is_same_v<T, explorer::NoticePreview>) {
                 if (stale_width) body_ = wrapped_body(payload.text, width, m, fonts), body_width_ = width;
             } else if constexpr (std::is_same_v<T, explorer::YamlPreview> || std::is_same_v<T, explorer::JsonPreview>) {
-                if (!body_) body_ = code_body(payload.text, m, fonts), body_width_ = width;
+                if (!code_built_ || palette_cache_ != palette_)
+                    build_code(fonts, m, payload.text, std::is_same_v<T, explorer::YamlPreview>);
             } else if constexpr (std::is_same_v<T, explorer::PairsPreview>) {
                 if (pair_rows_.size() == payload.pairs.size()) return;
                 pair_rows_.clear();
@@ -320,6 +358,8 @@ void AssetInspector::layout(ui_paint::FontSystem& fonts, const ExplorerMetrics& 
         for (const DetailRow& row : detail_rows_) content += row.advance;
     } else if (body_) {
         content = body_height;
+    } else if (code_built_) {
+        content = static_cast<float>(code_lines_) * code_line_height_;
     }
     preview_max_scroll_ = std::max(content - visible, 0.0f);
     preview_scroll_ = std::clamp(preview_scroll_, 0.0f, preview_max_scroll_);
@@ -492,6 +532,11 @@ void AssetInspector::paint(ui_paint::PaintSink& sink, const ExplorerMetrics& m, 
     if (preview_) {
         const bool notice = std::holds_alternative<explorer::NoticePreview>(*preview_);
         if (body_) sink.text(*body_, c.x, c.y - preview_scroll_, c, notice ? colours.label : colours.text);
+        for (const CodeRun& run : code_runs_) {
+            const float y = c.y - preview_scroll_ + static_cast<float>(run.line) * code_line_height_;
+            if (y + code_line_height_ < c.y || y > c.y + c.height) continue;
+            sink.text(run.buffer, c.x + run.x, y, c, run.colour ? ui_paint::from_word(*run.colour) : colours.text);
+        }
         float y = c.y - preview_scroll_;
         for (const auto& [key, value] : pair_rows_) {
             sink.text(key.buffer(), c.x, y, c, colours.label);

@@ -19,6 +19,7 @@
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/highlight/highlighter.hpp"
 #include "ui/ui_splits/split.hpp"
 
 namespace velmar::explorer_view {
@@ -64,6 +65,8 @@ public:
     void set_versions(std::vector<VersionRow> rows, std::optional<std::uint64_t> chosen);
     void clear_versions() { versions_.clear(); }
     void drop_caches();
+    // Colours of YAML and JSON previews by span kind (0xAARRGGBB words); a change re-colours them.
+    void set_syntax_palette(const highlight::SyntaxPalette& palette);
 
     void layout(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics);
     void paint(ui_paint::PaintSink& sink, const ExplorerMetrics& metrics, const InspectorColours& colours,
@@ -111,9 +114,17 @@ private:
         float advance = 0;
         DetailKind kind = DetailKind::kNote;
     };
+    // A run of a highlighted line: one colour, placed after the runs before it on its line.
+    struct CodeRun {
+        ui_paint::TextBuffer buffer;
+        float x = 0;
+        std::size_t line = 0;
+        std::optional<std::uint32_t> colour;  // none: the text colour
+    };
     enum class PressTarget : std::uint8_t { kVersions, kAction, kBody, kNone };
 
     void install(PreviewPayload payload);
+    void build_code(ui_paint::FontSystem& fonts, const ExplorerMetrics& m, std::string_view text, bool yaml);
     void build_content(ui_paint::FontSystem& fonts, const ExplorerMetrics& m, float width);
     void parameter_rows(ui_paint::FontSystem& fonts, const ExplorerMetrics& m, const explorer::ParameterSpec& p,
                         float indent);
@@ -142,10 +153,16 @@ private:
     float fade_duration_ = 0.15f;
     FadePhase fade_phase_ = FadePhase::kIdle;
     std::optional<ui_paint::TextBuffer> body_;
+    std::vector<CodeRun> code_runs_;
+    std::size_t code_lines_ = 0;
+    bool code_built_ = false;
+    highlight::SyntaxPalette palette_{};
+    std::optional<highlight::SyntaxPalette> palette_cache_;
     float body_width_ = 0;
     std::vector<std::pair<ui_paint::Label, ui_paint::Label>> pair_rows_;
     std::vector<DetailRow> detail_rows_;
     float body_height_ = 0;
+    float code_line_height_ = 0;
     float preview_scroll_ = 0;
     float preview_max_scroll_ = 0;
 };
