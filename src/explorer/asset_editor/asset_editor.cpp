@@ -1,0 +1,430 @@
+#include "explorer/asset_editor/asset_editor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+
+namespace velmar::asset_editor {
+
+namespace {
+
+constexpr std::string_view kDiscardQuestion = "Discard your changes?";
+
+bool inside(const Rect& rect, float x, float y) {
+    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
+}
+
+ui_paint::Rgba faded(ui_paint::Rgba colour, float factor) {
+    colour.a *= factor;
+    return colour;
+}
+
+ui_paint::Rgba of_linear(const ui_paint::Linear& colour, float factor) {
+    ui_paint::Rgba out = ui_paint::from_linear(colour);
+    out.a = colour[3] * factor;
+    return out;
+}
+
+std::size_t code_points(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string normalise_line_ends(std::string text) {
+    if (text.find('\r') == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r') {
+            out += text[at];
+        } else if (at + 1 < text.size() && text[at + 1] == '\n') {
+            continue;  // the line feed that follows stands for both
+        } else {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+AssetEditor::AssetEditor(const ExplorerMetrics& metrics) : text_(metrics.text_size, metrics.line_height) {}
+
+void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts) {
+    open_ = true;
+    committing_ = false;
+    read_only_ = false;
+    asking_ = false;
+    asset_ = std::move(document.asset);
+    title_ = std::move(document.title);
+    subtitle_ = std::move(document.subtitle);
+    base_version_ = document.base_version;
+    kind_ = document.kind;
+    message_.reset();
+    outcome_ = NoOutcome{};
+    press_target_ = PressTarget::kNone;
+    caret_phase_ = 0;
+    commit_.pressed = cancel_.pressed = false;
+    // A new document invalidates the answer of any commit still in flight.
+    ++token_;
+
+    text_ = UndoText(metrics.text_size, metrics.line_height);
+    const bool code = kind_ == DocumentKind::kYaml || kind_ == DocumentKind::kTreeData || kind_ == DocumentKind::kJson;
+    text_.editor().set_family(std::string(code ? ui_paint::kMonospace : ui_paint::kSansSerif));
+    baseline_ = normalise_line_ends(std::move(document.text));
+    text_.set_text(baseline_);
+    text_.editor().shape(fonts);
+}
+
+void AssetEditor::open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts) {
+    document.base_version = 0;
+    load(std::move(document), metrics, fonts);
+    read_only_ = true;
+}
+
+bool AssetEditor::answers_commit(std::string_view asset, std::uint64_t token) const {
+    return open_ && committing_ && asset == asset_ && token == token_;
+}
+
+void AssetEditor::close(std::string_view asset, std::uint64_t token) {
+    if (!answers_commit(asset, token)) return;
+    open_ = false;
+    committing_ = false;
+}
+
+void AssetEditor::commit_refused(std::string_view asset, std::uint64_t token, std::string message) {
+    if (!answers_commit(asset, token)) return;
+    committing_ = false;
+    message_ = std::move(message);
+}
+
+void AssetEditor::rebase(std::string_view asset, std::uint64_t token, std::uint64_t base_version, std::string subtitle) {
+    // The refusal that comes first has ended the commit; the token still names it.
+    if (!open_ || asset != asset_ || token != token_) return;
+    base_version_ = base_version;
+    subtitle_ = std::move(subtitle);
+}
+
+void AssetEditor::insert_text(std::string_view text, ui_edit::FontSystem& fonts) {
+    if (!editable()) return;
+    text_.insert_text(text, fonts);
+    edited();
+}
+
+void AssetEditor::newline(ui_edit::FontSystem& fonts) {
+    if (!editable()) return;
+    text_.newline(fonts);
+    edited();
+}
+
+void AssetEditor::backspace(ui_edit::FontSystem& fonts) {
+    if (!editable()) return;
+    text_.backspace(fonts);
+    edited();
+}
+
+void AssetEditor::delete_forward(ui_edit::FontSystem& fonts) {
+    if (!editable()) return;
+    text_.delete_forward(fonts);
+    edited();
+}
+
+void AssetEditor::indent(ui_edit::FontSystem& fonts) {
+    if (!editable()) return;
+    text_.indent(fonts);
+    edited();
+}
+
+void AssetEditor::unindent(ui_edit::FontSystem& fonts) {
+    if (!editable()) return;
+    text_.unindent(fonts);
+    edited();
+}
+
+bool AssetEditor::undo(ui_edit::FontSystem& fonts) {
+    if (!editable() || !text_.undo(fonts)) return false;
+    edited();
+    return true;
+}
+
+bool AssetEditor::redo(ui_edit::FontSystem& fonts) {
+    if (!editable() || !text_.redo(fonts)) return false;
+    edited();
+    return true;
+}
+
+std::optional<std::string> AssetEditor::cut(ui_edit::FontSystem& fonts) {
+    if (!editable()) return std::nullopt;
+    std::optional<std::string> taken = text_.cut(fonts);
+    if (taken) edited();
+    return taken;
+}
+
+std::optional<std::string> AssetEditor::copy() const {
+    if (!open_) return std::nullopt;
+    return text_.copy();
+}
+
+void AssetEditor::select_all() {
+    if (open_ && !committing_) text_.select_all();
+}
+
+void AssetEditor::move_cursor(ui_edit::Motion motion, bool extend, ui_edit::FontSystem& fonts) {
+    if (!open_ || committing_) return;
+    text_.move_cursor(motion, extend, fonts);
+    edited();
+}
+
+bool AssetEditor::can_commit() const {
+    if (!open_ || committing_ || read_only_ || asking_) return false;
+    const std::string text = text_.text();
+    return text != baseline_ && !unicode::trim(text).empty();
+}
+
+void AssetEditor::commit() {
+    committing_ = true;
+    message_.reset();
+    ++token_;
+    outcome_ = CommitOutcome{asset_, token_, text_.text(), base_version_};
+}
+
+void AssetEditor::cancel() {
+    open_ = false;
+    committing_ = false;
+    asking_ = false;
+    outcome_ = ClosedOutcome{asset_};
+}
+
+void AssetEditor::dismiss() {
+    if (!open_ || committing_) return;
+    if (!read_only_ && changed()) {
+        asking_ = true;
+        return;
+    }
+    cancel();
+}
+
+void AssetEditor::confirm_discard() {
+    if (asking_) cancel();
+}
+
+void AssetEditor::keep_editing() { asking_ = false; }
+
+EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const {
+    const float pad = m.padding;
+    float w = std::max(host.width - 8 * pad, kMinWidth), h = std::max(host.height - 8 * pad, kMinHeight);
+    w = std::min(w, kMaxWidth);
+    h = std::min(h, kMaxHeight);
+    // Centred in the host, never larger than the host less 32.
+    w = std::max(std::min(w, host.width - 32), std::min(kMinWidth, host.width));
+    h = std::max(std::min(h, host.height - 32), std::min(kMinHeight, host.height));
+    EditorFrame f;
+    f.window = Rect{host.x + (host.width - w) / 2, host.y + (host.height - h) / 2, w, h};
+    const Rect& r = f.window;
+    const float inner_x = r.x + pad, inner_w = r.width - 2 * pad;
+    f.title = Rect{inner_x, r.y + pad, std::max(inner_w, 0.0f), m.title_row_height};
+    f.subtitle = Rect{inner_x, r.y + pad + m.title_row_height + 2, std::max(inner_w, 0.0f), m.small_line_height};
+    const float body_top = r.y + pad + m.title_row_height + 2 + m.small_line_height + pad;
+    const float bh = std::max(m.row_height + 6, 26.0f);
+    const float footer_y = r.y + r.height - pad - bh;
+    const float cancel_w = 84, commit_w = 84;
+    f.cancel = Rect{r.x + r.width - pad - cancel_w, footer_y, cancel_w, bh};
+    f.commit = Rect{f.cancel.x - 8 - commit_w, footer_y, commit_w, bh};
+    const float status_y = footer_y - 6 - m.small_line_height;
+    f.status = Rect{inner_x, status_y, std::max(inner_w, 0.0f), m.small_line_height};
+    f.body = Rect{inner_x, body_top, std::max(inner_w, 0.0f), std::max(status_y - 6 - body_top, 3 * m.line_height)};
+    return f;
+}
+
+Rect AssetEditor::text_origin(const EditorFrame& f, const ExplorerMetrics& m) const {
+    return Rect{f.body.x + m.padding, f.body.y + m.padding, std::max(f.body.width - 2 * m.padding, 0.0f),
+                std::max(f.body.height - 2 * m.padding, 0.0f)};
+}
+
+void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts) {
+    if (!open_) return;
+    const EditorFrame f = frame(host, m);
+    if (asking_) {
+        discard_.pressed = inside(discard_.rect, x, y);
+        keep_.pressed = inside(keep_.rect, x, y);
+        return;
+    }
+    if (!inside(f.window, x, y)) {
+        // A press outside closes an editor with nothing to lose; with unsaved text it is ignored.
+        if (read_only_ || !changed()) dismiss();
+        return;
+    }
+    commit_.rect = f.commit;
+    cancel_.rect = f.cancel;
+    commit_.pressed = !read_only_ && commit_.enabled && inside(f.commit, x, y);
+    cancel_.pressed = cancel_.enabled && inside(f.cancel, x, y);
+    if (commit_.pressed || cancel_.pressed) return;
+    if (inside(f.body, x, y) && !committing_) {
+        const Rect origin = text_origin(f, m);
+        text_.editor().click(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y), fonts);
+        press_target_ = PressTarget::kText;
+        caret_phase_ = 0;
+    }
+}
+
+bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts) {
+    if (!open_) return false;
+    const EditorFrame f = frame(host, m);
+    commit_.rect = f.commit;
+    cancel_.rect = f.cancel;
+    bool changed_hover = false;
+    for (FooterButton* button : {&commit_, &cancel_, &discard_, &keep_}) {
+        const bool now = button->enabled && inside(button->rect, x, y);
+        changed_hover = changed_hover || now != button->hovered;
+        button->hovered = now;
+    }
+    if (press_target_ == PressTarget::kText) {
+        const Rect origin = text_origin(f, m);
+        text_.editor().drag(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y), fonts);
+        return true;
+    }
+    return changed_hover;
+}
+
+void AssetEditor::pointer_up(float x, float y) {
+    if (!open_) return;
+    if (asking_) {
+        const bool discard = discard_.pressed && inside(discard_.rect, x, y);
+        const bool keep = keep_.pressed && inside(keep_.rect, x, y);
+        discard_.pressed = keep_.pressed = false;
+        if (discard) confirm_discard();
+        if (keep) keep_editing();
+        return;
+    }
+    const bool commit_hit = commit_.pressed && commit_.enabled && inside(commit_.rect, x, y);
+    const bool cancel_hit = cancel_.pressed && cancel_.enabled && inside(cancel_.rect, x, y);
+    commit_.pressed = cancel_.pressed = false;
+    press_target_ = PressTarget::kNone;
+    if (commit_hit && can_commit()) {
+        commit();
+    } else if (cancel_hit && !committing_) {
+        dismiss();
+    }
+}
+
+bool AssetEditor::animate(float dt) {
+    if (open_) caret_phase_ = std::fmod(caret_phase_ + dt, 1.06f);
+    const float target = open_ ? 1.0f : 0.0f;
+    const float duration = open_ ? 0.15f : 0.1f;
+    const bool moving = progress_ != target;
+    progress_ = open_ ? std::min(progress_ + dt / duration, 1.0f) : std::max(progress_ - dt / duration, 0.0f);
+    return moving || open_;
+}
+
+void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
+                        const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
+    if (!open_ && progress_ <= 0) return;
+    const float v = progress_ * progress_ * (3 - 2 * progress_);
+    const EditorFrame f = frame(host, m);
+    const float r = theme.corner_radius;
+    const ui_paint::Radii round{r + 1, r + 1, r + 1, r + 1};
+    const bool light = ui_paint::luminance(theme.panel) >= 0.5f;
+    const ui_paint::Rgba modal = light ? ui_paint::Rgba{255, 255, 255, v} : of_linear(theme.surface, v);
+    const ui_paint::Rgba border = of_linear(theme.border, v);
+    const ui_paint::Rgba text = faded(ui_paint::from_word(theme.text_word), v);
+    const ui_paint::Rgba muted = faded(ui_paint::from_word(theme.muted_text_word), v);
+
+    sink.fill_rect(host, ui_paint::Rgba{0, 0, 0, 0.45f * v});
+    const Rect& w = f.window;
+    sink.fill_framed_rect(Rect{w.x - 1, w.y - 1, w.width + 2, w.height + 2}, 1.0f, round, border, modal);
+
+    ui_paint::Label title(title_, m.title_text_size, m.title_row_height, fonts);
+    title.set_weight(600, fonts);
+    title.max_width = std::max(f.title.width, 10.0f);
+    title.fit(fonts);
+    sink.text(title.buffer(), f.title.x, f.title.y, w, text);
+    ui_paint::Label subtitle(subtitle_, m.small_text_size, m.small_line_height, fonts);
+    subtitle.max_width = std::max(f.subtitle.width, 10.0f);
+    subtitle.fit(fonts);
+    sink.text(subtitle.buffer(), f.subtitle.x, f.subtitle.y, w, muted);
+
+    const Rect& b = f.body;
+    sink.fill_framed_rect(Rect{b.x - 1, b.y - 1, b.width + 2, b.height + 2}, 1.0f, round, border,
+                          of_linear(theme.surface, v));
+    const Rect origin = text_origin(f, m);
+    ui_edit::Editor& editor = text_.editor();
+    editor.set_wrap_width(kind_ == DocumentKind::kPlainText || kind_ == DocumentKind::kMarkdown ? origin.width : 1.0e9f);
+    editor.shape(fonts);
+    const float text_alpha = committing_ ? 0.4f : 1.0f;
+    if (const auto selection = editor.selection_bounds()) {
+        for (const ui_edit::VisualLine& row : editor.visual_lines()) {
+            if (row.line < selection->first.line || row.line > selection->second.line) continue;
+            const std::size_t from = row.line == selection->first.line ? selection->first.index : 0;
+            const std::size_t to = row.line == selection->second.line ? selection->second.index : editor.lines()[row.line].size();
+            if (const auto segment = editor.segment(row, from, to))
+                sink.fill_rect(Rect{origin.x + segment->x, origin.y + row.top, segment->width, row.height},
+                               of_linear(theme.accent_soft, v * text_alpha));
+        }
+    }
+    ui_paint::TextAttrs attrs;
+    attrs.family = editor.family();
+    for (const ui_edit::VisualLine& row : editor.visual_lines()) {
+        if (row.top > origin.height) break;
+        ui_paint::TextBuffer line(m.text_size, m.line_height);
+        line.set_text(std::string_view(editor.lines()[row.line]).substr(row.start, row.end - row.start), attrs);
+        line.shape(fonts);
+        sink.text(line, origin.x, origin.y + row.top, origin, faded(text, text_alpha));
+    }
+    if (editable() && caret_phase_ < 0.53f) {
+        if (const auto caret = editor.cursor_position())
+            sink.fill_rect(Rect{origin.x + caret->x, origin.y + caret->top, 1.5f, m.line_height}, text);
+    }
+
+    std::string status;
+    if (committing_) {
+        status = "Committing\xE2\x80\xA6";
+    } else if (message_) {
+        status = *message_;
+    } else {
+        const ui_edit::Cursor cursor = editor.cursor();
+        status = fmt::format("Ln {}, Col {}", cursor.line + 1,
+                             code_points(std::string_view(editor.lines()[cursor.line]).substr(0, cursor.index)) + 1);
+    }
+    ui_paint::Label status_label(status, m.small_text_size, m.small_line_height, fonts);
+    status_label.max_width = std::max(f.status.width, 10.0f);
+    status_label.fit(fonts);
+    const ui_paint::Rgba error{220, 38, 38, v};
+    sink.text(status_label.buffer(), f.status.x, f.status.y, w, !committing_ && message_ ? error : muted);
+
+    commit_.enabled = can_commit();
+    const auto button = [&](FooterButton& record, const Rect& rect, std::string_view caption, ui_paint::ButtonStyle style) {
+        record.rect = rect;
+        const ui_paint::LookState state = record.pressed && record.hovered ? ui_paint::LookState::Down
+                                          : record.hovered                  ? ui_paint::LookState::Hover
+                                                                            : ui_paint::LookState::Rest;
+        const ui_paint::ButtonLook look = ui_paint::ButtonLook::for_style(theme, style, state);
+        const float alpha = v * (record.enabled ? 1.0f : 0.4f);
+        const ui_paint::Radii radii{r, r, r, r};
+        sink.fill_framed_rect(rect, 1.0f, radii, of_linear(look.has_border ? look.border : look.fill, alpha),
+                              of_linear(look.fill, alpha));
+        ui_paint::Label label(caption, m.text_size, m.line_height, fonts);
+        label.fit(fonts);
+        sink.text(label.buffer(), rect.x + (rect.width - label.natural_width(fonts)) / 2,
+                  rect.y + (rect.height - m.line_height) / 2, rect, faded(ui_paint::from_word(look.text), alpha));
+    };
+    if (!read_only_) button(commit_, f.commit, "Commit", ui_paint::ButtonStyle::Primary);
+    button(cancel_, f.cancel, read_only_ ? "Close" : "Cancel", ui_paint::ButtonStyle::Plain);
+
+    if (asking_) {
+        // The question sits over the body's middle, with its two answers under it.
+        const Rect box{b.x + b.width / 2 - 150, b.y + b.height / 2 - 50, 300, 100};
+        sink.fill_framed_rect(box, 1.0f, round, border, modal);
+        ui_paint::Label question(kDiscardQuestion, m.text_size, m.line_height, fonts);
+        question.fit(fonts);
+        sink.text(question.buffer(), box.x + m.padding * 1.5f, box.y + m.padding * 1.5f, box, text);
+        const float bh = std::max(m.row_height + 6, 26.0f);
+        button(keep_, Rect{box.x + box.width - m.padding - 110, box.y + box.height - m.padding - bh, 110, bh},
+               "Keep editing", ui_paint::ButtonStyle::Plain);
+        button(discard_, Rect{keep_.rect.x - 8 - 84, keep_.rect.y, 84, bh}, "Discard", ui_paint::ButtonStyle::Primary);
+    }
+}
+
+}  // namespace velmar::asset_editor

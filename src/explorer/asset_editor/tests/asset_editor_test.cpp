@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "explorer/asset_editor/asset_editor.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::asset_editor {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+const Rect kEditorHost{0, 0, 1000, 700};
+
+EditorDocument editor_document(std::string text = "role: pricer\r\nsteps: 3\r\n") {
+    return EditorDocument{"role/pricer", "Pricer", "Based on v3 \xC2\xB7 commits as v4", std::move(text), 3,
+                          DocumentKind::kYaml};
+}
+
+// Press and release at the centre of a rectangle.
+void click_on(AssetEditor& editor, const Rect& rect) {
+    const ExplorerMetrics m;
+    editor.press(kEditorHost, m, rect.x + rect.width / 2, rect.y + rect.height / 2, fonts());
+    editor.pointer_move(kEditorHost, m, rect.x + rect.width / 2, rect.y + rect.height / 2, fonts());
+    editor.pointer_up(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+TEST(AssetEditor, LineEndsAreNormalised) {
+    EXPECT_EQ(normalise_line_ends("a\r\nb\rc\n"), "a\nb\nc\n");
+    EXPECT_EQ(normalise_line_ends("plain\n"), "plain\n");
+}
+
+TEST(AssetEditor, ModalGeometryKeepsItsBoundsAndThreeLinesOfBody) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    const EditorFrame large = editor.frame(Rect{0, 0, 2000, 1500}, m);
+    EXPECT_EQ(large.window.width, 720.0f);
+    EXPECT_EQ(large.window.height, 560.0f);
+    EXPECT_EQ(large.cancel.x + large.cancel.width, large.window.x + large.window.width - m.padding);
+    EXPECT_EQ(large.commit.x + large.commit.width, large.cancel.x - 8);
+    const EditorFrame tiny = editor.frame(Rect{0, 0, 300, 200}, m);
+    EXPECT_GE(tiny.body.height, 3 * m.line_height);
+}
+
+TEST(AssetEditor, EditsUndoAndCommitOnlyChangedNonBlankText) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(editor_document(), m, fonts());
+    EXPECT_EQ(editor.text(), "role: pricer\nsteps: 3\n");
+    EXPECT_FALSE(editor.can_commit());  // unchanged
+    EXPECT_FALSE(editor.undo(fonts()));
+
+    editor.insert_text("# ", fonts());
+    editor.indent(fonts());
+    EXPECT_EQ(editor.text(), "  # role: pricer\nsteps: 3\n");
+    EXPECT_TRUE(editor.undo(fonts()));
+    EXPECT_EQ(editor.text(), "# role: pricer\nsteps: 3\n");
+    EXPECT_TRUE(editor.redo(fonts()));
+    EXPECT_TRUE(editor.undo(fonts()));
+    EXPECT_TRUE(editor.can_commit());
+
+    editor.select_all();
+    editor.insert_text(" \n\t", fonts());
+    EXPECT_FALSE(editor.can_commit());  // blank
+    editor.undo(fonts());
+
+    const EditorFrame f = editor.frame(kEditorHost, m);
+    click_on(editor, f.commit);
+    EXPECT_TRUE(editor.committing());
+    const EditorOutcome outcome = editor.take_outcome();
+    ASSERT_TRUE(std::holds_alternative<CommitOutcome>(outcome));
+    const CommitOutcome& commit = std::get<CommitOutcome>(outcome);
+    EXPECT_EQ(commit.asset, "role/pricer");
+    EXPECT_EQ(commit.text, "# role: pricer\nsteps: 3\n");
+    EXPECT_EQ(commit.base_version, 3u);
+    editor.insert_text("x", fonts());
+    EXPECT_EQ(editor.text(), commit.text);  // no edits while the commit is out
+    click_on(editor, f.cancel);
+    EXPECT_TRUE(editor.is_open());          // nor a cancel
+
+    // A conflict: refused, then rebased; the next commit is based on the newer version.
+    editor.commit_refused("role/pricer", commit.token, "The store couldn't answer: Conflict { latest: 5 }");
+    editor.rebase("role/pricer", commit.token, 5, "Based on v5");
+    EXPECT_FALSE(editor.committing());
+    EXPECT_EQ(editor.base_version(), 5u);
+    click_on(editor, f.commit);
+    const EditorOutcome again = editor.take_outcome();
+    ASSERT_TRUE(std::holds_alternative<CommitOutcome>(again));
+    EXPECT_EQ(std::get<CommitOutcome>(again).base_version, 5u);
+    editor.close("role/pricer", std::get<CommitOutcome>(again).token);
+    EXPECT_FALSE(editor.is_open());
+}
+
+TEST(AssetEditor, AnswersForAnotherDocumentOrCommitAreDropped) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(editor_document(), m, fonts());
+    editor.insert_text("x", fonts());
+    click_on(editor, editor.frame(kEditorHost, m).commit);
+    const std::uint64_t old_token = std::get<CommitOutcome>(editor.take_outcome()).token;
+
+    // The user opens another asset before the answer comes.
+    EditorDocument other = editor_document("name: desk\n");
+    other.asset = "agent/desk";
+    editor.load(other, m, fonts());
+    editor.close("role/pricer", old_token);
+    editor.close("agent/desk", old_token);
+    editor.commit_refused("agent/desk", old_token, "late");
+    editor.rebase("agent/desk", old_token, 9, "late");
+    EXPECT_TRUE(editor.is_open());
+    EXPECT_EQ(editor.message(), std::nullopt);
+    EXPECT_EQ(editor.base_version(), 3u);
+}
+
+TEST(AssetEditor, DiscardingChangedTextAsksFirst) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(editor_document(), m, fonts());
+    editor.dismiss();  // nothing changed: closes at once
+    EXPECT_FALSE(editor.is_open());
+    EXPECT_EQ(editor.take_outcome(), EditorOutcome(ClosedOutcome{"role/pricer"}));
+
+    editor.load(editor_document(), m, fonts());
+    editor.insert_text("x", fonts());
+    editor.press(kEditorHost, m, 2, 2, fonts());  // outside, with unsaved text: ignored
+    editor.pointer_up(2, 2);
+    EXPECT_TRUE(editor.is_open());
+    EXPECT_FALSE(editor.asking_to_discard());
+
+    click_on(editor, editor.frame(kEditorHost, m).cancel);
+    EXPECT_TRUE(editor.asking_to_discard());
+    editor.insert_text("y", fonts());  // the question holds the text still
+    EXPECT_EQ(editor.text().find('y'), std::string::npos);
+    editor.keep_editing();
+    EXPECT_TRUE(editor.is_open());
+    editor.dismiss();
+    editor.confirm_discard();
+    EXPECT_FALSE(editor.is_open());
+    EXPECT_EQ(editor.take_outcome(), EditorOutcome(ClosedOutcome{"role/pricer"}));
+}
+
+TEST(AssetEditor, ReadOnlyViewsCopyButNeverEditOrCommit) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.open_view(editor_document(), m, fonts());
+    EXPECT_TRUE(editor.read_only());
+    EXPECT_EQ(editor.base_version(), 0u);
+    editor.insert_text("x", fonts());
+    EXPECT_EQ(editor.text(), "role: pricer\nsteps: 3\n");
+    editor.select_all();
+    EXPECT_EQ(editor.copy(), "role: pricer\nsteps: 3\n");
+    EXPECT_FALSE(editor.can_commit());
+    editor.dismiss();
+    EXPECT_FALSE(editor.is_open());
+}
+
+}  // namespace
+}  // namespace velmar::asset_editor
