@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "explorer/explorer_view/explorer.hpp"
+#include "explorer/explorer_view/inspector_doc.hpp"
 #include "explorer/explorer_view/tests/explorer_fixture.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -92,6 +93,54 @@ TEST(ExplorerGolden, InspectorDescriptionMatchesTheGolden) {
                                    ui_paint::from_linear(theme.background)};
     inspector.paint(sink, metrics, colours, theme);
     (*scene)->expect_matches_golden(painter, records, theme.clear, "explorer_inspector.png");
+}
+
+// A role's Markdown preview, drawn by the host's document where the explorer says, over a graph
+// laid out top to bottom.
+TEST(ExplorerGolden, MarkdownPreviewMatchesTheGolden) {
+    constexpr int kWidth = 1000, kHeight = 560;
+    auto scene = gl_test::GlyphScene::create("explorer markdown", kWidth, kHeight, fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    const explorer::ExplorerConfig config = testing_explorer::config();
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    Explorer explorer(config);
+    const Rect bounds{0, 0, kWidth, kHeight};
+    explorer.set_bounds(bounds);
+    explorer.prepare_frame(fonts(), theme);
+    ASSERT_TRUE(explorer.adopt(testing_explorer::prepared(config)));
+    explorer.canvas().set_horizontal(false);
+    explorer.focus("role/pricer");
+    std::uint64_t generation = 0;
+    while (auto request = explorer.take_request())
+        if (const auto* load = std::get_if<LoadPreview>(&*request)) generation = load->generation;
+    explorer.apply_preview("role/pricer", generation,
+                           explorer::MarkdownPreview{"# Pricer\n\nPrices **vanilla** options and swaps.\n\n"
+                                                     "- draws on *Curve building*\n- answers to the desk\n"});
+    for (int round = 0; round < 4; ++round) {
+        explorer.set_bounds(bounds);
+        explorer.prepare_frame(fonts(), theme);
+        while (explorer.animate(0.1f)) explorer.prepare_frame(fonts(), theme);
+    }
+
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    ui_paint::PainterSink sink(painter, records, golden_icons(), {0, 0}, bounds);
+    explorer.paint(sink);
+    ui_paint::Painter canvas_painter;
+    ui_paint::Records canvas_records;
+    const Rect area = explorer.canvas_rect();
+    const auto camera = explorer.canvas().camera();
+    ui_paint::PainterSink canvas_sink(canvas_painter, canvas_records, golden_icons(),
+                                      {area.x + camera.pan_x, area.y + camera.pan_y}, area);
+    canvas_sink.scale = std::max(camera.zoom, 0.01f);
+    explorer.paint_canvas(canvas_sink, theme);
+    const auto preview = explorer.preview_markdown();
+    ASSERT_TRUE(preview);
+    InspectorDoc doc(std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
+    const Point at = doc.set_source(preview->first, preview->second, fonts());
+    doc.body().paint(at.x, at.y, preview->second, sink);
+    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&canvas_painter, &canvas_records}};
+    (*scene)->expect_matches_golden(layers, theme.clear, "explorer_markdown_preview.png");
 }
 
 }  // namespace
