@@ -323,6 +323,11 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
                         const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
     if (!open_ && progress_ <= 0) return;
     const float v = progress_ * progress_ * (3 - 2 * progress_);
+    painted_rows_.clear();
+    painted_labels_.clear();
+    const auto label = [&](std::string_view text, float size, float line) -> ui_paint::Label& {
+        return painted_labels_.emplace_back(text, size, line, fonts);
+    };
     const EditorFrame f = frame(host, m);
     const float r = theme.corner_radius;
     const ui_paint::Radii round{r + 1, r + 1, r + 1, r + 1};
@@ -336,12 +341,12 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     const Rect& w = f.window;
     sink.fill_framed_rect(Rect{w.x - 1, w.y - 1, w.width + 2, w.height + 2}, 1.0f, round, border, modal);
 
-    ui_paint::Label title(title_, m.title_text_size, m.title_row_height, fonts);
+    ui_paint::Label& title = label(title_, m.title_text_size, m.title_row_height);
     title.set_weight(600, fonts);
     title.max_width = std::max(f.title.width, 10.0f);
     title.fit(fonts);
     sink.text(title.buffer(), f.title.x, f.title.y, w, text);
-    ui_paint::Label subtitle(subtitle_, m.small_text_size, m.small_line_height, fonts);
+    ui_paint::Label& subtitle = label(subtitle_, m.small_text_size, m.small_line_height);
     subtitle.max_width = std::max(f.subtitle.width, 10.0f);
     subtitle.fit(fonts);
     sink.text(subtitle.buffer(), f.subtitle.x, f.subtitle.y, w, muted);
@@ -368,7 +373,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     attrs.family = editor.family();
     for (const ui_edit::VisualLine& row : editor.visual_lines()) {
         if (row.top > origin.height) break;
-        ui_paint::TextBuffer line(m.text_size, m.line_height);
+        ui_paint::TextBuffer& line = painted_rows_.emplace_back(m.text_size, m.line_height);
         line.set_text(std::string_view(editor.lines()[row.line]).substr(row.start, row.end - row.start), attrs);
         line.shape(fonts);
         sink.text(line, origin.x, origin.y + row.top, origin, faded(text, text_alpha));
@@ -388,7 +393,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         status = fmt::format("Ln {}, Col {}", cursor.line + 1,
                              code_points(std::string_view(editor.lines()[cursor.line]).substr(0, cursor.index)) + 1);
     }
-    ui_paint::Label status_label(status, m.small_text_size, m.small_line_height, fonts);
+    ui_paint::Label& status_label = label(status, m.small_text_size, m.small_line_height);
     status_label.max_width = std::max(f.status.width, 10.0f);
     status_label.fit(fonts);
     const ui_paint::Rgba error{220, 38, 38, v};
@@ -405,9 +410,9 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         const ui_paint::Radii radii{r, r, r, r};
         sink.fill_framed_rect(rect, 1.0f, radii, of_linear(look.has_border ? look.border : look.fill, alpha),
                               of_linear(look.fill, alpha));
-        ui_paint::Label label(caption, m.text_size, m.line_height, fonts);
-        label.fit(fonts);
-        sink.text(label.buffer(), rect.x + (rect.width - label.natural_width(fonts)) / 2,
+        ui_paint::Label& shown = label(caption, m.text_size, m.line_height);
+        shown.fit(fonts);
+        sink.text(shown.buffer(), rect.x + (rect.width - shown.natural_width(fonts)) / 2,
                   rect.y + (rect.height - m.line_height) / 2, rect, faded(ui_paint::from_word(look.text), alpha));
     };
     if (!read_only_) button(commit_, f.commit, "Commit", ui_paint::ButtonStyle::Primary);
@@ -417,7 +422,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         // The question sits over the body's middle, with its two answers under it.
         const Rect box{b.x + b.width / 2 - 150, b.y + b.height / 2 - 50, 300, 100};
         sink.fill_framed_rect(box, 1.0f, round, border, modal);
-        ui_paint::Label question(kDiscardQuestion, m.text_size, m.line_height, fonts);
+        ui_paint::Label& question = label(kDiscardQuestion, m.text_size, m.line_height);
         question.fit(fonts);
         sink.text(question.buffer(), box.x + m.padding * 1.5f, box.y + m.padding * 1.5f, box, text);
         const float bh = std::max(m.row_height + 6, 26.0f);

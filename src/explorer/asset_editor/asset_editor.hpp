@@ -9,6 +9,7 @@
 //   editor.press(host, metrics, x, y);  editor.pointer_up(x, y);
 //   for (EditorOutcome outcome; !std::holds_alternative<NoOutcome>(outcome = editor.take_outcome());) ...
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -136,6 +137,9 @@ private:
     Rect text_origin(const EditorFrame& frame, const ExplorerMetrics& metrics) const;
 
     UndoText text_;
+    // What the last paint drew: sinks keep references until the frame is drawn.
+    std::deque<ui_paint::TextBuffer> painted_rows_;
+    std::deque<ui_paint::Label> painted_labels_;
     std::string asset_;
     std::string title_;
     std::string subtitle_;

@@ -1,0 +1,59 @@
+// The asset editor over its host, painted on SDL's offscreen driver: a YAML document being
+// edited with a selection and the host's conflict message in the status line; and the question
+// asked before changed text is discarded.
+#include <gtest/gtest.h>
+
+#include "explorer/asset_editor/asset_editor.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+namespace velmar::asset_editor {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+constexpr int kGoldenWidth = 900, kGoldenHeight = 620;
+
+void paint_editor_golden(bool ask, const char* png) {
+    auto scene = gl_test::GlyphScene::create("asset editor", kGoldenWidth, kGoldenHeight, fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    const ExplorerMetrics m;
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const Rect host{0, 0, kGoldenWidth, kGoldenHeight};
+    AssetEditor editor(m);
+    editor.load(EditorDocument{"template/desk-loop", "Desk loop", "Based on v3 \xC2\xB7 commits as v4",
+                               "name: desk-loop\nroot:\n  type: Sequence\n  children:\n    - type: Condition\n"
+                               "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
+                               3, DocumentKind::kTreeData},
+                m, fonts());
+    editor.move_cursor(ui_edit::Motion::Down, false, fonts());
+    editor.move_cursor(ui_edit::Motion::End, false, fonts());
+    editor.insert_text(" # the main loop", fonts());
+    editor.move_cursor(ui_edit::Motion::Down, true, fonts());
+    editor.move_cursor(ui_edit::Motion::Down, true, fonts());
+    const EditorFrame f = editor.frame(host, m);
+    editor.press(host, m, f.commit.x + 4, f.commit.y + 4, fonts());
+    editor.pointer_up(f.commit.x + 4, f.commit.y + 4);
+    const auto commit = std::get<CommitOutcome>(editor.take_outcome());
+    editor.commit_refused(commit.asset, commit.token, "The store couldn't answer: Conflict { latest: 4 }");
+    editor.rebase(commit.asset, commit.token, 4, "Based on v4 \xC2\xB7 commits as v5");
+    if (ask) editor.dismiss();
+    while (editor.animate(0.05f) && editor.caret_phase() < 0.4f) {
+    }
+    editor.pointer_move(host, m, f.commit.x + 4, f.commit.y + 4, fonts());
+
+    static const ui_icons::IconSet icons = ui_icons::IconSet::build();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    ui_paint::PainterSink sink(painter, records, icons, {0, 0}, host);
+    editor.paint(sink, host, m, theme, fonts());
+    (*scene)->expect_matches_golden(painter, records, theme.clear, png);
+}
+
+TEST(AssetEditorGolden, ConflictMatchesTheGolden) { paint_editor_golden(false, "asset_editor_conflict.png"); }
+
+TEST(AssetEditorGolden, DiscardQuestionMatchesTheGolden) { paint_editor_golden(true, "asset_editor_discard.png"); }
+
+}  // namespace
+}  // namespace velmar::asset_editor
