@@ -135,8 +135,9 @@ void Explorer::set_bounds(const Rect& rect) {
     header_buttons_[kCaretDown].view.rect = Rect{c.x + c.width - m.padding - b, button_y, b, b};
     header_buttons_[kCaretRight].view.rect = Rect{c.x + c.width - m.padding - 2 * b - 6, button_y, b, b};
 
-    // The Issues pane: its header always shows at the bottom; the list opens above... below it.
+    // The Issues pane: its header always shows; the open list lies under it at the column's foot.
     const Rect pane{c.x, c.y + m.graph_header_height, c.width, std::max(c.height - m.graph_header_height, 0.0f)};
+    issues_pane_ = pane;
     const float header = m.header_height;
     const float open = issues_collapsed_ ? 0.0f : std::clamp(issues_height_, 60.0f, std::max(pane.height - header - 120, 60.0f));
     issues_rect_ = Rect{pane.x, pane.y + pane.height - open, pane.width, open};
@@ -159,6 +160,11 @@ void Explorer::set_bounds(const Rect& rect) {
 }
 
 Rect Explorer::canvas_rect() const { return canvas_area_; }
+
+bool Explorer::on_issues_divider(float x, float y) const {
+    const Rect header = issues_header_rect();
+    return !issues_collapsed_ && x >= header.x && x <= header.x + header.width && std::abs(y - header.y) <= 5.5f;
+}
 
 bool Explorer::in_canvas(float x, float y) const {
     return x >= canvas_area_.x && x < canvas_area_.x + canvas_area_.width && y >= canvas_area_.y &&

@@ -175,6 +175,7 @@ private:
     void flow_legend();
     bool in_canvas(float x, float y) const;
     Rect issues_header_rect() const;
+    bool on_issues_divider(float x, float y) const;
 
     explorer::ExplorerConfig config_;
     ExplorerMetrics metrics_;
@@ -200,6 +201,8 @@ private:
     ui_paint::ButtonView issues_toggle_;
     bool issues_collapsed_ = true;
     float issues_height_ = 180;
+    bool issues_drag_ = false;  // the Issues header's top edge is its divider
+    Rect issues_pane_{};        // the whole pane under the graph header
     std::optional<std::string> focus_;
     std::optional<std::string> selection_;
     std::vector<std::string> back_;

@@ -84,6 +84,11 @@ void Explorer::pointer_down(float x, float y) {
         dirty_ = true;
         return;
     }
+    if (on_issues_divider(x, y)) {
+        issues_drag_ = true;
+        dirty_ = true;
+        return;
+    }
     if (inside(issues_toggle_.rect, x, y)) {
         issues_toggle_.pressed = true;
         return;
@@ -112,6 +117,7 @@ void Explorer::pointer_up(float x, float y, explorer_canvas::GraphCanvas::Clock:
     dirty_ = false;
     outer_split_.drag.reset();
     inner_split_.drag.reset();
+    if (std::exchange(issues_drag_, false)) return;
     if (std::exchange(issues_toggle_.pressed, false) && inside(issues_toggle_.rect, x, y)) {
         issues_collapsed_ = !issues_collapsed_;
         set_bounds(bounds_);
@@ -194,6 +200,13 @@ void Explorer::double_click(float x, float y) {
 
 bool Explorer::pointer_move(float x, float y) {
     if (menu_.open) return menu_.hover({x, y}, menu_metrics(), bounds_);
+    if (issues_drag_) {
+        // The list keeps at least 60 and leaves the canvas at least 120.
+        const float wanted = issues_pane_.y + issues_pane_.height - y - metrics_.header_height;
+        issues_height_ = std::clamp(wanted, 60.0f, std::max(issues_pane_.height - metrics_.header_height - 120, 60.0f));
+        set_bounds(bounds_);
+        return true;
+    }
     if (outer_split_.drag || inner_split_.drag) {
         if (outer_split_.drag) outer_split_.drag_to({x, y});
         if (inner_split_.drag) inner_split_.drag_to({x, y});
@@ -268,6 +281,7 @@ void Explorer::pointer_cancel() {
     dirty_ = false;
     outer_split_.drag.reset();
     inner_split_.drag.reset();
+    issues_drag_ = false;
     canvas_.cancel_press();
     canvas_press_ = false;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -281,7 +295,8 @@ void Explorer::pointer_cancel() {
 ExplorerCursor Explorer::cursor(float x, float y) const {
     if (menu_.open) return ExplorerCursor::kArrow;
     if (outer_split_.drag || inner_split_.drag) return ExplorerCursor::kColumns;
-    if (inspector_.dragging()) return ExplorerCursor::kRows;
+    if (inspector_.dragging() || issues_drag_) return ExplorerCursor::kRows;
+    if (on_issues_divider(x, y)) return ExplorerCursor::kRows;
     if (outer_split_.hit_divider({x, y}) || inner_split_.hit_divider({x, y})) return ExplorerCursor::kColumns;
     if (inspector_.on_divider(x, y)) return ExplorerCursor::kRows;
     return ExplorerCursor::kArrow;

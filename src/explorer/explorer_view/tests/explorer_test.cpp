@@ -198,5 +198,35 @@ TEST_F(ExplorerTest, RowMenusOfferEditOnlyForWritableNodesOfEditableKinds) {
     EXPECT_FALSE(explorer_.cancel());  // nothing open, no filter text
 }
 
+TEST_F(ExplorerTest, WheelZoomsAboutThePointerWithinItsBoundsAndTheIssuesPaneResizes) {
+    ASSERT_TRUE(explorer_.adopt(testing_explorer::prepared(config_)));
+    frame();
+    const Rect area = explorer_.canvas_rect();
+    const float x = area.x + 200, y = area.y + 150;
+    explorer_.canvas().set_camera({1, 10, 20});
+    explorer_.scroll(x, y, -40);  // away from the user: in
+    EXPECT_FLOAT_EQ(explorer_.canvas().camera().zoom, 1.1f);
+    EXPECT_NEAR(explorer_.canvas().camera().pan_x, 200 - 1.1f * 190, 1e-3);
+    for (int turn = 0; turn < 40; ++turn) explorer_.scroll(x, y, -40);
+    EXPECT_FLOAT_EQ(explorer_.canvas().camera().zoom, 5.0f);
+    for (int turn = 0; turn < 80; ++turn) explorer_.scroll(x, y, 40);
+    EXPECT_FLOAT_EQ(explorer_.canvas().camera().zoom, 0.1f);
+
+    // Open the Issues pane by its caret (in the header strip along the bottom, 30 high), then
+    // drag the header's top edge up by 50.
+    const float caret_x = area.x + area.width - 10 - 11, caret_y = 700 - 15;
+    explorer_.pointer_down(caret_x, caret_y);
+    explorer_.pointer_up(caret_x, caret_y);
+    ASSERT_FALSE(explorer_.issues_collapsed());
+    frame();
+    const float canvas_before = explorer_.canvas_rect().height;
+    const float divider = 700 - 180 - 30;  // the list opens 180 high under its header
+    EXPECT_EQ(explorer_.cursor(400, divider), ExplorerCursor::kRows);
+    explorer_.pointer_down(400, divider);
+    explorer_.pointer_move(400, divider - 50);
+    explorer_.pointer_up(400, divider - 50);
+    EXPECT_NEAR(explorer_.canvas_rect().height, canvas_before - 50, 0.5);
+}
+
 }  // namespace
 }  // namespace velmar::explorer_view
