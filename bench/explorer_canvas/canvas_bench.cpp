@@ -9,18 +9,12 @@
 
 #include "explorer/explorer/ego_graph.hpp"
 #include "explorer/explorer_canvas/card_layout.hpp"
-#include "platform/fonts.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace {
 
 using namespace velmar;
-
-platform::FontSystem& bench_fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
+using velmar::ui_paint::testing_fonts::fonts;
 
 // A tree of deep edges from node 0 reaches every node; one node in ten also has a dashed
 // cross-link to an earlier node, so layers hold long edges as the real graphs do.
@@ -84,7 +78,7 @@ void BM_BuildMeasuringEveryCard(benchmark::State& state) {
     const auto request = request_2000();
     const explorer_canvas::CanvasLayout empty;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(explorer_canvas::build_layout(bench_fonts(), explorer::ExplorerMetrics{}, request, empty,
+        benchmark::DoNotOptimize(explorer_canvas::build_layout(fonts(), explorer::ExplorerMetrics{}, request, empty,
                                                                true, true));
     }
 }
@@ -95,10 +89,10 @@ void BM_RebuildFromCachedCards(benchmark::State& state) {
     const auto request = request_2000();
     const explorer_canvas::CanvasLayout empty;
     const auto first =
-        explorer_canvas::build_layout(bench_fonts(), explorer::ExplorerMetrics{}, request, empty, true, true);
+        explorer_canvas::build_layout(fonts(), explorer::ExplorerMetrics{}, request, empty, true, true);
     bool horizontal = false;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(explorer_canvas::build_layout(bench_fonts(), explorer::ExplorerMetrics{}, request,
+        benchmark::DoNotOptimize(explorer_canvas::build_layout(fonts(), explorer::ExplorerMetrics{}, request,
                                                                *first.settled, horizontal, false));
         horizontal = !horizontal;
     }
@@ -108,7 +102,7 @@ BENCHMARK(BM_RebuildFromCachedCards)->Unit(benchmark::kMillisecond);
 void BM_RouteEdges(benchmark::State& state) {
     const auto request = request_2000();
     const explorer_canvas::CanvasLayout empty;
-    const auto built = explorer_canvas::build_layout(bench_fonts(), explorer::ExplorerMetrics{}, request, empty, true, true);
+    const auto built = explorer_canvas::build_layout(fonts(), explorer::ExplorerMetrics{}, request, empty, true, true);
     std::vector<std::string> ids;
     std::vector<velmar::ui_paint::Rect> rects;
     for (const auto& card : built.settled->cards) {

@@ -109,40 +109,13 @@ void AssetEditor::rebase(std::string_view asset, std::uint64_t token, std::uint6
 }
 
 void AssetEditor::insert_text(std::string_view text, ui_edit::FontSystem& fonts) {
-    if (!editable()) return;
-    text_.insert_text(text, fonts);
-    edited();
+    edit([&] { text_.insert_text(text, fonts); });
 }
-
-void AssetEditor::newline(ui_edit::FontSystem& fonts) {
-    if (!editable()) return;
-    text_.newline(fonts);
-    edited();
-}
-
-void AssetEditor::backspace(ui_edit::FontSystem& fonts) {
-    if (!editable()) return;
-    text_.backspace(fonts);
-    edited();
-}
-
-void AssetEditor::delete_forward(ui_edit::FontSystem& fonts) {
-    if (!editable()) return;
-    text_.delete_forward(fonts);
-    edited();
-}
-
-void AssetEditor::indent(ui_edit::FontSystem& fonts) {
-    if (!editable()) return;
-    text_.indent(fonts);
-    edited();
-}
-
-void AssetEditor::unindent(ui_edit::FontSystem& fonts) {
-    if (!editable()) return;
-    text_.unindent(fonts);
-    edited();
-}
+void AssetEditor::newline(ui_edit::FontSystem& fonts) { edit([&] { text_.newline(fonts); }); }
+void AssetEditor::backspace(ui_edit::FontSystem& fonts) { edit([&] { text_.backspace(fonts); }); }
+void AssetEditor::delete_forward(ui_edit::FontSystem& fonts) { edit([&] { text_.delete_forward(fonts); }); }
+void AssetEditor::indent(ui_edit::FontSystem& fonts) { edit([&] { text_.indent(fonts); }); }
+void AssetEditor::unindent(ui_edit::FontSystem& fonts) { edit([&] { text_.unindent(fonts); }); }
 
 bool AssetEditor::undo(ui_edit::FontSystem& fonts) {
     if (!editable() || !text_.undo(fonts)) return false;

@@ -131,6 +131,13 @@ private:
     enum class PressTarget : std::uint8_t { kText, kNone };
     bool editable() const { return open_ && !committing_ && !read_only_ && !asking_; }
     void edited() { caret_phase_ = 0; }
+    // Runs an editing command when editing is allowed; the caret shows again after it.
+    template <class Command>
+    void edit(Command command) {
+        if (!editable()) return;
+        command();
+        edited();
+    }
     void cancel();
     void commit();
     bool answers_commit(std::string_view asset, std::uint64_t token) const;

@@ -89,21 +89,17 @@ void UndoText::shift_lines(bool in, ui_edit::FontSystem& fonts) {
 void UndoText::indent(ui_edit::FontSystem& fonts) { shift_lines(true, fonts); }
 void UndoText::unindent(ui_edit::FontSystem& fonts) { shift_lines(false, fonts); }
 
-bool UndoText::undo(ui_edit::FontSystem& fonts) {
-    if (undo_.empty()) return false;
-    redo_.push_back(snapshot());
-    restore(undo_.back(), fonts);
-    undo_.pop_back();
+bool UndoText::step(std::vector<Snapshot>& from, std::vector<Snapshot>& to, ui_edit::FontSystem& fonts) {
+    if (from.empty()) return false;
+    to.push_back(snapshot());
+    restore(from.back(), fonts);
+    from.pop_back();
     return true;
 }
 
-bool UndoText::redo(ui_edit::FontSystem& fonts) {
-    if (redo_.empty()) return false;
-    undo_.push_back(snapshot());
-    restore(redo_.back(), fonts);
-    redo_.pop_back();
-    return true;
-}
+bool UndoText::undo(ui_edit::FontSystem& fonts) { return step(undo_, redo_, fonts); }
+
+bool UndoText::redo(ui_edit::FontSystem& fonts) { return step(redo_, undo_, fonts); }
 
 std::optional<std::string> UndoText::cut(ui_edit::FontSystem& fonts) {
     std::optional<std::string> taken = editor_.copy_selection();

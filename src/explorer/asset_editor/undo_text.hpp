@@ -51,6 +51,8 @@ private:
     // Keeps the state before an edit, when the edit changed the text.
     void commit_edit(Snapshot before);
     void shift_lines(bool in, ui_edit::FontSystem& fonts);
+    // Undo or redo: the newest state of `from` replaces the text, the current one goes on `to`.
+    bool step(std::vector<Snapshot>& from, std::vector<Snapshot>& to, ui_edit::FontSystem& fonts);
 
     ui_edit::Editor editor_;
     std::vector<Snapshot> undo_;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/quoted.hpp"
 #include "explorer/explorer/ego_graph.hpp"
 
 namespace velmar::explorer_view {
@@ -25,27 +26,6 @@ constexpr highlight::SyntaxPalette kDarkSyntax{0xFFC4B5FD, 0xFF6EE7B7, 0xFFFCD34
 void fit_label(ui_paint::Label& label, float width, ui_paint::FontSystem& fonts) {
     label.max_width = width;
     label.fit(fonts);
-}
-
-// The way a text is written in a refusal line: double quotes, backslash escapes.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(c));
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -310,31 +290,22 @@ void Explorer::focus(const std::string& id) {
     set_focus(id, false);
 }
 
-bool Explorer::back() {
-    while (!back_.empty()) {
-        std::string id = std::move(back_.back());
-        back_.pop_back();
+bool Explorer::step_history(std::vector<std::string>& from, std::vector<std::string>& to) {
+    while (!from.empty()) {
+        std::string id = std::move(from.back());
+        from.pop_back();
         const auto index = model_.find_node(id);
-        if (!index || !model_.node_at(*index)) continue;
-        if (focus_) forward_.push_back(*focus_);
+        if (!index || !model_.node_at(*index)) continue;  // left the model
+        if (focus_) to.push_back(*focus_);
         set_focus(id, false);
         return true;
     }
     return false;
 }
 
-bool Explorer::forward() {
-    while (!forward_.empty()) {
-        std::string id = std::move(forward_.back());
-        forward_.pop_back();
-        const auto index = model_.find_node(id);
-        if (!index || !model_.node_at(*index)) continue;
-        if (focus_) back_.push_back(*focus_);
-        set_focus(id, false);
-        return true;
-    }
-    return false;
-}
+bool Explorer::back() { return step_history(back_, forward_); }
+
+bool Explorer::forward() { return step_history(forward_, back_); }
 
 void Explorer::set_focus(const std::string& id, bool keep_selection) {
     focus_ = id;

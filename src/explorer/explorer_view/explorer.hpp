@@ -164,6 +164,8 @@ private:
     };
 
     void set_focus(const std::string& id, bool keep_selection);
+    // Pops ids off `from` until one is in the model, pushes the focus on `to` and focuses it.
+    bool step_history(std::vector<std::string>& from, std::vector<std::string>& to);
     void refocus();
     void inspect_selection();
     void request_preview(const std::string& id, std::optional<std::uint64_t> version);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/utf8.hpp"
 #include "explorer/explorer_view/explorer.hpp"
 
 namespace velmar::explorer_view {
@@ -11,26 +12,6 @@ namespace {
 
 bool inside(const Rect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
-
-std::string utf8_of(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
 }
 
 }  // namespace
@@ -257,7 +238,7 @@ void Explorer::scroll(float x, float y, float dy) {
 void Explorer::text_input(std::u32string_view characters) {
     for (char32_t code : characters) {
         if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) continue;
-        navigator_.text_input(utf8_of(code));
+        navigator_.text_input(utf8::encode(code));
     }
 }
 

@@ -4,6 +4,8 @@
 // inspector alone with a tool's description (details, parameters, notes).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "explorer/explorer_view/explorer.hpp"
 #include "explorer/explorer_view/inspector_doc.hpp"
 #include "explorer/explorer_view/tests/explorer_fixture.hpp"
@@ -23,6 +25,33 @@ const ui_icons::IconSet& golden_icons() {
     return icons;
 }
 
+// Runs frames until nothing moves, then paints the panes and, through a sink moved by the
+// camera and clipped to the canvas, the canvas content; `host` draws what the host adds.
+void paint_explorer_golden(gl_test::GlyphScene& scene, Explorer& explorer, const Rect& bounds,
+                           const ui_paint::Theme& theme, const char* png,
+                           const std::function<void(ui_paint::PaintSink&)>& host = {}) {
+    for (int round = 0; round < 4; ++round) {
+        explorer.set_bounds(bounds);
+        explorer.prepare_frame(fonts(), theme);
+        while (explorer.animate(0.1f)) explorer.prepare_frame(fonts(), theme);
+    }
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    ui_paint::PainterSink sink(painter, records, golden_icons(), {0, 0}, bounds);
+    explorer.paint(sink);
+    ui_paint::Painter canvas_painter;
+    ui_paint::Records canvas_records;
+    const Rect area = explorer.canvas_rect();
+    const auto camera = explorer.canvas().camera();
+    ui_paint::PainterSink canvas_sink(canvas_painter, canvas_records, golden_icons(),
+                                      {area.x + camera.pan_x, area.y + camera.pan_y}, area);
+    canvas_sink.scale = std::max(camera.zoom, 0.01f);
+    explorer.paint_canvas(canvas_sink, theme);
+    if (host) host(sink);
+    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&canvas_painter, &canvas_records}};
+    scene.expect_matches_golden(layers, theme.clear, png);
+}
+
 TEST(ExplorerGolden, WholeViewMatchesTheGolden) {
     auto scene = gl_test::GlyphScene::create("explorer", kViewWidth, kViewHeight, fonts());
     ASSERT_TRUE(scene) << scene.error();
@@ -39,26 +68,7 @@ TEST(ExplorerGolden, WholeViewMatchesTheGolden) {
                            explorer::PlainTextPreview{"The trading desk answers questions about positions, prices and "
                                                       "risk, and hands pricing to the pricer.\n\nIt never books trades."});
     explorer.apply_versions("agent/desk", 1, {{"v3 \xC2\xB7 today", 3}, {"v2", 2}});
-    for (int round = 0; round < 4; ++round) {
-        explorer.set_bounds(bounds);
-        explorer.prepare_frame(fonts(), theme);
-        while (explorer.animate(0.1f)) explorer.prepare_frame(fonts(), theme);
-    }
-
-    ui_paint::Painter painter;
-    ui_paint::Records records;
-    ui_paint::PainterSink sink(painter, records, golden_icons(), {0, 0}, bounds);
-    explorer.paint(sink);
-    ui_paint::Painter canvas_painter;
-    ui_paint::Records canvas_records;
-    const Rect area = explorer.canvas_rect();
-    const auto camera = explorer.canvas().camera();
-    ui_paint::PainterSink canvas_sink(canvas_painter, canvas_records, golden_icons(),
-                                      {area.x + camera.pan_x, area.y + camera.pan_y}, area);
-    canvas_sink.scale = std::max(camera.zoom, 0.01f);
-    explorer.paint_canvas(canvas_sink, theme);
-    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&canvas_painter, &canvas_records}};
-    (*scene)->expect_matches_golden(layers, theme.clear, "explorer_view.png");
+    paint_explorer_golden(**scene, explorer, bounds, theme, "explorer_view.png");
 }
 
 TEST(ExplorerGolden, InspectorDescriptionMatchesTheGolden) {
@@ -116,31 +126,13 @@ TEST(ExplorerGolden, MarkdownPreviewMatchesTheGolden) {
     explorer.apply_preview("role/pricer", generation,
                            explorer::MarkdownPreview{"# Pricer\n\nPrices **vanilla** options and swaps.\n\n"
                                                      "- draws on *Curve building*\n- answers to the desk\n"});
-    for (int round = 0; round < 4; ++round) {
-        explorer.set_bounds(bounds);
-        explorer.prepare_frame(fonts(), theme);
-        while (explorer.animate(0.1f)) explorer.prepare_frame(fonts(), theme);
-    }
-
-    ui_paint::Painter painter;
-    ui_paint::Records records;
-    ui_paint::PainterSink sink(painter, records, golden_icons(), {0, 0}, bounds);
-    explorer.paint(sink);
-    ui_paint::Painter canvas_painter;
-    ui_paint::Records canvas_records;
-    const Rect area = explorer.canvas_rect();
-    const auto camera = explorer.canvas().camera();
-    ui_paint::PainterSink canvas_sink(canvas_painter, canvas_records, golden_icons(),
-                                      {area.x + camera.pan_x, area.y + camera.pan_y}, area);
-    canvas_sink.scale = std::max(camera.zoom, 0.01f);
-    explorer.paint_canvas(canvas_sink, theme);
-    const auto preview = explorer.preview_markdown();
-    ASSERT_TRUE(preview);
     InspectorDoc doc(std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
-    const Point at = doc.set_source(preview->first, preview->second, fonts());
-    doc.body().paint(at.x, at.y, preview->second, sink);
-    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&canvas_painter, &canvas_records}};
-    (*scene)->expect_matches_golden(layers, theme.clear, "explorer_markdown_preview.png");
+    paint_explorer_golden(**scene, explorer, bounds, theme, "explorer_markdown_preview.png", [&](ui_paint::PaintSink& sink) {
+        const auto preview = explorer.preview_markdown();
+        ASSERT_TRUE(preview);
+        const Point at = doc.set_source(preview->first, preview->second, fonts());
+        doc.body().paint(at.x, at.y, preview->second, sink);
+    });
 }
 
 }  // namespace
