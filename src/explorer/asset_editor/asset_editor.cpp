@@ -71,6 +71,14 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     // A new document invalidates the answer of any commit still in flight.
     ++token_;
 
+    ui_frames::FloatWindow window = ui_frames::FloatWindow::new_centered("", 0, 0);
+    window.has_close = false;
+    window.min_size = ui_frames::Size{kMinWidth, kMinHeight};
+    window.title_height = metrics.title_row_height + metrics.padding + 2 + metrics.small_line_height;
+    window.carry_motion(window_);
+    window_ = std::move(window);
+    window_.open();
+
     text_ = UndoText(metrics.text_size, metrics.line_height);
     const bool code = kind_ == DocumentKind::kYaml || kind_ == DocumentKind::kTreeData || kind_ == DocumentKind::kJson;
     text_.editor().set_family(std::string(code ? ui_paint::kMonospace : ui_paint::kSansSerif));
@@ -93,6 +101,7 @@ void AssetEditor::close(std::string_view asset, std::uint64_t token) {
     if (!answers_commit(asset, token)) return;
     open_ = false;
     committing_ = false;
+    window_.close();
 }
 
 void AssetEditor::commit_refused(std::string_view asset, std::uint64_t token, std::string message) {
@@ -165,6 +174,7 @@ void AssetEditor::commit() {
 }
 
 void AssetEditor::cancel() {
+    window_.close();
     open_ = false;
     committing_ = false;
     asking_ = false;
@@ -191,11 +201,8 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     float w = std::max(host.width - 8 * pad, kMinWidth), h = std::max(host.height - 8 * pad, kMinHeight);
     w = std::min(w, kMaxWidth);
     h = std::min(h, kMaxHeight);
-    // Centred in the host, never larger than the host less 32.
-    w = std::max(std::min(w, host.width - 32), std::min(kMinWidth, host.width));
-    h = std::max(std::min(h, host.height - 32), std::min(kMinHeight, host.height));
     EditorFrame f;
-    f.window = Rect{host.x + (host.width - w) / 2, host.y + (host.height - h) / 2, w, h};
+    f.window = window_.rect_for_size(host, w, h);
     const Rect& r = f.window;
     const float inner_x = r.x + pad, inner_w = r.width - 2 * pad;
     f.title = Rect{inner_x, r.y + pad, std::max(inner_w, 0.0f), m.title_row_height};
@@ -225,7 +232,9 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
         keep_.pressed = inside(keep_.rect, x, y);
         return;
     }
-    if (!inside(f.window, x, y)) {
+    const ui_frames::PressResult window_press = window_.press(f.window, {x, y});
+    if (window_press == ui_frames::PressResult::DragStarted) return;
+    if (window_press == ui_frames::PressResult::Outside) {
         // A press outside closes an editor with nothing to lose; with unsaved text it is ignored.
         if (read_only_ || !changed()) dismiss();
         return;
@@ -245,6 +254,10 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
 
 bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts) {
     if (!open_) return false;
+    if (window_.drag.kind != ui_frames::DragState::Kind::None) {
+        window_.drag_to(host.x, host.y, x, y);
+        return true;
+    }
     const EditorFrame f = frame(host, m);
     commit_.rect = f.commit;
     cancel_.rect = f.cancel;
@@ -262,8 +275,15 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
     return changed_hover;
 }
 
+std::optional<ui_frames::CursorKind> AssetEditor::cursor_at(const Rect& host, const ExplorerMetrics& m, float x,
+                                                           float y) const {
+    if (!open_) return std::nullopt;
+    return window_.cursor_at(frame(host, m).window, {x, y});
+}
+
 void AssetEditor::pointer_up(float x, float y) {
     if (!open_) return;
+    window_.end_drag();
     if (asking_) {
         const bool discard = discard_.pressed && inside(discard_.rect, x, y);
         const bool keep = keep_.pressed && inside(keep_.rect, x, y);
@@ -285,17 +305,15 @@ void AssetEditor::pointer_up(float x, float y) {
 
 bool AssetEditor::animate(float dt) {
     if (open_) caret_phase_ = std::fmod(caret_phase_ + dt, 1.06f);
-    const float target = open_ ? 1.0f : 0.0f;
-    const float duration = open_ ? 0.15f : 0.1f;
-    const bool moving = progress_ != target;
-    progress_ = open_ ? std::min(progress_ + dt / duration, 1.0f) : std::max(progress_ - dt / duration, 0.0f);
+    const bool moving = window_.tick(dt);
     return moving || open_;
 }
 
 void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
                         const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
-    if (!open_ && progress_ <= 0) return;
-    const float v = progress_ * progress_ * (3 - 2 * progress_);
+    if (window_.hidden()) return;
+    const float p = window_.progress;
+    const float v = p * p * (3 - 2 * p);
     painted_rows_.clear();
     painted_labels_.clear();
     const auto label = [&](std::string_view text, float size, float line) -> ui_paint::Label& {

@@ -20,6 +20,7 @@
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/ui_frames/float_window.hpp"
 
 namespace velmar::asset_editor {
 
@@ -72,7 +73,7 @@ class AssetEditor {
 public:
     static constexpr float kMinWidth = 320, kMinHeight = 240, kMaxWidth = 720, kMaxHeight = 560;
 
-    AssetEditor(const ExplorerMetrics& metrics);
+    explicit AssetEditor(const ExplorerMetrics& metrics);
 
     void load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
     void open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
@@ -107,6 +108,8 @@ public:
     // A press on the window: footer buttons, the text, or outside (a dismissal).
     void press(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts);
     bool pointer_move(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts);
+    // Move and resize cursors over the window's title and edges; none elsewhere or while closed.
+    std::optional<ui_frames::CursorKind> cursor_at(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
     void pointer_up(float x, float y);
     bool animate(float dt);
     void paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics, const ui_paint::Theme& theme,
@@ -159,7 +162,8 @@ private:
     std::uint64_t token_ = 0;  // of the commit in flight, or the last one
     DocumentKind kind_ = DocumentKind::kPlainText;
     PressTarget press_target_ = PressTarget::kNone;
-    float progress_ = 0;  // window open motion, 0..1
+    // Placement, open and close motion, and the user's moves and resizes of the window.
+    ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 0, 0);
     float caret_phase_ = 0;
     bool open_ = false;
     bool committing_ = false;

@@ -152,5 +152,23 @@ TEST(AssetEditor, ReadOnlyViewsCopyButNeverEditOrCommit) {
     EXPECT_FALSE(editor.is_open());
 }
 
+TEST(AssetEditor, TheTitleRowMovesTheWindowAndItsEdgesResizeIt) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(editor_document(), m, fonts());
+    while (editor.animate(0.05f) && editor.caret_phase() < 0.5f) {
+    }
+    const Rect before = editor.frame(kEditorHost, m).window;
+    EXPECT_EQ(editor.cursor_at(kEditorHost, m, before.x + 2, before.y + before.height / 2),
+              ui_frames::CursorKind::ResizeHorizontal);
+    editor.press(kEditorHost, m, before.x + 100, before.y + 12, fonts());
+    editor.pointer_move(kEditorHost, m, before.x + 60, before.y + 42, fonts());
+    editor.pointer_up(before.x + 60, before.y + 42);
+    const Rect after = editor.frame(kEditorHost, m).window;
+    EXPECT_FLOAT_EQ(after.x, before.x - 40);
+    EXPECT_FLOAT_EQ(after.y, before.y + 30);
+    EXPECT_TRUE(editor.is_open());  // a move is not a press outside
+}
+
 }  // namespace
 }  // namespace velmar::asset_editor
