@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
+#include "ui/markdown/shaping_fonts.hpp"
 
 namespace velmar::asset_editor {
 
@@ -85,12 +86,37 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     baseline_ = normalise_line_ends(std::move(document.text));
     text_.set_text(baseline_);
     text_.editor().shape(fonts);
+
+    switch_.reset();
+    preview_.reset();
+    previewed_.clear();
+    if (kind_ == DocumentKind::kMarkdown) {
+        switch_.emplace();
+        // Switch sizes follow the text size: 20/6 at 12, 22/8 at 13, 26/10 at 15.
+        const float size = std::abs(metrics.text_size - 12) <= 0.5f ? 20.0f : std::abs(metrics.text_size - 15) <= 0.5f ? 26.0f : 22.0f;
+        const float gap = size == 20.0f ? 6.0f : size == 26.0f ? 10.0f : 8.0f;
+        switch_->set_switch_metrics(size + gap, size, gap);
+        if (!markdown_theme_)
+            markdown_theme_ = std::make_shared<const markdown::MarkdownStyle>(
+                markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
+        preview_.emplace(markdown_theme_);
+    }
+}
+
+void AssetEditor::set_markdown_theme(markdown::StyleHandle theme) {
+    if (theme == markdown_theme_) return;
+    markdown_theme_ = std::move(theme);
+    if (preview_) preview_->set_theme(markdown_theme_);
 }
 
 void AssetEditor::open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts) {
     document.base_version = 0;
     load(std::move(document), metrics, fonts);
     read_only_ = true;
+    if (switch_) {
+        switch_->set_mode(ui_frames::EditPreviewMode::Preview);
+        switch_->hide_switch(true);
+    }
 }
 
 bool AssetEditor::answers_commit(std::string_view asset, std::uint64_t token) const {
@@ -219,9 +245,53 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     return f;
 }
 
-Rect AssetEditor::text_origin(const EditorFrame& f, const ExplorerMetrics& m) const {
-    return Rect{f.body.x + m.padding, f.body.y + m.padding, std::max(f.body.width - 2 * m.padding, 0.0f),
-                std::max(f.body.height - 2 * m.padding, 0.0f)};
+Rect AssetEditor::text_origin(const Rect& area, const ExplorerMetrics& m) const {
+    return Rect{area.x + m.padding, area.y + m.padding, std::max(area.width - 2 * m.padding, 0.0f),
+                std::max(area.height - 2 * m.padding, 0.0f)};
+}
+
+std::optional<Rect> AssetEditor::editor_area(const Rect& host, const ExplorerMetrics& m) {
+    const EditorFrame f = frame(host, m);
+    if (!switch_) return f.body;
+    switch_->layout(f.body);
+    return switch_->pane_rects().editor;
+}
+
+void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts,
+                                float alpha) {
+    if (!switch_ || !preview_) return;
+    const ui_frames::EditPreviewRects panes = switch_->pane_rects();
+    const ui_paint::Rgba border = of_linear(theme.border, alpha);
+    if (panes.divider) {
+        const Rect& d = *panes.divider;
+        sink.fill_rect(Rect{d.x + d.width / 2 - 0.5f, d.y, 1, d.height}, border);
+    }
+    if (switch_->switch_shown()) {
+        for (const ui_core::Button* button : {&switch_->edit_button, &switch_->split_button, &switch_->preview_button}) {
+            if (button->active) {
+                const ui_paint::ButtonLook look =
+                    ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Down);
+                const float r = theme.corner_radius;
+                sink.fill_rounded_rect(button->rect, ui_paint::Radii{r, r, r, r}, of_linear(look.fill, alpha));
+            }
+            const float inset = 3;
+            sink.icon(button->label,
+                      Rect{button->rect.x + inset, button->rect.y + inset, button->rect.width - 2 * inset,
+                           button->rect.height - 2 * inset},
+                      button->rect, faded(ui_paint::from_word(button->active ? theme.text_word : theme.muted_text_word), alpha));
+        }
+    }
+    if (!panes.preview) return;
+    const std::string text = text_.text();
+    if (text != previewed_) {
+        preview_->set_text(text);
+        previewed_ = text;
+    }
+    const Rect area = *panes.preview;
+    const markdown::ShapingFonts shaping(fonts);
+    const float inset = 10;
+    preview_->layout(std::max(area.width - 2 * inset, 10.0f), shaping);
+    preview_->paint(area.x + inset, area.y + inset, area, sink);
 }
 
 void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts) {
@@ -244,8 +314,18 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     commit_.pressed = !read_only_ && commit_.enabled && inside(f.commit, x, y);
     cancel_.pressed = cancel_.enabled && inside(f.cancel, x, y);
     if (commit_.pressed || cancel_.pressed) return;
-    if (inside(f.body, x, y) && !committing_) {
-        const Rect origin = text_origin(f, m);
+    if (switch_ && !committing_) {
+        switch_->layout(f.body);
+        const ui_frames::EditPreviewPress pressed = switch_->press({x, y});
+        if (pressed.kind == ui_frames::EditPreviewPress::Kind::Mode) return;
+        if (pressed.kind == ui_frames::EditPreviewPress::Kind::DividerPressed) {
+            press_target_ = PressTarget::kSwitch;
+            return;
+        }
+    }
+    const std::optional<Rect> area = editor_area(host, m);
+    if (area && inside(*area, x, y) && !committing_) {
+        const Rect origin = text_origin(*area, m);
         text_.editor().click(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y), fonts);
         press_target_ = PressTarget::kText;
         caret_phase_ = 0;
@@ -267,8 +347,12 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
         changed_hover = changed_hover || now != button->hovered;
         button->hovered = now;
     }
+    if (press_target_ == PressTarget::kSwitch && switch_) {
+        switch_->drag_divider({x, y});
+        return true;
+    }
     if (press_target_ == PressTarget::kText) {
-        const Rect origin = text_origin(f, m);
+        const Rect origin = text_origin(editor_area(host, m).value_or(f.body), m);
         text_.editor().drag(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y), fonts);
         return true;
     }
@@ -295,6 +379,7 @@ void AssetEditor::pointer_up(float x, float y) {
     const bool commit_hit = commit_.pressed && commit_.enabled && inside(commit_.rect, x, y);
     const bool cancel_hit = cancel_.pressed && cancel_.enabled && inside(cancel_.rect, x, y);
     commit_.pressed = cancel_.pressed = false;
+    if (press_target_ == PressTarget::kSwitch && switch_) switch_->split.drag.reset();
     press_target_ = PressTarget::kNone;
     if (commit_hit && can_commit()) {
         commit();
@@ -345,12 +430,14 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     const Rect& b = f.body;
     sink.fill_framed_rect(Rect{b.x - 1, b.y - 1, b.width + 2, b.height + 2}, 1.0f, round, border,
                           of_linear(theme.surface, v));
-    const Rect origin = text_origin(f, m);
+    const std::optional<Rect> area = editor_area(host, m);
+    paint_preview(sink, theme, fonts, v);
+    const Rect origin = text_origin(area.value_or(Rect{b.x, b.y, 0, 0}), m);
     ui_edit::Editor& editor = text_.editor();
     editor.set_wrap_width(kind_ == DocumentKind::kPlainText || kind_ == DocumentKind::kMarkdown ? origin.width : 1.0e9f);
     editor.shape(fonts);
     const float text_alpha = committing_ ? 0.4f : 1.0f;
-    if (const auto selection = editor.selection_bounds()) {
+    if (const auto selection = editor.selection_bounds(); selection && area) {
         for (const ui_edit::VisualLine& row : editor.visual_lines()) {
             if (row.line < selection->first.line || row.line > selection->second.line) continue;
             const std::size_t from = row.line == selection->first.line ? selection->first.index : 0;
@@ -363,7 +450,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     ui_paint::TextAttrs attrs;
     attrs.family = editor.family();
     for (const ui_edit::VisualLine& row : editor.visual_lines()) {
-        if (row.top > origin.height) break;
+        if (!area || row.top > origin.height) break;
         ui_paint::TextBuffer& line = painted_rows_.emplace_back(m.text_size, m.line_height);
         line.set_text(std::string_view(editor.lines()[row.line]).substr(row.start, row.end - row.start), attrs);
         line.shape(fonts);

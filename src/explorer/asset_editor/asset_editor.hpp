@@ -20,6 +20,8 @@
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/markdown/body.hpp"
+#include "ui/ui_frames/edit_preview.hpp"
 #include "ui/ui_frames/float_window.hpp"
 
 namespace velmar::asset_editor {
@@ -76,6 +78,8 @@ public:
     explicit AssetEditor(const ExplorerMetrics& metrics);
 
     void load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
+    // The look of Markdown previews; the same handle again changes nothing.
+    void set_markdown_theme(markdown::StyleHandle theme);
     void open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
 
     // The host's answers to a commit; an answer for another asset or commit token is dropped.
@@ -129,10 +133,16 @@ public:
     const FooterButton& commit_button() const noexcept { return commit_; }
     const FooterButton& cancel_button() const noexcept { return cancel_; }
     float caret_phase() const noexcept { return caret_phase_; }
+    // The edit/preview switch of a Markdown body; none for the other kinds.
+    const std::optional<ui_frames::EditPreview>& switcher() const noexcept { return switch_; }
+    // Where the text is edited: the body, or the switch's editor pane (none in preview-only mode).
+    std::optional<Rect> editor_area(const Rect& host, const ExplorerMetrics& metrics);
 
 private:
-    enum class PressTarget : std::uint8_t { kText, kNone };
-    bool editable() const { return open_ && !committing_ && !read_only_ && !asking_; }
+    enum class PressTarget : std::uint8_t { kText, kSwitch, kNone };
+    bool editable() const {
+        return open_ && !committing_ && !read_only_ && !asking_ && (!switch_ || switch_->pane_rects().editor);
+    }
     void edited() { caret_phase_ = 0; }
     // Runs an editing command when editing is allowed; the caret shows again after it.
     template <class Command>
@@ -144,9 +154,14 @@ private:
     void cancel();
     void commit();
     bool answers_commit(std::string_view asset, std::uint64_t token) const;
-    Rect text_origin(const EditorFrame& frame, const ExplorerMetrics& metrics) const;
+    Rect text_origin(const Rect& area, const ExplorerMetrics& metrics) const;
+    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts, float alpha);
 
     UndoText text_;
+    std::optional<ui_frames::EditPreview> switch_;
+    std::optional<markdown::MarkdownBody> preview_;
+    std::string previewed_;  // the text the preview shows
+    markdown::StyleHandle markdown_theme_;
     // What the last paint drew: sinks keep references until the frame is drawn.
     std::deque<ui_paint::TextBuffer> painted_rows_;
     std::deque<ui_paint::Label> painted_labels_;

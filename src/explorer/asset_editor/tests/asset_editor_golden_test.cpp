@@ -51,6 +51,33 @@ void paint_editor_golden(bool ask, const char* png) {
     (*scene)->expect_matches_golden(painter, records, theme.clear, png);
 }
 
+// A role's Markdown prompt, its editor beside the live preview.
+TEST(AssetEditorGolden, MarkdownSplitMatchesTheGolden) {
+    auto scene = gl_test::GlyphScene::create("asset editor markdown", kGoldenWidth, kGoldenHeight, fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    const ExplorerMetrics m;
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const Rect host{0, 0, kGoldenWidth, kGoldenHeight};
+    AssetEditor editor(m);
+    editor.set_markdown_theme(
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
+    editor.load(EditorDocument{"role/pricer", "Pricer", "Based on v2 \xC2\xB7 commits as v3",
+                               "# Pricer\n\nPrices **vanilla** options and swaps for the desk.\n\n"
+                               "## Rules\n\n- quote mid, never a side\n- draw on *Curve building*\n",
+                               2, DocumentKind::kMarkdown},
+                m, fonts());
+    editor.move_cursor(ui_edit::Motion::BufferEnd, false, fonts());
+    editor.insert_text("- ask the risk officer above the limit\n", fonts());
+    while (editor.animate(0.05f) && editor.caret_phase() < 0.4f) {
+    }
+    static const ui_icons::IconSet icons = ui_icons::IconSet::build();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    ui_paint::PainterSink sink(painter, records, icons, {0, 0}, host);
+    editor.paint(sink, host, m, theme, fonts());
+    (*scene)->expect_matches_golden(painter, records, theme.clear, "asset_editor_markdown.png");
+}
+
 TEST(AssetEditorGolden, ConflictMatchesTheGolden) { paint_editor_golden(false, "asset_editor_conflict.png"); }
 
 TEST(AssetEditorGolden, DiscardQuestionMatchesTheGolden) { paint_editor_golden(true, "asset_editor_discard.png"); }

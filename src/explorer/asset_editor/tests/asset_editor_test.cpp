@@ -170,5 +170,31 @@ TEST(AssetEditor, TheTitleRowMovesTheWindowAndItsEdgesResizeIt) {
     EXPECT_TRUE(editor.is_open());  // a move is not a press outside
 }
 
+TEST(AssetEditor, MarkdownBodiesSwitchBetweenEditorAndPreview) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    EditorDocument doc = editor_document("# Pricer\n\nPrices options.\n");
+    doc.kind = DocumentKind::kMarkdown;
+    editor.load(doc, m, fonts());
+    ASSERT_TRUE(editor.switcher());
+    const auto split = editor.editor_area(kEditorHost, m);
+    ASSERT_TRUE(split);
+    EXPECT_LT(split->width, editor.frame(kEditorHost, m).body.width / 2 + 1);  // editor and preview side by side
+
+    // The preview-only button: no editor pane, so typing does nothing.
+    const Rect eye = editor.switcher()->preview_button.rect;
+    editor.press(kEditorHost, m, eye.x + eye.width / 2, eye.y + eye.height / 2, fonts());
+    editor.pointer_up(eye.x + eye.width / 2, eye.y + eye.height / 2);
+    EXPECT_EQ(editor.switcher()->mode(), ui_frames::EditPreviewMode::Preview);
+    EXPECT_FALSE(editor.editor_area(kEditorHost, m));
+    editor.insert_text("x", fonts());
+    EXPECT_EQ(editor.text(), "# Pricer\n\nPrices options.\n");
+
+    // A read-only view opens on the preview alone, with the switch hidden and locked.
+    editor.open_view(doc, m, fonts());
+    EXPECT_EQ(editor.switcher()->mode(), ui_frames::EditPreviewMode::Preview);
+    EXPECT_FALSE(editor.switcher()->switch_shown());
+}
+
 }  // namespace
 }  // namespace velmar::asset_editor
