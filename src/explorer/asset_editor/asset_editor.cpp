@@ -68,6 +68,8 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     outcome_ = NoOutcome{};
     press_target_ = PressTarget::kNone;
     caret_phase_ = 0;
+    scroll_ = 0;
+    reveal_caret_ = false;
     commit_.pressed = cancel_.pressed = false;
     // A new document invalidates the answer of any commit still in flight.
     ++token_;
@@ -326,7 +328,8 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     const std::optional<Rect> area = editor_area(host, m);
     if (area && inside(*area, x, y) && !committing_) {
         const Rect origin = text_origin(*area, m);
-        text_.editor().click(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y), fonts);
+        text_.editor().click(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y + scroll_),
+                             fonts);
         press_target_ = PressTarget::kText;
         caret_phase_ = 0;
     }
@@ -353,7 +356,8 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
     }
     if (press_target_ == PressTarget::kText) {
         const Rect origin = text_origin(editor_area(host, m).value_or(f.body), m);
-        text_.editor().drag(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y), fonts);
+        text_.editor().drag(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y + scroll_),
+                            fonts);
         return true;
     }
     return changed_hover;
@@ -437,28 +441,41 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     editor.set_wrap_width(kind_ == DocumentKind::kPlainText || kind_ == DocumentKind::kMarkdown ? origin.width : 1.0e9f);
     editor.shape(fonts);
     const float text_alpha = committing_ ? 0.4f : 1.0f;
+    // The text scrolls within its area; an edit or a caret motion brings the caret into view.
+    const float content = editor.visual_lines().empty() ? 0.0f
+                                                        : editor.visual_lines().back().top + editor.visual_lines().back().height;
+    if (const auto caret = editor.cursor_position(); caret && std::exchange(reveal_caret_, false)) {
+        if (caret->top < scroll_) scroll_ = caret->top;
+        if (caret->top + m.line_height > scroll_ + origin.height) scroll_ = caret->top + m.line_height - origin.height;
+    }
+    scroll_ = std::clamp(scroll_, 0.0f, std::max(content - origin.height, 0.0f));
+    const float top = origin.y - scroll_;
+    const auto shown = [&](const ui_edit::VisualLine& row) {
+        return row.top + row.height > scroll_ && row.top < scroll_ + origin.height;
+    };
     if (const auto selection = editor.selection_bounds(); selection && area) {
         for (const ui_edit::VisualLine& row : editor.visual_lines()) {
-            if (row.line < selection->first.line || row.line > selection->second.line) continue;
+            if (!shown(row) || row.line < selection->first.line || row.line > selection->second.line) continue;
             const std::size_t from = row.line == selection->first.line ? selection->first.index : 0;
             const std::size_t to = row.line == selection->second.line ? selection->second.index : editor.lines()[row.line].size();
             if (const auto segment = editor.segment(row, from, to))
-                sink.fill_rect(Rect{origin.x + segment->x, origin.y + row.top, segment->width, row.height},
+                sink.fill_rect(ui_paint::intersect(Rect{origin.x + segment->x, top + row.top, segment->width, row.height}, origin),
                                of_linear(theme.accent_soft, v * text_alpha));
         }
     }
     ui_paint::TextAttrs attrs;
     attrs.family = editor.family();
     for (const ui_edit::VisualLine& row : editor.visual_lines()) {
-        if (!area || row.top > origin.height) break;
+        if (!area || !shown(row)) continue;
         ui_paint::TextBuffer& line = painted_rows_.emplace_back(m.text_size, m.line_height);
         line.set_text(std::string_view(editor.lines()[row.line]).substr(row.start, row.end - row.start), attrs);
         line.shape(fonts);
-        sink.text(line, origin.x, origin.y + row.top, origin, faded(text, text_alpha));
+        sink.text(line, origin.x, top + row.top, origin, faded(text, text_alpha));
     }
     if (editable() && caret_phase_ < 0.53f) {
-        if (const auto caret = editor.cursor_position())
-            sink.fill_rect(Rect{origin.x + caret->x, origin.y + caret->top, 1.5f, m.line_height}, text);
+        if (const auto caret = editor.cursor_position(); caret && caret->top + m.line_height > scroll_ &&
+                                                          caret->top < scroll_ + origin.height)
+            sink.fill_rect(Rect{origin.x + caret->x, top + caret->top, 1.5f, m.line_height}, text);
     }
 
     std::string status;

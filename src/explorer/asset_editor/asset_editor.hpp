@@ -116,6 +116,9 @@ public:
     std::optional<ui_frames::CursorKind> cursor_at(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
     void pointer_up(float x, float y);
     bool animate(float dt);
+    // The wheel over the text: `dy` pixels, positive towards the end, kept within the text.
+    void scroll(float dy) { scroll_ = std::max(scroll_ + dy, 0.0f); }
+    float scroll_offset() const noexcept { return scroll_; }
     void paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics, const ui_paint::Theme& theme,
                ui_edit::FontSystem& fonts);
 
@@ -143,7 +146,10 @@ private:
     bool editable() const {
         return open_ && !committing_ && !read_only_ && !asking_ && (!switch_ || switch_->pane_rects().editor);
     }
-    void edited() { caret_phase_ = 0; }
+    void edited() {
+        caret_phase_ = 0;
+        reveal_caret_ = true;
+    }
     // Runs an editing command when editing is allowed; the caret shows again after it.
     template <class Command>
     void edit(Command command) {
@@ -180,6 +186,8 @@ private:
     // Placement, open and close motion, and the user's moves and resizes of the window.
     ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 0, 0);
     float caret_phase_ = 0;
+    float scroll_ = 0;           // of the text, clamped by each paint
+    bool reveal_caret_ = false;  // the next paint scrolls the caret into view
     bool open_ = false;
     bool committing_ = false;
     bool read_only_ = false;

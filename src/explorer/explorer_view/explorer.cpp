@@ -65,6 +65,7 @@ void Explorer::set_metrics(const ExplorerMetrics& metrics) {
 
 void Explorer::drop_label_caches() {
     canvas_.relayout();
+    navigator_.drop_labels();
     header_pending_ = true;
     legend_ = Legend{};
     inspector_.drop_caches();

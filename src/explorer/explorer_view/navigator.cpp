@@ -323,6 +323,12 @@ std::optional<NavTarget> Navigator::double_click(float x, float y) const {
     return NavTarget{true, std::move(path)};
 }
 
+void Navigator::drop_labels() {
+    row_labels_.clear();
+    placeholder_.reset();
+    filter_label_.reset();
+}
+
 void Navigator::text_input(std::string_view character) {
     filter_ += character;
     filter_focus_ = true;

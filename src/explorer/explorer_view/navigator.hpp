@@ -70,6 +70,8 @@ public:
     void scroll(float dy);
     void reveal(const std::string& id);
 
+    // Shaped texts are dropped with the fonts or metrics they were made for.
+    void drop_labels();
     void text_input(std::string_view character);
     void backspace();
     bool clear_filter();  // true when there was text

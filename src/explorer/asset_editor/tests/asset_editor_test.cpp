@@ -2,6 +2,7 @@
 
 #include "explorer/asset_editor/asset_editor.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::asset_editor {
 namespace {
@@ -194,6 +195,25 @@ TEST(AssetEditor, MarkdownBodiesSwitchBetweenEditorAndPreview) {
     editor.open_view(doc, m, fonts());
     EXPECT_EQ(editor.switcher()->mode(), ui_frames::EditPreviewMode::Preview);
     EXPECT_FALSE(editor.switcher()->switch_shown());
+}
+
+TEST(AssetEditor, LongTextsScrollAndEditsBringTheCaretIntoView) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    std::string text;
+    for (int line = 0; line < 200; ++line) text += "line " + std::to_string(line) + "\n";
+    editor.load(editor_document(text), m, fonts());
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    test_support::RecordingSink sink;
+    editor.paint(sink, kEditorHost, m, theme, fonts());
+    editor.scroll(1e6f);
+    editor.paint(sink, kEditorHost, m, theme, fonts());
+    const float bottom = editor.scroll_offset();
+    EXPECT_GT(bottom, 0.0f);
+    EXPECT_LT(bottom, 200 * m.line_height);  // kept within the text
+    editor.move_cursor(ui_edit::Motion::BufferStart, false, fonts());
+    editor.paint(sink, kEditorHost, m, theme, fonts());
+    EXPECT_EQ(editor.scroll_offset(), 0.0f);
 }
 
 }  // namespace
