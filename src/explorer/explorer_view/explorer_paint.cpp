@@ -76,16 +76,16 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
 
     // Legend chips.
     for (std::size_t kind = 0; kind < legend_.places.size() && kind < config_.kinds.size(); ++kind) {
-        const explorer::KindSpec& spec = config_.kinds[kind];
-        const explorer::InkTriple& ink = dark_ ? spec.ink.dark : spec.ink.light;
+        const explorer::KindSpec& kind_spec = config_.kinds[kind];
+        const explorer::InkTriple& ink = dark_ ? kind_spec.ink.dark : kind_spec.ink.light;
         const float s = m.legend_chip_size;
         const Rect chip{legend_.rect.x + m.padding + legend_.places[kind].x, legend_.rect.y + 6 + legend_.places[kind].y, s, s};
         const float radius = std::min(theme.corner_radius, 0.3f * s);
         sink.fill_rounded_rect(chip, ui_paint::Radii{radius, radius, radius, radius},
                                Rgba{ink.fill.r, ink.fill.g, ink.fill.b, ink.fill.a});
-        if (spec.icon) {
+        if (kind_spec.icon) {
             const float inset = 0.18f * s;
-            sink.icon(*spec.icon, Rect{chip.x + inset, chip.y + inset, s - 2 * inset, s - 2 * inset}, chip,
+            sink.icon(*kind_spec.icon, Rect{chip.x + inset, chip.y + inset, s - 2 * inset, s - 2 * inset}, chip,
                       Rgba{ink.ink.r, ink.ink.g, ink.ink.b, 1.0f});
         }
         if (kind < legend_.labels.size())

@@ -11,15 +11,15 @@ inline explorer::Rgba ink(std::uint32_t rgb) {
 
 inline explorer::KindSpec kind(const char* key, const char* display, const char* icon, std::uint32_t fill,
                                std::uint32_t hover, std::uint32_t text, bool editable) {
-    explorer::KindSpec spec;
-    spec.key = key;
-    spec.display = display;
-    spec.icon = icon;
-    spec.ink.light = {ink(fill), ink(hover), ink(text)};
-    spec.ink.dark = {ink(0x2A2545), ink(0x353052), ink(0xC9C2F5)};
-    spec.editable = editable;
-    spec.entry_point = editable;
-    return spec;
+    explorer::KindSpec out;
+    out.key = key;
+    out.display = display;
+    out.icon = icon;
+    out.ink.light = {ink(fill), ink(hover), ink(text)};
+    out.ink.dark = {ink(0x2A2545), ink(0x353052), ink(0xC9C2F5)};
+    out.editable = editable;
+    out.entry_point = editable;
+    return out;
 }
 
 inline explorer::ExplorerConfig config() {
