@@ -91,17 +91,30 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
 
     switch_.reset();
     preview_.reset();
+    chart_.reset();
+    parse_error_.reset();
     previewed_.clear();
-    if (kind_ == DocumentKind::kMarkdown) {
+    if (kind_ == DocumentKind::kMarkdown || kind_ == DocumentKind::kTreeData) {
         switch_.emplace();
         // Switch sizes follow the text size: 20/6 at 12, 22/8 at 13, 26/10 at 15.
         const float size = std::abs(metrics.text_size - 12) <= 0.5f ? 20.0f : std::abs(metrics.text_size - 15) <= 0.5f ? 26.0f : 22.0f;
         const float gap = size == 20.0f ? 6.0f : size == 26.0f ? 10.0f : 8.0f;
         switch_->set_switch_metrics(size + gap, size, gap);
+    }
+    if (kind_ == DocumentKind::kMarkdown) {
         if (!markdown_theme_)
             markdown_theme_ = std::make_shared<const markdown::MarkdownStyle>(
                 markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
         preview_.emplace(markdown_theme_);
+    }
+    if (kind_ == DocumentKind::kTreeData) {
+        chart_.emplace(node_kinds_);
+        // The chart's look follows the text size: 12, 13 (and any other) and 15.
+        treechart::ChartLook look{13, 18, 11, 15, 8, 14, 1.2f};
+        if (std::abs(metrics.text_size - 12) <= 0.5f) look = {11, 15, 10, 14, 6, 12, 1.0f};
+        if (std::abs(metrics.text_size - 15) <= 0.5f) look = {15, 20, 12, 16, 10, 16, 1.4f};
+        treechart::TextMeasure measure(fonts);
+        chart_->set_look(look, measure);
     }
 }
 
@@ -261,7 +274,7 @@ std::optional<Rect> AssetEditor::editor_area(const Rect& host, const ExplorerMet
 
 void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts,
                                 float alpha) {
-    if (!switch_ || !preview_) return;
+    if (!switch_) return;
     const ui_frames::EditPreviewRects panes = switch_->pane_rects();
     const ui_paint::Rgba border = of_linear(theme.border, alpha);
     if (panes.divider) {
@@ -284,6 +297,11 @@ void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme
         }
     }
     if (!panes.preview) return;
+    if (chart_) {
+        paint_chart(sink, *panes.preview, theme, fonts);
+        return;
+    }
+    if (!preview_) return;
     const std::string text = text_.text();
     if (text != previewed_) {
         preview_->set_text(text);
@@ -363,6 +381,43 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
     return changed_hover;
 }
 
+void AssetEditor::paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme,
+                              ui_edit::FontSystem& fonts) {
+    treechart::TextMeasure measure(fonts);
+    const std::string text = text_.text();
+    const bool resized = chart_->view_size().width != area.width || chart_->view_size().height != area.height;
+    chart_->set_view_size(area.width, area.height);
+    if (text != previewed_) {
+        previewed_ = text;
+        auto parsed = treechart::TreeChartTemplate::parse(text);
+        if (parsed) {
+            parse_error_.reset();
+            chart_->set_spec(std::move(*parsed), measure);
+            chart_->fit_view();
+        } else {
+            // The chart keeps the last template that parsed.
+            parse_error_ = parsed.error().display();
+        }
+    } else if (resized) {
+        chart_->fit_view();
+    }
+    // The chart paints in its own coordinates: the frame's painter is moved onto the preview
+    // pane, scaled by the chart's zoom and cut to the pane for this pass.
+    auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
+    if (!painter) return;
+    const ui_paint::Point offset = painter->offset;
+    const float scale = painter->scale;
+    const Rect clip = painter->clip;
+    painter->offset = {offset.x + (area.x + chart_->pan().x) * scale, offset.y + (area.y + chart_->pan().y) * scale};
+    painter->scale = scale * chart_->scale();
+    painter->clip = ui_paint::intersect(clip, Rect{offset.x + area.x * scale, offset.y + area.y * scale,
+                                                   area.width * scale, area.height * scale});
+    chart_->paint(*painter, theme, !theme.is_light());
+    painter->offset = offset;
+    painter->scale = scale;
+    painter->clip = clip;
+}
+
 std::optional<ui_frames::CursorKind> AssetEditor::cursor_at(const Rect& host, const ExplorerMetrics& m, float x,
                                                            float y) const {
     if (!open_) return std::nullopt;
@@ -395,7 +450,8 @@ void AssetEditor::pointer_up(float x, float y) {
 bool AssetEditor::animate(float dt) {
     if (open_) caret_phase_ = std::fmod(caret_phase_ + dt, 1.06f);
     const bool moving = window_.tick(dt);
-    return moving || open_;
+    const bool chart_moving = chart_ && chart_->animate(dt);
+    return moving || open_ || chart_moving;
 }
 
 void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
@@ -483,6 +539,8 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         status = "Committing\xE2\x80\xA6";
     } else if (message_) {
         status = *message_;
+    } else if (parse_error_) {
+        status = *parse_error_;
     } else {
         const ui_edit::Cursor cursor = editor.cursor();
         status = fmt::format("Ln {}, Col {}", cursor.line + 1,
@@ -492,39 +550,57 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     status_label.max_width = std::max(f.status.width, 10.0f);
     status_label.fit(fonts);
     const ui_paint::Rgba error{220, 38, 38, v};
-    sink.text(status_label.buffer(), f.status.x, f.status.y, w, !committing_ && message_ ? error : muted);
+    sink.text(status_label.buffer(), f.status.x, f.status.y, w, !committing_ && (message_ || parse_error_) ? error : muted);
 
     commit_.enabled = can_commit();
-    const auto button = [&](FooterButton& record, const Rect& rect, std::string_view caption, ui_paint::ButtonStyle style) {
-        record.rect = rect;
-        const ui_paint::LookState state = record.pressed && record.hovered ? ui_paint::LookState::Down
-                                          : record.hovered                  ? ui_paint::LookState::Hover
-                                                                            : ui_paint::LookState::Rest;
-        const ui_paint::ButtonLook look = ui_paint::ButtonLook::for_style(theme, style, state);
-        const float alpha = v * (record.enabled ? 1.0f : 0.4f);
-        const ui_paint::Radii radii{r, r, r, r};
-        sink.fill_framed_rect(rect, 1.0f, radii, of_linear(look.has_border ? look.border : look.fill, alpha),
-                              of_linear(look.fill, alpha));
-        ui_paint::Label& shown = label(caption, m.text_size, m.line_height);
-        shown.fit(fonts);
-        sink.text(shown.buffer(), rect.x + (rect.width - shown.natural_width(fonts)) / 2,
-                  rect.y + (rect.height - m.line_height) / 2, rect, faded(ui_paint::from_word(look.text), alpha));
-    };
-    if (!read_only_) button(commit_, f.commit, "Commit", ui_paint::ButtonStyle::Primary);
-    button(cancel_, f.cancel, read_only_ ? "Close" : "Cancel", ui_paint::ButtonStyle::Plain);
+    const float m1 = m.text_size, m2 = m.line_height;
+    if (!read_only_)
+        paint_button(sink, commit_, f.commit, label("Commit", m1, m2), ui_paint::ButtonStyle::Primary, theme, v, fonts);
+    paint_button(sink, cancel_, f.cancel, label(read_only_ ? "Close" : "Cancel", m1, m2), ui_paint::ButtonStyle::Plain,
+                 theme, v, fonts);
+}
 
-    if (asking_) {
-        // The question sits over the body's middle, with its two answers under it.
-        const Rect box{b.x + b.width / 2 - 150, b.y + b.height / 2 - 50, 300, 100};
-        sink.fill_framed_rect(box, 1.0f, round, border, modal);
-        ui_paint::Label& question = label(kDiscardQuestion, m.text_size, m.line_height);
-        question.fit(fonts);
-        sink.text(question.buffer(), box.x + m.padding * 1.5f, box.y + m.padding * 1.5f, box, text);
-        const float bh = std::max(m.row_height + 6, 26.0f);
-        button(keep_, Rect{box.x + box.width - m.padding - 110, box.y + box.height - m.padding - bh, 110, bh},
-               "Keep editing", ui_paint::ButtonStyle::Plain);
-        button(discard_, Rect{keep_.rect.x - 8 - 84, keep_.rect.y, 84, bh}, "Discard", ui_paint::ButtonStyle::Primary);
-    }
+void AssetEditor::paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,
+                               ui_paint::ButtonStyle style, const ui_paint::Theme& theme, float alpha,
+                               ui_edit::FontSystem& fonts) {
+    record.rect = rect;
+    const ui_paint::LookState state = record.pressed && record.hovered ? ui_paint::LookState::Down
+                                      : record.hovered                  ? ui_paint::LookState::Hover
+                                                                        : ui_paint::LookState::Rest;
+    const ui_paint::ButtonLook look = ui_paint::ButtonLook::for_style(theme, style, state);
+    const float shown = alpha * (record.enabled ? 1.0f : 0.4f);
+    const float r = theme.corner_radius;
+    sink.fill_framed_rect(rect, 1.0f, ui_paint::Radii{r, r, r, r}, of_linear(look.has_border ? look.border : look.fill, shown),
+                          of_linear(look.fill, shown));
+    caption.fit(fonts);
+    sink.text(caption.buffer(), rect.x + (rect.width - caption.shown_width()) / 2,
+              rect.y + (rect.height - caption.line_height()) / 2, rect, faded(ui_paint::from_word(look.text), shown));
+}
+
+void AssetEditor::paint_overlay(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
+                                const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
+    overlay_labels_.clear();
+    if (!asking_ || window_.hidden()) return;
+    const float p = window_.progress;
+    const float v = p * p * (3 - 2 * p);
+    const Rect b = frame(host, m).body;
+    const float r = theme.corner_radius;
+    const bool light = ui_paint::luminance(theme.panel) >= 0.5f;
+    const ui_paint::Rgba modal = light ? ui_paint::Rgba{255, 255, 255, v} : of_linear(theme.surface, v);
+    // The question sits over the body's middle, with its two answers under it.
+    const Rect box{b.x + b.width / 2 - 150, b.y + b.height / 2 - 50, 300, 100};
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{r + 1, r + 1, r + 1, r + 1}, of_linear(theme.border, v), modal);
+    ui_paint::Label& question = overlay_labels_.emplace_back(kDiscardQuestion, m.text_size, m.line_height, fonts);
+    question.fit(fonts);
+    sink.text(question.buffer(), box.x + m.padding * 1.5f, box.y + m.padding * 1.5f, box,
+              faded(ui_paint::from_word(theme.text_word), v));
+    const float bh = std::max(m.row_height + 6, 26.0f);
+    paint_button(sink, keep_, Rect{box.x + box.width - m.padding - 110, box.y + box.height - m.padding - bh, 110, bh},
+                 overlay_labels_.emplace_back("Keep editing", m.text_size, m.line_height, fonts),
+                 ui_paint::ButtonStyle::Plain, theme, v, fonts);
+    paint_button(sink, discard_, Rect{keep_.rect.x - 8 - 84, keep_.rect.y, 84, bh},
+                 overlay_labels_.emplace_back("Discard", m.text_size, m.line_height, fonts), ui_paint::ButtonStyle::Primary,
+                 theme, v, fonts);
 }
 
 }  // namespace velmar::asset_editor

@@ -21,6 +21,8 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/markdown/body.hpp"
+#include "ui/treechart/node_style.hpp"
+#include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_frames/edit_preview.hpp"
 #include "ui/ui_frames/float_window.hpp"
 
@@ -78,6 +80,8 @@ public:
     explicit AssetEditor(const ExplorerMetrics& metrics);
 
     void load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
+    // Node kinds of tree-chart templates, copied into every chart built afterwards.
+    void set_node_kinds(std::vector<treechart::NodeStyle> kinds) { node_kinds_ = std::move(kinds); }
     // The look of Markdown previews; the same handle again changes nothing.
     void set_markdown_theme(markdown::StyleHandle theme);
     void open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
@@ -121,6 +125,10 @@ public:
     float scroll_offset() const noexcept { return scroll_; }
     void paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics, const ui_paint::Theme& theme,
                ui_edit::FontSystem& fonts);
+    // Over what paint() drew (its own layer, so the text below stays under it): the question
+    // asked before changed text is discarded.
+    void paint_overlay(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics,
+                       const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
 
     bool is_open() const noexcept { return open_; }
     bool committing() const noexcept { return committing_; }
@@ -136,7 +144,9 @@ public:
     const FooterButton& commit_button() const noexcept { return commit_; }
     const FooterButton& cancel_button() const noexcept { return cancel_; }
     float caret_phase() const noexcept { return caret_phase_; }
-    // The edit/preview switch of a Markdown body; none for the other kinds.
+    // The last parse error of a tree-chart template, shown in the status line.
+    const std::optional<std::string>& parse_error() const noexcept { return parse_error_; }
+    // The edit/preview switch of a Markdown or tree-chart body; none for the other kinds.
     const std::optional<ui_frames::EditPreview>& switcher() const noexcept { return switch_; }
     // Where the text is edited: the body, or the switch's editor pane (none in preview-only mode).
     std::optional<Rect> editor_area(const Rect& host, const ExplorerMetrics& metrics);
@@ -162,15 +172,22 @@ private:
     bool answers_commit(std::string_view asset, std::uint64_t token) const;
     Rect text_origin(const Rect& area, const ExplorerMetrics& metrics) const;
     void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts, float alpha);
+    void paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,
+                      ui_paint::ButtonStyle style, const ui_paint::Theme& theme, float alpha, ui_edit::FontSystem& fonts);
+    void paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
 
     UndoText text_;
     std::optional<ui_frames::EditPreview> switch_;
     std::optional<markdown::MarkdownBody> preview_;
+    std::optional<treechart::TreeChart> chart_;
+    std::vector<treechart::NodeStyle> node_kinds_;
+    std::optional<std::string> parse_error_;
     std::string previewed_;  // the text the preview shows
     markdown::StyleHandle markdown_theme_;
     // What the last paint drew: sinks keep references until the frame is drawn.
     std::deque<ui_paint::TextBuffer> painted_rows_;
     std::deque<ui_paint::Label> painted_labels_;
+    std::deque<ui_paint::Label> overlay_labels_;
     std::string asset_;
     std::string title_;
     std::string subtitle_;

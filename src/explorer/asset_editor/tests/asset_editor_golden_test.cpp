@@ -22,8 +22,15 @@ void paint_editor_golden(bool ask, const char* png) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     const Rect host{0, 0, kGoldenWidth, kGoldenHeight};
     AssetEditor editor(m);
+    const auto colour = [](std::uint32_t rgb) {
+        return treechart::ChartColour{1.0f, static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                      static_cast<std::uint8_t>(rgb)};
+    };
+    editor.set_node_kinds({{"Sequence", "Sequence", "rows", colour(0xE3F2FD), colour(0x1565C0), colour(0x1B2A3D), colour(0x90CAF9)},
+                           {"Condition", "Condition", "check", colour(0xE8F5E9), colour(0x2E7D32), colour(0x1D3320), colour(0xA5D6A7)},
+                           {"LLM", "LLM", "robot", colour(0xFCE4EC), colour(0xAD1457), colour(0x3B1F2B), colour(0xF48FB1)}});
     editor.load(EditorDocument{"template/desk-loop", "Desk loop", "Based on v3 \xC2\xB7 commits as v4",
-                               "name: desk-loop\nroot:\n  type: Sequence\n  children:\n    - type: Condition\n"
+                               "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
                                "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
                                3, DocumentKind::kTreeData},
                 m, fonts());
@@ -39,16 +46,27 @@ void paint_editor_golden(bool ask, const char* png) {
     editor.commit_refused(commit.asset, commit.token, "The store couldn't answer: Conflict { latest: 4 }");
     editor.rebase(commit.asset, commit.token, 4, "Based on v4 \xC2\xB7 commits as v5");
     if (ask) editor.dismiss();
-    while (editor.animate(0.05f) && editor.caret_phase() < 0.4f) {
+    static const ui_icons::IconSet icons = ui_icons::IconSet::build();
+    {
+        // A first frame parses the template; the chart's nodes then fade in.
+        ui_paint::Painter scratch_painter;
+        ui_paint::Records scratch_records;
+        ui_paint::PainterSink scratch(scratch_painter, scratch_records, icons, {0, 0}, host);
+        editor.paint(scratch, host, m, theme, fonts());
     }
+    for (int step = 0; step < 20; ++step) editor.animate(0.05f);
     editor.pointer_move(host, m, f.commit.x + 4, f.commit.y + 4, fonts());
 
-    static const ui_icons::IconSet icons = ui_icons::IconSet::build();
     ui_paint::Painter painter;
     ui_paint::Records records;
     ui_paint::PainterSink sink(painter, records, icons, {0, 0}, host);
     editor.paint(sink, host, m, theme, fonts());
-    (*scene)->expect_matches_golden(painter, records, theme.clear, png);
+    ui_paint::Painter overlay_painter;
+    ui_paint::Records overlay_records;
+    ui_paint::PainterSink overlay(overlay_painter, overlay_records, icons, {0, 0}, host);
+    editor.paint_overlay(overlay, host, m, theme, fonts());
+    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&overlay_painter, &overlay_records}};
+    (*scene)->expect_matches_golden(layers, theme.clear, png);
 }
 
 // A role's Markdown prompt, its editor beside the live preview.
