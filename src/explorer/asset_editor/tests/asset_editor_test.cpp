@@ -216,5 +216,27 @@ TEST(AssetEditor, LongTextsScrollAndEditsBringTheCaretIntoView) {
     EXPECT_EQ(editor.scroll_offset(), 0.0f);
 }
 
+TEST(AssetEditor, ATemplateThatDoesNotParseShowsItsErrorUntilItParses) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    EditorDocument doc = editor_document("name: loop\ntree:\n  type: Sequence\n");
+    doc.kind = DocumentKind::kTreeData;
+    editor.load(doc, m, fonts());
+    test_support::RecordingSink sink;
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    editor.paint(sink, kEditorHost, m, theme, fonts());
+    EXPECT_EQ(editor.parse_error(), std::nullopt);
+    editor.move_cursor(ui_edit::Motion::BufferEnd, false, fonts());
+    editor.insert_text("  children: [", fonts());
+    sink.clear();
+    editor.paint(sink, kEditorHost, m, theme, fonts());
+    ASSERT_TRUE(editor.parse_error());
+    const std::vector<std::string> texts = sink.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), *editor.parse_error()), texts.end());  // in the status line
+    editor.undo(fonts());
+    editor.paint(sink, kEditorHost, m, theme, fonts());
+    EXPECT_EQ(editor.parse_error(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace velmar::asset_editor
