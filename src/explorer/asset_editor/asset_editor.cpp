@@ -459,10 +459,14 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     if (window_.hidden()) return;
     const float p = window_.progress;
     const float v = p * p * (3 - 2 * p);
-    painted_rows_.clear();
-    painted_labels_.clear();
+    std::size_t label_slot = 0, row_slot = 0;
     const auto label = [&](std::string_view text, float size, float line) -> ui_paint::Label& {
-        return painted_labels_.emplace_back(text, size, line, fonts);
+        const std::size_t slot = label_slot++;
+        if (slot == painted_labels_.size()) return painted_labels_.emplace_back(text, size, line, fonts);
+        ui_paint::Label& kept = painted_labels_[slot];
+        if (kept.text() != text || kept.font_size() != size || kept.line_height() != line)
+            kept = ui_paint::Label(text, size, line, fonts);
+        return kept;
     };
     const EditorFrame f = frame(host, m);
     const float r = theme.corner_radius;
@@ -523,9 +527,17 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     attrs.family = editor.family();
     for (const ui_edit::VisualLine& row : editor.visual_lines()) {
         if (!area || !shown(row)) continue;
-        ui_paint::TextBuffer& line = painted_rows_.emplace_back(m.text_size, m.line_height);
-        line.set_text(std::string_view(editor.lines()[row.line]).substr(row.start, row.end - row.start), attrs);
-        line.shape(fonts);
+        const std::string_view piece = std::string_view(editor.lines()[row.line]).substr(row.start, row.end - row.start);
+        const std::size_t slot = row_slot++;
+        if (slot == painted_rows_.size())
+            painted_rows_.emplace_back(std::string(1, '\n'), ui_paint::TextBuffer(m.text_size, m.line_height));
+        auto& [shaped_text, line] = painted_rows_[slot];
+        if (shaped_text != piece || line.font_size() != m.text_size || line.attrs().family != attrs.family) {
+            shaped_text = piece;
+            line.set_metrics(m.text_size, m.line_height);
+            line.set_text(piece, attrs);
+            line.shape(fonts);
+        }
         sink.text(line, origin.x, top + row.top, origin, faded(text, text_alpha));
     }
     if (editable() && caret_phase_ < 0.53f) {

@@ -184,9 +184,10 @@ private:
     std::optional<std::string> parse_error_;
     std::string previewed_;  // the text the preview shows
     markdown::StyleHandle markdown_theme_;
-    // What the last paint drew: sinks keep references until the frame is drawn.
-    std::deque<ui_paint::TextBuffer> painted_rows_;
+    // Shaped texts by place, kept while their text stays (sinks also hold references to them
+    // until the frame is drawn): the header, status and caption labels, then the visible rows.
     std::deque<ui_paint::Label> painted_labels_;
+    std::deque<std::pair<std::string, ui_paint::TextBuffer>> painted_rows_;
     std::deque<ui_paint::Label> overlay_labels_;
     std::string asset_;
     std::string title_;

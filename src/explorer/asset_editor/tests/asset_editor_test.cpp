@@ -206,6 +206,9 @@ TEST(AssetEditor, LongTextsScrollAndEditsBringTheCaretIntoView) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     test_support::RecordingSink sink;
     editor.paint(sink, kEditorHost, m, theme, fonts());
+    const std::uint64_t shaped = ui_paint::label_shaping_count();
+    editor.paint(sink, kEditorHost, m, theme, fonts());
+    EXPECT_EQ(ui_paint::label_shaping_count(), shaped);  // a still frame reshapes no label
     editor.scroll(1e6f);
     editor.paint(sink, kEditorHost, m, theme, fonts());
     const float bottom = editor.scroll_offset();
