@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
+#include "ui/highlight/json_highlighter.hpp"
+#include "ui/highlight/yaml_highlighter.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 
 namespace velmar::asset_editor {
@@ -29,10 +31,6 @@ ui_paint::Rgba of_linear(const ui_paint::Linear& colour, float factor) {
     return out;
 }
 
-std::size_t code_points(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 }  // namespace
 
@@ -52,7 +50,8 @@ std::string normalise_line_ends(std::string text) {
     return out;
 }
 
-AssetEditor::AssetEditor(const ExplorerMetrics& metrics) : text_(metrics.text_size, metrics.line_height) {}
+AssetEditor::AssetEditor(const ExplorerMetrics& metrics)
+    : text_(text::EditorStyle{.font_size = metrics.text_size, .line_height = metrics.line_height, .inset = metrics.padding}) {}
 
 void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts) {
     open_ = true;
@@ -68,8 +67,6 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     outcome_ = NoOutcome{};
     press_target_ = PressTarget::kNone;
     caret_phase_ = 0;
-    scroll_ = 0;
-    reveal_caret_ = false;
     commit_.pressed = cancel_.pressed = false;
     // A new document invalidates the answer of any commit still in flight.
     ++token_;
@@ -82,12 +79,20 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     window_ = std::move(window);
     window_.open();
 
-    text_ = UndoText(metrics.text_size, metrics.line_height);
     const bool code = kind_ == DocumentKind::kYaml || kind_ == DocumentKind::kTreeData || kind_ == DocumentKind::kJson;
-    text_.editor().set_family(std::string(code ? ui_paint::kMonospace : ui_paint::kSansSerif));
+    text_ = text::TextEditor(text::EditorStyle{.family = std::string(code ? ui_paint::kMonospace : ui_paint::kSansSerif),
+                                               .font_size = metrics.text_size,
+                                               .line_height = metrics.line_height,
+                                               .inset = metrics.padding,
+                                               .tab_width = 2,
+                                               .no_wrap = code});
+    if (kind_ == DocumentKind::kJson) text_.set_highlighter(std::make_unique<highlight::JsonHighlighter>());
+    if (kind_ == DocumentKind::kYaml || kind_ == DocumentKind::kTreeData)
+        text_.set_highlighter(std::make_unique<highlight::YamlHighlighter>());
+    if (palette_) text_.set_palette(*palette_);
     baseline_ = normalise_line_ends(std::move(document.text));
     text_.set_text(baseline_);
-    text_.editor().shape(fonts);
+    text_.reshape(fonts);
 
     switch_.reset();
     preview_.reset();
@@ -116,6 +121,11 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
         treechart::TextMeasure measure(fonts);
         chart_->set_look(look, measure);
     }
+}
+
+void AssetEditor::set_syntax_palette(const highlight::SyntaxPalette& palette) {
+    palette_ = palette;
+    text_.set_palette(palette);
 }
 
 void AssetEditor::set_markdown_theme(markdown::StyleHandle theme) {
@@ -158,30 +168,30 @@ void AssetEditor::rebase(std::string_view asset, std::uint64_t token, std::uint6
     subtitle_ = std::move(subtitle);
 }
 
-void AssetEditor::insert_text(std::string_view text, ui_edit::FontSystem& fonts) {
-    edit([&] { text_.insert_text(text, fonts); });
+void AssetEditor::insert_text(std::string_view text, ui_edit::FontSystem&) {
+    edit([&] { text_.insert_text(text); });
 }
-void AssetEditor::newline(ui_edit::FontSystem& fonts) { edit([&] { text_.newline(fonts); }); }
-void AssetEditor::backspace(ui_edit::FontSystem& fonts) { edit([&] { text_.backspace(fonts); }); }
-void AssetEditor::delete_forward(ui_edit::FontSystem& fonts) { edit([&] { text_.delete_forward(fonts); }); }
-void AssetEditor::indent(ui_edit::FontSystem& fonts) { edit([&] { text_.indent(fonts); }); }
-void AssetEditor::unindent(ui_edit::FontSystem& fonts) { edit([&] { text_.unindent(fonts); }); }
+void AssetEditor::newline(ui_edit::FontSystem&) { edit([&] { text_.newline(); }); }
+void AssetEditor::backspace(ui_edit::FontSystem&) { edit([&] { text_.backspace(); }); }
+void AssetEditor::delete_forward(ui_edit::FontSystem&) { edit([&] { text_.delete_forward(); }); }
+void AssetEditor::indent(ui_edit::FontSystem&) { edit([&] { text_.indent(); }); }
+void AssetEditor::unindent(ui_edit::FontSystem&) { edit([&] { text_.unindent(); }); }
 
-bool AssetEditor::undo(ui_edit::FontSystem& fonts) {
-    if (!editable() || !text_.undo(fonts)) return false;
+bool AssetEditor::undo(ui_edit::FontSystem&) {
+    if (!editable() || !text_.undo()) return false;
     edited();
     return true;
 }
 
-bool AssetEditor::redo(ui_edit::FontSystem& fonts) {
-    if (!editable() || !text_.redo(fonts)) return false;
+bool AssetEditor::redo(ui_edit::FontSystem&) {
+    if (!editable() || !text_.redo()) return false;
     edited();
     return true;
 }
 
-std::optional<std::string> AssetEditor::cut(ui_edit::FontSystem& fonts) {
+std::optional<std::string> AssetEditor::cut(ui_edit::FontSystem&) {
     if (!editable()) return std::nullopt;
-    std::optional<std::string> taken = text_.cut(fonts);
+    std::optional<std::string> taken = text_.cut();
     if (taken) edited();
     return taken;
 }
@@ -195,7 +205,7 @@ void AssetEditor::select_all() {
     if (open_ && !committing_) text_.select_all();
 }
 
-void AssetEditor::move_cursor(ui_edit::Motion motion, bool extend, ui_edit::FontSystem& fonts) {
+void AssetEditor::move_cursor(text::Motion motion, bool extend, ui_edit::FontSystem& fonts) {
     if (!open_ || committing_) return;
     text_.move_cursor(motion, extend, fonts);
     edited();
@@ -258,11 +268,6 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     f.status = Rect{inner_x, status_y, std::max(inner_w, 0.0f), m.small_line_height};
     f.body = Rect{inner_x, body_top, std::max(inner_w, 0.0f), std::max(status_y - 6 - body_top, 3 * m.line_height)};
     return f;
-}
-
-Rect AssetEditor::text_origin(const Rect& area, const ExplorerMetrics& m) const {
-    return Rect{area.x + m.padding, area.y + m.padding, std::max(area.width - 2 * m.padding, 0.0f),
-                std::max(area.height - 2 * m.padding, 0.0f)};
 }
 
 std::optional<Rect> AssetEditor::editor_area(const Rect& host, const ExplorerMetrics& m) {
@@ -345,9 +350,7 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     }
     const std::optional<Rect> area = editor_area(host, m);
     if (area && inside(*area, x, y) && !committing_) {
-        const Rect origin = text_origin(*area, m);
-        text_.editor().click(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y + scroll_),
-                             fonts);
+        text_.click(x - area->x, y - area->y, false, fonts);
         press_target_ = PressTarget::kText;
         caret_phase_ = 0;
     }
@@ -373,9 +376,8 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
         return true;
     }
     if (press_target_ == PressTarget::kText) {
-        const Rect origin = text_origin(editor_area(host, m).value_or(f.body), m);
-        text_.editor().drag(static_cast<std::int32_t>(x - origin.x), static_cast<std::int32_t>(y - origin.y + scroll_),
-                            fonts);
+        const Rect area = editor_area(host, m).value_or(f.body);
+        text_.drag_to(x - area.x, y - area.y, fonts);
         return true;
     }
     return changed_hover;
@@ -451,7 +453,7 @@ bool AssetEditor::animate(float dt) {
     if (open_) caret_phase_ = std::fmod(caret_phase_ + dt, 1.06f);
     const bool moving = window_.tick(dt);
     const bool chart_moving = chart_ && chart_->animate(dt);
-    return moving || open_ || chart_moving;
+    return moving || open_ || chart_moving || highlight_pending_;
 }
 
 void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
@@ -459,7 +461,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     if (window_.hidden()) return;
     const float p = window_.progress;
     const float v = p * p * (3 - 2 * p);
-    std::size_t label_slot = 0, row_slot = 0;
+    std::size_t label_slot = 0;
     const auto label = [&](std::string_view text, float size, float line) -> ui_paint::Label& {
         const std::size_t slot = label_slot++;
         if (slot == painted_labels_.size()) return painted_labels_.emplace_back(text, size, line, fonts);
@@ -496,54 +498,18 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
                           of_linear(theme.surface, v));
     const std::optional<Rect> area = editor_area(host, m);
     paint_preview(sink, theme, fonts, v);
-    const Rect origin = text_origin(area.value_or(Rect{b.x, b.y, 0, 0}), m);
-    ui_edit::Editor& editor = text_.editor();
-    editor.set_wrap_width(kind_ == DocumentKind::kPlainText || kind_ == DocumentKind::kMarkdown ? origin.width : 1.0e9f);
-    editor.shape(fonts);
-    const float text_alpha = committing_ ? 0.4f : 1.0f;
-    // The text scrolls within its area; an edit or a caret motion brings the caret into view.
-    const float content = editor.visual_lines().empty() ? 0.0f
-                                                        : editor.visual_lines().back().top + editor.visual_lines().back().height;
-    if (const auto caret = editor.cursor_position(); caret && std::exchange(reveal_caret_, false)) {
-        if (caret->top < scroll_) scroll_ = caret->top;
-        if (caret->top + m.line_height > scroll_ + origin.height) scroll_ = caret->top + m.line_height - origin.height;
-    }
-    scroll_ = std::clamp(scroll_, 0.0f, std::max(content - origin.height, 0.0f));
-    const float top = origin.y - scroll_;
-    const auto shown = [&](const ui_edit::VisualLine& row) {
-        return row.top + row.height > scroll_ && row.top < scroll_ + origin.height;
-    };
-    if (const auto selection = editor.selection_bounds(); selection && area) {
-        for (const ui_edit::VisualLine& row : editor.visual_lines()) {
-            if (!shown(row) || row.line < selection->first.line || row.line > selection->second.line) continue;
-            const std::size_t from = row.line == selection->first.line ? selection->first.index : 0;
-            const std::size_t to = row.line == selection->second.line ? selection->second.index : editor.lines()[row.line].size();
-            if (const auto segment = editor.segment(row, from, to))
-                sink.fill_rect(ui_paint::intersect(Rect{origin.x + segment->x, top + row.top, segment->width, row.height}, origin),
-                               of_linear(theme.accent_soft, v * text_alpha));
-        }
-    }
-    ui_paint::TextAttrs attrs;
-    attrs.family = editor.family();
-    for (const ui_edit::VisualLine& row : editor.visual_lines()) {
-        if (!area || !shown(row)) continue;
-        const std::string_view piece = std::string_view(editor.lines()[row.line]).substr(row.start, row.end - row.start);
-        const std::size_t slot = row_slot++;
-        if (slot == painted_rows_.size())
-            painted_rows_.emplace_back(std::string(1, '\n'), ui_paint::TextBuffer(m.text_size, m.line_height));
-        auto& [shaped_text, line] = painted_rows_[slot];
-        if (shaped_text != piece || line.font_size() != m.text_size || line.attrs().family != attrs.family) {
-            shaped_text = piece;
-            line.set_metrics(m.text_size, m.line_height);
-            line.set_text(piece, attrs);
-            line.shape(fonts);
-        }
-        sink.text(line, origin.x, top + row.top, origin, faded(text, text_alpha));
-    }
-    if (editable() && caret_phase_ < 0.53f) {
-        if (const auto caret = editor.cursor_position(); caret && caret->top + m.line_height > scroll_ &&
-                                                          caret->top < scroll_ + origin.height)
-            sink.fill_rect(Rect{origin.x + caret->x, top + caret->top, 1.5f, m.line_height}, text);
+    // Highlighting continues where it stopped, a bounded number of lines a frame.
+    highlight_pending_ = text_.rehighlight(kHighlightLinesPerFrame);
+    if (area) {
+        text_.set_width(area->width);
+        text_.measure(fonts);
+        text_.set_size(area->height, area->width, fonts);
+        editor_panes::EditorColours colours = editor_panes::EditorColours::from(theme);
+        const float text_alpha = v * (committing_ ? 0.4f : 1.0f);
+        colours.text = faded(colours.text, text_alpha);
+        colours.selection = faded(colours.selection, text_alpha);
+        colours.caret = faded(colours.caret, v);
+        text_paint_.paint(sink, text_, *area, colours, editable() && caret_phase_ < 0.53f, fonts);
     }
 
     std::string status;
@@ -554,9 +520,8 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     } else if (parse_error_) {
         status = *parse_error_;
     } else {
-        const ui_edit::Cursor cursor = editor.cursor();
-        status = fmt::format("Ln {}, Col {}", cursor.line + 1,
-                             code_points(std::string_view(editor.lines()[cursor.line]).substr(0, cursor.index)) + 1);
+        const auto [line, column] = text_.cursor_line_column();
+        status = fmt::format("Ln {}, Col {}", line, column);
     }
     ui_paint::Label& status_label = label(status, m.small_text_size, m.small_line_height);
     status_label.max_width = std::max(f.status.width, 10.0f);

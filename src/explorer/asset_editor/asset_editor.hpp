@@ -1,5 +1,6 @@
 #pragma once
-// The modal asset editor: one asset's payload as text, edited with undo, committed on top of a
+// The modal asset editor: one asset's payload in the text editor (with its undo history and line
+// highlighting), committed on top of a
 // base version through the host, which answers with a close, a refusal or a conflict. Every
 // commit carries the asset id and a fresh token, and an answer that names another document or an
 // older commit is dropped. Discarding changed text (Cancel, Escape, the window closing, a press
@@ -15,12 +16,13 @@
 #include <string_view>
 #include <variant>
 
-#include "explorer/asset_editor/undo_text.hpp"
 #include "explorer/explorer/metrics.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/editor_panes/editor_paint.hpp"
 #include "ui/markdown/body.hpp"
+#include "ui/text/editor.hpp"
 #include "ui/treechart/node_style.hpp"
 #include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_frames/edit_preview.hpp"
@@ -76,12 +78,15 @@ struct EditorFrame {
 class AssetEditor {
 public:
     static constexpr float kMinWidth = 320, kMinHeight = 240, kMaxWidth = 720, kMaxHeight = 560;
+    static constexpr std::size_t kHighlightLinesPerFrame = 2000;
 
     explicit AssetEditor(const ExplorerMetrics& metrics);
 
     void load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
     // Node kinds of tree-chart templates, copied into every chart built afterwards.
     void set_node_kinds(std::vector<treechart::NodeStyle> kinds) { node_kinds_ = std::move(kinds); }
+    // Colours of highlighted spans in YAML, JSON and template documents, from the host's look.
+    void set_syntax_palette(const highlight::SyntaxPalette& palette);
     // The look of Markdown previews; the same handle again changes nothing.
     void set_markdown_theme(markdown::StyleHandle theme);
     void open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
@@ -104,7 +109,7 @@ public:
     std::optional<std::string> cut(ui_edit::FontSystem& fonts);
     std::optional<std::string> copy() const;
     void select_all();
-    void move_cursor(ui_edit::Motion motion, bool extend, ui_edit::FontSystem& fonts);
+    void move_cursor(text::Motion motion, bool extend, ui_edit::FontSystem& fonts);
 
     bool can_commit() const;
     // Cancel, Escape and the window closing: closes at once when nothing would be lost, else asks.
@@ -121,8 +126,8 @@ public:
     void pointer_up(float x, float y);
     bool animate(float dt);
     // The wheel over the text: `dy` pixels, positive towards the end, kept within the text.
-    void scroll(float dy) { scroll_ = std::max(scroll_ + dy, 0.0f); }
-    float scroll_offset() const noexcept { return scroll_; }
+    void scroll(float dy) { text_.scroll_by(dy); }
+    float scroll_offset() const noexcept { return text_.vscroll().offset; }
     void paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics, const ui_paint::Theme& theme,
                ui_edit::FontSystem& fonts);
     // Over what paint() drew (its own layer, so the text below stays under it): the question
@@ -140,7 +145,7 @@ public:
     const std::optional<std::string>& message() const noexcept { return message_; }
     std::uint64_t base_version() const noexcept { return base_version_; }
     DocumentKind kind() const noexcept { return kind_; }
-    const UndoText& body() const noexcept { return text_; }
+    const text::TextEditor& body() const noexcept { return text_; }
     const FooterButton& commit_button() const noexcept { return commit_; }
     const FooterButton& cancel_button() const noexcept { return cancel_; }
     float caret_phase() const noexcept { return caret_phase_; }
@@ -156,10 +161,7 @@ private:
     bool editable() const {
         return open_ && !committing_ && !read_only_ && !asking_ && (!switch_ || switch_->pane_rects().editor);
     }
-    void edited() {
-        caret_phase_ = 0;
-        reveal_caret_ = true;
-    }
+    void edited() { caret_phase_ = 0; }
     // Runs an editing command when editing is allowed; the caret shows again after it.
     template <class Command>
     void edit(Command command) {
@@ -170,13 +172,14 @@ private:
     void cancel();
     void commit();
     bool answers_commit(std::string_view asset, std::uint64_t token) const;
-    Rect text_origin(const Rect& area, const ExplorerMetrics& metrics) const;
     void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts, float alpha);
     void paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,
                       ui_paint::ButtonStyle style, const ui_paint::Theme& theme, float alpha, ui_edit::FontSystem& fonts);
     void paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
 
-    UndoText text_;
+    text::TextEditor text_{text::EditorStyle{}};
+    editor_panes::EditorPaint text_paint_;
+    std::optional<highlight::SyntaxPalette> palette_;
     std::optional<ui_frames::EditPreview> switch_;
     std::optional<markdown::MarkdownBody> preview_;
     std::optional<treechart::TreeChart> chart_;
@@ -184,10 +187,10 @@ private:
     std::optional<std::string> parse_error_;
     std::string previewed_;  // the text the preview shows
     markdown::StyleHandle markdown_theme_;
-    // Shaped texts by place, kept while their text stays (sinks also hold references to them
-    // until the frame is drawn): the header, status and caption labels, then the visible rows.
+    // Shaped labels by place, kept while their text stays (sinks also hold references to them
+    // until the frame is drawn): the header, status and captions.
     std::deque<ui_paint::Label> painted_labels_;
-    std::deque<std::pair<std::string, ui_paint::TextBuffer>> painted_rows_;
+
     std::deque<ui_paint::Label> overlay_labels_;
     std::string asset_;
     std::string title_;
@@ -204,12 +207,12 @@ private:
     // Placement, open and close motion, and the user's moves and resizes of the window.
     ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 0, 0);
     float caret_phase_ = 0;
-    float scroll_ = 0;           // of the text, clamped by each paint
-    bool reveal_caret_ = false;  // the next paint scrolls the caret into view
+
     bool open_ = false;
     bool committing_ = false;
     bool read_only_ = false;
     bool asking_ = false;
+    bool highlight_pending_ = false;  // lines still wait for their colours
 };
 
 }  // namespace velmar::asset_editor

@@ -29,16 +29,19 @@ void paint_editor_golden(bool ask, const char* png) {
     editor.set_node_kinds({{"Sequence", "Sequence", "rows", colour(0xE3F2FD), colour(0x1565C0), colour(0x1B2A3D), colour(0x90CAF9)},
                            {"Condition", "Condition", "check", colour(0xE8F5E9), colour(0x2E7D32), colour(0x1D3320), colour(0xA5D6A7)},
                            {"LLM", "LLM", "robot", colour(0xFCE4EC), colour(0xAD1457), colour(0x3B1F2B), colour(0xF48FB1)}});
+    // Keyword, string, number, literal, comment, punctuation, special, invalid.
+    editor.set_syntax_palette({0xFF7C3AED, 0xFF047857, 0xFFB45309, 0xFF2563EB, 0xFF6B7280, 0xFF4B5563, 0xFFDB2777,
+                               0xFFDC2626});
     editor.load(EditorDocument{"template/desk-loop", "Desk loop", "Based on v3 \xC2\xB7 commits as v4",
                                "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
                                "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
                                3, DocumentKind::kTreeData},
                 m, fonts());
-    editor.move_cursor(ui_edit::Motion::Down, false, fonts());
-    editor.move_cursor(ui_edit::Motion::End, false, fonts());
+    editor.move_cursor(text::Motion::kDown, false, fonts());
+    editor.move_cursor(text::Motion::kLineEnd, false, fonts());
     editor.insert_text(" # the main loop", fonts());
-    editor.move_cursor(ui_edit::Motion::Down, true, fonts());
-    editor.move_cursor(ui_edit::Motion::Down, true, fonts());
+    editor.move_cursor(text::Motion::kDown, true, fonts());
+    editor.move_cursor(text::Motion::kDown, true, fonts());
     const EditorFrame f = editor.frame(host, m);
     editor.press(host, m, f.commit.x + 4, f.commit.y + 4, fonts());
     editor.pointer_up(f.commit.x + 4, f.commit.y + 4);
@@ -84,7 +87,7 @@ TEST(AssetEditorGolden, MarkdownSplitMatchesTheGolden) {
                                "## Rules\n\n- quote mid, never a side\n- draw on *Curve building*\n",
                                2, DocumentKind::kMarkdown},
                 m, fonts());
-    editor.move_cursor(ui_edit::Motion::BufferEnd, false, fonts());
+    editor.move_cursor(text::Motion::kDocumentEnd, false, fonts());
     editor.insert_text("- ask the risk officer above the limit\n", fonts());
     while (editor.animate(0.05f) && editor.caret_phase() < 0.4f) {
     }

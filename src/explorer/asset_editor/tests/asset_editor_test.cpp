@@ -214,7 +214,7 @@ TEST(AssetEditor, LongTextsScrollAndEditsBringTheCaretIntoView) {
     const float bottom = editor.scroll_offset();
     EXPECT_GT(bottom, 0.0f);
     EXPECT_LT(bottom, 200 * m.line_height);  // kept within the text
-    editor.move_cursor(ui_edit::Motion::BufferStart, false, fonts());
+    editor.move_cursor(text::Motion::kDocumentStart, false, fonts());
     editor.paint(sink, kEditorHost, m, theme, fonts());
     EXPECT_EQ(editor.scroll_offset(), 0.0f);
 }
@@ -229,7 +229,7 @@ TEST(AssetEditor, ATemplateThatDoesNotParseShowsItsErrorUntilItParses) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     editor.paint(sink, kEditorHost, m, theme, fonts());
     EXPECT_EQ(editor.parse_error(), std::nullopt);
-    editor.move_cursor(ui_edit::Motion::BufferEnd, false, fonts());
+    editor.move_cursor(text::Motion::kDocumentEnd, false, fonts());
     editor.insert_text("  children: [", fonts());
     sink.clear();
     editor.paint(sink, kEditorHost, m, theme, fonts());
