@@ -67,6 +67,8 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     outcome_ = NoOutcome{};
     press_target_ = PressTarget::kNone;
     caret_phase_ = 0;
+    last_click_.reset();
+    click_count_ = 0;
     commit_.pressed = cancel_.pressed = false;
     // A new document invalidates the answer of any commit still in flight.
     ++token_;
@@ -319,7 +321,8 @@ void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme
     preview_->paint(area.x + inset, area.y + inset, area, sink);
 }
 
-void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts) {
+void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts,
+                        bool extend) {
     if (!open_) return;
     const EditorFrame f = frame(host, m);
     if (asking_) {
@@ -350,7 +353,17 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     }
     const std::optional<Rect> area = editor_area(host, m);
     if (area && inside(*area, x, y) && !committing_) {
-        text_.click(x - area->x, y - area->y, false, fonts);
+        const bool follows = last_click_ && click_clock_ - last_click_->clock <= 0.4f &&
+                             std::abs(x - last_click_->x) <= 4 && std::abs(y - last_click_->y) <= 4;
+        click_count_ = follows ? click_count_ % 3 + 1 : 1;
+        last_click_ = LastClick{x, y, click_clock_};
+        if (click_count_ == 2) {
+            text_.double_click(x - area->x, y - area->y, fonts);
+        } else if (click_count_ == 3) {
+            text_.triple_click(x - area->x, y - area->y, fonts);
+        } else {
+            text_.click(x - area->x, y - area->y, extend, fonts);
+        }
         press_target_ = PressTarget::kText;
         caret_phase_ = 0;
     }
@@ -450,7 +463,10 @@ void AssetEditor::pointer_up(float x, float y) {
 }
 
 bool AssetEditor::animate(float dt) {
-    if (open_) caret_phase_ = std::fmod(caret_phase_ + dt, 1.06f);
+    if (open_) {
+        caret_phase_ = std::fmod(caret_phase_ + dt, 1.06f);
+        click_clock_ += dt;
+    }
     const bool moving = window_.tick(dt);
     const bool chart_moving = chart_ && chart_->animate(dt);
     return moving || open_ || chart_moving || highlight_pending_;

@@ -118,8 +118,10 @@ public:
     void keep_editing();     // the prompt's Keep editing
 
     EditorFrame frame(const Rect& host, const ExplorerMetrics& metrics) const;
-    // A press on the window: footer buttons, the text, or outside (a dismissal).
-    void press(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts);
+    // A press on the window: footer buttons, the text, or outside (a dismissal). Presses in the
+    // text within 0.4 s and 4 px of each other count up to a double and a triple click.
+    void press(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts,
+               bool extend = false);
     bool pointer_move(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts);
     // Move and resize cursors over the window's title and edges; none elsewhere or while closed.
     std::optional<ui_frames::CursorKind> cursor_at(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
@@ -207,6 +209,12 @@ private:
     // Placement, open and close motion, and the user's moves and resizes of the window.
     ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 0, 0);
     float caret_phase_ = 0;
+    float click_clock_ = 0;  // seconds the editor has been open
+    struct LastClick {
+        float x = 0, y = 0, clock = 0;
+    };
+    std::optional<LastClick> last_click_;
+    std::uint32_t click_count_ = 0;
 
     bool open_ = false;
     bool committing_ = false;

@@ -241,5 +241,29 @@ TEST(AssetEditor, ATemplateThatDoesNotParseShowsItsErrorUntilItParses) {
     EXPECT_EQ(editor.parse_error(), std::nullopt);
 }
 
+TEST(AssetEditor, PressesCloseInTimeAndPlaceCountUpToATripleClick) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(editor_document("alpha beta\ngamma\n"), m, fonts());
+    const Rect area = *editor.editor_area(kEditorHost, m);
+    const float x = area.x + m.padding + 2, y = area.y + m.padding + 4;
+    const auto press_at = [&](float dx, float wait) {
+        editor.animate(wait);
+        editor.press(kEditorHost, m, x + dx, y, fonts());
+        editor.pointer_up(x + dx, y);
+    };
+    press_at(0, 0);
+    EXPECT_EQ(editor.copy(), std::nullopt);
+    press_at(3, 0.4f);
+    EXPECT_EQ(editor.copy(), "alpha");  // a double click takes the word
+    press_at(0, 0.1f);
+    EXPECT_EQ(editor.copy().value_or("").substr(0, 10), "alpha beta");  // a triple click the line
+    press_at(0, 0.1f);
+    EXPECT_EQ(editor.copy(), std::nullopt);  // and round again to a single click
+    press_at(0, 0.41f);
+    press_at(4.5f, 0.1f);
+    EXPECT_EQ(editor.copy(), std::nullopt);  // too late, then too far: single clicks
+}
+
 }  // namespace
 }  // namespace velmar::asset_editor
