@@ -51,11 +51,8 @@ table::TableView list_view(std::vector<BrowserRow> rows) {
             {"Sharing", text([](const BrowserRow& row) { return sharing_text(row); })},
             {"Version", text([](const BrowserRow& row) { return fmt::format("v{}", row.version); })},
         });
-    // Groups are made as their first row arrives: own rows first keep "Yours" on top.
-    for (BrowserRow& row : rows)
-        if (row.mine) tree->insert_row(std::move(row));
-    for (BrowserRow& row : rows)
-        if (!row.mine && !row.id.empty()) tree->insert_row(std::move(row));
+    // Groups are made as their first row arrives; own rows come first.
+    for (BrowserRow& row : rows) tree->insert_row(std::move(row));
     table::TableColumns columns;
     constexpr std::array<std::pair<std::string_view, float>, 5> kColumns = {
         {{"id", 110.0f}, {"Owner", 132.0f}, {"Modified", 96.0f}, {"Sharing", 152.0f}, {"Version", 78.0f}}};
@@ -283,6 +280,8 @@ void Browser::rebuild() {
         if (result == 0) result = names[left] <=> names[right];
         return ascending_ ? result < 0 : result > 0;
     });
+    // The list shows "Yours" above "Shared with you", each in the sorted order.
+    std::ranges::stable_partition(order, [&](std::size_t slot) { return kept[slot]->mine; });
     visible_.clear();
     std::vector<BrowserRow> shown;
     shown.reserve(order.size());

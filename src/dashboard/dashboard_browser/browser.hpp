@@ -130,6 +130,8 @@ public:
     void set_versions_open(bool open);
     bool collapse_versions();
     void open_selected();
+    // What the dashboard list reports: selections, group toggles, cell actions, header clicks.
+    void on_table_event(const table::TableEvent& event);
     void move_selection(int delta);
     void insert_text(std::string_view text);
     void apply_style(const BrowserStyle& style);
@@ -213,7 +215,6 @@ private:
     bool row_matches(const BrowserRow& row, std::string_view folded_query) const;
     void rebuild();
     void refresh_versions();
-    void on_table_event(const table::TableEvent& event);
     void queue(BrowserCommand::Kind kind, std::uint32_t version = 0);
     void apply_metrics(const BrowserStyle& style);
     const BrowserRow* row_by_id(std::string_view id) const;

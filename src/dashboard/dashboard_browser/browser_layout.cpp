@@ -184,6 +184,7 @@ void Browser::place_sheet(const Rect& host) {
     const std::vector<BrowserPart> parts = versions_parts();
     versions_area_ = parts.empty() ? Rect{} : parts.front().rect;
     search_.rect = placed.search;
+    just_mine_.button.rect = placed.check_box;
 }
 
 void Browser::measure_labels() {

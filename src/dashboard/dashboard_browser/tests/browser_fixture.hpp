@@ -55,6 +55,16 @@ struct OpenBrowser {
         for (const auto& [mine, id] : browser.visible_rows()) out.push_back(id);
         return out;
     }
+    // The layout as the last event left it (texts measured, panes placed).
+    BrowserLayout placed() {
+        browser.pointer_move(kHost, -100.0f, -100.0f);
+        return browser.layout(kHost);
+    }
+    void click(float x, float y) {
+        browser.press(kHost, x, y);
+        browser.release(kHost, x, y);
+    }
+    void click_centre(const Rect& rect) { click(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f); }
     std::vector<BrowserCommand> drain() {
         std::vector<BrowserCommand> out;
         while (auto command = browser.take_command()) out.push_back(std::move(*command));
