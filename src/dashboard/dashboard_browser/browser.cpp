@@ -54,8 +54,10 @@ table::TableView list_view(std::vector<BrowserRow> rows) {
     // Groups are made as their first row arrives; own rows come first.
     for (BrowserRow& row : rows) tree->insert_row(std::move(row));
     table::TableColumns columns;
+    // "Modified" is wide enough for "YYYY-MM-DD hh:mm" at the body size: the browser's columns
+    // are not refitted to their texts.
     constexpr std::array<std::pair<std::string_view, float>, 5> kColumns = {
-        {{"id", 110.0f}, {"Owner", 132.0f}, {"Modified", 96.0f}, {"Sharing", 152.0f}, {"Version", 78.0f}}};
+        {{"id", 110.0f}, {"Owner", 132.0f}, {"Modified", 124.0f}, {"Sharing", 152.0f}, {"Version", 78.0f}}};
     for (const auto& [key, width] : kColumns) {
         table::ColumnInfo column = table::ColumnInfo::keyed(std::string(key));
         column.width = width;

@@ -43,7 +43,15 @@ public:
         const float width = std::max(rect.width - 28.0f - kInset, 0.0f);
         const float height = row->detail.empty() ? line_ : line_ + detail_line_;
         const float top = rect.y + (rect.height - height) * 0.5f;
-        ops.push_text(1, row->open ? "\u25cf " + row->name : row->name, {left, top, width, line_}, 1, cell.palette.text);
+        float name_left = left;
+        if (row->open) {
+            // The open mark is drawn, not typed: the embedded fonts have no black circle.
+            const float dot = 6.0f;
+            ops.push_rounded_rect({left, top + (line_ - dot) * 0.5f, dot, dot}, {3.0f, 3.0f, 3.0f, 3.0f}, cell.palette.text);
+            name_left += dot + 4.0f;
+        }
+        ops.push_text(1, row->name, {name_left, top, std::max(width - (name_left - left), 0.0f), line_}, 1,
+                      cell.palette.text);
         if (!row->detail.empty())
             ops.push_text_box(2, row->detail, {left, top + line_, width, detail_line_}, 1, cell.palette.muted,
                               detail_size_, detail_line_);
@@ -129,8 +137,10 @@ public:
         ops.push_text_wrapped(0, std::move(text), box_of(rect), 1, cell.palette.link, 0);
     }
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
-        const std::string text = table::cell_number_text(cell.value, cell.format);
-        if (text.empty() || row_of(cell) == nullptr) return {};
+        // The table hands hit tests no cell value: the text comes from the row.
+        const BrowserRow* row = row_of(cell);
+        if (row == nullptr) return {};
+        const std::string text = "v" + std::to_string(row->version);
         // Digits and "v" are about 0.6 em wide: the text's extent without shaping it here.
         table::Rect box = box_of(rect);
         box.width = std::min(box.width, 0.62f * text_size_ * static_cast<float>(text.size()));

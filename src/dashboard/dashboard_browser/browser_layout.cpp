@@ -154,10 +154,8 @@ void Browser::sync_search() {
     sheet_.min_size = {560.0f, 340.0f};
     if (window_hosted) {
         sheet_.placement = {ui_frames::Placement::Kind::Fill, 0.0f, 0.0f};
-        sheet_.movable = false;
     } else {
         sheet_.placement = {ui_frames::Placement::Kind::Centered, 1200.0f, 620.0f};
-        sheet_.movable = true;
     }
     std::string text = search_.text();
     const std::string trimmed(unicode::trim(text));
@@ -180,6 +178,7 @@ void Browser::place_sheet(const Rect& host) {
     header.title_weight = 600;
     header.inset = metrics_.pad;
     versions_pane_.layout(column, scale_, header);
+    versions_pane_.update_title(fonts_);
     list_rect_ = versions_pane_.split.first_rect();
     const std::vector<BrowserPart> parts = versions_parts();
     versions_area_ = parts.empty() ? Rect{} : parts.front().rect;
@@ -196,7 +195,6 @@ void Browser::measure_labels() {
     widths_[kLoadWidth] = ui_paint::text_width("Load data", m.body_size, m.body_line, fonts_);
     widths_[kJustMineWidth] = ui_paint::text_width("just show mine", m.small_size, m.body_line, fonts_);
     widths_[kVersionsWidth] = ui_paint::text_width_weighted("Versions", m.small_size, m.small_line, 600, fonts_);
-    versions_pane_.update_title(fonts_);
     widths_valid_ = true;
 }
 
@@ -238,6 +236,8 @@ void Browser::refresh_hit_rects(const Rect& host) {
         if (parts.size() > 1) restore_.rect = clip_to(parts[1].rect, versions_pane_.body_rect());
     }
     const BrowserLayout placed = layout(host);
+    for (PressButton& button : action_buttons_) button.rect = {};
+    for (const auto& [action, rect] : action_buttons(placed)) action_buttons_[static_cast<std::size_t>(action)].rect = rect;
     if (const BrowserRow* row = selected_row(); row && placed.preview)
         for (const BrowserPart& part : preview_parts(*row, *placed.preview))
             if (part.kind == BrowserPart::Kind::kLoadData) load_.rect = part.rect;
@@ -245,8 +245,9 @@ void Browser::refresh_hit_rects(const Rect& host) {
 
 void Browser::refresh(const Rect& host) {
     sync_search();
-    place_sheet(host);
+    // Measured before placing: the search field's width leaves room for the check box's label.
     measure_labels();
+    place_sheet(host);
     preview_texts(host);
     refresh_hit_rects(host);
 }

@@ -1,11 +1,20 @@
 #pragma once
 // A browser over a small listing for the browser's tests: three own dashboards and two shared
 // ones, on a host the size of a main window.
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "platform/fonts.hpp"
+
+namespace velmar::dashboard_browser {
+
+inline void PrintTo(const BrowserCommand& command, std::ostream* out) {
+    *out << "{" << static_cast<int>(command.kind) << ", " << command.id << ", " << command.version << "}";
+}
+
+}  // namespace velmar::dashboard_browser
 
 namespace velmar::dashboard_browser::testing_browser {
 
@@ -36,11 +45,11 @@ inline BrowserRow row(std::string id, std::string name, bool mine, std::uint64_t
 
 inline std::vector<BrowserRow> listing() {
     return {
-        row("d-rates", "Rates desk", true, 3'000, "Me", false, "Curves and spreads"),
-        row("d-fx", "FX overview", false, 2'000, "Grace Hopper", true),
-        row("d-credit", "credit watch", true, 1'000, "Me", true, "Watch list for the morning"),
-        row("d-alpha", "Alpha signals", false, 2'000, "Alan Turing", false, "momentum screens"),
-        row("d-book", "Book P&L", true, 5'000, "Me"),
+        row("d-rates", "Rates desk", true, 1'781'000'300'000, "Me", false, "Curves and spreads"),
+        row("d-fx", "FX overview", false, 1'781'000'200'000, "Grace Hopper", true),
+        row("d-credit", "credit watch", true, 1'781'000'100'000, "Me", true, "Watch list for the morning"),
+        row("d-alpha", "Alpha signals", false, 1'781'000'200'000, "Alan Turing", false, "momentum screens"),
+        row("d-book", "Book P&L", true, 1'781'000'500'000, "Me"),
     };
 }
 
