@@ -150,6 +150,9 @@ void Browser::clear_presses() {
 
 void Browser::set_rows(std::vector<BrowserRow> rows) {
     rows_ = std::move(rows);
+    folded_.clear();
+    folded_.reserve(rows_.size());
+    for (const BrowserRow& row : rows_) folded_.push_back({folded(row.name), folded(row.owner_label), folded(row.detail)});
     preview_texts_ = {};
     if (selected_ && !row_by_id(*selected_)) selected_.reset();
     rebuild();
@@ -246,50 +249,42 @@ void Browser::invalidate_text() {
 
 // --- filter, sort and the table -----------------------------------------------------------------
 
-bool Browser::row_matches(const BrowserRow& row, std::string_view folded_query) const {
+bool Browser::row_matches(std::size_t row, std::string_view folded_query) const {
     if (folded_query.empty()) return true;
-    return folded(row.name).find(folded_query) != std::string::npos ||
-           folded(row.owner_label).find(folded_query) != std::string::npos ||
-           folded(row.detail).find(folded_query) != std::string::npos;
+    const FoldedRow& text = folded_[row];
+    return text.name.find(folded_query) != std::string::npos || text.owner.find(folded_query) != std::string::npos ||
+           text.detail.find(folded_query) != std::string::npos;
 }
 
 void Browser::rebuild() {
     const std::string query = folded(query_);
-    std::vector<const BrowserRow*> kept;
+    std::vector<std::size_t> kept;  // indices into rows_
     kept.reserve(rows_.size());
-    for (const BrowserRow& row : rows_)
-        if (row_matches(row, query) && (!just_mine_.value || row.mine)) kept.push_back(&row);
-    // Folding every name once per comparison costs more than the sort itself on large listings:
-    // fold once, then sort indices.
-    std::vector<std::string> names(kept.size()), owners;
-    for (std::size_t slot = 0; slot < kept.size(); ++slot) names[slot] = folded(kept[slot]->name);
-    if (sort_column_ == SortColumn::kOwner) {
-        owners.resize(kept.size());
-        for (std::size_t slot = 0; slot < kept.size(); ++slot) owners[slot] = folded(kept[slot]->owner_label);
-    }
-    std::vector<std::size_t> order(kept.size());
-    for (std::size_t slot = 0; slot < order.size(); ++slot) order[slot] = slot;
-    std::ranges::stable_sort(order, [&](std::size_t left, std::size_t right) {
-        const BrowserRow& a = *kept[left];
-        const BrowserRow& b = *kept[right];
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        if (row_matches(row, query) && (!just_mine_.value || rows_[row].mine)) kept.push_back(row);
+    std::ranges::stable_sort(kept, [&](std::size_t left, std::size_t right) {
+        const BrowserRow& a = rows_[left];
+        const BrowserRow& b = rows_[right];
+        const FoldedRow& fa = folded_[left];
+        const FoldedRow& fb = folded_[right];
         std::strong_ordering result = std::strong_ordering::equal;
         switch (sort_column_) {
             case SortColumn::kName: break;
-            case SortColumn::kOwner: result = owners[left] <=> owners[right]; break;
+            case SortColumn::kOwner: result = fa.owner <=> fb.owner; break;
             case SortColumn::kModified: result = a.modified <=> b.modified; break;
             case SortColumn::kSharing: result = a.shared() <=> b.shared(); break;
         }
-        if (result == 0) result = names[left] <=> names[right];
+        if (result == 0) result = fa.name <=> fb.name;
         return ascending_ ? result < 0 : result > 0;
     });
     // The list shows "Yours" above "Shared with you", each in the sorted order.
-    std::ranges::stable_partition(order, [&](std::size_t slot) { return kept[slot]->mine; });
+    std::ranges::stable_partition(kept, [&](std::size_t row) { return rows_[row].mine; });
     visible_.clear();
     std::vector<BrowserRow> shown;
-    shown.reserve(order.size());
-    for (const std::size_t slot : order) {
-        visible_.emplace_back(kept[slot]->mine, kept[slot]->id);
-        shown.push_back(*kept[slot]);
+    shown.reserve(kept.size());
+    for (const std::size_t row : kept) {
+        visible_.emplace_back(rows_[row].mine, rows_[row].id);
+        shown.push_back(rows_[row]);
     }
 
     list_.settings.row_height = metrics_.row_height;

@@ -212,7 +212,7 @@ private:
     };
 
     // Model.
-    bool row_matches(const BrowserRow& row, std::string_view folded_query) const;
+    bool row_matches(std::size_t row, std::string_view folded_query) const;
     void rebuild();
     void refresh_versions();
     void queue(BrowserCommand::Kind kind, std::uint32_t version = 0);
@@ -244,6 +244,12 @@ private:
     BrowserMetrics metrics_;
 
     std::vector<BrowserRow> rows_;
+    // Lower-cased name, owner and detail of each row, folded once per listing rather than per
+    // keystroke.
+    struct FoldedRow {
+        std::string name, owner, detail;
+    };
+    std::vector<FoldedRow> folded_;
     std::vector<std::pair<bool, std::string>> visible_;  // (mine, id) in display order
     std::string query_;
     ui_edit::TextField search_;
