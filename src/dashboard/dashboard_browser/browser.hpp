@@ -155,6 +155,7 @@ public:
     // preview raster (the ghost panel's image keyed by its preview key) in the preview area.
     void record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
     bool visible() const { return sheet_.target > 0.0f || sheet_.progress > 0.0f; }
+    bool animating() const { return sheet_.animating(); }
 
     // --- input (browser_input.cpp) -------------------------------------------------------------
     bool press(const Rect& host, float x, float y);
