@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dashboard/dashboard_browser/browser.hpp"
-#include "platform/fonts.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace {
 
@@ -15,13 +15,6 @@ using namespace velmar;
 using dashboard_browser::Browser;
 using dashboard_browser::BrowserKey;
 using dashboard_browser::BrowserRow;
-
-platform::FontSystem& bench_fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
-}
 
 std::vector<BrowserRow> listing(std::size_t count) {
     static const char* const kWords[] = {"Rates", "Credit", "FX", "Equity", "Desk", "Risk", "Book", "Flow",
@@ -49,7 +42,7 @@ constexpr dashboard_browser::Rect kHost{0, 0, 1600, 900};
 
 // One iteration: one keystroke (a character typed, or the whole query erased after the last).
 void BM_FilterSortPerKeystroke(benchmark::State& state) {
-    Browser browser(dashboard_browser::BrowserStyle{}, bench_fonts());
+    Browser browser(dashboard_browser::BrowserStyle{}, ui_paint::testing_fonts::fonts());
     browser.set_rows(listing(static_cast<std::size_t>(state.range(0))));
     browser.set_open(true);
     std::size_t typed = 0;
@@ -67,7 +60,7 @@ void BM_FilterSortPerKeystroke(benchmark::State& state) {
 BENCHMARK(BM_FilterSortPerKeystroke)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_SortColumnChange(benchmark::State& state) {
-    Browser browser(dashboard_browser::BrowserStyle{}, bench_fonts());
+    Browser browser(dashboard_browser::BrowserStyle{}, ui_paint::testing_fonts::fonts());
     browser.set_rows(listing(static_cast<std::size_t>(state.range(0))));
     constexpr std::string_view kTitles[] = {"Owner", "Modified", "Sharing", "Name"};
     std::size_t next = 0;

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "dashboard/dashboard_browser/browser.hpp"
-#include "platform/fonts.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::dashboard_browser {
 
@@ -18,11 +19,11 @@ inline void PrintTo(const BrowserCommand& command, std::ostream* out) {
 
 namespace velmar::dashboard_browser::testing_browser {
 
-inline platform::FontSystem& fonts() {
-    static platform::FontSystem system;
-    static const bool installed = (platform::install_embedded_fonts(system), true);
-    (void)installed;
-    return system;
+using ui_paint::testing_fonts::fonts;
+
+inline const ui_icons::IconSet& icons() {
+    static const ui_icons::IconSet set = ui_icons::IconSet::build();
+    return set;
 }
 
 inline constexpr Rect kHost{0.0f, 0.0f, 1280.0f, 720.0f};

@@ -5,18 +5,12 @@
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
-#include "paint/ui_icons/icon_set.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 
 namespace velmar::dashboard_browser {
 namespace {
 
 using testing_browser::kHost;
-
-const ui_icons::IconSet& browser_icons() {
-    static const ui_icons::IconSet set = ui_icons::IconSet::build();
-    return set;
-}
 
 LayoutShape three_panels() {
     using Node = LayoutShape::Node;
@@ -55,7 +49,7 @@ TEST_F(BrowserGolden, CentredSheet) {
     ui_paint::Painter painter;
     ui_paint::Records records;
     {
-        ui_paint::PainterSink sink(painter, records, browser_icons(), {0, 0}, kHost);
+        ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0}, kHost);
         f_.browser.paint(sink, theme, kHost, 1.0f);
         f_.browser.paint_tables(sink, theme, kHost, 1.0f);
     }

@@ -3,18 +3,12 @@
 
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
-#include "paint/ui_icons/icon_set.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 
 namespace velmar::dashboard_browser {
 namespace {
 
 using testing_browser::kHost;
-
-const ui_icons::IconSet& layer_icons() {
-    static const ui_icons::IconSet set = ui_icons::IconSet::build();
-    return set;
-}
 
 LayoutShape two_panels() {
     using Node = LayoutShape::Node;
@@ -35,7 +29,7 @@ struct LayerRun {
         return out;
     }
     void record(Browser& browser, const Rect& host) {
-        ui_paint::PainterSink sink(painter, records, layer_icons(), {0, 0}, host);
+        ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0}, host);
         browser.record_layer(sink, ui_paint::Theme::light(), host, 1.0f);
     }
 };
@@ -96,7 +90,7 @@ TEST(BrowserLayer, HalfOpenOverTheStage) {
     ui_paint::Painter stage;
     ui_paint::Records stage_records;
     {
-        ui_paint::PainterSink sink(stage, stage_records, layer_icons(), {0, 0}, kHost);
+        ui_paint::PainterSink sink(stage, stage_records, testing_browser::icons(), {0, 0}, kHost);
         sink.fill_rect(kHost, {32, 36, 44, 1.0f});
         sink.fill_rounded_rect({120, 140, 420, 300}, {10, 10, 10, 10}, {70, 110, 160, 1.0f});
         sink.fill_rounded_rect({720, 180, 420, 300}, {10, 10, 10, 10}, {160, 110, 70, 1.0f});
