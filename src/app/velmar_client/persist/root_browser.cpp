@@ -1,6 +1,7 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 
 #include "app/velmar_client/persist/browser_rows.hpp"
+#include "app/velmar_client/windows/keys.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
@@ -18,6 +19,7 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float widt
     ui_paint::Painter painter;
     ui_paint::Records records;
     const ui_paint::Rect host{0.0f, 0.0f, width, height};
+    host_ = host;
     {
         ui_paint::PainterSink sink(painter, records, *icons_, {0.0f, 0.0f}, {0.0f, 0.0f, width * scale, height * scale});
         sink.scale = scale;
@@ -34,6 +36,45 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float widt
     content->generation = ++generation_;
     content->over_stage = true;
     return content;
+}
+
+void RootBrowser::move_cursor(MoveDirection direction, bool extend) {
+    using Key = dashboard_browser::BrowserKey;
+    switch (direction) {
+        case MoveDirection::kLeft: browser_.key(Key::kLeft, extend, false); break;
+        case MoveDirection::kRight: browser_.key(Key::kRight, extend, false); break;
+        case MoveDirection::kHome: browser_.key(Key::kHome, extend, false); break;
+        case MoveDirection::kEnd: browser_.key(Key::kEnd, extend, false); break;
+        case MoveDirection::kUp:
+        case MoveDirection::kDown: break;  // a one-line search field
+    }
+}
+
+bool RootBrowser::hover(float x, float y, FrameRect bounds) {
+    host_ = {bounds.x, bounds.y, bounds.width, bounds.height};
+    return browser_.pointer_move(host_, x, y);
+}
+
+CursorShape RootBrowser::cursor(float x, float y) {
+    if (const auto edge = browser_.cursor_at(host_, x, y)) {
+        switch (*edge) {
+            case ui_frames::CursorKind::ResizeHorizontal: return CursorShape::kEwResize;
+            case ui_frames::CursorKind::ResizeVertical: return CursorShape::kNsResize;
+            case ui_frames::CursorKind::ResizeDiagonalDown: return CursorShape::kNwseResize;
+            case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
+        }
+    }
+    if (browser_.over_divider(x, y)) return CursorShape::kRowResize;
+    if (browser_.over_resizer(host_, x, y)) return CursorShape::kColResize;
+    if (browser_.over_link(host_, x, y)) return CursorShape::kPointer;
+    return CursorShape::kDefault;
+}
+
+std::optional<WindowDrag> RootBrowser::take_drag() {
+    const std::optional<dashboard_browser::NativeDrag> drag = browser_.take_native_drag();
+    if (!drag) return std::nullopt;
+    return WindowDrag{drag->kind == dashboard_browser::NativeDrag::Kind::kResize, static_cast<std::int8_t>(drag->horizontal),
+                      static_cast<std::int8_t>(drag->vertical)};
 }
 
 std::vector<dashboard_browser::BrowserRow> mock_browser_rows(const dashboard_persist::MockStore& store) {
