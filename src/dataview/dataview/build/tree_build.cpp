@@ -36,6 +36,12 @@ void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells,
     }
 }
 
+std::size_t count_nodes(const std::vector<RowNode>& nodes) {
+    std::size_t count = nodes.size();
+    for (const RowNode& node : nodes) count += count_nodes(node.children);
+    return count;
+}
+
 void adopt_nodes(AnswerTree& tree, NodeId parent, const std::vector<RowNode>& nodes,
                  const std::vector<std::pair<std::string, std::size_t>>& placements) {
     for (const RowNode& node : nodes) {
@@ -166,8 +172,10 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
     TableData data{AnswerTree({}, arena_columns(columns.columns)), std::move(columns.columns), {}};
     for (const FieldSpec& grouping : spec.row_groupings) data.row_groupings.push_back(column_from_field(grouping));
     for (const table::ChildExtent& extent : columns.extents) data.tree.add_child_extent(extent);
-    timed_step("build.tree.adopt",
-               [&] { adopt_nodes(data.tree, table::kRootNode, answer.rows, columns.placements); });
+    timed_step("build.tree.adopt", [&] {
+        data.tree.reserve_groups(count_nodes(answer.rows) + 1);  // the totals row
+        adopt_nodes(data.tree, table::kRootNode, answer.rows, columns.placements);
+    });
     if (with_totals) add_totals(data, spec, answer);
     timed_step("build.tree.derive", [&] { data.tree.recompute_extents(); });
     // Counts let build times be read against the size of the answer.

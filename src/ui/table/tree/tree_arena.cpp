@@ -110,6 +110,13 @@ NodeId TreeArena::insert_group_path(NodeId start, std::span<const TableValue> ke
     return node;
 }
 
+void TreeArena::reserve_groups(std::size_t more) {
+    nodes_.reserve(nodes_.size() + more);
+    groups_.reserve(groups_.size() + more);
+    ensure_group_index();
+    group_index_->reserve(group_index_->size() + more);
+}
+
 std::size_t TreeArena::GroupKeyHash::operator()(const GroupKey& key) const noexcept {
     return hash_value(key.key) ^ (std::size_t{key.parent} * 0xC2B2AE3D27D4EB4Full);
 }
@@ -226,6 +233,7 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
 const TreeArena::PathMap& TreeArena::path_map() const {
     return path_map_.get([this] {
         PathMap map;
+        map.reserve(groups_.size());
         std::vector<std::pair<NodeId, std::string>> stack;
         map.emplace(std::string{}, kRootNode);
         stack.emplace_back(kRootNode, std::string{});

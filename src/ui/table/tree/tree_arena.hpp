@@ -83,6 +83,9 @@ public:
     bool move_node(NodeId node, NodeId new_parent, std::uint64_t position);
     // Finds or creates the groups for `keys` below the group `start`; returns the innermost one.
     NodeId insert_group_path(NodeId start, std::span<const TableValue> keys);
+    // Makes room for `more` groups at once, so that a large build grows no array or index
+    // step by step.
+    void reserve_groups(std::size_t more);
 
     // --- Cells and totals ----------------------------------------------------------------
     virtual std::size_t column_count() const = 0;
