@@ -301,6 +301,10 @@ void TreeArena::build_caches() const {
 
 // --- Cells and totals ----------------------------------------------------------------------
 
+namespace {
+const TableValue kNoValue{};
+}
+
 TableValue TreeArena::node_cell_value(NodeId node, std::size_t column) const {
     const Node& entry = at(node);
     if (column >= column_count()) return {};
@@ -347,18 +351,30 @@ TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node)
 }
 
 void TreeArena::recompute_totals() {
+    // One walk over the data rows a column: each row's value is read once and handed to every
+    // group above it. The rows come depth first in child order, so each group sees its own rows
+    // in the order a walk of that group alone would give, and float sums come out the same.
     std::vector<NodeId> rows;
+    leaf_rows(kRootNode, rows);
     const std::size_t columns = column_count();
-    for (NodeId node = 0; node < nodes_.size(); ++node) {
-        if (!nodes_[node].group) continue;
-        rows.clear();
-        leaf_rows(node, rows);
-        std::vector<TableValue> cells;
-        cells.reserve(columns);
-        for (std::size_t column = 0; column < columns; ++column) {
-            cells.push_back(total_over_rows(*this, column_total(column), rows, column));
+    for (Group& group : groups_) group.cells.assign(columns, TableValue{});
+    std::vector<Totaler> totalers;
+    for (std::size_t column = 0; column < columns; ++column) {
+        const TotalKind kind = column_total(column);
+        totalers.assign(groups_.size(), Totaler(kind));
+        const bool reads_values = kind != TotalKind::kCount && kind != TotalKind::kNone;
+        for (const NodeId row : rows) {
+            // A row without a value counts for Count only; the walk goes on past it.
+            std::optional<TableValue> value;
+            if (reads_values) value = leaf_value(row, column);
+            const TableValue& cell = value ? *value : kNoValue;
+            for (NodeId up = nodes_[row].parent;; up = nodes_[up].parent) {
+                totalers[nodes_[up].payload].add(cell);
+                if (up == kRootNode) break;
+            }
         }
-        groups_[nodes_[node].payload].cells = std::move(cells);
+        for (std::size_t group = 0; group < groups_.size(); ++group)
+            groups_[group].cells[column] = totalers[group].finish();
     }
     recompute_extents();
 }
