@@ -263,16 +263,23 @@ std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
 const TreeArena::Positions& TreeArena::positions() const {
     return positions_.get([this] {
         Positions cache(nodes_.size());
-        for (const Node& node : nodes_) {
+        for (NodeId parent = 0; parent < nodes_.size(); ++parent) {
+            const Node& node = nodes_[parent];
             std::uint64_t running = 0;
             for (std::uint32_t k = 0; k < node.children.size(); ++k) {
                 const NodeId child = node.children[k];
-                cache[child] = Place{running, k};
+                cache[child] = Place{running, k, parent};
                 running += nodes_[child].size;
             }
         }
         return cache;
     });
+}
+
+TreeArena::Place TreeArena::place_of(NodeId node) const {
+    const Positions& cache = positions();
+    if (node >= cache.size()) broken_rule("node numbers passed to a tree come from that tree");
+    return cache[node];
 }
 
 std::uint32_t TreeArena::position_of(NodeId node) const {

@@ -70,6 +70,14 @@ public:
     std::optional<NodeId> group_by_path(std::string_view path) const;
 
     // --- Positions -----------------------------------------------------------------------
+    // A node's parent, position and offset from one cache entry: walks up a large tree touch
+    // one line a level instead of the node and the cache apart.
+    struct Place {
+        std::uint64_t offset = 0;
+        std::uint32_t position = 0;
+        NodeId parent = 0;
+    };
+    Place place_of(NodeId node) const;
     std::uint32_t position_of(NodeId node) const;  // among the parent's children
     std::uint64_t offset_of(NodeId node) const;    // sum of the sizes of the siblings before it
     // Rows of the parent's fully expanded subtree (without the parent) before its k-th child.
@@ -159,10 +167,6 @@ private:
         static const TableValue& key_of(const GroupKeyView& key) { return *key.key; }
     };
     using GroupIndex = std::unordered_map<GroupKey, NodeId, GroupKeyHash, GroupKeyEq>;
-    struct Place {  // one entry a node, so that a lookup touches one cache line
-        std::uint64_t offset = 0;
-        std::uint32_t position = 0;
-    };
     using Positions = std::vector<Place>;
     using PathMap = TextMap<NodeId>;
 
