@@ -232,29 +232,64 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
 
 const TreeArena::PathMap& TreeArena::path_map() const {
     return path_map_.get([this] {
+        // Hashes are taken as the path texts are joined (join_path): the hasher reads a byte
+        // stream, so a parent's state carried down hashes the child's whole path.
+        struct Pending {
+            NodeId node;
+            bool empty_path;
+            SipHasher13 hasher;
+        };
         PathMap map;
         map.reserve(groups_.size());
-        std::vector<std::pair<NodeId, std::string>> stack;
-        map.emplace(std::string{}, kRootNode);
-        stack.emplace_back(kRootNode, std::string{});
+        std::uint32_t order = 0;
+        std::vector<Pending> stack;
+        stack.push_back(Pending{kRootNode, true, SipHasher13(0, 0)});
+        map.push_back(PathEntry{stack.back().hasher.finish(), order++, kRootNode});
         while (!stack.empty()) {
-            auto [node, path] = std::move(stack.back());
+            const Pending parent = stack.back();
             stack.pop_back();
-            const Node& entry = nodes_[node];
+            const Node& entry = nodes_[parent.node];
             for (std::uint32_t child = 0; child < entry.group_count; ++child) {
                 const NodeId group = entry.children[child];
-                std::string child_path = join_path(path, table_value_text(groups_[nodes_[group].payload].key));
-                map.insert_or_assign(child_path, group);
-                stack.emplace_back(group, std::move(child_path));
+                const std::string segment = table_value_text(groups_[nodes_[group].payload].key);
+                Pending next{group, parent.empty_path && segment.empty(), parent.hasher};
+                if (!parent.empty_path) next.hasher.write(std::string_view(&kPathSeparator, 1));
+                next.hasher.write(segment);
+                map.push_back(PathEntry{next.hasher.finish(), order++, group});
+                stack.push_back(next);
             }
         }
+        std::sort(map.begin(), map.end(), [](const PathEntry& a, const PathEntry& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+        });
         return map;
     });
 }
 
+std::string TreeArena::joined_group_path(NodeId group) const {
+    std::vector<NodeId> chain;
+    for (NodeId up = group; up != kRootNode; up = nodes_[up].parent) chain.push_back(up);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        path = join_path(path, table_value_text(groups_[nodes_[*it].payload].key));
+    return path;
+}
+
 std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
     const PathMap& map = path_map();
-    if (auto found = map.find(path); found != map.end()) return found->second;
+    SipHasher13 hasher(0, 0);
+    hasher.write(path);
+    const std::uint64_t hash = hasher.finish();
+    const auto first = std::lower_bound(map.begin(), map.end(), hash,
+                                        [](const PathEntry& entry, std::uint64_t wanted) { return entry.hash < wanted; });
+    // Two groups can share a path text; the one met last while filling wins, as a map's
+    // insert_or_assign would have it.
+    auto last = first;
+    while (last != map.end() && last->hash == hash) ++last;
+    for (auto it = last; it != first;) {
+        --it;
+        if (joined_group_path(it->node) == path) return it->node;
+    }
     return std::nullopt;
 }
 

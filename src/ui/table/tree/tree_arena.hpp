@@ -168,7 +168,15 @@ private:
     };
     using GroupIndex = std::unordered_map<GroupKey, NodeId, GroupKeyHash, GroupKeyEq>;
     using Positions = std::vector<Place>;
-    using PathMap = TextMap<NodeId>;
+    // The root and every group by a hash of its path, sorted by hash and then by the order the
+    // map was filled in; a lookup confirms its candidates against the path itself. Holding no
+    // path texts keeps the index a flat array even for a million groups.
+    struct PathEntry {
+        std::uint64_t hash = 0;
+        std::uint32_t order = 0;
+        NodeId node = 0;
+    };
+    using PathMap = std::vector<PathEntry>;
 
     const Node& at(NodeId node) const {
         if (node >= nodes_.size()) broken_rule("node numbers passed to a tree come from that tree");
@@ -179,6 +187,7 @@ private:
     const PathMap& path_map() const;
     const Positions& positions() const;
     bool leaf_matches(NodeId leaf, std::string_view segment) const;
+    std::string joined_group_path(NodeId group) const;
     void invalidate_positions() { positions_.reset(); }
 
     std::vector<Node> nodes_;
