@@ -16,7 +16,6 @@ TreeArena::TreeArena() {
     root.group = true;
     nodes_.push_back(std::move(root));
     groups_.push_back(Group{});
-    group_index_.emplace();
 }
 
 TreeArena::~TreeArena() = default;
@@ -61,19 +60,81 @@ std::optional<NodeId> TreeArena::append_leaf(NodeId parent, std::uint32_t row) {
     return leaf;
 }
 
+namespace {
+
+// Keys as the index compares them: Not available files with Empty.
+const TableValue kEmptyKey;
+
+const TableValue& index_form(const TableValue& key) {
+    return key.kind() == TableValue::Kind::kNotAvailable ? kEmptyKey : key;
+}
+
+std::uint64_t group_hash(NodeId parent, const TableValue& key_form) {
+    std::uint64_t hash = hash_value(key_form) ^ (std::uint64_t{parent} * 0xC2B2AE3D27D4EB4Full);
+    // Slots are picked by the low bits, which the key hashes of small integers barely vary.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 33);
+}
+
+}  // namespace
+
+// Slots keep the high half of the hash; growing needs the low bits again, from the key.
+std::uint64_t TreeArena::slot_hash(const GroupSlot& slot) const {
+    return group_hash(slot.parent, index_form(groups_[slot.group].key));
+}
+
+void TreeArena::grow_group_index(std::size_t groups) {
+    if (groups * 2 <= group_slots_.size()) return;
+    std::size_t capacity = 16;
+    while (capacity < groups * 2) capacity <<= 1;
+    std::vector<GroupSlot> old = std::move(group_slots_);
+    group_slots_.assign(capacity, GroupSlot{});
+    const std::size_t mask = capacity - 1;
+    for (const GroupSlot& slot : old) {
+        if (slot.node == kRootNode) continue;
+        std::size_t at = slot_hash(slot) & mask;
+        while (group_slots_[at].node != kRootNode) at = (at + 1) & mask;
+        group_slots_[at] = slot;
+    }
+}
+
+std::size_t TreeArena::find_group_slot(NodeId parent, const TableValue& key, std::uint64_t hash) const {
+    const std::size_t mask = group_slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const GroupSlot& slot = group_slots_[at];
+        if (slot.node == kRootNode) return at;
+        if (slot.hash != static_cast<std::uint32_t>(hash >> 32) || slot.parent != parent) continue;
+        if (index_form(groups_[slot.group].key) == key) return at;
+    }
+}
+
 void TreeArena::ensure_group_index() {
-    if (group_index_) return;
-    GroupIndex& index = group_index_.emplace();
+    if (group_index_valid_) return;
+    group_index_valid_ = true;
+    group_slots_.clear();
+    indexed_groups_ = 0;
+    grow_group_index(groups_.size());
     for (NodeId node = 1; node < nodes_.size(); ++node) {
-        if (nodes_[node].group) index.emplace(GroupKey{nodes_[node].parent, groups_[nodes_[node].payload].key.to_key()}, node);
+        if (!nodes_[node].group) continue;
+        const NodeId parent = nodes_[node].parent;
+        const TableValue& key = index_form(groups_[nodes_[node].payload].key);
+        const std::uint64_t hash = group_hash(parent, key);
+        // Moves can leave two equal groups under one parent; the first one stays findable.
+        const std::size_t slot = find_group_slot(parent, key, hash);
+        if (group_slots_[slot].node != kRootNode) continue;
+        group_slots_[slot] = GroupSlot{static_cast<std::uint32_t>(hash >> 32), node, parent, nodes_[node].payload};
+        ++indexed_groups_;
     }
 }
 
 NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
     ensure_group_index();
-    const TableValue empty_key;
-    const TableValue* probe = key.kind() == TableValue::Kind::kNotAvailable ? &empty_key : &key;
-    if (auto found = group_index_->find(GroupKeyView{parent, probe}); found != group_index_->end()) return found->second;
+    grow_group_index(indexed_groups_ + 1);
+    const TableValue& probe = index_form(key);
+    const std::uint64_t hash = group_hash(parent, probe);
+    const std::size_t slot = find_group_slot(parent, probe, hash);
+    if (group_slots_[slot].node != kRootNode) return group_slots_[slot].node;
 
     const auto group = static_cast<NodeId>(nodes_.size());
     Node node;
@@ -99,7 +160,8 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
     grow_ancestors(parent, 1);
     path_map_.reset();
     invalidate_positions();
-    group_index_->emplace(GroupKey{parent, key.to_key()}, group);
+    group_slots_[slot] = GroupSlot{static_cast<std::uint32_t>(hash >> 32), group, parent, nodes_[group].payload};
+    ++indexed_groups_;
     return group;
 }
 
@@ -114,14 +176,7 @@ void TreeArena::reserve_groups(std::size_t more) {
     nodes_.reserve(nodes_.size() + more);
     groups_.reserve(groups_.size() + more);
     ensure_group_index();
-    group_index_->reserve(group_index_->size() + more);
-}
-
-std::size_t TreeArena::GroupKeyHash::operator()(const GroupKey& key) const noexcept {
-    return hash_value(key.key) ^ (std::size_t{key.parent} * 0xC2B2AE3D27D4EB4Full);
-}
-std::size_t TreeArena::GroupKeyHash::operator()(const GroupKeyView& key) const noexcept {
-    return hash_value(*key.key) ^ (std::size_t{key.parent} * 0xC2B2AE3D27D4EB4Full);
+    grow_group_index(indexed_groups_ + more);
 }
 
 // --- Moving ------------------------------------------------------------------------------
@@ -134,7 +189,7 @@ bool TreeArena::move_node(NodeId node, NodeId new_parent, std::uint64_t position
         up = nodes_[up].parent;
         if (up == node) return false;
     }
-    group_index_.reset();
+    group_index_valid_ = false;
     path_map_.reset();
 
     const NodeId old_parent = nodes_[node].parent;

@@ -144,29 +144,15 @@ private:
         TableValue key;
         std::vector<TableValue> cells;
     };
-    struct GroupKey {
-        NodeId parent;
-        TableValue key;  // in to_key form
+    // The group index: open addressing over (hash of parent and key, group node), one flat
+    // array however many groups, so a build of a million groups allocates nothing per group.
+    // Node 0 (the root, never indexed) marks a free slot.
+    struct GroupSlot {
+        std::uint32_t hash = 0;  // the high half; the low bits pick the slot
+        NodeId node = kRootNode;
+        NodeId parent = kRootNode;
+        std::uint32_t group = 0;  // into groups_, so a probe never reads the node array
     };
-    struct GroupKeyView {
-        NodeId parent;
-        const TableValue* key;
-    };
-    struct GroupKeyHash {
-        using is_transparent = void;
-        std::size_t operator()(const GroupKey& key) const noexcept;
-        std::size_t operator()(const GroupKeyView& key) const noexcept;
-    };
-    struct GroupKeyEq {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const noexcept {
-            return a.parent == b.parent && key_of(a) == key_of(b);
-        }
-        static const TableValue& key_of(const GroupKey& key) { return key.key; }
-        static const TableValue& key_of(const GroupKeyView& key) { return *key.key; }
-    };
-    using GroupIndex = std::unordered_map<GroupKey, NodeId, GroupKeyHash, GroupKeyEq>;
     using Positions = std::vector<Place>;
     // The root and every group by a hash of its path, sorted by hash and then by the order the
     // map was filled in; a lookup confirms its candidates against the path itself. Holding no
@@ -184,6 +170,10 @@ private:
     }
     void grow_ancestors(NodeId from, std::int64_t delta);
     void ensure_group_index();
+    void grow_group_index(std::size_t groups);
+    std::uint64_t slot_hash(const GroupSlot& slot) const;
+    // The slot holding the group of (parent, key), else the free slot where it would go.
+    std::size_t find_group_slot(NodeId parent, const TableValue& key, std::uint64_t hash) const;
     const PathMap& path_map() const;
     const Positions& positions() const;
     bool leaf_matches(NodeId leaf, std::string_view segment) const;
@@ -193,7 +183,9 @@ private:
     std::vector<Node> nodes_;
     std::vector<Group> groups_;
     std::vector<ChildExtent> extents_;
-    std::optional<GroupIndex> group_index_;
+    std::vector<GroupSlot> group_slots_;
+    std::size_t indexed_groups_ = 0;
+    bool group_index_valid_ = true;
     bool ordered_groups_ = false;
     OnceCell<PathMap> path_map_;
     OnceCell<Positions> positions_;
