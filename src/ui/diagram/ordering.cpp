@@ -130,20 +130,25 @@ std::uint64_t total_crossings(const LayeredGraph& graph) {
 void sweep_layers(LayeredGraph& graph) {
     const std::size_t layer_count = graph.layers.size();
     if (layer_count < 2) return;
-    // A sweep can undo what the one before gained, so the order with the fewest crossings seen
-    // is the one kept, and the sweeps stop once a few rounds in a row found nothing better.
+    const auto sweep = [&] {
+        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true);
+        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false);
+    };
+    for (int round = 0; round < kMinSweepRounds; ++round) sweep();
+    // Further rounds can undo what the ones before gained, so an order replaces the one kept only
+    // with strictly fewer crossings, and they stop once a few rounds in a row found nothing
+    // better. A drawing that the first rounds already settle keeps their order.
     std::vector<std::vector<NodeId>> best = graph.layers;
     std::uint64_t best_count = total_crossings(graph);
     int stale = 0;
-    for (int round = 0; round < kMaxSweepRounds; ++round) {
-        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true);
-        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false);
+    for (int round = kMinSweepRounds; round < kMaxSweepRounds && best_count > 0; ++round) {
+        sweep();
         const std::uint64_t count = total_crossings(graph);
         if (count < best_count) {
             best_count = count;
             best = graph.layers;
             stale = 0;
-        } else if (++stale >= kStaleRoundsToStop && round + 1 >= kMinSweepRounds) {
+        } else if (++stale >= kStaleRoundsToStop) {
             break;
         }
     }
