@@ -9,6 +9,32 @@
 
 namespace velmar::json {
 
+namespace {
+
+// Scratch lists for open containers, one per depth. They live as long as the thread, so that
+// reading many small values (the trees inside records) allocates nothing but the values. A
+// thread builds one tree at a time: building calls out to nothing that could start another.
+struct TreeScratch {
+    std::array<std::vector<Member>, kMaxDepth + 1> members;
+    std::array<std::vector<Value>, kMaxDepth + 1> elements;
+};
+
+TreeScratch& tree_scratch() {
+    thread_local TreeScratch scratch;
+    return scratch;
+}
+
+// A huge container's list is let go once it is read rather than held by the thread.
+constexpr std::size_t kKeptScratch = 4096;
+
+template <class T>
+void release_scratch(std::vector<T>& scratch) {
+    scratch.clear();
+    if (scratch.capacity() > kKeptScratch) std::vector<T>().swap(scratch);
+}
+
+}  // namespace
+
 // Builds trees straight from the text. Recursion is bounded by the nesting limit.
 class TreeBuilder {
 public:
@@ -79,7 +105,7 @@ private:
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
         const int depth = in_.depth_;
-        std::vector<Value>& scratch = element_scratch_[depth];
+        std::vector<Value>& scratch = scratch_.elements[depth];
         scratch.clear();
         for (;;) {
             auto more = in_.next_element();
@@ -90,7 +116,7 @@ private:
         Array& array = out.data_.emplace<Array>();
         array.reserve(scratch.size());
         std::move(scratch.begin(), scratch.end(), std::back_inserter(array));
-        scratch.clear();
+        release_scratch(scratch);
         return {};
     }
 
@@ -98,7 +124,7 @@ private:
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
         const int depth = in_.depth_;
-        std::vector<Member>& members = member_scratch_[depth];
+        std::vector<Member>& members = scratch_.members[depth];
         members.clear();
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
@@ -141,13 +167,12 @@ private:
         std::vector<Member>& kept = out.data_.emplace<Object>().members_;
         kept.reserve(members.size());
         std::move(members.begin(), members.end(), std::back_inserter(kept));
-        members.clear();
+        release_scratch(members);
         return {};
     }
 
     Reader& in_;
-    std::array<std::vector<Member>, kMaxDepth + 1> member_scratch_;
-    std::array<std::vector<Value>, kMaxDepth + 1> element_scratch_;
+    TreeScratch& scratch_ = tree_scratch();
 };
 
 Result<Value> Reader::value() {
