@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMinSweepRounds = 3;
 constexpr int kMaxSweepRounds = 12;
-constexpr int kStaleRoundsToStop = 3;
+constexpr int kStaleRoundsToStop = 2;
 
 // Pairs (a from `first`, b from `second`) with b < a, and with a < b; equal values are neither.
 // Both spans are sorted, so one merge walk counts both in linear time.

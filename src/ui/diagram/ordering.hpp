@@ -9,7 +9,7 @@
 
 namespace velmar::diagram {
 
-inline constexpr int kMaxSwapPasses = 8;
+inline constexpr int kMaxSwapPasses = 4;
 
 void order_layers(LayeredGraph& graph);
 // The sweep phase of order_layers alone.
