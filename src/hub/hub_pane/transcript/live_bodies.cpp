@@ -4,6 +4,9 @@
 
 #include "hub/hub/transcript.hpp"
 #include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/transcript/plain_text.hpp"
+#include "hub/hub_pane/transcript/run_card.hpp"
+#include "hub/hub/offline.hpp"
 #include "hub/hub_pane/rail/rail_rows.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 
@@ -13,18 +16,6 @@ namespace {
 using markdown::FontFace;
 using ui_paint::Rect;
 using ui_paint::Rgba;
-
-markdown::ShapedText shaped_line(std::string_view text, float size, float line, std::uint16_t weight,
-                                 const markdown::FontSystem& fonts, const char* family = "sans-serif") {
-    markdown::ShapedText shaped(size, line);
-    shaped.set_text(std::string(text), {}, FontFace{family, weight, false}, 0);
-    shaped.shape(fonts);
-    return shaped;
-}
-
-float line_width(const std::optional<markdown::ShapedText>& text) {
-    return text && !text->lines().empty() ? text->lines().front().width : 0.0f;
-}
 
 }  // namespace
 
@@ -175,6 +166,13 @@ void register_live_bodies(ItemRenderers& renderers, bool compact) {
             return message_body_factory(entry, style, compact);
         });
     }
+}
+
+void register_offline_bodies(ItemRenderers& renderers, bool compact) {
+    renderers.register_kind(hub::offline_kind::kMessage, [compact](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+        return std::make_unique<MessageBody>(entry, style, compact);
+    });
+    renderers.register_kind(hub::offline_kind::kRun, run_card_factory);
 }
 
 }  // namespace velmar::hub_pane

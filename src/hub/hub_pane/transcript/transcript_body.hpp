@@ -18,6 +18,8 @@ public:
     virtual void append_text(std::string_view text) = 0;
     virtual float layout(float width, const markdown::FontSystem& fonts) = 0;
     virtual void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const = 0;
+    // Collapsible bodies (run cards) answer a smaller height while closed; the view tells them.
+    virtual void set_expanded(bool) {}
 };
 
 class MarkdownItemBody final : public TranscriptBody {

@@ -17,7 +17,9 @@ std::unique_ptr<TranscriptBody> ItemRenderers::render(const hub::TranscriptEntry
 
 TranscriptView::Item TranscriptView::make_item(const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
                                                const StyleHandle& style, bool expanded) const {
-    return Item{entry.id, entry.text, entry.kind, renderers.render(entry, style), NAN, expanded ? 1u : 0u};
+    Item item{entry.id, entry.text, entry.kind, renderers.render(entry, style), NAN, expanded ? 1u : 0u};
+    item.body->set_expanded(expanded);
+    return item;
 }
 
 std::optional<std::size_t> TranscriptView::index_of(std::uint64_t id) const {
@@ -77,7 +79,12 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
             items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), make_item(entry, renderers, style, open));
         }
         synced_[entry.id] = Synced{entry.text.size(), entry.revision, generation_};
-        items_[index].state = open ? 1u : 0u;
+        Item& item = items_[index];
+        if ((item.state & 1u) != (open ? 1u : 0u)) {
+            item.body->set_expanded(open);
+            item.height = NAN;
+        }
+        item.state = open ? 1u : 0u;
     }
 }
 
