@@ -52,8 +52,9 @@ TEST(RunCard, HeaderFollowsTheReportAndTheBodyShowsOnlyWhileOpen) {
     with_report.paint(0, 0, {0, 0, 600, 400}, sink);
     EXPECT_EQ(glyph_codes(sink), (std::vector<std::uint32_t>{kStatusBox + 2, kAgentTile, kPill + 2}));
     const std::vector<std::string> texts = sink.texts();
-    for (std::string_view text : {"Commentary Agent", "Failed", "39s", "▾", "64839"})
+    for (std::string_view text : {"Commentary Agent", "Failed", "39s", "64839"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    EXPECT_EQ(sink.icons(), std::vector<std::string>{"caret-down"});
 
     bare.layout(600, fonts);
     test_support::RecordingSink bare_sink;

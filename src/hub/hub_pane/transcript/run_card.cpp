@@ -43,8 +43,6 @@ void RunCardBody::set_theme(StyleHandle style) {
     badge_text_.reset();
     detail_text_.reset();
     code_text_.reset();
-    open_caret_.reset();
-    closed_caret_.reset();
 }
 
 std::uint32_t RunCardBody::frame_glyph() const {
@@ -58,8 +56,6 @@ float RunCardBody::layout(float width, const markdown::FontSystem& fonts) {
     if (!badge_text_ && badge_) badge_text_ = shaped_with_size(badge_->first, 11.0f * a, 600, fonts);
     if (!detail_text_) detail_text_ = shaped_with_size(detail_, 11.0f * a, 400, fonts);
     if (!code_text_) code_text_ = shaped_with_size(code_, 11.0f * a, 400, fonts, true);
-    if (!open_caret_) open_caret_ = shaped_with_size("▾", 11.0f * a, 400, fonts);
-    if (!closed_caret_) closed_caret_ = shaped_with_size("▸", 11.0f * a, 400, fonts);
     height_ = body_.layout(std::max(width - 66.0f * a, 1.0f), fonts) + 46.0f * a;
     return min_height() + expansion_ * std::max(height_ - min_height(), 0.0f);
 }
@@ -101,9 +97,11 @@ void RunCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     } else if (hovered_) {
         sink.fill_rounded_rect_uniform(caret_box, radius, style_->hover);
     }
-    const auto& caret_text = expansion_ > 0.5f ? open_caret_ : closed_caret_;
-    markdown::paint_text(sink, *caret_text, caret_box.x + (caret_box.width - line_width(caret_text)) / 2.0f,
-                         y + 10.0f * a, clip, caret_colour);
+    // The caret is an icon: the body fonts need not carry the triangles.
+    const float side = 11.0f * a;
+    sink.icon(expansion_ > 0.5f ? "caret-down" : "caret-right",
+              {caret_box.x + (caret_box.width - side) / 2.0f, caret_box.y + (caret_box.height - side) / 2.0f, side, side},
+              clip, caret_colour);
     markdown::paint_text(sink, *code_text_, caret_box.x - 4.0f * a - line_width(code_text_), y + 10.0f * a, clip,
                          style_->muted);
     if (expansion_ > 0.0f) body_.paint(x + 54.0f * a, y + 36.0f * a, intersect(clip, frame), sink);

@@ -46,7 +46,7 @@ private:
     ui_paint::Rect button(float width) const;
 
     markdown::MarkdownBody body_;
-    std::optional<markdown::ShapedText> title_text_, badge_text_, detail_text_, code_text_, open_caret_, closed_caret_;
+    std::optional<markdown::ShapedText> title_text_, badge_text_, detail_text_, code_text_;
     std::string label_, detail_, code_;
     std::optional<std::pair<std::string, hub::RunStatus>> badge_;
     StyleHandle style_;
