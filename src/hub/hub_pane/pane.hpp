@@ -143,6 +143,12 @@ public:
     std::vector<hub::HubPaneOutput> take_outputs();
     const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
+    // The channel the host's next model should select: the pinned one, or the rail's choice.
+    std::optional<std::uint64_t> wanted_selection() const noexcept {
+        if (pin_ == PinKind::kChannel) return pin_channel_;
+        if (pin_ == PinKind::kNone) return std::nullopt;
+        return view_.selected;
+    }
     std::string composer_text() const { return composer_.text(); }
     const hub::MentionList& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
@@ -164,6 +170,7 @@ public:
     const Rect& handle_rect() const { return handle_rect_; }
     const Rect& send_button_rect() const { return send_rect_; }
     std::optional<Rect> notice_rect() const;
+    const std::string& notice_text() const noexcept { return notice_text_; }
     float composer_text_top() const { return box_rect_.y; }
     // The header strip's parts over the rail, the transcript column and the side panel.
     Rect rail_header_rect() const;
