@@ -52,6 +52,8 @@ public:
     hub_pane::HubPane& pane() { return pane_; }
     const hub_pane::HubPane& pane() const { return pane_; }
     HubSlot& slot() { return slot_; }
+    // The shell moved since the last rebuild.
+    bool stale() const { return slot_.shell().revision != seen_revision_; }
     const hub::Transcript& transcript() const { return transcript_; }
     const std::vector<hub::HubChannel>& channels() const { return channels_; }
     const hub::HubState& state() const { return state_; }

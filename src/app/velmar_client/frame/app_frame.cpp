@@ -85,6 +85,7 @@ void AppFrame::drain() {
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
+    if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
 }
 

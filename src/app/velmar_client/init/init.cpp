@@ -177,12 +177,13 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     say(not_built_line("the Teams & people window"));
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
+    // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
+    if (!app.hub) app.hub = hub_slot::HubSlot::new_mock();
     MainDeck main_deck =
-        build_main_deck([] { return ui_paint::Theme::light_palette(); },
+        build_main_deck([] { return ui_paint::Theme::light_palette(); }, *app.hub,
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
                         Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }});
-    say(not_built_line("the hub page's feed from the hub slot"));
     say(not_built_line("the Studio card (Run, Define, Data, Wire)"));
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.

@@ -67,7 +67,6 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
         "[app] not built yet: the agent, data and wire feeds",
         "[app] not built yet: the root dashboard viewer",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
-        "[app] not built yet: the hub page's feed from the hub slot",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
         "[app] not built yet: the persistence host on its mock arm -- left out",

@@ -45,7 +45,7 @@ hub::CardOutcome EventCardBody::pointer(hub::PointerKind kind, float x, float y)
 void EventCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
     if (!title_) return;
     const float a = scale();
-    sink.glyph(content_.tile, {x, y + 2 * a, 30 * a, 30 * a}, style_->text);
+    if (const Rect tile{x, y + 2 * a, 30 * a, 30 * a}; rows_inside(tile, clip)) sink.glyph(content_.tile, tile, style_->text);
     markdown::paint_text(sink, *title_, x + 42 * a, y, clip, style_->text);
     const float time_x = x + 42 * a + line_width(title_) + 8;
     markdown::paint_text(sink, *time_, time_x, y + 2, clip, style_->muted);
@@ -126,9 +126,10 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     if (!name_) return;
     const float a = style_->body_size / 14.0f;
     const Rect tile{x, y, kTile * a, kTile * a};
-    if (item_.is_email || item_.from_assistant) {
+    const bool tile_shown = rows_inside(tile, clip);
+    if (tile_shown && (item_.is_email || item_.from_assistant)) {
         sink.glyph(item_.is_email ? kMailTile : kAgentTile, tile, style_->text);
-    } else {
+    } else if (tile_shown) {
         sink.glyph(kTintDot + name_tint(item_.name) - 80, tile, style_->text);
         const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
         markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});

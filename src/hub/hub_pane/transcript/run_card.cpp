@@ -70,16 +70,19 @@ void RunCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     const float a = scale(), w = width_;
     const float frame_height = min_height() + expansion_ * std::max(height_ - min_height(), 0.0f);
     const Rect frame{x + 42.0f * a, y, std::max(w - 42.0f * a, 0.0f), frame_height};
-    sink.glyph(frame_glyph(), frame, style_->text);
-    sink.glyph(kAgentTile, {x + 54.0f * a, y + 8.0f * a, 20.0f * a, 20.0f * a}, style_->text);
+    // The frame is cut to the clip's rows; the tile shows only whole.
+    const Rect shown = intersect(frame, {frame.x, clip.y, frame.width, clip.height});
+    if (shown.height > 0.0f) sink.glyph(frame_glyph(), shown, style_->text);
+    if (const Rect tile{x + 54.0f * a, y + 8.0f * a, 20.0f * a, 20.0f * a}; rows_inside(tile, clip))
+        sink.glyph(kAgentTile, tile, style_->text);
 
     float tx = x + 74.0f * a + 8.0f;
     markdown::paint_text(sink, *title_text_, tx, y + (36.0f * a - 17.5f * a) / 2.0f, clip, style_->muted);
     tx += line_width(title_text_) + 10.0f;
     if (badge_ && badge_text_) {
         const float badge_width = line_width(badge_text_);
-        sink.glyph(kPill + static_cast<std::uint32_t>(badge_->second), {tx, y + 9.0f * a, badge_width + 16.0f * a, 18.0f * a},
-                   style_->text);
+        const Rect pill{tx, y + 9.0f * a, badge_width + 16.0f * a, 18.0f * a};
+        if (rows_inside(pill, clip)) sink.glyph(kPill + static_cast<std::uint32_t>(badge_->second), pill, style_->text);
         markdown::paint_text(sink, *badge_text_, tx + 8.0f * a, y + 10.0f * a, clip, style_->text);
         tx += badge_width + 16.0f * a + 10.0f;
     }
