@@ -137,6 +137,10 @@ public:
     std::optional<std::string> cut();
     bool key_escape();
     bool can_send() const;
+    // A menu, dialog, mention list, drag or unsent draft: Escape has something to close.
+    bool is_busy() const {
+        return dialogs_.any_open() || !mentions_.rows().empty() || press_ != Press::kNone || !composer_.blank();
+    }
     // The host's focus: the caret shows only while both the window and the composer have it.
     void set_focus(bool window_focused, bool composer_focused);
 

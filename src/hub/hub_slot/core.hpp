@@ -60,6 +60,7 @@ public:
     std::uint64_t seen_revision() const { return seen_revision_; }
     bool dirty() const { return dirty_; }
     void clear_dirty() { dirty_ = false; }
+    void mark_dirty() { dirty_ = true; }
 
 private:
     bool sync_directory(bool force);
