@@ -155,7 +155,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         if (!live) return std::unexpected(live.error());
         app.live_services = std::move(*live);
         app.rpc = std::make_unique<RpcSlot>(app.live_services->session->share());
-        say(not_built_line("the hub slot's live shell"));
+        // Every hosting built from here on reads the one live hub shell.
+        const session::AuthSession& hub_session = *app.live_services->session;
+        app.hub = hub_slot::HubSlot::go_live([&hub_session](const json::Value& message) { return hub_session.send(message); },
+                                             *app.live_services->slot_pools[0]);
         for (FedSlot slot : kFedSlotOrder) {
             say(std::string(go_live_line(slot)));
             app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;

@@ -270,6 +270,8 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
     EXPECT_TRUE(live.router.lanes()[live.lanes.data].event_types == std::vector<std::string>{"DataChanged"});
     EXPECT_EQ(live.pump_jobs[1]->label(), "agent.pump.job");
     EXPECT_FALSE(live.pump_jobs[0]);  // the hub goes live without one
+    ASSERT_TRUE(app.hub);
+    EXPECT_TRUE(app.hub->live());
 
     // Each fed slot announces its live swap, in swap order, and runs on the live arm.
     std::size_t previous = line_at(lines, expected.back());
@@ -352,4 +354,15 @@ TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
     }
     EXPECT_TRUE(answered());
     EXPECT_TRUE(log.contains("[router] 1 event(s) on undeclared channel(s)"));
+
+    // The hub lane reaches the live hub shell, whose client signs in with the session.
+    const auto hub_signed_in = [&] {
+        return std::holds_alternative<velmar::velmar_hub::ConnectionState::SignedIn>(
+            app.hub->shell().fed->session.connection().value);
+    };
+    while (!hub_signed_in() && std::chrono::steady_clock::now() < until) {
+        frame.pump();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(hub_signed_in());
 }
