@@ -37,21 +37,7 @@ InspectorTarget target_of(const hub::TranscriptEntry& entry, std::string channel
 }  // namespace
 
 std::string describe_optional(const std::optional<std::string>& text) {
-    if (!text) return "None";
-    std::string out = "Some(\"";
-    for (const char c : *text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(c));
-                else out += c;
-        }
-    }
-    return out + "\")";
+    return text ? fmt::format("Some({:?})", *text) : std::string("None");
 }
 
 HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pane_(options.pane) {
