@@ -52,6 +52,7 @@ public:
     hub_pane::HubPane& pane() { return pane_; }
     const hub_pane::HubPane& pane() const { return pane_; }
     HubSlot& slot() { return slot_; }
+    const HubSlot& slot() const { return slot_; }
     // The shell moved since the last rebuild.
     bool stale() const { return slot_.shell().revision != seen_revision_; }
     const hub::Transcript& transcript() const { return transcript_; }
