@@ -1,5 +1,6 @@
 #include "hub/hub_slot/shell.hpp"
 
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "hub/hub/seed.hpp"
 #include "net/pipeline/history.hpp"
 #include "net/protocol/rest/paths.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -129,6 +131,61 @@ std::vector<HubOutcome> HubSlot::take_outcome() {
     return std::exchange(shell.outcomes, {});
 }
 
+void HubSlot::register_listener(std::shared_ptr<ui_shell::WorkerPool> pool) {
+    static std::atomic<std::uint64_t> registrations{1};
+    shell_->feed_index = FeedIndexWorker{std::nullopt, fmt::format("hub.feed-index#{}", registrations.fetch_add(1)),
+                                         std::move(pool), std::make_shared<FeedIndexMailbox>()};
+}
+
+bool HubSlot::publication_step() {
+    FeedIndexWorker& worker = *shell_->feed_index;
+    velmar_hub::HubLive& live = shell_->fed->session;
+    bool changed = false;
+    std::optional<std::optional<hub::FeedBuild>> taken;
+    {
+        std::lock_guard guard(worker.mailbox->lock);
+        taken = std::exchange(worker.mailbox->content, std::nullopt);
+    }
+    if (taken && !*taken) {
+        log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
+    } else if (taken) {
+        hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
+        std::shared_ptr<const hub::FeedIndex> displaced;
+        if (live.adopt_feed_index(std::move(**taken), &displaced)) changed = kept.changed;
+        worker.pool->retire_payload(std::move(kept));
+        worker.pool->retire_payload(std::move(displaced));
+    }
+    const hub::HubSession* session = live.session();
+    if (session == nullptr || worker.submitted == session->stamp()) return changed;
+    worker.submitted = session->stamp();
+    worker.pool->submit(ui_shell::PoolJob{
+        .lane = worker.name,
+        .label = "pairs",
+        .body =
+            [mailbox = worker.mailbox, snapshot = session->events(), index = session->feed_index(),
+             stamp = session->stamp()](const ui_shell::WakeHook& wake) {
+                const ui_shell::PerfSpan span = ui_shell::perf_span_start("hub.feed-index (off-thread)");
+                hub::FeedBuild build = hub::FeedIndex::build(snapshot, index, stamp);
+                ui_shell::perf_span_end(span);
+                bool was_empty = false;
+                {
+                    std::lock_guard guard(mailbox->lock);
+                    was_empty = !mailbox->content.has_value();
+                    mailbox->content = std::optional<hub::FeedBuild>(std::move(build));
+                }
+                if (was_empty && wake) wake();
+            },
+        .on_failure =
+            [mailbox = worker.mailbox](const ui_shell::WakeHook& wake) {
+                {
+                    std::lock_guard guard(mailbox->lock);
+                    mailbox->content = std::optional<hub::FeedBuild>();
+                }
+                if (wake) wake();
+            }});
+    return changed;
+}
+
 bool hub_find_channel(FedShell& fed, const std::string& channel) {
     if (fed.rest == nullptr || !fed.history_requested.insert(channel).second) return false;
     const protocol::RestTarget target = protocol::channel_history_request(channel);
@@ -200,6 +257,7 @@ bool HubSlot::pump_live(std::int64_t now, std::vector<std::string>& notes) {
     for (const std::string& channel : fed.session.take_history_channels()) hub_find_channel(fed, channel);
     changed |= fed.session.pump();
     for (std::string& note : fed.session.take_notices()) notes.push_back(std::move(note));
+    if (shell.feed_index) changed |= publication_step();
     return changed;
 }
 

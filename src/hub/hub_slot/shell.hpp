@@ -10,6 +10,7 @@
 //   for (HubOutcome& outcome : slot.take_outcome()) app.apply(outcome);
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,9 @@
 #include "hub/hub/session.hpp"
 #include "hub/velmar_hub/assistants.hpp"
 #include "hub/velmar_hub/live.hpp"
+#include "hub/hub/feed_index.hpp"
 #include "net/session/rest.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::hub_slot {
 
@@ -70,10 +73,25 @@ struct FedShell {
     std::unordered_set<std::string> history_requested;  // in this session
 };
 
+// Where the off-thread feed-index build posts its newest result; none inside means it failed.
+struct FeedIndexMailbox {
+    std::mutex lock;
+    std::optional<std::optional<hub::FeedBuild>> content;
+};
+
+// Builds the live session's feed index ("Show changes") on the build pool, once per emission.
+struct FeedIndexWorker {
+    std::optional<hub::IndexStamp> submitted;
+    std::string name;  // "hub.feed-index#<n>"
+    std::shared_ptr<ui_shell::WorkerPool> pool;
+    std::shared_ptr<FeedIndexMailbox> mailbox;
+};
+
 struct HubShell {
     bool live = false;
     std::unique_ptr<MockCore> mock;
     std::unique_ptr<FedShell> fed;
+    std::optional<FeedIndexWorker> feed_index;
     std::optional<InspectorTarget> inspector_target;
     std::optional<LandedView> landed;
     std::vector<std::string> row_picks;  // commands for the application's wire promotion
@@ -100,6 +118,8 @@ public:
     static HubSlot new_mock();
     // Every hosting built afterwards reads the one live shell.
     static HubSlot go_live(velmar_hub::HubSender sender, session::RestPool& rest);
+    // The build pool for the feed index; a later registration replaces an earlier one.
+    void register_listener(std::shared_ptr<ui_shell::WorkerPool> pool);
 
     bool live() const { return shell_->live; }
     std::optional<std::string> status_text(AssistantRole role) const;
@@ -118,6 +138,7 @@ public:
 private:
     explicit HubSlot(std::shared_ptr<HubShell> shell) : shell_(std::move(shell)) {}
     bool pump_live(std::int64_t now, std::vector<std::string>& notes);
+    bool publication_step();
 
     std::shared_ptr<HubShell> shell_;
 };

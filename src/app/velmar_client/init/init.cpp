@@ -168,8 +168,14 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         if (offline.capture) say(not_built_line("the dashboard service's capture writer (DASH_CAPTURE records nothing)"));
     }
 
+    // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
+    if (!app.hub) app.hub = hub_slot::HubSlot::new_mock();
+
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
-    if (app.worker_pool) say(not_built_line("the agent, data and wire feeds and the hub listener (the worker pool waits)"));
+    if (app.worker_pool) {
+        app.hub->register_listener(app.worker_pool);
+        say(not_built_line("the agent, data and wire feeds (the worker pool waits)"));
+    }
 
     // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
     say(not_built_line("the shared pane infrastructure (host context, icon set, pane kinds, root tab pane)"));
@@ -180,8 +186,6 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     say(not_built_line("the Teams & people window"));
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
-    // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
-    if (!app.hub) app.hub = hub_slot::HubSlot::new_mock();
     MainDeck main_deck =
         build_main_deck([] { return ui_paint::Theme::light_palette(); }, *app.hub,
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
