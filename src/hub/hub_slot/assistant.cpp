@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "hub/hub_pane/pane_helpers.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 
 namespace velmar::hub_slot {
@@ -14,20 +15,6 @@ constexpr std::array<std::array<float, 6>, 3> kSpacing = {{{2, 3, 5, 7, 11, 14},
 // Type pairs 6 and 7 of the size scale: (size, line height).
 constexpr std::array<std::array<float, 4>, 3> kTypePairs = {{{12.5f, 18, 11.5f, 16}, {14, 20, 13, 18}, {16, 23, 15, 21}}};
 constexpr ui_paint::Point kOffscreen{-10000.0f, -10000.0f};
-
-bool inside(const Rect& rect, ui_paint::Point at) {
-    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-}
-
-ui_paint::TextBuffer shaped(std::string_view text, float size, float line, std::uint16_t weight,
-                            ui_paint::FontSystem& fonts) {
-    ui_paint::TextBuffer buffer(size, line);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    buffer.set_text(text, attrs);
-    buffer.shape(fonts);
-    return buffer;
-}
 
 CoreOptions panel_options(AssistantRole role) {
     CoreOptions options;
@@ -108,16 +95,16 @@ void Assistant::place(const Rect& anchor) {
 void Assistant::update(ui_paint::FontSystem& fonts) {
     sync_selection();
     const auto& pairs = kTypePairs[text_size_];
-    if (!title_label_) title_label_ = shaped(title(), 15, 20, 600, fonts);
+    if (!title_label_) title_label_ = hub_pane::shaped_label(title(), 15, 20, fonts, 600);
     if (!new_label_) {
-        new_label_ = shaped("New", pairs[2], pairs[3], 600, fonts);
+        new_label_ = hub_pane::shaped_label("New", pairs[2], pairs[3], fonts, 600);
         new_width_ = 2 * (spacing_[0] + spacing_[4]) + new_label_->first_line_width();
         place(anchor_);
     }
     core_.refresh();
     std::optional<std::string> status = core_.slot().status_text(role_);
     if (!status) status_label_.reset();
-    else if (status != status_text_ || !status_label_) status_label_ = shaped(*status, pairs[0], pairs[1], 400, fonts);
+    else if (status != status_text_ || !status_label_) status_label_ = hub_pane::shaped_label(*status, pairs[0], pairs[1], fonts, 400);
     status_text_ = std::move(status);
     if (core_.pane().wanted_selection()) core_.pane().layout(body(), fonts);
 }
@@ -162,17 +149,17 @@ bool Assistant::pointer_moved(ui_paint::Point at) {
         core_.mark_dirty();
         return true;
     }
-    const bool hover = inside(new_rect_, at);
+    const bool hover = hub_pane::within(new_rect_, at);
     bool changed = hover != new_hover_;
     new_hover_ = hover;
     if (core_.pane().wanted_selection())
-        changed |= core_.pane().pointer_moved(inside(body(), at) && !hover ? at : kOffscreen);
+        changed |= core_.pane().pointer_moved(hub_pane::within(body(), at) && !hover ? at : kOffscreen);
     return changed;
 }
 
 bool Assistant::pointer_pressed(ui_paint::Point at) {
     if (!open_) return false;
-    if (inside(new_rect_, at)) {
+    if (hub_pane::within(new_rect_, at)) {
         new_hover_ = new_pressed_ = true;
         return true;
     }
@@ -181,7 +168,7 @@ bool Assistant::pointer_pressed(ui_paint::Point at) {
         case ui_frames::PressResult::ClosePressed:
         case ui_frames::PressResult::DragStarted: return true;
         case ui_frames::PressResult::Inside:
-            if (inside(body(), at) && core_.pane().wanted_selection()) {
+            if (hub_pane::within(body(), at) && core_.pane().wanted_selection()) {
                 core_.pane().pointer_pressed(at);
                 pane_pressed_ = true;
                 core_.run_actions();
@@ -201,7 +188,7 @@ void Assistant::pointer_released(ui_paint::Point at, std::int64_t now) {
         close();
         return;
     }
-    if (std::exchange(new_pressed_, false) && inside(new_rect_, at)) launch(now, true, false);
+    if (std::exchange(new_pressed_, false) && hub_pane::within(new_rect_, at)) launch(now, true, false);
     if (std::exchange(pane_pressed_, false)) {
         core_.pane().pointer_released();
         core_.run_actions();

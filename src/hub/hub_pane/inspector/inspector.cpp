@@ -5,26 +5,10 @@
 #include <fmt/format.h>
 
 #include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/pane_helpers.hpp"
 
 namespace velmar::hub_pane {
-namespace {
-
 using ui_paint::Rect;
-
-bool inside(const Rect& rect, ui_paint::Point at) {
-    return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
-}
-
-ui_paint::TextBuffer label(std::string_view text, ui_paint::FontSystem& fonts, std::uint16_t weight = 400) {
-    ui_paint::TextBuffer buffer(13.0f, 18.0f);
-    ui_paint::TextAttrs attrs;
-    attrs.weight = weight;
-    buffer.set_text(text, attrs);
-    buffer.shape(fonts);
-    return buffer;
-}
-
-}  // namespace
 
 std::string Inspector::title() const {
     if (!target_) return "Event";
@@ -191,10 +175,10 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
             tree_ = std::move(built.tree);
         }
     }
-    if (!header_label_ && target_) header_label_ = label(header_text(), fonts);
+    if (!header_label_ && target_) header_label_ = shaped_label(header_text(), 13.0f, 18.0f, fonts);
     if (tab_labels_.empty())
-        for (std::string_view text : kTabLabels) tab_labels_.push_back(label(text, fonts, 600));
-    if (const auto text = status()) status_label_ = label(*text, fonts);
+        for (std::string_view text : kTabLabels) tab_labels_.push_back(shaped_label(text, 13.0f, 18.0f, fonts, 600));
+    if (const auto text = status()) status_label_ = shaped_label(*text, 13.0f, 18.0f, fonts);
 }
 
 void Inspector::paint(ui_paint::PaintSink& sink) const {
@@ -225,7 +209,7 @@ void Inspector::paint(ui_paint::PaintSink& sink) const {
 
 void Inspector::pointer_pressed(ui_paint::Point at) {
     for (std::size_t index = 0; index < kTabLabels.size(); ++index) {
-        if (!inside(tab_rect(index), at)) continue;
+        if (!within(tab_rect(index), at)) continue;
         const auto mode = static_cast<InspectorMode>(index);
         if (!tab_enabled(mode) || mode == mode_) return;
         mode_ = mode;
@@ -237,7 +221,7 @@ void Inspector::pointer_pressed(ui_paint::Point at) {
 bool Inspector::hover(ui_paint::Point at) {
     std::optional<std::size_t> hovered;
     for (std::size_t index = 0; index < kTabLabels.size(); ++index)
-        if (tab_enabled(static_cast<InspectorMode>(index)) && inside(tab_rect(index), at)) hovered = index;
+        if (tab_enabled(static_cast<InspectorMode>(index)) && within(tab_rect(index), at)) hovered = index;
     const bool changed = hovered != tab_hover_;
     tab_hover_ = hovered;
     return changed;

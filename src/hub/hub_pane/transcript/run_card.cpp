@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hub/hub_pane/pane_helpers.hpp"
 #include "hub/hub_pane/transcript/glyphs.hpp"
 #include "hub/hub_pane/transcript/plain_text.hpp"
 
@@ -9,20 +10,6 @@ namespace velmar::hub_pane {
 
 using ui_paint::Rect;
 using ui_paint::Rgba;
-
-namespace {
-
-bool inside(const Rect& rect, float x, float y) {
-    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
-
-Rect intersect(const Rect& a, const Rect& b) {
-    const float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const float right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-    return {left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
-}
-
-}  // namespace
 
 RunCardBody::RunCardBody(std::string_view text, const hub::RunInfo* run, StyleHandle style)
     : body_(style, text), label_(run != nullptr ? run->label : "agent"), style_(std::move(style)) {
@@ -71,7 +58,7 @@ void RunCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     const float frame_height = min_height() + expansion_ * std::max(height_ - min_height(), 0.0f);
     const Rect frame{x + 42.0f * a, y, std::max(w - 42.0f * a, 0.0f), frame_height};
     // The frame is cut to the clip's rows; the tile shows only whole.
-    const Rect shown = intersect(frame, {frame.x, clip.y, frame.width, clip.height});
+    const Rect shown = ui_paint::intersect(frame, {frame.x, clip.y, frame.width, clip.height});
     if (shown.height > 0.0f) sink.glyph(frame_glyph(), shown, style_->text);
     if (const Rect tile{x + 54.0f * a, y + 8.0f * a, 20.0f * a, 20.0f * a}; rows_inside(tile, clip))
         sink.glyph(kAgentTile, tile, style_->text);
@@ -107,7 +94,7 @@ void RunCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
               clip, caret_colour);
     markdown::paint_text(sink, *code_text_, caret_box.x - 4.0f * a - line_width(code_text_), y + 10.0f * a, clip,
                          style_->muted);
-    if (expansion_ > 0.0f) body_.paint(x + 54.0f * a, y + 36.0f * a, intersect(clip, frame), sink);
+    if (expansion_ > 0.0f) body_.paint(x + 54.0f * a, y + 36.0f * a, ui_paint::intersect(clip, frame), sink);
 }
 
 RunCardBody::Outcome RunCardBody::pointer(hub::PointerKind kind, float x, float y, float width) {
@@ -116,7 +103,7 @@ RunCardBody::Outcome RunCardBody::pointer(hub::PointerKind kind, float x, float 
     switch (kind) {
         case hub::PointerKind::kPress: {
             pressed_ = false;
-            if (inside(local, x, y)) {
+            if (within(local, {x, y})) {
                 hovered_ = pressed_ = true;
                 return Outcome::kRedraw;
             }
@@ -129,13 +116,13 @@ RunCardBody::Outcome RunCardBody::pointer(hub::PointerKind kind, float x, float 
         case hub::PointerKind::kMove: {
             const auto visual = [this] { return pressed_ && hovered_ ? 2 : (hovered_ ? 1 : 0); };
             const int before = visual();
-            hovered_ = inside(local, x, y);
+            hovered_ = within(local, {x, y});
             return visual() != before ? Outcome::kRedraw : Outcome::kNone;
         }
         case hub::PointerKind::kRelease: {
             if (!pressed_) return Outcome::kNone;
             pressed_ = false;
-            return hovered_ && inside(local, x, y) ? Outcome::kToggle : Outcome::kRedraw;
+            return hovered_ && within(local, {x, y}) ? Outcome::kToggle : Outcome::kRedraw;
         }
     }
     return Outcome::kNone;
