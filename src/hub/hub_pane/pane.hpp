@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "hub/hub/mention.hpp"
@@ -156,6 +157,7 @@ public:
     std::string composer_text() const { return composer_.text(); }
     const hub::MentionList& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
+    TranscriptView* transcript_mut();
     const HubRail& rail() const { return rail_; }
     const QuestionCard& card() const { return card_; }
     const HeaderStrip& header() const { return header_; }
@@ -205,6 +207,8 @@ private:
     void apply(DialogAction action);
     std::vector<RemovableSection> removable_sections() const;
     void take_rail_actions();
+    // Reports the items the user opened or closed in the shown transcript, each once.
+    void emit_item_states();
     void lay_out_parts();
     float composer_height();
     float composer_text_height();
@@ -255,6 +259,8 @@ private:
     Point last_pointer_{-10000.0f, -10000.0f};
     std::optional<ComposerDrag> composer_drag_;
     std::optional<std::uint64_t> pressed_item_;  // the transcript entry a press landed on
+    bool item_took_press_ = false;  // its body answered the press (a run card's caret or header)
+    std::unordered_set<std::uint64_t> expanded_;  // the model's, changed here when the user toggles
     Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
         footer_rect_{}, send_rect_{};
     ui_paint::FontSystem* fonts_ = nullptr;

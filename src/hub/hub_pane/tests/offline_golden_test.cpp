@@ -50,5 +50,38 @@ TEST(OfflineHubGolden, SeedWorkspaceMatchesTheGolden) {
     (*scene)->expect_matches_golden(painter, records, theme.clear, "hub_offline_seed.png");
 }
 
+// The run card's header toggles it and reports the change once; the press opens no inspector.
+TEST(OfflineHubPane, RunCardHeaderClosesTheCardAndReportsItOnce) {
+    OfflineHub hub;
+    HubPane pane{testing_hub::sample_config()};
+    register_offline_bodies(pane.renderers(), false);
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    pane.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
+    pane.update(hub.model(101));
+    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts());
+    pane.take_outputs();
+
+    const TranscriptView& view = *pane.transcript();
+    float top = pane.transcript_rect().y - view.scroll();
+    for (const TranscriptView::Item& item : view.items()) {
+        if (item.id == 106) break;
+        top += item.height + TranscriptView::kGap;
+    }
+    const ui_paint::Point header{pane.transcript_rect().x + 120, top + 10};
+    pane.pointer_pressed(header);
+    pane.pointer_released();
+    std::vector<hub::change::SetItemExpanded> toggles;
+    bool inspected = false;
+    for (hub::HubPaneOutput& output : pane.take_outputs()) {
+        if (std::holds_alternative<hub::HubPaneOutput::Inspect>(output.value)) inspected = true;
+        if (auto* change = std::get_if<hub::HubPaneOutput::Change>(&output.value))
+            if (auto* toggle = std::get_if<hub::change::SetItemExpanded>(&change->change)) toggles.push_back(*toggle);
+    }
+    ASSERT_EQ(toggles.size(), 1u);
+    EXPECT_EQ(toggles[0].entry, 106u);
+    EXPECT_FALSE(toggles[0].expanded);  // the seed shows it open
+    EXPECT_FALSE(inspected);
+}
+
 }  // namespace
 }  // namespace velmar::hub_pane

@@ -16,8 +16,6 @@ namespace velmar::hub_pane {
 
 class RunCardBody final : public TranscriptBody {
 public:
-    enum class Outcome : std::uint8_t { kNone = 0, kRedraw = 1, kToggle = 2, kActivate = 4 };
-
     // Without a run report the card reads "agent" with no badge, detail or code.
     RunCardBody(std::string_view text, const hub::RunInfo* run, StyleHandle style);
 
@@ -32,6 +30,9 @@ public:
     // Pointer events relative to the card, `width` wide: the caret toggles on release over it, a
     // press on the header toggles at once, a press on the code activates.
     Outcome pointer(hub::PointerKind kind, float x, float y, float width);
+    Outcome pointer(std::uint8_t kind, float x, float y, float width) override {
+        return pointer(static_cast<hub::PointerKind>(kind), x, y, width);
+    }
 
     float scale() const { return style_->body_size / 14.0f; }
     float min_height() const { return 36.0f * scale(); }

@@ -126,6 +126,26 @@ std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect,
     return std::nullopt;
 }
 
+TranscriptBody::Outcome TranscriptView::pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect,
+                                                ui_paint::Point at) {
+    float top = rect.y - scroll_;
+    for (Item& item : items_) {
+        const float height = std::isnan(item.height) ? 0.0f : item.height;
+        if (item.id != id) {
+            top += height + kGap;
+            continue;
+        }
+        const TranscriptBody::Outcome outcome = item.body->pointer(kind, at.x - rect.x, at.y - top, rect.width);
+        if (outcome == TranscriptBody::Outcome::kToggle) {
+            item.state ^= 1u;
+            item.body->set_expanded((item.state & 1u) != 0);
+            item.height = NAN;
+        }
+        return outcome;
+    }
+    return TranscriptBody::Outcome::kNone;
+}
+
 void TranscriptView::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rect) const {
     float y = rect.y - scroll_;
     for (const Item& item : items_) {
