@@ -10,6 +10,7 @@
 #include "hub/hub/offline.hpp"
 #include "hub/hub/seed.hpp"
 #include "hub/hub_pane/transcript/live_bodies.hpp"
+#include "hub/hub_slot/feed_menu.hpp"
 #include "ui/markdown/style.hpp"
 
 namespace velmar::hub_slot {
@@ -143,6 +144,15 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     const std::vector<hub::ChannelActivity> activity = session->channel_activity();
     pane_.update(hub::HubModel::build(
         {session->transcript(), session->channels(), session->members(), me, state_, selection, kinds_, activity}));
+    // A channel's menu offers "Show changes" for each feed the live index knows on it.
+    for (const hub::HubChannel& channel : session->channels()) {
+        const std::optional<std::string_view> key = session->channel_name(channel.id);
+        if (!key) continue;
+        FeedMenuInputs inputs;
+        inputs.channel = channel.name;
+        inputs.indexed = hub::FeedIndex::topics(*session, *key);
+        if (!inputs.indexed.empty()) pane_.set_menu_extras(channel.id, feed_menu_entries(inputs));
+    }
     // Follow the selection: one history page per channel and session.
     if (!fed.session.machine().ready()) return;
     if (!selection) {
