@@ -83,6 +83,7 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
 ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     ViewerFrame out;
     const double now = viewer_.now_ms();
+    window_ = window;
 
     // The stage: below the top bar and right of the rail, snapped to whole device pixels.
     const float inset = viewer_.metrics.rail_width;
@@ -107,6 +108,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     out.stage_extent = stage_extent_;
     ring_view_ = out.stage;
     framed_ = true;
+    chrome_scale_ = scale;
+    paint_chrome_layers(scale);
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 out.stage.x, out.stage.y, out.stage.width,

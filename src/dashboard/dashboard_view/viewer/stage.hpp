@@ -26,6 +26,7 @@
 #include "dashboard/dashboard/budget/frame_budget.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard/viewer/viewer.hpp"
+#include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/records/flat_draw.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
@@ -194,6 +195,26 @@ public:
     // Whether the stage still moves without input.
     bool wants_frame() const;
 
+    // ---- the chrome around the stage: rail, top bar, footer and tooltips
+    Chrome& chrome() { return chrome_; }
+    const Chrome& chrome() const { return chrome_; }
+    // What the chrome sees of the stage now, for the window last framed or advanced.
+    ChromeView chrome_view(float scale) const;
+    // The chrome is painted again at the next frame (a setter changed what it shows).
+    void mark_chrome_dirty() { chrome_dirty_ = true; }
+    // The theme (index modulo 3): the chrome's palette and the stage's clear colour.
+    void set_theme(std::uint64_t index);
+    std::array<float, 4> clear_colour() const;
+    // The application's sizes: adopted whole when any of the 42 differs; every text the chrome
+    // measured and every title pill is measured again.
+    void set_metrics(const dashboard::ViewerMetrics& metrics);
+    // Chrome clicks (rail entries, footer items, the avatar, the back button), oldest first.
+    std::optional<ChromeClick> take_chrome_click();
+    // The stage below the top bar and right of the rail, edges on device pixels.
+    SurfaceRect stage_rect(float scale) const;
+    // Forgets hover and press (the pointer left the window); true when what shows changed.
+    bool pointer_left();
+
     dashboard::Viewer& viewer() { return viewer_; }
     const dashboard::Viewer& viewer() const { return viewer_; }
     std::vector<Panel>& panels() { return panels_; }
@@ -283,6 +304,16 @@ private:
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
     bool path_overlay_ = false;
     void paint_path_overlay(const Panel& panel, Retained& record);
+
+    // The chrome and what it was last painted for.
+    void paint_chrome_layers(float scale);
+    Chrome chrome_;
+    bool chrome_dirty_ = true;
+    bool chrome_press_ = false;
+    SurfaceRect window_{};
+    float chrome_scale_ = 0.0f;
+    std::optional<std::string> chrome_key_;
+    std::deque<ChromeClick> chrome_clicks_;
 };
 
 }  // namespace velmar::dashboard_view

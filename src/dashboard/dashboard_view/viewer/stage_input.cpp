@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
@@ -20,7 +21,7 @@ bool inside(const SurfaceRect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
 }
 
-dashboard::StageRect stage_rect(const SurfaceRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+dashboard::StageRect as_stage_rect(const SurfaceRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
 }  // namespace
 
@@ -31,7 +32,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 ring_view_.x, ring_view_.y, ring_view_.width,
                                                                 ring_view_.height);
-    const dashboard::Ray ray = dashboard::pointer_ray(camera, stage_rect(ring_view_), x, y);
+    const dashboard::Ray ray = dashboard::pointer_ray(camera, as_stage_rect(ring_view_), x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
     float nearest_distance = 0.0f;
@@ -64,6 +65,13 @@ void Stage::press(float x, float y) {
     pointer_down = true;
     press_point_ = {x, y};
     last_pointer_ = {x, y};
+    // The rail, the footer's buttons and the back button take their presses before the stage.
+    if (framed_ && chrome_.press(chrome_view(chrome_scale_), x, y)) {
+        chrome_press_ = true;
+        chrome_dirty_ = true;
+        pointer_phase = 3;
+        return;
+    }
     if (viewer_.paused) {
         pointer_phase = 3;
         return;
@@ -92,6 +100,12 @@ void Stage::release() {
     const auto [x, y] = last_pointer_;
     pointer_down = false;
     pointer_phase = 3;
+    if (std::exchange(chrome_press_, false)) {
+        if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
+            chrome_clicks_.push_back(*click);
+        chrome_dirty_ = true;
+        return;
+    }
     if (viewer_.paused) return;
     const float dx = x - press_point_[0], dy = y - press_point_[1];
     const bool moved = dx * dx + dy * dy >= kClickSlop2;
@@ -137,6 +151,10 @@ bool Stage::pointer_moved(float x, float y) {
         const std::optional<std::size_t> before = hovered_panel;
         hovered_panel = flat ? std::nullopt : hit_panel(x, y);
         changed = hovered_panel != before;
+        if (framed_ && chrome_.hover(chrome_view(chrome_scale_), x, y)) {
+            chrome_dirty_ = true;
+            changed = true;
+        }
     }
     if (pointer_down && pointer_phase == 0 && !viewer_.selected && !viewer_.arrangement->is_grid()) {
         const double now = viewer_.now_ms();

@@ -1,0 +1,118 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::dashboard_view {
+
+ChromeView Stage::chrome_view(float scale) const {
+    const double now = viewer_.now_ms();
+    ChromeView view;
+    view.window = Rect{window_.x, window_.y, window_.width, window_.height};
+    view.metrics = &viewer_.metrics;
+    view.scale = scale;
+    view.paused = viewer_.paused;
+    view.selected = viewer_.selected;
+    view.flat = viewer_.is_flat(now);
+    view.settled_flat = viewer_.selected && !viewer_.paused && viewer_.view_mode(now) == dashboard::kModeDocked;
+    const dashboard::Blend& zoom = viewer_.zoom().blend;
+    const float zoomed = zoom.present() ? dashboard::scene_blend_value(zoom, now) : 0.0f;
+    view.ring_share = viewer_.selected ? std::clamp(1.0f - zoomed, 0.0f, 1.0f) : 1.0f;
+    view.pointer_down = pointer_down;
+    view.has_panels = !panels_.empty();
+    if (viewer_.selected && *viewer_.selected < panels_.size()) {
+        view.caption = panels_[*viewer_.selected].caption;
+        view.origin = panels_[*viewer_.selected].status;
+    }
+    return view;
+}
+
+void Stage::paint_chrome_layers(float scale) {
+    const ChromeView view = chrome_view(scale);
+    // What the chrome shows follows these; anything else that changes it marks it dirty.
+    std::string key = fmt::format("{} {} {} {} {} {} {} {:.4f} {} {}", view.window.x, view.window.y, view.window.width,
+                                  view.window.height, scale, view.paused, view.selected.value_or(~std::size_t{0}),
+                                  view.ring_share, view.settled_flat, view.caption);
+    if (chrome_dirty_ || chrome_key_ != key) {
+        chrome_dirty_ = false;
+        chrome_key_ = std::move(key);
+        const float zoomed = 1.0f - view.ring_share;
+        const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
+        if (chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity) > 0) ui_shell::perf_mark("chrome.recorded", 1);
+        for (const auto& request : chrome_.take_content_requests()) content_requests_.push_back(request);
+    }
+    PaintedLayer& tips = layers_[5];
+    tips.painter.vertices.clear();
+    tips.texts.begin_frame();
+    tips.pushed.clear();
+    tips.ops.clear();
+    chrome_.paint_tooltip(view, tips, fonts_);
+    commit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height, tips.published->background);
+}
+
+void Stage::set_theme(std::uint64_t index) {
+    chrome_.set_theme(index);
+    chrome_.reset_text_caches();
+    chrome_dirty_ = true;
+    for (Panel& panel : panels_) panel.dirty = true;
+}
+
+std::array<float, 4> Stage::clear_colour() const {
+    const ui_paint::Linear& stage = chrome_.colours().stage;
+    return {stage[0], stage[1], stage[2], stage[3]};
+}
+
+void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
+    // Exact comparison of all 42: a NaN never equals itself, so it always counts as a change.
+    const auto* next = reinterpret_cast<const float*>(&metrics);
+    const auto* now = reinterpret_cast<const float*>(&viewer_.metrics);
+    bool same = true;
+    for (std::size_t index = 0; index < sizeof(dashboard::ViewerMetrics) / sizeof(float); ++index)
+        same = same && next[index] == now[index];
+    if (same) return;
+    viewer_.metrics = metrics;
+    for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
+        PanelState& kit = kits_[index];
+        kit.caption_size = metrics.title_size;
+        kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, {metrics.title_pad, 0.0f}, fonts_)[0];
+        panels_[index].dirty = true;
+    }
+    chrome_.footer.item_height = metrics.band_height;
+    chrome_.footer.text_pad = metrics.band_pad;
+    chrome_.footer.font_size = metrics.small_size;
+    chrome_.footer.line_height = metrics.small_line;
+    chrome_.footer.band_pad_y = metrics.band_text_pad;
+    chrome_.footer.icon_size = metrics.band_text_size;
+    chrome_.reset_text_caches();
+    chrome_dirty_ = true;
+}
+
+std::optional<ChromeClick> Stage::take_chrome_click() {
+    if (chrome_clicks_.empty()) return std::nullopt;
+    const ChromeClick click = chrome_clicks_.front();
+    chrome_clicks_.pop_front();
+    return click;
+}
+
+SurfaceRect Stage::stage_rect(float scale) const {
+    const auto snap = [scale](float value) { return std::round(value * scale) / scale; };
+    const float rail = viewer_.metrics.rail_width;
+    return SurfaceRect{snap(window_.x + rail), snap(window_.y + kTopBarHeight), snap(std::max(window_.width - rail, 1.0f)),
+                       snap(std::max(std::max(window_.height, 1.0f) - kTopBarHeight, 1.0f))};
+}
+
+bool Stage::pointer_left() {
+    const bool hovered = hovered_panel.has_value();
+    hovered_panel.reset();
+    chrome_press_ = false;
+    const bool chrome = chrome_.pointer_left();
+    if (chrome) chrome_dirty_ = true;
+    return hovered || chrome;
+}
+
+}  // namespace velmar::dashboard_view
