@@ -74,8 +74,20 @@ std::string visit_banner_text(const VisitInfo& visit) {
     return fmt::format("Viewing {}'s dashboards · {} shared with you", name, visit.shared);
 }
 
-Chrome::Chrome() : icons_(std::make_unique<ui_icons::IconSet>(ui_icons::IconSet::build())) { set_theme(0); }
+namespace {
+
+std::shared_ptr<const ui_icons::IconSet> shared_icons() {
+    static const std::shared_ptr<const ui_icons::IconSet> icons =
+        std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
+    return icons;
+}
+
+}  // namespace
+
+Chrome::Chrome() : icons_(shared_icons()) { set_theme(0); }
 Chrome::~Chrome() = default;
+Chrome::Chrome(Chrome&&) noexcept = default;
+Chrome& Chrome::operator=(Chrome&&) noexcept = default;
 
 void Chrome::set_theme(std::uint64_t index) {
     theme_index_ = index % 3;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -133,6 +134,8 @@ class Chrome {
 public:
     Chrome();
     ~Chrome();
+    Chrome(Chrome&&) noexcept;
+    Chrome& operator=(Chrome&&) noexcept;
 
     // ---- the look
     void set_theme(std::uint64_t index);
@@ -250,7 +253,7 @@ private:
     std::uint64_t theme_index_ = 0;
     ui_paint::Theme palette_;
     ChromeColours colours_;
-    std::unique_ptr<ui_icons::IconSet> icons_;
+    std::shared_ptr<const ui_icons::IconSet> icons_;  // built once, shared by every viewer
     std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
 };
 
