@@ -192,8 +192,20 @@ void RootViewer::set_metrics(const ViewerMetrics& metrics) {
     stage_.set_metrics(next);
 }
 
-void RootViewer::relayout_text(const Fonts&) {
-    for (dashboard_view::Panel& panel : stage_.panels()) panel.dirty = true;
+void RootViewer::relayout_text(const Fonts&) { stage_.restyle_text(); }
+
+bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&) {
+    // The persistence host's mark in the words the viewer's labels use; a clean panel says nothing.
+    using dashboard_view::StatusKind;
+    std::optional<dashboard_view::VersionState> status;
+    switch (mark) {
+    case PanelMark::kClean: break;
+    case PanelMark::kUnsaved:
+    case PanelMark::kSaving: status = dashboard_view::VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}; break;
+    case PanelMark::kForeign: status = dashboard_view::VersionState{.status = StatusKind::kFollowing}; break;
+    case PanelMark::kFailed: status = dashboard_view::VersionState{.owner_is_me = true, .status = StatusKind::kNotSaved}; break;
+    }
+    return stage_.set_panel_status(index, std::move(status));
 }
 
 bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }

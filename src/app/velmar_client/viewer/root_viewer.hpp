@@ -60,6 +60,7 @@ public:
     bool set_visiting(const std::optional<VisitBanner>& visit) override;
     float rail_width() const override;
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
+    bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
     void toggle_auto_rotate() override;
     void toggle_curve() override;
     std::vector<ViewerPanel> panels() const override;

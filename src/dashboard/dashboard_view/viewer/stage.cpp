@@ -42,6 +42,8 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
 std::size_t Stage::add_panel(Panel panel) {
     PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);
+    preview_labels_.insert(panels_.size(), panel.status ? title(*panel.status, panel.caption) : panel.caption,
+                           viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
     kits_.push_back(std::move(kit));
     viewer_.panel_presence.push_back(dashboard::Blend::at_rest(1.0f));
@@ -55,6 +57,7 @@ void Stage::remove_panel(std::size_t index) {
     if (flat_record_ && flat_record_->panel == panels_[index].id) flat_record_.reset();
     panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(index));
     kits_.erase(kits_.begin() + static_cast<std::ptrdiff_t>(index));
+    preview_labels_.erase(index);
     viewer_.panel_presence.erase(viewer_.panel_presence.begin() + static_cast<std::ptrdiff_t>(index));
     closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
     close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));

@@ -27,6 +27,7 @@
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard/viewer/viewer.hpp"
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
+#include "dashboard/dashboard_view/chrome/preview_labels.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/records/flat_draw.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
@@ -214,6 +215,13 @@ public:
     SurfaceRect stage_rect(float scale) const;
     // Forgets hover and press (the pointer left the window); true when what shows changed.
     bool pointer_left();
+    // A panel's persistence status: its preview label says it and the docked title's pill shows
+    // it. False when the index is no panel's or the status is the one it has.
+    bool set_panel_status(std::size_t index, std::optional<VersionState> status);
+    // Measures every text again after the look or the interface size changed.
+    void restyle_text();
+    // One caption label a panel, in panel order.
+    const PreviewLabels& preview_labels() const { return preview_labels_; }
 
     dashboard::Viewer& viewer() { return viewer_; }
     const dashboard::Viewer& viewer() const { return viewer_; }
@@ -308,6 +316,7 @@ private:
     // The chrome and what it was last painted for.
     void paint_chrome_layers(float scale);
     Chrome chrome_;
+    PreviewLabels preview_labels_;
     bool chrome_dirty_ = true;
     bool chrome_press_ = false;
     SurfaceRect window_{};

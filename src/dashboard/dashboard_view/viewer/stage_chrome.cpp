@@ -82,6 +82,11 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
         kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, {metrics.title_pad, 0.0f}, fonts_)[0];
         panels_[index].dirty = true;
     }
+    for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
+        const Panel& panel = panels_[index];
+        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption,
+                                 metrics.caption_size, metrics.caption_line, fonts_);
+    }
     chrome_.footer.item_height = metrics.band_height;
     chrome_.footer.text_pad = metrics.band_pad;
     chrome_.footer.font_size = metrics.small_size;
@@ -104,6 +109,46 @@ SurfaceRect Stage::stage_rect(float scale) const {
     const float rail = viewer_.metrics.rail_width;
     return SurfaceRect{snap(window_.x + rail), snap(window_.y + kTopBarHeight), snap(std::max(window_.width - rail, 1.0f)),
                        snap(std::max(std::max(window_.height, 1.0f) - kTopBarHeight, 1.0f))};
+}
+
+namespace {
+
+bool same_status(const std::optional<VersionState>& a, const std::optional<VersionState>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    return a->owner_is_me == b->owner_is_me && a->owner_id == b->owner_id && a->owner_name == b->owner_name &&
+           a->pinned == b->pinned && a->status == b->status;
+}
+
+}  // namespace
+
+bool Stage::set_panel_status(std::size_t index, std::optional<VersionState> status) {
+    if (index >= panels_.size() || same_status(panels_[index].status, status)) return false;
+    Panel& panel = panels_[index];
+    panel.status = std::move(status);
+    preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption,
+                             viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
+    chrome_.origin_cache.reset();
+    chrome_dirty_ = true;
+    return true;
+}
+
+void Stage::restyle_text() {
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
+        kits_[index].caption_size = m.title_size;
+        kits_[index].caption_width = measure_caption(panels_[index].caption, m.title_size, {m.title_pad, 0.0f}, fonts_)[0];
+    }
+    for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
+        const Panel& panel = panels_[index];
+        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
+                                 m.caption_line, fonts_);
+    }
+    for (Panel& panel : panels_) panel.dirty = true;
+    for (PaintedLayer& layer : layers_) layer.clear_texts();
+    bands_.clear();
+    chrome_.reset_text_caches();
+    chrome_dirty_ = true;
 }
 
 bool Stage::pointer_left() {

@@ -1,0 +1,127 @@
+// The stage's side of the chrome: caption labels kept in step with the panels, persistence
+// statuses, new metrics, the stage rectangle, and rail and footer presses reported as clicks.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+Stage chrome_stage(std::size_t panels) {
+    Stage stage({.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts());
+    for (std::size_t index = 0; index < panels; ++index) stage.add_panel(fakes::fake_panel(fmt::format("p{}", index)));
+    return stage;
+}
+
+TEST(PreviewLabelList, InsertMoveAndAnimate) {
+    PreviewLabels labels;
+    for (const char* text : {"first", "second", "third"}) labels.insert(labels.size(), text, 16, 22, ui_paint::testing_fonts::fonts());
+    EXPECT_GT(labels[0].width, 2.0f);
+    labels.move_label(0, 2);
+    EXPECT_EQ(labels[0].label.text(), "second");
+    EXPECT_EQ(labels[2].label.text(), "first");
+    labels.move_label(1, 1);
+    labels.move_label(0, 3);  // past the end: nothing
+    EXPECT_EQ(labels[1].label.text(), "third");
+
+    // Hovered then not, while selected: the emphasis still aims at 1.
+    EXPECT_TRUE(labels.animate(0, true, true, 0.0));
+    labels.animate(0, false, true, 10.0);
+    EXPECT_EQ(labels[0].emphasis.to, 1.0f);
+    EXPECT_EQ(labels[0].selection.to, 1.0f);
+    // Long after the settle time the unchanged state snaps once, then reports nothing.
+    EXPECT_TRUE(labels.animate(0, false, true, 60'000.0));
+    EXPECT_FALSE(labels.animate(0, false, true, 60'001.0));
+    EXPECT_FALSE(labels.animate(7, true, true, 0.0));
+}
+
+TEST(StageChrome, PanelStatusRewritesTheLabelOnlyWhenItChanges) {
+    Stage stage = chrome_stage(2);
+    EXPECT_FALSE(stage.set_panel_status(5, VersionState{}));
+    EXPECT_FALSE(stage.set_panel_status(0, std::nullopt));  // already none
+    EXPECT_TRUE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}));
+    EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours");
+    EXPECT_FALSE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}));
+    EXPECT_TRUE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .pinned = 4, .status = StatusKind::kUnsaved}));
+    EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours v4");
+    EXPECT_TRUE(stage.set_panel_status(1, VersionState{.status = StatusKind::kUnavailable}));
+    EXPECT_EQ(stage.preview_labels()[1].label.text(), "p1");
+    stage.remove_panel(0);
+    EXPECT_EQ(stage.preview_labels().size(), 1u);
+    EXPECT_EQ(stage.preview_labels()[0].label.text(), "p1");
+}
+
+TEST(StageChrome, NewMetricsRemeasureOnlyWhenTheyDiffer) {
+    Stage stage = chrome_stage(1);
+    std::ostringstream lines;
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    stage.chrome().initials_width = 12.0f;
+    stage.set_metrics(stage.viewer().metrics);  // the same record: nothing is measured again
+    EXPECT_EQ(stage.chrome().initials_width, 12.0f);
+    dashboard::ViewerMetrics wider = stage.viewer().metrics;
+    wider.rail_width = 84.0f;
+    stage.set_metrics(wider);
+    EXPECT_LT(stage.chrome().initials_width, 0.0f);
+    EXPECT_EQ(stage.viewer().metrics.rail_width, 84.0f);
+    // A NaN on both sides never compares equal: every call counts as a change.
+    wider.caption_alpha = std::numeric_limits<float>::quiet_NaN();
+    stage.set_metrics(wider);
+    stage.chrome().initials_width = 12.0f;
+    stage.set_metrics(wider);
+    EXPECT_LT(stage.chrome().initials_width, 0.0f);
+}
+
+TEST(StageChrome, StageRectSnapsToDevicePixels) {
+    Stage stage = chrome_stage(0);
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 64.0f;
+    stage.set_metrics(metrics);
+    std::ostringstream lines;
+    stage.frame({0, 0, 801, 601}, 1.5f, lines);
+    const SurfaceRect rect = stage.stage_rect(1.5f);
+    EXPECT_FLOAT_EQ(rect.x, 64.0f);
+    EXPECT_FLOAT_EQ(rect.y, 48.0f);
+    EXPECT_FLOAT_EQ(rect.width, 1106.0f / 1.5f);
+    EXPECT_FLOAT_EQ(rect.height, 830.0f / 1.5f);
+    stage.frame({0, 0, 801, 40}, 1.0f, lines);
+    EXPECT_FLOAT_EQ(stage.stage_rect(1.0f).height, 1.0f);
+}
+
+TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
+    Stage stage = chrome_stage(1);
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 84.0f;
+    stage.set_metrics(metrics);
+    stage.chrome().set_rail_entries({{"Hub", "chats-circle", 1, 0}}, std::nullopt);
+    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid", .icon = "grid-four"}}));
+    std::ostringstream lines;
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    const Rect hub = stage.chrome().rail_layout(stage.chrome_view(1.0f)).items[0];
+    stage.pointer_moved(hub.x + 4, hub.y + 4);
+    stage.press(hub.x + 4, hub.y + 4);
+    stage.release();
+    std::optional<ChromeClick> click = stage.take_chrome_click();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kRail);
+    EXPECT_EQ(click->index, 0u);
+    EXPECT_FALSE(stage.take_chrome_click());
+    // The footer's button, then a release off it: no click.
+    const Rect band = stage.chrome().footer_band(stage.chrome_view(1.0f));
+    const Rect grid = stage.chrome().footer.item_rects(band)[0];
+    stage.press(grid.x + 2, grid.y + 2);
+    stage.release();
+    click = stage.take_chrome_click();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kFooter);
+    stage.press(grid.x + 2, grid.y + 2);
+    stage.pointer_moved(500, 300);
+    stage.release();
+    EXPECT_FALSE(stage.take_chrome_click());
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view
