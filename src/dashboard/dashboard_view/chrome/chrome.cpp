@@ -84,6 +84,33 @@ std::shared_ptr<const ui_icons::IconSet> shared_icons() {
 
 }  // namespace
 
+docking::DockStyle dock_look(const ui_paint::Theme& palette, const dashboard::ViewerMetrics& metrics,
+                             std::string_view popout_icon) {
+    const ChromeColours colours = chrome_colours(palette);
+    docking::DockStyle style;
+    style.pop_out_icon = std::string(popout_icon);
+    style.dim_colour = colours.stage;
+    style.panel_background = panel_colour(colours);
+    style.shade_colour = palette.wash_1;  // the accent at its third tint
+    style.fourth_colour = palette.linear_15;  // layer_7
+    style.pad = 8.0f;
+    style.panel_corner_radius = 10.0f;
+    style.indicator_inset = 8.0f;
+    style.indicator_corner_radius = 10.0f;
+    style.drop_margin = 8.0f;
+    style.default_min_extent = 64.0f;
+    style.metrics[0] = metrics.title_size;
+    style.metrics[1] = metrics.title_line;
+    style.metrics[2] = 12.0f;
+    style.metrics[3] = metrics.title_line + 14.0f;
+    style.packed_colour = colours.text_highlight | 0xff000000u;
+    style.indicator_duration = 0.4f;
+    style.transition_duration = 0.44f;
+    style.dim_strength = 0.6f;
+    style.cull = true;
+    return style;
+}
+
 Chrome::Chrome() : icons_(shared_icons()) { set_theme(0); }
 Chrome::~Chrome() = default;
 Chrome::Chrome(Chrome&&) noexcept = default;

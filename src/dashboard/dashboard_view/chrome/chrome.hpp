@@ -26,6 +26,7 @@
 #include "dashboard/dashboard_view/chrome/footer.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/docking/style.hpp"
 
 namespace velmar::ui_icons {
 class IconSet;
@@ -256,6 +257,11 @@ private:
     std::shared_ptr<const ui_icons::IconSet> icons_;  // built once, shared by every viewer
     std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
 };
+
+// The look every docked surface of a viewer gets from its palette and sizes: pop-out icon,
+// stage, panel, accent wash and veil colours, paddings and the title's sizes.
+docking::DockStyle dock_look(const ui_paint::Theme& palette, const dashboard::ViewerMetrics& metrics,
+                             std::string_view popout_icon);
 
 // FNV-1a of a user's avatar key (the user kind's word, then the id's bytes).
 std::uint64_t user_avatar_hash(std::string_view user_id);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -53,6 +54,23 @@ TEST(StageChrome, PanelStatusRewritesTheLabelOnlyWhenItChanges) {
     stage.remove_panel(0);
     EXPECT_EQ(stage.preview_labels().size(), 1u);
     EXPECT_EQ(stage.preview_labels()[0].label.text(), "p1");
+}
+
+TEST(StageChrome, ThemeReachesEveryDockedSurface) {
+    Stage stage = chrome_stage(2);
+    for (Panel& panel : stage.panels()) panel.dirty = false;
+    stage.set_theme(4);  // index modulo 3: Dark
+    EXPECT_EQ(stage.chrome().theme_index(), 1u);
+    const ChromeColours dark = chrome_colours(theme_palette(1));
+    for (const Panel& panel : stage.panels()) {
+        EXPECT_TRUE(panel.dirty);
+        EXPECT_EQ(panel.surface->look().dock.dim_colour, dark.stage);
+        EXPECT_EQ(panel.surface->look().dock.packed_colour, dark.text_highlight);
+    }
+    EXPECT_EQ(stage.clear_colour(), (std::array<float, 4>{dark.stage[0], dark.stage[1], dark.stage[2], dark.stage[3]}));
+    // A panel added later stands in the same look.
+    stage.add_panel(fakes::fake_panel("late"));
+    EXPECT_EQ(stage.panels().back().surface->look().dock.dim_colour, dark.stage);
 }
 
 TEST(StageChrome, NewMetricsRemeasureOnlyWhenTheyDiffer) {

@@ -42,6 +42,10 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
 std::size_t Stage::add_panel(Panel panel) {
     PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);
+    // A new panel stands in the viewer's look from its first frame.
+    SurfaceLook look = panel.surface->look();
+    look.dock = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
+    panel.surface->apply_look(look);
     preview_labels_.insert(panels_.size(), panel.status ? title(*panel.status, panel.caption) : panel.caption,
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));

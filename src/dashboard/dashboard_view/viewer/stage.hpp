@@ -220,6 +220,11 @@ public:
     bool set_panel_status(std::size_t index, std::optional<VersionState> status);
     // Measures every text again after the look or the interface size changed.
     void restyle_text();
+    // Hands every docked surface (panels and previews) the look of the palette and sizes; all
+    // of them record again.
+    void apply_look();
+    // The pop-out button's icon of this viewer's panels ("house" in a dashboard window of its own).
+    std::string popout_icon = "arrow-square-out";
     // One caption label a panel, in panel order.
     const PreviewLabels& preview_labels() const { return preview_labels_; }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -57,9 +58,33 @@ void Stage::paint_chrome_layers(float scale) {
 
 void Stage::set_theme(std::uint64_t index) {
     chrome_.set_theme(index);
+    std::fprintf(stderr,
+                 "[viewer] content theme -> %zu surfaces owe a repaint (far side passes the facing gate until painted; "
+                 "budget %llu per frame, %g ms)\n",
+                 kits_.size(), static_cast<unsigned long long>(viewer_.raster_k), static_cast<double>(viewer_.raster_ms));
     chrome_.reset_text_caches();
+    apply_look();
+}
+
+void Stage::apply_look() {
+    const docking::DockStyle style = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
+    const auto give = [&style](DashSurface& surface) {
+        SurfaceLook look = surface.look();
+        look.dock = style;
+        surface.apply_look(look);
+    };
+    for (Panel& panel : panels_) {
+        give(*panel.surface);
+        panel.dirty = true;
+    }
+    for (GhostPanel& ghost : ghosts_) {
+        if (!ghost.record || !ghost.record->surface) continue;
+        give(*ghost.record->surface);
+        ghost.record->dirty = true;
+        ghost.record->planned = false;
+    }
+    flat_record_.reset();
     chrome_dirty_ = true;
-    for (Panel& panel : panels_) panel.dirty = true;
 }
 
 std::array<float, 4> Stage::clear_colour() const {
@@ -94,7 +119,7 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     chrome_.footer.band_pad_y = metrics.band_text_pad;
     chrome_.footer.icon_size = metrics.band_text_size;
     chrome_.reset_text_caches();
-    chrome_dirty_ = true;
+    apply_look();
 }
 
 std::optional<ChromeClick> Stage::take_chrome_click() {
