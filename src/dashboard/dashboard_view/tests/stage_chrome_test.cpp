@@ -109,6 +109,28 @@ TEST(StageChrome, StageRectSnapsToDevicePixels) {
     EXPECT_FLOAT_EQ(stage.stage_rect(1.0f).height, 1.0f);
 }
 
+TEST(StageChrome, WindowDragAreaAndTopBarSlot) {
+    Stage stage = chrome_stage(0);
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 84.0f;
+    stage.set_metrics(metrics);
+    std::ostringstream lines;
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    EXPECT_TRUE(stage.window_drag_area_at(40, 20));    // the rail's top corner, even on the ring
+    EXPECT_FALSE(stage.window_drag_area_at(40, 48));   // below the bar's height
+    EXPECT_FALSE(stage.window_drag_area_at(500, 20));  // the top bar moves the window only docked or paused
+    stage.viewer().paused = true;
+    EXPECT_TRUE(stage.window_drag_area_at(500, 20));
+    EXPECT_FALSE(stage.window_drag_area_at(500, 60));
+    // With no panels the inset is still 28; the room runs from 16 left of the limit to the end.
+    const std::array<float, 5> slot = stage.top_bar_slot();
+    EXPECT_EQ(slot[0], 48.0f);
+    EXPECT_EQ(slot[1], 28.0f);
+    EXPECT_EQ(slot[2], metrics.title_size);
+    EXPECT_FLOAT_EQ(slot[4], 16.0f + 16.0f);
+    EXPECT_FALSE(stage.content_cursor(500, 300));  // nothing docked
+}
+
 TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     Stage stage = chrome_stage(1);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;

@@ -220,6 +220,15 @@ public:
     bool set_panel_status(std::size_t index, std::optional<VersionState> status);
     // Measures every text again after the look or the interface size changed.
     void restyle_text();
+    // Cursor wishes of the docked dashboard: over its split handles (the axis), and over its
+    // content; none unless a panel is selected and shown flat (and the content's only on the page).
+    std::optional<std::uint8_t> surface_chrome_cursor(float x, float y) const;
+    std::optional<std::uint8_t> content_cursor(float x, float y) const;
+    // A press there moves the window: the rail's top corner, or the top bar while docked or paused.
+    bool window_drag_area_at(float x, float y) const;
+    // The top bar's slot the application lays its own strip in: height, inset, title size, title
+    // line height and the room from 16 pixels left of the bar's content limit to the stage's end.
+    std::array<float, 5> top_bar_slot() const;
     // Hands every docked surface (panels and previews) the look of the palette and sizes; all
     // of them record again.
     void apply_look();

@@ -176,6 +176,39 @@ void Stage::restyle_text() {
     chrome_dirty_ = true;
 }
 
+std::optional<std::uint8_t> Stage::surface_chrome_cursor(float x, float y) const {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
+    // 2 is the docking surface's "no wish".
+    const std::uint8_t axis = panels_[*viewer_.selected].surface->splitter_axis_at(x, y);
+    return axis == 2 ? std::nullopt : std::optional<std::uint8_t>(axis);
+}
+
+std::optional<std::uint8_t> Stage::content_cursor(float x, float y) const {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
+    if (!(x >= ring_view_.x && x <= ring_view_.x + ring_view_.width && y >= ring_view_.y &&
+          y <= ring_view_.y + ring_view_.height))
+        return std::nullopt;
+    const std::uint8_t kind = panels_[*viewer_.selected].surface->cursor_at(x, y);
+    return kind == 2 ? std::nullopt : std::optional<std::uint8_t>(kind);
+}
+
+bool Stage::window_drag_area_at(float x, float y) const {
+    return chrome_.window_drag_area_at(chrome_view(chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f), x, y);
+}
+
+std::array<float, 5> Stage::top_bar_slot() const {
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    float inset = 28.0f;
+    if (!panels_.empty()) {
+        const docking::DockStyle& style = panels_.front().surface->look().dock;
+        inset = 2.0f * style.pad + style.metrics[2];
+    }
+    const float stage_width = std::max(window_.width - m.rail_width, 1.0f);
+    const TopBarLayout layout = chrome_.top_bar_layout(chrome_view(1.0f), 1.0f);
+    const float room = std::min(stage_width, std::max(window_.x + m.rail_width + stage_width - layout.left_edge + 16.0f, 0.0f));
+    return {kTopBarHeight, inset, m.title_size, m.title_line, room};
+}
+
 bool Stage::pointer_left() {
     const bool hovered = hovered_panel.has_value();
     hovered_panel.reset();
