@@ -111,9 +111,7 @@ void RootViewer::toggle_auto_rotate() {
 }
 
 void RootViewer::toggle_curve() {
-    dashboard::Viewer& viewer = stage_.viewer();
-    viewer.curve_on = !viewer.curve_on;
-    viewer.curve() = dashboard::Blend::at_rest(viewer.curve_on ? 1.0f : 0.0f);
+    stage_.toggle_curve();
     refresh_footer();
 }
 
@@ -352,6 +350,15 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();
         if (event.text == "Home" && !stage_.viewer().selected) {
             stage_.fit_all();
+            return true;
+        }
+        const bool plain = (event.modifiers & kCtrl) == 0;
+        if (plain && (event.text == "C" || event.text == "c")) {
+            toggle_curve();
+            return true;
+        }
+        if (plain && (event.text == "Z" || event.text == "z")) {
+            stage_.set_deep_zoom(!stage_.viewer().deep_zoom);
             return true;
         }
         if (event.text == "Left" || event.text == "ArrowLeft") return stage_.step_flat(-1);

@@ -131,6 +131,59 @@ TEST(StageChrome, WindowDragAreaAndTopBarSlot) {
     EXPECT_FALSE(stage.content_cursor(500, 300));  // nothing docked
 }
 
+// A paused stage reads its frozen time: the tests hold the clock there.
+void hold_time(Stage& stage, double ms) {
+    stage.viewer().paused = true;
+    stage.viewer().frozen_at_ms = ms;
+}
+
+TEST(StageCamera, DeepZoomTargetAndItsWayOut) {
+    Stage stage = chrome_stage(3);
+    std::ostringstream lines;
+    stage.frame({0, 0, 1600, 900}, 1.0f, lines);
+    stage.scene(stage.frame({0, 0, 1600, 900}, 1.0f, lines), 0, {1600, 900}, 1.0f);  // poses the panels
+    stage.viewer().distance = 3.5f;
+    EXPECT_FALSE(stage.deep_zoom_target());  // deep zoom is off
+    stage.set_deep_zoom(true);
+    EXPECT_FALSE(stage.deep_zoom_target());  // 3.5 is too far to enter...
+    stage.viewer().deep_zoom_near = true;
+    EXPECT_TRUE(stage.deep_zoom_target());  // ...but near enough to stay
+    stage.viewer().distance = 2.5f;
+    stage.set_deep_zoom(false);
+    EXPECT_EQ(stage.viewer().distance, 3.0f);
+    EXPECT_FALSE(stage.viewer().deep_zoom_near);
+    EXPECT_FLOAT_EQ(stage.still_seconds(), 0.25f);
+    // The grid keeps its distance.
+    stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    stage.viewer().distance = 2.5f;
+    stage.set_deep_zoom(false);
+    EXPECT_EQ(stage.viewer().distance, 2.5f);
+}
+
+TEST(StageCamera, CurveTogglesFromWhereItStands) {
+    Stage stage = chrome_stage(2);
+    std::ostringstream lines;
+    stage.frame({0, 0, 1600, 900}, 1.0f, lines);
+    hold_time(stage, 1000.0);
+    stage.toggle_curve();
+    const dashboard::Blend first = stage.viewer().curve();
+    EXPECT_FALSE(stage.viewer().curve_on);
+    EXPECT_EQ(first.from, 1.0f);
+    EXPECT_EQ(first.to, 0.0f);
+    EXPECT_DOUBLE_EQ(first.duration_ms, 700.0);
+    // Toggled back halfway: from the partly flattened value, for 0.7 s times the way back.
+    hold_time(stage, 1350.0);
+    stage.toggle_curve();
+    const dashboard::Blend second = stage.viewer().curve();
+    EXPECT_TRUE(stage.viewer().curve_on);
+    EXPECT_FLOAT_EQ(second.from, 0.5f);
+    EXPECT_NEAR(second.duration_ms, 350.0, 1e-3);
+    // The grid has no curve to toggle.
+    stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    stage.toggle_curve();
+    EXPECT_TRUE(stage.viewer().curve_on);
+}
+
 TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     Stage stage = chrome_stage(1);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;

@@ -117,6 +117,11 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     framed_ = true;
     chrome_scale_ = scale;
     paint_chrome_layers(scale);
+    // On a still ring the near flag follows the deep zoom target, so leaving needs more distance.
+    const dashboard::Orbit& orbit = viewer_.motion.orbit;
+    if (orbit.steady == 0.0f && !dashboard::orbit_spinning(orbit, now) && !viewer_.selected &&
+        !viewer_.zoom().present() && still_s_ >= 0.25f)
+        viewer_.deep_zoom_near = deep_zoom_target().has_value();
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 out.stage.x, out.stage.y, out.stage.width,

@@ -167,6 +167,14 @@ public:
     void wheel(float delta, bool modifier);
     // The panel under the point, nearest first; none while the stage has not been framed.
     std::optional<std::size_t> hit_panel(float x, float y) const;
+    // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
+    // camera out to 3 again. Either way the camera counts as settled at once.
+    void set_deep_zoom(bool on);
+    // While deep zoom is on, the panel nearest the camera once it is close (3.4 to enter, 4 to
+    // stay); none in the grid.
+    std::optional<std::size_t> deep_zoom_target() const;
+    // Flattens or bends the ring over 0.7 s a unit, from wherever the curve stands; not in the grid.
+    void toggle_curve();
     // The camera's distance limits for the current panels: closest, then farthest.
     std::pair<float, float> distance_limits() const;
 

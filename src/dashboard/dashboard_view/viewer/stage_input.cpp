@@ -56,6 +56,62 @@ std::pair<float, float> Stage::distance_limits() const {
     return {near, std::max(1.25f * fit, near + 0.1f)};
 }
 
+void Stage::set_deep_zoom(bool on) {
+    const double now = viewer_.now_ms();
+    viewer_.deep_zoom = on;
+    if (!on) {
+        if (!viewer_.arrangement->is_grid()) viewer_.distance = std::max(viewer_.distance, 3.0f);
+        viewer_.deep_zoom_near = false;
+    }
+    still_s_ = 0.25f;
+    camera_rest_ = {viewer_.distance, dashboard::orbit_angle(viewer_.motion.orbit, now), viewer_.pitch};
+}
+
+std::optional<std::size_t> Stage::deep_zoom_target() const {
+    if (!viewer_.deep_zoom || viewer_.arrangement->is_grid() || panels_.empty()) return std::nullopt;
+    // Leaving takes a larger distance than entering, so the boost does not flicker at the edge.
+    if (!(viewer_.distance < 3.4f || (viewer_.distance < 4.0f && viewer_.deep_zoom_near))) return std::nullopt;
+    const double now = viewer_.now_ms();
+    dashboard::CameraRig rig = dashboard::camera_rig_at(viewer_.motion, now);
+    rig.distance = viewer_.distance;
+    rig.pitch = viewer_.pitch;
+    const SurfaceRect& view = ring_view_;
+    const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, std::max(view.width, 1.0f),
+                                                                std::max(view.height, 1.0f));
+    std::optional<std::size_t> nearest;
+    float nearest_z = 0.0f;
+    const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        const dashboard::Pose pose = index < viewer_.motion.poses.size()
+                                         ? dashboard::panel_pose_at(viewer_.motion, index, now)
+                                         : viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
+        const dashboard::Vec3& p = pose.position;
+        const float z = camera.view.at(2, 0) * p.x + camera.view.at(2, 1) * p.y + camera.view.at(2, 2) * p.z +
+                        camera.view.at(2, 3);
+        if (!nearest || z >= nearest_z) {  // on equal depths the later panel wins
+            nearest = index;
+            nearest_z = z;
+        }
+    }
+    return nearest;
+}
+
+void Stage::toggle_curve() {
+    if (!viewer_.arrangement->radius(panels_.size(), arrangement_metrics(ring_view_))) return;
+    const double now = viewer_.now_ms();
+    viewer_.curve_on = !viewer_.curve_on;
+    const float target = viewer_.curve_on ? 1.0f : 0.0f;
+    dashboard::Blend& curve = viewer_.curve();
+    const float value = curve.present() ? dashboard::blend_linear(curve, now) : 1.0f - target;
+    if (std::fabs(value - target) < 0.000001f) {
+        curve = dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = target, .to = target, .easing = 0};
+        return;
+    }
+    const std::uint8_t easing = curve.present() ? curve.easing : 0;
+    curve = dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(target - value) * 0.7 * 1000.0, .from = value,
+                             .to = target, .easing = easing};
+}
+
 void Stage::fit_all() {
     fit_camera(ring_view_);
     if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
