@@ -6,7 +6,14 @@
 #include "agentdata/agentdata/mock/mock_seed.hpp"
 #include "agentdata/agentdata/sqlish/sqlish.hpp"
 #include "base/json/json.hpp"
+#include "dashboard/dashboard_persist/store.hpp"
+#include "dashboard/dashboard_persist/user_state.hpp"
 #include "dataview/dataview/spec/field_spec.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
+#include "feeds/feed_service/cron_expr.hpp"
+#include "feeds/feed_service/feed_fire.hpp"
+#include "feeds/velmar_wire/history_page.hpp"
+#include "net/session/rest.hpp"
 #include "lang/sql_lexer/sql_lexer.hpp"
 #include "tests/fuzz/fuzz_target.hpp"
 #include "ui/markdown/inline.hpp"
@@ -106,6 +113,67 @@ void fuzz_sql_subset(Bytes input) {
     (void)agentdata::sqlish::plan_write(seed, text);
 }
 
+// A whole view specification: written text reads back equal, and writing is a fixed point.
+void fuzz_view_spec(Bytes input) {
+    const auto spec = dataview::DataViewSpec::from_json(as_text(input));
+    if (!spec) return;
+    std::string written;
+    spec->to_json_text(written);
+    const auto again = dataview::DataViewSpec::from_json(written);
+    fuzz_check(again.has_value(), "a written view specification reads back");
+    fuzz_check(*again == *spec, "a written view specification reads back equal");
+    std::string rewritten;
+    again->to_json_text(rewritten);
+    fuzz_check(rewritten == written, "writing a view specification is a fixed point");
+    fuzz_check(json::write(spec->to_json()) == written, "the tree and text writers agree");
+}
+
+// The schedule field: the checks never fail on any text, and a shape `parse` accepts always has
+// a description.
+void fuzz_cron(Bytes input) {
+    const std::string_view text = as_text(input);
+    const auto parsed = feed_service::CronExpr::parse(text);
+    const std::string described = feed_service::CronExpr::describe(text);
+    fuzz_check(described == feed_service::CronExpr::describe(text), "describing is deterministic");
+    if (!parsed) return;
+    fuzz_check(described != feed_service::CronExpr::kInvalid, "an accepted expression has a description");
+    (void)feed_service::CronExpr::check_ranges(text);
+}
+
+// The dashboard store and the user's dashboard state, as read from their files: what loads
+// writes back to text that loads equal, and writing again changes nothing.
+void fuzz_dashboard_store(Bytes input) {
+    if (const auto store = dashboard_persist::Store::from_json(as_text(input))) {
+        const std::string written = store->to_json();
+        const auto again = dashboard_persist::Store::from_json(written);
+        fuzz_check(again.has_value(), "a written store reads back");
+        fuzz_check(again->to_json() == written, "writing a store is a fixed point");
+    }
+    if (const auto state = dashboard_persist::DashboardUserState::from_json(as_text(input))) {
+        const std::string written = state->to_json();
+        const auto again = dashboard_persist::DashboardUserState::from_json(written);
+        fuzz_check(again.has_value(), "a written dashboard state reads back");
+        fuzz_check(*again == *state, "a written dashboard state reads back equal");
+    }
+}
+
+// Frames and history pages of followed feeds, decoded as the socket and the REST reply hand
+// them over; documents inside them go through the view reader.
+void fuzz_feed_frames(Bytes input) {
+    const feed_service::DocumentDecoder decode = [](std::string_view text) -> std::optional<feed_service::DataDocument> {
+        auto spec = dataview::DataViewSpec::from_json(text);
+        if (!spec) return std::nullopt;
+        feed_service::DataDocument document;
+        document.spec = std::move(*spec);
+        return document;
+    };
+    (void)feed_service::decode_feed_fire(std::string(as_text(input)), decode);
+    session::RestReply reply{session::RestTextReply{200, std::string(as_text(input))}};
+    const velmar_wire::HistoryPage page =
+        velmar_wire::decode_history_page(reply, velmar_wire::FeedAddress{}, decode);
+    (void)page;
+}
+
 constexpr FuzzTarget kTargets[] = {
     {"json_tree", fuzz_json_tree},
     {"field_spec", fuzz_field_spec},
@@ -113,6 +181,10 @@ constexpr FuzzTarget kTargets[] = {
     {"markdown", fuzz_markdown},
     {"sql_lexer", fuzz_sql_lexer},
     {"sql_subset", fuzz_sql_subset},
+    {"view_spec", fuzz_view_spec},
+    {"cron", fuzz_cron},
+    {"dashboard_store", fuzz_dashboard_store},
+    {"feed_frames", fuzz_feed_frames},
 };
 
 }  // namespace

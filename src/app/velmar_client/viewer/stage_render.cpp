@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "base/env.hpp"
 #include "dashboard/dashboard_gfx/exec/executor.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
@@ -36,6 +37,8 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
     host_options.lod_k = options.lod_k;
     host_options.lod_glass = options.lod_glass;
     host_options.lod_ms = options.lod_ms;
+    host_options.gpu_clock = env::equals("DASH_PERF", "1");
+    host_options.scratch_bracket = gfx::gpu_bracket_scratch(env::get("DASH_GPU_BRACKET"));
     const auto& skip = options.ab_skips;
     host_options.ab_skips = {skip[0], skip[1], skip[2], skip[3], skip[4], skip[5], skip[6]};
     if (fonts) {
@@ -49,6 +52,7 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
     auto host = gfx::boot_gl_host(windows, host_options);
     if (!host) return std::unexpected(host.error());
     auto executor = std::make_unique<gfx::InlineExecutor>(std::move(*host), windows);
+    executor->set_summary(env::equals("DASH_PERF", "1"));
     std::unique_ptr<StageRender> render(
         new StageRender(std::make_unique<gfx::RenderHandle>(std::move(executor)), options));
     render->parked_[root->id()] = false;

@@ -1,5 +1,7 @@
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 
+#include <cstdio>
+
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "platform/window.hpp"
@@ -10,6 +12,15 @@ InlineExecutor::InlineExecutor(std::unique_ptr<RenderHost> host,
                                std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows)
     : host_(std::move(host)) {
     for (auto& [window, handle] : windows) windows_[window] = std::move(handle);
+}
+
+void InlineExecutor::set_summary(bool on) {
+    if (!on) {
+        summary_.reset();
+        return;
+    }
+    if (!summary_)
+        summary_ = std::make_unique<FrameSummary>(host().gpu_clock_present(), false, dashboard::clock_is_fixed());
 }
 
 RenderHost& InlineExecutor::host() {
@@ -95,6 +106,14 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     const bool changed = current == frames_.frames.end() || current->second.identity != identity;
 
     std::optional<FrameResult> result = h.frame(window, frame, dashboard::clock_now_ms());
+    if (summary_ && result) {
+        const std::vector<TargetId> order = h.targets();
+        if (!order.empty() && order.front() == window)
+            if (auto line = summary_->feed(*result, std::chrono::steady_clock::now(), {})) {
+                std::fputs(line->c_str(), stderr);
+                std::fputc('\n', stderr);
+            }
+    }
 
     const AcquireState after = h.acquire_state(window);
     std::optional<bool> state_event;

@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/exec/executor.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -13,6 +14,9 @@ namespace velmar::dashboard_gfx {
 class InlineExecutor final : public RenderExecutor {
 public:
     InlineExecutor(std::unique_ptr<RenderHost> host, std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows);
+
+    // DASH_PERF=1: a "[perf] render" line every 120 frames drawn here.
+    void set_summary(bool on);
 
     void add_target(TargetId window, std::shared_ptr<platform::Window> handle) override;
     void remove_target(TargetId window) override;
@@ -52,6 +56,7 @@ private:
     std::set<TargetId> pending_;
     CurrentFrames frames_;
     std::unordered_map<TargetId, std::shared_ptr<platform::Window>, TargetIdHash> windows_;
+    std::unique_ptr<FrameSummary> summary_;
 };
 
 }  // namespace velmar::dashboard_gfx

@@ -9,6 +9,9 @@
 
 #include "base/env.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
+#include "dashboard/dashboard_gfx/diag/pacing_trace.hpp"
 #include "dashboard/dashboard_gfx/exec/pacing.hpp"
 #include "dashboard/dashboard_gfx/phase/phase_pacing.hpp"
 
@@ -37,11 +40,35 @@ struct Taken {
 
 double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
+const char* reason_name(WakeReason reason) {
+    switch (reason) {
+    case WakeReason::kFresh: return "fresh";
+    case WakeReason::kTimer: return "timer";
+    case WakeReason::kLanded: return "landed";
+    case WakeReason::kRetry: return "retry";
+    }
+    return "fresh";
+}
+
+// The value of a variable in the debug form of an optional text: None, or Some("...").
+std::string optional_debug(const char* name) {
+    const std::optional<std::string> value = env::get(name);
+    return value ? fmt::format("Some(\"{}\")", *value) : std::string("None");
+}
+
+constexpr std::size_t kCpuCostsKept = 64;  // submissions whose GPU time may still arrive
+
+#ifdef NDEBUG
+constexpr bool kDebugAssertions = false;
+#else
+constexpr bool kDebugAssertions = true;
+#endif
+
 class Loop {
 public:
     Loop(std::unique_ptr<RenderHost> host, std::shared_ptr<RenderShared> shared, WakeCallback wake,
-         const std::vector<TargetId>& windows, std::shared_ptr<RetainedPool> pool)
-        : host_(std::move(host)), shared_(std::move(shared)), wake_(std::move(wake)) {
+         const std::vector<TargetId>& windows, std::shared_ptr<RetainedPool> pool, bool summary)
+        : host_(std::move(host)), shared_(std::move(shared)), wake_(std::move(wake)), summary_wanted_(summary) {
         current_.pool = std::move(pool);
         for (TargetId window : windows) targets_[window];
     }
@@ -55,21 +82,36 @@ public:
                      "backpressure; off under DASH_GOLDEN)\n",
                      phase_ ? "ON, acquire-first-and-hold" : "OFF (draw now)");
         host_->set_phase(phase_);
+        const std::string adapter = fmt::format("adapter=\"{}\"; vsync={}; os=linux; arch=x86_64; debug_assertions={}",
+                                                host_->adapter_name(), host_->vsync(), kDebugAssertions);
+        trace_ = PacingTrace::arm(
+            fmt::format("{}; phase={}; phase_override={}", adapter, phase_, optional_debug("DASH_PHASE_OFF")));
+        poller_ = host_->frame_poller();
+        if (poller_) poller_->start(host_->gpu_completions());
+        std::fputs(fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)\n",
+                               poller_ ? poller_->meter_name() : "Off", host_->backend_name())
+                       .c_str(),
+                   stderr);
         std::fprintf(stderr,
                      "[render] acquire slop: %.2f ms assumed until an acquire measures it; the wait spins its last "
                      "%.1f ms only when timers have been waking less than that late\n",
                      static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0);
+        if (summary_wanted_) summary_.emplace(host_->gpu_clock_present(), phase_, clock_fixed_);
         while (cycle()) {
         }
+        trace_ = PacingTrace{};  // saves a window the run cut short
         current_.frames.clear();
+        poller_ = nullptr;
         host_.reset();
     }
 
 private:
     // One wait, take and draw; false once a shutdown arrived.
     bool cycle() {
+        take_gpu_samples();
         predict_lead();
         Taken taken = wait_and_take();
+        wake_at_ = std::chrono::steady_clock::now();
         if (std::any_of(taken.commands.begin(), taken.commands.end(),
                         [](const RenderCommand& c) { return c.kind == RenderCommand::Kind::kShutdown; }))
             return false;
@@ -122,12 +164,22 @@ private:
         std::vector<TargetId> presented;
         for (auto [window, reason] : draw) {
             if (is_due(window)) aim(window);
-            if (draw_target(window, pose_time)) presented.push_back(window);
+            if (draw_target(window, pose_time, reason, is_due(window))) presented.push_back(window);
         }
         if (phase_) acquire_next(presented);
         publish_status();
         post_events();
         return true;
+    }
+
+    // gpu.frame samples pair with the CPU cost recorded at their submit.
+    void take_gpu_samples() {
+        gpu_frame_max_.reset();
+        if (!poller_) return;
+        poller_->poll_here();
+        for (const GpuFrameSample& sample : poller_->take_samples())
+            if (predictor_.push_gpu_sample(sample.submission, sample.gpu_ms))
+                gpu_frame_max_ = std::max(gpu_frame_max_.value_or(0.0f), sample.gpu_ms);
     }
 
     // The root target (the host's first) sets the period the lead is predicted for.
@@ -339,7 +391,7 @@ private:
     }
 
     // True when the frame was presented.
-    bool draw_target(TargetId window, double pose_time) {
+    bool draw_target(TargetId window, double pose_time, WakeReason reason, bool flying) {
         auto current = current_.frames.find(window);
         if (current == current_.frames.end()) return false;
         const PublishedFrame& frame = current->second;
@@ -351,7 +403,17 @@ private:
             target.last_drawn = frame.identity;
             return false;
         }
+        const Instant draw_at = std::chrono::steady_clock::now();
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
+        const Instant after_draw = std::chrono::steady_clock::now();
+        if (result && result->submission) {
+            predictor_.cpu_costs[*result->submission] = static_cast<float>(ms(after_draw - draw_at));
+            while (predictor_.cpu_costs.size() > kCpuCostsKept) predictor_.cpu_costs.erase(predictor_.cpu_costs.begin());
+        }
+        const std::vector<TargetId> order = host_->targets();
+        const bool root = !order.empty() && order.front() == window;
+        if (root && trace_.armed()) offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
+        if (summary_ && result) summarise(*result, after_draw);
         target.last_drawn = frame.identity;
         const bool presented = result && result->presented;
         target.needs_redraw = !presented || result->pending_work;
@@ -372,6 +434,47 @@ private:
         }
         if (presented) target.presented_once = true;
         return presented;
+    }
+
+    void offer_trace(TargetId window, const PublishedFrame& frame, const std::optional<FrameResult>& result,
+                     WakeReason reason, bool flying, Instant draw_at, Instant after_draw, double pose_time) {
+        TraceSample sample;
+        sample.seq = result ? result->submission : std::nullopt;
+        if (result) sample.work = TraceWork{.encode_ms = result->encode_ms};
+        sample.wake = wake_at_;
+        sample.draw = draw_at;
+        sample.after_draw = after_draw;
+        const TargetPacing& pacing = targets_[window].pacing;
+        sample.anchor = pacing.last_acquire;
+        if (flying) sample.aim = pacing.aim;
+        if (result && result->present_span) sample.present = TraceSpan{result->present_span->first, result->present_span->second};
+        sample.reason = reason_name(reason);
+        sample.nominal_ms = ms(period_);
+        sample.pulse_ms = ms(target_period(pacing, period_));
+        sample.budget_ms = ms(lead_);
+        sample.pose_ms = pose_time;
+        sample.serial = frame.identity;
+        if (auto size = host_->target_size(window)) {
+            sample.width = size->width;
+            sample.height = size->height;
+        }
+        if (frame.scene)
+            if (auto live = dashboard::scene_live_channel(*frame.scene, pose_time)) sample.live = std::string(*live);
+        sample.presented = result && result->presented;
+        sample.refused = !result;
+        sample.phase = phase_;
+        sample.vsync = host_->vsync();
+        sample.flying = flying;
+        trace_.offer(sample);
+    }
+
+    // DASH_PERF=1: one "[perf] render" line every 120 drawn frames.
+    void summarise(const FrameResult& result, Instant after_draw) {
+        const FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_))};
+        if (auto line = summary_->feed(result, after_draw, extras)) {
+            std::fputs(line->c_str(), stderr);
+            std::fputc('\n', stderr);
+        }
     }
 
     bool mailbox_holds(TargetId window) const {
@@ -421,6 +524,12 @@ private:
     LeadPredictor predictor_;
     Duration lead_{};
     double headroom_ms_ = 0.0;
+    bool summary_wanted_ = false;
+    std::optional<FrameSummary> summary_;
+    GpuFramePoller* poller_ = nullptr;  // the host's
+    std::optional<float> gpu_frame_max_;  // this cycle's largest gpu.frame sample
+    Instant wake_at_{};
+    PacingTrace trace_;
 };
 
 }  // namespace
@@ -428,8 +537,8 @@ private:
 bool phase_wanted(bool clock_fixed) { return !clock_fixed && env::equals("DASH_PHASE_OFF", "0"); }
 
 void RenderLoop::run(std::unique_ptr<RenderHost> host, std::shared_ptr<RenderShared> shared, WakeCallback wake,
-                     std::vector<TargetId> windows, std::shared_ptr<RetainedPool> pool, bool /*summary*/) {
-    Loop loop(std::move(host), std::move(shared), std::move(wake), windows, std::move(pool));
+                     std::vector<TargetId> windows, std::shared_ptr<RetainedPool> pool, bool summary) {
+    Loop loop(std::move(host), std::move(shared), std::move(wake), windows, std::move(pool), summary);
     loop.run();
 }
 

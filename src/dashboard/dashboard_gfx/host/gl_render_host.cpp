@@ -8,6 +8,7 @@
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/diag/gl_completions.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
@@ -37,12 +38,18 @@ public:
           stage_(std::move(stage)),
           fonts_(options.fonts),
           legacy_fill_(options.legacy_fill),
-          vsync_(options.vsync) {}
+          vsync_(options.vsync) {
+        // The device is current here (boot): the queries are made now.
+        if (options.gpu_clock) clock_ = GpuClock::create(gl_timestamp_queries(), options.scratch_bracket);
+        completions_ = gl_completions();
+    }
 
     ~GlRenderHost() override {
         // GL objects go while the context is current on this thread; the device goes last.
         if (!targets_.empty()) gpu_->begin_frame(gpu_->first_target());
         rects_.reset();
+        clock_ = GpuClock{};
+        completions_.reset();
         targets_.clear();
         ring_pass_.reset();
         stage_.reset();
@@ -58,7 +65,10 @@ public:
 
     std::string adapter_name() const override { return gpu_->adapter_name(); }
     std::uint32_t max_texture_side() const override { return gpu_->max_texture_2d(); }
-    bool gpu_clock_present() const override { return false; }  // no GPU timing on this device yet
+    bool gpu_clock_present() const override { return !clock_.off(); }
+    GpuFramePoller* frame_poller() override { return &poller_; }
+    std::shared_ptr<GpuCompletions> gpu_completions() override { return completions_; }
+    std::string backend_name() const override { return "Gl"; }
     std::vector<TargetId> targets() const override { return order_; }
 
     void add_target(TargetId window, std::shared_ptr<platform::Window> handle) override {
@@ -141,6 +151,8 @@ public:
             return std::nullopt;
         }
         target.state = Settled{};
+        timed_ = !order_.empty() && order_.front() == window && !clock_.off();
+        if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
         if (fonts_) stage_->set_fill(fonts_, frame.direct_draw_mode != 0, legacy_fill_);
         if (frame.sheet) return draw_sheet(target, drawable, *frame.sheet, scale, started);
@@ -196,8 +208,11 @@ private:
         // A panel's back and its band take the ring bar's tone of the viewer's look.
         if (const auto& bar = frame.scene->look.colours[0]; bar[3] > 0.0f) colours.card = {bar[0], bar[1], bar[2]};
         gpu_->clear(background[0], background[1], background[2], 1.0);
+        const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
+        if (stamps) clock_.write_stamp(stamps->base);
         CylinderReport report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height},
                                                   scale, now_ms, colours);
+        if (stamps) clock_.write_stamp(stamps->base + 1);
         target.records = std::move(report.records);
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.pending;
@@ -210,10 +225,23 @@ private:
             target.readback = std::string(pixels.begin(), pixels.end());
             target.readback_requested = false;
         }
+        if (timed_)
+            if (auto end = clock_.end_stamp()) clock_.write_stamp(*end);
+        if (timed_) clock_.end_frame(true);
         const auto encoded = std::chrono::steady_clock::now();
         gpu_->present(drawable);
         const auto presented = std::chrono::steady_clock::now();
         FrameResult result;
+        result.submission = poller_.on_submit(presented);
+        result.present_span = std::pair{encoded, presented};
+        if (timed_) {
+            clock_.arm_readbacks();
+            result.gpu = clock_.read_back();
+            result.gpu_frames_skipped = clock_.frames_skipped;
+            result.gpu_invalid_readings = clock_.invalid_readings;
+            result.gpu_overlong_passes = clock_.overlong_passes;
+            timed_ = false;
+        }
         result.presented = true;
         result.encode_ms = std::chrono::duration<float, std::milli>(encoded - started).count();
         result.present_ms = std::chrono::duration<float, std::milli>(presented - encoded).count();
@@ -259,6 +287,10 @@ private:
     std::vector<TargetId> order_;
     bool vsync_ = true;
     bool phase_ = false;
+    GpuClock clock_;     // the primary window's; Off without DASH_PERF=1
+    bool timed_ = false;  // the frame being drawn is the clock's
+    std::shared_ptr<GpuCompletions> completions_;
+    GpuFramePoller poller_;
     Duration period_{16'666'668};
 };
 

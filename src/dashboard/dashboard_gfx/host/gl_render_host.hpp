@@ -29,6 +29,8 @@ struct HostOptions {
     std::uint64_t lod_k = 8, lod_glass = 3;
     float lod_ms = 6.0f;
     AbSkips ab_skips;  // DASH_AB
+    bool gpu_clock = false;        // DASH_PERF=1: time the primary window's frames on the GPU
+    bool scratch_bracket = false;  // DASH_GPU_BRACKET=scratch
 };
 
 // Boots the device on the first window and a target on each. The error names the failed step;

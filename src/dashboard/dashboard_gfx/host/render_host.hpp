@@ -12,6 +12,8 @@
 
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
+#include "dashboard/dashboard_gfx/diag/gpu_clock.hpp"
+#include "dashboard/dashboard_gfx/diag/gpu_frame_poller.hpp"
 
 namespace velmar::platform {
 class Window;
@@ -40,6 +42,12 @@ struct FrameResult {
     bool deferred_work = false;
     float encode_ms = 0.0f, present_ms = 0.0f;
     RecycleCounts recycled;
+    // The primary window's GPU clock (DASH_PERF=1): a reading a frame or two old, and its
+    // cumulative counters.
+    std::optional<GpuReading> gpu;
+    std::uint32_t gpu_frames_skipped = 0, gpu_invalid_readings = 0, gpu_overlong_passes = 0;
+    std::optional<std::uint64_t> submission;  // the frame's submission number
+    std::optional<std::pair<Instant, Instant>> present_span;
 };
 
 class RenderHost {
@@ -53,6 +61,11 @@ public:
     virtual std::string adapter_name() const = 0;
     virtual std::uint32_t max_texture_side() const = 0;
     virtual bool gpu_clock_present() const = 0;
+    // gpu.frame: the host's poller, which the render loop starts and drains (null: none), and
+    // the device it polls.
+    virtual GpuFramePoller* frame_poller() { return nullptr; }
+    virtual std::shared_ptr<GpuCompletions> gpu_completions() { return nullptr; }
+    virtual std::string backend_name() const { return "Noop"; }
     virtual std::vector<TargetId> targets() const = 0;  // boot order first
 
     // Stops with "target <id> already exists" for a window the host holds.

@@ -175,3 +175,43 @@ TEST(GlHost, StageImagesMoveTheImageGeneration) {
 
 }  // namespace
 }  // namespace velmar::dashboard_gfx
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+// With the GPU clock on, frames of the primary window come back with bracket readings a frame
+// or two later, and gpu.frame samples arrive for the host's submissions once the loop polls.
+TEST(GlHostDiagnostics, TheClockAndThePollerMeasureRealFrames) {
+    auto screen = open_screen();
+    ASSERT_TRUE(screen) << "no offscreen window";
+    auto booted = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false, .gpu_clock = true});
+    ASSERT_TRUE(booted) << booted.error();
+    std::unique_ptr<RenderHost> host = std::move(*booted);
+    host->bind_thread();
+    if (!host->gpu_clock_present()) GTEST_SKIP() << "this driver has no timestamp queries";
+    GpuFramePoller* poller = host->frame_poller();
+    ASSERT_NE(poller, nullptr);
+    poller->start(host->gpu_completions());
+    EXPECT_EQ(poller->meter_kind(), GpuFramePoller::MeterKind::kPoller);
+    std::optional<GpuReading> reading;
+    std::vector<GpuFrameSample> samples;
+    for (std::uint64_t frame = 1; frame <= 40 && (!reading || samples.empty()); ++frame) {
+        std::optional<FrameResult> result = host->frame(kHostRoot, two_panels(frame), 0.0);
+        ASSERT_TRUE(result && result->presented);
+        EXPECT_EQ(result->submission, frame);
+        if (result->gpu) reading = result->gpu;
+        poller->poll_here();
+        for (const GpuFrameSample& sample : poller->take_samples()) samples.push_back(sample);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(reading) << "no bracket reading in 40 frames";
+    EXPECT_GE(reading->bracket_ms, 0.0f);
+    EXPECT_FALSE(reading->cylinder_ms) << "a frame without a scene draws no cylinder pass";
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front().submission, 1u);
+    EXPECT_GE(samples.front().gpu_ms, 0.0f);
+    host->release_thread();
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,32 @@
+#include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
+
+#include "dashboard/dashboard_gfx/host/render_host.hpp"
+
+namespace velmar::dashboard_gfx {
+
+FrameSummary::FrameSummary(bool gpu_readable, bool phase_tracked, bool clock_fixed) : clock_fixed_(clock_fixed) {
+    window_.gpu_readable = gpu_readable;
+    window_.phase_tracked = phase_tracked;
+}
+
+std::optional<std::string> FrameSummary::feed(const FrameResult& result, std::chrono::steady_clock::time_point after_draw,
+                                              const Extras& extras) {
+    dashboard::RenderFrameStats stats;
+    stats.frames = 1;
+    stats.presented = result.presented ? 1 : 0;
+    stats.unseen = result.presented ? 0 : 1;
+    if (last_) stats.interval_ms = std::chrono::duration<float, std::milli>(after_draw - *last_).count();
+    last_ = after_draw;
+    stats.encode_ms = result.encode_ms;
+    stats.present_ms = result.present_ms;
+    if (result.gpu)
+        stats.gpu = dashboard::GpuSample{result.gpu->bracket_ms, result.gpu->cylinder_ms, result.gpu->overlay_ms,
+                                         result.gpu->lead_ms};
+    stats.fence_counters = {result.gpu_frames_skipped, result.gpu_invalid_readings, result.gpu_overlong_passes};
+    stats.timer_slop_ms = extras.timer_slop_ms;
+    stats.gpu_frame_ms = extras.gpu_frame_ms;
+    stats.phase_budget_ms = extras.budget_ms;
+    return dashboard::render_perf_summary(window_, stats, clock_fixed_);
+}
+
+}  // namespace velmar::dashboard_gfx

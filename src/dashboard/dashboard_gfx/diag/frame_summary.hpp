@@ -1,0 +1,31 @@
+#pragma once
+// DASH_PERF=1: the host frames' results folded into the "[perf] render" line every 120 frames,
+// with the GPU clock's pass times and gpu.frame. Both executors feed one.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "dashboard/dashboard/scene/perf_summary.hpp"
+
+namespace velmar::dashboard_gfx {
+
+struct FrameResult;
+
+class FrameSummary {
+public:
+    FrameSummary(bool gpu_readable, bool phase_tracked, bool clock_fixed);
+
+    struct Extras {
+        std::optional<float> timer_slop_ms, gpu_frame_ms, budget_ms;
+    };
+    // The line once 120 frames are in; nothing before.
+    std::optional<std::string> feed(const FrameResult& result, std::chrono::steady_clock::time_point after_draw,
+                                    const Extras& extras);
+
+private:
+    dashboard::RenderPerfWindow window_;
+    std::optional<std::chrono::steady_clock::time_point> last_;
+    bool clock_fixed_ = false;
+};
+
+}  // namespace velmar::dashboard_gfx
