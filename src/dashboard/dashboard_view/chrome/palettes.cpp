@@ -3,15 +3,8 @@
 namespace velmar::dashboard_view {
 namespace {
 
-// The 63 colour entries in palette order, sRGB; the alphas below 1 and the five numbers follow.
-constexpr std::uint32_t kLight[63] = {
-    0x1F5FBF, 0x2E7D32, 0x1750EB, 0xB05A00, 0x8C939E, 0x5A6470, 0x8A4DAB, 0xC42E52, 0xFFFFFF, 0xF7F8FA,
-    0xFFFFFF, 0xFFFFFF, 0xF2F4F7, 0xFFFFFF, 0xEBEEF2, 0xE5E3E8, 0xFFFFFF, 0x1C2027, 0xE9EDF2, 0xEFF3F9,
-    0xCDD3DB, 0xB7BDC7, 0xC9CED6, 0xE3E6EA, 0xE8EBEF, 0x005FCC, 0xD8E6F8, 0x000000, 0xDDF3EA, 0x0A6455,
-    0xFBE5E9, 0xA82348, 0xFFF7ED, 0xFCD9B0, 0x1C2027, 0xA5ACB6, 0x7A828E, 0xE0632F, 0x1C2027, 0x0E1116,
-    0x60646C, 0x6B7280, 0x003D8A, 0xB45309, 0xFFFFFF, 0x3A5BC7, 0x0087A3, 0x0C7D70, 0x9A3FA5, 0xC42E52,
-    0xD4550A, 0xB7BDC7, 0x4A515C, 0xC42E52, 0xEDEFF2, 0x0C7D70, 0x3A56B0, 0x0B6E86, 0x10695F, 0x7E3A8C,
-    0xA83250, 0xA8551A, 0xFCFCFD};
+// The dark themes' 63 colour entries in palette order, sRGB; the alphas below 1 and the five
+// numbers follow. The light theme is the widget kit's own default look.
 constexpr std::uint32_t kDark[63] = {
     0x7EB6FF, 0x87C58A, 0x6897BB, 0xCC8A4E, 0x8A919D, 0x9AA2AE, 0xC5A3E0, 0xFF7A85, 0x14171B, 0x24282E,
     0x16191F, 0x2E3540, 0x1E232A, 0x39414E, 0x1B1F26, 0x14181E, 0x2E3540, 0xD8DCE2, 0x39414E, 0x232A36,
@@ -33,8 +26,7 @@ struct BaseNumbers {
     float wash_alpha, veil_1_alpha, veil_2_alpha;
     std::array<float, 5> factors;  // tint_1, factor, tint_2, tint_3, corner_radius
 };
-constexpr BaseNumbers kNumbers[3] = {
-    {0.05f, 0.6f, 0.9f, {0.1f, 0.39f, 0.16f, 0.25f, 8.0f}},
+constexpr BaseNumbers kNumbers[2] = {
     {0.05f, 0.55f, 0.9f, {0.1f, 0.073f, 0.18f, 0.35f, 8.0f}},
     {0.05f, 0.55f, 0.9f, {0.1f, 0.064f, 0.16f, 0.28f, 4.0f}},
 };
@@ -44,11 +36,15 @@ constexpr std::size_t kWash = 27, kVeil1 = 51, kVeil2 = 52;
 
 void theme_palette_into(ui_paint::Palette& base, std::uint64_t index) {
     const std::size_t theme = index % 3;
-    const std::uint32_t* rgb = theme == 0 ? kLight : theme == 1 ? kDark : kTerminal;
+    if (theme == 0) {
+        base = ui_paint::Theme::light_palette();
+        return;
+    }
+    const std::uint32_t* rgb = theme == 1 ? kDark : kTerminal;
     for (std::size_t slot = 0; slot < 63; ++slot)
         base.slots[slot] = {static_cast<std::uint8_t>(rgb[slot] >> 16), static_cast<std::uint8_t>(rgb[slot] >> 8),
                             static_cast<std::uint8_t>(rgb[slot]), 1.0f};
-    const BaseNumbers& numbers = kNumbers[theme];
+    const BaseNumbers& numbers = kNumbers[theme - 1];
     base.slots[kWash].a = numbers.wash_alpha;
     base.slots[kVeil1].a = numbers.veil_1_alpha;
     base.slots[kVeil2].a = numbers.veil_2_alpha;

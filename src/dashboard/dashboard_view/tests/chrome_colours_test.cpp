@@ -20,8 +20,13 @@ TEST(ThemePalettes, SelectByIndexModuloThree) {
     EXPECT_EQ(light.slots, again.slots);
     EXPECT_EQ(dark.slots, four.slots);
     EXPECT_NE(light.slots, dark.slots);
-    // The light theme is the widget kit's own default look.
-    EXPECT_EQ(light.slots, ui_paint::Theme::light_palette().slots);
+    // Spot checks of the table: the light background, the dark accent, the terminal's layer_6.
+    EXPECT_EQ(light.slots[8], (Rgba{0xFF, 0xFF, 0xFF, 1.0f}));
+    EXPECT_EQ(dark.slots[25], (Rgba{0x6C, 0xA6, 0xFF, 1.0f}));
+    ui_paint::Palette terminal;
+    theme_palette_into(terminal, 2);
+    EXPECT_EQ(terminal.slots[14], (Rgba{0x11, 0x13, 0x17, 1.0f}));
+    EXPECT_EQ(terminal.factors[3], 0.28f);
 }
 
 TEST(ThemePalettes, ValuesThatSetTheThemesApart) {
