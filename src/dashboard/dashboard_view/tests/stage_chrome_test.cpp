@@ -184,6 +184,30 @@ TEST(StageCamera, CurveTogglesFromWhereItStands) {
     EXPECT_TRUE(stage.viewer().curve_on);
 }
 
+TEST(StageRing, LabelHoverHoldAndEmptyStage) {
+    Stage stage = chrome_stage(1);
+    std::ostringstream lines;
+    ViewerFrame out = stage.frame({0, 0, 1600, 900}, 1.0f, lines);
+    stage.fit_camera(out.stage);
+    stage.scene(stage.frame({0, 0, 1600, 900}, 1.0f, lines), 0, {1600, 900}, 1.0f);
+    hold_time(stage, 5000.0);
+    const dashboard::LabelPlacement at = stage.label_geometry(0, 1.0f);
+    ASSERT_TRUE(at.visible);
+    const float y = at.top + at.height / 2.0f;
+    EXPECT_FALSE(stage.label_hover_hold(0, at.left + 2.0f, y));  // the emphasis is at rest at 0
+    stage.preview_labels()[0].emphasis.from = stage.preview_labels()[0].emphasis.to = 1.0f;
+    EXPECT_TRUE(stage.label_hover_hold(0, at.left - 3.0f, y));
+    EXPECT_FALSE(stage.label_hover_hold(0, at.left - 5.0f, y));
+    stage.preview_labels()[0].emphasis.from = stage.preview_labels()[0].emphasis.to = 0.05f;
+    EXPECT_FALSE(stage.label_hover_hold(0, at.left + 2.0f, y));
+    EXPECT_FALSE(stage.label_hover_hold(3, at.left + 2.0f, y));
+
+    stage.viewer().paused = false;
+    EXPECT_FALSE(stage.on_empty_stage(800, 20));  // the top bar
+    EXPECT_TRUE(stage.on_empty_stage(20, 880));   // a corner of the stage, clear of the ring
+    EXPECT_FALSE(stage.on_empty_stage(800, 450)); // the panel in front
+}
+
 TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     Stage stage = chrome_stage(1);
     dashboard::ViewerMetrics metrics = stage.viewer().metrics;

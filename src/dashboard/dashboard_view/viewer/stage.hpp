@@ -244,6 +244,15 @@ public:
     std::string popout_icon = "arrow-square-out";
     // One caption label a panel, in panel order.
     const PreviewLabels& preview_labels() const { return preview_labels_; }
+    PreviewLabels& preview_labels() { return preview_labels_; }
+    // Where panel `index`'s caption label stands on screen now (its close cell is the badge).
+    dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
+    // Whether the pointer is still on a shown label or on the band below it down to its panel,
+    // grown by 4 pixels; false while the label's emphasis is at 0.05 or below.
+    bool label_hover_hold(std::size_t index, float x, float y) const;
+    // On the ring's stage below the top bar and on no panel (a secondary press there opens the
+    // workspace menu); false while paused or with a panel selected.
+    bool on_empty_stage(float x, float y) const;
 
     dashboard::Viewer& viewer() { return viewer_; }
     const dashboard::Viewer& viewer() const { return viewer_; }

@@ -45,7 +45,10 @@ void Stage::paint_chrome_layers(float scale) {
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
         if (chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity) > 0) ui_shell::perf_mark("chrome.recorded", 1);
-        for (const auto& request : chrome_.take_content_requests()) content_requests_.push_back(request);
+        // Each wanted photo is asked for once until the application takes the list.
+        for (const auto& request : chrome_.take_content_requests())
+            if (std::find(content_requests_.begin(), content_requests_.end(), request) == content_requests_.end())
+                content_requests_.push_back(request);
     }
     PaintedLayer& tips = layers_[5];
     tips.painter.vertices.clear();

@@ -48,6 +48,43 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     return nearest;
 }
 
+dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) const {
+    if (!framed_ || index >= panels_.size()) return {};
+    const double now = viewer_.now_ms();
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
+                                                                ring_view_.x, ring_view_.y, ring_view_.width,
+                                                                ring_view_.height);
+    const dashboard::Pose pose = index < viewer_.motion.poses.size()
+                                     ? dashboard::panel_pose_at(viewer_.motion, index, now)
+                                     : viewer_.arrangement->slot_pose(index, panels_.size(), arrangement_metrics(ring_view_));
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    const float text = index < preview_labels_.size()
+                           ? std::min(preview_labels_[index].width, preview_labels_[index].max_width)
+                           : 0.0f;
+    // The label carries its close cell beside the text.
+    const float natural = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap + text;
+    const float width = std::max(std::min(natural, m.caption_max_width), 2.0f * m.caption_pad);
+    return dashboard::place_label(camera, pose, as_stage_rect(ring_view_), scale, dashboard::label_metrics(m), width);
+}
+
+bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
+    if (index >= preview_labels_.size()) return false;
+    if (dashboard::approach_value(preview_labels_[index].emphasis, viewer_.now_ms()) <= 0.05f) return false;
+    const dashboard::LabelPlacement at = label_geometry(index, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+    if (!at.visible || x < at.left - 4.0f) return false;
+    const float bottom = at.top + at.height;
+    if (x <= at.left + at.width + 4.0f && y >= at.top - 4.0f && y <= bottom + at.caption_drop + 4.0f) return true;
+    return y >= bottom && y <= bottom + at.caption_drop + 4.0f && x <= at.left + std::max(at.panel_screen_width, at.width) + 4.0f;
+}
+
+bool Stage::on_empty_stage(float x, float y) const {
+    if (viewer_.paused || viewer_.selected) return false;
+    const float rail = viewer_.metrics.rail_width;
+    const bool inside_stage = x >= window_.x + rail && x <= window_.x + rail + std::max(window_.width - rail, 1.0f) &&
+                              y >= window_.y + kTopBarHeight && y <= window_.y + std::max(window_.height, 1.0f);
+    return inside_stage && !hit_panel(x, y);
+}
+
 std::pair<float, float> Stage::distance_limits() const {
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
     const std::size_t count = panels_.size();
