@@ -365,8 +365,8 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1);
         return false;
     }
-    case RunnerKind::kPointerLeft:
-    case RunnerKind::kFocusLost: return stage_.pointer_left();
+    case RunnerKind::kPointerLeft: return stage_.pointer_left();
+    case RunnerKind::kFocusLost: return stage_.focus_lost();
     default: return false;
     }
 }

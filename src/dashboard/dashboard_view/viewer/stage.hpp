@@ -223,6 +223,8 @@ public:
     SurfaceRect stage_rect(float scale) const;
     // Forgets hover and press (the pointer left the window); true when what shows changed.
     bool pointer_left();
+    // As pointer_left, and a press still held ends (the window lost the keyboard focus).
+    bool focus_lost();
     // A panel's persistence status: its preview label says it and the docked title's pill shows
     // it. False when the index is no panel's or the status is the one it has.
     bool set_panel_status(std::size_t index, std::optional<VersionState> status);

@@ -218,7 +218,21 @@ bool Stage::pointer_left() {
     chrome_press_ = false;
     const bool chrome = chrome_.pointer_left();
     if (chrome) chrome_dirty_ = true;
-    return hovered || chrome;
+    // The docked dashboard forgets its own hover and press too.
+    bool page = false;
+    if (viewer_.selected && *viewer_.selected < panels_.size()) {
+        Panel& panel = panels_[*viewer_.selected];
+        page = panel.surface->pointer_left(fonts_);
+        if (page) panel.dirty = true;
+    }
+    return hovered || chrome || page;
+}
+
+bool Stage::focus_lost() {
+    const bool changed = pointer_left();
+    pointer_down = false;
+    pointer_phase = 3;
+    return changed;
 }
 
 }  // namespace velmar::dashboard_view
