@@ -51,6 +51,11 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
                                                  FooterButton{.label = "Auto-rotate", .icon = "arrows-clockwise"},
                                                  FooterButton{.label = "Curve", .icon = "wave-sine"},
                                                  FooterButton{.label = "Name labels", .icon = "tag"}}));
+    // The borderless window's own buttons, as the workspace menu's caption buttons number them.
+    chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
+                                       ui_core::CaptionItem{std::nullopt, std::nullopt, "minus", {}},
+                                       ui_core::CaptionItem{"corners-in", std::nullopt, "corners-out", {}},
+                                       ui_core::CaptionItem{std::nullopt, std::nullopt, "x", {}}});
     refresh_footer();
 }
 
@@ -115,6 +120,19 @@ void RootViewer::toggle_curve() {
     refresh_footer();
 }
 
+std::optional<FrameRect> RootViewer::caption_button_rect(std::size_t index) const {
+    const std::optional<dashboard_view::SurfaceRect> rect = stage_.caption_button_rect(index);
+    if (!rect) return std::nullopt;
+    return FrameRect{rect->x, rect->y, rect->width, rect->height};
+}
+
+void RootViewer::set_caption_toggled(bool toggled) {
+    stage_.chrome().caption.alternate = toggled;
+    stage_.mark_chrome_dirty();
+}
+
+std::optional<std::size_t> RootViewer::take_caption_press() { return std::exchange(caption_press_, std::nullopt); }
+
 void RootViewer::refresh_footer() {
     auto& items = stage_.chrome().footer.items;
     if (items.size() < 5) return;
@@ -133,6 +151,8 @@ bool RootViewer::serve_chrome_clicks() {
         using Kind = dashboard_view::ChromeClick::Kind;
         if (click->kind == Kind::kRail && click->index < kRailPicks.size()) {
             deck_picks_.push_back(kRailPicks[click->index]);
+        } else if (click->kind == Kind::kCaption) {
+            caption_press_ = click->index;
         } else if (click->kind == Kind::kFooter) {
             changed = true;
             switch (click->index) {

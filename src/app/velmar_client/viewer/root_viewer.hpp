@@ -61,6 +61,9 @@ public:
     float rail_width() const override;
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
+    std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
+    void set_caption_toggled(bool toggled) override;
+    std::optional<std::size_t> take_caption_press() override;
     void toggle_auto_rotate() override;
     void toggle_curve() override;
     std::vector<ViewerPanel> panels() const override;
@@ -117,6 +120,7 @@ private:
     std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
     bool path_overlay_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
+    std::optional<std::size_t> caption_press_;
 
     // Acts on what the chrome was clicked for; true when the stage changed.
     bool serve_chrome_clicks();

@@ -284,7 +284,7 @@ TopBarLayout Chrome::top_bar_layout(const ChromeView& view, float scale) const {
     TopBarLayout layout;
     const float left = view.window.x + m.rail_width;
     const float right = left + std::max(view.window.width - m.rail_width, 1.0f);
-    float limit = right - 0.0f /* no caption strip */ - 16.0f;
+    float limit = right - caption_row_width() - 16.0f;
     if (status_line) limit -= status_width > 0.0f ? status_width + 14.0f : 8.0f;
     const float line_y = snap(view.window.y + (kChromeBarHeight - m.small_line) / 2.0f);
     const float title_x = left + 16.0f + 12.0f;
@@ -328,6 +328,24 @@ TopBarLayout Chrome::top_bar_layout(const ChromeView& view, float scale) const {
     return layout;
 }
 
+Rect Chrome::top_band(const ChromeView& view) const {
+    const float rail = view.metrics->rail_width;
+    return Rect{view.window.x + rail, view.window.y, std::max(view.window.width - rail, 1.0f), kChromeBarHeight};
+}
+
+float Chrome::caption_row_width() const {
+    const auto n = static_cast<float>(caption.items.size());
+    if (n == 0.0f) return 0.0f;
+    return n * caption.button_width + (n - 1.0f) * caption.gap + caption.side_inset;
+}
+
+std::optional<Rect> Chrome::caption_button_rect(const ChromeView& view, std::size_t index) const {
+    if (caption.items.empty()) return std::nullopt;
+    const std::vector<Rect> rects = caption.button_rects(top_band(view));
+    if (index >= rects.size()) return std::nullopt;
+    return rects[index];
+}
+
 Rect Chrome::footer_band(const ChromeView& view) const {
     const dashboard::ViewerMetrics& m = *view.metrics;
     const float height = footer.band_height();
@@ -347,7 +365,9 @@ bool Chrome::window_drag_area_at(const ChromeView& view, float x, float y) const
         return true;
     if (back_button.shown && inside(back_button.rect, x, y)) return false;
     if (!(view.paused || view.flat)) return false;
-    return x >= r.x + rail && x < r.x + rail + std::max(r.width - rail, 1.0f) && y >= r.y && y < r.y + kChromeBarHeight;
+    const bool in_band =
+        x >= r.x + rail && x < r.x + rail + std::max(r.width - rail, 1.0f) && y >= r.y && y < r.y + kChromeBarHeight;
+    return in_band && !(caption.items.empty() ? false : caption.hit(top_band(view), {x, y}).hit);
 }
 
 // ---- the pointer
@@ -364,7 +384,7 @@ bool Chrome::hover(const ChromeView& view, float x, float y) {
     if (status_line) {
         const float s = std::max(status_width, 0.0f);
         const float width = s > 0.0f ? s + 6.0f + 8.0f : 8.0f;
-        const float chip_x = r.x + rail + std::max(r.width - rail, 1.0f) - 0.0f - 16.0f - width;
+        const float chip_x = r.x + rail + std::max(r.width - rail, 1.0f) - caption_row_width() - 16.0f - width;
         chip = Rect{chip_x, r.y, width, kChromeBarHeight};
         status = y >= r.y && y <= r.y + kChromeBarHeight && x >= chip_x && x <= chip_x + width && off_sheet;
     }
@@ -382,6 +402,16 @@ bool Chrome::hover(const ChromeView& view, float x, float y) {
         }
     }
     std::optional<HoveredChrome> candidate;
+    bool caption_changed = false;
+    if (!caption.items.empty()) {
+        const Rect band = top_band(view);
+        caption_changed = caption.hover(band, {x, y});
+        if (off_sheet)
+            if (const ui_core::CaptionHit hit = caption.hit(band, {x, y}); hit.hit && caption.items[hit.index].tooltip)
+                candidate = HoveredChrome{4, hit.index, caption.button_rects(band)[hit.index]};
+    }
+    std::optional<HoveredChrome> top_candidate = candidate;
+    candidate.reset();
     std::optional<std::size_t> rail_item;
     bool avatar = false;
     if (in_rail) {
@@ -407,12 +437,14 @@ bool Chrome::hover(const ChromeView& view, float x, float y) {
         candidate = HoveredChrome{1, 0, chip};
     } else if (clock) {
         candidate = HoveredChrome{3, *clock, clock_rect};
+    } else {
+        candidate = top_candidate;
     }
     const bool back = back_button.shown && inside(back_button.rect, x, y);
 
     const bool footer_changed = !footer.items.empty() && footer.hover(footer_band(view), x, y);
     const bool changed = rail_item != hovered_rail_item || status != status_hovered || avatar != avatar_hovered ||
-                         clock != hovered_clock || back != back_hovered || footer_changed;
+                         clock != hovered_clock || back != back_hovered || footer_changed || caption_changed;
     hovered_rail_item = rail_item;
     status_hovered = status;
     avatar_hovered = avatar;
@@ -431,6 +463,10 @@ bool Chrome::press(const ChromeView& view, float x, float y) {
     hovered_chrome.reset();
     if (back_button.shown && inside(back_button.rect, x, y)) {
         back_pressed = true;
+        return true;
+    }
+    if (!caption.items.empty() && caption.press(top_band(view), {x, y}).hit) {
+        caption_pressed = true;
         return true;
     }
     if (footer.press(footer_band(view), x, y)) {
@@ -452,6 +488,9 @@ std::optional<ChromeClick> Chrome::release(const ChromeView& view, float x, floa
     std::optional<ChromeClick> click;
     if (std::exchange(back_pressed, false)) {
         if (back_button.shown && inside(back_button.rect, x, y)) click = ChromeClick{ChromeClick::Kind::kBack, 0};
+    } else if (std::exchange(caption_pressed, false)) {
+        if (const ui_core::CaptionHit hit = caption.release(top_band(view), {x, y}); hit.hit)
+            click = ChromeClick{ChromeClick::Kind::kCaption, hit.index};
     } else if (std::exchange(footer_pressed, false)) {
         const auto [clicked, index] = footer.release(footer_band(view), x, y);
         if (clicked) click = ChromeClick{ChromeClick::Kind::kFooter, index};
@@ -472,9 +511,11 @@ bool Chrome::pointer_left() {
     status_hovered = avatar_hovered = back_hovered = false;
     hovered_clock.reset();
     hovered_chrome.reset();
-    back_pressed = avatar_pressed = footer_pressed = false;
+    back_pressed = avatar_pressed = footer_pressed = caption_pressed = false;
     pressed_chrome.reset();
     footer.forget_pointer();
+    caption.pressed.reset();
+    for (ui_core::CaptionItem& item : caption.items) item.button.hovered = item.button.pressed = false;
     return changed;
 }
 
@@ -499,6 +540,10 @@ std::string Chrome::tooltip_text(const HoveredChrome& hovered) const {
         if (!user_id) return {};
         return user_name == *user_id ? user_name : user_name + " · " + *user_id;
     case 3: return hovered.index < market_clocks.size() ? market_clocks[hovered.index].detail : std::string();
+    case 4:
+        if (hovered.index < caption.items.size() && caption.items[hovered.index].tooltip)
+            return std::string(*caption.items[hovered.index].tooltip);
+        return {};
     default: return {};
     }
 }

@@ -27,6 +27,7 @@
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/docking/style.hpp"
+#include "ui/ui_core/caption.hpp"
 
 namespace velmar::ui_icons {
 class IconSet;
@@ -127,7 +128,7 @@ struct ChromeView {
 
 // Rail clicks go to the application; footer clicks too, by item index.
 struct ChromeClick {
-    enum class Kind : std::uint8_t { kRail, kFooter, kAvatar, kBack } kind = Kind::kRail;
+    enum class Kind : std::uint8_t { kRail, kFooter, kAvatar, kBack, kCaption } kind = Kind::kRail;
     std::size_t index = 0;
 };
 
@@ -166,6 +167,11 @@ public:
     bool clocks_shown(const ChromeView& view) const;
     // The stage band of the top bar or the rail's top corner, where a press moves the window.
     bool window_drag_area_at(const ChromeView& view, float x, float y) const;
+    // The top bar's band right of the rail, where the caption buttons stand at the right end.
+    Rect top_band(const ChromeView& view) const;
+    // The width the caption buttons take at the band's right end (0 without buttons).
+    float caption_row_width() const;
+    std::optional<Rect> caption_button_rect(const ChromeView& view, std::size_t index) const;
 
     // ---- the pointer
     bool hover(const ChromeView& view, float x, float y);
@@ -194,12 +200,14 @@ public:
     std::optional<VisitInfo> visit;
     FooterBar footer;
     bool footer_measured = false;
+    // The top bar's icon buttons (the window's menu, minimise, maximise, close), none by default.
+    ui_core::Caption caption{{}};
 
     std::optional<std::size_t> hovered_rail_item;
     std::optional<std::size_t> pressed_chrome;
     std::optional<HoveredChrome> hovered_chrome;
     bool status_hovered = false, avatar_hovered = false, back_hovered = false;
-    bool avatar_pressed = false, back_pressed = false, footer_pressed = false;
+    bool avatar_pressed = false, back_pressed = false, footer_pressed = false, caption_pressed = false;
     std::optional<std::size_t> hovered_clock;
     float tooltip_delay_s = 0.5f, tooltip_gap = 8.0f;
     struct BackButton {

@@ -5,6 +5,7 @@
 #include "paint/render_core/layout_helpers.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::dashboard_view {
 namespace {
@@ -391,9 +392,15 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
         }
     }
 
+    if (!caption.items.empty()) {
+        const ButtonTones tones = button_tones(relative_luminance(bar_colour), visiting ? colours_.text_on_accent : title_colour);
+        caption.scale = s;
+        caption.paint(overlay.painter, *icons_, bar, ui_paint::CaptionColours{tones.fill, tones.icon});
+    }
+
     if (status_line) {
         const float ty = snapped(bar.y + (kChromeBarHeight - m.small_line) / 2.0f, s);
-        float h = bar.x + bar.width - 16.0f;
+        float h = bar.x + bar.width - caption_row_width() - 16.0f;
         h -= status_width > 0.0f ? status_width + 14.0f : 8.0f;
         const std::uint8_t status = status_line->status;
         const std::uint32_t colour = status == 0 ? colours_.success : status == 1 ? colours_.warning : colours_.danger;

@@ -125,6 +125,32 @@ TEST(ChromeHover, RailEntriesAndTooltipTargets) {
     EXPECT_FALSE(chrome.hovered_rail_item);
 }
 
+TEST(ChromeCaption, ButtonsAtTheBarsRightEnd) {
+    ChromeFixture f;
+    Chrome chrome;
+    EXPECT_FALSE(chrome.caption_button_rect(f.view, 0));  // no buttons
+    chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
+                                       ui_core::CaptionItem{std::nullopt, std::nullopt, "x", {}}});
+    const std::optional<Rect> menu = chrome.caption_button_rect(f.view, 0);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(chrome.caption_button_rect(f.view, 2));
+    // The content limit stands 16 left of the buttons' row.
+    EXPECT_FLOAT_EQ(chrome.top_bar_layout(f.view, 1.0f).left_edge, 1600.0f - chrome.caption_row_width() - 16.0f);
+    // A button with a tooltip is a tooltip target; pressing and releasing on it is a click.
+    chrome.hover(f.view, menu->x + 2, menu->y + 2);
+    ASSERT_TRUE(chrome.hovered_chrome);
+    EXPECT_EQ(chrome.hovered_chrome->kind, 4);
+    ASSERT_TRUE(chrome.press(f.view, menu->x + 2, menu->y + 2));
+    const std::optional<ChromeClick> click = chrome.release(f.view, menu->x + 3, menu->y + 3);
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kCaption);
+    EXPECT_EQ(click->index, 0u);
+    // Docked, the top bar moves the window except over a button.
+    f.view.flat = true;
+    EXPECT_TRUE(chrome.window_drag_area_at(f.view, 800, 20));
+    EXPECT_FALSE(chrome.window_drag_area_at(f.view, menu->x + 2, menu->y + 2));
+}
+
 TEST(ChromeHover, StatusChipIsEightWideWithoutAWord) {
     ChromeFixture f;
     Chrome chrome;

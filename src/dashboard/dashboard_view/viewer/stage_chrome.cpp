@@ -199,6 +199,12 @@ bool Stage::window_drag_area_at(float x, float y) const {
     return chrome_.window_drag_area_at(chrome_view(chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f), x, y);
 }
 
+std::optional<SurfaceRect> Stage::caption_button_rect(std::size_t index) const {
+    const std::optional<Rect> rect = chrome_.caption_button_rect(chrome_view(1.0f), index);
+    if (!rect) return std::nullopt;
+    return SurfaceRect{rect->x, rect->y, rect->width, rect->height};
+}
+
 std::array<float, 5> Stage::top_bar_slot() const {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     float inset = 28.0f;
