@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,26 +81,56 @@ void BM_TreeAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeAppend)->Unit(benchmark::kMillisecond);
 
-// The body as the transcript drives it: append a piece, lay out, as each frame would.
+// The body as the transcript drives it: append a piece, lay out, as each frame would. The rate
+// should not fall with the reply's length: only the changed end is shaped and placed again. The
+// first reply runs untimed (its page faults are reported as cold_ms) and dropping a finished body
+// is left out, so the figure is the steady cost of appending.
+struct StreamTimes {
+    double push_ns = 0, layout_ns = 0, worst_ns = 0;
+};
+
+void stream_reply(MarkdownBody& body, std::string_view text, const FontSystem& fonts, StreamTimes& times) {
+    for (std::size_t at = 0; at < text.size(); at += kPieceBytes) {
+        const auto start = Clock::now();
+        body.push_text(text.substr(at, kPieceBytes));
+        const auto pushed = Clock::now();
+        body.layout(720.0f, fonts);
+        const auto laid = Clock::now();
+        times.push_ns += std::chrono::duration<double, std::nano>(pushed - start).count();
+        times.layout_ns += std::chrono::duration<double, std::nano>(laid - pushed).count();
+        times.worst_ns = std::max(times.worst_ns, std::chrono::duration<double, std::nano>(laid - start).count());
+    }
+    body.finish();
+    benchmark::DoNotOptimize(body.layout(720.0f, fonts));
+}
+
 void BM_BodyStreamAndLayout(benchmark::State& state) {
     const std::string text = reply().substr(0, static_cast<std::size_t>(state.range(0)));
     const auto style = std::make_shared<const MarkdownStyle>(MarkdownStyle::light());
     const FixedAdvance fonts;
-    double worst_ns = 0;
-    for (auto _ : state) {
+    const auto cold_start = Clock::now();
+    {
+        StreamTimes cold;
         MarkdownBody body(style);
-        for (std::size_t at = 0; at < text.size(); at += kPieceBytes) {
-            const auto start = Clock::now();
-            body.push_text(std::string_view(text).substr(at, kPieceBytes));
-            body.layout(720.0f, fonts);
-            worst_ns = std::max(worst_ns, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
-        }
-        body.finish();
-        benchmark::DoNotOptimize(body.layout(720.0f, fonts));
+        stream_reply(body, text, fonts, cold);
     }
-    state.counters["worst_piece_us"] = worst_ns / 1000.0;
+    state.counters["cold_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - cold_start).count();
+    StreamTimes times;
+    for (auto _ : state) {
+        std::optional<MarkdownBody> body(std::in_place, style);
+        stream_reply(*body, text, fonts, times);
+        state.PauseTiming();
+        body.reset();
+        state.ResumeTiming();
+    }
+    const double replies = static_cast<double>(state.iterations());
+    state.counters["worst_piece_us"] = times.worst_ns / 1000.0;
+    state.counters["push_ms"] = times.push_ns / replies / 1e6;
+    state.counters["layout_ms"] = times.layout_ns / replies / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_BodyStreamAndLayout)->Unit(benchmark::kMillisecond)->Arg(16 << 10)->Arg(64 << 10)->Arg(256 << 10);
+BENCHMARK(BM_BodyStreamAndLayout)
+    ->Unit(benchmark::kMillisecond)->Arg(16 << 10)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -92,6 +92,8 @@ void MarkdownBody::set_text(std::string_view text) {
     tail_text_.clear();
     tail_dirty_ = false;
     pending_host_.reset();
+    top_bottoms_.clear();
+    resume_top_ = 0;
     push_text(text);
     finish();
 }
@@ -107,11 +109,33 @@ void MarkdownBody::set_colour_override(std::optional<Rgba> colour) {
     laid_width_ = std::numeric_limits<float>::quiet_NaN();
 }
 
+void MarkdownBody::note_changed(NodeId id) {
+    NodeId top = id;
+    while (top != 0 && tree_.node(top).parent != 0) top = tree_.node(top).parent;
+    if (top == 0) return;
+    // Streaming changes the last blocks, so the search from the end is short.
+    const std::vector<NodeId>& children = tree_.node(0).children;
+    for (std::size_t index = children.size(); index-- > 0;) {
+        if (children[index] == top) {
+            resume_top_ = std::min(resume_top_, index);
+            return;
+        }
+    }
+}
+
+void MarkdownBody::mark_dirty(NodeId id) {
+    slots_[id].dirty = true;
+    note_changed(id);
+}
+
 void MarkdownBody::sync_slots() {
-    while (slots_.size() < tree_.node_count()) slots_.emplace_back();
+    while (slots_.size() < tree_.node_count()) {
+        slots_.emplace_back();
+        note_changed(static_cast<NodeId>(slots_.size() - 1));
+    }
     for (const TreeEvent& event : events_)
         if (event.code == TreeEventCode::kTextAppended || event.code == TreeEventCode::kKindChanged)
-            slots_[event.node].dirty = true;
+            mark_dirty(event.node);
     events_.clear();
 }
 
@@ -122,12 +146,12 @@ void MarkdownBody::update_tail() {
     const bool hosted = kind == Kind::kParagraph || kind == Kind::kFencedCode;
     // The block that showed the line last time may have lost it to another block.
     if (pending_host_) {
-        slots_[*pending_host_].dirty = true;
+        mark_dirty(*pending_host_);
         pending_host_.reset();
     }
     if (hosted) {
         if (pending.empty() && tail_text_.empty()) return;
-        slots_[top].dirty = true;
+        mark_dirty(top);
         if (!pending.empty()) pending_host_ = top;
         if (!tail_text_.empty()) {
             tail_text_.clear();
@@ -151,11 +175,17 @@ float MarkdownBody::layout(float width, const FontSystem& fonts) {
         layout_valid_ = true;
         for (BlockSlot& slot : slots_) slot.dirty = true;
         if (!tail_text_.empty()) tail_dirty_ = true;
+        resume_top_ = 0;
     }
     const MarkdownStyle& style = *style_;
     const float margin = style.margin;
     const float content = std::max(width - 2.0f * margin, 1.0f);
-    float y = layout_children(0, margin, content, margin, fonts);
+    const std::size_t first = std::min(resume_top_, top_bottoms_.size());
+    top_bottoms_.resize(first);
+    float y = first == 0 ? margin : top_bottoms_.back();
+    if (first < tree_.node(0).children.size())
+        y = layout_children(0, margin, content, first == 0 ? y : y + style.block_gap, fonts, first);
+    resume_top_ = tree_.node(0).children.size();
     if (!tail_text_.empty()) {
         if (tail_dirty_ || tail_slot_.items.empty()) {
             tail_slot_.runs.clear();
@@ -181,12 +211,13 @@ float MarkdownBody::layout(float width, const FontSystem& fonts) {
     return y;
 }
 
-float MarkdownBody::layout_children(NodeId node, float x, float width, float y, const FontSystem& fonts) {
+float MarkdownBody::layout_children(NodeId node, float x, float width, float y, const FontSystem& fonts,
+                                    std::size_t first_child) {
     const MarkdownStyle& style = *style_;
-    bool first = true;
-    for (const NodeId child : tree_.node(node).children) {
-        if (!first) y += style.block_gap;
-        first = false;
+    const std::vector<NodeId>& children = tree_.node(node).children;
+    for (std::size_t index = first_child; index < children.size(); ++index) {
+        const NodeId child = children[index];
+        if (index > first_child) y += style.block_gap;
         const MarkdownNode& block = tree_.node(child);
         switch (block.kind) {
             case Kind::kParagraph: {
@@ -251,6 +282,7 @@ float MarkdownBody::layout_children(NodeId node, float x, float width, float y, 
             }
             default: break;
         }
+        if (node == 0) top_bottoms_.push_back(y);
     }
     return y;
 }
@@ -394,11 +426,11 @@ bool MarkdownBody::set_image_size(std::string_view url, float width, float heigh
     if (!(width > 0.0f) || !(height > 0.0f)) return false;
     image_sizes_.insert_or_assign(std::string(url), ImageSize{width, height});
     bool marked = false;
-    for (BlockSlot& slot : slots_) {
-        for (const LineItem& item : slot.items) {
+    for (std::size_t id = 0; id < slots_.size(); ++id) {
+        for (const LineItem& item : slots_[id].items) {
             const auto* image = std::get_if<ImageItem>(&item);
             if (image && image->url && *image->url == url) {
-                slot.dirty = true;
+                mark_dirty(static_cast<NodeId>(id));
                 marked = true;
                 break;
             }

@@ -22,6 +22,7 @@
 #include "ui/markdown/selectable_text.hpp"
 #include "ui/markdown/shaped_text.hpp"
 #include "ui/markdown/style.hpp"
+#include "ui/markdown/transcript_body.hpp"
 #include "ui/markdown/tree.hpp"
 
 namespace velmar::markdown {
@@ -65,32 +66,41 @@ struct ImageSize {
 // widened by 2 on each side, relative to the buffer's top-left.
 std::vector<Rect> code_span_rects(const ShapedText& text, const std::vector<std::uint32_t>& code_runs);
 
-class MarkdownBody : public SelectableText {
+class MarkdownBody : public TranscriptBody, public SelectableText {
 public:
     explicit MarkdownBody(StyleHandle style);
     MarkdownBody(StyleHandle style, std::string_view text);
 
     void push_text(std::string_view text);
-    void finish();
+    void finish() override;
     // Replaces the whole document and finishes it.
     void set_text(std::string_view text);
     // Both take the handle over; the next layout reshapes everything.
-    void set_theme(StyleHandle style);
+    void set_theme(StyleHandle style) override;
     void adopt_theme(StyleHandle&& style) { set_theme(std::move(style)); }
     void set_colour_override(std::optional<Rgba> colour);
 
     // Lays out for a width; returns the height.
     float layout(float width, const FontSystem& fonts);
-    float height_for_width(float width, const FontSystem& fonts) { return layout(width, fonts); }
     void drop_shaped_runs();
     // Records a loaded image's natural size; true when a block showing it must be laid out again.
-    bool set_image_size(std::string_view url, float width, float height);
+    bool set_image_size(std::string_view url, float width, float height) override;
 
     // Images are drawn from this source; without one their boxes stay empty.
     void set_image_source(const ImageSource* images) { images_ = images; }
     void paint(float origin_x, float origin_y, const Rect& clip, PaintSink& sink) const;
     void paint_at(const Rect& item, const Rect& clip, PaintSink& sink) const { paint(item.x, item.y, clip, sink); }
     std::optional<std::string> link_at(float x, float y) const;
+
+    // As a view item's body: a press on a link answers the link, everything else none.
+    void append_text(std::string_view text) override { push_text(text); }
+    float height_for_width(float width, const FontSystem& fonts) override { return layout(width, fonts); }
+    void paint_at(const Rect& item, const Rect& clip, const PaintParams&, PaintSink& sink) const override {
+        paint(item.x, item.y, clip, sink);
+    }
+    PointerAnswer link_on_pointer(const PointerQuery& query, const Rect& geometry) override;
+    const SelectableText* selectable() const override { return this; }
+    void release_caches() override { drop_shaped_runs(); }
 
     struct TextBlock {
         const BlockSlot* slot = nullptr;
@@ -121,7 +131,11 @@ private:
 
     void sync_slots();
     void update_tail();
-    float layout_children(NodeId node, float x, float width, float y, const FontSystem& fonts);
+    // Lays out the children of `node` from the `first` on; the Document records each child's bottom.
+    float layout_children(NodeId node, float x, float width, float y, const FontSystem& fonts,
+                          std::size_t first = 0);
+    void mark_dirty(NodeId id);
+    void note_changed(NodeId id);
     void layout_list(NodeId list, float x, float width, float& y, const FontSystem& fonts);
     void layout_text_block(NodeId node, float width, bool inline_markup, const FontSystem& fonts);
     float layout_table(NodeId table, float x, float width, float y, const FontSystem& fonts);
@@ -155,6 +169,10 @@ private:
     // The open paragraph or code block that last showed the pending line, so it is shaped again
     // once the line is parsed into some other block.
     std::optional<NodeId> pending_host_;
+    // A streamed piece changes only the end of the document: the Document's children before the
+    // first changed one keep their places, so layout resumes there instead of walking them all.
+    std::vector<float> top_bottoms_;  // y below each Document child after the last layout
+    std::size_t resume_top_ = 0;      // first Document child whose subtree changed since then
 };
 
 }  // namespace velmar::markdown

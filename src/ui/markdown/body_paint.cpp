@@ -301,4 +301,11 @@ void MarkdownBody::selection_rects(std::size_t start, std::size_t end, std::vect
     }
 }
 
+PointerAnswer MarkdownBody::link_on_pointer(const PointerQuery& query, const Rect&) {
+    if (query.kind != PointerQuery::Kind::kPress) return {};
+    std::optional<std::string> target = link_at(query.x, query.y);
+    if (!target) return {};
+    return PointerAnswer{PointerAnswer::Kind::kLink, std::move(*target)};
+}
+
 }  // namespace velmar::markdown

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/ui_edit/unicode.hpp"
 
@@ -25,22 +26,22 @@ Editor::Editor(float font_size, float line_height) : font_size_(font_size), line
 }
 
 void Editor::set_metrics(float font_size, float line_height) {
-    if (font_size != font_size_) std::fill(dirty_.begin(), dirty_.end(), 1);
+    if (font_size != font_size_) mark_all_dirty();
     font_size_ = font_size;
     line_height_ = line_height;
-    layout_dirty_ = true;
+    lines_changed();
 }
 
 void Editor::set_wrap_width(float width) {
     if (width == wrap_width_) return;
     wrap_width_ = width;
-    layout_dirty_ = true;
+    lines_changed();
 }
 
 void Editor::set_family(std::string family) {
     family_ = std::move(family);
-    std::fill(dirty_.begin(), dirty_.end(), 1);
-    layout_dirty_ = true;
+    mark_all_dirty();
+    lines_changed();
 }
 
 void Editor::set_text(std::string_view text) {
@@ -53,7 +54,8 @@ void Editor::set_text(std::string_view text) {
     }
     shaped_.assign(lines_.size(), ShapedLine{});
     dirty_.assign(lines_.size(), 1);
-    layout_dirty_ = true;
+    mark_all_dirty();
+    lines_changed();
     set_cursor(cursor_);
     set_anchor(anchor_);
     desired_x_.reset();
@@ -100,6 +102,8 @@ std::optional<std::string> Editor::copy_selection() const {
 
 void Editor::touch_line(std::size_t line) {
     dirty_[line] = 1;
+    dirty_from_ = std::min(dirty_from_, line);
+    dirty_to_ = std::max(dirty_to_, line + 1);
     layout_dirty_ = true;
 }
 
@@ -113,6 +117,7 @@ bool Editor::delete_selection() {
     lines_.erase(lines_.begin() + first_gone, lines_.begin() + last_gone);
     shaped_.erase(shaped_.begin() + first_gone, shaped_.begin() + last_gone);
     dirty_.erase(dirty_.begin() + first_gone, dirty_.begin() + last_gone);
+    if (to.line > from.line) splice_lines(from.line + 1, to.line - from.line, 0);
     touch_line(from.line);
     cursor_ = from;
     desired_x_.reset();
@@ -122,6 +127,9 @@ bool Editor::delete_selection() {
 void Editor::insert_text(std::string_view text) {
     delete_selection();
     desired_x_.reset();
+    // Rows move one line at a time; a long paste lays everything out once instead.
+    constexpr std::size_t kSpliceLimit = 8;
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) > kSpliceLimit) lines_changed();
     std::string tail = lines_[cursor_.line].substr(cursor_.index);
     lines_[cursor_.line].resize(cursor_.index);
     touch_line(cursor_.line);
@@ -135,6 +143,9 @@ void Editor::insert_text(std::string_view text) {
         lines_.insert(lines_.begin() + after, std::string{});
         shaped_.insert(shaped_.begin() + after, ShapedLine{});
         dirty_.insert(dirty_.begin() + after, 1);
+        if (dirty_to_ > cursor_.line + 1) ++dirty_to_;  // stale lines below move down
+        touch_line(cursor_.line + 1);
+        splice_lines(cursor_.line + 1, 0, 1);
         cursor_ = {cursor_.line + 1, 0};
     }
     lines_[cursor_.line] += tail;
@@ -172,42 +183,121 @@ void Editor::delete_forward() {
 }
 
 void Editor::shape(FontSystem& fonts) {
-    for (std::size_t line = 0; line < lines_.size(); ++line) {
+    touched_.clear();
+    // Only the range that edits touched is scanned: typing in a long text stays cheap.
+    const std::size_t to = std::min(dirty_to_, lines_.size());
+    for (std::size_t line = dirty_from_; line < to; ++line) {
         if (!dirty_[line]) continue;
         shaped_[line] = shape_line(fonts, family_, font_size_, lines_[line]);
         dirty_[line] = 0;
+        touched_.push_back(line);
         layout_dirty_ = true;
     }
-    if (layout_dirty_) relayout();
+    dirty_from_ = std::numeric_limits<std::size_t>::max();
+    dirty_to_ = 0;
+    if (!layout_dirty_) return;
+    if (relayout_all_ || first_row_.size() != lines_.size() + 1) {
+        relayout();
+    } else {
+        for (const std::size_t line : touched_) rewrap_line(line);
+    }
+    layout_dirty_ = relayout_all_ = false;
+}
+
+// The rows of one shaped line, stacked from `top`.
+void Editor::wrap_line(std::size_t line, float top, std::vector<VisualLine>& out) const {
+    const ShapedLine& shaped = shaped_[line];
+    auto emit = [&](std::size_t first, std::size_t last) {
+        out.push_back(VisualLine{line, shaped.stops[first], shaped.stops[last], top, line_height_, first, last,
+                                 shaped.x[first], shaped.x[last] - shaped.x[first]});
+        top += line_height_;
+    };
+    const std::size_t count = shaped.stops.size() - 1;  // graphemes
+    std::size_t start = 0, last_break = 0;
+    for (std::size_t stop = 1; stop <= count; ++stop) {
+        // Trailing white space hangs past the edge; only ink decides a wrap.
+        if (!shaped.white[stop - 1] && shaped.x[stop] - shaped.x[start] > wrap_width_ && last_break > start) {
+            emit(start, last_break);
+            start = last_break;
+        }
+        if (stop < count && shaped.break_before[stop]) last_break = stop;
+    }
+    emit(start, count);
 }
 
 void Editor::relayout() {
-    layout_dirty_ = false;
     visual_.clear();
     first_row_.clear();
-    float top = 0.0f;
-    auto emit = [&](std::size_t line, std::size_t first, std::size_t last) {
-        const ShapedLine& shaped = shaped_[line];
-        visual_.push_back(VisualLine{line, shaped.stops[first], shaped.stops[last], top, line_height_, first, last,
-                                     shaped.x[first]});
-        top += line_height_;
-    };
     for (std::size_t line = 0; line < lines_.size(); ++line) {
         first_row_.push_back(visual_.size());
-        const ShapedLine& shaped = shaped_[line];
-        const std::size_t count = shaped.stops.size() - 1;  // graphemes
-        std::size_t start = 0, last_break = 0;
-        for (std::size_t stop = 1; stop <= count; ++stop) {
-            // Trailing white space hangs past the edge; only ink decides a wrap.
-            if (!shaped.white[stop - 1] && shaped.x[stop] - shaped.x[start] > wrap_width_ && last_break > start) {
-                emit(line, start, last_break);
-                start = last_break;
-            }
-            if (stop < count && shaped.break_before[stop]) last_break = stop;
-        }
-        emit(line, start, count);
+        wrap_line(line, static_cast<float>(visual_.size()) * line_height_, visual_);
     }
     first_row_.push_back(visual_.size());
+    width_stale_ = true;
+}
+
+void Editor::rewrap_line(std::size_t line) {
+    const std::size_t first = first_row_[line], last = first_row_[line + 1];
+    rewrapped_.clear();
+    wrap_line(line, static_cast<float>(first) * line_height_, rewrapped_);
+    float old_widest = 0.0f, new_widest = 0.0f;
+    for (std::size_t row = first; row < last; ++row) old_widest = std::max(old_widest, row_width(visual_[row]));
+    for (const VisualLine& row : rewrapped_) new_widest = std::max(new_widest, row_width(row));
+    if (!width_stale_) {
+        if (new_widest >= content_width_) content_width_ = new_widest;
+        else if (old_widest >= content_width_) width_stale_ = true;  // the widest row may have shrunk
+    }
+    const auto begin = visual_.begin() + static_cast<std::ptrdiff_t>(first);
+    if (rewrapped_.size() == last - first) {
+        std::copy(rewrapped_.begin(), rewrapped_.end(), begin);
+        return;
+    }
+    // The row count changed: the rows below move by whole rows.
+    visual_.erase(begin, visual_.begin() + static_cast<std::ptrdiff_t>(last));
+    visual_.insert(visual_.begin() + static_cast<std::ptrdiff_t>(first), rewrapped_.begin(), rewrapped_.end());
+    const std::size_t after = first + rewrapped_.size();
+    for (std::size_t row = after; row < visual_.size(); ++row) visual_[row].top = static_cast<float>(row) * line_height_;
+    const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(rewrapped_.size()) - static_cast<std::ptrdiff_t>(last - first);
+    for (std::size_t next = line + 1; next < first_row_.size(); ++next)
+        first_row_[next] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first_row_[next]) + delta);
+}
+
+float Editor::row_width(const VisualLine& row) const noexcept { return row.width; }
+
+void Editor::splice_lines(std::size_t at, std::size_t removed, std::size_t inserted) {
+    layout_dirty_ = true;
+    if (relayout_all_ || first_row_.size() != lines_.size() + removed - inserted + 1) {
+        lines_changed();
+        return;
+    }
+    const std::size_t row_from = first_row_[at], row_to = first_row_[at + removed];
+    for (std::size_t row = row_from; row < row_to && !width_stale_; ++row)
+        if (visual_[row].width >= content_width_) width_stale_ = true;
+    const auto row_at = [&](std::size_t row) { return visual_.begin() + static_cast<std::ptrdiff_t>(row); };
+    visual_.erase(row_at(row_from), row_at(row_to));
+    std::vector<VisualLine> empty(inserted);
+    for (std::size_t line = 0; line < inserted; ++line) empty[line].line = at + line;
+    visual_.insert(row_at(row_from), empty.begin(), empty.end());
+    const auto entry_at = [&](std::size_t line) { return first_row_.begin() + static_cast<std::ptrdiff_t>(line); };
+    first_row_.erase(entry_at(at), entry_at(at + removed));
+    for (std::size_t line = 0; line < inserted; ++line) first_row_.insert(entry_at(at + line), row_from + line);
+    const std::ptrdiff_t row_delta =
+        static_cast<std::ptrdiff_t>(inserted) - static_cast<std::ptrdiff_t>(row_to - row_from);
+    for (std::size_t line = at + inserted; line < first_row_.size(); ++line)
+        first_row_[line] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first_row_[line]) + row_delta);
+    for (std::size_t row = row_from; row < visual_.size(); ++row) {
+        visual_[row].top = static_cast<float>(row) * line_height_;
+        if (row >= row_from + inserted) visual_[row].line = visual_[row].line + inserted - removed;
+    }
+}
+
+float Editor::content_width() const noexcept {
+    if (width_stale_) {
+        content_width_ = 0.0f;
+        for (const VisualLine& row : visual_) content_width_ = std::max(content_width_, row_width(row));
+        width_stale_ = false;
+    }
+    return content_width_;
 }
 
 std::pair<std::size_t, std::size_t> Editor::rows_of(std::size_t line) const noexcept {

@@ -8,6 +8,7 @@
 //   editor.insert_text("hello", fonts);
 //   editor.motion(Motion::Home, fonts);
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct VisualLine {
     float top = 0.0f, height = 0.0f;
     std::size_t first_stop = 0, last_stop = 0;  // caret stops of the range in the shaped line
     float x0 = 0.0f;                             // pen x of the range's start in the unwrapped line
+    float width = 0.0f;
 };
 
 struct Segment {
@@ -90,6 +92,8 @@ public:
     // Half-open range of the visual rows of a buffer line (empty for a line past the end).
     std::pair<std::size_t, std::size_t> rows_of(std::size_t line) const noexcept;
     std::optional<CaretPosition> cursor_position() const noexcept;
+    // The widest row's width.
+    float content_width() const noexcept;
     // Parts of the row covered by [from, to) of its buffer line (empty when none).
     std::optional<Segment> segment(const VisualLine& row, std::size_t from, std::size_t to) const noexcept;
     float x_of(const VisualLine& row, std::size_t index) const noexcept;
@@ -97,7 +101,13 @@ public:
 
 private:
     void touch_line(std::size_t line);
+    void lines_changed() noexcept { relayout_all_ = layout_dirty_ = true; }
+    // `removed` lines from `at` on were replaced by `inserted` empty ones (already in lines_).
+    void splice_lines(std::size_t at, std::size_t removed, std::size_t inserted);
     void relayout();
+    void wrap_line(std::size_t line, float top, std::vector<VisualLine>& out) const;
+    void rewrap_line(std::size_t line);
+    float row_width(const VisualLine& row) const noexcept;
     std::size_t row_of(Cursor cursor) const noexcept;
 
     std::vector<std::string> lines_{std::string{}};
@@ -106,6 +116,19 @@ private:
     std::vector<VisualLine> visual_;
     std::vector<std::size_t> first_row_;  // per buffer line, plus the row count at the end
     bool layout_dirty_ = true;
+    // Typing changes lines in place: only their rows are wrapped again, the rows below move when
+    // the count changes. Lines added or removed, a new width or new metrics lay out everything.
+    bool relayout_all_ = true;
+    std::vector<std::size_t> touched_;  // lines shaped since the last layout
+    std::size_t dirty_from_ = 0, dirty_to_ = 1;  // a range holding every line whose shaping is stale
+    void mark_all_dirty() noexcept {
+        std::fill(dirty_.begin(), dirty_.end(), 1);
+        dirty_from_ = 0;
+        dirty_to_ = dirty_.size();
+    }
+    std::vector<VisualLine> rewrapped_;  // reused by rewrap_line
+    mutable float content_width_ = 0.0f;
+    mutable bool width_stale_ = true;
     float font_size_, line_height_;
     float wrap_width_ = 1.0e9f;
     std::string family_{"sans-serif"};

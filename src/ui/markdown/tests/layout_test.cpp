@@ -154,6 +154,38 @@ TEST(MarkdownLayout, ReshapesOnlyWhatChanged) {
     EXPECT_EQ(body.shaped_count(), shaped + 7);
 }
 
+// Layout after each streamed piece resumes at the first changed top-level block; the places it
+// leaves must be those of one layout of the whole text.
+TEST(MarkdownLayout, StreamedLayoutMatchesOneLayoutOfTheWholeText) {
+    const std::string text =
+        "# Title\n\nA paragraph with ![pic](p.png) and `code`.\n\n- one\n- two\n  - nested\n\n"
+        "> quoted\n> more\n\n| a | b |\n|---|--:|\n| 1 | 2 |\n| 3 | 4 |\n\n```sh\nls\n\npwd\n```\n\n---\n\nlast words";
+    MonospaceFonts fonts;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+        SCOPED_TRACE(::testing::Message() << "piece=" << piece);
+        MarkdownBody whole(light(), text);
+        whole.finish();
+        MarkdownBody streamed(light());
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            streamed.push_text(std::string_view(text).substr(at, piece));
+            streamed.layout(320, fonts);
+        }
+        streamed.finish();
+        EXPECT_EQ(streamed.layout(320, fonts), whole.layout(320, fonts));
+        // A late image size grows an early block: everything below it moves.
+        EXPECT_TRUE(streamed.set_image_size("p.png", 100, 300));
+        EXPECT_TRUE(whole.set_image_size("p.png", 100, 300));
+        EXPECT_EQ(streamed.layout(320, fonts), whole.layout(320, fonts));
+        ASSERT_EQ(streamed.tree().node_count(), whole.tree().node_count());
+        for (NodeId id = 1; id < whole.tree().node_count(); ++id) {
+            SCOPED_TRACE(::testing::Message() << "node " << id);
+            EXPECT_EQ(testing::edges(Rect{streamed.slot(id).x, streamed.slot(id).y, streamed.slot(id).width,
+                                          streamed.slot(id).height}),
+                      testing::edges(Rect{whole.slot(id).x, whole.slot(id).y, whole.slot(id).width, whole.slot(id).height}));
+        }
+    }
+}
+
 TEST(MarkdownLayout, WrapsAtTheContentWidth) {
     MonospaceFonts fonts;
     MarkdownBody body(light(), "aaaa bbbb cccc\n");

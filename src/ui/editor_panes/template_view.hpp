@@ -1,0 +1,51 @@
+#pragma once
+// The editing surface of a tree-chart template: the template text in a TextEditor beside the live
+// chart of that text, arranged by the edit / preview switch. Every edit is read again; a template
+// that reads replaces the chart (re-laid out with animation), one that is refused keeps the last
+// good chart and leaves its error for the host to show.
+//
+//   AgentDocView view(text_style, std::make_unique<highlight::YamlHighlighter>(), node_styles);
+//   each frame: view.layout(rect);  view.reread(measure);  if (view.animate(dt)) repaint();
+//   press: switch (view.press_switch(x, y).kind) { ... Ignored: pass it to the editor or chart }
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/highlight/highlighter.hpp"
+#include "ui/text/editor.hpp"
+#include "ui/treechart/template_error.hpp"
+#include "ui/treechart/text_measure.hpp"
+#include "ui/treechart/tree_chart.hpp"
+#include "ui/ui_frames/edit_preview.hpp"
+
+namespace velmar::editor_panes {
+
+class AgentDocView {
+public:
+    AgentDocView(const text::EditorStyle& style, std::unique_ptr<highlight::Highlighter> highlighter,
+                 std::vector<treechart::NodeStyle> node_styles, treechart::TreeChart::Clock clock = {});
+
+    // Switch geometry; each change ends by fitting the panes.
+    void layout(const ui_paint::Rect& rect);
+    void drag_divider(double x, double y);
+    void release_divider() { mode_switch.split.drag.reset(); }
+    bool hover(double x, double y);  // true when a button's hover changed
+    ui_frames::EditPreviewRects pane_rects() const { return mode_switch.pane_rects(); }
+    ui_frames::EditPreviewPress press_switch(double x, double y);
+    bool animate(float dt);  // true while the switch or the chart still moves
+    void fit_panes();
+
+    // Reads the text into the chart when it changed since the last read; true when it did.
+    bool reread(treechart::TextMeasure& measure);
+    const std::optional<treechart::TemplateError>& error() const noexcept { return error_; }
+
+    text::TextEditor editor;
+    treechart::TreeChart preview_chart;
+    ui_frames::EditPreview mode_switch;
+
+private:
+    std::optional<std::uint64_t> read_generation_;
+    std::optional<treechart::TemplateError> error_;
+};
+
+}  // namespace velmar::editor_panes

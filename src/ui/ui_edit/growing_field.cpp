@@ -1,0 +1,23 @@
+#include "ui/ui_edit/growing_field.hpp"
+
+#include <algorithm>
+
+namespace velmar::ui_edit {
+
+float GrowingTextField::layout(FontSystem& fonts, float limit, const SpellCheck& checker) {
+    const float content = edit.reshape(fonts);
+    height = requested_height ? std::clamp(*requested_height, kMinHeight, std::max(limit, kMinHeight))
+                              : std::clamp(content + 2.0f * edit.padding(), kMinHeight, kMaxHeight);
+    edit.prepare(checker, height - 2.0f * edit.padding());
+    return height;
+}
+
+std::array<render_core::RectF, 3> typing_dots(float label_top, float label_height, float label_x, float label_width) {
+    constexpr float kSize = 6.0f, kStep = 11.0f, kGap = 8.0f;
+    const float x0 = label_x + label_width + kGap;
+    const float top = label_top + (label_height - kSize) / 2.0f;
+    return {render_core::RectF{x0, top, kSize, kSize}, render_core::RectF{x0 + kStep, top, kSize, kSize},
+            render_core::RectF{x0 + 2.0f * kStep, top, kSize, kSize}};
+}
+
+}  // namespace velmar::ui_edit
