@@ -76,7 +76,6 @@ TEST(ChromeTopBar, ContentLimitAndClockVariants) {
     EXPECT_FLOAT_EQ(chrome.top_bar_layout(f.view, 1.0f).left_edge, 1600.0f - 16.0f - 8.0f);
 
     chrome.clock_widths = Chrome::ClockWidths{{100, 100, 100}, {30, 30, 30}, {40, 40, 40}};
-    const float limit = 1600.0f - 16.0f - 8.0f;
     const float title_end = 84.0f + 28.0f;
     const float short_total = 3 * (30 + 6 + 40) + 2 * 16 + 16 + 1 + 16;
     // Room for the short labels only.
@@ -93,7 +92,6 @@ TEST(ChromeTopBar, ContentLimitAndClockVariants) {
     EXPECT_FALSE(layout.divider_shown);
     f.view.window.width = 1600.0f;
     EXPECT_EQ(chrome.top_bar_layout(f.view, 1.0f).variant, 0);
-    (void)limit;
 }
 
 TEST(ChromeHover, RailEntriesAndTooltipTargets) {
