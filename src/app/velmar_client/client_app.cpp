@@ -125,6 +125,7 @@ ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std:
 ClientApp::~ClientApp() {
     if (observer_) observer_->on_root_summary = nullptr;
     frame_loop_.reset();
+    if (root_) root_->set_hit_test({});  // it asks the root viewer, which goes with the App
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
 }
@@ -265,6 +266,12 @@ void ClientApp::open_root_viewer() {
     }
     root_viewer_ = viewer.get();
     app_->windows.front().viewer = std::move(viewer);
+    // The borderless root window moves by the rail's top corner, and by the top bar while a
+    // dashboard is docked or the viewer is paused.
+    if (root_)
+        root_->set_hit_test([viewer = root_viewer_](float x, float y) {
+            return viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
+        });
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
