@@ -14,6 +14,7 @@
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/text_hold.hpp"
 
 namespace velmar::velmar_wire {
 namespace {
@@ -28,16 +29,7 @@ const FeedAddress kLoopPrices = FeedAddress::make("c1", "prices");
 class WireLoopback : public testing::Test {
 protected:
     WireLoopback() {
-        socket->set_on_text([this](WsBackend& backend, int connection, const std::string& text) {
-            {
-                std::lock_guard guard(held_lock);
-                if (hold_later_connections && connection > 1) {
-                    held_texts.emplace_back(connection, text);
-                    return;
-                }
-            }
-            answer(backend, connection, text);
-        });
+        socket->set_on_text(backend_script.handler());
         auto config = session::AuthConfig::from_env(socket->url(), "UAT");
         EXPECT_TRUE(config);
         config->browser_opener = [](const std::string&) {};
@@ -57,16 +49,6 @@ protected:
         // The channel's next two runs, published once its subscription is in place.
         if (channel == "c1")
             for (const char* id : {"e2", "e3"}) backend.send_text(connection, fire_frame("c1", "prices", id, 300, "tree:2"));
-    }
-    // Answers what later connections said while they were held, and whatever they say next.
-    void release_later_connections() {
-        std::vector<std::pair<int, std::string>> texts;
-        {
-            std::lock_guard guard(held_lock);
-            hold_later_connections = false;
-            texts = std::exchange(held_texts, {});
-        }
-        for (const auto& [connection, text] : texts) answer(*socket, connection, text);
     }
 
     HttpAnswer serve(const HttpSeen& seen) {
@@ -106,9 +88,8 @@ protected:
             updates, [](const FeedUpdate& update) { return std::holds_alternative<FeedUpdate::Listing>(update.value); });
     }
 
-    std::mutex held_lock;
-    bool hold_later_connections = false;  // the backend signs nobody in again until released
-    std::vector<std::pair<int, std::string>> held_texts;
+    test_support::TextHold backend_script{
+        [this](WsBackend& backend, int connection, const std::string& text) { answer(backend, connection, text); }};
     test_support::TempDir data;
     test_support::ScopedEnv xdg{"XDG_DATA_HOME", data.path().string()};
     test_support::ScopedEnv impersonate{"IMPERSONATE", std::nullopt};
@@ -168,16 +149,13 @@ TEST_F(WireLoopback, ALostConnectionIsReportedAndTheFeedFollowedAgain) {
 
     // The new connection is not signed in until the feed reported the loss: a drop and a sign-in
     // that land in one frame are published as one change, to the state the connection is in.
-    {
-        std::lock_guard guard(held_lock);
-        hold_later_connections = true;
-    }
+    backend_script.hold(2);
     socket->drop(1);
     ASSERT_TRUE(run_until([&] {
         const std::vector<FeedConnection> states = connection_states();
         return !states.empty() && states.back() == FeedConnection::kLost;
     }));
-    release_later_connections();
+    backend_script.release(*socket);
     // The scheduler's kept subscription and the feed's channel go again on the new connection, and
     // the feed's history is asked again for what the gap may have missed.
     ASSERT_TRUE(run_until([&] {
