@@ -9,6 +9,7 @@
 
 #include "access/velmar_access/tests/world.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
 
@@ -39,10 +40,12 @@ protected:
             std::move(rest), std::move(pool)));
     }
     ~LiveFeed() override {
-        // Let the last pump job finish before the sender's captures go.
         for (int tries = 0; tries < 200 && feed->busy(); ++tries) poll_once();
+        // A pump job still queued holds the service and may call the sender or the wake hook, which
+        // point into this fixture: it goes only once the last of them let go of the service.
+        const std::weak_ptr<AccessService> service = feed->service().weak_from_this();
         feed.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(test_support::wait_until([&] { return service.expired(); }));
     }
 
     void poll_once() {
@@ -82,13 +85,17 @@ TEST_F(LiveFeed, SignsInLoadsTheWorldAndAnswersCommandsAfterTheRefetch) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_NE(sent[0].find("\"admin\""), std::string::npos);
     }
+    // The identity comes first; the role list and the user's grants then go out together on the
+    // pool's workers, so the grants may reach the backend after the role list's own fetches. What
+    // holds is that no role's members or grants are asked before the list that names the role.
     const std::vector<std::string> first = world.take_seen();
     ASSERT_GE(first.size(), 3u);
     EXPECT_EQ(first[0], "GET /api/auth/user/id/0");
-    // The role list and the user's grants go out together on the pool's workers: either may land first.
-    std::vector<std::string> pieces(first.begin() + 1, first.begin() + 3);
-    std::sort(pieces.begin(), pieces.end());
-    EXPECT_EQ(pieces, (std::vector<std::string>{"GET /api/auth/role", "GET /api/auth/user/id/5/grant"}));
+    const auto role_list = std::find(first.begin(), first.end(), "GET /api/auth/role");
+    ASSERT_NE(role_list, first.end());
+    EXPECT_EQ(std::count(first.begin(), first.end(), "GET /api/auth/user/id/5/grant"), 1);
+    for (auto seen = first.begin(); seen != role_list; ++seen)
+        EXPECT_FALSE(seen->starts_with("GET /api/auth/role/")) << *seen << " went out before the role list";
     EXPECT_TRUE(logs.contains("[velmar-access] reply #1 (200): queued "));
     EXPECT_TRUE(logs.contains(" ms | decode "));
     EXPECT_GT(wakes.load(), 0);

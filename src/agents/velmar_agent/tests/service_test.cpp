@@ -10,6 +10,7 @@
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/text_hold.hpp"
 
 namespace velmar::velmar_agent {
 namespace {
@@ -53,7 +54,8 @@ HttpAnswer agent_rest(const HttpSeen& seen) {
 class AgentServiceTest : public testing::Test {
 protected:
     AgentServiceTest() {
-        socket->set_on_text(agent_backend_script);
+        sign_in.hold();
+        socket->set_on_text(sign_in.handler());
         auto config = session::AuthConfig::from_env(socket->url(), "UAT");
         EXPECT_TRUE(config);
         config->browser_opener = [](const std::string&) {};
@@ -99,6 +101,9 @@ protected:
         return channels;
     }
 
+    // The backend signs nobody in until released: a sign-in that lands before the first frame is
+    // published as the state it leads to, and the test wants to see the state before it.
+    test_support::TextHold sign_in{agent_backend_script};
     test_support::TempDir data;
     test_support::ScopedEnv xdg{"XDG_DATA_HOME", data.path().string()};
     test_support::ScopedEnv impersonate{"IMPERSONATE", std::nullopt};
@@ -117,6 +122,7 @@ TEST_F(AgentServiceTest, SignsInListsWatchesAndAnswersJobs) {
     EXPECT_FALSE(service->is_busy());
     ASSERT_TRUE(run_until([&] { return !seen<AgentOutcome::Connection>().empty(); }));
     EXPECT_EQ(seen<AgentOutcome::Connection>()[0].state, agent::ConnectionState::kConnecting);
+    sign_in.release(*socket);
 
     ASSERT_TRUE(run_until([&] { return subscribed_channels() == std::vector<std::string>{"agent"}; }));
     socket->send_text(1, agent_server_frame("EventNotificationDTO",

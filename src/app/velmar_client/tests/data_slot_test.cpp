@@ -10,6 +10,7 @@
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "base/clock.hpp"
+#include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -232,12 +233,11 @@ TEST(DataSlotPreparation, APoolPreparesOffThreadAndTheNextPumpAdopts) {
         std::unique_lock guard(lock);
         ASSERT_TRUE(woke.wait_for(guard, 10s, [&] { return wakes > 0; }));
     }
-    // Both jobs ran on one lane; give the second a moment to post before collecting.
-    for (int attempt = 0; attempt < 500; ++attempt) {
+    // Both jobs ran on one lane; the second may post a while after the first woke us.
+    test_support::wait_until([&] {
         slot.pump(2);
-        if (board.adopted.size() == 2) break;
-        std::this_thread::sleep_for(2ms);
-    }
+        return board.adopted.size() == 2;
+    });
     EXPECT_EQ(board.adopted, (std::vector<std::string>{"7: 3", "7: the worker panicked while building the result"}));
     EXPECT_FALSE(log.contains("no worker pool"));
 }

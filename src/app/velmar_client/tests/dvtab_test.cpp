@@ -13,6 +13,7 @@
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "dataview/dataview_feed/commands.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace velmar::velmar_client {
@@ -105,11 +106,8 @@ TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
     ASSERT_FALSE(served.tab->adapter().has_pending());
 
     // The build runs on the worker; the frame thread only lands it.
-    bool landed = served.tab->pane().current_build() != nullptr;
-    for (int frame = 0; frame < 500 && !landed; ++frame) {
-        landed = served.tab->land_jobs();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const bool landed = served.tab->pane().current_build() != nullptr ||
+                        test_support::wait_until([&] { return served.tab->land_jobs(); });
     ASSERT_TRUE(landed);
     EXPECT_FALSE(served.tab->busy());
     const auto shown = served.tab->pane().current_build();
@@ -123,14 +121,15 @@ TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
     EXPECT_NE(served.tab->pane().current_build(), shown) << "rebuilt inline at once";
 }
 
-// Waits for the worker, a bounded number of frames; true when a build landed.
+// Lands frame by frame until a build landed (true) or nothing is left to wait for; a loaded
+// machine may keep the worker from it for a while.
 bool land_from_pool(DvTab& tab) {
-    for (int frame = 0; frame < 500; ++frame) {
-        if (tab.land_jobs()) return true;
-        if (!tab.busy()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    bool landed = false;
+    test_support::wait_until([&] {
+        landed = tab.land_jobs();
+        return landed || !tab.busy();
+    });
+    return landed;
 }
 
 TEST(DvTab, ABuildThatPanicsOnThePoolKeepsTheLastRowsAndSaysSo) {

@@ -14,6 +14,7 @@
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/text_hold.hpp"
 
 namespace velmar::velmar_wire {
 namespace {
@@ -28,16 +29,7 @@ const FeedAddress kLoopPrices = FeedAddress::make("c1", "prices");
 class WireLoopback : public testing::Test {
 protected:
     WireLoopback() {
-        socket->set_on_text([this](WsBackend& backend, int connection, const std::string& text) {
-            test_support::sign_in_script({.redirect_empty = false})(backend, connection, text);
-            if (sent_member(text, "clientOriginatingMessageTypeId") != "NewSubscriptionRequestDTO") return;
-            const std::string channel = sent_member(text, "channelId");
-            backend.send_text(connection, subscribe_reply(sent_member(text, "correlationId"), "sub-" + channel));
-            // The channel's next two runs, published once its subscription is in place.
-            if (channel == "c1")
-                for (const char* id : {"e2", "e3"})
-                    backend.send_text(connection, fire_frame("c1", "prices", id, 300, "tree:2"));
-        });
+        socket->set_on_text(backend_script.handler());
         auto config = session::AuthConfig::from_env(socket->url(), "UAT");
         EXPECT_TRUE(config);
         config->browser_opener = [](const std::string&) {};
@@ -47,6 +39,16 @@ protected:
         rest_config.base = http->base_url();
         auto pool = std::make_shared<session::RestPool>(session::RestPool::start_ungated(rest_config));
         feed.emplace(auth->share(), std::move(pool), document, system_clock_source());
+    }
+
+    void answer(WsBackend& backend, int connection, const std::string& text) {
+        test_support::sign_in_script({.redirect_empty = false})(backend, connection, text);
+        if (sent_member(text, "clientOriginatingMessageTypeId") != "NewSubscriptionRequestDTO") return;
+        const std::string channel = sent_member(text, "channelId");
+        backend.send_text(connection, subscribe_reply(sent_member(text, "correlationId"), "sub-" + channel));
+        // The channel's next two runs, published once its subscription is in place.
+        if (channel == "c1")
+            for (const char* id : {"e2", "e3"}) backend.send_text(connection, fire_frame("c1", "prices", id, 300, "tree:2"));
     }
 
     HttpAnswer serve(const HttpSeen& seen) {
@@ -86,6 +88,8 @@ protected:
             updates, [](const FeedUpdate& update) { return std::holds_alternative<FeedUpdate::Listing>(update.value); });
     }
 
+    test_support::TextHold backend_script{
+        [this](WsBackend& backend, int connection, const std::string& text) { answer(backend, connection, text); }};
     test_support::TempDir data;
     test_support::ScopedEnv xdg{"XDG_DATA_HOME", data.path().string()};
     test_support::ScopedEnv impersonate{"IMPERSONATE", std::nullopt};
@@ -135,7 +139,23 @@ TEST_F(WireLoopback, ALostConnectionIsReportedAndTheFeedFollowedAgain) {
     const std::size_t pages = std::ranges::count_if(
         http->requests(), [](const HttpSeen& seen) { return seen.target.starts_with("/api/channel/c1/event"); });
 
+    const auto connection_states = [&] {
+        std::vector<FeedConnection> states;
+        for (const FeedUpdate& update : updates)
+            if (const auto* connection = std::get_if<FeedUpdate::Connection>(&update.value))
+                states.push_back(connection->state);
+        return states;
+    };
+
+    // The new connection is not signed in until the feed reported the loss: a drop and a sign-in
+    // that land in one frame are published as one change, to the state the connection is in.
+    backend_script.hold(2);
     socket->drop(1);
+    ASSERT_TRUE(run_until([&] {
+        const std::vector<FeedConnection> states = connection_states();
+        return !states.empty() && states.back() == FeedConnection::kLost;
+    }));
+    backend_script.release(*socket);
     // The scheduler's kept subscription and the feed's channel go again on the new connection, and
     // the feed's history is asked again for what the gap may have missed.
     ASSERT_TRUE(run_until([&] {
@@ -144,11 +164,8 @@ TEST_F(WireLoopback, ALostConnectionIsReportedAndTheFeedFollowedAgain) {
     const std::size_t pages_after = std::ranges::count_if(
         http->requests(), [](const HttpSeen& seen) { return seen.target.starts_with("/api/channel/c1/event"); });
     EXPECT_EQ(pages_after, pages + 1);
-    std::vector<FeedConnection> states;
-    for (const FeedUpdate& update : updates)
-        if (const auto* connection = std::get_if<FeedUpdate::Connection>(&update.value)) states.push_back(connection->state);
-    EXPECT_EQ(states, (std::vector<FeedConnection>{FeedConnection::kConnected, FeedConnection::kLost,
-                                                   FeedConnection::kConnected}));
+    EXPECT_EQ(connection_states(), (std::vector<FeedConnection>{FeedConnection::kConnected, FeedConnection::kLost,
+                                                               FeedConnection::kConnected}));
 }
 
 TEST_F(WireLoopback, RequestsAreAnsweredAsUpdates) {

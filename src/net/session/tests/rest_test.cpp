@@ -200,10 +200,21 @@ TEST(RestPool, HookOncePerBatchAndShutdownAnswersLaterSubmissions) {
     pool.set_notify([] { FAIL() << "a replaced hook must not be called"; });
     pool.set_notify([calls] { ++*calls; });
     for (int i = 0; i < 5; ++i) pool.submit({.path = "/a"});
-    ASSERT_TRUE(wait_until([&] { return backend->request_count() == 5; }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(calls->load(), 1);
-    EXPECT_EQ(collect(pool, 5).size(), 5u);
+    // The hook fires when the completed list stops being empty, so it fires once for every batch a
+    // drain finds; how the five answers fall into batches is up to the workers' timing. Draining
+    // only once the server saw all five lets answers gather in the first batch.
+    ASSERT_TRUE(wait_until([&] { return backend->request_count() == 5 && calls->load() > 0; }));
+    std::size_t taken = 0;
+    int batches = 0;
+    ASSERT_TRUE(wait_until([&] {
+        const std::size_t batch = pool.take_replies().size();
+        taken += batch;
+        batches += batch > 0;
+        return taken == 5;
+    }));
+    // A worker calls the hook just after it posts, so the last call may trail the drain.
+    EXPECT_TRUE(wait_until([&] { return calls->load() >= batches; }));
+    EXPECT_EQ(calls->load(), batches);
 
     pool.shutdown();
     const RestId late = pool.submit_with_finish({.path = "/a"}, [](RestReply) -> Payload {
@@ -215,7 +226,7 @@ TEST(RestPool, HookOncePerBatchAndShutdownAnswersLaterSubmissions) {
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].id, late);
     EXPECT_EQ(refused[0].reply, (RestReply{RestReply::Failed{"client shut down"}}));
-    EXPECT_EQ(calls->load(), 2);
+    EXPECT_EQ(calls->load(), batches + 1);
 }
 
 TEST(RestPool, DroppingThePoolAbortsTheTransferAndJoinsTheWorkers) {
@@ -273,10 +284,12 @@ TEST(RestPool, FinishStepTakesTheBodyAndItsPanicIsContained) {
 TEST(RestPool, GateHoldsBodiesUntilTheOwnerTakesThem) {
     auto backend = HttpBackend::start([](const HttpSeen& seen) { return HttpAnswer{.body = seen.target}; });
     auto pool = RestPool::start(config_for(*backend, 2), 1);
+    auto posted = std::make_shared<std::atomic<int>>(0);
+    pool.set_notify([posted] { ++*posted; });
     pool.submit({.path = "/first"});
     pool.submit({.path = "/second"});
-    ASSERT_TRUE(wait_until([&] { return backend->request_count() == 2; }));
-    // Both answers are in by now; only one body may be admitted while nothing is taken.
+    ASSERT_TRUE(wait_until([&] { return backend->request_count() == 2 && posted->load() > 0; }));
+    // One answer is posted and holds the only slot; the other must stay out while nothing is taken.
     std::this_thread::sleep_for(200ms);
     const std::vector<RestCompletion> first = pool.take_replies();
     EXPECT_EQ(first.size(), 1u);
@@ -290,9 +303,10 @@ TEST(RestPool, GateRefusalsAtTheDeadlineAndAtShutdown) {
     auto backend = HttpBackend::start([](const HttpSeen& seen) { return HttpAnswer{.body = seen.target}; });
     {
         auto pool = RestPool::start(config_for(*backend, 2), 1);
+        auto posted = std::make_shared<std::atomic<int>>(0);
+        pool.set_notify([posted] { ++*posted; });
         pool.submit({.path = "/kept"});
-        ASSERT_TRUE(wait_until([&] { return backend->request_count() == 1; }));
-        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(wait_until([&] { return posted->load() > 0; }));
         // The owner never takes "/kept", so this one cannot be admitted before its deadline.
         pool.submit({.path = "/starved", .timeout = 300ms});
         auto started = std::chrono::steady_clock::now();
@@ -308,9 +322,11 @@ TEST(RestPool, GateRefusalsAtTheDeadlineAndAtShutdown) {
     }
     {
         auto pool = RestPool::start(config_for(*backend, 4), 1);
+        auto posted = std::make_shared<std::atomic<int>>(0);
+        pool.set_notify([posted] { ++*posted; });
         for (const char* path : {"/held", "/w1", "/w2", "/w3"}) pool.submit({.path = path});
-        ASSERT_TRUE(wait_until([&] { return backend->request_count() >= 6; }));
-        std::this_thread::sleep_for(100ms);
+        // One answer holds the slot; the others wait for it, or reach the gate after it closed.
+        ASSERT_TRUE(wait_until([&] { return backend->request_count() >= 6 && posted->load() > 0; }));
         pool.shutdown();
         auto done = collect(pool, 4);
         ASSERT_EQ(done.size(), 4u);
