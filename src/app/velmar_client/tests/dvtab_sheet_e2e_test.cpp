@@ -30,24 +30,8 @@ struct SheetRunSeen {
 };
 
 void push_sheet_click(std::uint32_t window, ui_paint::Rect target) {
-    const int x = static_cast<int>(target.x + target.width / 2.0f);
-    const int y = static_cast<int>(target.y + target.height / 2.0f);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window;
-    motion.motion.x = x;
-    motion.motion.y = y;
-    SDL_PushEvent(&motion);
-    for (bool down : {true, false}) {
-        SDL_Event press{};
-        press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        press.button.windowID = window;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        press.button.x = x;
-        press.button.y = y;
-        SDL_PushEvent(&press);
-    }
+    offscreen_client::push_left_click(window, static_cast<int>(target.x + target.width / 2.0f),
+                                      static_cast<int>(target.y + target.height / 2.0f));
 }
 
 // Steps: wait for the ring, dock the first dashboard flat, click the more button once the pane
