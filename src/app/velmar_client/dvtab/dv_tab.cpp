@@ -56,6 +56,8 @@ DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices service
       type_id_(std::move(type_id)),
       instance_id_(std::move(instance_id)),
       services_(std::move(services)),
+      sheet_(instance_id_, nullptr),
+      fonts_(&fonts),
       builds_(nullptr) {
     if (!services_.theme) services_.theme = [] { return ui_paint::Theme::light(); };
     builds_ = make_builds();
@@ -82,6 +84,7 @@ std::unique_ptr<DvTab> DvTab::open(std::string instance_id, std::string type_id,
 void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     if (pool_ && pool_ != pool) pool_->cancel_lane(adapter_.request_key());
     pool_ = std::move(pool);
+    sheet_.set_pool(pool_);
     builds_ = make_builds();
     adapter_.set_retire_enabled(pool_ != nullptr);
     requested_.reset();
@@ -97,6 +100,7 @@ void DvTab::detach_pool() {
     pool_->cancel_lane(adapter_.request_key());
     for (dataview::SharedViewData& data : adapter_.take_retired()) pool_->retire_payload(std::move(data));
     pool_.reset();
+    sheet_.set_pool(nullptr);
     builds_ = make_builds();
     adapter_.set_retire_enabled(false);
     requested_.reset();
@@ -229,6 +233,7 @@ void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, con
     apply_look();
     if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
     compose_feed_status();
+    sheet_.pump(adapter_);
     pane_.frame(fonts, palette, theme, pixel_scale_);
 }
 
@@ -242,6 +247,11 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
 
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
     const ui_paint::Point origin{content.x, content.y};
+    if (sheet_.shown()) {
+        ui_paint::PainterSink sheet(painter, records, *services_.icons, origin, clip);
+        sheet_.paint(sheet, theme, pane_.rect, fonts);
+        return;
+    }
     ui_paint::PainterSink chrome(painter, records, *services_.icons, origin, clip);
     pane_.paint_chrome(chrome, theme);
     if (pane_.table_visible()) {
@@ -265,15 +275,62 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
 
 // --- Input -----------------------------------------------------------------------------------
 
-bool DvTab::wheel(tabpane::Point, float delta, bool zoom_modifier) {
-    // Scrolling belongs to the table, which takes the wheel from the pane once the pane routes it.
-    if (!zoom_modifier) return false;
-    return pane_.zoom_by(delta);
+bool DvTab::wheel(tabpane::Point at, float delta, bool zoom_modifier) {
+    return sheet_.wheel(pane_, to_pane(at), delta, zoom_modifier);
 }
 
 tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
-    if (at.x <= -10000.0f && at.y <= -10000.0f) return {pane_.hover_status({-10000.0f, -10000.0f}), 0};
-    return {pane_.hover_status(to_pane(at)), 0};
+    if (at.x <= -10000.0f && at.y <= -10000.0f) {
+        const bool left = sheet_.leave(pane_);
+        return {pane_.hover_status({-10000.0f, -10000.0f}) || left, 0};
+    }
+    const ui_paint::Point local = to_pane(at);
+    bool changed = sheet_.move(pane_, local);
+    if (!sheet_.open()) changed |= pane_.hover_status(local);
+    return {changed, 0};
+}
+
+bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
+    const bool secondary = (buttons_and_modifiers & kSecondaryPress) != 0;
+    return sheet_.press(pane_, to_pane(at), secondary, (buttons_and_modifiers & 1u) != 0, *fonts_);
+}
+
+bool DvTab::release() {
+    PaneSheet::Outcome outcome = sheet_.release(pane_, adapter_, *fonts_);
+    const bool changed = outcome.changed;
+    take_outcome(std::move(outcome));
+    return changed;
+}
+
+bool DvTab::drag_move(tabpane::Point at) {
+    if (at.x <= -10000.0f && at.y <= -10000.0f) return sheet_.leave(pane_);
+    return sheet_.move(pane_, to_pane(at));
+}
+
+bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
+    PaneSheet::Outcome outcome = sheet_.key(pane_, adapter_, event);
+    const bool changed = outcome.changed;
+    take_outcome(std::move(outcome));
+    return changed;
+}
+
+bool DvTab::tick(double dt) {
+    const bool pane = pane_.tick(static_cast<float>(dt));
+    return sheet_.tick(static_cast<float>(dt)) || pane;
+}
+
+void DvTab::take_outcome(PaneSheet::Outcome outcome) {
+    if (outcome.submitted) queue_build();
+    if (outcome.request.kind != configure::HostRequest::Kind::kNone)
+        host_asks_.push_back({std::nullopt, std::move(outcome.request)});
+    if (!outcome.action) return;
+    if (outcome.action->kind == dataview_pane::PaneAction::Kind::kRefresh) {
+        // The tab's own view asks the data service again; a followed feed has nothing to ask.
+        if (!adapter_.following()) adapter_.submit();
+        queue_build();
+        return;
+    }
+    host_asks_.push_back({outcome.action, {}});
 }
 
 // --- Saved halves ----------------------------------------------------------------------------

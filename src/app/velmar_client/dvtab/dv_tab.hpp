@@ -11,8 +11,8 @@
 //                tab->pump_feed(hub);  tab->land_jobs();
 //   the tab pane paints it through Component::paint.
 //
-// Presses, keys, menus and column fits reach the pane once it takes them; until then the
-// Component defaults answer "not handled" for them.
+// Pointer, wheel and keys go to the pane, or to the configure sheet while it shows over the tab
+// (see PaneSheet). A press with kSecondaryPress set opens the pane's actions menu.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,8 +20,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/slots/dataview_visitors.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
 #include "dataview/dataview_pane/host/personal.hpp"
@@ -71,6 +73,8 @@ class DvTab final : public tabpane::Component, public DataViewTab {
 public:
     static constexpr std::string_view kDataViewType = "dataview.v1";
     static constexpr std::string_view kTableType = "table.v1";
+    // Set by the host in press()'s argument for the secondary button; bit 0 is the first modifier.
+    static constexpr std::uint32_t kSecondaryPress = 1u << 16;
 
     // Builds the tab, applies the stored configuration (a text that does not decode is logged
     // and kept for writing back) and requests the first build.
@@ -111,8 +115,16 @@ public:
     void set_scale(float scale) override { pixel_scale_ = scale; }
     bool wheel(tabpane::Point at, float delta, bool zoom_modifier) override;
     tabpane::HoverAnswer hover_move(tabpane::Point at) override;
-    bool tick(double dt) override { return pane_.tick(static_cast<float>(dt)); }
-    bool is_animating() const override { return pane_.next_wake().has_value(); }
+    bool press(tabpane::Point at, std::uint32_t buttons_and_modifiers) override;
+    bool press_plain(tabpane::Point at) override { return press(at, 0); }
+    bool release() override;
+    bool drag_move(tabpane::Point at) override;
+    bool pointer_leave() override { return sheet_.leave(pane_); }
+    bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
+    // The open sheet takes input over the whole tab, its header strip included.
+    bool is_modal() const override { return sheet_.open(); }
+    bool tick(double dt) override;
+    bool is_animating() const override { return pane_.next_wake().has_value() || sheet_.shown(); }
     void refit_labels(tabpane::FontSystem& fonts) override { pane_.refit_text(fonts); }
     std::optional<tabpane::Description> describe() const override {
         return tabpane::Description{type_id_, instance_id_};
@@ -128,6 +140,14 @@ public:
     const dataview_feed::FeedAdapter& adapter() const { return adapter_; }
     const dataview_pane::DataViewPane& pane() const { return pane_; }
     const std::string& instance_id() const { return instance_id_; }
+    const PaneSheet& sheet() const { return sheet_; }
+    // What the pane asked of the dashboard or the app (refresh of the dashboard or of all, copies,
+    // a view switch) and the sheet's Publish and Open feed, in order, since the last call.
+    struct HostAsk {
+        std::optional<dataview_pane::PaneAction> action;
+        configure::HostRequest request;
+    };
+    std::vector<HostAsk> take_host_asks() { return std::exchange(host_asks_, {}); }
 
 private:
     DvTab(std::string instance_id, std::string type_id, DvTabServices services, ui_paint::FontSystem& fonts);
@@ -147,6 +167,7 @@ private:
     void apply_look();
     std::unique_ptr<dataview_pane::PaneBuilds> make_builds() const;
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
+    void take_outcome(PaneSheet::Outcome outcome);
 
     dataview_pane::DataViewPane pane_;
     dataview_feed::FeedAdapter adapter_;
@@ -157,6 +178,9 @@ private:
     tabpane::Rect rect_{};
     float pixel_scale_ = 1.0f;
     std::optional<std::uint64_t> look_applied_;  // the look's change count last applied
+    PaneSheet sheet_;
+    std::vector<HostAsk> host_asks_;
+    tabpane::FontSystem* fonts_;  // the tab pane's, which outlives its tabs
 
     mutable dataview_pane::TabConfigText config_text_;
     mutable dataview_pane::PersonalTexts personal_texts_;

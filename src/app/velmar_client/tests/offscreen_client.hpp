@@ -91,6 +91,26 @@ private:
     bool exit_sent_ = false;
 };
 
+// A move to (x, y) and a left click there, pushed into SDL's queue for `window`.
+inline void push_left_click(std::uint32_t window, int x, int y) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+    for (bool down : {true, false}) {
+        SDL_Event press{};
+        press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        press.button.windowID = window;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        press.button.x = x;
+        press.button.y = y;
+        SDL_PushEvent(&press);
+    }
+}
+
 // Runs the client on the mock arm in a fresh data folder (named from `prefix`) until the driver
 // ends the loop. `with_fonts` warms the fonts as the program does: without them no viewer opens.
 inline std::expected<void, std::string> run_offscreen_client(

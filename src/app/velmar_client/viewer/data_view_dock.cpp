@@ -4,7 +4,9 @@
 #include <optional>
 #include <variant>
 
+#include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview_feed/feed_adapter.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
@@ -40,37 +42,65 @@ class DataViewDock final : public docking::DockPanel {
 public:
     DataViewDock(std::string title, std::optional<std::string> instance, std::optional<dataview::DataViewSpec> spec,
                  const velmar_dataview::MockService& service, docking::FontSystem& fonts)
-        : title_(title, 13.0f, 18.0f, fonts), instance_(std::move(instance)) {
+        : title_(title, 13.0f, 18.0f, fonts),
+          instance_(std::move(instance)),
+          service_(service),
+          adapter_(instance_.value_or(title)),
+          sheet_(instance_.value_or(title), nullptr),
+          fonts_(fonts) {
         title_.set_weight(600, fonts);
         if (!spec) return;
         pane_.emplace(fonts);
-        pane_->passive = true;  // the ring shows it still; input comes once it is opened flat
-        dataview_pane::FeedSnapshot snapshot;
-        snapshot.title = spec->name;
-        const velmar_dataview::DataReply reply = service.evaluate(velmar_dataview::RequestId{1}, *spec);
-        if (const auto* failed = std::get_if<velmar_dataview::DataReply::Failed>(&reply.form)) {
-            snapshot.errors = failed->errors;
-            pane_->compose_status(nullptr, snapshot, {});
-            return;
-        }
-        snapshot.answer_spec = *spec;
-        snapshot.answer_data = view_data(reply);
-        snapshot.data_generation = 1;
-        dataview::BuildInputs inputs;
-        inputs.answer = snapshot.answer_data;
-        inputs.spec = *spec;
-        inputs.generation = 1;
-        inputs.with_chart = true;
-        auto build = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
-        pane_->compose_status(std::move(build), snapshot, {});
+        pane_->passive = true;  // no refresh pulse or chart motion on the ring; the flat view still hands it input
+        adapter_.set_spec(*spec);
+        answer();
     }
+
+    // --- Input: the flat dashboard hands the pane the pointer, the wheel and keys -----------
+    docking::PressResult press(docking::Point at, std::uint32_t modifiers, const docking::DockStyle&,
+                               docking::FontSystem& fonts) override {
+        if (pane_) sheet_.press(*pane_, {at.x, at.y}, false, (modifiers & 1u) != 0, fonts);
+        return docking::PressResult::kCapture;
+    }
+    bool release() override {
+        if (!pane_) return false;
+        const PaneSheet::Outcome outcome = sheet_.release(*pane_, adapter_, fonts_);
+        take(outcome);
+        return outcome.changed;
+    }
+    docking::DragMoveOutcome drag_move(docking::Point at, const docking::DockStyle&, docking::FontSystem&) override {
+        if (!pane_) return {};
+        sheet_.move(*pane_, {at.x, at.y});
+        return {docking::DragMoveOutcome::Kind::kHandled, nullptr};
+    }
+    bool hover_move(docking::Point at, const docking::DockStyle&, docking::FontSystem&) override {
+        return pane_ && sheet_.move(*pane_, {at.x, at.y});
+    }
+    bool pointer_leave() override { return pane_ && sheet_.leave(*pane_); }
+    void cancel_gesture() override {
+        if (pane_) sheet_.leave(*pane_);
+    }
+    bool wheel(docking::Point at, float delta, bool modifier) override {
+        return pane_ && sheet_.wheel(*pane_, {at.x, at.y}, delta, modifier);
+    }
+    bool key(const docking::KeyEvent& event, docking::FontSystem&) override {
+        if (!pane_) return false;
+        const PaneSheet::Outcome outcome = sheet_.key(*pane_, adapter_, event);
+        take(outcome);
+        return outcome.changed;
+    }
+    bool is_modal() const override { return sheet_.open(); }
+    const PaneSheet* sheet() const { return pane_ ? &sheet_ : nullptr; }
+    const dataview_pane::DataViewPane* pane() const { return pane_ ? &*pane_ : nullptr; }
 
     void set_rect(docking::Rect rect) override { rect_ = rect; }
     void set_scale(float scale) override { scale_ = scale; }
     bool tick(double dt, docking::Point, const docking::DockStyle&) override {
-        return pane_ && pane_->tick(static_cast<float>(dt));
+        if (!pane_) return false;
+        const bool pane = pane_->tick(static_cast<float>(dt));
+        return sheet_.tick(static_cast<float>(dt)) || pane;
     }
-    bool is_animating() const override { return false; }
+    bool is_animating() const override { return sheet_.shown(); }
     std::optional<std::string> selected_title() const override { return title_.text(); }
     std::optional<std::string> selected_instance() const override { return instance_; }
     docking::TabsInfo tabs_info() const override {
@@ -98,8 +128,15 @@ public:
         if (!pane_) return;
 
         pane_->rect = {rect.x, rect.y + kTitleHeight, rect.width, std::max(rect.height - kTitleHeight, 1.0f)};
-        pane_->frame(fonts, table::table_palette_for_theme(theme), theme, scale_);
+        sheet_.pump(adapter_);
         ui_paint::Records records;
+        if (sheet_.shown()) {
+            ui_paint::PainterSink sheet(painter, records, dock_icons(), {0, 0}, pane_->rect);
+            sheet_.paint(sheet, theme, pane_->rect, fonts);
+            hand_over(records, labels, fonts);
+            return;
+        }
+        pane_->frame(fonts, table::table_palette_for_theme(theme), theme, scale_);
         ui_paint::PainterSink chrome(painter, records, dock_icons(), {0, 0}, pane_->rect);
         pane_->paint_chrome(chrome, theme);
         if (pane_->table_visible()) {
@@ -116,6 +153,36 @@ public:
     }
 
 private:
+    // The offline data service answers the adapter's specification at once; nothing waits on a hub.
+    void answer() {
+        adapter_.data_outbox().clear();
+        const std::optional<dataview::DataViewSpec> spec = adapter_.effective_spec();
+        if (!spec) return;
+        dataview_pane::FeedSnapshot snapshot;
+        snapshot.title = spec->name;
+        const velmar_dataview::DataReply reply = service_.evaluate(velmar_dataview::RequestId{++requests_}, *spec);
+        if (const auto* failed = std::get_if<velmar_dataview::DataReply::Failed>(&reply.form)) {
+            snapshot.errors = failed->errors;
+            pane_->compose_status(nullptr, snapshot, {});
+            return;
+        }
+        snapshot.answer_spec = *spec;
+        snapshot.answer_data = view_data(reply);
+        snapshot.data_generation = requests_;
+        dataview::BuildInputs inputs;
+        inputs.answer = snapshot.answer_data;
+        inputs.spec = *spec;
+        inputs.generation = requests_;
+        inputs.with_chart = true;
+        auto build = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
+        pane_->compose_status(std::move(build), snapshot, {});
+    }
+
+    void take(const PaneSheet::Outcome& outcome) {
+        const bool refresh = outcome.action && outcome.action->kind == dataview_pane::PaneAction::Kind::kRefresh;
+        if (outcome.submitted || refresh) answer();
+    }
+
     // The dock carries text as labels only: each run of the pane becomes a label of its own,
     // reshaped only when its text or size changes.
     void hand_over(const ui_paint::Records& records, docking::LabelList& labels, docking::FontSystem& fonts) {
@@ -146,6 +213,11 @@ private:
 
     ui_paint::Label title_;
     std::optional<std::string> instance_;
+    const velmar_dataview::MockService& service_;
+    dataview_feed::FeedAdapter adapter_;
+    PaneSheet sheet_;
+    docking::FontSystem& fonts_;
+    std::uint64_t requests_ = 0;
     std::optional<dataview_pane::DataViewPane> pane_;
     std::deque<ui_paint::Label> runs_;  // stable addresses: the labels are referenced until emitted
     docking::Rect rect_{};
@@ -173,6 +245,16 @@ std::unique_ptr<docking::DockPanel> make_data_view_dock(const dashboard_persist:
         }
     }
     return std::make_unique<DataViewDock>(std::move(title), std::move(instance), std::move(spec), service, fonts);
+}
+
+const dataview_pane::DataViewPane* dock_pane(docking::DockPanel& panel) {
+    const auto* dock = dynamic_cast<const DataViewDock*>(&panel);
+    return dock ? dock->pane() : nullptr;
+}
+
+const PaneSheet* dock_sheet(docking::DockPanel& panel) {
+    const auto* dock = dynamic_cast<const DataViewDock*>(&panel);
+    return dock ? dock->sheet() : nullptr;
 }
 
 }  // namespace velmar::velmar_client

@@ -1,7 +1,9 @@
 #pragma once
 // One pane of a restored dashboard on the ring: the first data-view tab of the stored panel, its
 // specification answered by the offline data service at once, shown by a data-view pane (table,
-// chart or both) under a one-line title strip. Frame thread only.
+// chart or both) under a one-line title strip. Once its dashboard lies flat the pane takes the
+// pointer, the wheel and keys, and its Configure opens the configure sheet over it; a submitted
+// or refreshed view is answered again. Frame thread only.
 //
 //   auto pane = make_data_view_dock(node, config, service, fonts);  // a docking::DockPanel
 #include <memory>
@@ -14,6 +16,9 @@
 namespace velmar::velmar_dataview {
 class MockService;
 }
+namespace velmar::dataview_pane {
+class DataViewPane;
+}
 
 namespace velmar::velmar_client {
 
@@ -23,5 +28,10 @@ std::unique_ptr<docking::DockPanel> make_data_view_dock(const dashboard_persist:
                                                         const dashboard_persist::JsonMap& config,
                                                         const velmar_dataview::MockService& service,
                                                         docking::FontSystem& fonts);
+
+class PaneSheet;
+// The pane and the sheet of a data-view dock; null for any other panel and for a dock without a view.
+const dataview_pane::DataViewPane* dock_pane(docking::DockPanel& panel);
+const PaneSheet* dock_sheet(docking::DockPanel& panel);
 
 }  // namespace velmar::velmar_client

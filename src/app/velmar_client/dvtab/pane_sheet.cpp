@@ -1,0 +1,158 @@
+#include "app/velmar_client/dvtab/pane_sheet.hpp"
+
+#include "base/log.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "ui/table/paint/table_palette.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr std::string_view kLog = "velmar_client::dvtab";
+
+}  // namespace
+
+PaneSheet::PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool)
+    : label_(std::move(label)), pool_(std::move(pool)) {}
+
+PaneSheet::~PaneSheet() = default;
+
+// --- Input -----------------------------------------------------------------------------------
+
+bool PaneSheet::press(dataview_pane::DataViewPane& pane, ui_paint::Point at, bool secondary, bool modifier,
+                      ui_paint::FontSystem&) {
+    pointer_ = at;
+    sheet_press_ = open();
+    if (sheet_press_) {
+        // The sheet is modal: a press beside it still belongs to it, never to the pane below.
+        if (!secondary) host_->dialog().press(at);
+        return true;
+    }
+    if (secondary) return pane.open_actions_menu(at.x, at.y);
+    pane.on_press(at.x, at.y, modifier);
+    return true;
+}
+
+PaneSheet::Outcome PaneSheet::release(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                                      ui_paint::FontSystem& fonts) {
+    Outcome out;
+    if (!pointer_) return out;
+    const ui_paint::Point at = *pointer_;
+    if (std::exchange(sheet_press_, false)) {
+        if (!open()) return out;
+        out = apply(host_->dialog().release(at), pane, adapter);
+        out.changed = true;
+        return out;
+    }
+    const dataview_pane::DataViewPane::Release released = pane.on_release(at.x, at.y);
+    out.changed = true;
+    if (released.action) route(*released.action, pane, adapter, fonts, out);
+    return out;
+}
+
+bool PaneSheet::move(dataview_pane::DataViewPane& pane, ui_paint::Point at) {
+    pointer_ = at;
+    if (open()) return host_->dialog().pointer_move(at);
+    return pane.pointer_move(at.x, at.y);
+}
+
+bool PaneSheet::leave(dataview_pane::DataViewPane& pane) {
+    pointer_.reset();
+    if (open()) return host_->dialog().pointer_left();
+    pane.cancel_gesture();
+    return true;
+}
+
+bool PaneSheet::wheel(dataview_pane::DataViewPane& pane, ui_paint::Point at, float notches, bool zoom) {
+    if (open()) {
+        host_->dialog().wheel(at, notches);
+        return true;
+    }
+    if (zoom) return pane.zoom_by(notches);
+    // A notch moves three of the table's rows; a wheel turned away from the user scrolls up.
+    const table::Table* table = pane.shown_table();
+    const float row = table ? table->settings.row_height : 26.0f;
+    return pane.on_wheel(-3.0f * row * notches, false);
+}
+
+PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                                  const docking::KeyEvent& event) {
+    Outcome out;
+    if (open()) {
+        configure::ConfigureDialog& dialog = host_->dialog();
+        out.changed = true;
+        if (!event.text.empty()) {
+            if (dialog.wants_text()) dialog.insert_text(event.text);
+        } else if (event.key == docking::kKeyEscape) {
+            dialog.escape();
+        } else if (event.key == kKeyReturn) {
+            out = apply(dialog.enter(), pane, adapter);
+            out.changed = true;
+        } else if (event.key == kKeyBackspace) {
+            if (dialog.wants_text()) dialog.backspace();
+        } else if (event.key == kKeyDelete) {
+            dialog.delete_key();
+        } else {
+            out.changed = false;
+        }
+        return out;
+    }
+    if (event.text.empty() && event.key == docking::kKeyEscape) out.changed = pane.on_escape();
+    return out;
+}
+
+// --- Outcomes --------------------------------------------------------------------------------
+
+void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::DataViewPane& pane,
+                      dataview_feed::FeedAdapter& adapter, ui_paint::FontSystem& fonts, Outcome& out) {
+    using Kind = dataview_pane::PaneAction::Kind;
+    log::debug(kLog, "[dvtab] '{}': {}", label_, dataview_pane::debug_text(action));
+    switch (action.kind) {
+        case Kind::kConfigure:
+            if (!host_) host_ = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+            host_->route_action(action, pane, adapter);
+            return;
+        case Kind::kShowChanges: adapter.set_show_changes(action.show_changes); return;
+        // The pane asked its table for the fit already.
+        case Kind::kFitColumns: return;
+        default: out.action = action; return;
+    }
+}
+
+PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_pane::DataViewPane& pane,
+                                    dataview_feed::FeedAdapter& adapter) {
+    Outcome out;
+    // Cancel and Revert end inside the sheet: only Submit, Publish and Open feed come out.
+    if (done.empty()) return out;
+    out.submitted = std::holds_alternative<configure_model::Outcome::Submit>(done.outcome.form);
+    out.request = host_->apply(std::move(done), pane, adapter);
+    return out;
+}
+
+// --- Frame -----------------------------------------------------------------------------------
+
+bool PaneSheet::tick(float dt) { return host_ && host_->dialog().tick(dt); }
+
+void PaneSheet::pump(dataview_feed::FeedAdapter& adapter) {
+    if (host_) host_->pump(adapter);
+}
+
+void PaneSheet::retheme() {
+    if (host_) host_->dialog().retheme();
+}
+
+void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
+                      ui_paint::FontSystem& fonts) {
+    if (!shown()) return;
+    configure::ConfigureDialog& dialog = host_->dialog();
+    // The pane's texts are drawn after every shape, so the sheet hides the pane whole rather than
+    // letting the table's text show through it.
+    const dataview_pane::PaneColours colours =
+        dataview_pane::PaneColours::from(theme, table::table_palette_for_theme(theme));
+    sink.fill_rect(area, colours.panel_fill);
+    dialog.layout(area, fonts);
+    dialog.paint_sheet(sink, theme);
+    dialog.paint_overlays(sink, theme);
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,93 @@
+#pragma once
+// PaneSheet: a hosted data-view pane's input and the configure-view sheet that opens over it. A
+// host (a dashboard's data-view tab, the flat dashboard's pane) hands it pointer, wheel and keys
+// in the pane's coordinates; while the sheet shows, everything goes to the sheet, else to the
+// pane. The pane's Configure opens the sheet on the pane's view and the sheet's Submit is applied
+// to the pane and its adapter here; every other action, and a Publish or Open feed from the
+// sheet, comes back from the release for the host to carry out. Frame thread only.
+//
+//   PaneSheet sheet("Risk@3", pool);
+//   press:    sheet.press(pane, at, secondary, modifier, fonts);
+//   release:  PaneSheet::Outcome done = sheet.release(pane, adapter, fonts);   // act on done.action
+//   frame:    sheet.pump(adapter);  if (sheet.shown()) { sheet.paint(sink, theme, pane.rect, fonts); }
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dataview/configure/dialog_host.hpp"
+#include "dataview/dataview_pane/pane.hpp"
+#include "ui/docking/panel.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+
+namespace velmar::velmar_client {
+
+// Key codes a host passes in KeyEvent::key (the platform's, which agree for these).
+inline constexpr std::uint32_t kKeyReturn = 13;
+inline constexpr std::uint32_t kKeyBackspace = 8;
+inline constexpr std::uint32_t kKeyDelete = 127;
+
+class PaneSheet {
+public:
+    // `label` names the host in the sheet's log lines; without a pool the preview builds inline.
+    PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool);
+    ~PaneSheet();
+
+    struct Outcome {
+        std::optional<dataview_pane::PaneAction> action;  // for the host: anything but Configure
+        configure::HostRequest request;                  // a Publish or Open feed from the sheet
+        bool submitted = false;                          // the sheet's Submit reached the adapter
+        bool changed = false;                            // something to repaint
+    };
+
+    // --- Input (pane coordinates) -------------------------------------------------------------
+    // A secondary press opens the pane's actions menu there; a primary one arms what it hits.
+    bool press(dataview_pane::DataViewPane& pane, ui_paint::Point at, bool secondary, bool modifier,
+               ui_paint::FontSystem& fonts);
+    // Completes the gesture at the last pointer position.
+    Outcome release(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                    ui_paint::FontSystem& fonts);
+    bool move(dataview_pane::DataViewPane& pane, ui_paint::Point at);
+    // The pointer left the host: armed things are let go.
+    bool leave(dataview_pane::DataViewPane& pane);
+    // `notches` of the wheel, positive away from the user; with the zoom modifier the pane zooms.
+    bool wheel(dataview_pane::DataViewPane& pane, ui_paint::Point at, float notches, bool zoom);
+    // Escape, Return, Backspace, Delete and typed text; Return may submit the sheet.
+    Outcome key(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                const docking::KeyEvent& event);
+
+    // --- Frame --------------------------------------------------------------------------------
+    bool tick(float dt);
+    // The sheet's exchange with the adapter while it is open.
+    void pump(dataview_feed::FeedAdapter& adapter);
+    bool shown() const { return host_ && host_->dialog().shown(); }
+    bool open() const { return host_ && host_->dialog().is_open(); }
+    // Over `area` (the pane's rectangle in the sink's coordinates): a backdrop, then the sheet.
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
+               ui_paint::FontSystem& fonts);
+    std::optional<ui_paint::Point> pointer() const { return pointer_; }
+    // The dialog once the pane's Configure opened it; null before.
+    const configure::ConfigureDialog* dialog() const { return host_ ? &host_->dialog() : nullptr; }
+    // The host's theme changed: the sheet shapes its labels again.
+    void retheme();
+    // The pool the sheet's preview runs on from its first opening; none: inline.
+    void set_pool(std::shared_ptr<ui_shell::WorkerPool> pool) { pool_ = std::move(pool); }
+
+private:
+    Outcome apply(configure::ConfigureOutcome done, dataview_pane::DataViewPane& pane,
+                  dataview_feed::FeedAdapter& adapter);
+    void route(const dataview_pane::PaneAction& action, dataview_pane::DataViewPane& pane,
+               dataview_feed::FeedAdapter& adapter, ui_paint::FontSystem& fonts, Outcome& out);
+
+    std::string label_;
+    std::shared_ptr<ui_shell::WorkerPool> pool_;
+    std::optional<ui_paint::Point> pointer_;
+    bool sheet_press_ = false;  // the gesture began on the sheet, so its release goes there too
+    // Built at the first Configure: most views are never configured.
+    std::unique_ptr<configure::DialogHost> host_;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,121 @@
+// A data-view tab's input: presses reach its pane in the tab's own coordinates, the more button
+// opens the configure sheet, which then takes every press, wheel and key until Escape or Cancel;
+// a secondary press opens the actions menu; Refresh asks the data service again; the actions
+// only the dashboard can carry out wait for it.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+
+namespace {
+
+constexpr tabpane::Rect kInputTabArea{40.0f, 30.0f, 1100.0f, 720.0f};
+
+class DvTabInput : public testing::Test {
+protected:
+    DvTabInput() : served_(testing_dvtab::positions_config()) {
+        served_.serve();
+        paint_tab();
+    }
+
+    void paint_tab() {
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        served_.tab->paint(painter, records, kInputTabArea, ui_paint::testing_fonts::fonts());
+    }
+    // A pane point in window coordinates, as the tab pane hands it on.
+    static tabpane::Point window_point(ui_paint::Rect local) {
+        return {kInputTabArea.x + local.x + local.width / 2.0f, kInputTabArea.y + local.y + local.height / 2.0f};
+    }
+    void click(tabpane::Point at, std::uint32_t buttons = 0) {
+        served_.tab->drag_move(at);
+        served_.tab->press(at, buttons);
+        served_.tab->release();
+    }
+    // Ticks until the sheet's motion rests.
+    void settle() {
+        for (int frame = 0; frame < 120 && served_.tab->tick(1.0 / 60.0); ++frame) paint_tab();
+        paint_tab();
+    }
+
+    testing_dvtab::ServedTab served_;
+};
+
+TEST_F(DvTabInput, TheMoreButtonOpensTheSheetWhichTakesInputUntilCancelled) {
+    DvTab& tab = *served_.tab;
+    const std::optional<dataview::DataViewSpec> before = tab.adapter().current_spec();
+    click(window_point(tab.pane().more_button_rect()));
+    ASSERT_TRUE(tab.sheet().open());
+    EXPECT_TRUE(tab.is_modal()) << "the sheet takes input over the header strip too";
+    settle();
+
+    const configure::ConfigureDialog& dialog = *tab.sheet().dialog();
+    const ui_paint::Rect cancel = dialog.cancel_button().rect;
+    ASSERT_GT(cancel.width, 0.0f);
+    // The sheet lies over the tab: its buttons are laid out in the pane's coordinates.
+    EXPECT_LE(cancel.x + cancel.width, kInputTabArea.width);
+    // A wheel over the open sheet never zooms the pane below.
+    EXPECT_TRUE(tab.wheel(window_point(cancel), 1.0f, true));
+    EXPECT_FLOAT_EQ(tab.pane().zoom(), 1.0f);
+
+    click(window_point(cancel));
+    EXPECT_FALSE(tab.sheet().open());
+    EXPECT_FALSE(tab.is_modal());
+    EXPECT_EQ(tab.adapter().current_spec(), before) << "Cancel leaves the view as it was";
+    EXPECT_TRUE(tab.take_host_asks().empty());
+
+    // Escape closes it as Cancel does.
+    click(window_point(tab.pane().more_button_rect()));
+    ASSERT_TRUE(tab.sheet().open());
+    EXPECT_TRUE(tab.key(tabpane::KeyEvent{docking::kKeyEscape, {}, 0}, ui_paint::testing_fonts::fonts()));
+    EXPECT_FALSE(tab.sheet().open());
+}
+
+TEST_F(DvTabInput, ASecondaryPressOpensTheMenuAndItsChoicesAreRouted) {
+    DvTab& tab = *served_.tab;
+    const tabpane::Point inside{kInputTabArea.x + 200.0f, kInputTabArea.y + 200.0f};
+    const auto choose = [&](std::string_view id) {
+        click(inside, DvTab::kSecondaryPress);
+        EXPECT_TRUE(tab.pane().actions_menu().open);
+        paint_tab();
+        const std::vector<ui_core::MenuItem>& items = tab.pane().actions_menu().items;
+        for (std::size_t index = 0; index < items.size(); ++index)
+            if (items[index].id == id) return click(window_point(tab.pane().menu_entry_rect(index)));
+        ADD_FAILURE() << "no menu entry " << id;
+    };
+
+    // Refresh is the tab's own: its view is asked for again.
+    choose("refresh");
+    EXPECT_TRUE(tab.adapter().has_pending());
+    EXPECT_TRUE(tab.take_host_asks().empty());
+    served_.serve();
+
+    // Refreshing the dashboard is the dashboard's.
+    choose("refresh-dashboard");
+    const std::vector<DvTab::HostAsk> asks = tab.take_host_asks();
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].action, (dataview_pane::PaneAction{dataview_pane::PaneAction::Kind::kRefreshDashboard}));
+
+    // Configure from the menu opens the sheet as the more button does.
+    choose("configure");
+    EXPECT_TRUE(tab.sheet().open());
+}
+
+TEST_F(DvTabInput, TheWheelScrollsTheTableAndZoomsWithTheModifier) {
+    DvTab& tab = *served_.tab;
+    // A short tab, so that the rows overflow it.
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {kInputTabArea.x, kInputTabArea.y, 500.0f, 160.0f}, ui_paint::testing_fonts::fonts());
+    const tabpane::Point over_table = window_point(tab.pane().table_rect());
+    EXPECT_TRUE(tab.wheel(over_table, -2.0f, false)) << "toward the user scrolls down";
+    const table::Table* table = tab.pane().shown_table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_FLOAT_EQ(table->vertical.offset, 6.0f * table->settings.row_height);
+    EXPECT_TRUE(tab.wheel(over_table, 1.0f, true));
+    EXPECT_NEAR(tab.pane().zoom(), 1.1f, 1e-4f);
+}
+
+}  // namespace

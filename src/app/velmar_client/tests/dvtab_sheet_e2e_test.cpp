@@ -1,0 +1,143 @@
+// The configure sheet end to end: the real client on SDL's offscreen driver opens the first
+// dashboard flat; a click on the data view's more button opens the "Configure view" sheet over
+// the pane, and a click on its Cancel closes it again without touching the view.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+
+#include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+namespace ui = velmar::ui_shell_gfx;
+
+namespace {
+
+struct SheetRunSeen {
+    bool timed_out = false;
+    bool flat = false;
+    bool sheet_opened = false;
+    bool sheet_inside_pane = false;
+    bool sheet_closed = false;
+    std::uint64_t view_changes_before = 0, view_changes_after = 0;
+    std::optional<dataview::DataViewSpec> spec_before, spec_after;
+};
+
+void push_sheet_click(std::uint32_t window, ui_paint::Rect target) {
+    offscreen_client::push_left_click(window, static_cast<int>(target.x + target.width / 2.0f),
+                                      static_cast<int>(target.y + target.height / 2.0f));
+}
+
+// Steps: wait for the ring, dock the first dashboard flat, click the more button once the pane
+// is laid out, click Cancel once the sheet stands open, end when it closed.
+class SheetDriver final : public offscreen_client::ForwardingClient {
+public:
+    SheetDriver(std::unique_ptr<ClientApp> client, SheetRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    enum class Step { kRing, kFlat, kConfigure, kCancel };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (std::chrono::steady_clock::now() - started_ > 40s) {
+            seen_.timed_out = true;
+            done_ = true;
+            return;
+        }
+        if (app.windows.empty()) return;
+        DashboardWindow& root = app.windows.front();
+        // The loop draws only when asked: every step wants the next frame.
+        root.redraw.emplace_back("deadline");
+        auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+        if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;
+        dashboard_view::Stage& stage = viewer->stage();
+        const auto window = static_cast<std::uint32_t>(root.window_id);
+
+        if (step_ == Step::kRing) {
+            stage.select_panel(0);
+            // Docked at once: the run is about the pane, not the zoom's motion.
+            stage.viewer().zoom().blend.duration_ms = 0.0;
+            step_ = Step::kFlat;
+            return;
+        }
+        if (!stage.is_flat() || !stage.viewer().selected) return;
+        seen_.flat = true;
+        docking::DockPanel* panel = data_view_panel(stage);
+        if (!panel) return;
+        const dataview_pane::DataViewPane& pane = *dock_pane(*panel);
+        const PaneSheet& sheet = *dock_sheet(*panel);
+        switch (step_) {
+            case Step::kFlat: {
+                const ui_paint::Rect more = pane.more_button_rect();
+                if (more.width <= 0.0f || more.x < 0.0f) return;
+                seen_.view_changes_before = pane.view_change_count();
+                if (pane.current_build()) seen_.spec_before = pane.current_build()->spec;
+                push_sheet_click(window, more);
+                step_ = Step::kConfigure;
+                return;
+            }
+            case Step::kConfigure: {
+                const configure::ConfigureDialog* dialog = sheet.dialog();
+                if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
+                const ui_paint::Rect cancel = dialog->cancel_button().rect;
+                if (cancel.width <= 0.0f) return;
+                seen_.sheet_opened = true;
+                const ui_paint::Rect area = pane.rect;
+                seen_.sheet_inside_pane = cancel.x >= area.x && cancel.y >= area.y &&
+                                          cancel.x + cancel.width <= area.x + area.width &&
+                                          cancel.y + cancel.height <= area.y + area.height;
+                push_sheet_click(window, cancel);
+                step_ = Step::kCancel;
+                return;
+            }
+            case Step::kCancel:
+                if (sheet.open()) return;
+                seen_.sheet_closed = true;
+                seen_.view_changes_after = pane.view_change_count();
+                if (pane.current_build()) seen_.spec_after = pane.current_build()->spec;
+                done_ = true;
+                return;
+            case Step::kRing: return;
+        }
+    }
+
+    // The first pane of the docked dashboard that shows a data view.
+    static docking::DockPanel* data_view_panel(dashboard_view::Stage& stage) {
+        dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
+        for (const docking::PanelId id : flat.surface->pane_ids())
+            if (docking::DockPanel* content = flat.surface->content_of(id); content && dock_pane(*content))
+                return content;
+        return nullptr;
+    }
+
+    SheetRunSeen& seen_;
+    Step step_ = Step::kRing;
+    std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace
+
+TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClosesIt) {
+    SheetRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "configure sheet e2e", 1280, 800, "velmar-sheet-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<SheetDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "flat " << seen.flat << ", sheet opened " << seen.sheet_opened;
+    EXPECT_TRUE(seen.sheet_opened);
+    EXPECT_TRUE(seen.sheet_inside_pane);
+    EXPECT_TRUE(seen.sheet_closed);
+    // Cancel leaves the view as it was.
+    EXPECT_EQ(seen.view_changes_after, seen.view_changes_before);
+    ASSERT_TRUE(seen.spec_before);
+    EXPECT_EQ(seen.spec_after, seen.spec_before);
+}
