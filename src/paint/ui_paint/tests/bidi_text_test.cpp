@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::ui_paint {
@@ -94,6 +95,37 @@ TEST(BidiText, OneFallbackLookupPerScript) {
     EXPECT_EQ(fonts().fallback_for(U'\u6587', 0x48616E69), first);
     EXPECT_EQ(fonts().faces().size(), faces);
     EXPECT_EQ(fonts().sources()->size(), faces);
+}
+
+}  // namespace
+}  // namespace velmar::ui_paint
+
+namespace velmar::ui_paint {
+namespace {
+
+// An elided label keeps the start of its text in reading order, whatever the screen order is.
+TEST(BidiText, ElidedLabelsKeepALogicalPrefix) {
+    const std::string text = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D and more words";
+    Label label(text, 13.0f, 18.0f, testing_fonts::fonts());
+    const float natural = label.natural_width(testing_fonts::fonts());
+    for (const float fraction : {0.3f, 0.6f, 0.9f}) {
+        SCOPED_TRACE(fraction);
+        label.max_width = natural * fraction;
+        label.fit(testing_fonts::fonts());
+        const std::string& shown = label.shown_text();
+        ASSERT_TRUE(shown.ends_with(kEllipsis));
+        const std::string kept = shown.substr(0, shown.size() - std::string_view(kEllipsis).size());
+        EXPECT_TRUE(text.starts_with(kept)) << shown;
+        EXPECT_GT(kept.size(), 0u);
+        EXPECT_LE(label.fitted_width(testing_fonts::fonts()), label.max_width);
+        // And it keeps as much as fits: one more character (past any spaces) would not.
+        std::size_t longer = kept.size();
+        while (longer < text.size() && text[longer] == ' ') ++longer;
+        do ++longer;
+        while (longer < text.size() && (static_cast<unsigned char>(text[longer]) & 0xC0) == 0x80);
+        const std::string more = text.substr(0, longer) + std::string(kEllipsis);
+        EXPECT_GT(measure_text(testing_fonts::fonts(), 13.0f, 18.0f, kSansSerif, 400, more), label.max_width) << more;
+    }
 }
 
 }  // namespace
