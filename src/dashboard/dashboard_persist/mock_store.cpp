@@ -7,6 +7,10 @@ namespace {
 
 using Kind = DashboardError::Kind;
 
+bool newer_than_client(const DefinitionDoc& doc) { return doc.format > kCurrentFormat; }
+
+}  // namespace
+
 std::string_view kind_name(Kind kind) {
     switch (kind) {
         case Kind::kNameExists: return "NameExists";
@@ -20,10 +24,6 @@ std::string_view kind_name(Kind kind) {
     }
     return "Unavailable";
 }
-
-bool newer_than_client(const DefinitionDoc& doc) { return doc.format > kCurrentFormat; }
-
-}  // namespace
 
 std::string DashboardError::describe() const {
     if (kind == Kind::kNameExists) return fmt::format("NameExists {{ existing_id: {:?}, latest: {} }}", existing_id, latest);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct DashboardError {
     std::string describe() const;
     friend bool operator==(const DashboardError&, const DashboardError&) = default;
 };
+
+// The variant's name alone: "NameExists", "FormatError".
+std::string_view kind_name(DashboardError::Kind kind);
 
 template <class T>
 using StoreResult = std::expected<T, DashboardError>;

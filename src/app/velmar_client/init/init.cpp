@@ -42,9 +42,14 @@ std::string_view arm_word(FeedArm arm) { return arm == FeedArm::kLive ? "live" :
 // The dashboard service slot of an offline arm; the live arm's comes with the live dashboard
 // service. A replay that cannot be read refuses start-up rather than let the mock pass for it.
 std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm arm, const OfflineSwitches& offline,
-                                                                      const App& app, const Lookup& lookup,
+                                                                      App& app, const Lookup& lookup,
                                                                       const SayFn& say) {
-    if (arm == PersistArm::kLive) return nullptr;
+    if (arm == PersistArm::kLive) {
+        if (!app.live_services) return nullptr;
+        auto live = live_service_slot(*app.live_services, offline.capture, offline.capture_passive, say);
+        if (!live) return std::unexpected(Refusal{live.error()});
+        return std::move(*live);
+    }
     if (arm == PersistArm::kMock)
         return std::make_unique<ServiceSlot>(
             ServiceSlot::new_mock(dashboard_persist::seed_corpus(), app.demo_today, app.mock_rows.copies));
@@ -160,9 +165,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             say(std::string(go_live_line(slot)));
             app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
         }
-        say(not_built_line("the live services behind the agent, asset, team, data and wire slots, the live dashboard "
-                           "service and the user directory (their session, REST pools and pump jobs wait in the App)"));
-        if (offline.capture) say(not_built_line("the dashboard service's capture writer (DASH_CAPTURE records nothing)"));
+        say(not_built_line("the live services behind the agent, asset, team, data and wire slots and the user "
+                           "directory (their session, REST pools and pump jobs wait in the App)"));
     }
 
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.

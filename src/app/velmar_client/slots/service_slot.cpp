@@ -6,6 +6,9 @@
 
 #include "base/json/value.hpp"
 #include "base/panic.hpp"
+#include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/dashboard_store_arm.hpp"
+#include "dashboard/velmar_dashboard/service.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 
@@ -13,13 +16,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-constexpr std::string_view kSpecSuffix = ".spec.json";
-constexpr std::string_view kKeySuffix = ".key.json";
 constexpr std::string_view kReplayUser = "replay";
-
-ReplayError io_error(const std::error_code& error, const std::filesystem::path& path) {
-    return ReplayError{ReplayError::Kind::kIo, fmt::format("{}: {}", path.string(), error.message())};
-}
 
 std::optional<std::string> read_principal(const std::filesystem::path& file) {
     auto text = dashboard_persist::read_whole_file(file);
@@ -29,72 +26,6 @@ std::optional<std::string> read_principal(const std::filesystem::path& file) {
     const json::Value* id = parsed->find("id");
     if (!id || !id->is_string()) return std::nullopt;
     return *id->as_string();
-}
-
-// A file's whole text, or the load's failure.
-std::expected<std::string, ReplayError> read_capture(const std::filesystem::path& file) {
-    auto text = dashboard_persist::read_whole_file(file);
-    if (!text) return std::unexpected(io_error(text.error(), file));
-    if (!*text) return std::unexpected(ReplayError{ReplayError::Kind::kNotFound, file.string() + ": not found"});
-    return std::move(**text);
-}
-
-// The entries of a capture folder in listing order; an absent folder has none.
-std::expected<std::vector<std::filesystem::path>, ReplayError> list_folder(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> entries;
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return entries;
-    std::filesystem::directory_iterator listing(folder, error);
-    if (error) return std::unexpected(io_error(error, folder));
-    for (const auto& entry : listing) entries.push_back(entry.path());
-    return entries;
-}
-
-bool is_file(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-std::optional<ReplayError> load_data_corpus(ReplayCorpus& corpus, const SayFn& say) {
-    auto entries = list_folder(corpus.directory / "data");
-    if (!entries) return entries.error();
-    for (const std::filesystem::path& spec_file : *entries) {
-        const std::string name = spec_file.filename().string();
-        if (!name.ends_with(kSpecSuffix)) continue;
-        auto text = read_capture(spec_file);
-        if (!text) return text.error();
-        const std::filesystem::path document =
-            spec_file.parent_path() / (name.substr(0, name.size() - kSpecSuffix.size()) + ".json");
-        if (!is_file(document)) {
-            say(fmt::format("[replay] {} has no document beside it; skipped", spec_file.string()));
-            continue;
-        }
-        auto spec = dataview::DataViewSpec::from_json(*text);
-        if (!spec) {
-            say(fmt::format("[replay] {} is not a spec ({}); skipped", spec_file.string(), spec.error().text()));
-            continue;
-        }
-        corpus.data.insert_or_assign(std::move(*text), std::pair{std::move(*spec), document});
-    }
-    return std::nullopt;
-}
-
-std::optional<ReplayError> load_discovery_corpus(ReplayCorpus& corpus) {
-    auto entries = list_folder(corpus.directory / "discovery");
-    if (!entries) return entries.error();
-    for (const std::filesystem::path& key_file : *entries) {
-        const std::string name = key_file.filename().string();
-        if (!name.ends_with(kKeySuffix)) continue;
-        const std::string stem = name.substr(0, name.size() - kKeySuffix.size());
-        const std::size_t dash = stem.find('-');
-        if (dash == std::string::npos) continue;
-        auto text = read_capture(key_file);
-        if (!text) return text.error();
-        const std::filesystem::path document = key_file.parent_path() / (stem + ".json");
-        if (!is_file(document)) continue;
-        corpus.discovery.insert_or_assign(stem.substr(0, dash) + '\x1f' + *text, document);
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -123,14 +54,12 @@ std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::pa
     if (target && !store.store().pad_to(*target).empty())
         say(fmt::format("[app] replay: {} captured dashboard(s) duplicated to {} (DASH_REPLAY :N)", captured, *target));
 
-    ReplayCorpus corpus;
-    corpus.directory = directory;
-    if (auto failed = load_data_corpus(corpus, say)) return std::unexpected(std::move(*failed));
-    if (auto failed = load_discovery_corpus(corpus)) return std::unexpected(std::move(*failed));
-    say(fmt::format("[app] replay: {} data document(s), {} discovery document(s) from {}", corpus.data.size(),
-                    corpus.discovery.size(), directory.string()));
+    auto corpus = velmar_dataview::load_replay_corpus(directory, say);
+    if (!corpus) return std::unexpected(ReplayError{ReplayError::Kind::kIo, corpus.error().text});
+    say(fmt::format("[app] replay: {} data document(s), {} discovery document(s) from {}", corpus->data.size(),
+                    corpus->discovery.size(), directory.string()));
     const std::size_t dashboards = store.store().summaries().size();
-    return ReplayLoad{std::move(corpus), std::move(store), dashboards};
+    return ReplayLoad{std::move(*corpus), std::move(store), dashboards};
 }
 
 std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view address, std::size_t workers,
@@ -150,16 +79,11 @@ std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view addres
         return std::unexpected(
             ReplayError{ReplayError::Kind::kInvalidInput, "DASH_REPLAY_HTTP requires 127.0.0.1 and a nonzero port"});
 
-    session::RestConfig config;
-    config.base = fmt::format("http://127.0.0.1:{}", port);
-    config.timeout = std::chrono::seconds(600);
-    config.token = [] { return std::optional<std::string>(); };
-    config.workers = workers;
-    auto pool = std::make_shared<session::RestPool>(limit ? session::RestPool::start(std::move(config), *limit)
-                                                          : session::RestPool::start_ungated(std::move(config)));
+    auto arm = std::make_shared<velmar_dataview::HttpReplayArm>(
+        std::make_shared<session::RestPool>(velmar_dataview::start_replay_pool(address, workers, limit)));
     say(fmt::format("[http-replay] loopback={} workers={} preparation={}; real REST + finish decoding; no decoded cache",
                     address, workers, limit ? fmt::format("Some({})", *limit) : std::string("None")));
-    return HttpReplay{std::string(address), std::move(pool)};
+    return HttpReplay{std::string(address), std::move(arm)};
 }
 
 ServiceSlot::ServiceSlot(Arm arm, SayFn say) : arm_(std::move(arm)), say_(say_or_stderr(std::move(say))) {}
@@ -176,7 +100,46 @@ ServiceSlot ServiceSlot::new_mock(dashboard_persist::MockStore store, std::strin
 }
 
 ServiceSlot ServiceSlot::replay(ReplayLoad load, SayFn say) {
-    return ServiceSlot(Replay{std::move(load.store), std::move(load.corpus)}, std::move(say));
+    auto data = std::make_unique<velmar_dataview::ReplayArm>(load.corpus);
+    return ServiceSlot(Replay{std::move(load.store), std::move(load.corpus), std::move(data)}, std::move(say));
+}
+
+velmar_dataview::DataServiceArm* ServiceSlot::data_arm() {
+    if (auto* mock = std::get_if<Mock>(&arm_)) return mock->data.get();
+    if (auto* replay = std::get_if<Replay>(&arm_)) return replay->data.get();
+    if (auto* over_http = std::get_if<ReplayOverHttp>(&arm_)) return over_http->data.arm.get();
+    return std::get<Live>(arm_).service->data_arm();
+}
+
+std::optional<std::pair<std::string, std::string>> DashboardLive::me() const { return service_->me(); }
+
+velmar_dataview::DataServiceArm* DashboardLive::data_arm() { return service_.get(); }
+
+std::unique_ptr<StoreArm> DashboardLive::store_arm() const { return std::make_unique<LiveStoreArm>(service_); }
+
+std::expected<std::unique_ptr<ServiceSlot>, std::string> live_service_slot(LiveServices& live,
+                                                                        const std::optional<std::string>& capture,
+                                                                        bool passive, const SayFn& say) {
+    if (!live.session || !live.dashboard_pool) return std::unexpected("[app] the live dashboard service has no session");
+    auto service = std::make_shared<velmar_dashboard::DashboardService>(
+        live.session->share(), std::make_shared<session::RestPool>(std::move(*live.dashboard_pool)));
+    live.dashboard_pool.reset();
+    if (live.data_pool) {
+        service->set_data_pool(std::make_shared<session::RestPool>(std::move(*live.data_pool)));
+        live.data_pool.reset();
+    }
+    if (capture) {
+        auto attached = passive ? service->capture_passive_to(*capture, velmar_dataview::kPassiveBudgetBytes)
+                                : service->capture_to(*capture);
+        if (!attached)
+            return std::unexpected(fmt::format("[app] DASH_CAPTURE: cannot write {} ({}) -- refusing to start", *capture,
+                                               attached.error().message()));
+        say(fmt::format("[app] DASH_CAPTURE: recording the dashboards' world to {}", *capture));
+        if (passive)
+            say("[app] passive capture: ordinary dashboard selection and workspace records; capture adds no dashboard "
+                "opens");
+    }
+    return std::make_unique<ServiceSlot>(ServiceSlot::live(std::make_shared<DashboardLive>(std::move(service)), say));
 }
 
 ServiceSlot ServiceSlot::live(std::shared_ptr<LiveDashboardService> service, SayFn say) {

@@ -22,10 +22,17 @@
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
+#include "dataview/velmar_dataview/replay/http_replay_arm.hpp"
+#include "dataview/velmar_dataview/replay/replay_arm.hpp"
+#include "dataview/velmar_dataview/replay/replay_corpus.hpp"
 #include "net/session/rest.hpp"
 
 namespace velmar::velmar_dataview {
 class MockService;
+class DataServiceArm;
+}
+namespace velmar::velmar_dashboard {
+class DashboardService;
 }
 
 namespace velmar::velmar_client {
@@ -38,11 +45,7 @@ struct ReplayError {
 
 // What a replay directory holds besides the store: each captured data view by its specification
 // file's exact text, and each discovery answer by "<kind>\x1f<key text>".
-struct ReplayCorpus {
-    std::map<std::string, std::pair<dataview::DataViewSpec, std::filesystem::path>> data;
-    std::map<std::string, std::filesystem::path> discovery;
-    std::filesystem::path directory;
-};
+using ReplayCorpus = velmar_dataview::ReplayCorpus;
 
 struct ReplayLoad {
     ReplayCorpus corpus;
@@ -55,10 +58,10 @@ struct ReplayLoad {
 std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::path& directory,
                                                         std::optional<std::size_t> target, const SayFn& say);
 
-// The data service of a replay served over loopback HTTP: the REST pool its requests go through.
+// The data service of a replay served over loopback HTTP: its arm, sending through its own pool.
 struct HttpReplay {
     std::string address;
-    std::shared_ptr<session::RestPool> pool;
+    std::shared_ptr<velmar_dataview::HttpReplayArm> arm;
 };
 // `limit`: the preparation limit, none for unlimited.
 std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view address, std::size_t workers,
@@ -70,7 +73,24 @@ public:
     virtual ~LiveDashboardService() = default;
     // (user id, display name), none until the service has fetched the principal.
     virtual std::optional<std::pair<std::string, std::string>> me() const = 0;
+    // The data views' arm that goes with the live dashboards; none where the service has none.
+    virtual velmar_dataview::DataServiceArm* data_arm() { return nullptr; }
 };
+
+// The live dashboard service as the slot holds it.
+class DashboardLive final : public LiveDashboardService {
+public:
+    explicit DashboardLive(std::shared_ptr<velmar_dashboard::DashboardService> service) : service_(std::move(service)) {}
+    std::optional<std::pair<std::string, std::string>> me() const override;
+    velmar_dataview::DataServiceArm* data_arm() override;
+    velmar_dashboard::DashboardService& service() { return *service_; }
+    // The persistence host's store arm over the same service.
+    std::unique_ptr<class StoreArm> store_arm() const;
+
+private:
+    std::shared_ptr<velmar_dashboard::DashboardService> service_;
+};
+
 
 class ServiceSlot {
 public:
@@ -81,6 +101,7 @@ public:
     struct Replay {
         dashboard_persist::MockStore store;
         ReplayCorpus corpus;
+        std::unique_ptr<velmar_dataview::ReplayArm> data;  // answers from `corpus`
     };
     struct ReplayOverHttp {
         dashboard_persist::MockStore store;
@@ -103,6 +124,10 @@ public:
     // Hands the replay's data views to the loopback server; only a replay arm may.
     void http_replay(HttpReplay data);
 
+    // The data views' arm of this slot's kind: the mock service, the replay (plain or over HTTP) or
+    // the live service's; none on a live arm without one.
+    velmar_dataview::DataServiceArm* data_arm();
+
     std::optional<std::string> user_id() const;
     std::pair<std::string, std::string> principal() const;
     // Only the mock arm has a user switcher; the others explain why not and answer false.
@@ -119,5 +144,13 @@ private:
     Arm arm_;
     SayFn say_;
 };
+
+// The live dashboard service on the session and the dashboards' and data views' pools (taken from
+// the live services), recording into `capture` when it names a folder; a folder that cannot be
+// written refuses start-up with the returned text.
+struct LiveServices;
+std::expected<std::unique_ptr<ServiceSlot>, std::string> live_service_slot(LiveServices& live,
+                                                                        const std::optional<std::string>& capture,
+                                                                        bool passive, const SayFn& say);
 
 }  // namespace velmar::velmar_client

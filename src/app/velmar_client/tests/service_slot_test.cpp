@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/dashboard_store_arm.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "base/panic.hpp"
 #include "tests/support/fixtures.hpp"
@@ -151,6 +153,59 @@ TEST(ServiceSlot, OnlyTheMockArmSwitchesUsers) {
     EXPECT_TRUE(std::holds_alternative<ServiceSlot::ReplayOverHttp>(replay.arm()));
     EXPECT_EQ(replay.user_id(), "desk.head");
     EXPECT_THROW(mock.http_replay(*http), Panic);
+    EXPECT_NE(replay.data_arm(), nullptr) << "the HTTP replay answers the replay's data views";
+    EXPECT_NE(mock.data_arm(), nullptr);
+}
+
+// A live slot whose session never connects: enough to see the capture switch taken or refused.
+TEST(ServiceSlot, TheLiveArmRecordsIntoTheCaptureFolderOrRefusesToStart) {
+    test_support::TempDir dir;
+    test_support::ScopedEnv xdg{"XDG_DATA_HOME", dir.path().string()};
+    const auto live_services = [] {
+        LiveServices live;
+        auto config = session::AuthConfig::from_env("ws://127.0.0.1:9/ws", "UAT");
+        EXPECT_TRUE(config);
+        config->browser_opener = [](const std::string&) {};
+        live.session.emplace(session::AuthSession::spawn(std::move(*config)));
+        live.dashboard_pool.emplace(session::RestPool::start_ungated(session::RestConfig{.base = "http://127.0.0.1:9"}));
+        return live;
+    };
+    std::vector<std::string> said;
+    const SayFn say = [&](std::string_view line) { said.emplace_back(line); };
+    { std::ofstream(dir.path() / "file") << "x"; }
+    const std::string blocked = (dir.path() / "file" / "capture").string();
+    LiveServices refused = live_services();
+    auto slot = live_service_slot(refused, blocked, false, say);
+    ASSERT_FALSE(slot);
+    EXPECT_TRUE(slot.error().starts_with("[app] DASH_CAPTURE: cannot write " + blocked + " (")) << slot.error();
+    EXPECT_TRUE(slot.error().ends_with(") -- refusing to start")) << slot.error();
+
+    const std::string folder = (dir.path() / "capture").string();
+    LiveServices taken = live_services();
+    testing::internal::CaptureStderr();
+    slot = live_service_slot(taken, folder, true, say);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(slot) << slot.error();
+    EXPECT_EQ(said, (std::vector<std::string>{"[app] DASH_CAPTURE: recording the dashboards' world to " + folder,
+                                              "[app] passive capture: ordinary dashboard selection and workspace "
+                                              "records; capture adds no dashboard opens"}));
+    EXPECT_FALSE(taken.dashboard_pool) << "the service took the dashboards' pool";
+    EXPECT_EQ((*slot)->user_id(), std::nullopt);
+    EXPECT_NE((*slot)->data_arm(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "capture" / "data"));
+
+    // The persistence host's arm reaches the same service: an id that names nothing is answered at once.
+    auto& arm = std::get<ServiceSlot::Live>((*slot)->arm());
+    std::unique_ptr<StoreArm> store = static_cast<DashboardLive&>(*arm.service).store_arm();
+    EXPECT_EQ(store->kind(), StoreArmKind::kLive);
+    const dashboard_persist::JobId job = store->load("not a number", dashboard_persist::VersionRef::latest());
+    store->pump(0);
+    const auto replies = store->take_replies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(std::get<dashboard_persist::LoadedReply>(replies[0]).job, job);
+    EXPECT_EQ(std::get<dashboard_persist::LoadedReply>(replies[0]).result.error().kind,
+              dashboard_persist::DashboardError::Kind::kNotFound);
+    EXPECT_EQ(store->local_store(), nullptr);
 }
 
 }  // namespace

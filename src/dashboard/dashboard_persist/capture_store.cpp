@@ -1,0 +1,65 @@
+#include "dashboard/dashboard_persist/capture_store.hpp"
+
+#include "base/json/value.hpp"
+
+namespace velmar::dashboard_persist {
+
+Store& CaptureStore::writable() {
+    if (store_.use_count() > 1) store_ = std::make_shared<Store>(*store_);
+    return *store_;
+}
+
+bool CaptureStore::set_principal(const std::string& user_id, const std::string& display_name) {
+    if (!principal_) principal_ = std::pair{user_id, display_name};
+    return add_user(user_id, display_name);
+}
+
+bool CaptureStore::add_user(const std::string& user_id, const std::string& display_name) {
+    for (const auto& [known, name] : store_->users)
+        if (known == user_id) return false;
+    writable().users.emplace_back(user_id, display_name);
+    return true;
+}
+
+bool CaptureStore::record(std::span<const StoreReply> replies) {
+    bool changed = false;
+    for (const StoreReply& reply : replies) {
+        if (const auto* listing = std::get_if<ListingReply>(&reply); listing && listing->result) {
+            for (const DashboardSummary& summary : *listing->result)
+                changed = add_user(summary.owner, summary.owner_name) || changed;
+            continue;
+        }
+        const auto* loaded = std::get_if<LoadedReply>(&reply);
+        if (!loaded || !loaded->result || loaded->result->version != loaded->result->summary.latest) continue;
+        const DashboardSummary& summary = loaded->result->summary;
+        add_user(summary.owner, summary.owner_name);
+        StoredDoc doc;
+        doc.id = summary.id;
+        doc.owner = summary.owner;
+        doc.name = summary.name;
+        doc.description = summary.description;
+        doc.visibility = summary.visibility;
+        doc.created = summary.created;
+        doc.versions.push_back(StoredVersion{summary.owner, summary.updated, loaded->result->doc,
+                                             loaded->result->foreign_personal, {}});
+        Store& store = writable();
+        if (StoredDoc* existing = store.find(summary.id)) *existing = std::move(doc);
+        else store.docs.push_back(std::move(doc));
+        changed = true;
+    }
+    return changed;
+}
+
+std::expected<void, FileReplaceError> write_capture_store(const std::filesystem::path& folder,
+                                                          const CaptureSnapshot& snapshot) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return std::unexpected(FileReplaceError{folder, error});
+    if (auto saved = snapshot.store->save(folder / "mock-store.json"); !saved) return saved;
+    if (!snapshot.principal) return {};
+    const std::string principal =
+        json::write(json::Object{{"id", snapshot.principal->first}, {"display", snapshot.principal->second}});
+    return replace_file_atomically(folder / "principal.json", principal);
+}
+
+}  // namespace velmar::dashboard_persist

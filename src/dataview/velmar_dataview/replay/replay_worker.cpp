@@ -1,0 +1,122 @@
+// The replay's decode worker: reads captured data documents off the frame thread, keeps every
+// decoded one for its life, and answers data and distinct-value jobs from them.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "base/thread_name.hpp"
+#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/replay/replay_channel.hpp"
+#include "net/session/text.hpp"
+
+namespace velmar::velmar_dataview {
+namespace {
+
+void replay_say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+
+std::string cell_text(const dataview::CellValue& cell) {
+    if (const auto* text = std::get_if<std::string>(&cell)) return *text;
+    return fmt::format("{}", std::get<double>(cell));
+}
+
+// The values of `field` in a tree built for `spec`: the labels of the grouping level of that
+// field, or the field's cells where it is a column.
+void collect_field_values(const std::vector<dataview::RowNode>& rows, const dataview::DataViewSpec& spec,
+                          std::string_view field, std::size_t depth, std::set<std::string>& out) {
+    const bool grouping = depth < spec.row_groupings.size() && spec.row_groupings[depth].id == field;
+    for (const dataview::RowNode& row : rows) {
+        if (grouping) out.insert(row.label);
+        else if (auto cell = row.cells.find(std::string(field)); cell != row.cells.end()) out.insert(cell_text(cell->second));
+        collect_field_values(row.children, spec, field, depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const DataReply> ReplayDocuments::decoded(const std::string& key) {
+    if (auto found = decoded_.find(key); found != decoded_.end()) return found->second;
+    auto entry = entries_->find(key);
+    if (entry == entries_->end()) return nullptr;
+    const std::filesystem::path& path = entry->second.second;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    const std::string bytes = text.str();
+    if (!in || !session::is_valid_utf8(bytes)) {
+        replay_say(fmt::format("[replay] {} unreadable ({})", path.string(), in ? "not valid UTF-8" : "cannot be read"));
+        return nullptr;
+    }
+    auto document = std::make_shared<const DataReply>(read_data_reply(RequestId{0}, bytes));
+    decoded_.emplace(key, document);
+    return document;
+}
+
+ReplayAnswer ReplayDocuments::decode_job(const ReplayJob& job) {
+    if (const auto* data = std::get_if<ReplayJob::Data>(&job.form)) {
+        if (data->failure) return failed_reply(job.id, data->text);
+        auto document = decoded(data->text);
+        if (!document)
+            return failed_reply(job.id, fmt::format("the captured document for this spec could not be read ({})", data->text));
+        DataReply answer = *document;
+        answer.id = job.id;
+        return answer;
+    }
+    const auto& values = std::get<ReplayJob::Values>(job.form);
+    const auto failed = [&](std::string message) { return DataViewEvent{DataViewEvent::Failed{std::move(message)}, job.id}; };
+    if (entries_->contains(values.key)) {
+        auto document = decoded(values.key);
+        if (document) {
+            if (const auto* tree = std::get_if<DataReply::Tree>(&document->form))
+                return DataViewEvent{DataViewEvent::Values{values.field, distinct_values_from_tree(tree->answer, values.field)},
+                                     job.id};
+            if (const auto* failure = std::get_if<DataReply::Failed>(&document->form)) {
+                std::vector<std::string> parts = failure->errors;
+                parts.insert(parts.end(), failure->error_messages.begin(), failure->error_messages.end());
+                return failed(fmt::format("{}", fmt::join(parts, "; ")));
+            }
+        }
+        return failed("the captured values document is not a tree");
+    }
+    for (const std::string& candidate : values.candidates) {
+        auto document = decoded(candidate);
+        const auto* tree = document ? std::get_if<DataReply::Tree>(&document->form) : nullptr;
+        if (!tree) continue;
+        std::set<std::string> found;
+        collect_field_values(tree->answer.rows, entries_->at(candidate).first, values.field, 0, found);
+        return DataViewEvent{DataViewEvent::Values{values.field, {found.begin(), found.end()}}, job.id};
+    }
+    return failed(fmt::format("no captured values for '{}'", values.field));
+}
+
+void run_replay_worker(std::shared_ptr<ReplayArm::Channel> channel, std::shared_ptr<const ReplayEntries> entries,
+                       ReplayArm::JobHook before_job) {
+    set_current_thread_name("dataview-replay");
+    ReplayDocuments documents(std::move(entries));
+    try {
+        for (;;) {
+            std::optional<ReplayJob> job;
+            {
+                std::unique_lock hold(channel->lock);
+                channel->wake.wait(hold, [&] { return channel->jobs_closed || !channel->jobs.empty(); });
+                if (channel->jobs.empty()) return;
+                job.emplace(std::move(channel->jobs.front()));
+                channel->jobs.pop_front();
+            }
+            if (before_job) before_job(*job);
+            ReplayAnswer answer = documents.decode_job(*job);
+            std::lock_guard hold(channel->lock);
+            channel->answers.push_back(std::move(answer));
+        }
+    } catch (const std::exception& failure) {
+        replay_say(fmt::format("PANIC at the replay decode worker: {}", failure.what()));
+        std::lock_guard hold(channel->lock);
+        channel->worker_gone = true;
+    }
+}
+
+}  // namespace velmar::velmar_dataview
