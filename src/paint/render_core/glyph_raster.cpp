@@ -168,7 +168,7 @@ std::unique_ptr<GlyphRasterizer> make_freetype_rasterizer(std::vector<std::share
         });
 }
 
-std::unique_ptr<GlyphRasterizer> make_freetype_rasterizer(std::shared_ptr<const platform::FontSources> sources) {
+std::unique_ptr<GlyphRasterizer> make_font_system_rasterizer(std::shared_ptr<const platform::FontSources> sources) {
     return std::make_unique<FreetypeRasterizer>([sources = std::move(sources)](std::uint32_t source) {
         return sources ? sources->at(source) : nullptr;
     });

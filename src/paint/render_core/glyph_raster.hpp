@@ -59,7 +59,7 @@ using RasterizerFactory = std::function<std::unique_ptr<GlyphRasterizer>()>;
 std::unique_ptr<GlyphRasterizer> make_freetype_rasterizer(std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources);
 // The same over a font system's live list: faces added after the worker started (fallback faces
 // found while shaping) are found when their first glyph is asked for.
-std::unique_ptr<GlyphRasterizer> make_freetype_rasterizer(std::shared_ptr<const platform::FontSources> sources);
+std::unique_ptr<GlyphRasterizer> make_font_system_rasterizer(std::shared_ptr<const platform::FontSources> sources);
 
 // Distinct keys in two first-in-first-out lists; needed-now work is taken first.
 class RasterQueue {

@@ -23,7 +23,7 @@ std::expected<std::unique_ptr<GlyphScene>, std::string> GlyphScene::create(const
     scene->screen_ = std::move(*screen);
     // The live list: fallback faces that shaping adds after this point are drawn too.
     scene->ladder_ = std::make_unique<rc::GlyphLadder>(4096, rc::make_gl_atlas_storage,
-                                                       [sources = fonts.sources()] { return rc::make_freetype_rasterizer(sources); });
+                                                       [sources = fonts.sources()] { return rc::make_font_system_rasterizer(sources); });
     auto glyphs = rc::Quads::create_for_glyphs();
     if (!glyphs) return std::unexpected("glyph quads: " + glyphs.error().message);
     scene->glyphs_ = std::move(*glyphs);

@@ -44,7 +44,7 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
     if (fonts) {
         // The ladder's worker rasterises from the same files the shaping used, face by face; the
         // list is live, so fallback faces the shaping adds later reach it too.
-        host_options.fonts = [sources = fonts->sources()] { return render_core::make_freetype_rasterizer(sources); };
+        host_options.fonts = [sources = fonts->sources()] { return render_core::make_font_system_rasterizer(sources); };
     }
     const gfx::TargetId root_target = target(root->id());
     std::vector<std::pair<gfx::TargetId, std::shared_ptr<platform::Window>>> windows{{root_target, root}};
