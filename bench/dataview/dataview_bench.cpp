@@ -10,6 +10,7 @@
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "support/cold_run.hpp"
 
 namespace velmar::dataview {
 namespace {
@@ -90,6 +91,7 @@ void BM_BuildTreeAnswer(benchmark::State& state) {
     BuildInputs inputs;
     inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 0, 0.0));
     inputs.spec = make_spec();
+    velmar::bench::run_cold(state, [&] { benchmark::DoNotOptimize(build_view(inputs).shape); });
     ui_shell::perf_take_spans();
     ui_shell::perf_set_recording(true);
     for (auto _ : state) {

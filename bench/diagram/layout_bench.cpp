@@ -1,5 +1,5 @@
 // Layered layout of random DAGs with a few cycles (fixed seed): whole-layout time, the time of the
-// phases, and the edge crossings left after ordering, at 50, 500 and 5,000 nodes.
+// phases, and the edge crossings left after ordering, from 50 to 10,000 nodes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -122,7 +122,7 @@ void BM_OrderLayersPairwise(benchmark::State& state) {
 void sizes_and_shapes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"nodes", "uniform"});
     for (const std::int64_t shape : {kLocal, kUniform})
-        for (const std::int64_t nodes : {50, 500, 5000}) bench->Args({nodes, shape});
+        for (const std::int64_t nodes : {50, 500, 2000, 5000, 10000}) bench->Args({nodes, shape});
     bench->Unit(benchmark::kMillisecond);
 }
 

@@ -1,14 +1,16 @@
 // Reading speed of the JSON toolkit on a reply-like document of about 32 MB: a schedule listing
 // whose entries carry texts with escapes and non-ASCII letters, integers, fractions and nested
-// parameter objects.
+// parameter objects. RapidJSON's DOM reads the same text in the same run, as the yardstick.
 #include <malloc.h>
 
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include "base/json/json.hpp"
 #include "net/protocol/records/backend_records.hpp"
+#include "support/cold_run.hpp"
 
 namespace {
 
@@ -42,8 +44,22 @@ const std::string& listing() {
     return text;
 }
 
+// Bytes the heap holds for live allocations, large mapped blocks included.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_ParseTree(benchmark::State& state) {
     const std::string& text = listing();
+    velmar::bench::run_cold(state, [&] {
+        const std::size_t before = heap_in_use();
+        auto value = json::parse(text);
+        // What the tree holds once read, as a multiple of the document's size.
+        state.counters["memory_x"] =
+            static_cast<double>(heap_in_use() - before) / static_cast<double>(text.size());
+        benchmark::DoNotOptimize(value);
+    });
     for (auto _ : state) {
         auto value = json::parse(text);
         if (!value) state.SkipWithError(value.error().text().c_str());
@@ -55,6 +71,30 @@ void BM_ParseTree(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseTree)->Unit(benchmark::kMillisecond);
+
+// RapidJSON's DOM with its own pool allocator: strings copied out of the text, as ours are.
+void BM_RapidJsonDom(benchmark::State& state) {
+    const std::string& text = listing();
+    velmar::bench::run_cold(state, [&] {
+        const std::size_t before = heap_in_use();
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        state.counters["memory_x"] =
+            static_cast<double>(heap_in_use() - before) / static_cast<double>(text.size());
+        benchmark::DoNotOptimize(document);
+    });
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("RapidJSON refused the listing");
+        benchmark::DoNotOptimize(document);
+        state.PauseTiming();
+        document = rapidjson::Document();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 
 void BM_FreeTree(benchmark::State& state) {
     const std::string& text = listing();
@@ -71,6 +111,7 @@ BENCHMARK(BM_FreeTree)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRecords(benchmark::State& state) {
     const std::string& text = listing();
+    velmar::bench::run_cold(state, [&] { benchmark::DoNotOptimize(velmar::protocol::read_schedule_listing(text)); });
     for (auto _ : state) {
         auto entries = velmar::protocol::read_schedule_listing(text);
         if (!entries) state.SkipWithError(entries.error().text().c_str());

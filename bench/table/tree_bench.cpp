@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/cold_run.hpp"
 #include "ui/table/rank/row_index.hpp"
 #include "ui/table/tree/tree_rows.hpp"
 
@@ -67,26 +68,29 @@ const TreeRows<Trade>& shared_tree(std::int64_t rows) {
 
 void BM_BuildTreeAndIndex(benchmark::State& state) {
     const std::vector<Trade> trades = make_trades(state.range(0));
-    for (auto _ : state) {
+    const auto build = [&] {
         TreeRows<Trade> tree = make_tree();
         tree.insert_rows(trades);
         tree.build_caches();
         const RowIndex index = RowIndex::build(tree, PathSet{}, std::nullopt);
         benchmark::DoNotOptimize(index.visible());
-    }
+    };
+    velmar::bench::run_cold(state, build);
+    for (auto _ : state) build();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildTreeAndIndex)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTreeAndIndex)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RecomputeTotals(benchmark::State& state) {
     TreeRows<Trade> tree = make_tree();
     tree.insert_rows(make_trades(state.range(0)));
+    velmar::bench::run_cold(state, [&] { tree.recompute_totals(); });
     for (auto _ : state) {
         tree.recompute_totals();
         benchmark::DoNotOptimize(tree.group_cells(kRootNode).data());
     }
 }
-BENCHMARK(BM_RecomputeTotals)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecomputeTotals)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Collapses one book (a second-level group) and answers the 60 rows in the middle of the view.
 void BM_WindowAfterCollapse(benchmark::State& state) {

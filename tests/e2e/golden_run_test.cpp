@@ -120,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat
                              return name;
                          });
 
+// The dashboard browser over the ring: open, then with its first row selected.
+INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser", "browser-row"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
         const char* scene;
@@ -131,6 +139,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)"},
         {"hub", 3, "[golden] FAILED: Deck(1) needs the deck's cards on the root window's frame"},
+        {"browser-win", 3, "[golden] FAILED: OpenBrowser needs the browser's own window, which this build does not draw yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

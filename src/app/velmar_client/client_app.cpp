@@ -12,6 +12,7 @@
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -25,6 +26,7 @@
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -123,6 +125,7 @@ ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std:
 ClientApp::~ClientApp() {
     if (observer_) observer_->on_root_summary = nullptr;
     frame_loop_.reset();
+    if (root_) root_->set_hit_test({});  // it asks the root viewer, which goes with the App
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
 }
@@ -254,12 +257,21 @@ void ClientApp::open_root_viewer() {
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
     if (!app_->live && !env::get("DASH_REPLAY")) {
-        for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
-            viewer->place_dashboard(placement);
+        const dashboard_persist::MockStore corpus = dashboard_persist::seed_corpus();
+        for (const DashboardPlacement& placement : readable_dashboards(corpus)) viewer->place_dashboard(placement);
         say(fmt::format("[app] the ring opens {} dashboard(s) on the mock arm", viewer->panel_count()));
+        root_browser_ = std::make_unique<RootBrowser>(font_system_,
+                                                      std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+        root_browser_->browser().set_rows(mock_browser_rows(corpus));
     }
     root_viewer_ = viewer.get();
     app_->windows.front().viewer = std::move(viewer);
+    // The borderless root window moves by the rail's top corner, and by the top bar while a
+    // dashboard is docked or the viewer is paused.
+    if (root_)
+        root_->set_hit_test([viewer = root_viewer_](float x, float y) {
+            return viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
+        });
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
@@ -307,8 +319,12 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     }
     const bool capture = golden_capture_;
     if (capture) renderer_->request_readback(window);
+    const bool browser_shown = root_browser_ && root_browser_->browser().visible();
+    if (root_browser_) moving = root_browser_->advance(dt) || moving;
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                           capture || renderer_->work_pending(window));
+                                           capture || renderer_->work_pending(window) || browser_shown);
+    if (built && browser_shown)
+        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s);
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
@@ -413,7 +429,8 @@ void ClientApp::golden_tick(Instant now) {
         sample.pending_work = root_viewer_->busy() ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
-        sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value();
+        sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value() ||
+                               (root_browser_ && root_browser_->browser().animating());
     }
     if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
     sample.activity = serial_;
@@ -447,7 +464,12 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             break;
         case Kind::kFail: golden_fail(step.text);
         case Kind::kOpenBrowser:
-        case Kind::kSelectBrowserRow: golden_fail(step_text(step) + " needs the dashboard browser, which is not built");
+        case Kind::kSelectBrowserRow:
+            if (golden_->scene == GoldenScene::kBrowserWin) golden_fail(step_text(step) + " needs the browser's own window, which this build does not draw yet");
+            if (!root_browser_) golden_fail(step_text(step) + " needs the dashboard browser, which only the mock arm lists");
+            if (step.kind == Kind::kOpenBrowser) root_browser_->browser().set_open(true);
+            else root_browser_->browser().move_selection(1);
+            break;
         case Kind::kDeck:
             golden_fail(step_text(step) +
                         " needs the deck's cards on the root window's frame, which this build does not draw yet");

@@ -62,6 +62,7 @@ private:
 
 class StageRender;
 class RootViewer;
+class RootBrowser;
 class AppFrame;
 struct InputServices;
 
@@ -118,6 +119,7 @@ private:
     std::shared_ptr<platform::FontSystem> font_system_;
     std::unique_ptr<StageRender> renderer_;
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
+    std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm
     std::optional<GoldenRun> golden_;
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     bool golden_capture_ = false;  // the next root frame is read back

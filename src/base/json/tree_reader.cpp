@@ -1,4 +1,5 @@
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -7,6 +8,32 @@
 #include "base/json/text_helpers.hpp"
 
 namespace velmar::json {
+
+namespace {
+
+// Scratch lists for open containers, one per depth. They live as long as the thread, so that
+// reading many small values (the trees inside records) allocates nothing but the values. A
+// thread builds one tree at a time: building calls out to nothing that could start another.
+struct TreeScratch {
+    std::array<std::vector<Member>, kMaxDepth + 1> members;
+    std::array<std::vector<Value>, kMaxDepth + 1> elements;
+};
+
+TreeScratch& tree_scratch() {
+    thread_local TreeScratch scratch;
+    return scratch;
+}
+
+// A huge container's list is let go once it is read rather than held by the thread.
+constexpr std::size_t kKeptScratch = 4096;
+
+template <class T>
+void release_scratch(std::vector<T>& scratch) {
+    scratch.clear();
+    if (scratch.capacity() > kKeptScratch) std::vector<T>().swap(scratch);
+}
+
+}  // namespace
 
 // Builds trees straight from the text. Recursion is bounded by the nesting limit.
 class TreeBuilder {
@@ -70,41 +97,42 @@ private:
         return {};
     }
 
-    // Containers are filled in place: a child is parsed straight into its slot, which stays put
-    // because its parent only grows between children.
+    // Containers are filled on a scratch list per depth and moved into an allocation of their
+    // exact size when they close: one allocation a container, none of it left unused. A child
+    // is parsed straight into its scratch slot, which stays put while the child is read
+    // because only the next sibling grows the list.
     Result<void> array(Value& out) {
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
-        Array& array = out.data_.emplace<Array>();
         const int depth = in_.depth_;
-        array.reserve(array_sizes_[depth]);
+        std::vector<Value>& scratch = scratch_.elements[depth];
+        scratch.clear();
         for (;;) {
             auto more = in_.next_element();
             if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) {
-                array_sizes_[depth] = static_cast<std::uint32_t>(array.size());
-                return {};
-            }
-            if (auto ok = value(array.emplace_back()); !ok) return ok;
+            if (!*more) break;
+            if (auto ok = value(scratch.emplace_back()); !ok) return ok;
         }
+        Array& array = out.data_.emplace<Array>();
+        array.reserve(scratch.size());
+        std::move(scratch.begin(), scratch.end(), std::back_inserter(array));
+        release_scratch(scratch);
+        return {};
     }
 
     Result<void> object(Value& out) {
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
-        std::vector<Member>& members = out.data_.emplace<Object>().members_;
         const int depth = in_.depth_;
-        members.reserve(object_sizes_[depth]);
+        std::vector<Member>& members = scratch_.members[depth];
+        members.clear();
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
         for (;;) {
             auto key = in_.next_key();
             if (!key) return std::unexpected(std::move(key.error()));
-            if (!*key) {
-                object_sizes_[depth] = static_cast<std::uint32_t>(members.size());
-                return {};
-            }
+            if (!*key) break;
             const std::string_view name = **key;
             const std::size_t count = members.size();
             std::size_t found = count;
@@ -136,13 +164,15 @@ private:
             Member& member = members.emplace_back(Member{std::string(name), Value()});
             if (auto ok = value(member.value); !ok) return ok;
         }
+        std::vector<Member>& kept = out.data_.emplace<Object>().members_;
+        kept.reserve(members.size());
+        std::move(members.begin(), members.end(), std::back_inserter(kept));
+        release_scratch(members);
+        return {};
     }
 
     Reader& in_;
-    // Size of the last container closed at each depth: siblings in replies tend to share a
-    // shape, so the next one reserves that much and grows at most once.
-    std::array<std::uint32_t, kMaxDepth + 1> object_sizes_{};
-    std::array<std::uint32_t, kMaxDepth + 1> array_sizes_{};
+    TreeScratch& scratch_ = tree_scratch();
 };
 
 Result<Value> Reader::value() {

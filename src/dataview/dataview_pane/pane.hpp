@@ -27,6 +27,7 @@
 #include "dataview/dataview_pane/pane_actions.hpp"
 #include "dataview/dataview_pane/pane_style.hpp"
 #include "dataview/dataview_pane/status.hpp"
+#include "dataview/dataview_pane/table_options.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/chart/chart.hpp"
@@ -85,18 +86,6 @@ struct PaneColours {
     Rgba frame, focus, pulse;
     static PaneColours from(const Theme& theme, const table::TablePalette& palette);
     Rgba role(ColourRole role) const;
-};
-
-// The table options the configure dialog's table tab edits; one set for both tables.
-struct TableOptions {
-    std::uint64_t frozen_columns = 0;
-    std::uint8_t expansion = 2;  // the tab's expansion choice; 2: none
-    bool zebra = false;
-    bool row_lines = false;
-    bool column_lines = false;
-    bool fit_tree_column = false;
-    std::array<std::uint8_t, 3> carried{};  // the tab's further options, kept as given
-    friend bool operator==(const TableOptions&, const TableOptions&) = default;
 };
 
 // The zoom a pointer at `x` sets on the zoom popover's slider: 0.50 to 2.00 in steps of 0.05
@@ -174,6 +163,7 @@ public:
     void collapse_all();
     // Table options the configure dialog edits; a change counts as a view change.
     void set_table_options(const TableOptions& options);
+    const TableOptions& table_options() const { return options_; }
     // Column keys renamed inside the saved table states (widths whole, pivot keys by segment).
     void rename_keys(const std::vector<std::pair<std::string, std::string>>& pairs);
 

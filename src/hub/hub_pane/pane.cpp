@@ -102,6 +102,27 @@ void HubPane::set_metrics(const hub::HubMetrics& metrics) {
     if (fonts_ != nullptr) layout(rect_, *fonts_);
 }
 
+TranscriptView* HubPane::transcript_mut() {
+    if (!selected_) return nullptr;
+    const auto it = views_.find(*selected_);
+    return it != views_.end() ? &it->second : nullptr;
+}
+
+void HubPane::emit_item_states() {
+    const TranscriptView* view = transcript();
+    if (view == nullptr) return;
+    std::vector<std::pair<std::uint64_t, bool>> toggled;
+    for (const TranscriptView::Item& item : view->items()) {
+        const bool open = (item.state & 1u) != 0;
+        if (open != expanded_.contains(item.id)) toggled.emplace_back(item.id, open);
+    }
+    for (const auto& [id, open] : toggled) {
+        if (open) expanded_.insert(id);
+        else expanded_.erase(id);
+        push_change(hub::change::SetItemExpanded{id, open});
+    }
+}
+
 const TranscriptView* HubPane::transcript() const {
     if (!selected_) return nullptr;
     const auto it = views_.find(*selected_);
@@ -147,7 +168,8 @@ void HubPane::update(const hub::HubModel& model) {
     if (!selected_ || !style_) return;
     static const std::unordered_set<std::uint64_t> kNoneExpanded;
     TranscriptView& view = views_[*selected_];
-    view.sync(model.entries, renderers_, style_, model.expanded_items ? *model.expanded_items : kNoneExpanded);
+    expanded_ = model.expanded_items ? *model.expanded_items : kNoneExpanded;
+    view.sync(model.entries, renderers_, style_, expanded_);
     if (!model.entries.empty()) {
         const hub::TranscriptEntry& last = *model.entries.back();
         push_change(hub::change::MarkRead{*selected_, last.time, last.id});

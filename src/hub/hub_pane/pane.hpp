@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "hub/hub/mention.hpp"
@@ -137,15 +138,26 @@ public:
     std::optional<std::string> cut();
     bool key_escape();
     bool can_send() const;
+    // A menu, dialog, mention list, drag or unsent draft: Escape has something to close.
+    bool is_busy() const {
+        return dialogs_.any_open() || !mentions_.rows().empty() || press_ != Press::kNone || !composer_.blank();
+    }
     // The host's focus: the caret shows only while both the window and the composer have it.
     void set_focus(bool window_focused, bool composer_focused);
 
     std::vector<hub::HubPaneOutput> take_outputs();
     const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
+    // The channel the host's next model should select: the pinned one, or the rail's choice.
+    std::optional<std::uint64_t> wanted_selection() const noexcept {
+        if (pin_ == PinKind::kChannel) return pin_channel_;
+        if (pin_ == PinKind::kNone) return std::nullopt;
+        return view_.selected;
+    }
     std::string composer_text() const { return composer_.text(); }
     const hub::MentionList& mentions() const noexcept { return mentions_; }
     const TranscriptView* transcript() const;
+    TranscriptView* transcript_mut();
     const HubRail& rail() const { return rail_; }
     const QuestionCard& card() const { return card_; }
     const HeaderStrip& header() const { return header_; }
@@ -164,6 +176,7 @@ public:
     const Rect& handle_rect() const { return handle_rect_; }
     const Rect& send_button_rect() const { return send_rect_; }
     std::optional<Rect> notice_rect() const;
+    const std::string& notice_text() const noexcept { return notice_text_; }
     float composer_text_top() const { return box_rect_.y; }
     // The header strip's parts over the rail, the transcript column and the side panel.
     Rect rail_header_rect() const;
@@ -194,6 +207,8 @@ private:
     void apply(DialogAction action);
     std::vector<RemovableSection> removable_sections() const;
     void take_rail_actions();
+    // Reports the items the user opened or closed in the shown transcript, each once.
+    void emit_item_states();
     void lay_out_parts();
     float composer_height();
     float composer_text_height();
@@ -244,6 +259,8 @@ private:
     Point last_pointer_{-10000.0f, -10000.0f};
     std::optional<ComposerDrag> composer_drag_;
     std::optional<std::uint64_t> pressed_item_;  // the transcript entry a press landed on
+    bool item_took_press_ = false;  // its body answered the press (a run card's caret or header)
+    std::unordered_set<std::uint64_t> expanded_;  // the model's, changed here when the user toggles
     Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
         footer_rect_{}, send_rect_{};
     ui_paint::FontSystem* fonts_ = nullptr;

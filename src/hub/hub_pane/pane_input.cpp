@@ -114,9 +114,12 @@ void HubPane::pointer_pressed(Point at) {
         }
         return;
     }
-    if (const TranscriptView* view = transcript()) {
+    if (TranscriptView* view = transcript_mut()) {
         pressed_item_ = view->item_at(transcript_rect_, at.x, at.y);
-        if (pressed_item_) press_ = Press::kTranscript;
+        if (!pressed_item_) return;
+        press_ = Press::kTranscript;
+        item_took_press_ = view->pointer(*pressed_item_, 0, transcript_rect_, at) != TranscriptBody::Outcome::kNone;
+        emit_item_states();
     }
 }
 
@@ -168,9 +171,15 @@ void HubPane::pointer_released() {
     } else if (press == Press::kSend && over(send_rect_, at) && can_send()) {
         submit();
     } else if (press == Press::kTranscript) {
-        const TranscriptView* view = transcript();
+        TranscriptView* view = transcript_mut();
         const std::optional<std::uint64_t> item = std::exchange(pressed_item_, std::nullopt);
-        if (view != nullptr && item && view->item_at(transcript_rect_, at.x, at.y) == item) {
+        const bool body_press = std::exchange(item_took_press_, false);
+        if (view != nullptr && item) {
+            view->pointer(*item, 2, transcript_rect_, at);
+            emit_item_states();
+        }
+        // A press the item's body answered (a run card's caret or header) opens no inspector.
+        if (view != nullptr && item && !body_press && view->item_at(transcript_rect_, at.x, at.y) == item) {
             outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
         }
     } else if (press == Press::kRail) {

@@ -29,9 +29,11 @@ const ui_paint::TextBuffer& HubPane::label(std::string_view text, float size, fl
 void HubPane::paint(ui_paint::PaintSink& sink) const {
     sink.fill_rect(rect_, look_.canvas);
     if (rail_shown()) sink.fill_rect(rail_split_.first_rect(), look_.rail);
+    // The transcript goes first: its coded glyphs take no clip, and the header covers a tile
+    // scrolled half out of view.
+    paint_middle(sink);
     header_.paint(sink, rail_header_rect(), middle_header_rect(), side_header_rect());
     if (rail_shown()) paint_rail(sink);
-    paint_middle(sink);
     if (side_shown()) paint_side(sink);
 }
 

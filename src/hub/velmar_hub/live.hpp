@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/json/value.hpp"
+#include "hub/hub/feed_index.hpp"
 #include "hub/hub/live_records.hpp"
 #include "hub/hub/pane_output.hpp"
 #include "hub/hub/session.hpp"
@@ -117,6 +118,11 @@ public:
     std::optional<std::int64_t> next_deadline() const;
     bool set_users(std::vector<principals::User> users);
     bool set_grants(std::vector<protocol::GrantRow> grants);
+    // Adopts a feed-index build made off the frame thread for the session's current events; the
+    // index it replaces comes back through `retired`.
+    bool adopt_feed_index(hub::FeedBuild build, std::shared_ptr<const hub::FeedIndex>* retired) {
+        return session_ && session_->adopt_feed_index(std::move(build), retired);
+    }
 
     const LauncherState* launcher_status(AssistantRole role) const;
     std::optional<std::uint64_t> launcher_channel(AssistantRole role) const;

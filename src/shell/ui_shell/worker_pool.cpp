@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/panic.hpp"
+#include "base/quoted.hpp"
 #include "base/thread_name.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -34,22 +35,6 @@ void destroy_batch(std::vector<PoolJob>& batch) noexcept {
         batch.clear();
     } catch (...) {
     }
-}
-
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
-        }
-    }
-    out += '"';
-    return out;
 }
 
 bool same_lane(const std::optional<std::string>& a, const std::optional<std::string>& b) {

@@ -55,7 +55,8 @@ struct PreparedGraph {
 // Kept-edge flags: true where the depth-first search found a back edge that must be flipped.
 std::vector<bool> break_cycles(std::size_t node_count, std::span<const KeptEdge> kept);
 
-// Longest-path layers over acyclic (upper, lower) pairs; sources move next to their nearest successor.
+// Layers over acyclic (upper, lower) pairs: longest path first, then nodes move towards the side
+// with more edges (a source next to its nearest successor) while that shortens the edges.
 std::vector<std::uint32_t> assign_layers(std::size_t node_count, std::span<const KeptEdge> flipped);
 
 // Steps up to the dummy nodes: kept edges, cycle breaking, layering, layers and edge chains.

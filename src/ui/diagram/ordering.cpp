@@ -7,8 +7,9 @@
 namespace velmar::diagram {
 namespace {
 
-constexpr int kSweepRounds = 3;
-constexpr int kMaxSwapPasses = 4;
+constexpr int kMinSweepRounds = 3;
+constexpr int kMaxSweepRounds = 12;
+constexpr int kStaleRoundsToStop = 2;
 
 // Pairs (a from `first`, b from `second`) with b < a, and with a < b; equal values are neither.
 // Both spans are sorted, so one merge walk counts both in linear time.
@@ -120,14 +121,43 @@ std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
     return crossings;
 }
 
-void order_layers(LayeredGraph& graph) {
+std::uint64_t total_crossings(const LayeredGraph& graph) {
+    std::uint64_t total = 0;
+    for (std::size_t layer = 0; layer + 1 < graph.layers.size(); ++layer) total += count_crossings(graph, layer);
+    return total;
+}
+
+void sweep_layers(LayeredGraph& graph) {
     const std::size_t layer_count = graph.layers.size();
-    if (layer_count >= 2) {
-        for (int round = 0; round < kSweepRounds; ++round) {
-            for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true);
-            for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false);
+    if (layer_count < 2) return;
+    const auto sweep = [&] {
+        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true);
+        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false);
+    };
+    for (int round = 0; round < kMinSweepRounds; ++round) sweep();
+    // Further rounds can undo what the ones before gained, so an order replaces the one kept only
+    // with strictly fewer crossings, and they stop once a few rounds in a row found nothing
+    // better. A drawing that the first rounds already settle keeps their order.
+    std::vector<std::vector<NodeId>> best = graph.layers;
+    std::uint64_t best_count = total_crossings(graph);
+    int stale = 0;
+    for (int round = kMinSweepRounds; round < kMaxSweepRounds && best_count > 0; ++round) {
+        sweep();
+        const std::uint64_t count = total_crossings(graph);
+        if (count < best_count) {
+            best_count = count;
+            best = graph.layers;
+            stale = 0;
+        } else if (++stale >= kStaleRoundsToStop) {
+            break;
         }
     }
+    graph.layers = std::move(best);
+    for (std::size_t layer = 0; layer < layer_count; ++layer) graph.renumber(layer);
+}
+
+void order_layers(LayeredGraph& graph) {
+    sweep_layers(graph);
     SwapScratch scratch;
     for (int pass = 0; pass < kMaxSwapPasses; ++pass)
         if (!swap_pass(graph, scratch)) break;

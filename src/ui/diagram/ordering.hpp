@@ -1,6 +1,7 @@
 #pragma once
-// Order within the layers of a layered graph: three rounds of barycentre sweeps (down, then up),
-// then up to four passes of adjacent swaps that stay only when they lower the crossings.
+// Order within the layers of a layered graph: rounds of barycentre sweeps (down, then up) keeping
+// the order with the fewest crossings, then passes of adjacent swaps that stay only when they
+// lower the crossings.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +9,12 @@
 
 namespace velmar::diagram {
 
+inline constexpr int kMaxSwapPasses = 4;
+
 void order_layers(LayeredGraph& graph);
+// The sweep phase of order_layers alone.
+void sweep_layers(LayeredGraph& graph);
+std::uint64_t total_crossings(const LayeredGraph& graph);
 
 // Stable sort of one layer by the mean index of its neighbours above (use_upper) or below;
 // a node without neighbours on that side keeps its own index as its key.

@@ -20,6 +20,7 @@
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/windows/window_state.hpp"
 #include "app/velmar_client/windows/window_handle.hpp"
+#include "hub/hub_slot/shell.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 
@@ -152,6 +153,8 @@ public:
     std::unique_ptr<LiveServices> live_services;  // the session, REST pools and router, once live
     std::unique_ptr<RpcSlot> rpc;  // the backend's dashboard-view requests; answers on the session once live
     std::unique_ptr<AssetSlot> asset;  // the Define section's assets, on the mock store until the live swap
+    // The one hub shell every hosting of the hub pane reads; the offline hub until the live swap.
+    std::optional<hub_slot::HubSlot> hub;
     // The dashboards' backend: the mock or replay arm from init until the persistence host takes it.
     std::unique_ptr<ServiceSlot> service;
     std::unique_ptr<DemoUsers> users;  // the offline people and their pictures

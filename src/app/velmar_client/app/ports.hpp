@@ -195,6 +195,8 @@ public:
     // The caption strip: a button's rectangle, and the maximise button's toggled look.
     virtual std::optional<FrameRect> caption_button_rect(std::size_t index) const { (void)index; return std::nullopt; }
     virtual void set_caption_toggled(bool toggled) { (void)toggled; }
+    // A caption button clicked in the viewer's top bar, taken once.
+    virtual std::optional<std::size_t> take_caption_press() { return std::nullopt; }
     // What the control host reads and drives. Panels in panel order.
     virtual std::vector<ViewerPanel> panels() const = 0;
     // The selected index while the viewer is both selected and raised (Escape lowers it).

@@ -6,13 +6,13 @@
 
 namespace velmar::velmar_client {
 
-MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSource> icons,
+MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::shared_ptr<const ui_paint::IconSource> icons,
                          std::optional<std::string_view> motion_setting, Deck::Options options) {
     const bool fade = deck_motion_is_fade(motion_setting);
     options.say = say_or_stderr(std::move(options.say));
     options.say(deck_motion_banner(fade));
     MainDeck built;
-    auto hub = std::make_unique<HubPage>(look);
+    auto hub = std::make_unique<HubPage>(look, std::move(hub_slot));
     built.hub = hub.get();
     built.deck = std::make_unique<Deck>(look, fade, std::move(icons), std::move(options));
     built.hub_index = built.deck->add_page(std::move(hub));

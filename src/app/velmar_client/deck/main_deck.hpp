@@ -2,7 +2,7 @@
 // The main window's deck as start-up builds it: the motion mode from DASH_DECK_MOTION (logged
 // once), then the Hub page and the Studio page.
 //   MainDeck built = build_main_deck(look, icons, env::get("DASH_DECK_MOTION"));
-//   window.deck = std::move(built.deck);  ...hub owner feeds built.hub->update(model)...
+//   window.deck = std::move(built.deck);  // the Hub page is one hosting of the App's hub slot
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/velmar_client/deck/deck.hpp"
+#include "hub/hub_slot/shell.hpp"
 
 namespace velmar::velmar_client {
 
@@ -22,7 +23,7 @@ struct MainDeck {
     std::uint64_t hub_index = 0, studio_index = 0;
 };
 
-MainDeck build_main_deck(LookSource look, std::shared_ptr<const ui_paint::IconSource> icons,
+MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub, std::shared_ptr<const ui_paint::IconSource> icons,
                          std::optional<std::string_view> motion_setting, Deck::Options options = {});
 
 // The root window's deck, for the frame step and the input handler; none before init.

@@ -48,8 +48,18 @@ hub_pane::HubPaneConfig HubPage::hub_config() {
     return config;
 }
 
-HubPage::HubPage(LookSource look) : look_(std::move(look)), theme_(ui_paint::Theme::derive(look_())) {
+HubPage::HubPage(LookSource look, hub_slot::HubSlot slot)
+    : look_(std::move(look)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
     follow_theme();
+}
+
+void HubPage::acted() {
+    core_.run_actions();
+    changed_ = true;
+}
+
+bool HubPage::needs_paint() const {
+    return changed_ || core_.dirty() || core_.stale();
 }
 
 void HubPage::follow_theme() {
@@ -57,53 +67,52 @@ void HubPage::follow_theme() {
     const ui_paint::Linear& bg = theme_.background;
     if (styled_for_ == bg) return;
     styled_for_ = bg;
-    pane_.set_theme(theme_, std::make_shared<const markdown::MarkdownStyle>(
-                                markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())));
-    changed_ = true;
-}
-
-void HubPage::update(const hub::HubModel& model) {
-    pane_.update(model);
+    core_.set_look(theme_);
+    core_.rebuild();
     changed_ = true;
 }
 
 bool HubPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
     frame_.layout(width, height, header, fonts);
-    pane_.layout(frame_.body(), fonts);
+    core_.pane().layout(frame_.body(), fonts);
     changed_ = true;
     return true;
 }
 
 void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& fonts) {
     follow_theme();
+    core_.refresh();
     frame_.paint(sink, theme_);
     // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
-    pane_.layout(frame_.body(), fonts);
+    core_.pane().layout(frame_.body(), fonts);
     // The transcript's tiles and pills are the pane's coded glyphs.
     auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
     ui_paint::GlyphDelegate* before = painter != nullptr ? painter->glyph_delegate : nullptr;
-    if (painter != nullptr) painter->glyph_delegate = &pane_.glyphs();
-    pane_.paint(sink);
+    if (painter != nullptr) painter->glyph_delegate = &core_.pane().glyphs();
+    core_.pane().paint(sink);
     if (painter != nullptr) painter->glyph_delegate = before;
     changed_ = false;
+    core_.clear_dirty();
 }
 
-void HubPage::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { pane_.paint_overlays(sink); }
+void HubPage::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { core_.pane().paint_overlays(sink); }
 
 void HubPage::press(Point at, FontSystem&) {
     held_ = true;
-    pane_.pointer_pressed(at);
-    changed_ = true;
+    core_.pane().pointer_pressed(at);
+    acted();
 }
 
-void HubPage::secondary_press(Point at, FontSystem&) { changed_ = pane_.open_context_menu(at) || changed_; }
+void HubPage::secondary_press(Point at, FontSystem&) {
+    if (core_.pane().open_context_menu(at)) acted();
+}
 
 bool HubPage::pointer_move(Point at, FontSystem&) {
     if (held_) {
-        pane_.pointer_dragged(at);
+        core_.pane().pointer_dragged(at);
         changed_ = true;
     } else {
-        changed_ = pane_.pointer_moved(at) || changed_;
+        changed_ = core_.pane().pointer_moved(at) || changed_;
     }
     return changed_;
 }
@@ -111,43 +120,43 @@ bool HubPage::pointer_move(Point at, FontSystem&) {
 void HubPage::release(Point at, FontSystem&) {
     if (!held_) return;
     held_ = false;
-    pane_.pointer_dragged(at);
-    pane_.pointer_released();
-    changed_ = true;
+    core_.pane().pointer_dragged(at);
+    core_.pane().pointer_released();
+    acted();
 }
 
 void HubPage::cancel(FontSystem&) {
     held_ = false;
-    pane_.cancel_pointer();
+    core_.pane().cancel_pointer();
 }
 
 bool HubPage::tick(float dt) {
-    const bool moving = pane_.tick(dt);
+    const bool moving = core_.pane().tick(dt);
     changed_ = changed_ || moving;
     return moving;
 }
 
 bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
-    pane_.scroll(at, delta);
+    core_.pane().scroll(at, delta);
     changed_ = true;
     return true;
 }
 
 bool HubPage::key(const platform::Event& event, FontSystem&) {
     if (event.kind == platform::EventKind::kText) {
-        pane_.insert_text(event.text);
+        core_.pane().insert_text(event.text);
     } else if (event.kind != platform::EventKind::kKey || !event.flag) {
         return false;
     } else if (event.text == "Backspace") {
-        pane_.backspace();
+        core_.pane().backspace();
     } else if (event.text == "Return" || event.text == "Enter") {
-        pane_.key_enter((event.modifiers & platform::kModShift) != 0);
+        core_.pane().key_enter((event.modifiers & platform::kModShift) != 0);
     } else if (event.text == "Up" || event.text == "Down") {
-        pane_.arrow(event.text == "Up" ? -1 : 1);
+        core_.pane().arrow(event.text == "Up" ? -1 : 1);
     } else {
         return false;
     }
-    changed_ = true;
+    acted();
     return true;
 }
 

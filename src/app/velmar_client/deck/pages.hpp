@@ -1,7 +1,7 @@
 #pragma once
-// The deck's two pages. The Hub page hosts the hub pane under a header strip titled "Hub"; the
-// hub's owner feeds it models and drains its outputs. The Studio page is its title over an empty
-// page until the Studio lands.
+// The deck's two pages. The Hub page hosts the hub pane under a header strip titled "Hub", as one
+// hosting of the App's hub slot: it runs the pane's actions after input and rebuilds when the
+// slot's shell moves. The Studio page is its title over an empty page until the Studio lands.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "app/velmar_client/deck/deck.hpp"
-#include "hub/hub/model.hpp"
-#include "hub/hub/pane_output.hpp"
 #include "hub/hub_pane/pane.hpp"
+#include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
 
@@ -35,12 +34,10 @@ private:
 
 class HubPage final : public DeckPage {
 public:
-    explicit HubPage(LookSource look);
+    HubPage(LookSource look, hub_slot::HubSlot slot);
 
-    // A fresh model from the hub's owner; the page paints it at the next frame.
-    void update(const hub::HubModel& model);
-    std::vector<hub::HubPaneOutput> take_outputs() { return pane_.take_outputs(); }
-    const hub_pane::HubPane& pane() const noexcept { return pane_; }
+    const hub_pane::HubPane& pane() const noexcept { return core_.pane(); }
+    hub_slot::HubCore& core() noexcept { return core_; }
 
     bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
@@ -53,17 +50,19 @@ public:
     bool tick(float dt) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;
-    bool needs_paint() const override { return changed_; }
+    bool needs_paint() const override;
     void restyle(FontSystem& fonts) override;
 
 private:
     void follow_theme();
+    // After every input the pane may have queued: the hosting carries its actions out.
+    void acted();
 
     LookSource look_;
     ui_paint::Theme theme_;
     std::optional<ui_paint::Linear> styled_for_;  // the background the pane's look was made for
     PageFrame frame_{"Hub"};
-    hub_pane::HubPane pane_{hub_config()};
+    hub_slot::HubCore core_;
     bool held_ = false;  // a press is under way: moves drag
     bool changed_ = true;
 

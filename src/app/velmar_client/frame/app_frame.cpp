@@ -6,6 +6,7 @@
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "base/log.hpp"
+#include "hub/velmar_hub/session_events.hpp"
 
 namespace velmar::velmar_client {
 
@@ -85,6 +86,7 @@ void AppFrame::drain() {
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
+    if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
 }
 
@@ -107,8 +109,12 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
     return routes;
 }
 
+bool AppFrame::lane_live(DeliveryLane lane) { return lane == DeliveryLane::kHub && app_.hub && app_.hub->live(); }
+
 void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
     if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
+    if (lane == DeliveryLane::kHub && app_.hub && app_.hub->live())
+        app_.hub->shell().fed->session.push_session_event(velmar_hub::hub_session_event(event));
 }
 
 void AppFrame::warn(std::string_view text) { log::warn("velmar_client", "{}", text); }

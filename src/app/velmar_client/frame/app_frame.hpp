@@ -69,7 +69,7 @@ private:
     LaneRoutes route(std::span<const session::SessionEvent> batch) override;
     std::optional<std::string> report_undeclared() override { return std::exchange(undeclared_, std::nullopt); }
     void warn(std::string_view text) override;
-    bool lane_live(DeliveryLane) override { return false; }
+    bool lane_live(DeliveryLane lane) override;
     void ingest(DeliveryLane lane, const session::SessionEvent& event) override;
     void say(std::string_view line) override;
     bool set_connection_status(std::string_view text, std::string_view icon, ChipTone tone) override;

@@ -160,7 +160,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         if (!live) return std::unexpected(live.error());
         app.live_services = std::move(*live);
         app.rpc = std::make_unique<RpcSlot>(app.live_services->session->share());
-        say(not_built_line("the hub slot's live shell"));
+        // Every hosting built from here on reads the one live hub shell.
+        const session::AuthSession& hub_session = *app.live_services->session;
+        app.hub = hub_slot::HubSlot::go_live([&hub_session](const json::Value& message) { return hub_session.send(message); },
+                                             *app.live_services->slot_pools[0]);
         for (FedSlot slot : kFedSlotOrder) {
             say(std::string(go_live_line(slot)));
             app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
@@ -169,8 +172,14 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                            "directory (their session, REST pools and pump jobs wait in the App)"));
     }
 
+    // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
+    if (!app.hub) app.hub = hub_slot::HubSlot::new_mock();
+
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
-    if (app.worker_pool) say(not_built_line("the agent, data and wire feeds and the hub listener (the worker pool waits)"));
+    if (app.worker_pool) {
+        app.hub->register_listener(app.worker_pool);
+        say(not_built_line("the agent, data and wire feeds (the worker pool waits)"));
+    }
 
     // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
     say(not_built_line("the shared pane infrastructure (host context, icon set, pane kinds, root tab pane)"));
@@ -182,11 +191,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
     MainDeck main_deck =
-        build_main_deck([] { return ui_paint::Theme::light_palette(); },
+        build_main_deck([] { return ui_paint::Theme::light_palette(); }, *app.hub,
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
                         Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }});
-    say(not_built_line("the hub page's feed from the hub slot"));
     say(not_built_line("the Studio card (Run, Define, Data, Wire)"));
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.

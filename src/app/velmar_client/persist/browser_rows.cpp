@@ -1,9 +1,7 @@
 #include "app/velmar_client/persist/browser_rows.hpp"
 
 #include <algorithm>
-#include <chrono>
 
-#include <fmt/format.h>
 
 #include "access/principals/directory.hpp"
 #include "access/principals/principal.hpp"
@@ -14,17 +12,6 @@ namespace velmar::velmar_client {
 namespace dp = dashboard_persist;
 
 namespace {
-
-void append_shape(const dp::Node& node, std::vector<LayoutShape::Node>& out) {
-    if (const dp::Split* split = node.split()) {
-        out.push_back({.split = true, .axis = split->axis, .fraction = split->fraction});
-        append_shape(*split->a, out);
-        append_shape(*split->b, out);
-        return;
-    }
-    const dp::Panel* panel = node.panel();
-    out.push_back({.tabs = static_cast<std::uint32_t>(panel ? panel->tabs.size() : 0)});
-}
 
 std::string detail_of(const dp::DashboardSummary& summary, const std::map<DashboardDocId, bool>* notes) {
     if (!notes) return summary.description;
@@ -54,23 +41,6 @@ bool is_open(const std::map<PanelId, PanelRecord>* records, const DashboardDocId
 }
 
 }  // namespace
-
-LayoutShape LayoutShape::of(const dp::Node& layout) {
-    LayoutShape shape;
-    append_shape(layout, shape.nodes);
-    return shape;
-}
-
-std::string utc_minute_text(std::uint64_t ms) {
-    using namespace std::chrono;
-    const auto minutes_total = ms / 60'000;
-    const sys_days day{days{static_cast<days::rep>(ms / 86'400'000)}};
-    const year_month_day date{day};
-    const auto minute_of_day = minutes_total % 1'440;
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), minute_of_day / 60,
-                       minute_of_day % 60);
-}
 
 void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRow>& rows) {
     for (const dp::DashboardSummary& summary : context.listing) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/velmar_client/persist/records.hpp"
+#include "dashboard/dashboard_browser/browser_row.hpp"
 #include "dashboard/dashboard_persist/doc.hpp"
 #include "dashboard/dashboard_persist/store_reply.hpp"
 
@@ -26,47 +27,18 @@ class Directory;
 
 namespace velmar::velmar_client {
 
-// A dashboard layout's shape for a preview drawing: the split tree in pre-order, each split
-// followed by its first then its second subtree; a panel keeps only its tab count.
-struct LayoutShape {
-    struct Node {
-        bool split = false;
-        dashboard_persist::SplitAxis axis = dashboard_persist::SplitAxis::kH;
-        float fraction = 0.5f;
-        std::uint32_t tabs = 0;  // a panel's
-        friend bool operator==(const Node&, const Node&) = default;
-    };
-    std::vector<Node> nodes;
-    friend bool operator==(const LayoutShape&, const LayoutShape&) = default;
-
-    static LayoutShape of(const dashboard_persist::Node& layout);
-};
+// The browser's own row types: the host builds them, the browser shows them.
+using dashboard_browser::BrowserRow;
+using dashboard_browser::LayoutShape;
+using dashboard_browser::PreviewFailed;
+using dashboard_browser::PreviewNotLoaded;
+using dashboard_browser::PreviewReady;
+using dashboard_browser::PreviewShape;
+using dashboard_browser::PreviewState;
+using dashboard_browser::utc_minute_text;
 
 // A dashboard version, as previews are keyed.
 using VersionKey = std::pair<DashboardDocId, std::uint32_t>;
-
-// What the browser can show as a row's preview.
-struct PreviewReady { LayoutShape shape; std::uint64_t key = 0; };  // the image is built, cached under `key`
-struct PreviewShape { LayoutShape shape; };                          // the shape only
-struct PreviewFailed {};
-struct PreviewNotLoaded {};
-using PreviewState = std::variant<PreviewReady, PreviewShape, PreviewFailed, PreviewNotLoaded>;
-
-struct BrowserRow {
-    std::optional<std::uint64_t> owner_avatar;  // the owner's avatar key
-    DashboardDocId id;
-    std::string name;
-    std::string owner_label;
-    std::string detail;         // the line under the name
-    std::string modified_text;  // "YYYY-MM-DD hh:mm", UTC
-    PreviewState preview = PreviewNotLoaded{};
-    std::uint64_t modified = 0;
-    std::uint32_t version = 0;  // the latest, whatever version the preview shows
-    dashboard_persist::Visibility visibility = dashboard_persist::Visibility::kPrivate;
-    bool mine = false;         // filed under "Yours"
-    bool open = false;         // shown with "● " before the name
-    bool owner_photo = false;  // the photo tile instead of the owner's initials
-};
 
 // Borrowed from the host for one build.
 struct BrowserRowsContext {
@@ -83,8 +55,5 @@ struct BrowserRowsContext {
 
 // Appends one row per listed dashboard, in listing order.
 void build_browser_rows(const BrowserRowsContext& context, std::vector<BrowserRow>& rows);
-
-// Milliseconds since the Unix epoch as "YYYY-MM-DD hh:mm" in UTC, seconds dropped.
-std::string utc_minute_text(std::uint64_t ms);
 
 }  // namespace velmar::velmar_client

@@ -219,6 +219,8 @@ public:
     const std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>>& history() const {
         return history_;
     }
+    // Moves with every history that lands, even one equal to the last.
+    std::uint64_t history_generation() const { return history_generation_; }
     bool record_dirty() const { return record_dirty_; }
     bool booted() const { return booted_; }
     std::uint64_t generation() const { return generation_; }
@@ -300,6 +302,7 @@ private:
     std::optional<std::pair<std::pair<DashboardDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
     std::deque<std::pair<DashboardDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
     std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
+    std::uint64_t history_generation_ = 0;
     std::map<VersionKey, LayoutShape> preview_shapes_;  // versions never change, so shapes stay valid
 
     // The walk.

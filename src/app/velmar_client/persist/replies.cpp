@@ -171,6 +171,7 @@ void PersistHost::land_history(const DashboardDocId& id, dp::StoreResult<std::ve
         return;
     }
     history_ = std::pair{id, std::move(*result)};
+    ++history_generation_;
 }
 
 void PersistHost::follow_upstream(const DashboardDocId& id) {

@@ -6,7 +6,6 @@
 
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/deck/settings.hpp"
-#include "hub/hub_pane/tests/hub_scene.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -46,10 +45,10 @@ protected:
 };
 
 TEST_F(DeckGolden, HubPageMatchesTheGolden) {
-    hub_pane::testing_hub::SampleHub hub;
-    hub.state.drafts[1] = "Sending the DV01 table now";
-    HubPage page(look_);
-    page.update(hub.model(1));
+    // The offline hub with its commentary channel open.
+    HubPage page(look_, hub_slot::HubSlot::new_mock());
+    page.core().pane().set_selected(101);
+    page.core().run_actions();
     paint_page(page);
     compare("deck_hub_page.png");
 }

@@ -373,7 +373,7 @@ TEST(DeckMotionMode, OnlyExactlyFadeSelectsSlideFade) {
 
     std::vector<std::string> said;
     const MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); },
-                                           std::make_shared<test_support::SquareIcons>(), "fade",
+                                           hub_slot::HubSlot::new_mock(), std::make_shared<test_support::SquareIcons>(), "fade",
                                            Deck::Options{{}, [&](std::string_view line) { said.emplace_back(line); }});
     EXPECT_TRUE(built.deck->slide_fade());
     EXPECT_EQ(said, std::vector<std::string>{deck_motion_banner(true)});
@@ -394,9 +394,7 @@ TEST(DeckMotionMode, OnlyExactlyFadeSelectsSlideFade) {
 }
 
 TEST(DeckHubPage, ForwardsTypingToTheComposerAndRepaintsOnlyAfterAChange) {
-    hub_pane::testing_hub::SampleHub hub;
-    HubPage page([] { return ui_paint::Theme::light_palette(); });
-    page.update(hub.model(1));
+    HubPage page([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock());
     page.layout(900, 560, HeaderMetrics{{48, 0, 16, 22, 0}}, fonts());
     test_support::RecordingSink sink;
     page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());

@@ -67,7 +67,6 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
         "[app] not built yet: the agent, data and wire feeds",
         "[app] not built yet: the root dashboard viewer",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
-        "[app] not built yet: the hub page's feed from the hub slot",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
         "[app] not built yet: the persistence host on its mock arm -- left out",
@@ -271,6 +270,8 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
     EXPECT_TRUE(live.router.lanes()[live.lanes.data].event_types == std::vector<std::string>{"DataChanged"});
     EXPECT_EQ(live.pump_jobs[1]->label(), "agent.pump.job");
     EXPECT_FALSE(live.pump_jobs[0]);  // the hub goes live without one
+    ASSERT_TRUE(app.hub);
+    EXPECT_TRUE(app.hub->live());
 
     // Each fed slot announces its live swap, in swap order, and runs on the live arm.
     std::size_t previous = line_at(lines, expected.back());
@@ -353,4 +354,15 @@ TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
     }
     EXPECT_TRUE(answered());
     EXPECT_TRUE(log.contains("[router] 1 event(s) on undeclared channel(s)"));
+
+    // The hub lane reaches the live hub shell, whose client signs in with the session.
+    const auto hub_signed_in = [&] {
+        return std::holds_alternative<velmar::velmar_hub::ConnectionState::SignedIn>(
+            app.hub->shell().fed->session.connection().value);
+    };
+    while (!hub_signed_in() && std::chrono::steady_clock::now() < until) {
+        frame.pump();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(hub_signed_in());
 }

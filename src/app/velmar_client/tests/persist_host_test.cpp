@@ -10,6 +10,7 @@
 
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/persist_fake_stage.hpp"
+#include "app/velmar_client/tests/persist_host_fixture.hpp"
 #include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
@@ -19,70 +20,6 @@ namespace dp = dashboard_persist;
 using testing::Contains;
 using testing::HasSubstr;
 using testing_persist::FakeStage;
-
-class PersistHostTest : public testing::Test {
-protected:
-    PersistHostTest() : xdg_("XDG_DATA_HOME", data_.path().string()) {
-        clock_.set_wall(std::chrono::system_clock::time_point(std::chrono::milliseconds(1'790'000'000'000)));
-    }
-
-    std::filesystem::path folder() const { return data_.path() / "VELMAR_TEST"; }
-
-    void write_workspace(std::string_view user, const dp::DashboardUserState& record) {
-        ASSERT_TRUE(dp::DashboardUserState::save(folder() / dp::user_folder_name(user) / "workspace.json", record));
-    }
-
-    PersistHost& boot() {
-        PersistServices services;
-        services.clock = &clock_;
-        services.say = [this](std::string_view line) { lines_.emplace_back(line); };
-        services.stage = &stage_;
-        host_ = PersistHost::open_mock("TEST", std::move(services));
-        pump();
-        return *host_;
-    }
-
-    // One pass of the App's pump as far as the host goes.
-    void pump(bool force_walk = false) {
-        for (PanelId gone : host_->tick()) stage_.close(gone);
-        host_->reconcile_all(stage_.stage(), force_walk);
-        host_->show_next_dialog();
-        if (auto closed = host_->close_flow_drained())
-            for (PanelId panel : *closed) stage_.close(panel);
-        if (host_->finish_flow()) stage_.clear();
-    }
-    void later(int ms) { clock_.advance(std::chrono::milliseconds(ms)); }
-
-    PanelId panel_of(std::string_view doc_id) const {
-        for (const auto& [panel, record] : host_->records())
-            if (record.doc_id == doc_id) return panel;
-        ADD_FAILURE() << "no panel shows " << doc_id;
-        return 0;
-    }
-    bool logged(std::string_view text) const {
-        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line == text; });
-    }
-    // Presses the open dialog's button with this meaning.
-    void press(DialogAnswer answer, std::optional<std::string> typed = std::nullopt) {
-        ASSERT_TRUE(host_->open_dialog());
-        const auto& buttons = host_->open_dialog()->buttons;
-        const auto at = std::find_if(buttons.begin(), buttons.end(), [&](const ButtonMeaning& b) { return b.answer == answer; });
-        ASSERT_NE(at, buttons.end()) << answer_name(answer);
-        host_->answer_dialog(static_cast<std::size_t>(at - buttons.begin()), std::move(typed));
-    }
-    // Opens dashboards as the browser would, and lets them land.
-    void open(std::initializer_list<std::string_view> ids) {
-        for (std::string_view id : ids) host_->browser_request({BrowserRequest::Kind::kOpen, std::string(id)});
-        pump();
-    }
-
-    test_support::TempDir data_;
-    test_support::ScopedEnv xdg_;
-    ManualClock clock_;
-    FakeStage stage_;
-    std::vector<std::string> lines_;
-    std::unique_ptr<PersistHost> host_;
-};
 
 TEST_F(PersistHostTest, FirstRunSeedsTheCorpusLaterRunsLoadIt) {
     boot();

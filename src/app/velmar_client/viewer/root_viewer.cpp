@@ -9,6 +9,7 @@
 #include "app/velmar_client/viewer/data_view_dock.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
+#include "paint/ui_paint/colour.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -33,7 +34,142 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
     : fonts_(std::move(fonts)),
       data_(std::move(data)),
       lines_(lines),
-      stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {}
+      stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {
+    // The normal interface size until the look says otherwise: the root window shows the rail.
+    set_metrics(viewer_metrics(1));
+    // The rail's entries stand for the deck's sections; the pick each makes is (kind, number).
+    dashboard_view::Chrome& chrome = stage_.chrome();
+    chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0},
+                             {"Hub", "chats-circle", 2, 0},
+                             {"Studio", "cube", 2, 0},
+                             {"Assistant", "sparkle", 1, 2},
+                             {"Settings", "gear", 3, 2}},
+                            0);
+    using dashboard_view::FooterButton;
+    chrome.set_footer(dashboard_view::FooterBar({FooterButton{.label = "Cylinder", .icon = "rows", .grouped = true, .group = 1},
+                                                 FooterButton{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
+                                                 FooterButton{.label = "Auto-rotate", .icon = "arrows-clockwise"},
+                                                 FooterButton{.label = "Curve", .icon = "wave-sine"},
+                                                 FooterButton{.label = "Name labels", .icon = "tag"}}));
+    // The borderless window's own buttons, as the workspace menu's caption buttons number them.
+    chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
+                                       ui_core::CaptionItem{std::nullopt, std::nullopt, "minus", {}},
+                                       ui_core::CaptionItem{"corners-in", std::nullopt, "corners-out", {}},
+                                       ui_core::CaptionItem{std::nullopt, std::nullopt, "x", {}}});
+    refresh_footer();
+}
+
+namespace {
+
+// Rail entry index to the deck's pick: Dashboards, Hub, Studio, the assistant, Settings.
+constexpr std::array<std::pair<std::uint8_t, std::uint64_t>, 5> kRailPicks{{{1, 0}, {2, 1}, {2, 2}, {4, 0}, {3, 0}}};
+
+}  // namespace
+
+std::uint64_t RootViewer::set_theme(std::uint64_t index) {
+    theme_ = index % 3;
+    if (stage_.chrome().theme_index() != theme_) stage_.set_theme(theme_);
+    return theme_;
+}
+
+bool RootViewer::set_clocks(std::span<const ClockRow> rows) {
+    std::vector<dashboard_view::MarketClockEntry> clocks;
+    for (const ClockRow& row : rows)
+        clocks.push_back({row.time, row.caption, std::string(row.name), std::string(row.label), row.selected});
+    const bool changed = stage_.chrome().set_market_clocks(std::move(clocks));
+    if (changed) stage_.mark_chrome_dirty();
+    return changed;
+}
+
+bool RootViewer::set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) {
+    const bool changed =
+        stage_.chrome().set_status(dashboard_view::StatusLine{std::string(text), std::string(icon), std::min<std::uint8_t>(tone, 2)});
+    if (changed) stage_.mark_chrome_dirty();
+    return changed;
+}
+
+void RootViewer::set_identity(std::string_view user_id, std::string_view name) {
+    stage_.chrome().set_identity(std::string(user_id), std::string(name.empty() ? user_id : name));
+    stage_.mark_chrome_dirty();
+}
+
+bool RootViewer::set_visiting(const std::optional<VisitBanner>& visit) {
+    std::optional<dashboard_view::VisitInfo> info;
+    if (visit) info = dashboard_view::VisitInfo{visit->user_id, visit->display_name, visit->number};
+    const bool changed = stage_.chrome().set_visit(std::move(info));
+    if (changed) stage_.mark_chrome_dirty();
+    return changed;
+}
+
+float RootViewer::rail_width() const { return stage_.viewer().metrics.rail_width; }
+
+std::optional<std::pair<std::uint8_t, std::uint64_t>> RootViewer::take_deck_pick() {
+    if (deck_picks_.empty()) return std::nullopt;
+    const auto pick = deck_picks_.front();
+    deck_picks_.erase(deck_picks_.begin());
+    return pick;
+}
+
+void RootViewer::toggle_auto_rotate() {
+    stage_.viewer().auto_rotate = !stage_.viewer().auto_rotate;
+    refresh_footer();
+}
+
+void RootViewer::toggle_curve() {
+    stage_.toggle_curve();
+    refresh_footer();
+}
+
+std::optional<FrameRect> RootViewer::caption_button_rect(std::size_t index) const {
+    const std::optional<dashboard_view::SurfaceRect> rect = stage_.caption_button_rect(index);
+    if (!rect) return std::nullopt;
+    return FrameRect{rect->x, rect->y, rect->width, rect->height};
+}
+
+void RootViewer::set_caption_toggled(bool toggled) {
+    stage_.chrome().caption.alternate = toggled;
+    stage_.mark_chrome_dirty();
+}
+
+std::optional<std::size_t> RootViewer::take_caption_press() { return std::exchange(caption_press_, std::nullopt); }
+
+void RootViewer::refresh_footer() {
+    auto& items = stage_.chrome().footer.items;
+    if (items.size() < 5) return;
+    const dashboard::Viewer& viewer = stage_.viewer();
+    items[0].selected = !viewer.arrangement->is_grid();
+    items[1].selected = viewer.arrangement->is_grid();
+    items[2].selected = viewer.auto_rotate;
+    items[3].selected = viewer.curve_on;
+    items[4].selected = true;
+    stage_.mark_chrome_dirty();
+}
+
+bool RootViewer::serve_chrome_clicks() {
+    bool changed = false;
+    while (const std::optional<dashboard_view::ChromeClick> click = stage_.take_chrome_click()) {
+        using Kind = dashboard_view::ChromeClick::Kind;
+        if (click->kind == Kind::kRail && click->index < kRailPicks.size()) {
+            deck_picks_.push_back(kRailPicks[click->index]);
+        } else if (click->kind == Kind::kCaption) {
+            caption_press_ = click->index;
+        } else if (click->kind == Kind::kFooter) {
+            changed = true;
+            switch (click->index) {
+            case 0:
+                stage_.viewer().arrangement = std::make_unique<dashboard::Cylinder>();
+                fitted_ = false;
+                break;
+            case 1: set_grid_layout(); break;
+            case 2: toggle_auto_rotate(); break;
+            case 3: toggle_curve(); break;
+            default: break;
+            }
+            refresh_footer();
+        }
+    }
+    return changed;
+}
 
 RootViewer::~RootViewer() = default;
 
@@ -69,11 +205,25 @@ bool RootViewer::worth_keeping(std::string_view, std::string_view config) const 
 
 void RootViewer::set_metrics(const ViewerMetrics& metrics) {
     static_assert(sizeof(dashboard::ViewerMetrics) == sizeof(ViewerMetrics), "the viewer has 42 metrics");
-    std::memcpy(&stage_.viewer().metrics, metrics.data(), sizeof(ViewerMetrics));
+    dashboard::ViewerMetrics next;
+    std::memcpy(static_cast<void*>(&next), metrics.data(), sizeof(ViewerMetrics));
+    stage_.set_metrics(next);
 }
 
-void RootViewer::relayout_text(const Fonts&) {
-    for (dashboard_view::Panel& panel : stage_.panels()) panel.dirty = true;
+void RootViewer::relayout_text(const Fonts&) { stage_.restyle_text(); }
+
+bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&) {
+    // The persistence host's mark in the words the viewer's labels use; a clean panel says nothing.
+    using dashboard_view::StatusKind;
+    std::optional<dashboard_view::VersionState> status;
+    switch (mark) {
+    case PanelMark::kClean: break;
+    case PanelMark::kUnsaved:
+    case PanelMark::kSaving: status = dashboard_view::VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}; break;
+    case PanelMark::kForeign: status = dashboard_view::VersionState{.status = StatusKind::kFollowing}; break;
+    case PanelMark::kFailed: status = dashboard_view::VersionState{.owner_is_me = true, .status = StatusKind::kNotSaved}; break;
+    }
+    return stage_.set_panel_status(index, std::move(status));
 }
 
 bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
@@ -81,6 +231,7 @@ bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
 void RootViewer::set_grid_layout() {
     stage_.viewer().arrangement = std::make_unique<dashboard::Grid>();
     fitted_ = false;
+    refresh_footer();
 }
 
 std::size_t RootViewer::panel_count() const { return stage_.panels().size(); }
@@ -209,6 +360,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     case RunnerKind::kReleased:
         if (event.button != kPrimary || !stage_.pointer_down) return false;
         stage_.release();
+        serve_chrome_clicks();
         return true;
     case RunnerKind::kWheel:
         stage_.wheel(event.flag ? event.y : event.y / kPixelsPerLine, (event.modifiers & kCtrl) != 0);
@@ -220,16 +372,21 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
             stage_.fit_all();
             return true;
         }
+        const bool plain = (event.modifiers & kCtrl) == 0;
+        if (plain && (event.text == "C" || event.text == "c")) {
+            toggle_curve();
+            return true;
+        }
+        if (plain && (event.text == "Z" || event.text == "z")) {
+            stage_.set_deep_zoom(!stage_.viewer().deep_zoom);
+            return true;
+        }
         if (event.text == "Left" || event.text == "ArrowLeft") return stage_.step_flat(-1);
         if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1);
         return false;
     }
-    case RunnerKind::kPointerLeft:
-    case RunnerKind::kFocusLost: {
-        const bool hovered = stage_.hovered_panel.has_value();
-        stage_.hovered_panel.reset();
-        return hovered;
-    }
+    case RunnerKind::kPointerLeft: return stage_.pointer_left();
+    case RunnerKind::kFocusLost: return stage_.focus_lost();
     default: return false;
     }
 }
@@ -266,7 +423,10 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     frame.identity = ++identity_;
     frame.size = {width, height};
     frame.scale = s;
-    frame.background = kStageBackground;
+    // The stage's tone is the look's: the theme's stage colour, back in sRGB bytes.
+    const std::array<float, 4> clear = stage_.clear_colour();
+    const ui_paint::Rgba tone = ui_paint::from_linear({clear[0], clear[1], clear[2], 1.0f});
+    frame.background = ui_paint::to_word(tone);
     frame.animating = scene->needs_frame;
     frame.direct_draw_mode = stage_.settings().direct_draw ? 1 : 0;
     frame.scene = std::move(scene);

@@ -50,11 +50,22 @@ public:
     void set_metrics(const ViewerMetrics& metrics) override;
     void set_text_scale(const TextScale&) override {}
     void relayout_text(const Fonts& fonts) override;
-    std::uint64_t set_theme(std::uint64_t index) override { return theme_ = index % 3; }
+    std::uint64_t set_theme(std::uint64_t index) override;
+    std::uint64_t theme() const override { return theme_; }
     bool grid() const override;
     void set_grid_layout() override;
-    bool set_clocks(std::span<const ClockRow>) override { return false; }
-    bool set_connection_status(std::string_view, std::string_view, std::uint8_t) override { return false; }
+    bool set_clocks(std::span<const ClockRow> rows) override;
+    bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) override;
+    void set_identity(std::string_view user_id, std::string_view name) override;
+    bool set_visiting(const std::optional<VisitBanner>& visit) override;
+    float rail_width() const override;
+    std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
+    bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
+    std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
+    void set_caption_toggled(bool toggled) override;
+    std::optional<std::size_t> take_caption_press() override;
+    void toggle_auto_rotate() override;
+    void toggle_curve() override;
     std::vector<ViewerPanel> panels() const override;
     std::optional<std::size_t> selected_index() const override;
     std::vector<LeafPath> leaf_paths(std::size_t panel) const override;
@@ -108,6 +119,13 @@ private:
     std::array<float, 2> fitted_size_{0, 0};
     std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
     bool path_overlay_ = false;
+    std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
+    std::optional<std::size_t> caption_press_;
+
+    // Acts on what the chrome was clicked for; true when the stage changed.
+    bool serve_chrome_clicks();
+    // The footer's selected flags follow the arrangement and the toggles.
+    void refresh_footer();
 };
 
 // The stage settings the root viewer runs with, from the switches start-up read.

@@ -169,6 +169,10 @@ void serve_window_requests(App& app, std::size_t window, const RequestPumpAction
     serve_closes(app, app.windows[window]);
     serve_view_menu(app.windows[window]);
     serve_deck_pick(app, window, actions);
+    if (const std::optional<std::size_t> button = app.windows[window].viewer->take_caption_press()) {
+        press_caption_button(app, window, *button);
+        if (window >= app.windows.size() || !app.windows[window].viewer) return;  // the window closed
+    }
     if (!serve_workspace_menu(app, window, actions.window)) return;  // brought home: the window is gone
     serve_choices(app, window, actions);
     if (app.windows[window].viewer->take_new_dashboard_request() && actions.window.new_dashboard)

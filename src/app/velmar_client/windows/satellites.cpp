@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/persist/requests.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "base/panic.hpp"
@@ -253,7 +254,7 @@ void request_root_close(App& app) {
         app.window_requests.push_back(std::move(exit));
         return;
     }
-    app.pending_persist_request = PersistRequest{PersistRequest::Kind::kQuit};
+    raise_quit(app.pending_persist_request, [&](std::string_view line) { say_line(app, line); });
     app.persist_host->request_quit();
 }
 

@@ -61,10 +61,13 @@ struct PanePlacement {
 
 // The one action handed to the persistence host at a time.
 struct PersistRequest {
-    enum class Kind : std::uint8_t { kCloseAll, kHome, kSave, kSaveAs, kRename, kShare, kRevert, kClose, kQuit };
+    enum class Kind : std::uint8_t {
+        kCloseAll, kHome, kSave, kSaveAs, kRename, kShare, kRevert, kClose, kQuit, kSwitchUser, kAdoptDividers, kVisit,
+    };
     Kind kind = Kind::kQuit;
     std::uint64_t panel_id = 0;
-    std::string title;  // Save and SaveAs: the dashboard's caption
+    std::string title;  // Save, SaveAs and AdoptDividers: the dashboard's caption
+    std::string user_id, display_name;  // Visit
     friend bool operator==(const PersistRequest&, const PersistRequest&) = default;
 };
 

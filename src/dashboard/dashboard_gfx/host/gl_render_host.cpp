@@ -155,7 +155,7 @@ public:
         if (timed_) clock_.begin_frame();
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
         if (fonts_) stage_->set_fill(fonts_, frame.direct_draw_mode != 0, legacy_fill_);
-        if (frame.sheet) return draw_sheet(target, drawable, *frame.sheet, scale, started);
+        if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
         if (frame.scene) return draw_ring(target, drawable, frame, scale, now_ms, started);
         const render_core::Colour background = linear_colour(frame.background);
         gpu_->clear(background[0], background[1], background[2], 1.0);
@@ -180,15 +180,19 @@ public:
 private:
     struct Target;
 
-    FrameResult draw_sheet(Target& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
-                           std::chrono::steady_clock::time_point started) {
+    SheetLayer& sheet_layer(Target& target) {
         if (!target.sheet) {
             auto layer = SheetLayer::create(ui_shell_gfx::kMsaaSamples);
             if (!layer) panic("sheet layer: " + layer.error());
             target.sheet = std::move(*layer);
         }
+        return *target.sheet;
+    }
+
+    FrameResult draw_sheet(Target& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
+                           std::chrono::steady_clock::time_point started) {
         target.records.clear();
-        const SheetReport report = target.sheet->draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        const SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.wants_frame;
         return result;
@@ -205,6 +209,8 @@ private:
         CylinderColours colours;
         const render_core::Colour background = linear_colour(frame.background);
         colours.stage = {background[0], background[1], background[2]};
+        // A panel's back and its band take the ring bar's tone of the viewer's look.
+        if (const auto& bar = frame.scene->look.colours[0]; bar[3] > 0.0f) colours.card = {bar[0], bar[1], bar[2]};
         gpu_->clear(background[0], background[1], background[2], 1.0);
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         if (stamps) clock_.write_stamp(stamps->base);
@@ -212,8 +218,12 @@ private:
                                                   scale, now_ms, colours);
         if (stamps) clock_.write_stamp(stamps->base + 1);
         target.records = std::move(report.records);
+        // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
+        bool sheet_pending = false;
+        if (frame.sheet)
+            sheet_pending = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale).wants_frame;
         FrameResult result = finish(target, drawable, started);
-        result.pending_work = report.pending;
+        result.pending_work = report.pending || sheet_pending;
         return result;
     }
 

@@ -108,6 +108,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    report.pending = draw_layers(scene, stage, target, scale, false);
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring.
     if (scene.kind == dashboard::SceneKind::kFlat) {
@@ -139,6 +141,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             }
             report.drawn = 1;
             report.records.push_back({scene.flat_panel_id, page->generation});
+            report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
             return report;
         }
     }
@@ -286,7 +289,25 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
     return report;
+}
+
+bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
+                               bool above) {
+    if (!layers_) layers_ = std::make_unique<PanelBodies>();
+    const float width = static_cast<float>(target.width) / scale, height = static_cast<float>(target.height) / scale;
+    bool pending = false;
+    for (const dashboard::LayerRaster& layer : scene.label_rasters) {
+        if ((layer.key >= 3) != above || layer.key == 1 || layer.key == 2) continue;
+        const std::shared_ptr<const Retained> record = dashboard::record_of(layer.raster);
+        if (!record || (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty())) continue;
+        glClear(GL_DEPTH_BUFFER_BIT);
+        pending = layers_->draw_keyed_record(layer.key, *record, stage, width, height, scale) || pending;
+    }
+    if (above) layers_->forget_others();
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    return pending;
 }
 
 }  // namespace velmar::dashboard_gfx

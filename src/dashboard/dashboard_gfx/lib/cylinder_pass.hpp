@@ -68,10 +68,15 @@ public:
                         float scale, double t_ms, const CylinderColours& colours);
 
 private:
+    // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
+    // (3 and up) over them; drawn 1:1 in window coordinates. True while glyphs are on their way.
+    bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
+
     struct PanelGpu;
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
     std::unique_ptr<PanelBodies> flat_overlay_;
+    std::unique_ptr<PanelBodies> layers_;
     std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
     const void* overlay_source_ = nullptr;
 };

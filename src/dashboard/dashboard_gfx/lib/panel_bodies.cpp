@@ -86,8 +86,21 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
 
 bool PanelBodies::draw_window_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width,
                                      float height, float scale) {
-    ensure_pass();
     std::erase_if(bodies_, [key](const auto& entry) { return entry.first != key; });
+    return draw_keyed_record(key, record, stage, width, height, scale);
+}
+
+void PanelBodies::forget_others() {
+    std::erase_if(bodies_, [this](const auto& entry) {
+        return std::find(drawn_keys_.begin(), drawn_keys_.end(), entry.first) == drawn_keys_.end();
+    });
+    drawn_keys_.clear();
+}
+
+bool PanelBodies::draw_keyed_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width,
+                                    float height, float scale) {
+    ensure_pass();
+    drawn_keys_.push_back(key);
     StageAtlas glyphs(stage);
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;

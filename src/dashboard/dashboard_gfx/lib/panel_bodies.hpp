@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "dashboard/dashboard/records/retained.hpp"
 
@@ -30,12 +31,18 @@ public:
     // glyphs it needs are still on their way.
     bool draw_window_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width, float height,
                             float scale);
+    // As draw_window_record, keeping the other keys' encodings (the stage's chrome layers, each
+    // under its own key); `forget_others` drops every key not drawn since the last call to it.
+    bool draw_keyed_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width, float height,
+                           float scale);
+    void forget_others();
 
 private:
     struct Body;
     void ensure_pass();
     std::unique_ptr<DirectPass> pass_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
+    std::vector<std::uint64_t> drawn_keys_;
 };
 
 }  // namespace velmar::dashboard_gfx

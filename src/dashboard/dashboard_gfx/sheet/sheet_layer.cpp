@@ -81,8 +81,10 @@ SheetReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
-    glClearColor(content.clear[0], content.clear[1], content.clear[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!content.over_stage) {
+        glClearColor(content.clear[0], content.clear[1], content.clear[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
     below_->draw();
     if (slot) slot->pass->draw_flat(*flat_below_, pages);

@@ -30,6 +30,7 @@ struct SheetContent {
     Retained ops_below, ops_above;  // drawn through the direct slot: ops, glyphs, late ops
     std::uint64_t generation = 0;    // changes whenever the content does
     std::array<float, 3> clear{};    // linear
+    bool over_stage = false;         // drawn over a stage frame's ring: no clear
 };
 
 struct SheetReport {

@@ -29,6 +29,15 @@ void VersionTable::set_previewed(std::string_view id) {
     loaded_ = false;
 }
 
+void VersionTable::clear() {
+    previewed_.clear();
+    pending_.reset();
+    latest_ = 0;
+    rows_.clear();
+    state_ = table::TableState::empty();
+    loading_ = loaded_ = false;
+}
+
 void VersionTable::deliver_versions(std::string_view id, std::vector<VersionRow> versions, std::uint8_t carried) {
     if (id != previewed_) return;
     std::stable_sort(versions.begin(), versions.end(),

@@ -37,6 +37,8 @@ std::optional<std::uint32_t> parse_version_key(std::string_view key);
 class VersionTable {
 public:
     void set_previewed(std::string_view id);
+    // No dashboard: no rows, no pick, neither loading nor loaded.
+    void clear();
     void deliver_versions(std::string_view id, std::vector<VersionRow> versions, std::uint8_t carried);
     void choose_version(std::string_view row_key);
 

@@ -100,6 +100,7 @@ std::optional<std::uint64_t> Stage::take_closed_panel() {
 }
 
 bool Stage::advance(float dt, SurfaceRect window) {
+    window_ = window;
     if (viewer_.paused) return false;
     const double now = viewer_.now_ms();
     elapsed_s_ += dt;
@@ -194,11 +195,26 @@ bool Stage::advance(float dt, SurfaceRect window) {
         panes_live = panes_live || animating;
     }
 
+    // Each caption label follows its panel's hover and selection.
+    bool labels_live = false;
+    for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
+        const bool hovered = hovered_panel == index, selected = viewer_.selected == index;
+        labels_live = preview_labels_.animate(index, hovered, selected, now) || labels_live;
+        const PreviewLabel& label = preview_labels_[index];
+        labels_live = labels_live || dashboard::approach_running(label.emphasis, now) ||
+                      dashboard::approach_running(label.selection, now);
+    }
+
+    // A tooltip shows once the pointer has rested on its element long enough.
+    if (chrome_.tick(dt)) chrome_dirty_ = true;
+    const bool tip_live = chrome_.tooltip_pending();
+    if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
+
     chrome_live = chrome_live || dashboard::blend_running(zoom, now);
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
-    return panes_live || chrome_live;
+    return panes_live || chrome_live || tip_live || labels_live;
 }
 
 }  // namespace velmar::dashboard_view

@@ -110,6 +110,13 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.stage = dashboard::StageRect{frame.stage.x, frame.stage.y - kTopBarHeight, frame.stage.width,
                                             frame.stage.height};
     scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
+    // The ring's bar, the stage, the panels' plate and the accent, linear.
+    const ChromeColours& look = chrome_.colours();
+    const ui_paint::Linear plate = panel_colour(look);
+    scene.look.colours = {std::array<float, 4>{look.ring_bar[0], look.ring_bar[1], look.ring_bar[2], look.ring_bar[3]},
+                          std::array<float, 4>{look.stage[0], look.stage[1], look.stage[2], look.stage[3]},
+                          std::array<float, 4>{plate[0], plate[1], plate[2], plate[3]},
+                          std::array<float, 4>{look.focus_ring[0], look.focus_ring[1], look.focus_ring[2], 1.0f}};
     scene.look.scale_factor = scale;
     scene.look.flags = {1, static_cast<std::uint8_t>(settings_.fill ? 1 : 0), static_cast<std::uint8_t>(viewer_.paused ? 1 : 0)};
     scene.look_time_ms = now;

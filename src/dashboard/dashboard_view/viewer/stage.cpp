@@ -42,6 +42,12 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
 std::size_t Stage::add_panel(Panel panel) {
     PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);
+    // A new panel stands in the viewer's look from its first frame.
+    SurfaceLook look = panel.surface->look();
+    look.dock = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
+    panel.surface->apply_look(look);
+    preview_labels_.insert(panels_.size(), panel.status ? title(*panel.status, panel.caption) : panel.caption,
+                           viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
     kits_.push_back(std::move(kit));
     viewer_.panel_presence.push_back(dashboard::Blend::at_rest(1.0f));
@@ -55,6 +61,7 @@ void Stage::remove_panel(std::size_t index) {
     if (flat_record_ && flat_record_->panel == panels_[index].id) flat_record_.reset();
     panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(index));
     kits_.erase(kits_.begin() + static_cast<std::ptrdiff_t>(index));
+    preview_labels_.erase(index);
     viewer_.panel_presence.erase(viewer_.panel_presence.begin() + static_cast<std::ptrdiff_t>(index));
     closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
     close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -83,6 +90,7 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
 ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     ViewerFrame out;
     const double now = viewer_.now_ms();
+    window_ = window;
 
     // The stage: below the top bar and right of the rail, snapped to whole device pixels.
     const float inset = viewer_.metrics.rail_width;
@@ -107,6 +115,13 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     out.stage_extent = stage_extent_;
     ring_view_ = out.stage;
     framed_ = true;
+    chrome_scale_ = scale;
+    paint_chrome_layers(scale);
+    // On a still ring the near flag follows the deep zoom target, so leaving needs more distance.
+    const dashboard::Orbit& orbit = viewer_.motion.orbit;
+    if (orbit.steady == 0.0f && !dashboard::orbit_spinning(orbit, now) && !viewer_.selected &&
+        !viewer_.zoom().present() && still_s_ >= 0.25f)
+        viewer_.deep_zoom_near = deep_zoom_target().has_value();
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 out.stage.x, out.stage.y, out.stage.width,

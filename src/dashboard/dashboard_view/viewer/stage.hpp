@@ -26,6 +26,8 @@
 #include "dashboard/dashboard/budget/frame_budget.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard/viewer/viewer.hpp"
+#include "dashboard/dashboard_view/chrome/chrome.hpp"
+#include "dashboard/dashboard_view/chrome/preview_labels.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/records/flat_draw.hpp"
 #include "dashboard/dashboard_view/records/layer_commit.hpp"
@@ -165,6 +167,14 @@ public:
     void wheel(float delta, bool modifier);
     // The panel under the point, nearest first; none while the stage has not been framed.
     std::optional<std::size_t> hit_panel(float x, float y) const;
+    // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's
+    // camera out to 3 again. Either way the camera counts as settled at once.
+    void set_deep_zoom(bool on);
+    // While deep zoom is on, the panel nearest the camera once it is close (3.4 to enter, 4 to
+    // stay); none in the grid.
+    std::optional<std::size_t> deep_zoom_target() const;
+    // Flattens or bends the ring over 0.7 s a unit, from wherever the curve stands; not in the grid.
+    void toggle_curve();
     // The camera's distance limits for the current panels: closest, then farthest.
     std::pair<float, float> distance_limits() const;
 
@@ -193,6 +203,60 @@ public:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
     // Whether the stage still moves without input.
     bool wants_frame() const;
+
+    // ---- the chrome around the stage: rail, top bar, footer and tooltips
+    Chrome& chrome() { return chrome_; }
+    const Chrome& chrome() const { return chrome_; }
+    // What the chrome sees of the stage now, for the window last framed or advanced.
+    ChromeView chrome_view(float scale) const;
+    // The chrome is painted again at the next frame (a setter changed what it shows).
+    void mark_chrome_dirty() { chrome_dirty_ = true; }
+    // The theme (index modulo 3): the chrome's palette and the stage's clear colour.
+    void set_theme(std::uint64_t index);
+    std::array<float, 4> clear_colour() const;
+    // The application's sizes: adopted whole when any of the 42 differs; every text the chrome
+    // measured and every title pill is measured again.
+    void set_metrics(const dashboard::ViewerMetrics& metrics);
+    // Chrome clicks (rail entries, footer items, the avatar, the back button), oldest first.
+    std::optional<ChromeClick> take_chrome_click();
+    // The stage below the top bar and right of the rail, edges on device pixels.
+    SurfaceRect stage_rect(float scale) const;
+    // Forgets hover and press (the pointer left the window); true when what shows changed.
+    bool pointer_left();
+    // As pointer_left, and a press still held ends (the window lost the keyboard focus).
+    bool focus_lost();
+    // A panel's persistence status: its preview label says it and the docked title's pill shows
+    // it. False when the index is no panel's or the status is the one it has.
+    bool set_panel_status(std::size_t index, std::optional<VersionState> status);
+    // Measures every text again after the look or the interface size changed.
+    void restyle_text();
+    // Cursor wishes of the docked dashboard: over its split handles (the axis), and over its
+    // content; none unless a panel is selected and shown flat (and the content's only on the page).
+    std::optional<std::uint8_t> surface_chrome_cursor(float x, float y) const;
+    std::optional<std::uint8_t> content_cursor(float x, float y) const;
+    // A press there moves the window: the rail's top corner, or the top bar while docked or paused.
+    bool window_drag_area_at(float x, float y) const;
+    // The top bar's slot the application lays its own strip in: height, inset, title size, title
+    // line height and the room from 16 pixels left of the bar's content limit to the stage's end.
+    std::array<float, 5> top_bar_slot() const;
+    // The top bar's caption button `index`, for what it opens to anchor at; none past the last.
+    std::optional<SurfaceRect> caption_button_rect(std::size_t index) const;
+    // Hands every docked surface (panels and previews) the look of the palette and sizes; all
+    // of them record again.
+    void apply_look();
+    // The pop-out button's icon of this viewer's panels ("house" in a dashboard window of its own).
+    std::string popout_icon = "arrow-square-out";
+    // One caption label a panel, in panel order.
+    const PreviewLabels& preview_labels() const { return preview_labels_; }
+    PreviewLabels& preview_labels() { return preview_labels_; }
+    // Where panel `index`'s caption label stands on screen now (its close cell is the badge).
+    dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
+    // Whether the pointer is still on a shown label or on the band below it down to its panel,
+    // grown by 4 pixels; false while the label's emphasis is at 0.05 or below.
+    bool label_hover_hold(std::size_t index, float x, float y) const;
+    // On the ring's stage below the top bar and on no panel (a secondary press there opens the
+    // workspace menu); false while paused or with a panel selected.
+    bool on_empty_stage(float x, float y) const;
 
     dashboard::Viewer& viewer() { return viewer_; }
     const dashboard::Viewer& viewer() const { return viewer_; }
@@ -283,6 +347,17 @@ private:
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
     bool path_overlay_ = false;
     void paint_path_overlay(const Panel& panel, Retained& record);
+
+    // The chrome and what it was last painted for.
+    void paint_chrome_layers(float scale);
+    Chrome chrome_;
+    PreviewLabels preview_labels_;
+    bool chrome_dirty_ = true;
+    bool chrome_press_ = false;
+    SurfaceRect window_{};
+    float chrome_scale_ = 0.0f;
+    std::optional<std::string> chrome_key_;
+    std::deque<ChromeClick> chrome_clicks_;
 };
 
 }  // namespace velmar::dashboard_view

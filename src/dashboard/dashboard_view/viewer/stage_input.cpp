@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
@@ -20,7 +21,7 @@ bool inside(const SurfaceRect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
 }
 
-dashboard::StageRect stage_rect(const SurfaceRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+dashboard::StageRect as_stage_rect(const SurfaceRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
 }  // namespace
 
@@ -31,7 +32,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 ring_view_.x, ring_view_.y, ring_view_.width,
                                                                 ring_view_.height);
-    const dashboard::Ray ray = dashboard::pointer_ray(camera, stage_rect(ring_view_), x, y);
+    const dashboard::Ray ray = dashboard::pointer_ray(camera, as_stage_rect(ring_view_), x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
     float nearest_distance = 0.0f;
@@ -47,12 +48,105 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     return nearest;
 }
 
+dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) const {
+    if (!framed_ || index >= panels_.size()) return {};
+    const double now = viewer_.now_ms();
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
+                                                                ring_view_.x, ring_view_.y, ring_view_.width,
+                                                                ring_view_.height);
+    const dashboard::Pose pose = index < viewer_.motion.poses.size()
+                                     ? dashboard::panel_pose_at(viewer_.motion, index, now)
+                                     : viewer_.arrangement->slot_pose(index, panels_.size(), arrangement_metrics(ring_view_));
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    const float text = index < preview_labels_.size()
+                           ? std::min(preview_labels_[index].width, preview_labels_[index].max_width)
+                           : 0.0f;
+    // The label carries its close cell beside the text.
+    const float natural = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap + text;
+    const float width = std::max(std::min(natural, m.caption_max_width), 2.0f * m.caption_pad);
+    return dashboard::place_label(camera, pose, as_stage_rect(ring_view_), scale, dashboard::label_metrics(m), width);
+}
+
+bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
+    if (index >= preview_labels_.size()) return false;
+    if (dashboard::approach_value(preview_labels_[index].emphasis, viewer_.now_ms()) <= 0.05f) return false;
+    const dashboard::LabelPlacement at = label_geometry(index, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+    if (!at.visible || x < at.left - 4.0f) return false;
+    const float bottom = at.top + at.height;
+    if (x <= at.left + at.width + 4.0f && y >= at.top - 4.0f && y <= bottom + at.caption_drop + 4.0f) return true;
+    return y >= bottom && y <= bottom + at.caption_drop + 4.0f && x <= at.left + std::max(at.panel_screen_width, at.width) + 4.0f;
+}
+
+bool Stage::on_empty_stage(float x, float y) const {
+    if (viewer_.paused || viewer_.selected) return false;
+    const float rail = viewer_.metrics.rail_width;
+    const bool inside_stage = x >= window_.x + rail && x <= window_.x + rail + std::max(window_.width - rail, 1.0f) &&
+                              y >= window_.y + kTopBarHeight && y <= window_.y + std::max(window_.height, 1.0f);
+    return inside_stage && !hit_panel(x, y);
+}
+
 std::pair<float, float> Stage::distance_limits() const {
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
     const std::size_t count = panels_.size();
     const float near = viewer_.arrangement->closest_distance(count, metrics, viewer_.deep_zoom);
     const float fit = viewer_.arrangement->fit_distance(count, metrics);
     return {near, std::max(1.25f * fit, near + 0.1f)};
+}
+
+void Stage::set_deep_zoom(bool on) {
+    const double now = viewer_.now_ms();
+    viewer_.deep_zoom = on;
+    if (!on) {
+        if (!viewer_.arrangement->is_grid()) viewer_.distance = std::max(viewer_.distance, 3.0f);
+        viewer_.deep_zoom_near = false;
+    }
+    still_s_ = 0.25f;
+    camera_rest_ = {viewer_.distance, dashboard::orbit_angle(viewer_.motion.orbit, now), viewer_.pitch};
+}
+
+std::optional<std::size_t> Stage::deep_zoom_target() const {
+    if (!viewer_.deep_zoom || viewer_.arrangement->is_grid() || panels_.empty()) return std::nullopt;
+    // Leaving takes a larger distance than entering, so the boost does not flicker at the edge.
+    if (!(viewer_.distance < 3.4f || (viewer_.distance < 4.0f && viewer_.deep_zoom_near))) return std::nullopt;
+    const double now = viewer_.now_ms();
+    dashboard::CameraRig rig = dashboard::camera_rig_at(viewer_.motion, now);
+    rig.distance = viewer_.distance;
+    rig.pitch = viewer_.pitch;
+    const SurfaceRect& view = ring_view_;
+    const dashboard::Camera camera = dashboard::camera_from_rig(rig, view.x, view.y, std::max(view.width, 1.0f),
+                                                                std::max(view.height, 1.0f));
+    std::optional<std::size_t> nearest;
+    float nearest_z = 0.0f;
+    const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        const dashboard::Pose pose = index < viewer_.motion.poses.size()
+                                         ? dashboard::panel_pose_at(viewer_.motion, index, now)
+                                         : viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
+        const dashboard::Vec3& p = pose.position;
+        const float z = camera.view.at(2, 0) * p.x + camera.view.at(2, 1) * p.y + camera.view.at(2, 2) * p.z +
+                        camera.view.at(2, 3);
+        if (!nearest || z >= nearest_z) {  // on equal depths the later panel wins
+            nearest = index;
+            nearest_z = z;
+        }
+    }
+    return nearest;
+}
+
+void Stage::toggle_curve() {
+    if (!viewer_.arrangement->radius(panels_.size(), arrangement_metrics(ring_view_))) return;
+    const double now = viewer_.now_ms();
+    viewer_.curve_on = !viewer_.curve_on;
+    const float target = viewer_.curve_on ? 1.0f : 0.0f;
+    dashboard::Blend& curve = viewer_.curve();
+    const float value = curve.present() ? dashboard::blend_linear(curve, now) : 1.0f - target;
+    if (std::fabs(value - target) < 0.000001f) {
+        curve = dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = target, .to = target, .easing = 0};
+        return;
+    }
+    const std::uint8_t easing = curve.present() ? curve.easing : 0;
+    curve = dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(target - value) * 0.7 * 1000.0, .from = value,
+                             .to = target, .easing = easing};
 }
 
 void Stage::fit_all() {
@@ -64,6 +158,13 @@ void Stage::press(float x, float y) {
     pointer_down = true;
     press_point_ = {x, y};
     last_pointer_ = {x, y};
+    // The rail, the footer's buttons and the back button take their presses before the stage.
+    if (framed_ && chrome_.press(chrome_view(chrome_scale_), x, y)) {
+        chrome_press_ = true;
+        chrome_dirty_ = true;
+        pointer_phase = 3;
+        return;
+    }
     if (viewer_.paused) {
         pointer_phase = 3;
         return;
@@ -92,6 +193,12 @@ void Stage::release() {
     const auto [x, y] = last_pointer_;
     pointer_down = false;
     pointer_phase = 3;
+    if (std::exchange(chrome_press_, false)) {
+        if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
+            chrome_clicks_.push_back(*click);
+        chrome_dirty_ = true;
+        return;
+    }
     if (viewer_.paused) return;
     const float dx = x - press_point_[0], dy = y - press_point_[1];
     const bool moved = dx * dx + dy * dy >= kClickSlop2;
@@ -137,6 +244,10 @@ bool Stage::pointer_moved(float x, float y) {
         const std::optional<std::size_t> before = hovered_panel;
         hovered_panel = flat ? std::nullopt : hit_panel(x, y);
         changed = hovered_panel != before;
+        if (framed_ && chrome_.hover(chrome_view(chrome_scale_), x, y)) {
+            chrome_dirty_ = true;
+            changed = true;
+        }
     }
     if (pointer_down && pointer_phase == 0 && !viewer_.selected && !viewer_.arrangement->is_grid()) {
         const double now = viewer_.now_ms();

@@ -22,22 +22,37 @@ TableValue table_value_of(const CellValue& value) {
     return TableValue::text(std::get<std::string>(value));
 }
 
+using Placements = std::vector<std::pair<std::string, std::size_t>>;
+
+// Placements sorted by field id, so that a node's cells (a map, also by id) are matched in one
+// walk instead of a lookup a column.
+Placements by_id(Placements placements) {
+    std::sort(placements.begin(), placements.end());
+    return placements;
+}
+
 // Empties the last placed column, then writes every value the answer names; ids the answer
 // lacks leave their cells as they were.
-void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells,
-                           const std::vector<std::pair<std::string, std::size_t>>& placements) {
-    if (placements.empty()) return;
+void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells, const Placements& sorted) {
+    if (sorted.empty()) return;
     std::size_t last = 0;
-    for (const auto& placement : placements) last = std::max(last, placement.second);
+    for (const auto& placement : sorted) last = std::max(last, placement.second);
     tree.set_group_cell(node, last, TableValue::empty());
-    for (const auto& [id, position] : placements) {
-        const auto found = cells.find(id);
-        if (found != cells.end()) tree.set_group_cell(node, position, table_value_of(found->second));
+    auto cell = cells.begin();
+    for (const auto& [id, position] : sorted) {
+        while (cell != cells.end() && cell->first < id) ++cell;
+        if (cell == cells.end()) break;
+        if (cell->first == id) tree.set_group_cell(node, position, table_value_of(cell->second));
     }
 }
 
-void adopt_nodes(AnswerTree& tree, NodeId parent, const std::vector<RowNode>& nodes,
-                 const std::vector<std::pair<std::string, std::size_t>>& placements) {
+std::size_t count_nodes(const std::vector<RowNode>& nodes) {
+    std::size_t count = nodes.size();
+    for (const RowNode& node : nodes) count += count_nodes(node.children);
+    return count;
+}
+
+void adopt_nodes(AnswerTree& tree, NodeId parent, const std::vector<RowNode>& nodes, const Placements& placements) {
     for (const RowNode& node : nodes) {
         const TableValue key = TableValue::text(node.label);
         const NodeId child = tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
@@ -157,7 +172,7 @@ std::optional<NodeId> add_totals(TableData& data, const DataViewSpec& spec, cons
     const FieldColumns columns = columns_for_fields(spec.columns);
     const TableValue key = TableValue::text("Total");
     const NodeId node = data.tree.insert_group_path(table::kRootNode, std::span<const TableValue>(&key, 1));
-    set_cells_from_answer(data.tree, node, *answer.totals, columns.placements);
+    set_cells_from_answer(data.tree, node, *answer.totals, by_id(columns.placements));
     return node;
 }
 
@@ -166,8 +181,10 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
     TableData data{AnswerTree({}, arena_columns(columns.columns)), std::move(columns.columns), {}};
     for (const FieldSpec& grouping : spec.row_groupings) data.row_groupings.push_back(column_from_field(grouping));
     for (const table::ChildExtent& extent : columns.extents) data.tree.add_child_extent(extent);
-    timed_step("build.tree.adopt",
-               [&] { adopt_nodes(data.tree, table::kRootNode, answer.rows, columns.placements); });
+    timed_step("build.tree.adopt", [&] {
+        data.tree.reserve_groups(count_nodes(answer.rows) + 1);  // the totals row
+        adopt_nodes(data.tree, table::kRootNode, answer.rows, by_id(columns.placements));
+    });
     if (with_totals) add_totals(data, spec, answer);
     timed_step("build.tree.derive", [&] { data.tree.recompute_extents(); });
     // Counts let build times be read against the size of the answer.

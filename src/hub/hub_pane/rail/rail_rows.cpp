@@ -144,12 +144,14 @@ hub::LayoutItem order_item(const RailTreeRows& rows, std::string_view parent_pat
 
 std::vector<std::string> section_paths(const RailTreeRows& rows) {
     std::vector<std::string> paths;
+    // The path goes down by value: a reference into `paths` would dangle once it grows.
     const auto walk = [&](const auto& self, NodeId node, const std::string& path) -> void {
         for (const NodeId child : rows.children(node)) {
             if (!rows.is_group(child)) continue;
             const std::string label = rows.segment_of(child);
-            paths.push_back(path.empty() ? label : path + "/" + label);
-            self(self, child, paths.back());
+            std::string child_path = path.empty() ? label : path + "/" + label;
+            paths.push_back(child_path);
+            self(self, child, child_path);
         }
     };
     walk(walk, table::kRootNode, std::string());

@@ -4,6 +4,9 @@
 
 #include "hub/hub/transcript.hpp"
 #include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/transcript/plain_text.hpp"
+#include "hub/hub_pane/transcript/run_card.hpp"
+#include "hub/hub/offline.hpp"
 #include "hub/hub_pane/rail/rail_rows.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 
@@ -13,18 +16,6 @@ namespace {
 using markdown::FontFace;
 using ui_paint::Rect;
 using ui_paint::Rgba;
-
-markdown::ShapedText shaped_line(std::string_view text, float size, float line, std::uint16_t weight,
-                                 const markdown::FontSystem& fonts, const char* family = "sans-serif") {
-    markdown::ShapedText shaped(size, line);
-    shaped.set_text(std::string(text), {}, FontFace{family, weight, false}, 0);
-    shaped.shape(fonts);
-    return shaped;
-}
-
-float line_width(const std::optional<markdown::ShapedText>& text) {
-    return text && !text->lines().empty() ? text->lines().front().width : 0.0f;
-}
 
 }  // namespace
 
@@ -54,7 +45,7 @@ hub::CardOutcome EventCardBody::pointer(hub::PointerKind kind, float x, float y)
 void EventCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
     if (!title_) return;
     const float a = scale();
-    sink.glyph(content_.tile, {x, y + 2 * a, 30 * a, 30 * a}, style_->text);
+    if (const Rect tile{x, y + 2 * a, 30 * a, 30 * a}; rows_inside(tile, clip)) sink.glyph(content_.tile, tile, style_->text);
     markdown::paint_text(sink, *title_, x + 42 * a, y, clip, style_->text);
     const float time_x = x + 42 * a + line_width(title_) + 8;
     markdown::paint_text(sink, *time_, time_x, y + 2, clip, style_->muted);
@@ -135,9 +126,10 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     if (!name_) return;
     const float a = style_->body_size / 14.0f;
     const Rect tile{x, y, kTile * a, kTile * a};
-    if (item_.is_email || item_.from_assistant) {
+    const bool tile_shown = rows_inside(tile, clip);
+    if (tile_shown && (item_.is_email || item_.from_assistant)) {
         sink.glyph(item_.is_email ? kMailTile : kAgentTile, tile, style_->text);
-    } else {
+    } else if (tile_shown) {
         sink.glyph(kTintDot + name_tint(item_.name) - 80, tile, style_->text);
         const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
         markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
@@ -175,6 +167,13 @@ void register_live_bodies(ItemRenderers& renderers, bool compact) {
             return message_body_factory(entry, style, compact);
         });
     }
+}
+
+void register_offline_bodies(ItemRenderers& renderers, bool compact) {
+    renderers.register_kind(hub::offline_kind::kMessage, [compact](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+        return std::make_unique<MessageBody>(entry, style, compact);
+    });
+    renderers.register_kind(hub::offline_kind::kRun, run_card_factory);
 }
 
 }  // namespace velmar::hub_pane

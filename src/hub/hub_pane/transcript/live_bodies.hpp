@@ -86,5 +86,7 @@ std::unique_ptr<TranscriptBody> activity_body_factory(const hub::TranscriptEntry
 std::unique_ptr<TranscriptBody> message_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style,
                                                      bool compact);
 void register_live_bodies(ItemRenderers& renderers, bool compact);
+// The offline hub's kinds: "msg" entries already carry their HubItem; "run" entries are cards.
+void register_offline_bodies(ItemRenderers& renderers, bool compact);
 
 }  // namespace velmar::hub_pane

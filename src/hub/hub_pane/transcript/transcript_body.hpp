@@ -1,6 +1,7 @@
 #pragma once
 // What one transcript item draws: a markdown document for most kinds, or a body of its own (the
 // day divider's pill). The view asks a body for its height at a width and paints it at a place.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ public:
     virtual void append_text(std::string_view text) = 0;
     virtual float layout(float width, const markdown::FontSystem& fonts) = 0;
     virtual void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const = 0;
+    // Collapsible bodies (run cards) answer a smaller height while closed; the view tells them.
+    virtual void set_expanded(bool) {}
+    // A pointer event relative to the item (kind 0 press, 1 move, 2 release), `width` wide:
+    // kNone, kRedraw, or kToggle to flip the item open or closed.
+    enum class Outcome : std::uint8_t { kNone = 0, kRedraw = 1, kToggle = 2, kActivate = 4 };
+    virtual Outcome pointer(std::uint8_t, float, float, float) { return Outcome::kNone; }
 };
 
 class MarkdownItemBody final : public TranscriptBody {

@@ -17,7 +17,9 @@ std::unique_ptr<TranscriptBody> ItemRenderers::render(const hub::TranscriptEntry
 
 TranscriptView::Item TranscriptView::make_item(const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
                                                const StyleHandle& style, bool expanded) const {
-    return Item{entry.id, entry.text, entry.kind, renderers.render(entry, style), NAN, expanded ? 1u : 0u};
+    Item item{entry.id, entry.text, entry.kind, renderers.render(entry, style), NAN, expanded ? 1u : 0u};
+    item.body->set_expanded(expanded);
+    return item;
 }
 
 std::optional<std::size_t> TranscriptView::index_of(std::uint64_t id) const {
@@ -77,7 +79,12 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
             items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), make_item(entry, renderers, style, open));
         }
         synced_[entry.id] = Synced{entry.text.size(), entry.revision, generation_};
-        items_[index].state = open ? 1u : 0u;
+        Item& item = items_[index];
+        if ((item.state & 1u) != (open ? 1u : 0u)) {
+            item.body->set_expanded(open);
+            item.height = NAN;
+        }
+        item.state = open ? 1u : 0u;
     }
 }
 
@@ -117,6 +124,26 @@ std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect,
         top += height + kGap;
     }
     return std::nullopt;
+}
+
+TranscriptBody::Outcome TranscriptView::pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect,
+                                                ui_paint::Point at) {
+    float top = rect.y - scroll_;
+    for (Item& item : items_) {
+        const float height = std::isnan(item.height) ? 0.0f : item.height;
+        if (item.id != id) {
+            top += height + kGap;
+            continue;
+        }
+        const TranscriptBody::Outcome outcome = item.body->pointer(kind, at.x - rect.x, at.y - top, rect.width);
+        if (outcome == TranscriptBody::Outcome::kToggle) {
+            item.state ^= 1u;
+            item.body->set_expanded((item.state & 1u) != 0);
+            item.height = NAN;
+        }
+        return outcome;
+    }
+    return TranscriptBody::Outcome::kNone;
 }
 
 void TranscriptView::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rect) const {

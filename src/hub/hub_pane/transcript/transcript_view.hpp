@@ -68,6 +68,9 @@ public:
     // The item painted under a point of `rect` at the current scroll; none in a gap.
     std::optional<std::uint64_t> item_at(const ui_paint::Rect& rect, float x, float y) const;
     std::optional<std::size_t> index_of(std::uint64_t id) const;
+    // Hands a pointer event to the body of item `id` laid out in `rect`; a toggle flips the
+    // item's expanded state, which the pane then reports.
+    TranscriptBody::Outcome pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect, ui_paint::Point at);
 
     static constexpr float kGap = 10.0f;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hub/velmar_hub/live.hpp"
+#include "hub/velmar_hub/session_events.hpp"
 #include "hub/velmar_hub/tests/frames.hpp"
 #include "net/session/session.hpp"
 #include "tests/support/fixtures.hpp"
@@ -32,29 +33,6 @@ std::string server_frame(std::string_view type, std::string_view body) {
     if (body.size() > 2) text += "," + std::string(body.substr(1));
     else text += "}";
     return text;
-}
-
-// What the hub lane hands on of the socket session's events.
-SessionEvent hub_event(session::SessionEvent event) {
-    return std::visit(
-        [](auto& item) -> SessionEvent {
-            using E = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<E, session::SessionAuthenticated>) {
-                return SessionEvent{SessionEvent::Registered{item.user_email, item.server_version}};
-            } else if constexpr (std::is_same_v<E, session::SessionFrame>) {
-                SessionEvent::Frame frame{item.frame.type_id, item.frame.text, SessionEvent::Plain{}};
-                if (std::holds_alternative<session::Registration>(item.frame.message))
-                    frame.kind = SessionEvent::Registration{};
-                else if (const auto* redirect = std::get_if<session::Redirect>(&item.frame.message))
-                    frame.kind = SessionEvent::Redirect{redirect->browse_to_uri, redirect->correlation_id};
-                return SessionEvent{std::move(frame)};
-            } else if constexpr (std::is_same_v<E, session::SessionDisconnected>) {
-                return SessionEvent{SessionEvent::Disconnected{}};
-            } else {
-                return SessionEvent{SessionEvent::Connecting{item.attempt}};
-            }
-        },
-        event.value);
 }
 
 // Answers like the backend: subscriptions and sends are accepted, a sent message comes back as
@@ -95,7 +73,7 @@ protected:
 
     // One wake of the hub slot.
     void wake(std::int64_t now) {
-        for (session::SessionEvent& event : auth->take_inbound()) live->push_session_event(hub_event(std::move(event)));
+        for (session::SessionEvent& event : auth->take_inbound()) live->push_session_event(hub_session_event(std::move(event)));
         live->apply_session_events(now, {});
         live->pump();
     }

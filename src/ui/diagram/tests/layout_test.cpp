@@ -136,6 +136,23 @@ TEST(PrepareGraph, SourceMovesNextToItsOnlySuccessor) {
     EXPECT_EQ(prepared.chains[3].nodes.size(), 2u);
 }
 
+TEST(PrepareGraph, NodeMovesTowardsItsHeavierSideAndNoLayerStaysEmpty) {
+    LayoutInput input;
+    for (int node = 0; node < 5; ++node) input.add_size(30, 30);
+    input.add_edge(0, 1);
+    input.add_edge(1, 2);
+    input.add_edge(2, 3);
+    input.add_edge(0, 4);  // 4: one edge above, two below to 3, so it sits just above 3
+    input.add_edge(4, 3);
+    input.add_edge(4, 3);
+    const PreparedGraph prepared = prepare_graph(input, false);
+    EXPECT_EQ(prepared.graph.layer_of, (std::vector<std::uint32_t>{0, 1, 2, 3, 2, 1}));
+    for (std::uint32_t seed = 1; seed <= 25; ++seed) {
+        const PreparedGraph random = prepare_graph(testing::random_input(seed, 5 + seed * 2, 8 + seed * 3), false);
+        for (const auto& layer : random.graph.layers) EXPECT_FALSE(layer.empty()) << "seed " << seed;
+    }
+}
+
 TEST(PrepareGraph, CycleBreakingReversesEveryCopyOfABackEdge) {
     LayoutInput input;
     for (int node = 0; node < 3; ++node) input.add_size(10, 10);

@@ -30,16 +30,12 @@ inline std::uint64_t pairwise_crossings(const LayeredGraph& graph, std::size_t l
 // The sweeps of order_layers, then adjacent exchanges judged by pairwise recounts.
 inline void reference_order(LayeredGraph& graph) {
     const std::size_t layers = graph.layers.size();
-    if (layers >= 2)
-        for (int round = 0; round < 3; ++round) {
-            for (std::size_t layer = 1; layer < layers; ++layer) sort_layer(graph, layer, true);
-            for (std::size_t layer = layers - 1; layer-- > 0;) sort_layer(graph, layer, false);
-        }
+    sweep_layers(graph);
     const auto around = [&](std::size_t layer) {
         return (layer > 0 ? pairwise_crossings(graph, layer - 1) : 0) +
                (layer + 1 < layers ? pairwise_crossings(graph, layer) : 0);
     };
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < kMaxSwapPasses; ++pass) {
         bool improved = false;
         for (std::size_t layer = 0; layer < layers; ++layer)
             for (std::size_t place = 0; place + 1 < graph.layers[layer].size(); ++place) {

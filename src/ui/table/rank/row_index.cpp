@@ -134,11 +134,12 @@ std::optional<std::uint64_t> RowIndex::row_of(const TreeArena& tree, NodeId node
     if (node == kRootNode || node == lifted_) return std::nullopt;
     std::uint64_t row = 0;
     for (NodeId current = node; current != kRootNode;) {
-        const NodeId parent = tree.parent(current);
+        const TreeArena::Place place = tree.place_of(current);
+        const NodeId parent = place.parent;
         // A collapsed or lifted ancestor hides the node (the node itself may be collapsed).
         if (parent != kRootNode && (parent == lifted_ || collapsed_.contains(parent))) return std::nullopt;
         // The node's offset is its parent's child_offset at its position.
-        row += tree.offset_of(current) - static_cast<std::uint64_t>(sum_below(parent, tree.position_of(current)));
+        row += place.offset - static_cast<std::uint64_t>(sum_below(parent, place.position));
         if (parent != kRootNode) ++row;
         current = parent;
     }

@@ -70,6 +70,34 @@ TEST(GroupTotals, FollowTheColumnsTotalKind) {
     }
 }
 
+// Totals are filled in one walk over all rows that credits each row to every group above it: each
+// group, at every level, must end with what a walk over its own rows gives, float rounding and
+// rows moved between groups included.
+TEST(GroupTotals, EveryLevelMatchesAWalkOverItsOwnRows) {
+    for (const TotalKind kind : {TotalKind::kSum, TotalKind::kMean, TotalKind::kMin, TotalKind::kCount,
+                                 TotalKind::kDistinct}) {
+        TreeRows<Row> tree(testing_rows::two_groupings(), testing_rows::name_and_value(kind));
+        for (int row = 0; row < 60; ++row) {
+            const std::string outer(1, static_cast<char>('A' + row % 3));
+            const std::string inner(1, static_cast<char>('x' + row % 4));
+            std::optional<TableValue> value = TableValue::real(0.1 * row + 1e-9 * (row % 7));
+            if (row % 11 == 0) value.reset();
+            if (kind == TotalKind::kDistinct) value = TableValue::text(row % 13 == 0 ? "other" : "same");
+            tree.insert_row(Row{outer, inner, "r", value});
+        }
+        const NodeId a = tree.children(kRootNode)[0];
+        tree.move_node(tree.children(a)[0], tree.children(kRootNode)[1], 0);
+        tree.recompute_totals();
+        for (NodeId node = 0; node < tree.node_count(); ++node) {
+            if (!tree.is_group(node)) continue;
+            std::vector<NodeId> rows;
+            tree.leaf_rows(node, rows);
+            EXPECT_EQ(tree.node_cell_value(node, 1), total_over_rows(tree, kind, rows, 1))
+                << "kind " << static_cast<int>(kind) << " group " << tree.path_of(node);
+        }
+    }
+}
+
 TEST(GroupTotals, OverNodesAndValuesReadGroupCells) {
     TreeRows<Row> tree(testing_rows::two_groupings(), testing_rows::name_and_value(TotalKind::kSum));
     tree.insert_row(Row{"A", "x", "1", TableValue::integer(2)});
@@ -128,6 +156,39 @@ TEST(GroupPath, InsertingTwiceReturnsTheSameGroup) {
     EXPECT_EQ(tree.node_count(), 3u);
     EXPECT_EQ(tree.insert_group_path(kRootNode, path), first);
     EXPECT_EQ(tree.node_count(), 3u);
+}
+
+// The group index grows as groups come; every group stays findable through growth and after a
+// move, which drops the index for a rebuild.
+TEST(GroupPath, ManyGroupsStayFindableThroughGrowthAndMoves) {
+    TreeRows<Row> tree;
+    std::vector<NodeId> made;
+    for (int outer = 0; outer < 40; ++outer) {
+        for (int inner = 0; inner < 50; ++inner) {
+            const std::vector path{TableValue::integer(outer), TableValue::text(std::to_string(inner))};
+            made.push_back(tree.insert_group_path(kRootNode, path));
+        }
+    }
+    std::size_t expected_count = tree.node_count();
+    const auto check_all = [&] {
+        std::size_t at = 0;
+        for (int outer = 0; outer < 40; ++outer) {
+            for (int inner = 0; inner < 50; ++inner, ++at) {
+                const std::vector path{TableValue::integer(outer), TableValue::text(std::to_string(inner))};
+                ASSERT_EQ(tree.insert_group_path(kRootNode, path), made[at]) << outer << "/" << inner;
+            }
+        }
+        EXPECT_EQ(tree.node_count(), expected_count);
+    };
+    check_all();
+    // Text "0" under the root, beside the integer groups: asking for it under 0 makes a new one.
+    const NodeId moved = made[0];
+    ASSERT_TRUE(tree.move_node(moved, kRootNode, 0));
+    made[0] = tree.insert_group_path(kRootNode, std::vector{TableValue::integer(0), TableValue::text("0")});
+    EXPECT_NE(made[0], moved);
+    ++expected_count;
+    check_all();
+    EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{TableValue::text("0")}), moved);
 }
 
 TEST(LeafRows, DepthFirstInChildOrder) {

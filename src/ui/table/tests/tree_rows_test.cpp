@@ -44,6 +44,20 @@ TEST(TreeRows, InsertsRowsIntoTheirGroupsAndNamesThemByPath) {
     EXPECT_EQ(tree.row_by_path("A" + kRowSep + "x" + kRowSep + "7" + kRowSep + "deeper"), std::nullopt);
 }
 
+// Paths are joined with no separator after an empty one, so groups can share a path text; the
+// path index then answers with the group it met last, top level first.
+TEST(TreeRows, GroupPathsSharedByTwoGroupsNameTheOneMetLast) {
+    TreeRows<Row> tree({}, testing_rows::name_and_value());
+    const NodeId top_x = tree.insert_group_path(kRootNode, std::vector{TableValue::text("x")});
+    const NodeId unnamed = tree.insert_group_path(kRootNode, std::vector{TableValue::text("")});
+    const NodeId inner_x = tree.insert_group_path(unnamed, std::vector{TableValue::text("x")});
+    const NodeId deeper = tree.insert_group_path(top_x, std::vector{TableValue::text("y")});
+    EXPECT_EQ(tree.group_by_path("x"), inner_x);
+    EXPECT_EQ(tree.group_by_path(""), unnamed);
+    EXPECT_EQ(tree.group_by_path("x" + kRowSep + "y"), deeper);
+    EXPECT_EQ(tree.group_by_path("y"), std::nullopt);
+}
+
 TEST(TreeRows, GroupsComeBeforeLeavesAndWinOnEqualText) {
     TreeRows<Row> tree({}, testing_rows::name_and_value());
     tree.push_row(kRootNode, Row{"", "", "k", {}});

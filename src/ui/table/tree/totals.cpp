@@ -22,86 +22,46 @@ TableValue integer_sum(__int128 sum) {
     return TableValue::real(static_cast<double>(sum));
 }
 
-// One pass over the cells of a group, without storing them.
-class Totaler {
-public:
-    explicit Totaler(TotalKind kind) : kind_(kind) {
-        if (static_cast<unsigned>(kind) > static_cast<unsigned>(TotalKind::kDistinct)) {
-            broken_rule("a column's total kind is one of the seven codes");
-        }
-    }
-
-    void add(const TableValue& value) {
-        ++count_;
-        if (kind_ == TotalKind::kDistinct) return add_distinct(value);
-        if (kind_ == TotalKind::kNone || kind_ == TotalKind::kCount) return;
-        if (value.kind() == TableValue::Kind::kInt) {
-            const std::int64_t integer = value.as_int();
-            int_sum_ += integer;
-            int_min_ = std::min(int_min_, integer);
-            int_max_ = std::max(int_max_, integer);
-            add_number(static_cast<double>(integer));
-        } else if (value.kind() == TableValue::Kind::kFloat) {
-            all_integers_ = false;
-            add_number(value.as_float());
-        }
-    }
-
-    TableValue finish() const {
-        switch (kind_) {
-            case TotalKind::kNone: return TableValue::empty();
-            case TotalKind::kCount: return TableValue::integer(static_cast<std::int64_t>(count_));
-            case TotalKind::kDistinct: return TableValue::text(distinct_ == 1 ? first_text_ : std::string{});
-            default: break;
-        }
-        if (numbers_ == 0) return TableValue::empty();
-        switch (kind_) {
-            case TotalKind::kMean:
-                return TableValue::real(static_cast<double>(all_integers_ ? static_cast<long double>(int_sum_)
-                                                                          : static_cast<long double>(sum_)) /
-                                        static_cast<double>(numbers_));
-            case TotalKind::kSum:
-                return all_integers_ ? integer_sum(int_sum_) : TableValue::real(sum_);
-            case TotalKind::kMin: return all_integers_ ? TableValue::integer(int_min_) : TableValue::real(min_);
-            case TotalKind::kMax: return all_integers_ ? TableValue::integer(int_max_) : TableValue::real(max_);
-            default: return TableValue::empty();
-        }
-    }
-
-private:
-    void add_number(double number) {
-        ++numbers_;
-        sum_ += number;
-        if (number < min_) min_ = number;  // NaN never replaces the running extremes
-        if (number > max_) max_ = number;
-    }
-    void add_distinct(const TableValue& value) {
-        if (distinct_ > 1) return;
-        std::string text = table_value_text(value);
-        if (text.empty()) return;
-        if (distinct_ == 0) {
-            first_text_ = std::move(text);
-            distinct_ = 1;
-        } else if (text != first_text_) {
-            distinct_ = 2;
-        }
-    }
-
-    TotalKind kind_;
-    std::uint64_t count_ = 0;
-    std::uint64_t numbers_ = 0;
-    bool all_integers_ = true;
-    double sum_ = 0.0;
-    double min_ = std::numeric_limits<double>::infinity();
-    double max_ = -std::numeric_limits<double>::infinity();
-    __int128 int_sum_ = 0;  // 2^64 rows of 2^63 fit
-    std::int64_t int_min_ = std::numeric_limits<std::int64_t>::max();
-    std::int64_t int_max_ = std::numeric_limits<std::int64_t>::min();
-    std::string first_text_;
-    int distinct_ = 0;  // 0, 1 or "more than one"
-};
-
 }  // namespace
+
+Totaler::Totaler(TotalKind kind) : kind_(kind) {
+    if (static_cast<unsigned>(kind) > static_cast<unsigned>(TotalKind::kDistinct)) {
+        broken_rule("a column's total kind is one of the seven codes");
+    }
+}
+
+TableValue Totaler::finish() const {
+    switch (kind_) {
+        case TotalKind::kNone: return TableValue::empty();
+        case TotalKind::kCount: return TableValue::integer(static_cast<std::int64_t>(count_));
+        case TotalKind::kDistinct: return TableValue::text(distinct_ == 1 ? first_text_ : std::string{});
+        default: break;
+    }
+    if (numbers_ == 0) return TableValue::empty();
+    switch (kind_) {
+        case TotalKind::kMean:
+            return TableValue::real(static_cast<double>(all_integers_ ? static_cast<long double>(int_sum_)
+                                                                      : static_cast<long double>(sum_)) /
+                                    static_cast<double>(numbers_));
+        case TotalKind::kSum:
+            return all_integers_ ? integer_sum(int_sum_) : TableValue::real(sum_);
+        case TotalKind::kMin: return all_integers_ ? TableValue::integer(int_min_) : TableValue::real(min_);
+        case TotalKind::kMax: return all_integers_ ? TableValue::integer(int_max_) : TableValue::real(max_);
+        default: return TableValue::empty();
+    }
+}
+
+void Totaler::add_distinct(const TableValue& value) {
+    if (distinct_ > 1) return;
+    std::string text = table_value_text(value);
+    if (text.empty()) return;
+    if (distinct_ == 0) {
+        first_text_ = std::move(text);
+        distinct_ = 1;
+    } else if (text != first_text_) {
+        distinct_ = 2;
+    }
+}
 
 TableValue total_over_rows(const TreeArena& tree, TotalKind kind, std::span<const NodeId> nodes, std::size_t column) {
     Totaler totaler(kind);

@@ -16,7 +16,6 @@ TreeArena::TreeArena() {
     root.group = true;
     nodes_.push_back(std::move(root));
     groups_.push_back(Group{});
-    group_index_.emplace();
 }
 
 TreeArena::~TreeArena() = default;
@@ -61,19 +60,81 @@ std::optional<NodeId> TreeArena::append_leaf(NodeId parent, std::uint32_t row) {
     return leaf;
 }
 
+namespace {
+
+// Keys as the index compares them: Not available files with Empty.
+const TableValue kEmptyKey;
+
+const TableValue& index_form(const TableValue& key) {
+    return key.kind() == TableValue::Kind::kNotAvailable ? kEmptyKey : key;
+}
+
+std::uint64_t group_hash(NodeId parent, const TableValue& key_form) {
+    std::uint64_t hash = hash_value(key_form) ^ (std::uint64_t{parent} * 0xC2B2AE3D27D4EB4Full);
+    // Slots are picked by the low bits, which the key hashes of small integers barely vary.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 33);
+}
+
+}  // namespace
+
+// Slots keep the high half of the hash; growing needs the low bits again, from the key.
+std::uint64_t TreeArena::slot_hash(const GroupSlot& slot) const {
+    return group_hash(slot.parent, index_form(groups_[slot.group].key));
+}
+
+void TreeArena::grow_group_index(std::size_t groups) {
+    if (groups * 2 <= group_slots_.size()) return;
+    std::size_t capacity = 16;
+    while (capacity < groups * 2) capacity <<= 1;
+    std::vector<GroupSlot> old = std::move(group_slots_);
+    group_slots_.assign(capacity, GroupSlot{});
+    const std::size_t mask = capacity - 1;
+    for (const GroupSlot& slot : old) {
+        if (slot.node == kRootNode) continue;
+        std::size_t at = slot_hash(slot) & mask;
+        while (group_slots_[at].node != kRootNode) at = (at + 1) & mask;
+        group_slots_[at] = slot;
+    }
+}
+
+std::size_t TreeArena::find_group_slot(NodeId parent, const TableValue& key, std::uint64_t hash) const {
+    const std::size_t mask = group_slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const GroupSlot& slot = group_slots_[at];
+        if (slot.node == kRootNode) return at;
+        if (slot.hash != static_cast<std::uint32_t>(hash >> 32) || slot.parent != parent) continue;
+        if (index_form(groups_[slot.group].key) == key) return at;
+    }
+}
+
 void TreeArena::ensure_group_index() {
-    if (group_index_) return;
-    GroupIndex& index = group_index_.emplace();
+    if (group_index_valid_) return;
+    group_index_valid_ = true;
+    group_slots_.clear();
+    indexed_groups_ = 0;
+    grow_group_index(groups_.size());
     for (NodeId node = 1; node < nodes_.size(); ++node) {
-        if (nodes_[node].group) index.emplace(GroupKey{nodes_[node].parent, groups_[nodes_[node].payload].key.to_key()}, node);
+        if (!nodes_[node].group) continue;
+        const NodeId parent = nodes_[node].parent;
+        const TableValue& key = index_form(groups_[nodes_[node].payload].key);
+        const std::uint64_t hash = group_hash(parent, key);
+        // Moves can leave two equal groups under one parent; the first one stays findable.
+        const std::size_t slot = find_group_slot(parent, key, hash);
+        if (group_slots_[slot].node != kRootNode) continue;
+        group_slots_[slot] = GroupSlot{static_cast<std::uint32_t>(hash >> 32), node, parent, nodes_[node].payload};
+        ++indexed_groups_;
     }
 }
 
 NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
     ensure_group_index();
-    const TableValue empty_key;
-    const TableValue* probe = key.kind() == TableValue::Kind::kNotAvailable ? &empty_key : &key;
-    if (auto found = group_index_->find(GroupKeyView{parent, probe}); found != group_index_->end()) return found->second;
+    grow_group_index(indexed_groups_ + 1);
+    const TableValue& probe = index_form(key);
+    const std::uint64_t hash = group_hash(parent, probe);
+    const std::size_t slot = find_group_slot(parent, probe, hash);
+    if (group_slots_[slot].node != kRootNode) return group_slots_[slot].node;
 
     const auto group = static_cast<NodeId>(nodes_.size());
     Node node;
@@ -99,7 +160,8 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
     grow_ancestors(parent, 1);
     path_map_.reset();
     invalidate_positions();
-    group_index_->emplace(GroupKey{parent, key.to_key()}, group);
+    group_slots_[slot] = GroupSlot{static_cast<std::uint32_t>(hash >> 32), group, parent, nodes_[group].payload};
+    ++indexed_groups_;
     return group;
 }
 
@@ -110,11 +172,11 @@ NodeId TreeArena::insert_group_path(NodeId start, std::span<const TableValue> ke
     return node;
 }
 
-std::size_t TreeArena::GroupKeyHash::operator()(const GroupKey& key) const noexcept {
-    return hash_value(key.key) ^ (std::size_t{key.parent} * 0xC2B2AE3D27D4EB4Full);
-}
-std::size_t TreeArena::GroupKeyHash::operator()(const GroupKeyView& key) const noexcept {
-    return hash_value(*key.key) ^ (std::size_t{key.parent} * 0xC2B2AE3D27D4EB4Full);
+void TreeArena::reserve_groups(std::size_t more) {
+    nodes_.reserve(nodes_.size() + more);
+    groups_.reserve(groups_.size() + more);
+    ensure_group_index();
+    grow_group_index(indexed_groups_ + more);
 }
 
 // --- Moving ------------------------------------------------------------------------------
@@ -127,7 +189,7 @@ bool TreeArena::move_node(NodeId node, NodeId new_parent, std::uint64_t position
         up = nodes_[up].parent;
         if (up == node) return false;
     }
-    group_index_.reset();
+    group_index_valid_ = false;
     path_map_.reset();
 
     const NodeId old_parent = nodes_[node].parent;
@@ -225,28 +287,64 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
 
 const TreeArena::PathMap& TreeArena::path_map() const {
     return path_map_.get([this] {
+        // Hashes are taken as the path texts are joined (join_path): the hasher reads a byte
+        // stream, so a parent's state carried down hashes the child's whole path.
+        struct Pending {
+            NodeId node;
+            bool empty_path;
+            SipHasher13 hasher;
+        };
         PathMap map;
-        std::vector<std::pair<NodeId, std::string>> stack;
-        map.emplace(std::string{}, kRootNode);
-        stack.emplace_back(kRootNode, std::string{});
+        map.reserve(groups_.size());
+        std::uint32_t order = 0;
+        std::vector<Pending> stack;
+        stack.push_back(Pending{kRootNode, true, SipHasher13(0, 0)});
+        map.push_back(PathEntry{stack.back().hasher.finish(), order++, kRootNode});
         while (!stack.empty()) {
-            auto [node, path] = std::move(stack.back());
+            const Pending parent = stack.back();
             stack.pop_back();
-            const Node& entry = nodes_[node];
+            const Node& entry = nodes_[parent.node];
             for (std::uint32_t child = 0; child < entry.group_count; ++child) {
                 const NodeId group = entry.children[child];
-                std::string child_path = join_path(path, table_value_text(groups_[nodes_[group].payload].key));
-                map.insert_or_assign(child_path, group);
-                stack.emplace_back(group, std::move(child_path));
+                const std::string segment = table_value_text(groups_[nodes_[group].payload].key);
+                Pending next{group, parent.empty_path && segment.empty(), parent.hasher};
+                if (!parent.empty_path) next.hasher.write(std::string_view(&kPathSeparator, 1));
+                next.hasher.write(segment);
+                map.push_back(PathEntry{next.hasher.finish(), order++, group});
+                stack.push_back(next);
             }
         }
+        std::sort(map.begin(), map.end(), [](const PathEntry& a, const PathEntry& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+        });
         return map;
     });
 }
 
+std::string TreeArena::joined_group_path(NodeId group) const {
+    std::vector<NodeId> chain;
+    for (NodeId up = group; up != kRootNode; up = nodes_[up].parent) chain.push_back(up);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        path = join_path(path, table_value_text(groups_[nodes_[*it].payload].key));
+    return path;
+}
+
 std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
     const PathMap& map = path_map();
-    if (auto found = map.find(path); found != map.end()) return found->second;
+    SipHasher13 hasher(0, 0);
+    hasher.write(path);
+    const std::uint64_t hash = hasher.finish();
+    const auto first = std::lower_bound(map.begin(), map.end(), hash,
+                                        [](const PathEntry& entry, std::uint64_t wanted) { return entry.hash < wanted; });
+    // Two groups can share a path text; the one met last while filling wins, as a map's
+    // insert_or_assign would have it.
+    auto last = first;
+    while (last != map.end() && last->hash == hash) ++last;
+    for (auto it = last; it != first;) {
+        --it;
+        if (joined_group_path(it->node) == path) return it->node;
+    }
     return std::nullopt;
 }
 
@@ -255,16 +353,23 @@ std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
 const TreeArena::Positions& TreeArena::positions() const {
     return positions_.get([this] {
         Positions cache(nodes_.size());
-        for (const Node& node : nodes_) {
+        for (NodeId parent = 0; parent < nodes_.size(); ++parent) {
+            const Node& node = nodes_[parent];
             std::uint64_t running = 0;
             for (std::uint32_t k = 0; k < node.children.size(); ++k) {
                 const NodeId child = node.children[k];
-                cache[child] = Place{running, k};
+                cache[child] = Place{running, k, parent};
                 running += nodes_[child].size;
             }
         }
         return cache;
     });
+}
+
+TreeArena::Place TreeArena::place_of(NodeId node) const {
+    const Positions& cache = positions();
+    if (node >= cache.size()) broken_rule("node numbers passed to a tree come from that tree");
+    return cache[node];
 }
 
 std::uint32_t TreeArena::position_of(NodeId node) const {
@@ -292,6 +397,10 @@ void TreeArena::build_caches() const {
 }
 
 // --- Cells and totals ----------------------------------------------------------------------
+
+namespace {
+const TableValue kNoValue{};
+}
 
 TableValue TreeArena::node_cell_value(NodeId node, std::size_t column) const {
     const Node& entry = at(node);
@@ -339,18 +448,30 @@ TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node)
 }
 
 void TreeArena::recompute_totals() {
+    // One walk over the data rows a column: each row's value is read once and handed to every
+    // group above it. The rows come depth first in child order, so each group sees its own rows
+    // in the order a walk of that group alone would give, and float sums come out the same.
     std::vector<NodeId> rows;
+    leaf_rows(kRootNode, rows);
     const std::size_t columns = column_count();
-    for (NodeId node = 0; node < nodes_.size(); ++node) {
-        if (!nodes_[node].group) continue;
-        rows.clear();
-        leaf_rows(node, rows);
-        std::vector<TableValue> cells;
-        cells.reserve(columns);
-        for (std::size_t column = 0; column < columns; ++column) {
-            cells.push_back(total_over_rows(*this, column_total(column), rows, column));
+    for (Group& group : groups_) group.cells.assign(columns, TableValue{});
+    std::vector<Totaler> totalers;
+    for (std::size_t column = 0; column < columns; ++column) {
+        const TotalKind kind = column_total(column);
+        totalers.assign(groups_.size(), Totaler(kind));
+        const bool reads_values = kind != TotalKind::kCount && kind != TotalKind::kNone;
+        for (const NodeId row : rows) {
+            // A row without a value counts for Count only; the walk goes on past it.
+            std::optional<TableValue> value;
+            if (reads_values) value = leaf_value(row, column);
+            const TableValue& cell = value ? *value : kNoValue;
+            for (NodeId up = nodes_[row].parent;; up = nodes_[up].parent) {
+                totalers[nodes_[up].payload].add(cell);
+                if (up == kRootNode) break;
+            }
         }
-        groups_[nodes_[node].payload].cells = std::move(cells);
+        for (std::size_t group = 0; group < groups_.size(); ++group)
+            groups_[group].cells[column] = totalers[group].finish();
     }
     recompute_extents();
 }

@@ -70,6 +70,14 @@ public:
     std::optional<NodeId> group_by_path(std::string_view path) const;
 
     // --- Positions -----------------------------------------------------------------------
+    // A node's parent, position and offset from one cache entry: walks up a large tree touch
+    // one line a level instead of the node and the cache apart.
+    struct Place {
+        std::uint64_t offset = 0;
+        std::uint32_t position = 0;
+        NodeId parent = 0;
+    };
+    Place place_of(NodeId node) const;
     std::uint32_t position_of(NodeId node) const;  // among the parent's children
     std::uint64_t offset_of(NodeId node) const;    // sum of the sizes of the siblings before it
     // Rows of the parent's fully expanded subtree (without the parent) before its k-th child.
@@ -83,6 +91,9 @@ public:
     bool move_node(NodeId node, NodeId new_parent, std::uint64_t position);
     // Finds or creates the groups for `keys` below the group `start`; returns the innermost one.
     NodeId insert_group_path(NodeId start, std::span<const TableValue> keys);
+    // Makes room for `more` groups at once, so that a large build grows no array or index
+    // step by step.
+    void reserve_groups(std::size_t more);
 
     // --- Cells and totals ----------------------------------------------------------------
     virtual std::size_t column_count() const = 0;
@@ -133,35 +144,25 @@ private:
         TableValue key;
         std::vector<TableValue> cells;
     };
-    struct GroupKey {
-        NodeId parent;
-        TableValue key;  // in to_key form
-    };
-    struct GroupKeyView {
-        NodeId parent;
-        const TableValue* key;
-    };
-    struct GroupKeyHash {
-        using is_transparent = void;
-        std::size_t operator()(const GroupKey& key) const noexcept;
-        std::size_t operator()(const GroupKeyView& key) const noexcept;
-    };
-    struct GroupKeyEq {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const noexcept {
-            return a.parent == b.parent && key_of(a) == key_of(b);
-        }
-        static const TableValue& key_of(const GroupKey& key) { return key.key; }
-        static const TableValue& key_of(const GroupKeyView& key) { return *key.key; }
-    };
-    using GroupIndex = std::unordered_map<GroupKey, NodeId, GroupKeyHash, GroupKeyEq>;
-    struct Place {  // one entry a node, so that a lookup touches one cache line
-        std::uint64_t offset = 0;
-        std::uint32_t position = 0;
+    // The group index: open addressing over (hash of parent and key, group node), one flat
+    // array however many groups, so a build of a million groups allocates nothing per group.
+    // Node 0 (the root, never indexed) marks a free slot.
+    struct GroupSlot {
+        std::uint32_t hash = 0;  // the high half; the low bits pick the slot
+        NodeId node = kRootNode;
+        NodeId parent = kRootNode;
+        std::uint32_t group = 0;  // into groups_, so a probe never reads the node array
     };
     using Positions = std::vector<Place>;
-    using PathMap = TextMap<NodeId>;
+    // The root and every group by a hash of its path, sorted by hash and then by the order the
+    // map was filled in; a lookup confirms its candidates against the path itself. Holding no
+    // path texts keeps the index a flat array even for a million groups.
+    struct PathEntry {
+        std::uint64_t hash = 0;
+        std::uint32_t order = 0;
+        NodeId node = 0;
+    };
+    using PathMap = std::vector<PathEntry>;
 
     const Node& at(NodeId node) const {
         if (node >= nodes_.size()) broken_rule("node numbers passed to a tree come from that tree");
@@ -169,15 +170,22 @@ private:
     }
     void grow_ancestors(NodeId from, std::int64_t delta);
     void ensure_group_index();
+    void grow_group_index(std::size_t groups);
+    std::uint64_t slot_hash(const GroupSlot& slot) const;
+    // The slot holding the group of (parent, key), else the free slot where it would go.
+    std::size_t find_group_slot(NodeId parent, const TableValue& key, std::uint64_t hash) const;
     const PathMap& path_map() const;
     const Positions& positions() const;
     bool leaf_matches(NodeId leaf, std::string_view segment) const;
+    std::string joined_group_path(NodeId group) const;
     void invalidate_positions() { positions_.reset(); }
 
     std::vector<Node> nodes_;
     std::vector<Group> groups_;
     std::vector<ChildExtent> extents_;
-    std::optional<GroupIndex> group_index_;
+    std::vector<GroupSlot> group_slots_;
+    std::size_t indexed_groups_ = 0;
+    bool group_index_valid_ = true;
     bool ordered_groups_ = false;
     OnceCell<PathMap> path_map_;
     OnceCell<Positions> positions_;

@@ -61,7 +61,9 @@ public:
         if constexpr (std::ranges::sized_range<Range>) {
             const auto count = static_cast<std::size_t>(std::ranges::size(rows));
             rows_.reserve(rows_.size() + count);
-            reserve_nodes(count);
+            // Room for the groups too: growing past the rows would copy every node once more.
+            // What stays unused is address space only, never touched.
+            reserve_nodes(count + count / 2);
         }
         for (auto&& row : rows) insert_row(std::forward<decltype(row)>(row));
     }

@@ -1,0 +1,61 @@
+#include "app/velmar_client/persist/browser_sync.hpp"
+
+#include "dashboard/dashboard_browser/browser.hpp"
+
+namespace velmar::velmar_client {
+
+namespace dp = dashboard_persist;
+
+BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& command) {
+    using From = dashboard_browser::BrowserCommand::Kind;
+    using To = BrowserRequest::Kind;
+    To kind = To::kOpen;
+    switch (command.kind) {
+        case From::kOpen: kind = To::kOpen; break;
+        case From::kMakeCopy: kind = To::kMakeCopy; break;
+        case From::kLoadData: kind = To::kPreviewShown; break;
+        case From::kFetchVersions: kind = To::kHistory; break;
+        case From::kRestore: kind = To::kRestoreVersion; break;
+        case From::kRename: kind = To::kRename; break;
+        case From::kDescribe: kind = To::kDescribe; break;
+        case From::kShare: kind = To::kShare; break;
+        case From::kDelete: kind = To::kDelete; break;
+        case From::kVisit: kind = To::kVisitOwner; break;
+    }
+    return {kind, command.id, command.version};
+}
+
+BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browser& browser,
+                                    const principals::Directory* directory) {
+    BrowserSyncResult out;
+    // The host lists while the browser is open and forgets the shown preview when it closes.
+    if (told_open_ != browser.is_open()) {
+        told_open_ = browser.is_open();
+        host.set_browser_open(browser.is_open());
+    }
+    if (std::optional<std::vector<BrowserRow>> rows = host.take_browser_rows(directory)) {
+        browser.set_rows(std::move(*rows));
+        out.rows = true;
+    }
+    if (host.history_generation() != delivered_history_) {
+        delivered_history_ = host.history_generation();
+        if (const auto& history = host.history()) {
+            browser.deliver_versions(history->first, history->second);
+            out.rows = true;
+        }
+    }
+    while (std::optional<dashboard_browser::BrowserCommand> command = browser.take_command()) {
+        out.requests = true;
+        if (const auto [shown, panel] = host.browser_request(browser_request_of(*command)); shown)
+            out.focus.push_back(panel);
+    }
+    if (browser.is_open()) {
+        const auto [id, version] = browser.wanted_preview();
+        if (id) host.select_preview(std::pair{*id, version ? dp::VersionRef::pin(*version) : dp::VersionRef::latest()});
+        else host.select_preview(std::nullopt);
+    }
+    out.preview = host.build_preview();
+    return out;
+}
+
+}  // namespace velmar::velmar_client

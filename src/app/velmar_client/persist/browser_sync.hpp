@@ -1,0 +1,42 @@
+#pragma once
+// The pump's exchange between the persistence host and the dashboard browser: the host's rows
+// and histories into the browser, the browser's commands and selection back to the host, and
+// the preview the host built for the viewer to show. Frame thread, once a pump.
+//
+//   BrowserSync sync;
+//   const BrowserSyncResult moved = sync.step(host, browser, directory);
+//   for (PanelId panel : moved.focus) viewer.bring_forward(panel);
+//   if (moved.preview) viewer.install_preview(*moved.preview);
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "dashboard/dashboard_browser/browser_row.hpp"
+
+namespace velmar::dashboard_browser {
+class Browser;
+}
+
+namespace velmar::velmar_client {
+
+struct BrowserSyncResult {
+    bool rows = false;      // new rows or a history reached the browser: repaint it
+    bool requests = false;  // the browser's commands went to the host
+    std::vector<PanelId> focus;  // panels already showing what the user asked to open
+    std::optional<BuiltPreview> preview;
+};
+
+// The host's request for a browser command.
+BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& command);
+
+class BrowserSync {
+public:
+    BrowserSyncResult step(PersistHost& host, dashboard_browser::Browser& browser, const principals::Directory* directory);
+
+private:
+    std::optional<bool> told_open_;
+    std::uint64_t delivered_history_ = 0;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,22 @@
+#include "app/velmar_client/persist/host_step.hpp"
+
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+HostStep step_persist_host(PersistHost& host, bool dialog_gate_open) {
+    HostStep step;
+    {
+        const ui_shell::ScopedPerfSpan timed("host.tick");
+        step.closed = host.tick();
+    }
+    if (std::optional<std::vector<PanelId>> drained = host.close_flow_drained())
+        step.closed.insert(step.closed.end(), drained->begin(), drained->end());
+    // One question at a time, and only while nothing else holds the prompt.
+    if (dialog_gate_open && !host.open_dialog()) step.dialog_shown = host.show_next_dialog();
+    if (ui_shell::perf_recording() && host.is_busy()) ui_shell::perf_mark("live.host.busy", 1);
+    return step;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,24 @@
+#pragma once
+// The persistence host's regular turn in each pump, after the pending request: its tick, the
+// dashboards a close flow lets go, the next of its questions while the root window's prompt is
+// free, and the busy mark that tells a quiet pump from a busy one. Frame thread only.
+//
+//   const HostStep step = step_persist_host(host, gate_open);
+//   for (PanelId panel : step.closed) viewer.close(panel);   // at the end of the drain
+#include <vector>
+
+#include "app/velmar_client/persist/records.hpp"
+
+namespace velmar::velmar_client {
+
+class PersistHost;
+
+struct HostStep {
+    std::vector<PanelId> closed;  // retired by the tick, then those a drained close flow lets go
+    bool dialog_shown = false;    // a question moved on screen
+};
+
+// `dialog_gate_open`: no other confirmation holds the root window's prompt.
+HostStep step_persist_host(PersistHost& host, bool dialog_gate_open);
+
+}  // namespace velmar::velmar_client

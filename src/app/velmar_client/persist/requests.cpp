@@ -1,0 +1,83 @@
+#include "app/velmar_client/persist/requests.hpp"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kRequestNames = {
+    "CloseAll", "Home", "Save", "SaveAs", "Rename", "Share", "Revert", "Close", "Quit", "SwitchUser", "AdoptDividers", "Visit",
+};
+
+}  // namespace
+
+std::string_view request_name(PersistRequest::Kind kind) { return kRequestNames[static_cast<std::size_t>(kind)]; }
+
+void raise_quit(std::optional<PersistRequest>& pending, const std::function<void(std::string_view)>& say) {
+    if (pending && pending->kind != PersistRequest::Kind::kQuit)
+        say(fmt::format("[app] the close request drops the pending {} request", request_name(pending->kind)));
+    pending = PersistRequest{PersistRequest::Kind::kQuit};
+}
+
+void run_persist_request(PersistHost& host, std::optional<PersistRequest> request, const Stage& stage,
+                         const std::function<void(std::string_view)>& say) {
+    using Kind = PersistRequest::Kind;
+    if (!request) {
+        const ui_shell::ScopedPerfSpan timed("host.reconcile_all");
+        host.reconcile_all(stage, true);
+        return;
+    }
+    const auto refused = [&](bool done, std::string_view line) {
+        if (!done) say(line);
+    };
+    switch (request->kind) {
+        case Kind::kSwitchUser: host.switch_user(host.next_user(), stage); break;
+        case Kind::kSave:
+            host.reconcile_all(stage, true);
+            host.save_gate(request->panel_id, request->title);
+            break;
+        case Kind::kAdoptDividers:
+            host.reconcile_all(stage, true);
+            host.adopt_dividers(request->panel_id, request->title);
+            break;
+        case Kind::kQuit: host.quit(stage); break;
+        case Kind::kCloseAll:
+            refused(host.close_all(stage), "[persist] close all: nothing open, or a flow is already running");
+            break;
+        case Kind::kClose:
+            refused(host.close_dashboard(request->panel_id, stage), "[persist] close dashboard: a flow is already running");
+            break;
+        case Kind::kSaveAs:
+            host.reconcile_all(stage, true);
+            host.ask_copy_name(request->panel_id, request->title);
+            break;
+        case Kind::kRevert:
+            host.reconcile_all(stage, true);
+            refused(host.revert(request->panel_id),
+                    "[persist] revert: nothing to revert (clean, scratch or a create in flight)");
+            break;
+        case Kind::kRename: refused(host.ask_rename(request->panel_id), "[persist] rename: not an own saved dashboard"); break;
+        case Kind::kShare: refused(host.share(request->panel_id), "[persist] share: not an own saved dashboard"); break;
+        case Kind::kVisit:
+            refused(host.visit_user(request->user_id, request->display_name, stage),
+                    "[persist] view: refused (a flow is running, or already visiting)");
+            break;
+        case Kind::kHome:
+            refused(host.visit() && host.go_home(stage), "[persist] home: not visiting, or a flow is running");
+            break;
+    }
+}
+
+bool quit_flow_done(PersistHost& host, const std::function<void(std::string_view)>& say) {
+    if (!host.finish_quit()) return false;
+    say("[app] close flow complete -- exiting");
+    return true;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,98 @@
+#include "app/velmar_client/persist/root_browser.hpp"
+
+#include "app/velmar_client/persist/browser_rows.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
+#include "dashboard/dashboard_view/records/retained.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "platform/fonts.hpp"
+
+namespace velmar::velmar_client {
+
+RootBrowser::RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons)
+    : fonts_(std::move(fonts)), icons_(std::move(icons)), browser_(dashboard_browser::BrowserStyle{}, *fonts_) {}
+
+std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float width, float height, float scale) {
+    if (!browser_.visible()) return nullptr;
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    const ui_paint::Rect host{0.0f, 0.0f, width, height};
+    host_ = host;
+    {
+        ui_paint::PainterSink sink(painter, records, *icons_, {0.0f, 0.0f}, {0.0f, 0.0f, width * scale, height * scale});
+        sink.scale = scale;
+        browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
+    }
+    auto content = std::make_shared<dashboard_gfx::SheetContent>();
+    std::vector<ui_paint::GlyphRecord> glyphs;
+    ui_paint::Records::emit_glyphs(records, *fonts_, glyphs);
+    // Fills first, then the texts and shape records over them.
+    dashboard_view::append_vertices(painter.vertices, content->rects_below);
+    dashboard_view::append_ops(records.shapes, content->ops_above.ops);
+    dashboard_view::append_glyphs(glyphs, content->ops_above.glyphs);
+    content->ops_above.rebuild();
+    content->generation = ++generation_;
+    content->over_stage = true;
+    return content;
+}
+
+void RootBrowser::move_cursor(MoveDirection direction, bool extend) {
+    using Key = dashboard_browser::BrowserKey;
+    switch (direction) {
+        case MoveDirection::kLeft: browser_.key(Key::kLeft, extend, false); break;
+        case MoveDirection::kRight: browser_.key(Key::kRight, extend, false); break;
+        case MoveDirection::kHome: browser_.key(Key::kHome, extend, false); break;
+        case MoveDirection::kEnd: browser_.key(Key::kEnd, extend, false); break;
+        case MoveDirection::kUp:
+        case MoveDirection::kDown: break;  // a one-line search field
+    }
+}
+
+bool RootBrowser::hover(float x, float y, FrameRect bounds) {
+    host_ = {bounds.x, bounds.y, bounds.width, bounds.height};
+    return browser_.pointer_move(host_, x, y);
+}
+
+CursorShape RootBrowser::cursor(float x, float y) {
+    if (const auto edge = browser_.cursor_at(host_, x, y)) {
+        switch (*edge) {
+            case ui_frames::CursorKind::ResizeHorizontal: return CursorShape::kEwResize;
+            case ui_frames::CursorKind::ResizeVertical: return CursorShape::kNsResize;
+            case ui_frames::CursorKind::ResizeDiagonalDown: return CursorShape::kNwseResize;
+            case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
+        }
+    }
+    if (browser_.over_divider(x, y)) return CursorShape::kRowResize;
+    if (browser_.over_resizer(host_, x, y)) return CursorShape::kColResize;
+    if (browser_.over_link(host_, x, y)) return CursorShape::kPointer;
+    return CursorShape::kDefault;
+}
+
+std::optional<WindowDrag> RootBrowser::take_drag() {
+    const std::optional<dashboard_browser::NativeDrag> drag = browser_.take_native_drag();
+    if (!drag) return std::nullopt;
+    return WindowDrag{drag->kind == dashboard_browser::NativeDrag::Kind::kResize, static_cast<std::int8_t>(drag->horizontal),
+                      static_cast<std::int8_t>(drag->vertical)};
+}
+
+std::vector<dashboard_browser::BrowserRow> mock_browser_rows(const dashboard_persist::MockStore& store) {
+    std::vector<dashboard_persist::DashboardSummary> listing;
+    for (dashboard_persist::DashboardSummary& summary : store.store().summaries())
+        if (summary.owner == store.principal() || summary.visibility != dashboard_persist::Visibility::kPrivate)
+            listing.push_back(std::move(summary));
+    BrowserRowsContext context;
+    context.listing = listing;
+    context.user_id = store.principal();
+    std::vector<dashboard_browser::BrowserRow> rows;
+    build_browser_rows(context, rows);
+    // The stored layouts are at hand: every row can show its schematic at once.
+    for (dashboard_browser::BrowserRow& row : rows)
+        for (const dashboard_persist::StoredDoc& doc : store.store().docs)
+            if (doc.id == row.id && !doc.versions.empty() && doc.versions.back().doc.root)
+                row.preview = PreviewShape{LayoutShape::of(*doc.versions.back().doc.root)};
+    return rows;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,71 @@
+#pragma once
+// The dashboard browser as a layer of the root window: it lists what the store lets the user
+// read, and records itself (sheet, tables and the preview raster) as the sheet the renderer
+// lays over the ring. Frame thread only.
+//
+//   RootBrowser browser(fonts, rows);
+//   browser.browser().set_open(true);
+//   if (auto sheet = browser.sheet(width, height, scale)) frame.sheet = std::move(sheet);
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/velmar_client/app/ports.hpp"
+#include "dashboard/dashboard_browser/browser.hpp"
+
+namespace velmar::dashboard_gfx {
+struct SheetContent;
+}
+namespace velmar::dashboard_persist {
+class MockStore;
+}
+namespace velmar::ui_paint {
+class IconSource;
+}
+
+namespace velmar::velmar_client {
+
+class RootBrowser final : public BrowserPort {
+public:
+    RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
+
+    dashboard_browser::Browser& browser() { return browser_; }
+    // The browser's layer at this window size (logical pixels) and scale; none while it is hidden.
+    std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale);
+
+    // ---- BrowserPort: keys, then the pointer at logical positions within the last bounds
+    bool is_open() const override { return browser_.is_open(); }
+    void set_open(bool open) override { browser_.set_open(open); }
+    void open_highlighted() override { browser_.open_selected(); }
+    void type_text(std::string_view text) override { browser_.insert_text(text); }
+    void move_highlight(int step) override { browser_.move_selection(step); }
+    void move_cursor(MoveDirection direction, bool extend) override;
+    void delete_backward() override { browser_.key(dashboard_browser::BrowserKey::kBackspace, false, false); }
+    void delete_forward() override { browser_.key(dashboard_browser::BrowserKey::kDelete, false, false); }
+    void select_all() override { browser_.key(dashboard_browser::BrowserKey::kA, false, true); }
+    // False when Escape asks to close the browser (its versions pane was already collapsed).
+    bool escape() override { return !browser_.key(dashboard_browser::BrowserKey::kEscape, false, false); }
+    bool hover(float x, float y, FrameRect bounds) override;
+    CursorShape cursor(float x, float y) override;
+    void clear_hover() override { browser_.leave(); }
+    void end_press() override { browser_.blur(); }
+    void press(float x, float y) override { browser_.press(host_, x, y); }
+    void release(float x, float y) override { browser_.release(host_, x, y); }
+    bool wheel(float x, float y, float delta) override { return browser_.wheel(host_, x, y, delta); }
+    std::optional<WindowDrag> take_drag() override;
+    bool set_visiting(bool visiting) override { return browser_.set_visit_active(visiting); }
+    void set_windowed(bool windowed) override { browser_.window_hosted = windowed; }
+    bool advance(float dt) override { return browser_.tick(dt); }
+
+private:
+    std::shared_ptr<platform::FontSystem> fonts_;
+    std::shared_ptr<const ui_paint::IconSource> icons_;
+    dashboard_browser::Browser browser_;
+    std::uint64_t generation_ = 0;
+    dashboard_browser::Rect host_{};  // the bounds the pointer is measured in, from the last frame or hover
+};
+
+// The browser's rows for the mock store's user: every dashboard they may read, in store order.
+std::vector<dashboard_browser::BrowserRow> mock_browser_rows(const dashboard_persist::MockStore& store);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,53 @@
+// The host's turn in the pump: its tick timed, the questions held back while another
+// confirmation holds the prompt, and the busy mark.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/persist/host_step.hpp"
+#include "app/velmar_client/persist/requests.hpp"
+#include "app/velmar_client/tests/persist_host_fixture.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+class HostStepTest : public PersistHostTest {
+protected:
+    void SetUp() override {
+        ui_shell::perf_set_recording(true);
+        (void)ui_shell::perf_take_spans();
+        (void)ui_shell::perf_take_marks();
+    }
+    void TearDown() override { ui_shell::perf_set_recording(false); }
+};
+
+TEST_F(HostStepTest, TicksUnderItsSpanAndShowsQuestionsOnlyThroughAnOpenGate) {
+    boot();
+    open({"d-2"});
+    const PanelId panel = panel_of("d-2");
+    stage_.panel(panel).retitle_first_tab("Renamed");
+    run_persist_request(*host_, PersistRequest{PersistRequest::Kind::kClose, panel}, stage_.stage(),
+                        [this](std::string_view line) { lines_.emplace_back(line); });
+    ASSERT_FALSE(host_->dialogs().empty());  // "Save changes to ...?"
+
+    EXPECT_FALSE(step_persist_host(*host_, false).dialog_shown);
+    EXPECT_FALSE(host_->open_dialog());
+    EXPECT_TRUE(step_persist_host(*host_, true).dialog_shown);
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_FALSE(step_persist_host(*host_, true).dialog_shown);  // one at a time
+
+    const auto spans = ui_shell::perf_take_spans();
+    EXPECT_TRUE(std::any_of(spans.begin(), spans.end(), [](const auto& span) { return span.name == "host.tick"; }));
+    const auto marks = ui_shell::perf_take_marks();
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](const auto& mark) { return mark.name == "live.host.busy"; }));
+
+    // Discarding the changes lets the dashboard go with the drained flow.
+    press(DialogAnswer::kDiscard);
+    HostStep step;
+    for (int pass = 0; pass < 3 && step.closed.empty(); ++pass) step = step_persist_host(*host_, true);
+    EXPECT_EQ(step.closed, (std::vector<PanelId>{panel}));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

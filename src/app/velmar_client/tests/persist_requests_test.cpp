@@ -1,0 +1,93 @@
+// The App's pending persistence request run through the mock host: what each kind asks of the
+// host, the App's refusal lines, the close request overriding, and the quit flow's last line.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/persist/requests.hpp"
+#include "app/velmar_client/tests/persist_host_fixture.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using Kind = PersistRequest::Kind;
+
+class PersistRequestsTest : public PersistHostTest {
+protected:
+    void run(std::optional<PersistRequest> request) {
+        run_persist_request(*host_, std::move(request), stage_.stage(), [this](std::string_view line) {
+            lines_.emplace_back(line);
+        });
+    }
+};
+
+TEST_F(PersistRequestsTest, RefusalsAreSaidInTheAppsWords) {
+    boot();
+    const struct {
+        PersistRequest request;
+        std::string_view line;
+    } kCases[] = {
+        {{Kind::kHome}, "[persist] home: not visiting, or a flow is running"},
+        {{Kind::kCloseAll}, "[persist] close all: nothing open, or a flow is already running"},
+        {{Kind::kRevert, 999}, "[persist] revert: nothing to revert (clean, scratch or a create in flight)"},
+        {{Kind::kRename, 999}, "[persist] rename: not an own saved dashboard"},
+        {{Kind::kShare, 999}, "[persist] share: not an own saved dashboard"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.line);
+        lines_.clear();
+        run(c.request);
+        EXPECT_TRUE(logged(c.line));
+        EXPECT_FALSE(host_->flow());
+    }
+}
+
+TEST_F(PersistRequestsTest, ACleanRevertIsRefusedAfterTheWalk) {
+    boot();
+    open({"d-2"});
+    lines_.clear();
+    run(PersistRequest{Kind::kRevert, panel_of("d-2")});
+    EXPECT_TRUE(logged("[persist] revert: nothing to revert (clean, scratch or a create in flight)"));
+}
+
+TEST_F(PersistRequestsTest, TheCloseRequestOverridesAndSaysWhatItDrops) {
+    std::vector<std::string> said;
+    const auto say = [&](std::string_view line) { said.emplace_back(line); };
+    std::optional<PersistRequest> pending = PersistRequest{Kind::kRename, 7};
+    raise_quit(pending, say);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->kind, Kind::kQuit);
+    raise_quit(pending, say);  // a second close changes nothing and drops nothing
+    pending = PersistRequest{Kind::kShare, 7};
+    raise_quit(pending, say);
+    EXPECT_EQ(said, (std::vector<std::string>{"[app] the close request drops the pending Rename request",
+                                              "[app] the close request drops the pending Share request"}));
+}
+
+TEST_F(PersistRequestsTest, QuitWithNothingUnsavedEndsWithTheAppsLastLine) {
+    boot();
+    open({"d-2"});
+    run(PersistRequest{Kind::kQuit});
+    ASSERT_TRUE(host_->flow());
+    const auto say = [this](std::string_view line) { lines_.emplace_back(line); };
+    bool done = false;
+    for (int pass = 0; pass < 5 && !done; ++pass) {
+        pump();
+        host_->wait_for_writer();
+        done = quit_flow_done(*host_, say);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(logged("[persist] world persisted for desk.head"));
+    ASSERT_FALSE(lines_.empty());
+    EXPECT_EQ(lines_.back(), "[app] close flow complete -- exiting");
+    EXPECT_FALSE(quit_flow_done(*host_, say));  // said once
+}
+
+TEST_F(PersistRequestsTest, NothingPendingReconcilesEveryDashboard) {
+    boot();
+    open({"d-2"});
+    stage_.panel(panel_of("d-2")).retitle_first_tab("Renamed");
+    run(std::nullopt);
+    EXPECT_TRUE(host_->panel_status(panel_of("d-2")).dirty);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

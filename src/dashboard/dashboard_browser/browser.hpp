@@ -1,0 +1,306 @@
+#pragma once
+// The dashboard browser: the "Dashboards" sheet that lists every dashboard the user can open,
+// grouped under "Yours" and "Shared with you", with a search field, a "just show mine" box, a
+// preview panel for the selected dashboard, a collapsible "Versions" pane and a bar of actions.
+// It never talks to a service: its host feeds it rows, version histories and the visit flag and
+// drains the commands it queues. Frame thread only.
+//
+//   Browser browser(BrowserStyle{}, fonts);
+//   browser.set_rows(std::move(rows));  browser.set_open(true);
+//   browser.press(host, x, y);  browser.release(host, x, y);  browser.tick(dt);
+//   browser.paint(sink, theme, host, scale);  browser.paint_tables(sink, theme, host, scale);
+//   while (auto command = browser.take_command()) host.run(*command);
+//
+// Model and commands are browser.cpp, geometry browser_layout.cpp, painting browser_paint.cpp,
+// input and animation browser_input.cpp.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dashboard/dashboard_browser/browser_row.hpp"
+#include "dashboard/dashboard_persist/store_reply.hpp"
+#include "dashboard/dashboard_view/browser/versions.hpp"
+#include "paint/ui_paint/colour.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/table/header/table_event.hpp"
+#include "ui/table/table.hpp"
+#include "ui/ui_core/toggle.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_frames/float_window.hpp"
+#include "ui/ui_splits/split_pane.hpp"
+
+namespace velmar::ui_paint {
+class PaintSink;
+class PainterSink;
+}  // namespace velmar::ui_paint
+
+namespace velmar::dashboard_browser {
+
+using ui_paint::Point;
+using ui_paint::Rect;
+
+// The application's look as the browser reads it: spacing steps s0..s5 and two text sizes.
+struct BrowserStyle {
+    std::array<float, 6> spacing{2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f};
+    float body_size = 13.0f, body_line = 18.0f;
+    float small_size = 12.0f, small_line = 17.0f;
+};
+
+struct BrowserMetrics {
+    std::array<float, 6> s{};
+    float body_size = 13.0f, body_line = 18.0f, small_size = 12.0f, small_line = 17.0f;
+    float bar_height = 34.0f;      // the sheet's title bar
+    float field_height = 30.0f;    // the search row
+    float header_height = 30.0f;   // table headers and the versions pane header
+    float row_height = 42.0f;      // two-line list rows
+    float actions_height = 46.0f;  // the bottom action bar
+    float version_row = 26.0f;
+    float pad = 12.0f, gap = 8.0f;
+    float button_height() const { return body_line + 12.0f; }
+    float button_min_width() const { return 5.5f * body_size; }
+    static BrowserMetrics from(const BrowserStyle& style);
+};
+
+inline constexpr float kSplitMin = 900.0f;   // narrower sheets show no preview column
+inline constexpr float kDividerWidth = 11.0f;
+inline constexpr float kListMin = 320.0f, kPreviewMin = 240.0f;
+inline constexpr float kCheckSide = 14.0f;
+inline constexpr float kBlinkPeriod = 1.06f, kBlinkOn = 0.53f;
+
+enum class SortColumn : std::uint8_t { kName, kOwner, kModified, kSharing };
+enum class RowAction : std::uint8_t { kOpen, kMakeCopy, kRename, kDescribe, kShare, kDelete };
+inline constexpr std::array<std::string_view, 6> kActionLabels = {
+    "Open", "Make my copy\u2026", "Rename", "Describe", "Share\u2026", "Delete"};
+
+// Everything the sheet shows, for one host rectangle; computed on demand, never stored.
+struct BrowserLayout {
+    Rect frame, close, content;
+    Rect search, check_row, check_box;
+    Rect list;                      // the list column: the dashboard list above the versions pane
+    std::optional<Rect> divider;    // the 11-wide grab area; its hairline is at its left edge
+    std::optional<Rect> preview;    // the preview panel
+    Rect actions;                   // the action bar
+    float rule_y = 0.0f;            // the hairline under the search row
+    float top = 0.0f;               // where the content starts
+};
+
+struct BrowserPart {
+    enum class Kind : std::uint8_t { kTitle = 0, kDetail = 1, kLoadData = 2, kArea = 3, kVersions = 4, kRestore = 5 };
+    Kind kind = Kind::kTitle;
+    Rect rect;
+};
+
+// A window-system gesture a press asked for while the browser fills its own window.
+struct NativeDrag {
+    enum class Kind : std::uint8_t { kMove, kResize };
+    Kind kind = Kind::kMove;
+    int horizontal = 0;  // -1 left, +1 right
+    int vertical = 0;    // -1 top, +1 bottom
+    friend bool operator==(const NativeDrag&, const NativeDrag&) = default;
+};
+
+enum class BrowserKey : std::uint8_t {
+    kEnter, kSpace, kDown, kUp, kLeft, kRight, kHome, kEnd, kBackspace, kDelete, kEscape, kA,
+};
+
+class Browser {
+public:
+    Browser(const BrowserStyle& style, ui_paint::FontSystem& fonts);
+
+    // --- host side (browser.cpp) ---------------------------------------------------------------
+    void set_open(bool open);
+    bool is_open() const { return open_; }
+    // Replaces the rows; the selection stays only while its id is listed.
+    void set_rows(std::vector<BrowserRow> rows);
+    // A history for the selected, listed dashboard; any other is dropped.
+    void deliver_versions(std::string_view id, std::span<const dashboard_persist::VersionInfo> versions);
+    std::optional<BrowserCommand> take_command();
+    // True when the value changed (the owner cells stop or start answering).
+    bool set_visit_active(bool active);
+    void select_id(std::string_view id);
+    void set_versions_open(bool open);
+    bool collapse_versions();
+    void open_selected();
+    // What the dashboard list reports: selections, group toggles, cell actions, header clicks.
+    void on_table_event(const table::TableEvent& event);
+    void move_selection(int delta);
+    void insert_text(std::string_view text);
+    void apply_style(const BrowserStyle& style);
+    void invalidate_text();
+    // The preview the host should load: the selected id and, while the versions pane shows a
+    // picked version of it, that version (none: the latest).
+    std::pair<std::optional<std::string>, std::optional<std::uint32_t>> wanted_preview() const;
+
+    // --- geometry (browser_layout.cpp) ---------------------------------------------------------
+    BrowserLayout layout(const Rect& host) const;
+    std::vector<BrowserPart> preview_parts(const BrowserRow& row, const Rect& panel) const;
+    std::vector<BrowserPart> versions_parts() const;
+    std::vector<std::pair<RowAction, Rect>> action_buttons(const BrowserLayout& layout) const;
+    // The preview width the divider leaves, within what the list and the preview must keep.
+    float clamped_preview_width(float sheet_width) const;
+
+    // --- painting (browser_paint.cpp) ----------------------------------------------------------
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
+    void paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
+    // The browser as an in-scene layer: faded with its sheet, with the selected dashboard's
+    // preview raster (the ghost panel's image keyed by its preview key) in the preview area.
+    void record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale);
+    bool visible() const { return sheet_.target > 0.0f || sheet_.progress > 0.0f; }
+    bool animating() const { return sheet_.animating(); }
+
+    // --- input (browser_input.cpp) -------------------------------------------------------------
+    bool press(const Rect& host, float x, float y);
+    void release(const Rect& host, float x, float y);
+    bool pointer_move(const Rect& host, float x, float y);
+    bool wheel(const Rect& host, float x, float y, float lines);
+    void leave();
+    void blur();
+    std::optional<ui_frames::CursorKind> cursor_at(const Rect& host, float x, float y) const;
+    bool over_divider(float x, float y) const;
+    bool over_resizer(const Rect& host, float x, float y);
+    bool over_link(const Rect& host, float x, float y);
+    // True when the key asks to close the browser (Escape on a collapsed versions pane).
+    bool key(BrowserKey key, bool extend, bool command);
+    bool tick(float dt);
+    std::optional<NativeDrag> take_native_drag() { return std::exchange(native_drag_, std::nullopt); }
+
+    // --- what the host and tests read ----------------------------------------------------------
+    const std::vector<BrowserRow>& rows() const { return rows_; }
+    const std::vector<std::pair<bool, std::string>>& visible_rows() const { return visible_; }
+    const std::string& query() const { return query_; }
+    const std::optional<std::string>& selected() const { return selected_; }
+    SortColumn sort_column() const { return sort_column_; }
+    bool ascending() const { return ascending_; }
+    bool just_mine() const { return just_mine_.value; }
+    bool versions_open() const { return !versions_pane_.collapsed(); }
+    const dashboard_view::VersionTable& versions() const { return versions_; }
+    bool versions_mine() const { return versions_mine_; }
+    const std::deque<BrowserCommand>& commands() const { return commands_; }
+    const BrowserMetrics& metrics() const { return metrics_; }
+    float sheet_fraction() const { return sheet_.progress; }
+    bool restore_enabled() const { return restore_.enabled; }
+    const std::optional<Rect>& preview_area() const { return preview_area_; }
+    const std::optional<Rect>& preview_panel() const { return preview_panel_; }
+    float preview_width() const { return preview_width_; }
+    float blink_phase() const { return phase_; }
+    const table::Table& list() const { return list_; }
+    table::Table& list() { return list_; }
+    std::string search_text() const { return search_.text(); }
+    const BrowserRow* selected_row() const;
+    // The version picked in the versions list (pending across deliveries), when any.
+    std::optional<std::uint32_t> picked_version() const { return versions_.pending(); }
+    void pick_version(std::uint32_t version);
+
+    bool window_hosted = false;  // the browser fills its own window
+
+    // Table path of a row: the group label, U+001F, the dashboard id.
+    static std::string selection_key(bool mine, std::string_view id);
+    static std::string_view group_label(bool mine);
+
+private:
+    struct PressButton {
+        Rect rect{};
+        bool hovered = false, pressed = false, enabled = true;
+    };
+
+    // Model.
+    bool row_matches(std::size_t row, std::string_view folded_query) const;
+    void rebuild();
+    void refresh_versions();
+    void queue(BrowserCommand::Kind kind, std::uint32_t version = 0);
+    void apply_metrics(const BrowserStyle& style);
+    const BrowserRow* row_by_id(std::string_view id) const;
+
+    // Per-event refresh, in this order before a hit test or a paint.
+    void sync_search();
+    void place_sheet(const Rect& host);
+    void measure_labels();
+    void preview_texts(const Rect& host);
+    void refresh_hit_rects(const Rect& host);
+    void refresh(const Rect& host);
+    float label_width(std::size_t slot) const { return widths_[slot]; }
+    void close_browser();
+    void clear_presses();
+    std::optional<std::uint32_t> version_row_at(float x, float y) const;
+
+    // Painting helpers; shaped texts live until the next paint.
+    const ui_paint::TextBuffer& shaped(std::string_view text, float size, float line, std::uint16_t weight);
+    void hairline(ui_paint::PaintSink& sink, const Rect& rect, const ui_paint::Theme& theme) const;
+    void paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect, std::string_view label,
+                      ui_paint::ButtonStyle style, bool hovered, bool pressed, bool enabled);
+    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& panel);
+    void paint_versions(ui_paint::PaintSink& sink, const table::TablePalette& palette);
+
+    ui_paint::FontSystem& fonts_;
+    BrowserStyle style_;
+    BrowserMetrics metrics_;
+
+    std::vector<BrowserRow> rows_;
+    // Lower-cased name, owner and detail of each row, folded once per listing rather than per
+    // keystroke.
+    struct FoldedRow {
+        std::string name, owner, detail;
+    };
+    std::vector<FoldedRow> folded_;
+    std::vector<std::pair<bool, std::string>> visible_;  // (mine, id) in display order
+    std::string query_;
+    ui_edit::TextField search_;
+    bool search_focused_ = true;
+    ui_core::Toggle just_mine_;
+    std::optional<std::string> selected_;
+    SortColumn sort_column_ = SortColumn::kName;
+    bool ascending_ = true;
+    bool visit_active_ = false;
+    std::optional<std::pair<std::string, std::uint32_t>> versions_key_;
+    std::deque<BrowserCommand> commands_;
+    bool open_ = false;
+
+    table::Table list_;
+    dashboard_view::VersionTable versions_;
+    bool versions_mine_ = false;
+    float versions_scroll_ = 0.0f;
+    ui_splits::SplitPane versions_pane_;
+    ui_frames::FloatWindow sheet_;
+
+    // Geometry and paint state.
+    float scale_ = 1.0f;
+    float preview_width_ = 300.0f;
+    // Measured once per text size: six actions, "Restore", "Load data", "just show mine", "Versions".
+    std::array<float, 10> widths_{};
+    bool widths_valid_ = false;
+    std::optional<Rect> preview_area_, preview_panel_;
+    struct PreviewTexts {
+        std::string id, title, detail;
+        float width = -1.0f, body_size = 0.0f, small_size = 0.0f;
+    };
+    PreviewTexts preview_texts_;
+    Rect list_rect_{}, versions_area_{};
+
+    std::deque<ui_paint::TextBuffer> labels_;
+    ui_edit::EditPaint edit_paint_;
+
+    // Input state.
+    bool search_drag_ = false;
+    std::optional<std::size_t> action_pressed_;
+    std::array<PressButton, 6> action_buttons_{};
+    PressButton restore_, load_;
+    bool divider_drag_ = false;
+    std::optional<NativeDrag> native_drag_;
+    bool close_pressed_ = false;
+    float phase_ = 0.0f;
+};
+
+// A dashboard layout's tiles, one per panel with its tab marks, cut at `bottom`.
+void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const LayoutShape& shape,
+                            const Rect& rect, float bottom);
+
+}  // namespace velmar::dashboard_browser

@@ -1,0 +1,168 @@
+#include "dashboard/dashboard_browser/browser_cells.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "dashboard/dashboard_browser/browser.hpp"
+#include "paint/render_core/layout_helpers.hpp"
+#include "ui/table/paint/cell_paint.hpp"
+#include "ui/table/tree/tree_rows.hpp"
+
+namespace velmar::dashboard_browser {
+namespace {
+
+using ListTree = table::TreeRows<BrowserRow>;
+constexpr float kInset = 8.0f;
+
+const BrowserRow* row_of(const table::CellPaint& cell) {
+    const auto* tree = dynamic_cast<const ListTree*>(&cell.tree);
+    if (tree == nullptr || tree->is_group(cell.node)) return nullptr;
+    return &tree->row(cell.node);
+}
+
+bool inside(const table::Rect& rect, float x, float y) {
+    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
+}
+
+// Group rows: a caret and the label. Dashboard rows: "● " when open, the name strong and the
+// detail under it, both lines centred together.
+class NameCell final : public table::CellRenderer {
+public:
+    NameCell(float detail_size, float detail_line, float line)
+        : detail_size_(detail_size), detail_line_(detail_line), line_(line),
+          tree_(table::default_cell_renderers().at(table::kTreeCellKind)) {}
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        const BrowserRow* row = row_of(cell);
+        if (row == nullptr) {
+            tree_->paint(cell, rect, ops);
+            return;
+        }
+        const float left = rect.x + kInset + 20.0f;
+        const float width = std::max(rect.width - 28.0f - kInset, 0.0f);
+        const float height = row->detail.empty() ? line_ : line_ + detail_line_;
+        const float top = rect.y + (rect.height - height) * 0.5f;
+        float name_left = left;
+        if (row->open) {
+            // The open mark is drawn, not typed: the embedded fonts have no black circle.
+            const float dot = 6.0f;
+            ops.push_rounded_rect({left, top + (line_ - dot) * 0.5f, dot, dot}, {3.0f, 3.0f, 3.0f, 3.0f}, cell.palette.text);
+            name_left += dot + 4.0f;
+        }
+        ops.push_text(1, row->name, {name_left, top, std::max(width - (name_left - left), 0.0f), line_}, 1,
+                      cell.palette.text);
+        if (!row->detail.empty())
+            ops.push_text_box(2, row->detail, {left, top + line_, width, detail_line_}, 1, cell.palette.muted,
+                              detail_size_, detail_line_);
+    }
+    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
+        return tree_->hit(cell, rect, x, y);
+    }
+
+private:
+    float detail_size_, detail_line_, line_;
+    std::shared_ptr<const table::CellRenderer> tree_;
+};
+
+class AvatarCell final : public table::CellRenderer {
+public:
+    AvatarCell(float diameter, bool visit_active) : diameter_(diameter), visit_active_(visit_active) {}
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        const BrowserRow* row = row_of(cell);
+        if (row == nullptr) return;
+        const table::Rect tile = tile_of(rect);
+        const float radius = diameter_ / 3.0f;
+        const table::Radii radii{radius, radius, radius, radius};
+        if (row->owner_avatar) {
+            const std::array tints = {cell.palette.avatar_1, cell.palette.avatar_2, cell.palette.avatar_3,
+                                      cell.palette.avatar_4, cell.palette.avatar_5, cell.palette.avatar_6};
+            ops.push_rounded_rect(tile, radii, tints[*row->owner_avatar % 6]);
+            if (row->owner_photo) {
+                ops.push_icon(*row->owner_avatar, tile, radius);
+            } else {
+                const float size = std::max(std::round(0.42f * diameter_), 8.0f);
+                ops.push_text_box(1, render_core::initials(row->owner_label), tile, 3, cell.palette.avatar_ink, size,
+                                  1.2f * size);
+            }
+        } else {
+            ops.push_rounded_rect(tile, radii, cell.palette.text_wash);
+            const float inset = 0.15f * diameter_;
+            ops.push_static_text("user", {tile.x + inset, tile.y + inset, tile.width - 2 * inset, tile.height - 2 * inset},
+                                 cell.palette.muted);
+        }
+        const float left = rect.x + kInset + diameter_ + 6.0f;
+        ops.push_text_high_flags(0, row->mine ? std::string("you") : row->owner_label,
+                                 {left, rect.y, std::max(rect.x + rect.width - kInset - left, 0.0f), rect.height}, 1,
+                                 cell.palette.text);
+    }
+    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
+        const BrowserRow* row = row_of(cell);
+        if (row == nullptr || row->mine || visit_active_ || !inside(rect, x, y)) return {};
+        return {kOwnerAction, 0};
+    }
+
+private:
+    table::Rect tile_of(const table::Rect& rect) const {
+        return {rect.x + kInset, rect.y + (rect.height - diameter_) * 0.5f, diameter_, diameter_};
+    }
+    float diameter_;
+    bool visit_active_;
+};
+
+class SharingCell final : public table::CellRenderer {
+public:
+    explicit SharingCell(float icon) : icon_(icon) {}
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        const std::string text = table::cell_number_text(cell.value, cell.format);
+        if (text.empty()) return;
+        const table::Rect box{rect.x + kInset, rect.y + (rect.height - icon_) * 0.5f, icon_, icon_};
+        ops.push_static_text(text == "Organisation" ? "globe" : "lock", box, cell.palette.muted);
+        const float left = box.x + icon_ + 6.0f;
+        ops.push_text_high_flags(0, text, {left, rect.y, std::max(rect.x + rect.width - kInset - left, 0.0f), rect.height},
+                                 1, cell.palette.text);
+    }
+
+private:
+    float icon_;
+};
+
+// The version link reports its action when the pointer is on its text.
+class LinkCell final : public table::CellRenderer {
+public:
+    explicit LinkCell(float text_size) : text_size_(text_size) {}
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        std::string text = table::cell_number_text(cell.value, cell.format);
+        if (text.empty()) return;
+        ops.push_text_wrapped(0, std::move(text), box_of(rect), 1, cell.palette.link, 0);
+    }
+    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
+        // The table hands hit tests no cell value: the text comes from the row.
+        const BrowserRow* row = row_of(cell);
+        if (row == nullptr) return {};
+        const std::string text = "v" + std::to_string(row->version);
+        // Digits and "v" are about 0.6 em wide: the text's extent without shaping it here.
+        table::Rect box = box_of(rect);
+        box.width = std::min(box.width, 0.62f * text_size_ * static_cast<float>(text.size()));
+        return inside(box, x, y) ? table::CellHitCode{kVersionLinkAction, 0} : table::CellHitCode{};
+    }
+
+private:
+    static table::Rect box_of(const table::Rect& rect) {
+        return {rect.x + kInset, rect.y, std::max(rect.width - 2.0f * kInset, 0.0f), rect.height};
+    }
+    float text_size_;
+};
+
+}  // namespace
+
+void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, bool visit_active) {
+    const float diameter = std::max(metrics.body_size * 1.6f, std::min(metrics.row_height - 6.0f, 24.0f));
+    list.set_cell_renderer(table::kTreeCellKind,
+                           std::make_shared<NameCell>(metrics.small_size, metrics.small_line, metrics.body_line));
+    list.set_cell_renderer(kAvatarCellKind, std::make_shared<AvatarCell>(diameter, visit_active));
+    list.set_cell_renderer(kIconCellKind, std::make_shared<SharingCell>(14.0f));
+    list.set_cell_renderer(kLinkCellKind, std::make_shared<LinkCell>(metrics.body_size));
+}
+
+}  // namespace velmar::dashboard_browser

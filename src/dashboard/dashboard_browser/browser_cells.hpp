@@ -1,0 +1,26 @@
+#pragma once
+// The dashboard list's cell renderers: the name cell (group carets and labels; a dashboard's
+// name with its detail line under it), the owner's avatar cell, the sharing cell with its globe
+// or lock, and the "Version" link. Installed on the browser's table under their kinds.
+#include <cstdint>
+
+namespace velmar::table {
+class Table;
+}
+
+namespace velmar::dashboard_browser {
+
+struct BrowserMetrics;
+
+inline constexpr std::uint16_t kAvatarCellKind = 16;
+inline constexpr std::uint16_t kIconCellKind = 17;
+inline constexpr std::uint16_t kLinkCellKind = 18;
+// Cell actions the list reports: the "Version" link opens the versions pane; the owner's
+// avatar visits another user's dashboards. The table keeps 0 (toggle) and 2 (unclaimed).
+inline constexpr std::int32_t kVersionLinkAction = 1;
+inline constexpr std::int32_t kOwnerAction = 3;
+
+// The avatar cell answers only while no visit is active.
+void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, bool visit_active);
+
+}  // namespace velmar::dashboard_browser

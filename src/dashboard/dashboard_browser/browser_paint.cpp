@@ -1,0 +1,307 @@
+// The browser's two painting passes: the sheet with its controls, preview and action bar; then
+// the dashboard list and the versions list. And the in-scene layer that fades both with the
+// sheet and adds the selected dashboard's preview raster.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "dashboard/dashboard_browser/browser.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "paint/ui_paint/widgets.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/ui_frames/frame_paint.hpp"
+#include "ui/ui_splits/split_paint.hpp"
+
+namespace velmar::dashboard_browser {
+
+namespace {
+
+using ui_paint::Rgba;
+
+Rgba ink(std::uint32_t word) { return ui_paint::from_word(word); }
+Rgba fill(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
+ui_paint::Radii round(float radius) { return {radius, radius, radius, radius}; }
+
+// A rectangle cut at `bottom`; a cut one loses its bottom corner radii.
+std::optional<std::pair<Rect, ui_paint::Radii>> cut_at(const Rect& rect, float radius, float bottom) {
+    if (rect.y >= bottom) return std::nullopt;
+    if (rect.y + rect.height <= bottom) return std::pair{rect, round(radius)};
+    return std::pair{Rect{rect.x, rect.y, rect.width, bottom - rect.y}, ui_paint::Radii{radius, radius, 0.0f, 0.0f}};
+}
+
+float smoothstep(float f) { return f * f * (3.0f - 2.0f * f); }
+
+}  // namespace
+
+const ui_paint::TextBuffer& Browser::shaped(std::string_view text, float size, float line, std::uint16_t weight) {
+    labels_.emplace_back(size, line);
+    ui_paint::TextAttrs attrs;
+    attrs.weight = weight;
+    labels_.back().set_text(text, attrs);
+    labels_.back().shape(fonts_);
+    return labels_.back();
+}
+
+void Browser::hairline(ui_paint::PaintSink& sink, const Rect& rect, const ui_paint::Theme& theme) const {
+    Rect line = rect;
+    if (line.width >= line.height) {
+        line.y = std::round(line.y * scale_) / scale_;
+        line.height = std::max(std::round(line.height * scale_), 1.0f) / scale_;
+    } else {
+        line.x = std::round(line.x * scale_) / scale_;
+        line.width = std::max(std::round(line.width * scale_), 1.0f) / scale_;
+    }
+    sink.fill_rect(line, fill(theme.divider));
+}
+
+void Browser::paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
+                           std::string_view label, ui_paint::ButtonStyle style, bool hovered, bool pressed,
+                           bool enabled) {
+    ui_paint::ButtonView view;
+    view.rect = rect;
+    view.hovered = hovered;
+    view.pressed = pressed;
+    view.enabled = enabled;
+    const ui_paint::TextBuffer& text = shaped(label, metrics_.body_size, metrics_.body_line, 400);
+    ui_paint::paint_button_for_state(sink, view, style, &text, metrics_.body_line, theme);
+}
+
+void Browser::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
+    if (!visible()) return;
+    if (scale > 0.0f && std::isfinite(scale)) scale_ = scale;
+    labels_.clear();
+    refresh(host);
+    const BrowserMetrics& m = metrics_;
+    const BrowserLayout placed = layout(host);
+    const Rgba secondary = ink(theme.secondary_text_word);
+    const float radius = theme.corner_radius;
+
+    // 1. The sheet, its title and close button.
+    ui_frames::FrameRects rects{placed.frame, placed.close, placed.content};
+    const ui_paint::TextBuffer& title = shaped(sheet_.title, m.body_size + 2.0f, m.body_line + 2.0f, 600);
+    ui_frames::paint_float_window(sink, sheet_, rects, &title, theme);
+
+    // 2. The search field; the caret blinks with the phase.
+    search_.prepare(fonts_);
+    edit_paint_.paint_field(sink, theme, search_, search_focused_ && phase_ < kBlinkOn, fonts_);
+
+    // 3. "just show mine".
+    const Rect& box = placed.check_box;
+    const float box_radius = std::min(radius, 4.2f);
+    if (just_mine_.value) {
+        sink.fill_rounded_rect(box, round(box_radius), fill(theme.accent));
+        sink.icon("check", {box.x + 2.0f, box.y + 2.0f, 10.0f, 10.0f}, box, ink(theme.primary_text_word));
+    } else {
+        sink.fill_rounded_rect({box.x - 1.0f, box.y - 1.0f, box.width + 2.0f, box.height + 2.0f},
+                               round(std::min(box_radius + 1.0f, 5.2f)), fill(theme.border));
+        sink.fill_rounded_rect(box, round(box_radius), fill(theme.surface));
+    }
+    if (just_mine_.button.hovered) sink.fill_rounded_rect(box, round(box_radius), fill(theme.hover));
+    const ui_paint::TextBuffer& mine_label = shaped("just show mine", m.small_size, m.body_line, 400);
+    sink.text(mine_label, box.x + kCheckSide + m.s[2], placed.check_row.y + (m.field_height - m.body_line) * 0.5f,
+              placed.check_row, secondary);
+
+    // 4. The hairline under the search row.
+    hairline(sink, {placed.frame.x, placed.rule_y, placed.frame.width, 1.0f}, theme);
+
+    // 5. The preview column.
+    if (placed.divider && placed.preview) {
+        hairline(sink, {placed.divider->x, placed.divider->y, 1.0f, placed.divider->height}, theme);
+        paint_preview(sink, theme, *placed.preview);
+    }
+
+    // 6. The versions pane's header, with the selected dashboard's count after its title.
+    const Rect pane = versions_pane_.pane_rect();
+    if (pane.width > 1.0f && pane.height > 1.0f) {
+        ui_splits::paint_split_pane(sink, versions_pane_, theme);
+        if (const BrowserRow* row = selected_row()) {
+            const Rect header = versions_pane_.header_rect();
+            const std::string count = fmt::format("{} version{}", row->version, row->version == 1 ? "" : "s");
+            const ui_paint::TextBuffer& text = shaped(count, m.small_size, m.small_line, 400);
+            const float x = header.x + m.pad + label_width(9) + m.gap;
+            sink.text(text, x, header.y + (header.height - m.small_line) * 0.5f, header, secondary);
+        }
+        // 7. The versions list's empty states and "Restore".
+        if (!versions_pane_.collapsed()) {
+            if (versions_.rows().empty() && versions_area_.width > 0.0f) {
+                std::string_view note;
+                if (versions_.loading()) note = "Loading versions\u2026";
+                else if (versions_.loaded() && versions_.latest() == 0) note = "No saved versions yet";
+                if (!note.empty())
+                    sink.text(shaped(note, m.small_size, m.body_line, 400), versions_area_.x,
+                              versions_area_.y + (versions_area_.height - m.body_line) * 0.5f, versions_area_, secondary);
+            }
+            if (restore_.rect.width > 0.0f)
+                paint_button(sink, theme, restore_.rect, "Restore", ui_paint::ButtonStyle::Plain, restore_.hovered,
+                             restore_.pressed, restore_.enabled);
+        }
+    }
+
+    // 8. The action bar.
+    hairline(sink, {placed.actions.x, placed.actions.y, placed.actions.width, 1.0f}, theme);
+    for (const auto& [action, rect] : action_buttons(placed)) {
+        PressButton& button = action_buttons_[static_cast<std::size_t>(action)];
+        button.rect = rect;
+        const ui_paint::ButtonStyle style = action == RowAction::kOpen     ? ui_paint::ButtonStyle::Primary
+                                            : action == RowAction::kDelete ? ui_paint::ButtonStyle::Danger
+                                                                           : ui_paint::ButtonStyle::Plain;
+        paint_button(sink, theme, rect, kActionLabels[static_cast<std::size_t>(action)], style, button.hovered,
+                     button.pressed, true);
+    }
+}
+
+void Browser::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& panel) {
+    const BrowserMetrics& m = metrics_;
+    const Rgba secondary = ink(theme.secondary_text_word);
+    const BrowserRow* row = selected_row();
+    if (!row) {
+        sink.text(shaped("Select a dashboard", m.body_size, m.body_line, 400), panel.x + m.pad,
+                  panel.y + (panel.height - m.body_line) * 0.5f, panel, secondary);
+        return;
+    }
+    const float radius = theme.corner_radius;
+    const float bottom = panel.y + panel.height;
+    for (const BrowserPart& part : preview_parts(*row, panel)) {
+        const Rect& r = part.rect;
+        switch (part.kind) {
+            case BrowserPart::Kind::kTitle: {
+                const std::string& text = preview_texts_.id == row->id ? preview_texts_.title : row->name;
+                sink.text(shaped(text, m.body_size + 2.0f, m.body_line + 2.0f, 600), r.x, r.y, r, ink(theme.text_word));
+                break;
+            }
+            case BrowserPart::Kind::kDetail: {
+                const std::string& text = preview_texts_.id == row->id ? preview_texts_.detail : row->detail;
+                sink.text(shaped(text, m.small_size, m.small_line, 400), r.x, r.y, r, secondary);
+                break;
+            }
+            case BrowserPart::Kind::kLoadData:
+                paint_button(sink, theme, r, "Load data", ui_paint::ButtonStyle::Plain, load_.hovered, load_.pressed, true);
+                break;
+            case BrowserPart::Kind::kArea: {
+                const Rect outline{r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f};
+                if (auto cut = cut_at(outline, radius + 1.0f, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(theme.border));
+                if (auto cut = cut_at(r, radius, bottom)) sink.fill_rounded_rect(cut->first, cut->second, fill(theme.background));
+                std::string_view note;
+                if (std::holds_alternative<PreviewNotLoaded>(row->preview)) note = "Loading preview\u2026";
+                else if (std::holds_alternative<PreviewFailed>(row->preview)) note = "Preview unavailable";
+                if (!note.empty()) {
+                    sink.text(shaped(note, m.small_size, m.body_line, 400), r.x + m.gap,
+                              r.y + (r.height - m.body_line) * 0.5f, r, secondary);
+                } else if (const LayoutShape* shape = preview_shape(row->preview)) {
+                    const Rect inner{r.x + m.gap, r.y + m.gap, std::max(r.width - 2 * m.gap, 0.0f),
+                                     std::max(r.height - 2 * m.gap, 0.0f)};
+                    paint_layout_schematic(sink, theme, *shape, inner, bottom);
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void paint_layout_schematic(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const LayoutShape& shape,
+                            const Rect& rect, float bottom) {
+    constexpr float kGap = 3.0f;
+    std::size_t next = 0;
+    const auto walk = [&](const auto& self, const Rect& area) -> void {
+        if (next >= shape.nodes.size()) return;
+        const LayoutShape::Node& node = shape.nodes[next++];
+        if (node.split) {
+            const float fraction = std::clamp(node.fraction, 0.1f, 0.9f);
+            const bool side_by_side = node.axis == dashboard_persist::SplitAxis::kH;
+            const float extent = side_by_side ? area.width : area.height;
+            const float first = fraction * std::max(extent - kGap, 0.0f);
+            const float second = std::max(extent - first - kGap, 0.0f);
+            if (side_by_side) {
+                self(self, {area.x, area.y, first, area.height});
+                self(self, {area.x + first + kGap, area.y, second, area.height});
+            } else {
+                self(self, {area.x, area.y, area.width, first});
+                self(self, {area.x, area.y + first + kGap, area.width, second});
+            }
+            return;
+        }
+        if (area.width <= 0.0f || area.height <= 0.0f) return;
+        const float radius = std::max(std::min(theme.corner_radius, 0.5f * std::min(area.width, area.height)), 0.0f);
+        const auto tile = cut_at(area, radius, bottom);
+        if (!tile) return;
+        sink.fill_rounded_rect(tile->first, tile->second, fill(theme.accent_soft));
+        if (area.height < 7.0f) return;
+        const auto marks = std::min<std::uint32_t>(
+            static_cast<std::uint32_t>(std::max(std::floor((area.width - 5.0f) / 13.0f), 0.0f)), node.tabs);
+        for (std::uint32_t k = 0; k < marks; ++k) {
+            const float x = area.x + 4.0f + 13.0f * static_cast<float>(k);
+            if (x + 10.0f > area.x + area.width - 4.0f) break;
+            if (auto mark = cut_at({x, area.y + 4.0f, 10.0f, 3.0f}, 1.5f, bottom))
+                sink.fill_rounded_rect(mark->first, mark->second, fill(theme.surface));
+        }
+    };
+    walk(walk, rect);
+}
+
+void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
+    if (!visible()) return;
+    if (scale > 0.0f && std::isfinite(scale)) scale_ = scale;
+    refresh(host);
+    const table::TablePalette palette =
+        table::table_palette_from_style(table::table_palette_for_theme(theme), theme);
+    list_.rect = list_rect_;
+    list_.settings.pixel_scale = scale_;
+    list_.paint(fonts_, palette, scale_);
+    list_.replay_ops(sink);
+    if (versions_pane_.collapsed() || versions_area_.width <= 0.0f || versions_.rows().empty()) return;
+    paint_versions(sink, palette);
+}
+
+void Browser::paint_versions(ui_paint::PaintSink& sink, const table::TablePalette& palette) {
+    const BrowserMetrics& m = metrics_;
+    const Rect& area = versions_area_;
+    constexpr std::array<std::string_view, 3> kTitles = {"v", "Saved", "By"};
+    const std::array<float, 3> lefts = {area.x + 8.0f, area.x + 110.0f, area.x + 110.0f + 150.0f};
+    for (std::size_t column = 0; column < kTitles.size(); ++column)
+        sink.text(shaped(kTitles[column], m.small_size, m.header_height, 600), lefts[column], area.y, area,
+                  palette.group_text);
+    sink.fill_rect({area.x, area.y + m.header_height - 1.0f, area.width, 1.0f}, palette.header_rule);
+    const float body_top = area.y + m.header_height;
+    const std::optional<std::uint32_t> picked = versions_.pending();
+    const auto& rows = versions_.rows();
+    for (std::size_t slot = 0; slot < rows.size(); ++slot) {
+        const float y = body_top + static_cast<float>(slot) * m.version_row - versions_scroll_;
+        if (y + m.version_row <= body_top) continue;
+        if (y >= area.y + area.height) break;
+        const Rect row_rect{area.x, y, area.width, m.version_row};
+        const Rect clip = ui_paint::intersect(row_rect, {area.x, body_top, area.width, area.y + area.height - body_top});
+        const dashboard_view::VersionRow& row = rows[slot];
+        if (picked && *picked == row.number) sink.fill_rect(clip, palette.tone_3);
+        const float text_y = y + (m.version_row - m.body_line) * 0.5f;
+        sink.text(shaped(fmt::format("v{}", row.number), m.body_size, m.body_line, row.latest ? 600 : 400), lefts[0],
+                  text_y, clip, row.latest ? palette.accent : palette.text);
+        sink.text(shaped(row.saved_at, m.body_size, m.body_line, 400), lefts[1], text_y, clip, palette.muted);
+        sink.text(shaped(row.author, m.body_size, m.body_line, 400), lefts[2], text_y, clip, palette.text);
+    }
+}
+
+void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
+    const float s = smoothstep(std::clamp(sheet_.progress, 0.0f, 1.0f));
+    sink.set_opacity(s);
+    sink.painter.set_opacity(s);
+    paint(sink, theme, host, scale);
+    if (open_ && preview_area_ && selected_ && !rows_.empty()) {
+        const auto found = std::ranges::find(rows_, *selected_, &BrowserRow::id);
+        const auto* ready = found == rows_.end() ? nullptr : std::get_if<PreviewReady>(&found->preview);
+        if (ready) {
+            const Rect& p = *preview_area_;
+            const Rect c = preview_panel_ ? *preview_panel_ : p;
+            const float x = std::max(p.x, c.x), y = std::max(p.y, c.y);
+            const float width = std::max(std::min(p.x + p.width, c.x + c.width) - x, 0.0f);
+            const float height = std::max(std::min(p.y + p.height, c.y + c.height) - y, 0.0f);
+            if (width > 0.0f && height > 0.0f)
+                sink.image(ready->key, p, {x, y, width, height}, theme.corner_radius, s);
+        }
+    }
+    paint_tables(sink, theme, host, scale);
+}
+
+}  // namespace velmar::dashboard_browser

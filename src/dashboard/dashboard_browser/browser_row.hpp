@@ -1,0 +1,71 @@
+#pragma once
+// One listed dashboard as the browser shows it, and what the browser asks of its host. The
+// persistence host builds the rows from its listing; the browser never reads a store.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dashboard/dashboard_persist/doc.hpp"
+#include "dashboard/dashboard_persist/store_reply.hpp"
+
+namespace velmar::dashboard_browser {
+
+// A dashboard layout's shape for a preview drawing: the split tree in pre-order, each split
+// followed by its first then its second subtree; a panel keeps only its tab count.
+struct LayoutShape {
+    struct Node {
+        bool split = false;
+        dashboard_persist::SplitAxis axis = dashboard_persist::SplitAxis::kH;
+        float fraction = 0.5f;
+        std::uint32_t tabs = 0;  // a panel's
+        friend bool operator==(const Node&, const Node&) = default;
+    };
+    std::vector<Node> nodes;
+    friend bool operator==(const LayoutShape&, const LayoutShape&) = default;
+
+    static LayoutShape of(const dashboard_persist::Node& layout);
+};
+
+// What the browser can show as a row's preview.
+struct PreviewReady { LayoutShape shape; std::uint64_t key = 0; };  // the image is built, cached under `key`
+struct PreviewShape { LayoutShape shape; };                          // the shape only
+struct PreviewFailed {};
+struct PreviewNotLoaded {};
+using PreviewState = std::variant<PreviewReady, PreviewShape, PreviewFailed, PreviewNotLoaded>;
+const LayoutShape* preview_shape(const PreviewState& state);
+
+struct BrowserRow {
+    std::optional<std::uint64_t> owner_avatar;  // the owner's avatar key
+    std::string id;
+    std::string name;
+    std::string owner_label;    // the owner's display name, else the owner's user id
+    std::string detail;         // the line under the name
+    std::string modified_text;  // "YYYY-MM-DD hh:mm", UTC
+    PreviewState preview = PreviewNotLoaded{};
+    std::uint64_t modified = 0;
+    std::uint32_t version = 0;  // the latest, whatever version the preview shows
+    dashboard_persist::Visibility visibility = dashboard_persist::Visibility::kPrivate;
+    bool mine = false;         // filed under "Yours"
+    bool open = false;         // shown with "● " before the name
+    bool owner_photo = false;  // the photo tile instead of the owner's initials
+
+    bool shared() const { return visibility == dashboard_persist::Visibility::kOrganisation; }
+};
+
+// What the browser queues for its host, oldest first; each carries the dashboard id.
+struct BrowserCommand {
+    enum class Kind : std::uint8_t {
+        kOpen, kMakeCopy, kLoadData, kFetchVersions, kRestore, kRename, kDescribe, kShare, kDelete, kVisit,
+    };
+    Kind kind = Kind::kOpen;
+    std::string id;
+    std::uint32_t version = 0;  // kRestore
+    friend bool operator==(const BrowserCommand&, const BrowserCommand&) = default;
+};
+
+// Milliseconds since the Unix epoch as "YYYY-MM-DD hh:mm" in UTC, seconds dropped.
+std::string utc_minute_text(std::uint64_t ms);
+
+}  // namespace velmar::dashboard_browser

@@ -1,0 +1,60 @@
+// The browser painted on SDL's offscreen driver: the centred sheet with an own dashboard
+// selected, its versions open and its layout schematic in the preview; and the in-scene layer
+// recorded half open over the stage.
+#include <gtest/gtest.h>
+
+#include "dashboard/dashboard_browser/browser.hpp"
+#include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+namespace velmar::dashboard_browser {
+namespace {
+
+using testing_browser::kHost;
+
+LayoutShape three_panels() {
+    using Node = LayoutShape::Node;
+    using dashboard_persist::SplitAxis;
+    return {{Node{.split = true, .axis = SplitAxis::kH, .fraction = 0.6f}, Node{.tabs = 3},
+             Node{.split = true, .axis = SplitAxis::kV, .fraction = 0.5f}, Node{.tabs = 1}, Node{.tabs = 2}}};
+}
+
+class BrowserGolden : public testing::Test {
+protected:
+    void SetUp() override {
+        auto scene = gl_test::GlyphScene::create("dashboard browser", static_cast<int>(kHost.width),
+                                                 static_cast<int>(kHost.height), testing_browser::fonts());
+        ASSERT_TRUE(scene) << scene.error();
+        scene_ = std::move(*scene);
+        auto rows = testing_browser::listing();
+        for (BrowserRow& row : rows)
+            if (row.id == "d-rates") row.preview = PreviewShape{three_panels()};
+        rows[0].open = true;
+        f_.browser.set_rows(std::move(rows));
+        f_.browser.select_id("d-rates");
+        f_.browser.set_versions_open(true);
+        f_.browser.deliver_versions("d-rates", std::vector<dashboard_persist::VersionInfo>{
+                                                   {"Me", 1'700'000'000'000, 1}, {"Me", 1'700'100'000'000, 2},
+                                                   {"Grace Hopper", 1'700'200'000'000, 3}});
+        f_.browser.pick_version(2);
+        f_.browser.tick(1.0f);
+    }
+
+    std::unique_ptr<gl_test::GlyphScene> scene_;
+    testing_browser::OpenBrowser f_;
+};
+
+TEST_F(BrowserGolden, CentredSheet) {
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    {
+        ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0}, kHost);
+        f_.browser.paint(sink, theme, kHost, 1.0f);
+        f_.browser.paint_tables(sink, theme, kHost, 1.0f);
+    }
+    scene_->expect_matches_golden(painter, records, theme.clear, "dashboard_browser_sheet.png");
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_browser

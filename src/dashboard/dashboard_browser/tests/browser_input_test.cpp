@@ -1,0 +1,251 @@
+// The browser's geometry, pointer, keys and animation: what a press and a release queue, which
+// presses do nothing, and the sheet's own gestures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dashboard/dashboard_browser/browser.hpp"
+#include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
+
+namespace velmar::dashboard_browser {
+namespace {
+
+using testing_browser::kHost;
+using testing_browser::OpenBrowser;
+using Kind = BrowserCommand::Kind;
+using Commands = std::vector<BrowserCommand>;
+
+// Rows of the list in order: "Yours", book, credit, rates, "Shared with you", alpha, fx.
+float row_y(const BrowserLayout& placed, const Browser& browser, int row) {
+    return placed.list.y + browser.metrics().header_height + browser.metrics().row_height * (static_cast<float>(row) + 0.5f);
+}
+
+float column_x(Browser& browser, std::string_view title) {
+    for (float x = browser.list().rect.x; x < browser.list().rect.x + browser.list().rect.width; x += 2.0f) {
+        const auto column = browser.list().header_leaf_at(x);
+        if (column && column->second == title) return x;
+    }
+    ADD_FAILURE() << "no column " << title;
+    return 0.0f;
+}
+
+Rect action_rect(Browser& browser, const BrowserLayout& placed, RowAction action) {
+    for (const auto& [which, rect] : browser.action_buttons(placed))
+        if (which == action) return rect;
+    ADD_FAILURE() << "no action " << kActionLabels[static_cast<std::size_t>(action)];
+    return {};
+}
+
+std::optional<Rect> part(const std::vector<BrowserPart>& parts, BrowserPart::Kind kind) {
+    for (const BrowserPart& p : parts)
+        if (p.kind == kind) return p.rect;
+    return std::nullopt;
+}
+
+TEST(BrowserLayoutTest, DefaultMetricsAndThePreviewColumn) {
+    OpenBrowser f;
+    const BrowserMetrics& m = f.browser.metrics();
+    EXPECT_EQ(m.field_height, 30.0f);
+    EXPECT_EQ(m.row_height, 42.0f);
+    EXPECT_EQ(m.actions_height, 46.0f);
+    EXPECT_EQ(m.bar_height, 34.0f);
+
+    const BrowserLayout wide = f.placed();
+    ASSERT_TRUE(wide.preview);
+    EXPECT_FLOAT_EQ(wide.preview->width, 310.0f);
+    f.browser.select_id("d-book");
+    const auto area = part(f.browser.preview_parts(*f.browser.selected_row(), *wide.preview), BrowserPart::Kind::kArea);
+    ASSERT_TRUE(area);
+    EXPECT_FLOAT_EQ(area->width, 286.0f);
+    EXPECT_FLOAT_EQ(area->height, 179.0f);
+    // No detail line: "Load data" comes right under the title.
+    const auto parts = f.browser.preview_parts(*f.browser.selected_row(), *wide.preview);
+    EXPECT_FALSE(part(parts, BrowserPart::Kind::kDetail));
+
+    // Sheets of 899 and 900 (the host keeps 16 on each side).
+    const struct {
+        float host_width;
+        bool preview;
+        float list_width;
+    } kCases[] = {{931.0f, false, 892.0f}, {932.0f, true, 900.0f - 311.0f}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.host_width);
+        const BrowserLayout placed = f.browser.layout({0, 0, c.host_width, 720});
+        EXPECT_EQ(placed.preview.has_value(), c.preview);
+        EXPECT_FLOAT_EQ(placed.list.width, c.list_width);
+    }
+}
+
+TEST(BrowserLayoutTest, DividerKeepsTheListAndThePreviewWideEnough) {
+    OpenBrowser f;
+    const Rect host{0, 0, 932, 720};
+    const BrowserLayout placed = f.browser.layout(host);
+    ASSERT_TRUE(placed.divider);
+    const float y = placed.divider->y + 40.0f;
+    for (const auto& [to, width] : {std::pair{2000.0f, 240.0f}, std::pair{-2000.0f, 569.0f}}) {
+        const BrowserLayout now = f.browser.layout(host);
+        EXPECT_TRUE(f.browser.press(host, now.divider->x + 5.0f, y));
+        EXPECT_TRUE(f.browser.over_resizer(host, 0, 0));
+        f.browser.pointer_move(host, to, y);
+        f.browser.release(host, to, y);
+        EXPECT_FLOAT_EQ(f.browser.preview_width(), width);
+    }
+}
+
+TEST(BrowserLayoutTest, ActionsFollowOwnership) {
+    OpenBrowser f;
+    const auto labels = [&](std::string_view id) {
+        f.browser.select_id(id);
+        std::vector<std::string_view> out;
+        for (const auto& [action, rect] : f.browser.action_buttons(f.placed()))
+            out.push_back(kActionLabels[static_cast<std::size_t>(action)]);
+        return out;
+    };
+    EXPECT_EQ(labels("d-book"),
+              (std::vector<std::string_view>{"Delete", "Rename", "Describe", "Share\u2026", "Open"}));
+    EXPECT_EQ(labels("d-fx"), (std::vector<std::string_view>{"Make my copy\u2026", "Open"}));
+}
+
+TEST(BrowserInput, EveryCommandIsQueuedForTheHost) {
+    OpenBrowser f;
+    BrowserLayout placed = f.placed();
+    const float name_x = placed.list.x + 100.0f;
+
+    f.click(name_x, row_y(placed, f.browser, 1));  // Book P&L
+    EXPECT_EQ(f.browser.selected(), "d-book");
+    f.browser.key(BrowserKey::kEnter, false, false);
+    for (RowAction action : {RowAction::kOpen, RowAction::kRename, RowAction::kDescribe, RowAction::kShare,
+                             RowAction::kDelete})
+        f.click_centre(action_rect(f.browser, placed, action));
+    f.click_centre(*part(f.browser.preview_parts(*f.browser.selected_row(), *placed.preview), BrowserPart::Kind::kLoadData));
+
+    // The version link opens the versions pane and asks for the history.
+    f.click(column_x(f.browser, "Version") + 12.0f, row_y(placed, f.browser, 1));
+    EXPECT_TRUE(f.browser.versions_open());
+    f.browser.deliver_versions("d-book", std::vector<dashboard_persist::VersionInfo>{{"me", 0, 1}, {"me", 0, 2}, {"me", 0, 3}});
+    f.browser.tick(1.0f);  // the pane opens
+    placed = f.placed();
+    const auto versions = f.browser.versions_parts();
+    const Rect list = *part(versions, BrowserPart::Kind::kVersions);
+    const float v2_y = list.y + f.browser.metrics().header_height + f.browser.metrics().version_row * 1.5f;
+    f.click(list.x + 20.0f, v2_y);
+    EXPECT_EQ(f.browser.picked_version(), 2u);
+    f.placed();
+    EXPECT_TRUE(f.browser.restore_enabled());
+    f.click_centre(*part(f.browser.versions_parts(), BrowserPart::Kind::kRestore));
+
+    // Someone else's dashboard: a copy, and a visit from the owner's avatar.
+    f.browser.collapse_versions();
+    f.browser.tick(1.0f);
+    placed = f.placed();
+    f.click(name_x, row_y(placed, f.browser, 6));  // FX overview
+    EXPECT_EQ(f.browser.selected(), "d-fx");
+    f.click_centre(action_rect(f.browser, placed, RowAction::kMakeCopy));
+    const float avatar_x = column_x(f.browser, "Owner") + 20.0f;
+    f.click(avatar_x, row_y(placed, f.browser, 5));  // Alpha signals' owner
+    f.browser.set_visit_active(true);
+    f.click(avatar_x, row_y(placed, f.browser, 6));  // no visit while one is active
+
+    EXPECT_EQ(f.drain(), (Commands{
+                             {Kind::kOpen, "d-book"},
+                             {Kind::kOpen, "d-book"},
+                             {Kind::kRename, "d-book"},
+                             {Kind::kDescribe, "d-book"},
+                             {Kind::kShare, "d-book"},
+                             {Kind::kDelete, "d-book"},
+                             {Kind::kLoadData, "d-book"},
+                             {Kind::kFetchVersions, "d-book"},
+                             {Kind::kRestore, "d-book", 2},
+                             {Kind::kMakeCopy, "d-fx"},
+                             {Kind::kVisit, "d-alpha"},
+                         }));
+}
+
+TEST(BrowserInput, ButtonsFireOnlyWhenPressAndReleaseHitThem) {
+    OpenBrowser f;
+    f.browser.select_id("d-book");
+    const BrowserLayout placed = f.placed();
+    const Rect open = action_rect(f.browser, placed, RowAction::kOpen);
+    const Rect rename = action_rect(f.browser, placed, RowAction::kRename);
+    f.browser.press(kHost, open.x + 5, open.y + 5);
+    f.browser.release(kHost, rename.x + 5, rename.y + 5);
+    f.browser.press(kHost, rename.x + 5, rename.y - 30);
+    f.browser.release(kHost, open.x + 5, open.y + 5);
+    EXPECT_TRUE(f.drain().empty());
+
+    // "Restore" is off without a picked older version of an own dashboard.
+    f.browser.set_versions_open(true);
+    f.drain();
+    f.browser.tick(1.0f);
+    f.placed();
+    EXPECT_FALSE(f.browser.restore_enabled());
+    f.click_centre(*part(f.browser.versions_parts(), BrowserPart::Kind::kRestore));
+    EXPECT_TRUE(f.drain().empty());
+}
+
+TEST(BrowserInput, EscapeCollapsesTheVersionsThenAsksToClose) {
+    OpenBrowser f;
+    f.browser.set_versions_open(true);
+    EXPECT_FALSE(f.browser.key(BrowserKey::kEscape, false, false));
+    EXPECT_FALSE(f.browser.versions_open());
+    EXPECT_TRUE(f.browser.is_open());
+    EXPECT_TRUE(f.browser.key(BrowserKey::kEscape, false, false));
+    EXPECT_FALSE(f.browser.is_open());
+    EXPECT_FALSE(f.browser.press(kHost, 600, 300));  // closed: presses go to the window below
+}
+
+TEST(BrowserInput, WheelOverTheVersionsScrollsOnlyThem) {
+    OpenBrowser f;
+    std::vector<BrowserRow> rows;
+    for (int index = 0; index < 40; ++index)
+        rows.push_back(testing_browser::row("d-" + std::to_string(index), "Dash " + std::to_string(index), true));
+    f.browser.set_rows(rows);
+    f.browser.select_id("d-1");
+    f.browser.set_versions_open(true);
+    std::vector<dashboard_persist::VersionInfo> history;
+    for (std::uint32_t number = 1; number <= 30; ++number) history.push_back({"me", 0, number});
+    f.browser.deliver_versions("d-1", history);
+    f.browser.tick(1.0f);
+    f.placed();
+    const Rect versions = *part(f.browser.versions_parts(), BrowserPart::Kind::kVersions);
+    const float list_scroll = f.browser.list().vertical.offset;
+    EXPECT_TRUE(f.browser.wheel(kHost, versions.x + 10, versions.y + 60, -2.0f));
+    EXPECT_EQ(f.browser.list().vertical.offset, list_scroll);
+    EXPECT_TRUE(f.browser.wheel(kHost, versions.x + 10, f.placed().list.y + 80, -2.0f));
+    EXPECT_GT(f.browser.list().vertical.offset, list_scroll);
+    EXPECT_FALSE(f.browser.wheel(kHost, 5, 5, -2.0f));  // outside the sheet
+}
+
+TEST(BrowserInput, OwnWindowAsksForNativeMovesAndResizes) {
+    OpenBrowser f;
+    f.browser.window_hosted = true;
+    const Rect host{0, 0, 900, 560};
+    EXPECT_TRUE(f.browser.press(host, 3, 300));
+    EXPECT_EQ(f.browser.take_native_drag(), (NativeDrag{NativeDrag::Kind::kResize, -1, 0}));
+    EXPECT_TRUE(f.browser.press(host, 300, 15));
+    EXPECT_EQ(f.browser.take_native_drag(), (NativeDrag{NativeDrag::Kind::kMove, 0, 0}));
+    EXPECT_FALSE(f.browser.take_native_drag());
+}
+
+TEST(BrowserInput, SheetAnimatesAndTheCaretBlinks) {
+    testing_browser::OpenBrowser f;
+    f.browser.set_open(false);
+    EXPECT_TRUE(f.browser.tick(0.05f));
+    EXPECT_FLOAT_EQ(f.browser.sheet_fraction(), 0.5f);  // closing takes 0.1 s
+    f.browser.tick(0.1f);
+    EXPECT_FALSE(f.browser.visible());
+    f.browser.set_open(true);
+    f.browser.tick(0.075f);
+    EXPECT_FLOAT_EQ(f.browser.sheet_fraction(), 0.5f);  // opening 0.15 s
+    f.browser.tick(1.0f);
+    const BrowserLayout placed = f.placed();
+    f.click(placed.search.x + 20, placed.search.y + 10);  // a click into the field shows the caret
+    EXPECT_EQ(f.browser.blink_phase(), 0.0f);
+    f.browser.tick(0.6f);
+    EXPECT_GT(f.browser.blink_phase(), kBlinkOn);  // hidden in the second half of the period
+    f.browser.tick(0.5f);
+    EXPECT_NEAR(f.browser.blink_phase(), 0.04f, 1e-4);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_browser

@@ -1,0 +1,115 @@
+// The browser recorded as an in-scene layer: its fade with the sheet and the preview raster item.
+#include <gtest/gtest.h>
+
+#include "dashboard/dashboard_browser/browser.hpp"
+#include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+namespace velmar::dashboard_browser {
+namespace {
+
+using testing_browser::kHost;
+
+LayoutShape two_panels() {
+    using Node = LayoutShape::Node;
+    return {{Node{.split = true, .fraction = 0.5f}, Node{.tabs = 2}, Node{.tabs = 1}}};
+}
+
+bool same_rect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+struct LayerRun {
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    std::vector<ui_paint::ShapeRecord> images() const {
+        std::vector<ui_paint::ShapeRecord> out;
+        for (const ui_paint::ShapeRecord& shape : records.shapes)
+            if (shape.tag == ui_paint::ShapeTag::Image) out.push_back(shape);
+        return out;
+    }
+    void record(Browser& browser, const Rect& host) {
+        ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0}, host);
+        browser.record_layer(sink, ui_paint::Theme::light(), host, 1.0f);
+    }
+};
+
+TEST(BrowserLayer, FadesWithTheSheetBySmoothstep) {
+    const std::pair<float, float> kCases[] = {{0.5f, 0.5f}, {0.25f, 0.15625f}, {1.0f, 1.0f}};
+    for (const auto& [fraction, opacity] : kCases) {
+        SCOPED_TRACE(fraction);
+        Browser browser(BrowserStyle{}, testing_browser::fonts());
+        browser.set_open(true);
+        browser.tick(0.15f * fraction);
+        LayerRun run;
+        run.record(browser, kHost);
+        EXPECT_FLOAT_EQ(run.painter.opacity, opacity);
+    }
+}
+
+TEST(BrowserLayer, PreviewRasterOnlyForALoadedSelectedRow) {
+    const auto preview_of = [](PreviewState state, const Rect& host) {
+        testing_browser::OpenBrowser f;
+        auto rows = testing_browser::listing();
+        rows[0].preview = std::move(state);  // d-rates
+        f.browser.set_rows(rows);
+        f.browser.select_id("d-rates");
+        LayerRun run;
+        run.record(f.browser, host);
+        return std::pair{run.images(), f.browser.preview_area()};
+    };
+    {
+        const auto [images, area] = preview_of(PreviewReady{two_panels(), 77}, kHost);
+        ASSERT_EQ(images.size(), 1u);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(images[0].texture, 77u);
+        EXPECT_TRUE(same_rect(images[0].rect, *area));
+        EXPECT_TRUE(same_rect(images[0].clip, *area));
+    }
+    for (PreviewState state : {PreviewState{PreviewNotLoaded{}}, PreviewState{PreviewFailed{}},
+                               PreviewState{PreviewShape{two_panels()}}}) {
+        EXPECT_TRUE(preview_of(state, kHost).first.empty());
+    }
+    {
+        // A short sheet: the area runs past the panel's bottom and the item keeps the overlap.
+        const Rect short_host{0, 0, 1280, 420};
+        const auto [images, area] = preview_of(PreviewReady{two_panels(), 77}, short_host);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_TRUE(same_rect(images[0].rect, *area));
+        EXPECT_LT(images[0].clip.height, area->height);
+        EXPECT_GT(images[0].clip.height, 0.0f);
+    }
+}
+
+TEST(BrowserLayer, HalfOpenOverTheStage) {
+    auto scene = gl_test::GlyphScene::create("browser layer", static_cast<int>(kHost.width),
+                                             static_cast<int>(kHost.height), testing_browser::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    // The stage under the layer: a dark room with two panels.
+    ui_paint::Painter stage;
+    ui_paint::Records stage_records;
+    {
+        ui_paint::PainterSink sink(stage, stage_records, testing_browser::icons(), {0, 0}, kHost);
+        sink.fill_rect(kHost, {32, 36, 44, 1.0f});
+        sink.fill_rounded_rect({120, 140, 420, 300}, {10, 10, 10, 10}, {70, 110, 160, 1.0f});
+        sink.fill_rounded_rect({720, 180, 420, 300}, {10, 10, 10, 10}, {160, 110, 70, 1.0f});
+    }
+    testing_browser::OpenBrowser f;
+    auto rows = testing_browser::listing();
+    rows[0].preview = PreviewShape{two_panels()};
+    f.browser.set_rows(rows);
+    f.browser.select_id("d-rates");
+    f.browser.set_open(false);
+    f.browser.set_open(true);
+    f.browser.tick(1.0f);
+    f.browser.set_open(false);
+    f.browser.tick(0.05f);  // closing, half way
+    LayerRun run;
+    run.record(f.browser, kHost);
+    const gl_test::GlyphScene::Layer layers[] = {{&stage, &stage_records}, {&run.painter, &run.records}};
+    (*scene)->expect_matches_golden(layers, theme.clear, "dashboard_browser_layer.png");
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_browser

@@ -1,0 +1,279 @@
+#pragma once
+// The viewer's chrome: the left rail with the product mark, the application's entries and the
+// signed-in user's avatar; the 48-pixel top bar with the docked dashboard's title and origin
+// pill, the visiting banner, the market clocks and the connection status; the footer; and the
+// tooltip of whatever chrome element the pointer rests on. It keeps the texts it measured so an
+// idle chrome costs comparisons, no shaping.
+//
+//   chrome.set_theme(1);
+//   chrome.set_status(StatusLine{"Reconnecting…", "globe", 1});
+//   if (chrome.hover(view, x, y)) redraw();
+//   const std::uint32_t changed = chrome.paint(view, base, overlay, fonts);  // layers 0 and 3
+//   chrome.paint_tooltip(view, tips, fonts);                                  // layer 5
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dashboard/dashboard/viewer/viewer.hpp"
+#include "dashboard/dashboard_view/browser/labels.hpp"
+#include "dashboard/dashboard_view/chrome/chrome_colours.hpp"
+#include "dashboard/dashboard_view/chrome/footer.hpp"
+#include "dashboard/dashboard_view/records/layer_commit.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/docking/style.hpp"
+#include "ui/ui_core/caption.hpp"
+
+namespace velmar::ui_icons {
+class IconSet;
+}
+
+namespace velmar::dashboard_view {
+
+inline constexpr float kChromeBarHeight = 48.0f;
+
+// One entry of the left rail. Kinds: 0 button, 1 button (a tile when it has an icon), 2 tile,
+// 3 icon-only button, 4 divider. Groups: 0 top, 1 middle, 2 bottom.
+struct RailEntry {
+    std::string label;
+    std::string icon;
+    std::uint8_t kind = 0;
+    std::uint8_t group = 0;
+    bool operator==(const RailEntry&) const = default;
+};
+
+struct MarketClockEntry {
+    std::string time;    // "%H:%M" local to the exchange
+    std::string detail;  // the tooltip line
+    std::string label, short_label;
+    bool highlight = false;
+    bool operator==(const MarketClockEntry&) const = default;
+};
+
+// Status 0 connected, 1 connecting or reconnecting, 2 signed out.
+struct StatusLine {
+    std::string text;
+    std::string icon;
+    std::uint8_t status = 0;
+    bool operator==(const StatusLine&) const = default;
+};
+
+// Another user's dashboards shown in this window.
+struct VisitInfo {
+    std::string user_id;
+    std::string display_name;
+    std::uint64_t shared = 0;
+    bool operator==(const VisitInfo&) const = default;
+};
+std::string visit_banner_text(const VisitInfo& visit);
+
+struct TopBarLayout {
+    struct Column {
+        Rect label{}, time{};
+    };
+    std::vector<Column> columns;
+    std::uint8_t variant = 2;  // 0 long labels, 1 short labels, 2 no clocks
+    bool divider_shown = false;
+    float divider_x = 0.0f;
+    float left_edge = 0.0f;
+};
+
+struct RailLayout {
+    std::vector<Rect> items;
+    float band_top = 0.0f;
+    float middle_top = 0.0f;
+};
+
+// The chrome element the tooltip is for. Kinds: 0 a rail entry, 1 the status, 2 the user's
+// avatar, 3 a market clock, 4 a top bar button.
+struct HoveredChrome {
+    int kind = 0;
+    std::size_t index = 0;
+    Rect rect{};
+    float age = 0.0f;
+    bool shown = false;
+};
+
+struct AvatarSlot {
+    std::uint64_t hash = 0;
+    Rect square{};
+    std::uint32_t pixels = 0;
+    float radius = 12.0f;
+    std::uint8_t state = 2;  // 0 photo requested, 1 photo present, 2 none
+};
+
+// What the stage tells the chrome about itself for one pass or one pointer question.
+struct ChromeView {
+    Rect window{};  // the content area, logical pixels
+    const dashboard::ViewerMetrics* metrics = nullptr;
+    float scale = 1.0f;
+    bool paused = false;
+    std::optional<std::size_t> selected;
+    bool flat = false;           // the viewer is flat (the selected dashboard takes input)
+    bool settled_flat = false;   // a panel docked flat with its zoom settled, not paused
+    float ring_share = 1.0f;     // 1 on the ring, 0 docked
+    bool pointer_down = false;
+    bool sheet_over_rail = false;  // the browser sheet is shown on the stage
+    Rect sheet{};
+    // The selected panel's caption and persistence status (while one is selected).
+    std::string caption;
+    std::optional<VersionState> origin;
+    bool has_panels = false;
+};
+
+// Rail clicks go to the application; footer clicks too, by item index.
+struct ChromeClick {
+    enum class Kind : std::uint8_t { kRail, kFooter, kAvatar, kBack, kCaption } kind = Kind::kRail;
+    std::size_t index = 0;
+};
+
+class Chrome {
+public:
+    Chrome();
+    ~Chrome();
+    Chrome(Chrome&&) noexcept;
+    Chrome& operator=(Chrome&&) noexcept;
+
+    // ---- the look
+    void set_theme(std::uint64_t index);
+    std::uint64_t theme_index() const { return theme_index_; }
+    const ui_paint::Theme& palette() const { return palette_; }
+    const ChromeColours& colours() const { return colours_; }
+    // Every measured width and cached text becomes stale.
+    void reset_text_caches();
+
+    // ---- what the application feeds it; each true when what shows changed
+    bool set_status(std::optional<StatusLine> status);
+    void set_identity(std::string user_id, std::string user_name);
+    bool set_visit(std::optional<VisitInfo> visit);
+    bool set_market_clocks(std::vector<MarketClockEntry> clocks);
+    void set_rail_entries(std::vector<RailEntry> entries, std::optional<std::size_t> active);
+    void set_footer(FooterBar footer);
+    void photo_delivered(std::uint64_t hash, std::uint32_t pixels);
+    void photo_evicted(std::uint64_t hash);
+    // Avatar photos the chrome wanted, ascending and without repeats; taken once.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
+
+    // ---- geometry and hit tests
+    TopBarLayout top_bar_layout(const ChromeView& view, float scale) const;
+    RailLayout rail_layout(const ChromeView& view) const;
+    Rect footer_band(const ChromeView& view) const;
+    bool rail_entry_enabled(const ChromeView& view, std::size_t index) const;
+    bool clocks_shown(const ChromeView& view) const;
+    // The stage band of the top bar or the rail's top corner, where a press moves the window.
+    bool window_drag_area_at(const ChromeView& view, float x, float y) const;
+    // The top bar's band right of the rail, where the caption buttons stand at the right end.
+    Rect top_band(const ChromeView& view) const;
+    // The width the caption buttons take at the band's right end (0 without buttons).
+    float caption_row_width() const;
+    std::optional<Rect> caption_button_rect(const ChromeView& view, std::size_t index) const;
+
+    // ---- the pointer
+    bool hover(const ChromeView& view, float x, float y);
+    // A press on the chrome: true when the chrome took it.
+    bool press(const ChromeView& view, float x, float y);
+    std::optional<ChromeClick> release(const ChromeView& view, float x, float y);
+    // Forgets every hover and press (the pointer left the window).
+    bool pointer_left();
+    // Counts the tooltips' delays; true when one became shown.
+    bool tick(float dt);
+    bool tooltip_pending() const;
+
+    // ---- painting: the base and overlay layers, returns how many were published anew
+    std::uint32_t paint(const ChromeView& view, PaintedLayer& base, PaintedLayer& overlay, ui_paint::FontSystem& fonts,
+                        float footer_opacity);
+    // The chrome tooltip box (appended to the layer; the caller resets and commits it).
+    void paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem& fonts);
+
+    // State the pointer and painting share; read by tests and the viewer.
+    std::vector<RailEntry> rail_entries;
+    std::optional<std::size_t> active_rail_entry;
+    std::vector<MarketClockEntry> market_clocks;
+    std::optional<StatusLine> status_line;
+    std::optional<std::string> user_id;
+    std::string user_name;
+    std::optional<VisitInfo> visit;
+    FooterBar footer;
+    bool footer_measured = false;
+    // The top bar's icon buttons (the window's menu, minimise, maximise, close), none by default.
+    ui_core::Caption caption{{}};
+
+    std::optional<std::size_t> hovered_rail_item;
+    std::optional<std::size_t> pressed_chrome;
+    std::optional<HoveredChrome> hovered_chrome;
+    bool status_hovered = false, avatar_hovered = false, back_hovered = false;
+    bool avatar_pressed = false, back_pressed = false, footer_pressed = false, caption_pressed = false;
+    std::optional<std::size_t> hovered_clock;
+    float tooltip_delay_s = 0.5f, tooltip_gap = 8.0f;
+    struct BackButton {
+        bool shown = false;
+        Rect rect{};
+    } back_button;
+    AvatarSlot avatar_slot;
+    std::set<std::pair<std::uint64_t, std::uint32_t>> avatar_photos;
+    std::set<std::uint64_t> avatar_marks;
+
+    // Measured texts.
+    float initials_width = -1.0f, status_width = -1.0f;
+    struct ClockWidths {
+        std::vector<float> long_labels, short_labels, times;
+    };
+    std::optional<ClockWidths> clock_widths;
+    struct CaptionCache {
+        std::string caption;
+        float size = 0.0f, width = 0.0f;
+    };
+    std::optional<CaptionCache> caption_cache;
+    struct OriginCache {
+        std::string line, initials, badge;
+        std::uint8_t tone = 0;
+        bool has_badge = false;
+        float size = 0.0f, line_width = 0.0f, badge_width = 0.0f, initials_width = 0.0f;
+        std::string owner_id;
+    };
+    std::optional<OriginCache> origin_cache;
+    struct VisitCache {
+        std::string text, initials;
+        float size = 0.0f, banner_width = 0.0f, back_width = 0.0f, initials_width = 0.0f;
+    };
+    std::optional<VisitCache> visit_cache;
+    std::map<std::string, float, std::less<>> rail_label_widths;
+    struct TooltipCache {
+        int kind = 0;
+        std::size_t index = 0;
+        std::string text;
+        float width = 0.0f;
+    };
+    std::optional<TooltipCache> tooltip_cache;
+
+private:
+    void measure(const ChromeView& view, ui_paint::FontSystem& fonts);
+    void paint_rail(const ChromeView& view, PaintedLayer& base);
+    void paint_top_bar(const ChromeView& view, const TopBarLayout& layout, PaintedLayer& base, PaintedLayer& overlay,
+                       ui_paint::FontSystem& fonts);
+    Linear top_bar_colour(const ChromeView& view, bool* visiting) const;
+    std::string tooltip_text(const HoveredChrome& hovered) const;
+
+    std::uint64_t theme_index_ = 0;
+    ui_paint::Theme palette_;
+    ChromeColours colours_;
+    std::shared_ptr<const ui_icons::IconSet> icons_;  // built once, shared by every viewer
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;
+};
+
+// The look every docked surface of a viewer gets from its palette and sizes: pop-out icon,
+// stage, panel, accent wash and veil colours, paddings and the title's sizes.
+docking::DockStyle dock_look(const ui_paint::Theme& palette, const dashboard::ViewerMetrics& metrics,
+                             std::string_view popout_icon);
+
+// FNV-1a of a user's avatar key (the user kind's word, then the id's bytes).
+std::uint64_t user_avatar_hash(std::string_view user_id);
+// Upper-cased first letters of the first two words; "?" with no word.
+std::string initials_of(std::string_view name);
+
+}  // namespace velmar::dashboard_view

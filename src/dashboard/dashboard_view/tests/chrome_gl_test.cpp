@@ -1,0 +1,111 @@
+// The chrome as the renderer draws it, in each of the three themes: rail with its mark,
+// wordmark, tiles and avatar; the docked title with its origin pill; status, clocks; footer; a
+// rail tooltip. Compared with tests/golden/chrome_*.png (VELMAR_UPDATE_GOLDEN=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+#include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_view/chrome/chrome.hpp"
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
+#include "paint/render_core/glyph_ladder.hpp"
+#include "paint/render_core/glyph_raster.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/gl/offscreen_gpu.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr int kChromeWidth = 1040, kChromeHeight = 400;
+
+class ChromeGl : public ::testing::TestWithParam<std::uint64_t> {
+protected:
+    static void SetUpTestSuite() {
+        auto screen = gl_test::OffscreenGpu::create("chrome", kChromeWidth, kChromeHeight);
+        ASSERT_TRUE(screen) << screen.error();
+        screen_ = std::move(*screen);
+    }
+    static void TearDownTestSuite() { screen_.reset(); }
+    inline static std::unique_ptr<gl_test::OffscreenGpu> screen_;
+};
+
+Chrome furnished_chrome(std::uint64_t theme) {
+    Chrome chrome;
+    chrome.set_theme(theme);
+    chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0},
+                             {"Hub", "chats-circle", 2, 0},
+                             {"", "", 4, 0},
+                             {"Assistant", "sparkle", 1, 2},
+                             {"Settings", "gear", 3, 2}},
+                            0);
+    chrome.set_identity("u123", "Blue Team");
+    chrome.set_status(StatusLine{"Reconnecting…", "globe", 1});
+    chrome.set_market_clocks({{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false},
+                              {"00:00", "London · GMT · LSE closed", "London", "LON", true},
+                              {"19:00", "New York · EST · NYSE closed", "New York", "NYC", false}});
+    chrome.set_footer(FooterBar({FooterButton{.label = "Cylinder", .icon = "rows", .selected = true, .grouped = true, .group = 1},
+                                 FooterButton{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
+                                 FooterButton{.label = "Auto-rotate", .icon = "arrows-clockwise"},
+                                 FooterButton{.label = "Labels"}}));
+    return chrome;
+}
+
+TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
+    const std::uint64_t theme = GetParam();
+    platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
+    dashboard::ViewerMetrics metrics;
+    metrics.rail_width = 84.0f;
+    metrics.icon_button_size = 40.0f;
+    Chrome chrome = furnished_chrome(theme);
+    ChromeView view;
+    view.window = Rect{0, 0, kChromeWidth, kChromeHeight};
+    view.metrics = &metrics;
+    view.selected = 0;
+    view.flat = view.settled_flat = true;
+    view.ring_share = 0.0f;
+    view.has_panels = true;
+    view.caption = "Quarterly risk";
+    view.origin = VersionState{false, "u9", "Ada Quill", 3, StatusKind::kUpdated};
+
+    // The pointer rests on the settings button until its tooltip shows.
+    const RailLayout rail = chrome.rail_layout(view);
+    chrome.hover(view, rail.items[4].x + 4, rail.items[4].y + 4);
+    chrome.tick(1.0f);
+    PaintedLayer base, overlay, tips;
+    chrome.paint(view, base, overlay, fonts, 1.0f);
+    chrome.paint_tooltip(view, tips, fonts);
+    commit(tips, fonts, kChromeWidth, kChromeHeight, {0, 0, 0});
+
+    auto stage = dashboard_gfx::StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
+    for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
+    const auto rasterizer = [sources] { return render_core::make_freetype_rasterizer(sources); };
+    const ui_paint::Linear& clear = chrome.colours().stage;
+    dashboard_gfx::PanelBodies bodies;
+    bool pending = true;
+    for (int attempt = 0; attempt < 50 && pending; ++attempt) {
+        ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
+        ASSERT_TRUE((*stage)->set_fill(rasterizer, true, false).slot_live);
+        pending = false;
+        std::uint64_t key = 0;
+        for (const PaintedLayer* layer : {&base, &overlay, &tips}) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            pending = bodies.draw_keyed_record(key++, *layer->published, **stage, kChromeWidth, kChromeHeight, 1.0f) || pending;
+        }
+        if (pending) (*stage)->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
+    }
+    ASSERT_FALSE(pending) << "the glyphs never landed";
+    gl_test::expect_matches_golden(screen_->read_pixels(), kChromeWidth, kChromeHeight,
+                                   "chrome_" + std::string(theme == 0 ? "light" : theme == 1 ? "dark" : "terminal") + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ChromeGl, ::testing::Values(0u, 1u, 2u), [](const auto& info) {
+    return std::string(kThemeNames[info.param]);
+});
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,320 @@
+// The chrome around the stage: rail and top bar layout, availability of the rail's entries,
+// hover and tooltips, the setters' change tests and the footer's pointer.
+#include <gtest/gtest.h>
+
+#include "dashboard/dashboard_view/chrome/chrome.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+struct ChromeFixture {
+    dashboard::ViewerMetrics metrics;
+    ChromeView view;
+    ChromeFixture() {
+        metrics.rail_width = 84.0f;
+        view.window = Rect{0, 0, 1600, 900};
+        view.metrics = &metrics;
+    }
+};
+
+TEST(ChromeRail, LaysOutTheGroupsTopMiddleAndBottom) {
+    ChromeFixture f;
+    Chrome chrome;
+    chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0}, {"a", "x", 3, 1}, {"b", "x", 3, 1}, {"c", "x", 3, 1},
+                             {"", "", 4, 2}, {"Settings", "gear", 0, 2}},
+                            0);
+    // Three icon-only buttons of side 16 in a 60-pixel column: a row 56 wide, 2 in, 4 apart.
+    f.metrics.icon_button_size = 16.0f;
+    const RailLayout layout = chrome.rail_layout(f.view);
+    EXPECT_FLOAT_EQ(layout.items[1].x, 12.0f + 2.0f);
+    EXPECT_FLOAT_EQ(layout.items[2].x, 12.0f + 2.0f + 20.0f);
+    EXPECT_FLOAT_EQ(layout.items[3].y, layout.items[1].y);
+    // The rail is wide (84 - 0 >= 28 + 8): the mark stands in the top bar's band, the top group
+    // right below the bar.
+    EXPECT_FLOAT_EQ(layout.items[0].y, 48.0f + 12.0f);
+    EXPECT_FLOAT_EQ(layout.band_top, 60.0f + 38.0f + 4.0f + 14.0f + 12.0f);
+    // Without a user the bottom group ends 12 + pad above the bottom; a user's avatar lifts it.
+    EXPECT_FLOAT_EQ(layout.items[5].y + layout.items[5].height, 900.0f - 12.0f - 12.0f);
+    chrome.set_identity("u1", "River Stone");
+    EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[5].y, layout.items[5].y - f.metrics.avatar_size);
+    // A narrow rail puts the mark under the bar and the group under the mark.
+    f.metrics.rail_width = 35.0f;
+    EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[0].y, 48.0f + 12.0f + 28.0f);
+    f.metrics.rail_width = 36.0f;  // exactly mark box + 8: wide
+    EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[0].y, 48.0f + 12.0f);
+}
+
+TEST(ChromeRail, EntriesAreAvailableByKindAndState) {
+    ChromeFixture f;
+    Chrome chrome;
+    chrome.set_rail_entries({{"b", "", 0, 0}, {"t", "x", 1, 0}, {"tile", "x", 2, 0}, {"i", "x", 3, 0}, {"", "", 4, 0}},
+                            std::nullopt);
+    const auto available = [&] {
+        std::vector<bool> out;
+        for (std::size_t index = 0; index < 5; ++index) out.push_back(chrome.rail_entry_enabled(f.view, index));
+        return out;
+    };
+    EXPECT_EQ(available(), (std::vector<bool>{false, true, false, true, false}));  // nothing selected
+    f.view.selected = 0;
+    f.view.flat = true;
+    EXPECT_EQ(available(), (std::vector<bool>{true, true, true, true, false}));
+    f.view.paused = true;
+    EXPECT_EQ(available(), (std::vector<bool>{false, true, false, false, false}));
+    chrome.active_rail_entry = 1;  // another entry stands for the place shown: the tile leads there
+    EXPECT_EQ(available(), (std::vector<bool>{false, true, true, false, false}));
+}
+
+TEST(ChromeTopBar, ContentLimitAndClockVariants) {
+    ChromeFixture f;
+    Chrome chrome;
+    // No caption buttons, no status, no clocks: the limit is 16 left of the bar's right end.
+    EXPECT_FLOAT_EQ(chrome.top_bar_layout(f.view, 1.0f).left_edge, 1600.0f - 16.0f);
+    // A connected status reserves 8 pixels for its dot.
+    chrome.set_status(StatusLine{"Connected", "globe", 0});
+    chrome.status_width = 0.0f;
+    EXPECT_FLOAT_EQ(chrome.top_bar_layout(f.view, 1.0f).left_edge, 1600.0f - 16.0f - 8.0f);
+
+    chrome.clock_widths = Chrome::ClockWidths{{100, 100, 100}, {30, 30, 30}, {40, 40, 40}};
+    const float title_end = 84.0f + 28.0f;
+    const float short_total = 3 * (30 + 6 + 40) + 2 * 16 + 16 + 1 + 16;
+    // Room for the short labels only.
+    f.view.window.width = title_end + 32.0f + short_total + 16.0f + 8.0f;
+    TopBarLayout layout = chrome.top_bar_layout(f.view, 1.0f);
+    ASSERT_EQ(layout.variant, 1);
+    ASSERT_EQ(layout.columns.size(), 3u);
+    EXPECT_FLOAT_EQ(layout.divider_x, f.view.window.width - 16.0f - 8.0f - 17.0f);
+    EXPECT_FLOAT_EQ(layout.columns[2].time.x, layout.divider_x - 16.0f - 40.0f);
+    EXPECT_FLOAT_EQ(layout.left_edge, layout.columns[0].label.x);
+    f.view.window.width -= 1.0f;  // one pixel short: no clocks, no divider
+    layout = chrome.top_bar_layout(f.view, 1.0f);
+    EXPECT_EQ(layout.variant, 2);
+    EXPECT_FALSE(layout.divider_shown);
+    f.view.window.width = 1600.0f;
+    EXPECT_EQ(chrome.top_bar_layout(f.view, 1.0f).variant, 0);
+}
+
+TEST(ChromeHover, RailEntriesAndTooltipTargets) {
+    ChromeFixture f;
+    Chrome chrome;
+    chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0}, {"Settings", "gear", 3, 2}}, std::nullopt);
+    const RailLayout layout = chrome.rail_layout(f.view);
+    const Rect settings = layout.items[1];
+    EXPECT_TRUE(chrome.hover(f.view, settings.x + 5, settings.y + 5));
+    ASSERT_TRUE(chrome.hovered_chrome);
+    EXPECT_EQ(chrome.hovered_chrome->kind, 0);
+    chrome.tick(0.3f);
+    // Moving within the same entry changes nothing and keeps the tooltip's time running.
+    EXPECT_FALSE(chrome.hover(f.view, settings.x + 9, settings.y + 9));
+    EXPECT_TRUE(chrome.tick(0.3f));
+    EXPECT_TRUE(chrome.hovered_chrome->shown);
+    // A tile is hovered but has no tooltip; the nothing-selected tile is not available.
+    f.view.selected = 0;
+    f.view.flat = true;
+    const Rect tile = layout.items[0];
+    EXPECT_TRUE(chrome.hover(f.view, tile.x + 5, tile.y + 5));
+    EXPECT_EQ(chrome.hovered_rail_item, 0u);
+    EXPECT_FALSE(chrome.hovered_chrome);
+    // A press hides the tooltip target.
+    f.view.pointer_down = true;
+    chrome.hover(f.view, settings.x + 5, settings.y + 5);
+    EXPECT_FALSE(chrome.hovered_chrome);
+    EXPECT_TRUE(chrome.pointer_left());
+    EXPECT_FALSE(chrome.hovered_rail_item);
+}
+
+TEST(ChromeCaption, ButtonsAtTheBarsRightEnd) {
+    ChromeFixture f;
+    Chrome chrome;
+    EXPECT_FALSE(chrome.caption_button_rect(f.view, 0));  // no buttons
+    chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
+                                       ui_core::CaptionItem{std::nullopt, std::nullopt, "x", {}}});
+    const std::optional<Rect> menu = chrome.caption_button_rect(f.view, 0);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(chrome.caption_button_rect(f.view, 2));
+    // The content limit stands 16 left of the buttons' row.
+    EXPECT_FLOAT_EQ(chrome.top_bar_layout(f.view, 1.0f).left_edge, 1600.0f - chrome.caption_row_width() - 16.0f);
+    // A button with a tooltip is a tooltip target; pressing and releasing on it is a click.
+    chrome.hover(f.view, menu->x + 2, menu->y + 2);
+    ASSERT_TRUE(chrome.hovered_chrome);
+    EXPECT_EQ(chrome.hovered_chrome->kind, 4);
+    ASSERT_TRUE(chrome.press(f.view, menu->x + 2, menu->y + 2));
+    const std::optional<ChromeClick> click = chrome.release(f.view, menu->x + 3, menu->y + 3);
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kCaption);
+    EXPECT_EQ(click->index, 0u);
+    // Docked, the top bar moves the window except over a button.
+    f.view.flat = true;
+    EXPECT_TRUE(chrome.window_drag_area_at(f.view, 800, 20));
+    EXPECT_FALSE(chrome.window_drag_area_at(f.view, menu->x + 2, menu->y + 2));
+}
+
+TEST(ChromeHover, StatusChipIsEightWideWithoutAWord) {
+    ChromeFixture f;
+    Chrome chrome;
+    chrome.set_status(StatusLine{"Connected to UAT", "globe", 0});
+    chrome.status_width = 0.0f;
+    const float chip_x = 1600.0f - 16.0f - 8.0f;
+    EXPECT_TRUE(chrome.hover(f.view, chip_x + 4.0f, 20.0f));
+    EXPECT_TRUE(chrome.status_hovered);
+    ASSERT_TRUE(chrome.hovered_chrome);
+    EXPECT_FLOAT_EQ(chrome.hovered_chrome->rect.width, 8.0f);
+    EXPECT_TRUE(chrome.hover(f.view, chip_x - 1.0f, 20.0f));
+    EXPECT_FALSE(chrome.status_hovered);
+}
+
+TEST(ChromeTooltip, TextsByKind) {
+    ChromeFixture f;
+    Chrome chrome;
+    chrome.set_identity("u123", "Blue Team");
+    chrome.set_rail_entries({{"Settings", "gear", 3, 2}}, std::nullopt);
+    chrome.set_market_clocks({{"09:00", "Tokyo · JST · TSE open", "Tokyo", "TYO", false}});
+    const auto text_for = [&](int kind, std::size_t index) {
+        chrome.hovered_chrome = HoveredChrome{kind, index, Rect{}, 1.0f, true};
+        chrome.paint(f.view, *std::make_unique<PaintedLayer>(), *std::make_unique<PaintedLayer>(),
+                     ui_paint::testing_fonts::fonts(), 1.0f);
+        return chrome.tooltip_cache ? chrome.tooltip_cache->text : std::string("<none>");
+    };
+    EXPECT_EQ(text_for(2, 0), "Blue Team · u123");
+    EXPECT_EQ(text_for(0, 0), "Settings");
+    EXPECT_EQ(text_for(3, 0), "Tokyo · JST · TSE open");
+    EXPECT_EQ(text_for(3, 5), "");  // a clock past the end
+    EXPECT_EQ(chrome.tooltip_cache->width, 0.0f);
+    chrome.set_identity("river", "river");
+    EXPECT_EQ(text_for(2, 0), "river");
+}
+
+TEST(ChromeText, InitialsAndBannerTexts) {
+    EXPECT_EQ(initials_of("river stone field"), "RS");
+    EXPECT_EQ(initials_of("river"), "R");
+    EXPECT_EQ(initials_of("   "), "?");
+    EXPECT_EQ(visit_banner_text({"u7", "  ", 0}), "Viewing u7's dashboards · nothing shared with you");
+    EXPECT_EQ(visit_banner_text({"u7", "Ada", 1}), "Viewing Ada's dashboards · 1 shared with you");
+    EXPECT_EQ(visit_banner_text({"u7", "Ada", 4}), "Viewing Ada's dashboards · 4 shared with you");
+}
+
+TEST(ChromeSetters, ReportChangesAndInvalidateWhatDependsOnThem) {
+    Chrome chrome;
+    EXPECT_FALSE(chrome.set_status(std::nullopt));
+    EXPECT_TRUE(chrome.set_status(StatusLine{"Signed out", "globe", 2}));
+    chrome.status_width = 40.0f;
+    EXPECT_FALSE(chrome.set_status(StatusLine{"Signed out", "globe", 2}));
+    EXPECT_EQ(chrome.status_width, 40.0f);
+    EXPECT_TRUE(chrome.set_status(StatusLine{"Signed out", "globe", 1}));  // only the byte differs
+    EXPECT_LT(chrome.status_width, 0.0f);
+
+    chrome.initials_width = 10.0f;
+    chrome.set_identity("u1", "A");
+    EXPECT_LT(chrome.initials_width, 0.0f);
+    chrome.initials_width = 10.0f;
+    chrome.set_identity("u1", "A");  // no change test: every call invalidates
+    EXPECT_LT(chrome.initials_width, 0.0f);
+
+    EXPECT_TRUE(chrome.set_visit(VisitInfo{"u2", "Bo", 1}));
+    chrome.back_button.shown = true;
+    EXPECT_FALSE(chrome.set_visit(VisitInfo{"u2", "Bo", 1}));
+    EXPECT_TRUE(chrome.set_visit(VisitInfo{"u2", "Bo", 2}));
+    EXPECT_FALSE(chrome.back_button.shown);
+
+    std::vector<MarketClockEntry> clocks{{"09:00", "Tokyo open", "Tokyo", "TYO", false}};
+    EXPECT_TRUE(chrome.set_market_clocks(clocks));
+    chrome.tooltip_cache = Chrome::TooltipCache{3, 0, "Tokyo open", 50.0f};
+    EXPECT_FALSE(chrome.set_market_clocks(clocks));
+    EXPECT_TRUE(chrome.tooltip_cache);
+    clocks[0].detail = "Tokyo closed";
+    EXPECT_TRUE(chrome.set_market_clocks(clocks));
+    EXPECT_FALSE(chrome.tooltip_cache);
+
+    chrome.photo_delivered(7, 40);
+    chrome.photo_delivered(7, 80);
+    chrome.photo_delivered(8, 40);
+    chrome.photo_evicted(7);
+    EXPECT_EQ(chrome.avatar_photos, (std::set<std::pair<std::uint64_t, std::uint32_t>>{{8, 40}}));
+    EXPECT_FALSE(chrome.avatar_marks.contains(7));
+}
+
+TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
+    ChromeFixture f;
+    Chrome chrome;
+    chrome.set_identity("u1", "River Stone");
+    PaintedLayer base, overlay;
+    // Both layers are new: the overlay publishes its empty list at the window's size.
+    EXPECT_EQ(chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f), 2u);
+    EXPECT_EQ(chrome.avatar_slot.state, 0);
+    const auto requests = chrome.take_content_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (std::pair<std::uint64_t, std::uint32_t>{user_avatar_hash("u1"), 40u}));
+    EXPECT_TRUE(chrome.take_content_requests().empty());  // taken once
+    chrome.photo_delivered(user_avatar_hash("u1"), 40);
+    chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f);
+    EXPECT_EQ(chrome.avatar_slot.state, 1);
+    // Painting the same again publishes nothing new.
+    EXPECT_EQ(chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f), 0u);
+    // No rail: no avatar.
+    f.metrics.rail_width = 0.0f;
+    chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f);
+    EXPECT_EQ(chrome.avatar_slot.state, 2);
+}
+
+FooterBar test_footer() {
+    return FooterBar({FooterButton{.label = "Cylinder", .icon = "rows", .grouped = true, .group = 1},
+                      FooterButton{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
+                      FooterButton{.label = "Labels", .icon = ""}});
+}
+
+TEST(ChromeFooter, ClickNeedsPressAndReleaseOnOneEnabledItem) {
+    FooterBar footer = test_footer();
+    const Rect band{0, 852, 1600, 48};
+    const std::vector<Rect> rects = footer.item_rects(band);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_FLOAT_EQ(rects[1].x - (rects[0].x + rects[0].width), 2.0f);  // joined in the group
+    EXPECT_FLOAT_EQ(rects[2].x - (rects[1].x + rects[1].width), 8.0f);
+    EXPECT_FLOAT_EQ(rects[2].width, 24.0f);  // a text item: padding twice, its label unmeasured
+    ASSERT_TRUE(footer.press(band, rects[1].x + 1, rects[1].y + 1));
+    auto [clicked, index] = footer.release(band, rects[0].x + 1, rects[0].y + 1);  // off Grid, on Cylinder
+    EXPECT_FALSE(clicked);
+    EXPECT_EQ(index, 1u);
+    footer.press(band, rects[0].x + 1, rects[0].y + 1);
+    std::tie(clicked, index) = footer.release(band, rects[0].x + 2, rects[0].y + 2);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(index, 0u);
+    // Two grouped items with different ids keep the plain gap.
+    footer.items[1].group = 2;
+    const std::vector<Rect> apart = footer.item_rects(band);
+    EXPECT_FLOAT_EQ(apart[1].x - (apart[0].x + apart[0].width), 8.0f);
+}
+
+TEST(ChromeFooter, TooltipFollowsTheHoveredIconItem) {
+    FooterBar footer = test_footer();
+    const Rect band{0, 852, 1600, 48};
+    const Rect first = footer.item_rects(band)[0];
+    EXPECT_TRUE(footer.hover(band, first.x + 1, first.y + 1));
+    EXPECT_EQ(footer.tooltip_state, FooterBar::kCounting);
+    EXPECT_FALSE(footer.tick(0.4f));
+    EXPECT_TRUE(footer.tick(0.1f));
+    EXPECT_EQ(footer.tooltip, "Cylinder");
+    // Disabling the hovered item drops its hover and its tooltip at once.
+    footer.set_enabled(0, false);
+    EXPECT_FALSE(footer.items[0].hovered);
+    EXPECT_EQ(footer.tooltip_state, FooterBar::kNone);
+    EXPECT_FALSE(footer.hit(band, first.x + 1, first.y + 1).enabled);
+}
+
+TEST(ChromeFooter, PaintsNothingAtOrBelowOnePercent) {
+    FooterBar footer = test_footer();
+    Chrome chrome;  // its colours and icons
+    ui_paint::Painter shapes;
+    ui_paint::TextPainter texts;
+    const Rect band{0, 852, 1600, 48};
+    struct NoIcons final : ui_paint::IconSource {
+        ui_paint::IconMeshView icon_mesh(std::string_view) const override { return {}; }
+    } icons;
+    footer.paint(shapes, texts, icons, band, chrome.colours(), 0.01f);
+    EXPECT_TRUE(shapes.vertices.empty());
+    footer.paint(shapes, texts, icons, band, chrome.colours(), 0.011f);
+    EXPECT_FALSE(shapes.vertices.empty());
+    EXPECT_EQ(texts.items.size(), 1u);  // the text item's label
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,244 @@
+// The stage's side of the chrome: caption labels kept in step with the panels, persistence
+// statuses, new metrics, the stage rectangle, and rail and footer presses reported as clicks.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+Stage chrome_stage(std::size_t panels) {
+    Stage stage({.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts());
+    for (std::size_t index = 0; index < panels; ++index) stage.add_panel(fakes::fake_panel(fmt::format("p{}", index)));
+    return stage;
+}
+
+TEST(PreviewLabelList, InsertMoveAndAnimate) {
+    PreviewLabels labels;
+    for (const char* text : {"first", "second", "third"}) labels.insert(labels.size(), text, 16, 22, ui_paint::testing_fonts::fonts());
+    EXPECT_GT(labels[0].width, 2.0f);
+    labels.move_label(0, 2);
+    EXPECT_EQ(labels[0].label.text(), "second");
+    EXPECT_EQ(labels[2].label.text(), "first");
+    labels.move_label(1, 1);
+    labels.move_label(0, 3);  // past the end: nothing
+    EXPECT_EQ(labels[1].label.text(), "third");
+
+    // Hovered then not, while selected: the emphasis still aims at 1.
+    EXPECT_TRUE(labels.animate(0, true, true, 0.0));
+    labels.animate(0, false, true, 10.0);
+    EXPECT_EQ(labels[0].emphasis.to, 1.0f);
+    EXPECT_EQ(labels[0].selection.to, 1.0f);
+    // Long after the settle time the unchanged state snaps once, then reports nothing.
+    EXPECT_TRUE(labels.animate(0, false, true, 60'000.0));
+    EXPECT_FALSE(labels.animate(0, false, true, 60'001.0));
+    EXPECT_FALSE(labels.animate(7, true, true, 0.0));
+}
+
+TEST(StageChrome, PanelStatusRewritesTheLabelOnlyWhenItChanges) {
+    Stage stage = chrome_stage(2);
+    EXPECT_FALSE(stage.set_panel_status(5, VersionState{}));
+    EXPECT_FALSE(stage.set_panel_status(0, std::nullopt));  // already none
+    EXPECT_TRUE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}));
+    EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours");
+    EXPECT_FALSE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .status = StatusKind::kUnsaved}));
+    EXPECT_TRUE(stage.set_panel_status(0, VersionState{.owner_is_me = true, .pinned = 4, .status = StatusKind::kUnsaved}));
+    EXPECT_EQ(stage.preview_labels()[0].label.text(), "\u25cf p0 \u00b7 Yours v4");
+    EXPECT_TRUE(stage.set_panel_status(1, VersionState{.status = StatusKind::kUnavailable}));
+    EXPECT_EQ(stage.preview_labels()[1].label.text(), "p1");
+    stage.remove_panel(0);
+    EXPECT_EQ(stage.preview_labels().size(), 1u);
+    EXPECT_EQ(stage.preview_labels()[0].label.text(), "p1");
+}
+
+TEST(StageChrome, ThemeReachesEveryDockedSurface) {
+    Stage stage = chrome_stage(2);
+    for (Panel& panel : stage.panels()) panel.dirty = false;
+    stage.set_theme(4);  // index modulo 3: Dark
+    EXPECT_EQ(stage.chrome().theme_index(), 1u);
+    const ChromeColours dark = chrome_colours(theme_palette(1));
+    for (const Panel& panel : stage.panels()) {
+        EXPECT_TRUE(panel.dirty);
+        EXPECT_EQ(panel.surface->look().dock.dim_colour, dark.stage);
+        EXPECT_EQ(panel.surface->look().dock.packed_colour, dark.text_highlight);
+    }
+    EXPECT_EQ(stage.clear_colour(), (std::array<float, 4>{dark.stage[0], dark.stage[1], dark.stage[2], dark.stage[3]}));
+    // A panel added later stands in the same look.
+    stage.add_panel(fakes::fake_panel("late"));
+    EXPECT_EQ(stage.panels().back().surface->look().dock.dim_colour, dark.stage);
+}
+
+TEST(StageChrome, NewMetricsRemeasureOnlyWhenTheyDiffer) {
+    Stage stage = chrome_stage(1);
+    std::ostringstream lines;
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    stage.chrome().initials_width = 12.0f;
+    stage.set_metrics(stage.viewer().metrics);  // the same record: nothing is measured again
+    EXPECT_EQ(stage.chrome().initials_width, 12.0f);
+    dashboard::ViewerMetrics wider = stage.viewer().metrics;
+    wider.rail_width = 84.0f;
+    stage.set_metrics(wider);
+    EXPECT_LT(stage.chrome().initials_width, 0.0f);
+    EXPECT_EQ(stage.viewer().metrics.rail_width, 84.0f);
+    // A NaN on both sides never compares equal: every call counts as a change.
+    wider.caption_alpha = std::numeric_limits<float>::quiet_NaN();
+    stage.set_metrics(wider);
+    stage.chrome().initials_width = 12.0f;
+    stage.set_metrics(wider);
+    EXPECT_LT(stage.chrome().initials_width, 0.0f);
+}
+
+TEST(StageChrome, StageRectSnapsToDevicePixels) {
+    Stage stage = chrome_stage(0);
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 64.0f;
+    stage.set_metrics(metrics);
+    std::ostringstream lines;
+    stage.frame({0, 0, 801, 601}, 1.5f, lines);
+    const SurfaceRect rect = stage.stage_rect(1.5f);
+    EXPECT_FLOAT_EQ(rect.x, 64.0f);
+    EXPECT_FLOAT_EQ(rect.y, 48.0f);
+    EXPECT_FLOAT_EQ(rect.width, 1106.0f / 1.5f);
+    EXPECT_FLOAT_EQ(rect.height, 830.0f / 1.5f);
+    stage.frame({0, 0, 801, 40}, 1.0f, lines);
+    EXPECT_FLOAT_EQ(stage.stage_rect(1.0f).height, 1.0f);
+}
+
+TEST(StageChrome, WindowDragAreaAndTopBarSlot) {
+    Stage stage = chrome_stage(0);
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 84.0f;
+    stage.set_metrics(metrics);
+    std::ostringstream lines;
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    EXPECT_TRUE(stage.window_drag_area_at(40, 20));    // the rail's top corner, even on the ring
+    EXPECT_FALSE(stage.window_drag_area_at(40, 48));   // below the bar's height
+    EXPECT_FALSE(stage.window_drag_area_at(500, 20));  // the top bar moves the window only docked or paused
+    stage.viewer().paused = true;
+    EXPECT_TRUE(stage.window_drag_area_at(500, 20));
+    EXPECT_FALSE(stage.window_drag_area_at(500, 60));
+    // With no panels the inset is still 28; the room runs from 16 left of the limit to the end.
+    const std::array<float, 5> slot = stage.top_bar_slot();
+    EXPECT_EQ(slot[0], 48.0f);
+    EXPECT_EQ(slot[1], 28.0f);
+    EXPECT_EQ(slot[2], metrics.title_size);
+    EXPECT_FLOAT_EQ(slot[4], 16.0f + 16.0f);
+    EXPECT_FALSE(stage.content_cursor(500, 300));  // nothing docked
+}
+
+// A paused stage reads its frozen time: the tests hold the clock there.
+void hold_time(Stage& stage, double ms) {
+    stage.viewer().paused = true;
+    stage.viewer().frozen_at_ms = ms;
+}
+
+TEST(StageCamera, DeepZoomTargetAndItsWayOut) {
+    Stage stage = chrome_stage(3);
+    std::ostringstream lines;
+    stage.frame({0, 0, 1600, 900}, 1.0f, lines);
+    stage.scene(stage.frame({0, 0, 1600, 900}, 1.0f, lines), 0, {1600, 900}, 1.0f);  // poses the panels
+    stage.viewer().distance = 3.5f;
+    EXPECT_FALSE(stage.deep_zoom_target());  // deep zoom is off
+    stage.set_deep_zoom(true);
+    EXPECT_FALSE(stage.deep_zoom_target());  // 3.5 is too far to enter...
+    stage.viewer().deep_zoom_near = true;
+    EXPECT_TRUE(stage.deep_zoom_target());  // ...but near enough to stay
+    stage.viewer().distance = 2.5f;
+    stage.set_deep_zoom(false);
+    EXPECT_EQ(stage.viewer().distance, 3.0f);
+    EXPECT_FALSE(stage.viewer().deep_zoom_near);
+    EXPECT_FLOAT_EQ(stage.still_seconds(), 0.25f);
+    // The grid keeps its distance.
+    stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    stage.viewer().distance = 2.5f;
+    stage.set_deep_zoom(false);
+    EXPECT_EQ(stage.viewer().distance, 2.5f);
+}
+
+TEST(StageCamera, CurveTogglesFromWhereItStands) {
+    Stage stage = chrome_stage(2);
+    std::ostringstream lines;
+    stage.frame({0, 0, 1600, 900}, 1.0f, lines);
+    hold_time(stage, 1000.0);
+    stage.toggle_curve();
+    const dashboard::Blend first = stage.viewer().curve();
+    EXPECT_FALSE(stage.viewer().curve_on);
+    EXPECT_EQ(first.from, 1.0f);
+    EXPECT_EQ(first.to, 0.0f);
+    EXPECT_DOUBLE_EQ(first.duration_ms, 700.0);
+    // Toggled back halfway: from the partly flattened value, for 0.7 s times the way back.
+    hold_time(stage, 1350.0);
+    stage.toggle_curve();
+    const dashboard::Blend second = stage.viewer().curve();
+    EXPECT_TRUE(stage.viewer().curve_on);
+    EXPECT_FLOAT_EQ(second.from, 0.5f);
+    EXPECT_NEAR(second.duration_ms, 350.0, 1e-3);
+    // The grid has no curve to toggle.
+    stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    stage.toggle_curve();
+    EXPECT_TRUE(stage.viewer().curve_on);
+}
+
+TEST(StageRing, LabelHoverHoldAndEmptyStage) {
+    Stage stage = chrome_stage(1);
+    std::ostringstream lines;
+    ViewerFrame out = stage.frame({0, 0, 1600, 900}, 1.0f, lines);
+    stage.fit_camera(out.stage);
+    stage.scene(stage.frame({0, 0, 1600, 900}, 1.0f, lines), 0, {1600, 900}, 1.0f);
+    hold_time(stage, 5000.0);
+    const dashboard::LabelPlacement at = stage.label_geometry(0, 1.0f);
+    ASSERT_TRUE(at.visible);
+    const float y = at.top + at.height / 2.0f;
+    EXPECT_FALSE(stage.label_hover_hold(0, at.left + 2.0f, y));  // the emphasis is at rest at 0
+    stage.preview_labels()[0].emphasis.from = stage.preview_labels()[0].emphasis.to = 1.0f;
+    EXPECT_TRUE(stage.label_hover_hold(0, at.left - 3.0f, y));
+    EXPECT_FALSE(stage.label_hover_hold(0, at.left - 5.0f, y));
+    stage.preview_labels()[0].emphasis.from = stage.preview_labels()[0].emphasis.to = 0.05f;
+    EXPECT_FALSE(stage.label_hover_hold(0, at.left + 2.0f, y));
+    EXPECT_FALSE(stage.label_hover_hold(3, at.left + 2.0f, y));
+
+    stage.viewer().paused = false;
+    EXPECT_FALSE(stage.on_empty_stage(800, 20));  // the top bar
+    EXPECT_TRUE(stage.on_empty_stage(20, 880));   // a corner of the stage, clear of the ring
+    EXPECT_FALSE(stage.on_empty_stage(800, 450)); // the panel in front
+}
+
+TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
+    Stage stage = chrome_stage(1);
+    dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+    metrics.rail_width = 84.0f;
+    stage.set_metrics(metrics);
+    stage.chrome().set_rail_entries({{"Hub", "chats-circle", 1, 0}}, std::nullopt);
+    stage.chrome().set_footer(FooterBar({FooterButton{.label = "Grid", .icon = "grid-four"}}));
+    std::ostringstream lines;
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    const Rect hub = stage.chrome().rail_layout(stage.chrome_view(1.0f)).items[0];
+    stage.pointer_moved(hub.x + 4, hub.y + 4);
+    stage.press(hub.x + 4, hub.y + 4);
+    stage.release();
+    std::optional<ChromeClick> click = stage.take_chrome_click();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kRail);
+    EXPECT_EQ(click->index, 0u);
+    EXPECT_FALSE(stage.take_chrome_click());
+    // The footer's button, then a release off it: no click.
+    const Rect band = stage.chrome().footer_band(stage.chrome_view(1.0f));
+    const Rect grid = stage.chrome().footer.item_rects(band)[0];
+    stage.press(grid.x + 2, grid.y + 2);
+    stage.release();
+    click = stage.take_chrome_click();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kFooter);
+    stage.press(grid.x + 2, grid.y + 2);
+    stage.pointer_moved(500, 300);
+    stage.release();
+    EXPECT_FALSE(stage.take_chrome_click());
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

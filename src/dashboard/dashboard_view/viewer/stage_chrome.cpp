@@ -1,0 +1,244 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::dashboard_view {
+
+ChromeView Stage::chrome_view(float scale) const {
+    const double now = viewer_.now_ms();
+    ChromeView view;
+    view.window = Rect{window_.x, window_.y, window_.width, window_.height};
+    view.metrics = &viewer_.metrics;
+    view.scale = scale;
+    view.paused = viewer_.paused;
+    view.selected = viewer_.selected;
+    view.flat = viewer_.is_flat(now);
+    view.settled_flat = viewer_.selected && !viewer_.paused && viewer_.view_mode(now) == dashboard::kModeDocked;
+    const dashboard::Blend& zoom = viewer_.zoom().blend;
+    const float zoomed = zoom.present() ? dashboard::scene_blend_value(zoom, now) : 0.0f;
+    view.ring_share = viewer_.selected ? std::clamp(1.0f - zoomed, 0.0f, 1.0f) : 1.0f;
+    view.pointer_down = pointer_down;
+    view.has_panels = !panels_.empty();
+    if (viewer_.selected && *viewer_.selected < panels_.size()) {
+        view.caption = panels_[*viewer_.selected].caption;
+        view.origin = panels_[*viewer_.selected].status;
+    }
+    return view;
+}
+
+void Stage::paint_chrome_layers(float scale) {
+    const ChromeView view = chrome_view(scale);
+    // What the chrome shows follows these; anything else that changes it marks it dirty.
+    std::string key = fmt::format("{} {} {} {} {} {} {} {:.4f} {} {}", view.window.x, view.window.y, view.window.width,
+                                  view.window.height, scale, view.paused, view.selected.value_or(~std::size_t{0}),
+                                  view.ring_share, view.settled_flat, view.caption);
+    if (chrome_dirty_ || chrome_key_ != key) {
+        chrome_dirty_ = false;
+        chrome_key_ = std::move(key);
+        const float zoomed = 1.0f - view.ring_share;
+        const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
+        if (chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity) > 0) ui_shell::perf_mark("chrome.recorded", 1);
+        // Each wanted photo is asked for once until the application takes the list.
+        for (const auto& request : chrome_.take_content_requests())
+            if (std::find(content_requests_.begin(), content_requests_.end(), request) == content_requests_.end())
+                content_requests_.push_back(request);
+    }
+    PaintedLayer& tips = layers_[5];
+    tips.painter.vertices.clear();
+    tips.texts.begin_frame();
+    tips.pushed.clear();
+    tips.ops.clear();
+    chrome_.paint_tooltip(view, tips, fonts_);
+    commit(tips, fonts_, view.window.x + view.window.width, view.window.y + view.window.height, tips.published->background);
+}
+
+void Stage::set_theme(std::uint64_t index) {
+    chrome_.set_theme(index);
+    std::fprintf(stderr,
+                 "[viewer] content theme -> %zu surfaces owe a repaint (far side passes the facing gate until painted; "
+                 "budget %llu per frame, %g ms)\n",
+                 kits_.size(), static_cast<unsigned long long>(viewer_.raster_k), static_cast<double>(viewer_.raster_ms));
+    chrome_.reset_text_caches();
+    apply_look();
+}
+
+void Stage::apply_look() {
+    const docking::DockStyle style = dock_look(chrome_.palette(), viewer_.metrics, popout_icon);
+    const auto give = [&style](DashSurface& surface) {
+        SurfaceLook look = surface.look();
+        look.dock = style;
+        surface.apply_look(look);
+    };
+    for (Panel& panel : panels_) {
+        give(*panel.surface);
+        panel.dirty = true;
+    }
+    for (GhostPanel& ghost : ghosts_) {
+        if (!ghost.record || !ghost.record->surface) continue;
+        give(*ghost.record->surface);
+        ghost.record->dirty = true;
+        ghost.record->planned = false;
+    }
+    flat_record_.reset();
+    chrome_dirty_ = true;
+}
+
+std::array<float, 4> Stage::clear_colour() const {
+    const ui_paint::Linear& stage = chrome_.colours().stage;
+    return {stage[0], stage[1], stage[2], stage[3]};
+}
+
+void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
+    // Exact comparison of all 42: a NaN never equals itself, so it always counts as a change.
+    const auto* next = reinterpret_cast<const float*>(&metrics);
+    const auto* now = reinterpret_cast<const float*>(&viewer_.metrics);
+    bool same = true;
+    for (std::size_t index = 0; index < sizeof(dashboard::ViewerMetrics) / sizeof(float); ++index)
+        same = same && next[index] == now[index];
+    if (same) return;
+    viewer_.metrics = metrics;
+    for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
+        PanelState& kit = kits_[index];
+        kit.caption_size = metrics.title_size;
+        kit.caption_width = measure_caption(panels_[index].caption, metrics.title_size, {metrics.title_pad, 0.0f}, fonts_)[0];
+        panels_[index].dirty = true;
+    }
+    for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
+        const Panel& panel = panels_[index];
+        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption,
+                                 metrics.caption_size, metrics.caption_line, fonts_);
+    }
+    chrome_.footer.item_height = metrics.band_height;
+    chrome_.footer.text_pad = metrics.band_pad;
+    chrome_.footer.font_size = metrics.small_size;
+    chrome_.footer.line_height = metrics.small_line;
+    chrome_.footer.band_pad_y = metrics.band_text_pad;
+    chrome_.footer.icon_size = metrics.band_text_size;
+    chrome_.reset_text_caches();
+    apply_look();
+}
+
+std::optional<ChromeClick> Stage::take_chrome_click() {
+    if (chrome_clicks_.empty()) return std::nullopt;
+    const ChromeClick click = chrome_clicks_.front();
+    chrome_clicks_.pop_front();
+    return click;
+}
+
+SurfaceRect Stage::stage_rect(float scale) const {
+    const auto snap = [scale](float value) { return std::round(value * scale) / scale; };
+    const float rail = viewer_.metrics.rail_width;
+    return SurfaceRect{snap(window_.x + rail), snap(window_.y + kTopBarHeight), snap(std::max(window_.width - rail, 1.0f)),
+                       snap(std::max(std::max(window_.height, 1.0f) - kTopBarHeight, 1.0f))};
+}
+
+namespace {
+
+bool same_status(const std::optional<VersionState>& a, const std::optional<VersionState>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    return a->owner_is_me == b->owner_is_me && a->owner_id == b->owner_id && a->owner_name == b->owner_name &&
+           a->pinned == b->pinned && a->status == b->status;
+}
+
+}  // namespace
+
+bool Stage::set_panel_status(std::size_t index, std::optional<VersionState> status) {
+    if (index >= panels_.size() || same_status(panels_[index].status, status)) return false;
+    Panel& panel = panels_[index];
+    panel.status = std::move(status);
+    preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption,
+                             viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
+    chrome_.origin_cache.reset();
+    chrome_dirty_ = true;
+    return true;
+}
+
+void Stage::restyle_text() {
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
+        kits_[index].caption_size = m.title_size;
+        kits_[index].caption_width = measure_caption(panels_[index].caption, m.title_size, {m.title_pad, 0.0f}, fonts_)[0];
+    }
+    for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
+        const Panel& panel = panels_[index];
+        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
+                                 m.caption_line, fonts_);
+    }
+    for (Panel& panel : panels_) panel.dirty = true;
+    for (PaintedLayer& layer : layers_) layer.clear_texts();
+    bands_.clear();
+    chrome_.reset_text_caches();
+    chrome_dirty_ = true;
+}
+
+std::optional<std::uint8_t> Stage::surface_chrome_cursor(float x, float y) const {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
+    // 2 is the docking surface's "no wish".
+    const std::uint8_t axis = panels_[*viewer_.selected].surface->splitter_axis_at(x, y);
+    return axis == 2 ? std::nullopt : std::optional<std::uint8_t>(axis);
+}
+
+std::optional<std::uint8_t> Stage::content_cursor(float x, float y) const {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
+    if (!(x >= ring_view_.x && x <= ring_view_.x + ring_view_.width && y >= ring_view_.y &&
+          y <= ring_view_.y + ring_view_.height))
+        return std::nullopt;
+    const std::uint8_t kind = panels_[*viewer_.selected].surface->cursor_at(x, y);
+    return kind == 2 ? std::nullopt : std::optional<std::uint8_t>(kind);
+}
+
+bool Stage::window_drag_area_at(float x, float y) const {
+    return chrome_.window_drag_area_at(chrome_view(chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f), x, y);
+}
+
+std::optional<SurfaceRect> Stage::caption_button_rect(std::size_t index) const {
+    const std::optional<Rect> rect = chrome_.caption_button_rect(chrome_view(1.0f), index);
+    if (!rect) return std::nullopt;
+    return SurfaceRect{rect->x, rect->y, rect->width, rect->height};
+}
+
+std::array<float, 5> Stage::top_bar_slot() const {
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    float inset = 28.0f;
+    if (!panels_.empty()) {
+        const docking::DockStyle& style = panels_.front().surface->look().dock;
+        inset = 2.0f * style.pad + style.metrics[2];
+    }
+    const float stage_width = std::max(window_.width - m.rail_width, 1.0f);
+    const TopBarLayout layout = chrome_.top_bar_layout(chrome_view(1.0f), 1.0f);
+    const float room = std::min(stage_width, std::max(window_.x + m.rail_width + stage_width - layout.left_edge + 16.0f, 0.0f));
+    return {kTopBarHeight, inset, m.title_size, m.title_line, room};
+}
+
+bool Stage::pointer_left() {
+    const bool hovered = hovered_panel.has_value();
+    hovered_panel.reset();
+    chrome_press_ = false;
+    const bool chrome = chrome_.pointer_left();
+    if (chrome) chrome_dirty_ = true;
+    // The docked dashboard forgets its own hover and press too.
+    bool page = false;
+    if (viewer_.selected && *viewer_.selected < panels_.size()) {
+        Panel& panel = panels_[*viewer_.selected];
+        page = panel.surface->pointer_left(fonts_);
+        if (page) panel.dirty = true;
+    }
+    return hovered || chrome || page;
+}
+
+bool Stage::focus_lost() {
+    const bool changed = pointer_left();
+    pointer_down = false;
+    pointer_phase = 3;
+    return changed;
+}
+
+}  // namespace velmar::dashboard_view

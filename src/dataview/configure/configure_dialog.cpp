@@ -1,0 +1,414 @@
+// The configure sheet's state, the host's calls and its input routing.
+#include "dataview/configure/configure_dialog.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmar::configure {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kTabNames{"Data", "Fields", "Charts", "Table"};
+constexpr std::array<std::string_view, 3> kFooterNames{"Cancel", "Revert", "Submit"};
+
+// Edges included, as the dialog's buttons count a release on their last pixel.
+bool holds(const Rect& rect, Point at) {
+    return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
+}
+
+}  // namespace
+
+ConfigureDialog::ConfigureDialog(FontSystem& fonts, ui_dates::CivilDate today)
+    : fonts_(fonts),
+      sheet_(ui_frames::FloatWindow::new_centered("Configure view", kWidth, kHeight)),
+      source_(fonts),
+      fields_(fonts),
+      data_(fonts, today) {
+    sheet_.min_size = {kMinWidth, kMinHeight};
+    sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
+}
+
+void ConfigureDialog::set_follow_texts(std::string notice, std::string link) {
+    source_.set_link_caption(link);
+    model_.set_follow_texts(std::move(notice), std::move(link));
+    relabel_ = true;
+}
+
+void ConfigureDialog::open(const dataview::DataViewSpec& spec) {
+    table_options_ = baseline_table_options_ = std::exchange(incoming_table_options, TableOptions{});
+    model_.open(spec);
+    source_.close_channel_list();
+    source_.pointer_left();
+    roles_menu_.open = false;
+    roles_menu_.closed_by_press = false;
+    clear_buttons();
+    sheet_.open();
+    adopted_.reset();
+    fields_.cancel_drag();
+    fields_.take_search_focus();
+    if (model_.follows_feed() && !feed_fields_.empty()) fields_.set_fields(feed_fields_);
+    sync_pages();
+}
+
+void ConfigureDialog::feeds_changed(configure_model::FeedCatalogue catalogue) {
+    model_.feeds_changed(catalogue);
+    if (source_.set_catalogue(std::move(catalogue))) relabel_ = true;
+}
+
+void ConfigureDialog::on_reply(configure_model::DialogReply reply) {
+    const auto* fields = std::get_if<configure_model::DialogReply::Fields>(&reply.form);
+    const bool catalogue = fields && model_.is_open() && fields->data_type == model_.draft().data.type;
+    model_.on_reply(std::move(reply));
+    if (catalogue) fields_.set_fields(model_.fields());
+    if (auto roles = model_.take_roles_menu()) open_roles_menu(*roles);
+    sync_pages();
+}
+
+void ConfigureDialog::sync_pages() {
+    const configure_model::SourceView view = model_.source_view();
+    if (view != adopted_) {
+        source_.adopt_source(SourceInput{view.chosen, view.previous, view.notice, view.follows});
+        adopted_ = view;
+    }
+    fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
+    data_.adopt(model_);
+    relabel_ = true;
+}
+
+void ConfigureDialog::drain_data_actions() {
+    std::vector<DataAction> actions = data_.take_actions();
+    if (actions.empty()) return;
+    for (DataAction& action : actions) model_.apply_data_action(std::move(action));
+    sync_pages();
+}
+
+void ConfigureDialog::apply_fields(const FieldsOutcome& outcome) {
+    if (outcome.empty()) return;
+    model_.set_draft(configure_model::apply_fields_outcome(model_.draft(), outcome, fields_.model()));
+    sync_pages();
+}
+
+void ConfigureDialog::close_sheet() {
+    model_.close();
+    roles_menu_.open = false;
+    roles_menu_.hovered.reset();
+    source_.close_channel_list();
+    sheet_.close();
+}
+
+void ConfigureDialog::clear_buttons() {
+    for (ui_core::Button& button : tab_buttons_) button.hovered = button.pressed = false;
+    for (ui_core::Button& button : footer_) button.hovered = button.pressed = false;
+}
+
+ui_core::MenuMetrics ConfigureDialog::roles_metrics() const {
+    return {std::max(look_.body_line + 8.0f, 24.0f), 8.0f, 6.0f, roles_width_};
+}
+
+void ConfigureDialog::open_roles_menu(const std::vector<velmar_dataview::RoleSpecDto>& roles) {
+    std::vector<ui_core::MenuItem> items;
+    role_labels_.clear();
+    float widest = 0.0f;
+    for (const velmar_dataview::RoleSpecDto& role : roles) {
+        const std::string id = role.id.value_or("");
+        const std::string name = role.name.value_or(id);
+        items.push_back(ui_core::MenuItem{id, name, {}, true});
+        role_labels_.emplace_back(name, look_.body_font, look_.body_line, fonts_);
+        widest = std::max(widest, std::ceil(ui_paint::text_width(name, look_.body_font, look_.body_line, fonts_)));
+    }
+    roles_width_ = std::max(widest, 120.0f);
+    const Rect anchor = data_.defaults_anchor();
+    roles_menu_.open_at(std::move(items), {anchor.x, anchor.y + anchor.height + look_.gap_xs});
+    clear_buttons();
+}
+
+void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome& slot) {
+    Outcome outcome = model_.apply_source_action(action);
+    if (!outcome.empty()) {
+        slot.outcome = std::move(outcome);
+        close_sheet();
+    }
+    sync_pages();
+}
+
+bool ConfigureDialog::tick(float dt) {
+    bool changed = sheet_.tick(dt);
+    changed |= source_.animate(dt);
+    changed |= fields_.animate(dt);
+    clock_ += dt;
+    return changed || sheet_.progress != sheet_.target;
+}
+
+float ConfigureDialog::eased() const {
+    const float p = std::clamp(sheet_.progress, 0.0f, 1.0f);
+    return p * p * (3.0f - 2.0f * p);
+}
+
+void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
+    host_ = host;
+    rects_ = sheet_.frame_rect(host);
+    const Rect c = rects_.content;
+    page_ = {c.x + 126.0f, c.y + 16.0f, c.width - 158.0f, c.height - 76.0f};
+
+    source_.bounds = page_;
+    source_.dialog_bounds = rects_.frame;
+    source_.look = look_;
+    source_.layout(fonts);
+    const float overlap = std::max(source_.height() - look_.header_height, 0.0f);
+    data_.rect = {page_.x, page_.y + overlap, page_.width, std::max(page_.height - overlap, 1.0f)};
+    data_.dialog_rect = rects_.frame;
+    data_.look = look_;
+    data_.layout(fonts);
+
+    // No shaping strip sits above the lists yet; the panel keeps the strip's gap below the top.
+    constexpr float kStripGap = 16.0f;
+    fields_.bounds = {page_.x, page_.y + kStripGap, std::max(page_.width - 266.0f, 1.0f),
+                      std::max(page_.height - kStripGap, 1.0f)};
+    fields_.look = look_;
+    fields_.layout(fonts);
+
+    if (relabel_) {
+        relabel_ = false;
+        title_label_.emplace(sheet_.title, 15.0f, 20.0f, fonts);
+        title_label_->set_weight(600, fonts);
+        title_label_->max_width = kWidth;
+        title_label_->fit(fonts);
+        tab_labels_.clear();
+        for (std::string_view name : kTabNames) {
+            Label& label = tab_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
+            label.max_width = 110.0f;
+            label.fit(fonts);
+        }
+        footer_labels_.clear();
+        for (std::string_view name : kFooterNames) {
+            Label& label = footer_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
+            label.max_width = 84.0f;
+            label.fit(fonts);
+        }
+    }
+
+    for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
+        tab_buttons_[tab].rect = {c.x + 16.0f, c.y + 16.0f + 32.0f * static_cast<float>(tab), 94.0f, 28.0f};
+        tab_buttons_[tab].active = static_cast<std::size_t>(model_.active_tab()) == tab;
+    }
+    const float footer_y = c.y + c.height - 44.0f;
+    footer_[kCancel].rect = {c.x + c.width - 284.0f, footer_y, 84.0f, 28.0f};
+    footer_[kRevert].rect = {c.x + c.width - 192.0f, footer_y, 84.0f, 28.0f};
+    footer_[kSubmit].rect = {c.x + c.width - 100.0f, footer_y, 84.0f, 28.0f};
+    footer_[kSubmit].enabled = model_.can_submit();
+}
+
+bool ConfigureDialog::press(Point at) {
+    if (!model_.is_open()) return false;
+    if (roles_menu_.open) {
+        roles_menu_.press(at, roles_metrics(), host_);
+        return true;
+    }
+    const bool data_tab = model_.active_tab() == Tab::kData;
+    if (data_tab && source_.channel_list_open()) {
+        source_.pointer_down(at, fonts_);
+        return true;
+    }
+    if (data_tab && data_page_shown() && data_.has_open_entry() && !data_.has_focus()) {
+        data_.press(at);
+        drain_data_actions();
+        return true;
+    }
+    if (sheet_.press(rects_.frame, at) != ui_frames::PressResult::Inside) return true;
+    for (ui_core::Button& button : tab_buttons_) {
+        if (button.enabled && button.contains(at)) {
+            button.pressed = true;
+            return true;
+        }
+    }
+    if (data_tab && source_.pointer_down(at, fonts_)) return true;
+    if (data_tab && data_page_shown() && data_.press(at)) {
+        drain_data_actions();
+        return true;
+    }
+    if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
+        fields_.press(at, clock_);
+        return true;
+    }
+    for (ui_core::Button& button : footer_) {
+        if (button.enabled && button.contains(at)) {
+            button.pressed = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+ConfigureOutcome ConfigureDialog::release(Point at) {
+    ConfigureOutcome slot;
+    if (!model_.is_open()) return slot;
+    if (roles_menu_.open || roles_menu_.closed_by_press) {
+        if (auto id = roles_menu_.click(at, roles_metrics(), host_)) model_.pick_role(std::move(*id));
+        return slot;
+    }
+    const bool data_tab = model_.active_tab() == Tab::kData;
+    if (data_tab && source_.channel_list_open()) {
+        if (auto action = source_.release(at)) apply_source(*action, slot);
+        return slot;
+    }
+    if (sheet_.drag.kind == ui_frames::DragState::Kind::ClosePressed) {
+        if (sheet_.release(at)) close_sheet();
+        return slot;
+    }
+    sheet_.end_drag();
+
+    if (data_tab) {
+        if (auto action = source_.release(at)) {
+            apply_source(*action, slot);
+            return slot;
+        }
+        if (data_page_shown()) {
+            data_.release(at);
+            drain_data_actions();
+        }
+    }
+
+    if (model_.active_tab() == Tab::kFields) {
+        const FieldsOutcome asked = fields_.release(at);
+        if (!asked.empty()) {
+            apply_fields(asked);
+            return slot;
+        }
+    }
+
+    for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
+        ui_core::Button& button = tab_buttons_[tab];
+        const bool clicked = button.pressed && button.enabled && holds(button.rect, at);
+        button.pressed = false;
+        if (clicked) {
+            model_.set_active_tab(static_cast<Tab>(tab));
+            relabel_ = true;
+        }
+    }
+    const auto clicked = [&](std::size_t which) {
+        ui_core::Button& button = footer_[which];
+        const bool hit = button.pressed && button.enabled && holds(button.rect, at);
+        button.pressed = false;
+        return hit;
+    };
+    if (clicked(kRevert)) {
+        model_.revert();
+        table_options_ = baseline_table_options_;
+        sync_pages();
+    }
+    if (clicked(kCancel)) close_sheet();
+    if (clicked(kSubmit)) return enter();
+    return slot;
+}
+
+ConfigureOutcome ConfigureDialog::enter() {
+    if (!model_.is_open() || roles_menu_.open) return {};
+    // Enter commits an open entry of the data tab (every keystroke is applied already).
+    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.has_open_entry()) {
+        data_.escape();
+        drain_data_actions();
+        return {};
+    }
+    Outcome outcome = model_.submit();
+    if (outcome.empty()) return {};
+    close_sheet();
+    return ConfigureOutcome{std::move(outcome), table_options_};
+}
+
+bool ConfigureDialog::escape() {
+    if (!model_.is_open()) return false;
+    if (roles_menu_.open) {
+        roles_menu_.open = false;
+        return true;
+    }
+    if (model_.active_tab() == Tab::kData && source_.close_channel_list()) return true;
+    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.escape()) {
+        drain_data_actions();
+        return true;
+    }
+    if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
+    close_sheet();
+    return true;
+}
+
+bool ConfigureDialog::pointer_move(Point at) {
+    if (sheet_.drag.kind == ui_frames::DragState::Kind::Moving ||
+        sheet_.drag.kind == ui_frames::DragState::Kind::Resizing) {
+        return sheet_.drag_to(host_.x, host_.y, at.x, at.y);
+    }
+    bool changed = false;
+    if (roles_menu_.open) changed |= roles_menu_.hover(at, roles_metrics(), host_);
+    const bool over_close = holds(rects_.close, at);
+    changed |= over_close != sheet_.close_button.hovered;
+    sheet_.close_button.hovered = over_close;
+    const auto track = [&](ui_core::Button& button) {
+        const bool now = button.contains(at);
+        changed |= now != button.hovered;
+        button.hovered = now;
+    };
+    for (ui_core::Button& button : tab_buttons_) track(button);
+    for (ui_core::Button& button : footer_) track(button);
+    if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
+    if (model_.active_tab() == Tab::kData && data_page_shown()) changed |= data_.pointer_move(at);
+    if (model_.active_tab() == Tab::kFields) changed |= fields_.pointer_move(at);
+    return changed;
+}
+
+void ConfigureDialog::wheel(Point at, float delta) {
+    if (!model_.is_open()) return;
+    if (roles_menu_.open) {
+        roles_menu_.scroll_by(delta, roles_metrics(), host_);
+        return;
+    }
+    if (model_.active_tab() == Tab::kData && !source_.wheel(at, delta) && data_page_shown()) data_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kFields) fields_.wheel(at, delta);
+}
+
+bool ConfigureDialog::wants_text() const {
+    if (!model_.is_open()) return false;
+    if (model_.active_tab() == Tab::kFields) return fields_.searching();
+    return model_.active_tab() == Tab::kData && data_page_shown() && data_.has_focus();
+}
+
+void ConfigureDialog::insert_text(std::string_view text) {
+    if (!wants_text()) return;
+    if (model_.active_tab() == Tab::kFields) {
+        fields_.search_insert(text);
+        return;
+    }
+    data_.text_input(text);
+    drain_data_actions();
+}
+
+void ConfigureDialog::backspace() {
+    if (!wants_text()) return;
+    if (model_.active_tab() == Tab::kFields) {
+        fields_.search_backspace();
+        return;
+    }
+    data_.backspace();
+    drain_data_actions();
+}
+
+void ConfigureDialog::delete_key() {
+    if (!model_.is_open() || model_.active_tab() != Tab::kFields || fields_.searching()) return;
+    apply_fields(fields_.delete_selected());
+}
+
+std::optional<ui_frames::CursorKind> ConfigureDialog::cursor_at(Point at) const {
+    if (!model_.is_open()) return std::nullopt;
+    return sheet_.cursor_at(rects_.frame, at);
+}
+
+bool ConfigureDialog::pointer_left() {
+    bool changed = sheet_.close_button.hovered || sheet_.close_button.pressed;
+    sheet_.close_button.hovered = sheet_.close_button.pressed = false;
+    for (const ui_core::Button& button : tab_buttons_) changed |= button.hovered || button.pressed;
+    for (const ui_core::Button& button : footer_) changed |= button.hovered || button.pressed;
+    clear_buttons();
+    changed |= source_.pointer_left();
+    changed |= fields_.pointer_left();
+    return changed;
+}
+
+}  // namespace velmar::configure

@@ -1,0 +1,653 @@
+// The Data tab page's state, adoption of the draft, layout and input.
+#include "dataview/configure/data_tab.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "dataview/configure/paint_helpers.hpp"
+
+namespace velmar::configure {
+
+namespace {
+
+using dataview::PropertyEditor;
+
+constexpr float kColumnWidth = 260.0f;
+constexpr float kColumnGap = 16.0f;
+constexpr float kNameWidth = 300.0f;
+constexpr float kTypeWidth = 220.0f;
+
+ui_edit::FieldStyle field_style() {
+    const ControlStyle style = control_style(1);
+    ui_edit::FieldStyle field;
+    field.font_size = 13.0f;
+    field.line_height = 18.0f;
+    field.height = style.control_height;
+    field.padding = 8.0f;
+    return field;
+}
+
+bool single_line(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::printable_char(c); }
+
+
+bool within(const Rect& rect, Point at) {
+    return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
+}
+
+std::size_t kind_of(const dataview::PropertyRow& row) { return row.editor.form.index(); }
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
+    : fonts_(fonts),
+      today_(today),
+      date_presets_(ui_dates::single_presets(today)),
+      range_presets_(ui_dates::range_presets(today)),
+      type_options_(std::make_unique<TextOptions>()),
+      type_list_(*type_options_, field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
+      name_("", "", single_line, field_style(), fonts) {
+    load_defaults_.label = "Load Defaults";
+}
+
+void DataTab::adopt(const configure_model::ConfigureModel& model) {
+    const dataview::ConfigDraft& draft = model.draft();
+    // Types: the catalogue counts as arrived once it lists a type.
+    std::vector<std::string> names;
+    for (const auto& type : model.types()) names.push_back(type.type.value_or(""));
+    if (!model.types().empty() && names != type_names_) {
+        type_names_ = names;
+        type_options_->texts.clear();
+        for (const auto& type : model.types()) type_options_->texts.push_back(type.name.value_or(type.type.value_or("")));
+        type_list_.close_list();
+        type_list_.option_count = type_names_.size();
+        types_arrived_ = true;
+    }
+    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line, field_style(), fonts_);
+    type_name_ = draft.data.type;
+    const auto at = std::ranges::find(type_names_, type_name_);
+    type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
+    leaf_rows_.checked = draft.include_leaves;
+    total_row_.checked = draft.show_totals;
+    status_text_ = model.notice();
+
+    dataview::PropertyLayout layout;
+    catalogue_text_.reset();
+    if (draft.data.type.empty()) {
+        catalogue_text_.reset();
+    } else if (!model.properties()) {
+        catalogue_text_ = std::string(kLoadingProperties);
+    } else if (!model.properties()->has_value()) {
+        catalogue_text_ = "Discovery failed: " + model.properties()->error();
+    } else {
+        layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::default_pins());
+        if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty())
+            catalogue_text_ = std::string(kNoProperties);
+    }
+    rebuild_editors(layout);
+    for (Editor& editor : editors_) {
+        const auto& invalid = model.invalid_properties();
+        editor.invalid = std::ranges::find(invalid, editor.row.id) != invalid.end();
+    }
+    dirty_ = true;
+}
+
+void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
+    std::vector<std::pair<const dataview::PropertyRow*, std::size_t>> rows;
+    for (const auto& row : layout.pinned) rows.emplace_back(&row, 0);
+    for (const auto& row : layout.main) rows.emplace_back(&row, 1);
+    for (const auto& row : layout.lists) rows.emplace_back(&row, 2);
+    const bool same_shape = rows.size() == editors_.size() &&
+                            std::ranges::equal(rows, editors_, [](const auto& next, const Editor& old) {
+                                return next.first->id == old.row.id && kind_of(*next.first) == kind_of(old.row);
+                            });
+    if (same_shape) {
+        for (std::size_t index = 0; index < rows.size(); ++index) refresh_editor(editors_[index], *rows[index].first);
+        return;
+    }
+    close_lists();
+    if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
+    editors_.clear();
+    for (const auto& [row, section] : rows) {
+        editors_.push_back(Editor{*row, section});
+        build_editor(editors_.back());
+    }
+}
+
+void DataTab::build_editor(Editor& editor) const {
+    const auto& form = editor.row.editor.form;
+    if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) editor.check.checked = toggle->on;
+    if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
+        editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
+        editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
+            *editor.options, field_style(), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
+        const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
+        if (found != choice->options.end()) editor.combo->current = std::size_t(found - choice->options.begin());
+    }
+    if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
+        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line, field_style(), fonts_);
+    if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
+        // The catalogue's values, then stored values it does not list; the stored ones ticked.
+        std::vector<std::string> items = list->options;
+        for (const std::string& value : list->selected)
+            if (std::ranges::find(items, value) == items.end()) items.push_back(value);
+        editor.list = std::make_unique<ui_lists::CheckList<std::string>>(
+            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, field_style(), fonts_);
+        editor.list->set_items(items);
+        for (std::size_t item = 0; item < items.size(); ++item) {
+            if (std::ranges::find(list->selected, items[item]) == list->selected.end()) continue;
+            editor.list->rows().select_id(item);
+            editor.list->toggle_selected();
+        }
+    }
+    // Dates read "today", eight digits or a "P" duration; a text that does not read shows no value.
+    const auto read = [](const std::string& text) -> std::optional<ui_dates::DateSpec> {
+        const ui_dates::ParsedSpec parsed = ui_dates::parse_date_spec(text);
+        if (parsed.kind != ui_dates::SpecText::kSpec) return std::nullopt;
+        return parsed.spec;
+    };
+    if (const auto* date = std::get_if<PropertyEditor::Date>(&form)) {
+        editor.date = std::make_unique<ui_dates::DatePicker>(today_);
+        editor.date->set_value(read(date->date), today_);
+        set_field_text(editor, editor.date->value_text(date_presets_, today_));
+    }
+    if (const auto* range = std::get_if<PropertyEditor::DateRange>(&form)) {
+        editor.range = std::make_unique<ui_dates::DateRange>(today_);
+        const auto from = read(range->from), to = read(range->to);
+        editor.range->set_value(from && to ? std::optional(ui_dates::SpecRange{*from, *to}) : std::nullopt, today_);
+        set_field_text(editor, editor.range->value_text(range_presets_, today_));
+    }
+}
+
+void DataTab::set_field_text(Editor& editor, const std::string& text) const {
+    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line, field_style(), fonts_);
+}
+
+void DataTab::commit_entry() {
+    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
+    Editor& editor = editors_[focused_editor_];
+    if (!editor.field || (!editor.date && !editor.range)) return;
+    const std::string text = editor.field->text();
+    const ui_dates::TextApply applied = editor.date ? editor.date->apply_text(text, date_presets_, today_)
+                                                    : editor.range->apply_text(text, range_presets_, today_);
+    editor.invalid = applied == ui_dates::TextApply::kInvalid;
+    if (applied != ui_dates::TextApply::kChanged) return;
+    std::optional<dataview::PropertyValue> value;
+    if (editor.date && editor.date->committed()) {
+        value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
+    } else if (editor.range && editor.range->committed()) {
+        value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
+                                                   editor.range->committed()->end.to_text()};
+    }
+    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+}
+
+void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
+    const bool focused = focus_ == Focus::kEditor && &editors_[focused_editor_] == &editor;
+    editor.row = row;
+    if (focused && editor.field) return;  // the user's typing is never overwritten by the draft
+    editor.combo.reset();
+    editor.options.reset();
+    editor.field.reset();
+    editor.list.reset();
+    build_editor(editor);
+}
+
+std::string DataTab::value_text(const Editor& editor) const {
+    const auto& form = editor.row.editor.form;
+    if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form))
+        return choice->selected.value_or(std::string(kSelectPrompt));
+    if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
+        std::size_t items = list->options.size();
+        for (const std::string& value : list->selected)
+            if (std::ranges::find(list->options, value) == list->options.end()) ++items;
+        return fmt::format("{} of {} selected", list->selected.size(), items);
+    }
+    if (const auto* other = std::get_if<PropertyEditor::Unsupported>(&form))
+        return "Unknown property kind \xE2\x80\x9C" + other->type + "\xE2\x80\x9D \xE2\x80\x94 served, not editable here";
+    return {};
+}
+
+void DataTab::layout(FontSystem& fonts) {
+    const ConfigLook& l = look;
+    if (dirty_) {
+        dirty_ = false;
+        name_caption_ = fitted_label("Name", l.small_font, l.small_line, 600, 300, fonts);
+        type_caption_ = fitted_label("Type", l.small_font, l.small_line, 600, 300, fonts);
+        leaf_caption_ = fitted_label("Show leaf rows", l.body_font, l.body_line, 400, 300, fonts);
+        total_caption_ = fitted_label("Show total row", l.body_font, l.body_line, 400, 300, fonts);
+        defaults_caption_ = fitted_label("Load Defaults", l.body_font, l.body_line, 400, 200, fonts);
+        select_all_label_ = fitted_label("Select all", l.body_font, l.body_line, 400, 200, fonts);
+        status_label_.reset();
+        if (status_text_) status_label_ = fitted_label(*status_text_, l.small_font, l.small_line, 400, 300, fonts);
+        catalogue_status_.reset();
+        if (catalogue_text_) catalogue_status_ = fitted_label(*catalogue_text_, l.body_font, l.body_line, 400, 400, fonts);
+        const std::string type_text = !types_arrived_          ? std::string(kLoadingTypes)
+                                      : type_list_.current     ? type_options_->texts[*type_list_.current]
+                                      : !type_name_.empty()    ? type_name_
+                                                               : std::string(kSelectPrompt);
+        type_value_ = fitted_label(type_text, l.body_font, l.body_line, 400, kTypeWidth - 30.0f, fonts);
+        type_labels_.clear();
+        for (const std::string& text : type_options_->texts)
+            type_labels_.push_back(fitted_label(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
+        const std::size_t pinned = std::ranges::count(editors_, std::size_t{0}, &Editor::section);
+        section_titles_.clear();
+        const std::string first = pinned == 1 ? upper(editors_.front().row.name) : std::string("PRIMARY");
+        for (std::string_view title : {std::string_view(first), std::string_view("PROPERTIES"), std::string_view("LISTS")})
+            section_titles_.push_back(fitted_label(title, l.small_font, l.small_line, 600, kColumnWidth, fonts));
+        for (Editor& editor : editors_) {
+            const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
+            editor.caption = fitted_label(editor.row.name, check ? l.body_font : l.small_font, check ? l.body_line : l.small_line,
+                                    check ? 400 : 600, kColumnWidth - 24.0f, fonts);
+            editor.description.reset();
+            if (editor.row.description)
+                editor.description = fitted_label(*editor.row.description, l.small_font, l.small_line, 400, kColumnWidth, fonts);
+            const std::string value = value_text(editor);
+            editor.value.reset();
+            if (!value.empty()) editor.value = fitted_label(value, l.body_font, l.body_line, 400, kColumnWidth - 30.0f, fonts);
+            editor.item_labels.clear();
+            if (editor.list)
+                for (const std::string& item : editor.list->items())
+                    editor.item_labels.push_back(fitted_label(item, l.body_font, l.body_line, 400, kColumnWidth - 40.0f, fonts));
+            editor.option_labels.clear();
+            if (editor.options)
+                for (const std::string& text : editor.options->texts)
+                    editor.option_labels.push_back(fitted_label(text, l.body_font, l.body_line, 400, kColumnWidth, fonts));
+        }
+    }
+
+    // The top block: name and type, then the view switches and Load Defaults.
+    const float x = rect.x;
+    const float top = rect.y + l.header_height + l.pad;
+    const float control = control_style(1).control_height;
+    name_.rect = {x, top + l.small_line + l.gap_xs, kNameWidth, control};
+    if (name_.text() != shown_name_ || !name_mirror_) {
+        shown_name_ = name_.text();
+        name_mirror_ = fitted_label(shown_name_, 13.0f, 18.0f, 400, 2000.0f, fonts);
+    }
+    type_list_.anchor = {x + kNameWidth + kColumnGap, name_.rect.y, kTypeWidth, control};
+    const float switches = name_.rect.y + control + 14.0f;
+    const float leaf_width = leaf_caption_ ? leaf_caption_->shown_width() : 90.0f;
+    const float total_width = total_caption_ ? total_caption_->shown_width() : 90.0f;
+    leaf_rows_.button.rect = {x, switches, 16.0f + l.gap_m + leaf_width, 28.0f};
+    total_row_.button.rect = {x + leaf_rows_.button.rect.width + 24.0f, switches, 16.0f + l.gap_m + total_width, 28.0f};
+    const float defaults_width = (defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f;
+    load_defaults_.rect = {total_row_.button.rect.x + total_row_.button.rect.width + 24.0f, switches, defaults_width, 28.0f};
+
+    // Property columns: the pinned ones, the rest, then the lists.
+    const float rows_top = switches + 28.0f + 20.0f;
+    const bool has_pinned = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 0; });
+    const float column_x[3] = {x, x + (has_pinned ? kColumnWidth + kColumnGap : 0.0f),
+                               x + (has_pinned ? 2.0f : 1.0f) * (kColumnWidth + kColumnGap)};
+    float column_y[3] = {rows_top + l.small_line + l.gap_s, rows_top + l.small_line + l.gap_s,
+                         rows_top + l.small_line + l.gap_s};
+    for (Editor& editor : editors_) {
+        float& y = column_y[editor.section];
+        const float cx = column_x[editor.section];
+        if (std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form)) {
+            editor.rect = {cx, y, kColumnWidth, 24.0f};
+            editor.check.button.rect = editor.rect;
+            y += 24.0f;
+        } else if (editor.list) {
+            editor.rect = {cx, y + l.small_line + l.gap_xs, kColumnWidth, 200.0f};
+            editor.list->layout(editor.rect, {editor.rect.x, editor.rect.y, editor.rect.width, 26.0f}, 24.0f, 1.0f);
+            y += l.small_line + l.gap_xs + editor.rect.height;
+        } else {
+            editor.rect = {cx, y + l.small_line + l.gap_xs, kColumnWidth, control};
+            if (editor.field) {
+                editor.field->rect = editor.rect;
+                if (!editor.value || editor.value->text() != editor.field->text())
+                    editor.value = fitted_label(editor.field->text(), 13.0f, 18.0f, 400, 2000.0f, fonts);
+            }
+            if (editor.combo) editor.combo->anchor = editor.rect;
+            y += l.small_line + l.gap_xs + control;
+        }
+        y += (editor.description ? l.small_line + 2.0f : 0.0f) + l.pad;
+    }
+}
+
+void DataTab::close_lists() {
+    type_list_.close_list();
+    for (Editor& editor : editors_)
+        if (editor.combo) editor.combo->close_list();
+}
+
+bool DataTab::has_open_entry() const {
+    return focus_ != Focus::kNone || calendar_ || type_list_.is_open() ||
+           std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
+}
+
+bool DataTab::press(Point at) {
+    if (calendar_) return press_calendar(at);
+    if (type_list_.is_open()) {
+        const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
+        if (pick.picked && pick.value && type_names_[*pick.value] != type_name_)
+            actions_.push_back({DataAction::ChooseType{type_names_[*pick.value]}});
+        return true;
+    }
+    for (Editor& editor : editors_) {
+        if (!editor.combo || !editor.combo->is_open()) continue;
+        const ui_lists::ComboPick pick = editor.combo->press(at.x, at.y, fonts_);
+        if (pick.picked && pick.value)
+            actions_.push_back({DataAction::SetProperty{editor.row.id,
+                                                        dataview::PropertyValue::Vanilla{editor.options->texts[*pick.value]}}});
+        return true;
+    }
+    commit_entry();
+    focus_ = Focus::kNone;
+    if (within(name_.rect, at)) {
+        focus_ = Focus::kName;
+        name_.click_at_x(at.x, fonts_);
+        return true;
+    }
+    if (within(type_list_.anchor, at)) {
+        if (types_arrived_) type_list_.open_list(fonts_, dialog_rect);
+        return true;
+    }
+    for (CheckBox* box : {&leaf_rows_, &total_row_}) {
+        if (within(box->button.rect, at)) {
+            box->button.pressed = true;
+            return true;
+        }
+    }
+    if (within(load_defaults_.rect, at) && load_defaults_.enabled) {
+        load_defaults_.pressed = true;
+        return true;
+    }
+    for (std::size_t index = 0; index < editors_.size(); ++index) {
+        Editor& editor = editors_[index];
+        if (!within(editor.rect, at)) continue;
+        if ((editor.date || editor.range) && within(calendar_button(index), at)) {
+            open_calendar(index);
+            return true;
+        }
+        if (editor.list) {
+            const ui_lists::CheckPress pressed = editor.list->press(at.x, at.y, fonts_);
+            if (pressed == ui_lists::CheckPress::Field) {
+                focus_ = Focus::kEditor;
+                focused_editor_ = index;
+            } else if (pressed == ui_lists::CheckPress::Changed) {
+                std::vector<std::string> ticked;
+                for (const std::string& item : editor.list->checked()) ticked.push_back(item);
+                std::optional<dataview::PropertyValue> value;
+                if (!ticked.empty()) value = dataview::PropertyValue::List{std::move(ticked)};
+                actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+            }
+        } else if (editor.field) {
+            focus_ = Focus::kEditor;
+            focused_editor_ = index;
+            editor.field->click_at_x(at.x, fonts_);
+        } else if (editor.combo) {
+            editor.combo->open_list(fonts_, dialog_rect);
+        } else if (std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form)) {
+            editor.check.button.pressed = true;
+        }
+        return true;
+    }
+    return ui_paint::contains(rect, at);
+}
+
+void DataTab::release(Point at) {
+    if (calendar_) {
+        release_calendar(at);
+        return;
+    }
+    const auto clicked = [&](ui_core::Button& button) {
+        const bool hit = button.pressed && button.enabled && within(button.rect, at);
+        button.pressed = false;
+        return hit;
+    };
+    if (clicked(leaf_rows_.button)) actions_.push_back({DataAction::ShowLeafRows{!leaf_rows_.checked}});
+    if (clicked(total_row_.button)) actions_.push_back({DataAction::ShowTotalRow{!total_row_.checked}});
+    if (clicked(load_defaults_)) actions_.push_back({DataAction::DefaultViews{}});
+    for (Editor& editor : editors_) {
+        if (!clicked(editor.check.button)) continue;
+        const bool on = !editor.check.checked;
+        actions_.push_back({DataAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{on ? "true" : "false"}}});
+    }
+}
+
+void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
+    if (focus_ == Focus::kName) {
+        edit(name_);
+        actions_.push_back({DataAction::Rename{name_.text()}});
+        return;
+    }
+    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
+    Editor& editor = editors_[focused_editor_];
+    if (editor.list) {
+        edit(editor.list->filter_field);
+        editor.list->refilter();
+        return;
+    }
+    if (!editor.field) return;
+    edit(*editor.field);
+    if (editor.date || editor.range) return;  // a date is read when the entry is committed
+    const std::string text = editor.field->text();
+    const auto* kind = std::get_if<PropertyEditor::Text>(&editor.row.editor.form);
+    // A number that does not read stays in the field, marked, and out of the draft.
+    if (kind && !dataview::property_text_valid(kind->kind, text)) {
+        editor.invalid = true;
+        actions_.push_back({DataAction::MarkInvalid{editor.row.id, true}});
+        return;
+    }
+    editor.invalid = false;
+    std::optional<dataview::PropertyValue> value;
+    if (!text.empty()) value = dataview::PropertyValue::Vanilla{text};
+    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+}
+
+void DataTab::text_input(std::string_view text) {
+    edit_text([&](ui_edit::TextField& field) { field.insert_text(text, fonts_); });
+}
+
+void DataTab::backspace() {
+    edit_text([&](ui_edit::TextField& field) { field.edit.backspace(fonts_); });
+}
+
+bool DataTab::pointer_move(Point at) {
+    bool changed = false;
+    const auto track = [&](ui_core::Button& button) {
+        const bool now = within(button.rect, at);
+        changed |= now != button.hovered;
+        button.hovered = now;
+    };
+    track(leaf_rows_.button);
+    track(total_row_.button);
+    track(load_defaults_);
+    for (Editor& editor : editors_) track(editor.check.button);
+    for (Editor& editor : editors_)
+        if (editor.list) changed |= editor.list->hover(at.x, at.y);
+    if (type_list_.is_open()) {
+        type_list_.pointer_move(at.x, at.y, false, fonts_);
+        changed = true;
+    }
+    for (Editor& editor : editors_) {
+        if (editor.combo && editor.combo->is_open()) {
+            editor.combo->pointer_move(at.x, at.y, false, fonts_);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool DataTab::wheel(Point at, float delta) {
+    for (Editor& editor : editors_)
+        if (editor.list && editor.list->wheel(at.x, at.y, delta)) return true;
+    return false;
+}
+
+bool DataTab::escape() {
+    if (calendar_) {
+        Editor& editor = editors_[calendar_->editor];
+        if (editor.date) editor.date->close_editor();
+        if (editor.range) editor.range->close_editor();
+        calendar_.reset();
+        return true;
+    }
+    const bool open = type_list_.is_open() ||
+                      std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
+    if (open) {
+        close_lists();
+        return true;
+    }
+    commit_entry();
+    return std::exchange(focus_, Focus::kNone) != Focus::kNone;
+}
+
+}  // namespace velmar::configure
+
+namespace velmar::configure {
+
+namespace {
+
+constexpr float kButtonRow = 44.0f;
+
+}  // namespace
+
+Rect DataTab::calendar_button(std::size_t index) const {
+    const Rect r = editors_[index].rect;
+    return {r.x + r.width - 28.0f, r.y, 28.0f, r.height};
+}
+
+std::vector<ui_dates::CalendarOrigin> DataTab::calendar_origins() const {
+    if (!calendar_) return {};
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    const auto origins = ui_dates::CalendarPaint::range_origins(calendar_->rect, m);
+    std::vector<ui_dates::CalendarOrigin> days;
+    const std::size_t months = editors_[calendar_->editor].range ? 2 : 1;
+    for (std::size_t month = 0; month < months; ++month)
+        days.push_back(ui_dates::CalendarPaint::day_origin(origins[month], m));
+    return days;
+}
+
+ui_dates::CalendarCells DataTab::calendar_cells(std::size_t month) const {
+    const Editor& editor = editors_[calendar_->editor];
+    if (editor.range) return editor.range->calendar_cells(month == 1, today_);
+    return editor.date->calendar_cells(today_);
+}
+
+Rect DataTab::calendar_day_rect(const ui_dates::CivilDate& day) const {
+    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
+    for (std::size_t month = 0; month < origins.size(); ++month) {
+        const ui_dates::CalendarCells cells = calendar_cells(month);
+        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+            if (!cells[cell].in_month || cells[cell].date != day) continue;
+            return {origins[month].x + static_cast<float>(cell % 7) * calendar_metrics_.cell_width,
+                    origins[month].y + static_cast<float>(cell / 7) * calendar_metrics_.row_height,
+                    calendar_metrics_.cell_width, calendar_metrics_.row_height};
+        }
+    }
+    return {};
+}
+
+void DataTab::open_calendar(std::size_t index) {
+    commit_entry();
+    focus_ = Focus::kNone;
+    close_lists();
+    Editor& editor = editors_[index];
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    std::pair<float, float> size;
+    if (editor.range) {
+        editor.range->open_editor(today_);
+        size = ui_dates::CalendarPaint::range_popup_size(range_presets_.size(), m);
+    } else {
+        editor.date->open_editor(today_);
+        const float calendars = m.heading_height + m.weekday_height + 6.0f * m.row_height;
+        size = {m.padding * 3.0f + m.preset_width + 1.0f + 7.0f * m.cell_width,
+                2.0f * m.padding + std::max(calendars, static_cast<float>(date_presets_.size()) * m.preset_height)};
+    }
+    Calendar calendar;
+    calendar.editor = index;
+    const Rect field = editor.rect;
+    const float width = size.first, height = size.second + kButtonRow;
+    float x = std::min(field.x, dialog_rect.x + dialog_rect.width - width - 8.0f);
+    float y = field.y + field.height + 4.0f;
+    if (y + height > dialog_rect.y + dialog_rect.height - 8.0f) y = std::max(field.y - 4.0f - height, dialog_rect.y + 8.0f);
+    x = std::max(x, dialog_rect.x + 8.0f);
+    calendar.rect = {x, y, width, height};
+    const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
+    const float months_right = origins[0].x + (editor.range ? 14.0f * m.cell_width + m.gap : 7.0f * m.cell_width);
+    calendar.previous = {origins[0].x, origins[0].y + (m.heading_height - 24.0f) / 2.0f, 24.0f, 24.0f};
+    calendar.next = {months_right - 24.0f, calendar.previous.y, 24.0f, 24.0f};
+    const float buttons_y = y + height - kButtonRow + 8.0f;
+    calendar.apply.rect = {x + width - m.padding - 84.0f, buttons_y, 84.0f, 28.0f};
+    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - 84.0f, buttons_y, 84.0f, 28.0f};
+    calendar_ = calendar;
+    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
+    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
+}
+
+bool DataTab::press_calendar(Point at) {
+    Calendar& calendar = *calendar_;
+    Editor& editor = editors_[calendar.editor];
+    if (!within(calendar.rect, at)) {
+        escape();  // a press outside closes the pop-up without applying
+        return true;
+    }
+    for (ui_core::Button* button : {&calendar.cancel, &calendar.apply})
+        if (within(button->rect, at)) button->pressed = true;
+    if (within(calendar.previous, at) || within(calendar.next, at)) {
+        const std::int64_t step = within(calendar.previous, at) ? -1 : 1;
+        if (editor.range) editor.range->shift_months(step);
+        if (editor.date) editor.date->shift_months(step);
+        return true;
+    }
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+                       static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
+    if (within(presets, at)) {
+        const auto row = static_cast<std::size_t>((at.y - presets.y) / m.preset_height);
+        if (editor.range && row < range_presets_.size()) editor.range->apply_preset(range_presets_[row], today_);
+        if (editor.date && row < date_presets_.size()) editor.date->apply_preset(date_presets_[row], today_);
+        return true;
+    }
+    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
+    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, origins, m.cell_width, m.row_height)) {
+        const ui_dates::CivilDate day = calendar_cells(hit->calendar)[hit->cell].date;
+        if (editor.range) editor.range->press_day(day);
+        if (editor.date) editor.date->press_day(day);
+    }
+    return true;
+}
+
+void DataTab::release_calendar(Point at) {
+    Calendar& calendar = *calendar_;
+    Editor& editor = editors_[calendar.editor];
+    if (editor.range) editor.range->release();
+    const auto clicked = [&](ui_core::Button& button) {
+        const bool hit = button.pressed && within(button.rect, at);
+        button.pressed = false;
+        return hit;
+    };
+    if (clicked(calendar.cancel)) {
+        escape();
+        set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
+                                           : editor.range->value_text(range_presets_, today_));
+        return;
+    }
+    if (!clicked(calendar.apply)) return;
+    const bool changed = editor.date ? editor.date->commit() : editor.range->commit();
+    calendar_.reset();
+    set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
+                                       : editor.range->value_text(range_presets_, today_));
+    editor.value.reset();
+    editor.invalid = false;
+    if (!changed) return;
+    std::optional<dataview::PropertyValue> value;
+    if (editor.date && editor.date->committed()) value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
+    if (editor.range && editor.range->committed())
+        value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
+                                                   editor.range->committed()->end.to_text()};
+    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+}
+
+}  // namespace velmar::configure

@@ -1,0 +1,176 @@
+#pragma once
+// The configure dialog's Data tab page under the Source section: the view's name, its data type,
+// the two view switches "Show leaf rows" and "Show total row", "Load Defaults" with its status
+// line, and one editor a property of the type (check boxes, choices, texts and numbers; lists and
+// dates show their value). The page never writes the draft: its handlers queue `DataAction`s that
+// the dialog applies before it hands the page the draft again.
+//
+//   tab.rect = area;  tab.adopt(model);  each frame: tab.layout(fonts);  tab.paint(sink, colours, theme, e);
+//   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataview/configure/config_look.hpp"
+#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/configure_model/configure_model.hpp"
+#include "dataview/dataview/config/data_config.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "ui/ui_dates/calendar_paint.hpp"
+#include "ui/ui_dates/date_range.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_lists/check_list.hpp"
+#include "ui/ui_lists/combo_box.hpp"
+
+namespace velmar::configure {
+
+using configure_model::DataAction;
+using ui_paint::FontSystem;
+using ui_paint::Label;
+using ui_paint::Point;
+using ui_paint::Rect;
+
+inline constexpr std::string_view kLoadingTypes = "Loading types\xE2\x80\xA6";
+inline constexpr std::string_view kSelectPrompt = "Select\xE2\x80\xA6";
+inline constexpr std::string_view kLoadingProperties = "Loading properties\xE2\x80\xA6";
+inline constexpr std::string_view kNoProperties = "This type has no properties.";
+
+// The options of a combo box: texts that stay where the box can find them.
+struct TextOptions {
+    std::vector<std::string> texts;
+    float row_height() const { return 28.0f; }
+    std::string_view label(std::size_t option) const { return texts[option]; }
+};
+
+class DataTab {
+public:
+    // `today` is the day relative dates count from and the calendars open on.
+    DataTab(FontSystem& fonts, ui_dates::CivilDate today);
+
+    Rect rect{0.0f, 0.0f, 900.0f, 600.0f};
+    Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
+    ConfigLook look{};
+
+    // Takes the draft, the catalogue answers and the status from the dialog's model.
+    void adopt(const configure_model::ConfigureModel& model);
+    void layout(FontSystem& fonts);
+    void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
+               float opacity) const;
+    void paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const;
+
+    // --- Input; the actions wait in the queue ---------------------------------------------------
+    bool press(Point at);
+    void release(Point at);
+    void text_input(std::string_view text);
+    void backspace();
+    bool pointer_move(Point at);
+    bool wheel(Point at, float delta);
+    // Closes an open list, else lets go of the keyboard; true when there was one.
+    bool escape();
+    // Reads a date editor's typed text into its picker (Enter, or the keyboard moving elsewhere).
+    void commit_entry();
+    bool has_open_entry() const;
+    bool has_focus() const { return focus_ != Focus::kNone; }
+    std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
+    // Where the menu of default views opens: below "Load Defaults".
+    Rect defaults_anchor() const { return load_defaults_.rect; }
+
+    // --- What the tests read ------------------------------------------------------------------
+    const Label* type_value() const { return type_value_ ? &*type_value_ : nullptr; }
+    const Label* catalogue_status() const { return catalogue_status_ ? &*catalogue_status_ : nullptr; }
+    const Label* status() const { return status_label_ ? &*status_label_ : nullptr; }
+    Rect name_rect() const { return name_.rect; }
+    Rect type_rect() const { return type_list_.anchor; }
+    const ui_core::Button& load_defaults() const { return load_defaults_; }
+    const CheckBox& leaf_rows() const { return leaf_rows_; }
+    const CheckBox& total_row() const { return total_row_; }
+    std::size_t editor_count() const { return editors_.size(); }
+    Rect editor_rect(std::size_t index) const { return editors_[index].rect; }
+    bool editor_invalid(std::size_t index) const { return editors_[index].invalid; }
+    // The calendar button at the right end of a date editor's field.
+    Rect calendar_button(std::size_t index) const;
+    bool calendar_open() const { return calendar_.has_value(); }
+    Rect calendar_rect() const { return calendar_ ? calendar_->rect : Rect{}; }
+    // Where the calendar shows a day, or an empty rectangle.
+    Rect calendar_day_rect(const ui_dates::CivilDate& day) const;
+    const ui_core::Button* calendar_apply() const { return calendar_ ? &calendar_->apply : nullptr; }
+    const ui_core::Button* calendar_cancel() const { return calendar_ ? &calendar_->cancel : nullptr; }
+    const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
+
+private:
+    enum class Focus : std::uint8_t { kNone, kName, kEditor };
+    struct Editor {
+        dataview::PropertyRow row;
+        std::size_t section = 1;  // 0 pinned, 1 properties, 2 lists
+        Rect rect{};              // the control
+        CheckBox check;
+        std::unique_ptr<TextOptions> options;
+        std::unique_ptr<ui_lists::ComboBox<TextOptions>> combo;
+        std::vector<Label> option_labels;
+        std::unique_ptr<ui_edit::TextField> field;
+        std::unique_ptr<ui_dates::DatePicker> date;
+        std::unique_ptr<ui_dates::DateRange> range;
+        std::unique_ptr<ui_lists::CheckList<std::string>> list;
+        std::vector<Label> item_labels;
+        bool invalid = false;
+        std::optional<Label> caption, description, value;
+    };
+
+    void rebuild_editors(const dataview::PropertyLayout& layout);
+    void build_editor(Editor& editor) const;
+    void refresh_editor(Editor& editor, const dataview::PropertyRow& row);
+    void edit_text(const std::function<void(ui_edit::TextField&)>& edit);
+    std::string value_text(const Editor& editor) const;
+    void close_lists();
+
+    void set_field_text(Editor& editor, const std::string& text) const;
+    // The calendar pop-up of a date editor: its months, presets and Cancel and Apply.
+    struct Calendar {
+        std::size_t editor = 0;
+        Rect rect{};
+        Rect previous{}, next{};
+        ui_core::Button cancel, apply;
+    };
+    void open_calendar(std::size_t index);
+    bool press_calendar(Point at);
+    void release_calendar(Point at);
+    std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
+    ui_dates::CalendarCells calendar_cells(std::size_t month) const;
+    std::optional<Calendar> calendar_;
+    ui_dates::CalendarMetrics calendar_metrics_{};
+    mutable ui_dates::CalendarPaint calendar_paint_;
+    mutable ui_edit::EditPaint list_look_;
+    std::optional<Label> select_all_label_;
+    std::optional<Label> apply_label_, cancel_label_;
+
+    FontSystem& fonts_;
+    ui_dates::CivilDate today_;
+    std::vector<ui_dates::SinglePreset> date_presets_;
+    std::vector<ui_dates::RangePreset> range_presets_;
+    std::unique_ptr<TextOptions> type_options_;
+    ui_lists::ComboBox<TextOptions> type_list_;
+    std::vector<std::string> type_names_;
+    std::vector<Label> type_labels_;
+    std::string type_name_;
+    bool types_arrived_ = false;
+    ui_edit::TextField name_;
+    CheckBox leaf_rows_, total_row_;
+    ui_core::Button load_defaults_;
+    std::vector<Editor> editors_;
+    std::optional<std::string> status_text_;
+    std::optional<std::string> catalogue_text_;
+    std::size_t focused_editor_ = 0;
+    Focus focus_ = Focus::kNone;
+    std::vector<DataAction> actions_;
+
+    std::optional<Label> name_caption_, type_caption_, leaf_caption_, total_caption_, defaults_caption_, type_value_,
+        name_mirror_, status_label_, catalogue_status_;
+    std::vector<Label> section_titles_;
+    std::string shown_name_;
+    bool dirty_ = true;
+};
+
+}  // namespace velmar::configure

@@ -1,0 +1,164 @@
+// The Data tab page painted from what its layout placed.
+#include <algorithm>
+
+#include "dataview/configure/data_tab.hpp"
+#include "paint/ui_paint/widgets.hpp"
+#include "ui/ui_lists/list_paint.hpp"
+
+namespace velmar::configure {
+
+namespace {
+
+// A text field's box, its text and, while focused, its caret.
+void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
+                bool invalid, const ConfigColours& colours, float opacity) {
+    const Rect r = field.rect;
+    paint_field_box(sink, r, focused, colours, opacity);
+    if (invalid)
+        sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f, all_corners(colours.radius),
+                              faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
+    if (mirror)
+        draw_label(sink, *mirror, r.x + 8.0f - field.h_scroll, r.y + (r.height - 18.0f) / 2.0f,
+             {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height}, faded(colours.text, opacity));
+    if (focused) {
+        const float caret = r.x + 8.0f + (mirror ? mirror->shown_width() : 0.0f);
+        sink.fill_rect({caret, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
+    }
+}
+
+}  // namespace
+
+void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
+                    float opacity) const {
+    const ConfigLook& l = look;
+    const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
+    const ui_paint::Rgba body = faded(colours.text, opacity);
+    const float caption_y = name_.rect.y - l.small_line - l.gap_xs;
+    if (name_caption_) draw_label(sink, *name_caption_, name_.rect.x, caption_y, rect, caption);
+    if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, caption_y, rect, caption);
+    paint_text(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == Focus::kName, false, colours, opacity);
+    paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
+                       type_list_.current ? body : faded(colours.muted_text(), opacity), types_arrived_, l.body_line,
+                       colours, opacity);
+
+    // The view switches, Load Defaults and the status beside it.
+    const auto toggle = [&](const CheckBox& box, const std::optional<Label>& label) {
+        CheckBox square = box;
+        square.button.rect.width = 18.0f;
+        paint_check_box(sink, square, colours, opacity);
+        if (label)
+            draw_label(sink, *label, box.button.rect.x + 16.0f + l.gap_m,
+                 box.button.rect.y + (box.button.rect.height - l.body_line) / 2.0f, rect, body);
+    };
+    toggle(leaf_rows_, leaf_caption_);
+    toggle(total_row_, total_caption_);
+    const Rect button = load_defaults_.rect;
+    sink.fill_framed_rect(button, 1.0f, all_corners(std::min(colours.radius, button.height / 2.0f)), faded(colours.border, opacity),
+                          faded(load_defaults_.hovered ? colours.inset_bg : colours.field_bg, opacity));
+    if (defaults_caption_)
+        draw_label(sink, *defaults_caption_, button.x + (button.width - defaults_caption_->shown_width()) / 2.0f,
+             button.y + (button.height - l.body_line) / 2.0f, button, body);
+    if (status_label_)
+        draw_label(sink, *status_label_, button.x + button.width + l.pad, button.y + (button.height - l.small_line) / 2.0f,
+             rect, caption);
+
+    // Section titles over the columns in use, the catalogue's state, then the editors.
+    const float rows_top = button.y + button.height + 20.0f;
+    const bool has_pinned = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 0; });
+    const bool has_lists = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 2; });
+    const float step = 260.0f + 16.0f;
+    if (section_titles_.size() == 3) {
+        if (has_pinned) draw_label(sink, section_titles_[0], rect.x, rows_top, rect, caption);
+        draw_label(sink, section_titles_[1], rect.x + (has_pinned ? step : 0.0f), rows_top, rect, caption);
+        if (has_lists) draw_label(sink, section_titles_[2], rect.x + (has_pinned ? 2.0f : 1.0f) * step, rows_top, rect, caption);
+    }
+    if (catalogue_status_)
+        draw_label(sink, *catalogue_status_, rect.x, rows_top + l.small_line + l.gap_s, rect, faded(colours.muted_text(), opacity));
+    for (std::size_t index = 0; index < editors_.size(); ++index) {
+        const Editor& editor = editors_[index];
+        const Rect r = editor.rect;
+        if (std::holds_alternative<dataview::PropertyEditor::Toggle>(editor.row.editor.form)) {
+            CheckBox square = editor.check;
+            square.button.rect.width = 18.0f;
+            paint_check_box(sink, square, colours, opacity);
+            if (editor.caption) draw_label(sink, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
+        } else {
+            if (editor.caption) draw_label(sink, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
+            if (editor.list && select_all_label_) {
+                const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
+                ui_lists::paint_check_list(sink, theme, *editor.list, select_all_label_->buffer(),
+                                           [&](std::uint64_t id) -> const ui_paint::TextBuffer& {
+                                               return editor.item_labels[id].buffer();
+                                           },
+                                           list_look_, focused, fonts_);
+                if (editor.value)
+                    draw_label(sink, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
+                         rect, caption);
+            } else if (editor.field) {
+                const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
+                paint_text(sink, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
+                           opacity);
+                if (editor.date || editor.range) {
+                    const Rect button = calendar_button(index);
+                    sink.icon("calendar-blank", {button.x + 6.0f, button.y + (button.height - 14.0f) / 2.0f, 14.0f, 14.0f},
+                              r, faded(colours.text_secondary, opacity));
+                }
+            } else if (editor.combo) {
+                paint_select_field(sink, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
+                                   editor.combo->current ? body : faded(colours.muted_text(), opacity), true, l.body_line,
+                                   colours, opacity);
+            } else if (std::holds_alternative<dataview::PropertyEditor::Unsupported>(editor.row.editor.form)) {
+                if (editor.value) draw_label(sink, *editor.value, r.x, r.y + (r.height - l.body_line) / 2.0f, rect, caption);
+            } else {
+                sink.fill_framed_rect(r, 1.0f, all_corners(colours.radius), faded(colours.border, opacity),
+                                      faded(colours.inset_bg, opacity));
+                if (editor.value)
+                    draw_label(sink, *editor.value, r.x + 8.0f, r.y + (r.height - l.body_line) / 2.0f, r, body);
+            }
+        }
+        if (editor.description)
+            draw_label(sink, *editor.description, r.x, r.y + r.height + 2.0f, rect, faded(colours.muted_text(), opacity));
+    }
+}
+
+void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const {
+    if (calendar_) {
+        const Calendar& calendar = *calendar_;
+        const Editor& editor = editors_[calendar.editor];
+        const ui_dates::CalendarMetrics& m = calendar_metrics_;
+        sink.fill_framed_rect(calendar.rect, 1.0f, all_corners(colours.radius), colours.border_strong, colours.raised_bg);
+        std::vector<std::string> labels;
+        std::optional<std::size_t> matching;
+        if (editor.range) {
+            for (const auto& preset : range_presets_) labels.push_back(preset.label);
+            matching = editor.range->matching_preset(range_presets_, today_);
+        } else {
+            for (const auto& preset : date_presets_) labels.push_back(preset.label);
+            matching = editor.date->matching_preset(date_presets_, today_);
+        }
+        const Rect column{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+                          static_cast<float>(labels.size()) * m.preset_height};
+        calendar_paint_.paint_presets(sink, theme, column, labels, matching, m, fonts_);
+        const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
+        const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
+        calendar_paint_.paint_month(sink, theme, origins[0], calendar_cells(0), shown, m, fonts_);
+        if (editor.range) calendar_paint_.paint_month(sink, theme, origins[1], calendar_cells(1), shown.add_months(1), m, fonts_);
+        sink.icon("caret-left", calendar.previous, calendar.rect, colours.text_secondary);
+        sink.icon("caret-right", calendar.next, calendar.rect, colours.text_secondary);
+        const auto state = [](const ui_core::Button& b) {
+            return b.pressed ? ui_paint::LookState::Down : b.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
+        };
+        ui_paint::paint_button(sink, calendar.cancel.rect, ui_paint::ButtonStyle::Plain, state(calendar.cancel), 1.0f, 1.0f,
+                               cancel_label_ ? &cancel_label_->buffer() : nullptr, look.body_line, theme);
+        ui_paint::paint_button(sink, calendar.apply.rect, ui_paint::ButtonStyle::Primary, state(calendar.apply), 1.0f, 1.0f,
+                               apply_label_ ? &apply_label_->buffer() : nullptr, look.body_line, theme);
+    }
+    if (const ui_lists::ComboList* list = type_list_.list())
+        paint_dropdown_list(sink, *list, type_list_.current, type_labels_, look.body_line, colours);
+    for (const Editor& editor : editors_)
+        if (editor.combo && editor.combo->list())
+            paint_dropdown_list(sink, *editor.combo->list(), editor.combo->current, editor.option_labels, look.body_line,
+                                colours);
+}
+
+}  // namespace velmar::configure

@@ -1,0 +1,168 @@
+// The Fields tab painted from what its layout placed.
+#include <algorithm>
+
+#include "dataview/configure/clip_sink.hpp"
+#include "dataview/configure/fields_panel.hpp"
+#include "dataview/configure/paint_helpers.hpp"
+
+namespace velmar::configure {
+
+namespace {
+
+ui_paint::Rgba chip_fill(std::uint8_t kind, const ConfigColours& colours) {
+    return kind == 2 ? colours.inset_bg : colours.accent_wash;
+}
+
+// Chips right-aligned so that they end at `right`; returns the left end of the first.
+float paint_chips(ui_paint::PaintSink& sink, const std::vector<std::pair<Label, std::uint8_t>>& chips, float right,
+                  const Rect& row, const ConfigLook& look, const ConfigColours& colours, float alpha) {
+    float x = right;
+    for (auto chip = chips.rbegin(); chip != chips.rend(); ++chip) {
+        const float width = chip->first.shown_width() + 2.0f * look.chip_pad;
+        x -= width;
+        const Rect box{x, row.y + (row.height - look.chip_line) / 2.0f, width, look.chip_line};
+        sink.fill_rounded_rect(box, all_corners(look.chip_line / 2.0f), faded(chip_fill(chip->second, colours), alpha));
+        draw_label(sink, chip->first, x + look.chip_pad, box.y, row,
+             faded(chip->second == 2 ? colours.text_secondary : colours.accent, alpha));
+        x -= look.chip_gap;
+    }
+    return x;
+}
+
+}  // namespace
+
+void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
+                        float alpha) const {
+    const ConfigLook& l = look;
+    const Rect b = bounds;
+    const ui_paint::Rgba secondary = faded(colours.text_secondary, alpha);
+
+    // Search box with its text or placeholder.
+    paint_field_box(sink, search_rect_, search_focused_, colours, alpha);
+    const Rect text_clip{search_rect_.x + 2.0f, search_rect_.y, std::max(search_rect_.width - 4.0f, 0.0f),
+                         search_rect_.height};
+    const float text_y = search_rect_.y + (search_rect_.height - search_.style.line_height) / 2.0f;
+    if (!shown_search_.empty() || search_focused_) {
+        if (search_label_) draw_label(sink, *search_label_, search_rect_.x + 8.0f - search_.h_scroll, text_y, text_clip, faded(colours.text, alpha));
+        if (search_focused_) {
+            const float caret = search_rect_.x + 8.0f + (search_label_ ? search_label_->shown_width() : 0.0f);
+            sink.fill_rect({caret, search_rect_.y + 6.0f, 1.5f, search_rect_.height - 12.0f}, faded(colours.accent, alpha));
+        }
+    } else if (placeholder_label_) {
+        draw_label(sink, *placeholder_label_, search_rect_.x + 8.0f, text_y, text_clip, secondary);
+    }
+
+    // Headings and the rule under them.
+    const float heading_y = b.y + l.header_height + l.gap_xs;
+    if (available_heading_) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
+    if (selected_heading_) draw_label(sink, *selected_heading_, selected_rect_.x + 2.0f, heading_y, b, secondary);
+    sink.fill_rect({b.x, heading_y + l.small_line + l.gap_s / 2.0f, b.width, 1.0f},
+                   faded(divider_colour(false, colours), alpha));
+
+    // The Pivot/Tree switch.
+    std::vector<const ui_paint::TextBuffer*> labels;
+    for (const Label& label : switch_labels_) labels.push_back(&label.buffer());
+    switch_.paint(sink, labels, l.body_line, theme, alpha * (switch_.enabled ? 1.0f : 0.4f));
+
+    // Selected fields, section by section.
+    {
+        ClipSink clip(sink, selected_rect_);
+        for (std::size_t index = 0; index < rows_.size(); ++index) {
+            const SelectedRow& row = rows_[index];
+            const Rect r = selected_row_rect(row.list, row.entry);
+            if (r.height <= 0.0f) continue;
+            const float row_alpha = alpha * model_.section_alpha(row.list);
+            if (!row.entry) {
+                float x = r.x + 8.0f;
+                const float y = r.y + (r.height - l.small_line) / 2.0f;
+                if (row.title) {
+                    draw_label(clip, *row.title, x, y, r, faded(colours.text_secondary, row_alpha));
+                    x += row.title->shown_width() + 6.0f;
+                }
+                if (row.count) draw_label(clip, *row.count, x, y, r, faded(colours.muted_text(), row_alpha));
+                float right = r.x + r.width - 8.0f;
+                if (row.note) {
+                    right -= row.note->shown_width();
+                    draw_label(clip, *row.note, right, y, r, faded(colours.muted_text(), row_alpha));
+                    right -= 8.0f;
+                }
+                paint_chips(clip, row.chips, right, r, l, colours, row_alpha);
+                clip.fill_rect({r.x, r.y + r.height - 1.0f, r.width, 1.0f},
+                               faded(divider_strong_colour(false, colours), row_alpha));
+                continue;
+            }
+            const bool selected_field = [&] {
+                const auto section = std::ranges::find(model_.sections(), row.list, &dataview::DraftSection::list);
+                return model_.selected() && section->entries[*row.entry].id == *model_.selected();
+            }();
+            if (selected_field) {
+                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.accent_wash, row_alpha));
+            } else if (hovered_row_ == index) {
+                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, row_alpha));
+            }
+            clip.fill_rounded_rect({r.x + 12.0f, r.y + (r.height - 6.0f) / 2.0f, 6.0f, 6.0f}, all_corners(3.0f),
+                                   faded(row.list == dataview::FieldList::kRowGroupings ||
+                                                 row.list == dataview::FieldList::kColumnGroupings
+                                             ? colours.accent
+                                             : colours.text_secondary,
+                                         row_alpha));
+            float x = r.x + 30.0f;
+            if (row.label) {
+                draw_label(clip, *row.label, x, r.y + (r.height - l.body_line) / 2.0f, r,
+                     faded(row.hidden ? colours.muted_text() : colours.text, row_alpha));
+                x += row.label->shown_width() + 8.0f;
+            }
+            const float small_y = r.y + (r.height - l.small_line) / 2.0f;
+            if (row.sub) {
+                draw_label(clip, *row.sub, x, small_y, r, faded(colours.text_secondary, row_alpha));
+                x += row.sub->shown_width() + 6.0f;
+            }
+            if (row.marks) draw_label(clip, *row.marks, x, small_y, r, faded(colours.accent, row_alpha));
+            paint_chips(clip, row.chips, r.x + r.width - (8.0f + 24.0f + 4.0f), r, l, colours, row_alpha);
+        }
+        if (remove_rect_.width > 0.0f) {
+            const Rect k = remove_rect_;
+            if (remove_hovered_)
+                clip.fill_rounded_rect(k, all_corners(std::min(colours.radius, k.height / 2.0f)),
+                                       faded(remove_pressed_ ? colours.overlay : colours.accent_wash, alpha));
+            clip.icon("x", {k.x + (k.width - 10.0f) / 2.0f, k.y + (k.height - 10.0f) / 2.0f, 10.0f, 10.0f}, k,
+                      faded(remove_hovered_ ? colours.text : colours.muted_text(), alpha));
+        }
+    }
+
+    // Available fields, or the wait for them.
+    if (!model_.loaded()) {
+        if (loading_label_) draw_label(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
+    } else {
+        ClipSink clip(sink, available_rect_);
+        for (std::size_t index = 0; index < model_.available().size() && index < available_labels_.size(); ++index) {
+            const Rect r = available_row_rect(index);
+            if (r.height <= 0.0f) continue;
+            const configure_model::AvailableRow& row = model_.available()[index];
+            if (row.category) {
+                draw_label(clip, available_labels_[index], r.x + 8.0f, r.y + (r.height - l.small_line) / 2.0f, r, secondary);
+            } else {
+                draw_label(clip, available_labels_[index], r.x + 18.0f, r.y + (r.height - l.body_line) / 2.0f, r,
+                     faded(model_.feed_mode() ? colours.muted_text() : colours.text, alpha));
+            }
+        }
+    }
+    float note_y = available_rect_.y + available_rect_.height + l.pad;
+    for (const Label& line : note_lines_) {
+        draw_label(sink, line, b.x + 8.0f, note_y, b, secondary);
+        note_y += l.small_line;
+    }
+}
+
+void FieldsPanel::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, float alpha) const {
+    if (!drag_ || !drag_->lifted) return;
+    const Rect ghost{drag_->pointer.x - drag_->grab.x, drag_->pointer.y - drag_->grab.y,
+                     drag_->from_selected ? look.list_width : available_rect_.width, row_height()};
+    sink.fill_framed_rect({ghost.x - 1.0f, ghost.y - 1.0f, ghost.width + 2.0f, ghost.height + 2.0f}, 1.0f,
+                          all_corners(colours.radius + 1.0f), faded(colours.border, alpha), faded(colours.raised_bg, alpha));
+    if (ghost_label_)
+        sink.text(ghost_label_->buffer(), ghost.x + 18.0f, ghost.y + (ghost.height - look.body_line) / 2.0f, ghost,
+                  faded(colours.text, alpha));
+}
+
+}  // namespace velmar::configure

@@ -1,0 +1,354 @@
+// The Fields tab's state, layout and pointer handling.
+#include "dataview/configure/fields_panel.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "dataview/configure/paint_helpers.hpp"
+
+namespace velmar::configure {
+
+namespace {
+
+using dataview::FieldList;
+
+bool inside(const Rect& rect, Point at) {
+    return at.x >= rect.x && at.y >= rect.y && at.x < rect.x + rect.width && at.y < rect.y + rect.height;
+}
+
+ui_edit::FieldStyle search_style(std::uint64_t density) {
+    const ControlStyle style = control_style(density);
+    ui_edit::FieldStyle field;
+    field.font_size = style.font_size;
+    field.line_height = style.line_height;
+    field.height = style.control_height;
+    field.padding = 8.0f;
+    return field;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+
+}  // namespace
+
+FieldsPanel::FieldsPanel(FontSystem& fonts)
+    : fonts_(fonts),
+      search_(std::string(configure_model::kSearchPlaceholder), "", ui_edit::printable_char, search_style(1), fonts) {
+    switch_.set_selected(1);
+}
+
+void FieldsPanel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
+    model_.set_fields(std::move(catalogue));
+    rows_dirty_ = true;
+}
+
+void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
+    if (mode != model_.mode()) {
+        cancel_drag();
+        switch_.enabled = mode == FieldsMode::kOwn;
+        switch_.pressed.reset();
+        hovered_row_.reset();
+        remove_hovered_ = remove_pressed_ = false;
+        relabel_ = true;
+    }
+    model_.set_mode(mode);
+    model_.load(draft);
+    switch_.set_selected(model_.pivot() ? 0 : 1);
+    rows_dirty_ = true;
+}
+
+bool FieldsPanel::animate(float dt) {
+    const bool fading = model_.animate(dt);
+    rows_dirty_ |= fading;  // a fade-out that ended shows the new sections
+    return fading;
+}
+
+void FieldsPanel::rebuild_rows(FontSystem& fonts) {
+    rows_dirty_ = false;
+    const ConfigLook& l = look;
+    rows_.clear();
+    const float width = std::max(selected_rect_.width, 1.0f);
+    for (const dataview::DraftSection& section : model_.sections()) {
+        SelectedRow heading;
+        heading.list = section.list;
+        heading.title = fitted_label(upper(section.title), l.small_font, l.small_line, 600, width, fonts);
+        heading.count = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
+        if (model_.feed_mode())
+            heading.note = fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, width, fonts);
+        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section))
+            heading.chips.emplace_back(fitted_label(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
+                                       chip.kind);
+        rows_.push_back(std::move(heading));
+        for (std::size_t index = 0; index < section.entries.size(); ++index) {
+            const dataview::SectionEntry& entry = section.entries[index];
+            SelectedRow row;
+            row.list = section.list;
+            row.entry = index;
+            row.hidden = entry.hidden;
+            row.label = fitted_label(entry.label, l.body_font, l.body_line, 500, width / 2.0f, fonts);
+            const std::string format = entry.format.value_or("");
+            const std::string sub = !entry.aggregation.empty() && !format.empty() ? entry.aggregation + "  " + format
+                                    : !entry.aggregation.empty()                  ? entry.aggregation
+                                                                                  : format;
+            if (!sub.empty()) row.sub = fitted_label(sub, l.small_font, l.small_line, 400, width / 3.0f, fonts);
+            if (!entry.sort_marker.empty()) row.marks = fitted_label(entry.sort_marker, l.small_font, l.small_line, 400, 60, fonts);
+            for (const dataview::FilterChip& chip : entry.chips)
+                row.chips.emplace_back(fitted_label(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
+                                       chip.kind == dataview::ChipKind::kLimit ? 1 : 0);
+            if (entry.hidden)
+                row.chips.emplace_back(fitted_label("hidden", l.chip_font, l.chip_line, 600, l.chip_max_width, fonts), 2);
+            rows_.push_back(std::move(row));
+        }
+    }
+    available_labels_.clear();
+    for (const configure_model::AvailableRow& row : model_.available())
+        available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 16, fonts)
+                                                 : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 26, fonts));
+}
+
+void FieldsPanel::layout(FontSystem& fonts) {
+    const ConfigLook& l = look;
+    const Rect b = bounds;
+    if (relabel_) {
+        relabel_ = false;
+        note_lines_.clear();
+        if (model_.feed_mode()) {
+            for (const std::string& line : ui_paint::wrap_text(configure_model::kFeedFieldsNote, l.small_font, l.small_line,
+                                                               available_width() - 16.0f, fonts))
+                note_lines_.push_back(fitted_label(line, l.small_font, l.small_line, 400, available_width() - 16.0f, fonts));
+        }
+        switch_labels_.clear();
+        std::vector<float> widths;
+        for (std::string_view caption : {std::string_view("Pivot"), std::string_view("Tree")}) {
+            const float text = std::ceil(ui_paint::text_width(caption, l.body_font, l.body_line, fonts)) + 1.0f;
+            switch_labels_.push_back(fitted_label(caption, l.body_font, l.body_line, 400, text, fonts));
+            widths.push_back(text + 24.0f);
+        }
+        switch_.set_widths(widths);
+        available_heading_ = fitted_label("AVAILABLE FIELDS", l.small_font, l.small_line, 600, available_width(), fonts);
+        selected_heading_ = fitted_label("SELECTED FIELDS", l.small_font, l.small_line, 600, 300.0f, fonts);
+        loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, available_width(), fonts);
+        placeholder_label_ = fitted_label(configure_model::kSearchPlaceholder, search_.style.font_size, search_.style.line_height,
+                                    400, available_width(), fonts);
+    }
+    if (model_.set_search(search_.text())) {
+        available_scroll_ = 0.0f;
+        rows_dirty_ = true;
+    }
+    search_rect_ = {b.x, b.y, available_width(), l.header_height - l.gap_xs};
+    search_.rect = search_rect_;
+    if (search_.text() != shown_search_ || !search_label_) {
+        shown_search_ = search_.text();
+        search_label_ = fitted_label(shown_search_, search_.style.font_size, search_.style.line_height, 400, 2000.0f, fonts);
+    }
+    switch_.rect = {b.x + b.width - switch_.total_width(), b.y, switch_.total_width(), l.header_height - l.gap_xs};
+    const float offset = available_width() + l.pad;
+    const float top = list_top();
+    selected_rect_ = {b.x + offset, b.y + top, std::max(b.width - offset, 1.0f), std::max(b.height - top, 1.0f)};
+    const float note_h = note_lines_.empty() ? 0.0f : static_cast<float>(note_lines_.size()) * l.small_line + l.pad;
+    available_rect_ = {b.x, b.y + top, available_width(), std::max(b.height - top - note_h, 1.0f)};
+    if (rows_dirty_) rebuild_rows(fonts);
+    if (drag_ && drag_->lifted && !ghost_label_)
+        ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, available_width(), fonts);
+
+    // The remove button sits at the right end of the hovered entry while it is in view.
+    remove_rect_ = {};
+    if (hovered_row_ && !model_.feed_mode() && !drag_) {
+        const SelectedRow& row = rows_[*hovered_row_];
+        const Rect r = selected_row_rect(row.list, row.entry);
+        const float k = std::min(row_height() - 4.0f, 24.0f);
+        const Rect button{r.x + r.width - 32.0f + (32.0f - k) / 2.0f, r.y + (row_height() - k) / 2.0f, k, k};
+        if (r.height > 0.0f && button.y >= selected_rect_.y &&
+            button.y + button.height <= selected_rect_.y + selected_rect_.height) {
+            remove_rect_ = button;
+        } else {
+            hovered_row_.reset();
+        }
+    }
+}
+
+Rect FieldsPanel::available_row_rect(std::size_t row) const {
+    const float y = available_rect_.y + static_cast<float>(row) * row_height() - available_scroll_;
+    if (y + row_height() <= available_rect_.y || y >= available_rect_.y + available_rect_.height) return {};
+    return {available_rect_.x, y, available_rect_.width, row_height()};
+}
+
+Rect FieldsPanel::selected_row_rect(FieldList list, std::optional<std::size_t> entry) const {
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].list != list || rows_[row].entry != entry) continue;
+        const float y = selected_rect_.y + static_cast<float>(row) * row_height() - selected_scroll_;
+        if (y + row_height() <= selected_rect_.y || y >= selected_rect_.y + selected_rect_.height) return {};
+        return {selected_rect_.x, y, selected_rect_.width, row_height()};
+    }
+    return {};
+}
+
+std::optional<std::size_t> FieldsPanel::selected_row_at(Point at) const {
+    if (!inside(selected_rect_, at)) return std::nullopt;
+    const auto row = static_cast<std::size_t>(std::floor((at.y - selected_rect_.y + selected_scroll_) / row_height()));
+    return row < rows_.size() ? std::optional(row) : std::nullopt;
+}
+
+std::optional<std::size_t> FieldsPanel::available_row_at(Point at) const {
+    if (!model_.loaded() || !inside(available_rect_, at)) return std::nullopt;
+    const auto row = static_cast<std::size_t>(std::floor((at.y - available_rect_.y + available_scroll_) / row_height()));
+    return row < model_.available().size() ? std::optional(row) : std::nullopt;
+}
+
+std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point at) const {
+    if (rows_.empty()) return std::nullopt;
+    const std::optional<std::size_t> row = selected_row_at(at);
+    if (!row) {  // below the rows: the end of the last section
+        const FieldList last = rows_.back().list;
+        const auto section = std::ranges::find(model_.sections(), last, &dataview::DraftSection::list);
+        return std::pair{last, section->entries.size()};
+    }
+    const SelectedRow& hit = rows_[*row];
+    if (!hit.entry) return std::pair{hit.list, std::size_t{0}};
+    const float row_top = selected_rect_.y + static_cast<float>(*row) * row_height() - selected_scroll_;
+    const bool lower_half = at.y - row_top >= row_height() / 2.0f;
+    return std::pair{hit.list, *hit.entry + (lower_half ? 1 : 0)};
+}
+
+void FieldsPanel::press(Point at, double now_seconds) {
+    cancel_drag();
+    switch_.pressed.reset();
+    if (inside(search_rect_, at)) {
+        search_focused_ = true;
+        search_.click_at_x(at.x, fonts_);
+        return;
+    }
+    search_focused_ = false;
+    if (switch_.enabled && switch_.press(at)) return;
+    if (const std::optional<std::size_t> row = available_row_at(at)) {
+        const configure_model::AvailableRow& hit = model_.available()[*row];
+        if (model_.feed_mode() || hit.category) return;
+        const bool second = clicks_.press(hit.id, now_seconds);
+        const Rect r = available_row_rect(*row);
+        drag_ = Drag{hit.id, hit.label, false, std::nullopt, at, at, {at.x - r.x, at.y - r.y}, false, second};
+        return;
+    }
+    if (!remove_rect_.width || !inside(remove_rect_, at)) {
+        if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
+            const SelectedRow& hit = rows_[*row];
+            const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
+            const dataview::SectionEntry& entry = section->entries[*hit.entry];
+            model_.select(entry.id);
+            if (model_.mode() != FieldsMode::kFeedForm) {
+                const Rect r = selected_row_rect(hit.list, hit.entry);
+                drag_ = Drag{entry.id, entry.label, true, hit.list, at, at, {at.x - r.x, at.y - r.y}, false};
+            }
+        }
+        return;
+    }
+    remove_pressed_ = true;
+}
+
+bool FieldsPanel::pointer_move(Point at) {
+    if (drag_) {
+        drag_->pointer = at;
+        if (!drag_->lifted && !drag_->second_click &&
+            std::hypot(at.x - drag_->press.x, at.y - drag_->press.y) >= configure_model::kDragThreshold) {
+            drag_->lifted = true;
+            ghost_label_.reset();
+            hovered_row_.reset();
+        }
+        return drag_->lifted;
+    }
+    const std::optional<std::size_t> before = hovered_row_;
+    const bool remove_before = remove_hovered_;
+    if (model_.feed_mode()) {
+        hovered_row_.reset();
+    } else if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
+        hovered_row_ = row;
+    } else {
+        hovered_row_.reset();
+    }
+    remove_hovered_ = remove_rect_.width > 0.0f && inside(remove_rect_, at);
+    const bool switch_changed = switch_.hover(at);
+    return before != hovered_row_ || remove_before != remove_hovered_ || switch_changed;
+}
+
+FieldsOutcome FieldsPanel::release(Point at) {
+    if (std::optional<Drag> drag = std::exchange(drag_, std::nullopt)) {
+        ghost_label_.reset();
+        if (drag->second_click) return {FieldsOutcome::Add{drag->id}};
+        if (drag->lifted) {
+            if (model_.loaded() && inside(available_rect_, at)) {
+                if (drag->from_selected && model_.mode() == FieldsMode::kOwn) return {FieldsOutcome::Remove{drag->id}};
+                return {};
+            }
+            if (inside(selected_rect_, at)) {
+                const auto target = drop_target(at);
+                if (!target) return {};
+                if (model_.feed_mode() && drag->origin != target->first) return {};
+                const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
+                return {FieldsOutcome::Place{drag->id, target->first, std::min(target->second, section->entries.size())}};
+            }
+            return {};
+        }
+    }
+    if (std::exchange(remove_pressed_, false)) {
+        if (hovered_row_ && remove_rect_.width > 0.0f && inside(remove_rect_, at)) {
+            const SelectedRow& row = rows_[*hovered_row_];
+            const auto section = std::ranges::find(model_.sections(), row.list, &dataview::DraftSection::list);
+            return {FieldsOutcome::Remove{section->entries[*row.entry].id}};
+        }
+        return {};
+    }
+    if (switch_.pressed) {
+        const auto [same, index] = switch_.release(at);
+        const bool pivot = index == 0;
+        if (same && pivot != model_.pivot()) return {FieldsOutcome::SetPivot{pivot}};
+    }
+    return {};
+}
+
+bool FieldsPanel::wheel(Point at, float delta) {
+    const auto scroll = [&](float& offset, float content, float view) {
+        const float next = std::clamp(offset + delta, 0.0f, std::max(content - view, 0.0f));
+        const bool moved = next != offset;
+        offset = next;
+        return moved;
+    };
+    hovered_row_.reset();
+    if (model_.loaded() && inside(available_rect_, at))
+        return scroll(available_scroll_, static_cast<float>(model_.available().size()) * row_height(),
+                      available_rect_.height);
+    if (inside(selected_rect_, at))
+        return scroll(selected_scroll_, static_cast<float>(rows_.size()) * row_height(), selected_rect_.height);
+    return false;
+}
+
+bool FieldsPanel::pointer_left() {
+    const bool changed = cancel_drag() || hovered_row_ || remove_hovered_ || remove_pressed_;
+    hovered_row_.reset();
+    remove_hovered_ = remove_pressed_ = false;
+    switch_.pressed.reset();
+    return switch_.hover({-1'000'000.0f, -1'000'000.0f}) || changed;
+}
+
+bool FieldsPanel::cancel_drag() {
+    const bool lifted = drag_ && drag_->lifted;
+    drag_.reset();
+    ghost_label_.reset();
+    return lifted;
+}
+
+bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }
+
+void FieldsPanel::search_insert(std::string_view text) {
+    if (search_focused_) search_.insert_text(text, fonts_);
+}
+
+void FieldsPanel::search_backspace() {
+    if (search_focused_) search_.edit.backspace(fonts_);
+}
+
+}  // namespace velmar::configure

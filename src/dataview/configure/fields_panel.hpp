@@ -1,0 +1,131 @@
+#pragma once
+// The configure dialog's Fields tab: the data type's fields on the left (by category, with a
+// search box) and the draft's fields on the right in their sections, with the Pivot/Tree switch.
+// A double click or a drag adds a field, a drag moves one between or within sections, a drag back
+// to the left or the remove button takes one out. The panel only animates and reports: every
+// change comes back as a `FieldsOutcome` that the dialog applies to its draft before loading the
+// panel again.
+//
+//   panel.bounds = area;  panel.load(draft, mode);  panel.layout(fonts);  panel.paint(sink, colours, theme, e);
+//   panel.press(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.release(at);
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataview/configure/config_look.hpp"
+#include "dataview/configure_model/fields_model.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_splits/segmented.hpp"
+
+namespace velmar::configure {
+
+using configure_model::FieldsMode;
+using configure_model::FieldsModel;
+using configure_model::FieldsOutcome;
+using ui_paint::FontSystem;
+using ui_paint::Label;
+using ui_paint::Point;
+using ui_paint::Rect;
+
+class FieldsPanel {
+public:
+    explicit FieldsPanel(FontSystem& fonts);
+
+    Rect bounds{0.0f, 0.0f, 100.0f, 100.0f};
+    ConfigLook look{};
+
+    // --- The dialog's operations ------------------------------------------------------------
+    void set_fields(std::vector<dataview::FieldSpec> catalogue);
+    void set_marked_ids(std::vector<std::string> ids) { model_.set_marked_ids(std::move(ids)); }
+    void load(const dataview::ConfigDraft& draft, FieldsMode mode);
+    std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
+    FieldsOutcome delete_selected() const { return model_.delete_selected(); }
+    const FieldsModel& model() const { return model_; }
+    bool animate(float dt);
+    void layout(FontSystem& fonts);
+
+    // --- Input --------------------------------------------------------------------------------
+    void press(Point at, double now_seconds);
+    bool pointer_move(Point at);
+    FieldsOutcome release(Point at);
+    bool wheel(Point at, float delta);
+    bool pointer_left();
+    // Ends a drag in progress; true when one was lifted.
+    bool cancel_drag();
+    bool searching() const { return search_focused_; }
+    // Takes the focus from the search box; true when it had it.
+    bool take_search_focus();
+    void search_insert(std::string_view text);
+    void search_backspace();
+
+    // --- Painting -------------------------------------------------------------------------------
+    void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme, float alpha) const;
+    void paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, float alpha) const;
+
+    // --- Geometry the tests read --------------------------------------------------------------
+    Rect search_rect() const { return search_rect_; }
+    Rect available_rect() const { return available_rect_; }
+    Rect selected_rect() const { return selected_rect_; }
+    const ui_splits::Segmented& pivot_switch() const { return switch_; }
+    // The rectangle of an available row (by its index in the model's list), or an empty one.
+    Rect available_row_rect(std::size_t row) const;
+    // The rectangle of a selected row: a section heading when `entry` is none.
+    Rect selected_row_rect(dataview::FieldList list, std::optional<std::size_t> entry) const;
+    Rect remove_button() const { return remove_rect_; }
+
+private:
+    // One row of the selected list: a section heading or one of its entries.
+    struct SelectedRow {
+        dataview::FieldList list = dataview::FieldList::kColumns;
+        std::optional<std::size_t> entry;
+        std::optional<Label> title, count, note, label, sub, marks;
+        std::vector<std::pair<Label, std::uint8_t>> chips;  // text and kind
+        bool hidden = false;
+    };
+    struct Drag {
+        std::string id;
+        std::string label;
+        bool from_selected = false;
+        std::optional<dataview::FieldList> origin;
+        Point press{};
+        Point pointer{};
+        Point grab{};
+        bool lifted = false;
+        bool second_click = false;  // the second press of a double click: adds on release, never lifts
+    };
+
+    void rebuild_rows(FontSystem& fonts);
+    std::optional<std::size_t> selected_row_at(Point at) const;
+    std::optional<std::size_t> available_row_at(Point at) const;
+    // The section and index a drop at `at` lands on.
+    std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
+    float row_height() const { return look.row_height; }
+    float available_width() const { return look.list_width; }
+    float list_top() const { return look.header_height + look.gap_xs + look.small_line + look.gap_s; }
+
+    FontSystem& fonts_;
+    FieldsModel model_;
+    ui_edit::TextField search_;
+    bool search_focused_ = false;
+    ui_splits::Segmented switch_{2};
+    configure_model::DoubleClick clicks_;
+
+    std::vector<SelectedRow> rows_;
+    std::vector<Label> available_labels_;
+    std::vector<Label> switch_labels_, note_lines_;
+    std::optional<Label> available_heading_, selected_heading_, loading_label_, search_label_, placeholder_label_,
+        ghost_label_;
+    std::string shown_search_;
+    bool rows_dirty_ = true;
+    bool relabel_ = true;
+
+    Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
+    float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
+    std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
+    bool remove_hovered_ = false, remove_pressed_ = false;
+    std::optional<Drag> drag_;
+};
+
+}  // namespace velmar::configure

@@ -1,0 +1,85 @@
+#include "dataview/configure/paint_helpers.hpp"
+
+#include <algorithm>
+
+#include "ui/ui_lists/combo_box.hpp"
+
+namespace velmar::configure {
+
+void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ConfigColours& colours,
+                     float opacity) {
+    const float width = active ? 2.0f : 1.0f;
+    const Rect box = active ? Rect{rect.x - 1.0f, rect.y - 1.0f, rect.width + 2.0f, rect.height + 2.0f} : rect;
+    sink.fill_framed_rect(box, width, all_corners(colours.radius), faded(active ? colours.accent : colours.border, opacity),
+                          faded(colours.field_bg, opacity));
+}
+
+void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ui_paint::Label* value,
+                        ui_paint::Rgba value_colour, bool caret, float value_height, const ConfigColours& colours,
+                        float opacity) {
+    paint_field_box(sink, rect, active, colours, opacity);
+    if (value) {
+        const Rect clip{rect.x + 2.0f, rect.y, std::max(rect.width - 24.0f, 0.0f), rect.height};
+        sink.text(value->buffer(), rect.x + 8.0f, rect.y + (rect.height - value_height) / 2.0f, clip, value_colour);
+    }
+    if (caret) {
+        sink.icon("caret-down", {rect.x + rect.width - 18.0f, rect.y + (rect.height - 10.0f) / 2.0f, 10.0f, 10.0f},
+                  rect, faded(colours.text_secondary, opacity));
+    }
+}
+
+void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& list, std::optional<std::size_t> chosen,
+                         std::span<const ui_paint::Label> labels, float label_height, const ConfigColours& colours) {
+    const Rect frame = list.frame;
+    sink.fill_framed_rect({frame.x - 1.0f, frame.y - 1.0f, frame.width + 2.0f, frame.height + 2.0f}, 1.0f,
+                          all_corners(colours.radius + 1.0f), colours.border_strong, colours.raised_bg);
+    const ui_lists::RowList& rows = list.rows;
+    const Rect area = rows.rect();
+    const float radius = std::min(colours.radius, rows.row_height() / 2.0f);
+    for (std::size_t row : rows.visible_range()) {
+        const Rect rect = rows.row_rect(row);
+        const std::size_t option = static_cast<std::size_t>(rows.rows()[row]);
+        if (rows.hovered() == row || rows.selected() == row) {
+            sink.fill_rounded_rect_uniform(rect, radius, colours.accent_hover);
+        } else if (chosen == option) {
+            sink.fill_rounded_rect_uniform(rect, radius, colours.overlay);
+        }
+        if (option < labels.size())
+            sink.text(labels[option].buffer(), rect.x + 8.0f, rect.y + (rect.height - label_height) / 2.0f, area,
+                      colours.text);
+    }
+}
+
+Rect paint_check_box(ui_paint::PaintSink& sink, const CheckBox& box, const ConfigColours& colours, float opacity) {
+    const Rect r = box.button.rect;
+    if (box.button.hovered || box.button.active)
+        sink.fill_rounded_rect_uniform(r, std::min(colours.radius, r.height / 2.0f), faded(colours.accent_wash, opacity));
+    const float top = r.y + (r.height - 14.0f) / 2.0f;
+    const ui_paint::Rgba stroke = box.checked ? colours.accent : colours.border;
+    const ui_paint::Rgba fill = box.checked ? colours.accent : colours.field_bg;
+    sink.fill_framed_rect({r.x + 1.0f, top - 1.0f, 16.0f, 16.0f}, 1.0f, all_corners(std::min(colours.radius, 4.2f)),
+                          faded(stroke, opacity), faded(fill, opacity));
+    if (box.checked) sink.icon("check", {r.x + 4.0f, top + 2.0f, 10.0f, 10.0f}, r, faded(colours.text_on_accent, opacity));
+    return {r.x + 2.0f, top, 14.0f, 14.0f};
+}
+
+ui_paint::Label fitted_label(std::string_view text, float size, float line, std::uint16_t weight, float width,
+                             ui_paint::FontSystem& fonts) {
+    ui_paint::Label label(text, size, line, fonts);
+    if (weight != 400) label.set_weight(weight, fonts);
+    label.max_width = width;
+    label.fit(fonts);
+    return label;
+}
+
+ui_paint::Rgba divider_colour(bool on_window, const ConfigColours& colours) {
+    return contrast_ratio(colours.divider_soft, colours.surface(on_window)) >= 1.1f ? colours.divider_soft
+                                                                                   : colours.border;
+}
+
+ui_paint::Rgba divider_strong_colour(bool on_window, const ConfigColours& colours) {
+    return contrast_ratio(colours.divider, colours.surface(on_window)) >= 1.15f ? colours.divider
+                                                                              : colours.border_strong;
+}
+
+}  // namespace velmar::configure

@@ -1,0 +1,251 @@
+// The Data tab through the sheet: its statuses, the name and type, the view switches and the
+// property editors' values, and a number that does not read holding Submit back.
+#include <gtest/gtest.h>
+
+#include "dataview/configure/configure_dialog.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::configure {
+namespace {
+
+using configure_model::DialogReply;
+using configure_model::DialogRequest;
+using ui_paint::testing_fonts::fonts;
+
+constexpr Rect kDataHost{0, 0, 1280, 800};
+
+struct DataSheet {
+    ConfigureDialog dialog{fonts()};
+
+    explicit DataSheet(std::string type = "Position") {
+        dataview::DataViewSpec spec;
+        spec.name = "Desks";
+        spec.data_spec.type = std::move(type);
+        spec.data_spec.properties["live"] = dataview::PropertyValue::Vanilla{"TRUE"};
+        spec.data_spec.properties["note"] = dataview::PropertyValue::Vanilla{"hi"};
+        dialog.open(spec);
+        frame();
+    }
+    void frame() {
+        dialog.tick(0.5f);
+        dialog.layout(kDataHost, fonts());
+    }
+    void properties() {
+        dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+            {"live", "Live prices", "boolean", {}, std::nullopt},
+            {"note", "Note", "string", {}, std::nullopt},
+            {"top", "Top rows", "int", {}, std::nullopt}}}});
+        frame();
+    }
+    std::size_t editor(std::string_view id) const {
+        for (std::size_t index = 0; index < tab().editor_count(); ++index)
+            if (tab().editor_row(index).id == id) return index;
+        ADD_FAILURE() << "no editor " << id;
+        return 0;
+    }
+    // At the left end, or with `at_end` at the right end (a text field's caret then follows its text).
+    void click(const Rect& r, bool at_end = false) {
+        const Point at{at_end ? r.x + r.width - 5 : r.x + 5, r.y + r.height / 2};
+        dialog.press(at);
+        dialog.release(at);
+        frame();
+    }
+    const DataTab& tab() const { return dialog.data_tab(); }
+    const dataview::PropertyMap& stored() const { return dialog.model().draft().data.properties; }
+    std::string text_of(std::string_view key) const {
+        const auto found = stored().find(std::string(key));
+        if (found == stored().end()) return "<none>";
+        const auto* vanilla = found->second.get<dataview::PropertyValue::Vanilla>();
+        return vanilla ? vanilla->value : "<other>";
+    }
+};
+
+TEST(DataTabStatus, TellsWhatTheCatalogueIsDoing) {
+    DataSheet sheet;
+    EXPECT_EQ(sheet.tab().type_value()->text(), kLoadingTypes);
+    EXPECT_EQ(sheet.tab().catalogue_status()->text(), kLoadingProperties);
+
+    sheet.dialog.on_reply({DialogReply::Types{{{"Trade", "Trades", std::nullopt}}}});
+    sheet.frame();
+    EXPECT_EQ(sheet.tab().type_value()->text(), "Position") << "a type the catalogue does not list shows its word";
+
+    sheet.dialog.on_reply({DialogReply::Properties{std::unexpected(std::string("timeout"))}});
+    sheet.frame();
+    EXPECT_EQ(sheet.tab().catalogue_status()->text(), "Discovery failed: timeout");
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{}}});
+    sheet.frame();
+    EXPECT_EQ(sheet.tab().catalogue_status()->text(), kNoProperties);
+
+    DataSheet untyped("");
+    untyped.dialog.on_reply({DialogReply::Types{{{"Trade", "Trades", std::nullopt}}}});
+    untyped.frame();
+    EXPECT_EQ(untyped.tab().type_value()->text(), kSelectPrompt);
+    EXPECT_FALSE(untyped.tab().catalogue_status()) << "no type, no properties to wait for";
+
+    untyped.dialog.model().take_requests();
+    untyped.click(untyped.tab().load_defaults().rect);
+    untyped.dialog.on_reply({DialogReply::Roles{{}}});
+    untyped.frame();
+    EXPECT_EQ(untyped.tab().status()->text(), "No default views are available");
+}
+
+TEST(DataTabEditing, NameTypeAndSwitches) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Types{{{"Position", "Positions", std::nullopt}, {"Trade", "Trades", std::nullopt}}}});
+    sheet.frame();
+    sheet.click(sheet.tab().name_rect());
+    ASSERT_TRUE(sheet.dialog.wants_text());
+    sheet.dialog.insert_text("!");
+    EXPECT_EQ(sheet.dialog.model().draft().name, "!Desks");
+
+    sheet.click(sheet.tab().leaf_rows().button.rect);
+    EXPECT_TRUE(sheet.dialog.model().draft().include_leaves);
+
+    sheet.dialog.model().take_requests();
+    sheet.click(sheet.tab().type_rect());  // opens the list
+    const Rect type = sheet.tab().type_rect();
+    sheet.dialog.press({type.x + 20, type.y + type.height + 6 + 28 + 14});  // the second option
+    sheet.dialog.release({type.x + 20, type.y + type.height + 6 + 28 + 14});
+    sheet.frame();
+    EXPECT_EQ(sheet.dialog.model().draft().data.type, "Trade");
+    EXPECT_TRUE(sheet.dialog.model().draft().include_leaves) << "another type keeps the view's switches";
+    EXPECT_EQ(sheet.dialog.model().requests().size(), 3u);
+}
+
+TEST(DataTabEditing, PropertyValues) {
+    DataSheet sheet;
+    sheet.properties();
+    ASSERT_EQ(sheet.tab().editor_count(), 3u);
+
+    // A stored TRUE shows checked; toggling writes lower-case words.
+    sheet.click(sheet.tab().editor_rect(sheet.editor("live")));
+    EXPECT_EQ(sheet.text_of("live"), "false");
+    sheet.click(sheet.tab().editor_rect(sheet.editor("live")));
+    EXPECT_EQ(sheet.text_of("live"), "true");
+
+    // Emptying a text removes the key instead of storing an empty text.
+    sheet.click(sheet.tab().editor_rect(sheet.editor("note")), true);
+    sheet.dialog.backspace();
+    EXPECT_EQ(sheet.text_of("note"), "h");
+    sheet.dialog.backspace();
+    EXPECT_EQ(sheet.text_of("note"), "<none>");
+
+    // Mended: a number that does not read is marked, kept out of the draft, and holds Submit back.
+    sheet.click(sheet.tab().editor_rect(sheet.editor("top")));
+    sheet.dialog.insert_text("1x");
+    sheet.frame();
+    EXPECT_TRUE(sheet.tab().editor_invalid(sheet.editor("top")));
+    EXPECT_EQ(sheet.text_of("top"), "<none>");
+    EXPECT_FALSE(sheet.dialog.submit_button().enabled);
+    sheet.dialog.backspace();
+    sheet.frame();
+    EXPECT_EQ(sheet.text_of("top"), "1");
+    EXPECT_TRUE(sheet.dialog.submit_button().enabled);
+}
+
+TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"as_of", "As of", "date", {}, std::nullopt}, {"span", "Period", "date_range", {}, std::nullopt}}}});
+    sheet.frame();
+    const auto stored_date = [&](std::string_view key) -> std::string {
+        const auto found = sheet.stored().find(std::string(key));
+        if (found == sheet.stored().end()) return "<none>";
+        if (const auto* date = found->second.get<dataview::PropertyValue::Date>()) return date->as_of_date;
+        if (const auto* range = found->second.get<dataview::PropertyValue::DateRange>())
+            return range->date_from + ".." + range->date_to;
+        return "<other>";
+    };
+    const auto retype = [&](std::string_view key, std::string_view text) {
+        const Rect field = sheet.tab().editor_rect(sheet.editor(key));
+        sheet.click({field.x, field.y, field.width - 40.0f, field.height}, true);  // past the text, short of the calendar button
+        for (int erase = 0; erase < 40; ++erase) sheet.dialog.backspace();
+        sheet.dialog.insert_text(text);
+        sheet.dialog.enter();
+        sheet.frame();
+    };
+    retype("as_of", "31/01/2026");
+    EXPECT_EQ(stored_date("as_of"), "20260131") << "a fixed date is eight digits";
+    retype("as_of", "not a date");
+    EXPECT_EQ(stored_date("as_of"), "20260131") << "a text that does not read changes nothing";
+    EXPECT_TRUE(sheet.tab().editor_invalid(sheet.editor("as_of")));
+    retype("as_of", "");
+    EXPECT_EQ(stored_date("as_of"), "<none>") << "an emptied date removes the key";
+    retype("span", "01/01/2026 - 05/01/2026");
+    EXPECT_EQ(stored_date("span"), "20260101..20260105");
+
+    // A stored relative date and "today" keep their forms through an unrelated edit.
+    sheet.dialog.model().apply_data_action(
+        {configure_model::DataAction::SetProperty{"as_of", dataview::PropertyValue::Date{"P1M"}}});
+    sheet.dialog.model().apply_data_action(
+        {configure_model::DataAction::SetProperty{"span", dataview::PropertyValue::DateRange{"P7D", "today"}}});
+    sheet.click(sheet.tab().leaf_rows().button.rect);
+    EXPECT_EQ(stored_date("as_of"), "P1M");
+    EXPECT_EQ(stored_date("span"), "P7D..today");
+}
+
+TEST(DataTabEditing, ListsTickTheirValues) {
+    DataSheet sheet;
+    sheet.dialog.model().apply_data_action({configure_model::DataAction::SetProperty{
+        "funds", dataview::PropertyValue::List{{"F9"}}}});
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"funds", "Funds", "list/fund_id", {"F1", "F2"}, std::nullopt}}}});
+    sheet.frame();
+    const auto stored_list = [&]() -> std::vector<std::string> {
+        const auto found = sheet.stored().find("funds");
+        if (found == sheet.stored().end()) return {"<none>"};
+        return found->second.get<dataview::PropertyValue::List>()->values;
+    };
+    const Rect list = sheet.tab().editor_rect(sheet.editor("funds"));
+    // Rows start under the filter field (26), the gap (6), the band (22) and the gap again.
+    const auto row = [&](int index) { return Rect{list.x + 40, list.y + 26 + 6 + 22 + 6 + 24.0f * index + 4, 10, 10}; };
+    sheet.click(row(0));
+    EXPECT_EQ(stored_list(), (std::vector<std::string>{"F1", "F9"})) << "a stored value the catalogue lacks stays ticked";
+    sheet.click(row(2));
+    sheet.click(row(0));
+    EXPECT_EQ(stored_list(), (std::vector<std::string>{"<none>"})) << "unticking the last value removes the key";
+}
+
+TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"as_of", "As of", "date", {}, std::nullopt}}}});
+    sheet.frame();
+    const std::size_t index = sheet.editor("as_of");
+    sheet.click(sheet.tab().calendar_button(index));
+    ASSERT_TRUE(sheet.tab().calendar_open());
+    EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
+
+    // The fixed day (5 January 2026) opens January; the 20th is picked and applied.
+    const Rect day = sheet.tab().calendar_day_rect({2026, 1, 20});
+    ASSERT_GT(day.width, 0.0f);
+    sheet.click(day);
+    EXPECT_FALSE(sheet.stored().contains("as_of")) << "nothing is stored before Apply";
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    EXPECT_FALSE(sheet.tab().calendar_open());
+    const auto* stored = sheet.stored().at("as_of").get<dataview::PropertyValue::Date>();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->as_of_date, "20260120");
+
+    // Cancel drops the picked day.
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_day_rect({2026, 1, 9}));
+    sheet.click(sheet.tab().calendar_cancel()->rect);
+    EXPECT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "20260120");
+
+    // A press outside closes it without applying, and the sheet stays open.
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click({5, 5, 2, 2});
+    EXPECT_FALSE(sheet.tab().calendar_open());
+    EXPECT_TRUE(sheet.dialog.is_open());
+}
+
+TEST(DataTabLook, LargeDensitiesAreComfortable) {
+    const ControlStyle seven = control_style(7), comfortable = control_style(2);
+    EXPECT_FLOAT_EQ(seven.control_height, 33.0f);
+    EXPECT_FLOAT_EQ(seven.font_size, comfortable.font_size);
+    EXPECT_FLOAT_EQ(control_style(0).control_height, 28.0f);
+}
+
+}  // namespace
+}  // namespace velmar::configure

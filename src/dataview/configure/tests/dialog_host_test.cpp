@@ -1,0 +1,89 @@
+// The host's side of the dialog: the pane's Configure opens it on the pane's view, the frame's
+// exchange reaches the pane's feed adapter, and Submit lands on the adapter and the pane.
+#include <gtest/gtest.h>
+
+#include "dataview/configure/dialog_host.hpp"
+#include "dataview/dataview_feed/tests/adapter_fixtures.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::configure {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+dataview::DataViewSpec host_spec() {
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.data_spec.type = "Position";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.columns = {dataview::FieldSpec::from_id("pnl")};
+    return spec;
+}
+
+TEST(DialogHost, ConfigureOpensTheSheetOnThePanesView) {
+    dataview_pane::DataViewPane pane(fonts());
+    dataview_pane::TableOptions options;
+    options.row_lines = true;
+    pane.set_table_options(options);
+    dataview_feed::FeedAdapter adapter("Desks@1");
+    adapter.set_spec(host_spec());
+    adapter.apply_reply(dataview_feed::testing_feed::tree_reply(dataview_feed::testing_feed::last_submit(adapter)));
+    adapter.header_sort("pnl", false);  // a header sort marks its field on the Fields tab
+    adapter.data_outbox().clear();
+
+    DialogHost host(fonts(), nullptr, "Desks");
+    EXPECT_FALSE(host.route_action({dataview_pane::PaneAction::Kind::kRefresh}, pane, adapter));
+    EXPECT_FALSE(host.dialog().is_open());
+    ASSERT_TRUE(host.route_action({dataview_pane::PaneAction::Kind::kConfigure}, pane, adapter));
+    EXPECT_TRUE(host.dialog().is_open());
+    EXPECT_EQ(host.dialog().model().draft().name, "Desks");
+    EXPECT_TRUE(host.dialog().table_options().row_lines);
+    const auto& sections = host.dialog().fields_panel().model().sections();
+    ASSERT_EQ(sections.size(), 2u);
+    ASSERT_EQ(sections[1].entries.size(), 1u);
+    EXPECT_NE(sections[1].entries[0].sort_marker.find("\u00b0"), std::string::npos);
+
+    // The frame's exchange hands Begin, Types, Properties and Fields to the adapter, which asks the service.
+    host.pump(adapter);
+    EXPECT_TRUE(host.dialog().take_requests().empty());
+    EXPECT_FALSE(adapter.data_outbox().empty());
+
+    // Submit of a renamed view: the adapter takes the specification, the pane the table options.
+    host.dialog().model().apply_data_action({configure_model::DataAction::Rename{"Desk PnL"}});
+    options.zebra = true;
+    ConfigureOutcome outcome = host.dialog().enter();
+    outcome.table_options = options;
+    const HostRequest request = host.apply(std::move(outcome), pane, adapter);
+    EXPECT_EQ(request.kind, HostRequest::Kind::kNone);
+    ASSERT_TRUE(adapter.current_spec());
+    EXPECT_EQ(adapter.current_spec()->name, "Desk PnL");
+    EXPECT_TRUE(pane.table_options().zebra);
+    EXPECT_FALSE(host.dialog().is_open());
+}
+
+TEST(DialogHost, AFollowedFeedOpensWithItsAddressAndPublishGoesBackToTheHost) {
+    dataview_pane::DataViewPane pane(fonts());
+    dataview_feed::FeedAdapter adapter("Risk@2");
+    dataview::Presentation presentation;
+    presentation.expand_to = 3;
+    adapter.open(dataview::FeedAddress::make("risk", "desks"), presentation);
+
+    const configure_model::SourceRecord record = source_record_of(adapter);
+    ASSERT_TRUE(record.address);
+    EXPECT_EQ(record.address->topic, "desks");
+    EXPECT_EQ(record.expand_to, 3u);
+
+    DialogHost host(fonts(), nullptr, "Risk");
+    host.open_on(pane, adapter);
+    EXPECT_EQ(host.dialog().model().source_view().chosen, dataview::FeedAddress::make("risk", "desks"));
+    EXPECT_EQ(host.dialog().model().follow_notice().value_or(""), std::string(kFollowNotice));
+
+    ConfigureOutcome published{host.dialog().model().apply_source_action({configure_model::SourceAction::Publish{}}),
+                               std::nullopt};
+    const HostRequest request = host.apply(std::move(published), pane, adapter);
+    EXPECT_EQ(request.kind, HostRequest::Kind::kPublish);
+    EXPECT_TRUE(adapter.following()) << "publishing changes nothing of the card";
+}
+
+}  // namespace
+}  // namespace velmar::configure

@@ -1,0 +1,161 @@
+// The Fields tab through the sheet: double clicks add, short drags are clicks, drags place and
+// remove, the remove button, Delete, the search box and a followed feed's restrictions.
+#include <gtest/gtest.h>
+
+#include "dataview/configure/configure_dialog.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::configure {
+namespace {
+
+using dataview::FieldList;
+using ui_paint::testing_fonts::fonts;
+
+constexpr Rect kFieldsHost{0, 0, 1280, 800};
+
+dataview::FieldSpec fields_field(const char* id, const char* name, const char* category) {
+    dataview::FieldSpec field = dataview::FieldSpec::from_id(id);
+    field.name = name;
+    field.category = category;
+    return field;
+}
+
+struct FieldsSheet {
+    ConfigureDialog dialog{fonts()};
+
+    explicit FieldsSheet(std::optional<configure_model::SourceRecord> record = std::nullopt) {
+        dataview::DataViewSpec spec;
+        spec.name = "Desks";
+        spec.data_spec.type = "Position";
+        spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+        spec.columns = {dataview::FieldSpec::from_id("px")};
+        if (record) dialog.set_source_record(std::move(*record));
+        dialog.open(spec);
+        dialog.on_reply({configure_model::DialogReply::Fields{
+            "Position", {fields_field("px", "Price", "Market"), fields_field("qty", "Quantity", "Market"),
+                         fields_field("desk", "Desk", "Book")}}});
+        frame();
+        click(dialog.tab_buttons()[1].rect);
+        frame();
+    }
+    void frame(float dt = 0.02f) {
+        dialog.tick(dt);
+        dialog.layout(kFieldsHost, fonts());
+    }
+    static Point middle(const Rect& r) { return {r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
+    void click(const Rect& r) {
+        dialog.press(middle(r));
+        dialog.release(middle(r));
+        frame();
+    }
+    void drag(Point from, Point to) {
+        dialog.press(from);
+        dialog.pointer_move({from.x + 2.0f, from.y});
+        dialog.pointer_move(to);
+        frame();
+        dialog.release(to);
+        frame();
+    }
+    const FieldsPanel& panel() const { return dialog.fields_panel(); }
+    // The available row of a field id.
+    Rect available(std::string_view id) const {
+        const auto& rows = panel().model().available();
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (!rows[row].category && rows[row].id == id) return panel().available_row_rect(row);
+        return {};
+    }
+    std::vector<std::string> ids(FieldList list) const {
+        std::vector<std::string> out;
+        for (const dataview::FieldSpec& field : dialog.model().draft().list(list)) out.push_back(field.id);
+        return out;
+    }
+};
+
+TEST(FieldsTab, ShowsItsHeadingsAndWaitsForTheCatalogue) {
+    ConfigureDialog dialog(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    dialog.open(spec);
+    dialog.tick(1.0f);
+    dialog.layout(kFieldsHost, fonts());
+    EXPECT_FALSE(dialog.fields_panel().model().loaded());
+    EXPECT_EQ(configure_model::kLoadingFields, "Loading fields \xE2\x80\x94 discovery in flight\xE2\x80\xA6");
+    EXPECT_FLOAT_EQ(dialog.fields_panel().search_rect().height, 26.0f);
+    EXPECT_FLOAT_EQ(dialog.fields_panel().selected_rect().y, dialog.fields_panel().bounds.y + 54.0f);
+}
+
+TEST(FieldsTab, ClicksAndDragsEditTheDraft) {
+    FieldsSheet sheet;
+    ASSERT_TRUE(sheet.panel().model().loaded());
+
+    // Two clicks within 0.4 s add the field to the columns; a press that moves under 3 px is a click.
+    const Rect qty = sheet.available("qty");
+    ASSERT_GT(qty.height, 0.0f);
+    sheet.dialog.press(FieldsSheet::middle(qty));
+    sheet.dialog.pointer_move({FieldsSheet::middle(qty).x + 2.0f, FieldsSheet::middle(qty).y});
+    sheet.dialog.release(FieldsSheet::middle(qty));
+    sheet.frame(0.1f);
+    sheet.click(sheet.available("qty"));
+    EXPECT_EQ(sheet.ids(FieldList::kColumns), (std::vector<std::string>{"px", "qty"}));
+
+    // A drag from the catalogue into the row groupings places it where it lands.
+    const Rect desk_row = sheet.panel().selected_row_rect(FieldList::kRowGroupings, 0);
+    sheet.drag(FieldsSheet::middle(sheet.available("px")), {desk_row.x + 40, desk_row.y + desk_row.height - 3});
+    EXPECT_EQ(sheet.ids(FieldList::kRowGroupings), (std::vector<std::string>{"desk", "px"}));
+    EXPECT_EQ(sheet.ids(FieldList::kColumns), (std::vector<std::string>{"qty"}));
+
+    // Dragging an entry back to the catalogue removes it.
+    const Rect qty_entry = sheet.panel().selected_row_rect(FieldList::kColumns, 0);
+    sheet.drag(FieldsSheet::middle(qty_entry), FieldsSheet::middle(sheet.available("desk")));
+    EXPECT_TRUE(sheet.ids(FieldList::kColumns).empty());
+
+    // The remove button of a hovered entry, and Delete on the selected one.
+    const Rect px_entry = sheet.panel().selected_row_rect(FieldList::kRowGroupings, 1);
+    sheet.dialog.pointer_move(FieldsSheet::middle(px_entry));
+    sheet.frame();
+    const Rect remove = sheet.panel().remove_button();
+    ASSERT_GT(remove.width, 0.0f);
+    sheet.dialog.pointer_move(FieldsSheet::middle(remove));
+    sheet.click(remove);
+    EXPECT_EQ(sheet.ids(FieldList::kRowGroupings), (std::vector<std::string>{"desk"}));
+
+    sheet.click(sheet.panel().selected_row_rect(FieldList::kRowGroupings, 0));
+    ASSERT_EQ(sheet.panel().model().selected(), std::string("desk"));
+    sheet.dialog.delete_key();
+    EXPECT_TRUE(sheet.ids(FieldList::kRowGroupings).empty());
+}
+
+TEST(FieldsTab, SearchTakesTheKeysAndDeleteLeavesTheDraft) {
+    FieldsSheet sheet;
+    sheet.click(sheet.panel().selected_row_rect(FieldList::kColumns, 0));
+    sheet.click(sheet.panel().search_rect());
+    ASSERT_TRUE(sheet.dialog.wants_text());
+    sheet.dialog.insert_text("PRI");
+    sheet.dialog.delete_key();
+    EXPECT_EQ(sheet.ids(FieldList::kColumns), (std::vector<std::string>{"px"})) << "Delete while searching";
+    sheet.frame();
+    ASSERT_EQ(sheet.panel().model().available().size(), 2u);
+    EXPECT_EQ(sheet.panel().model().available()[1].id, "px");
+    EXPECT_TRUE(sheet.dialog.escape()) << "Escape leaves the search box first";
+    EXPECT_TRUE(sheet.dialog.is_open());
+    EXPECT_FALSE(sheet.dialog.wants_text());
+}
+
+TEST(FieldsTab, APivotSwitchAndAFollowedFeed) {
+    FieldsSheet sheet;
+    sheet.click(sheet.panel().pivot_switch().segment_rect(0));
+    EXPECT_TRUE(sheet.dialog.model().draft().pivot);
+    for (int frame = 0; frame < 20; ++frame) sheet.frame(0.05f);
+    EXPECT_EQ(sheet.panel().model().sections().size(), 4u);
+
+    configure_model::SourceRecord record;
+    record.address = dataview::FeedAddress::make("risk", "desks");
+    FieldsSheet followed(record);
+    followed.click(followed.panel().selected_row_rect(FieldList::kColumns, 0));
+    followed.dialog.delete_key();
+    EXPECT_EQ(followed.ids(FieldList::kColumns), (std::vector<std::string>{"px"})) << "a feed's field stays";
+    EXPECT_FALSE(followed.panel().pivot_switch().enabled);
+}
+
+}  // namespace
+}  // namespace velmar::configure

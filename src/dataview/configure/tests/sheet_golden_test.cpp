@@ -1,0 +1,219 @@
+// The configure sheet painted on SDL's offscreen driver: the Data tab of a card with its own
+// data, and of a card following a feed with the chosen topic's details and the channel list open.
+#include <gtest/gtest.h>
+
+#include "dataview/configure/configure_dialog.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+namespace velmar::configure {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+const ui_icons::IconSet& sheet_icons() {
+    static const ui_icons::IconSet set = ui_icons::IconSet::build();
+    return set;
+}
+
+configure_model::FeedCatalogue golden_catalogue() {
+    configure_model::FeedCatalogue catalogue;
+    catalogue.channels = {{"risk", "Risk desk"}, {"sales", "Sales"}};
+    catalogue.entries.push_back({.channel_id = "risk",
+                                 .topic = "desks",
+                                 .summary = "PnL by desk",
+                                 .publishes = "PnL by desk, hourly",
+                                 .owner = "risk-ops",
+                                 .qualifier = "EMEA",
+                                 .shape = "tree, 4 columns",
+                                 .latest = "10:02:11"});
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "limits", .summary = "Limit use",
+                                 .publishes = "Limit use", .owner = "ops", .ended = "cancelled by ops"});
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "var", .summary = "Value at risk",
+                                 .publishes = "VaR", .owner = "quant"});
+    return catalogue;
+}
+
+class SheetScene : public testing::Test {
+protected:
+    static constexpr int kWidth = 1180, kHeight = 760;
+
+    void SetUp() override {
+        auto scene = gl_test::GlyphScene::create("configure sheet golden", kWidth, kHeight, fonts());
+        ASSERT_TRUE(scene) << scene.error();
+        scene_ = std::move(*scene);
+    }
+
+    ConfigureDialog& opened(std::optional<configure_model::SourceRecord> record) {
+        dialog_.emplace(fonts());
+        dialog_->set_follow_texts("This card follows a feed.", "Open in Studio \xE2\x80\xBA Wire");
+        dialog_->feeds_changed(golden_catalogue());
+        if (record) dialog_->set_source_record(std::move(*record));
+        dataview::DataViewSpec spec;
+        spec.name = "Desk PnL";
+        spec.data_spec.type = "Position";
+        dialog_->open(spec);
+        settle();
+        return *dialog_;
+    }
+
+    void settle() {
+        for (int frame = 0; frame < 40; ++frame) {
+            dialog_->tick(0.05f);
+            dialog_->layout(host(), fonts());
+        }
+    }
+
+    static Rect host() { return {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}; }
+
+    void paint_and_compare(const char* png) {
+        const ui_paint::Theme theme = ui_paint::Theme::light();
+        dialog_->layout(host(), fonts());
+        ui_paint::Painter painter, over_painter;
+        ui_paint::Records records, over_records;
+        ui_paint::PainterSink sheet(painter, records, sheet_icons(), {0, 0}, host());
+        dialog_->paint_sheet(sheet, theme);
+        ui_paint::PainterSink over(over_painter, over_records, sheet_icons(), {0, 0}, host());
+        dialog_->paint_overlays(over, theme);
+        const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&over_painter, &over_records}};
+        scene_->expect_matches_golden(layers, theme.clear, png);
+    }
+
+    std::unique_ptr<gl_test::GlyphScene> scene_;
+    std::optional<ConfigureDialog> dialog_;
+};
+
+// A card with its own data: the Data tab with the types, properties of every kind and a status.
+TEST_F(SheetScene, OwnDataMatchesTheGolden) {
+    ConfigureDialog& dialog = opened(std::nullopt);
+    using configure_model::DialogReply;
+    dialog.on_reply({DialogReply::Types{{{"Position", "Positions", std::nullopt}, {"Trade", "Trades", std::nullopt}}}});
+    std::vector<dataview::PropertySpec> properties = {
+        {"fund_id", "Funds", "list/fund_id", {"F1", "F2", "F3"}, std::nullopt},
+        {"as_of", "As of", "date", {}, "The valuation date"},
+        {"live", "Live prices", "boolean", {}, std::nullopt},
+        {"top", "Top rows", "int", {}, std::nullopt},
+        {"book", "Book", "enum", {"Rates", "Credit"}, std::nullopt},
+        {"blob", "Blob", "matrix", {}, std::nullopt}};
+    dialog.on_reply({DialogReply::Properties{properties}});
+    dialog.on_reply({DialogReply::Notice{"Defaults loaded (Default)"}});
+    settle();
+    const Rect revert = dialog.revert_button().rect;
+    dialog.pointer_move({revert.x + 20, revert.y + 10});
+    paint_and_compare("configure_sheet_data.png");
+}
+
+TEST_F(SheetScene, FollowedFeedMatchesTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    ConfigureDialog& dialog = opened(record);
+    ASSERT_EQ(dialog.model().source_view().chosen, (FeedAddress{"risk", "desks"}));
+    const Rect row = dialog.source_section().rows()[2].button.rect;
+    dialog.pointer_move({row.x + 20, row.y + 8});
+    paint_and_compare("configure_sheet_feed.png");
+}
+
+TEST_F(SheetScene, ChannelListOpenMatchesTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    record.feed_notice = "The feed could not be followed: the subscription was cancelled.";
+    ConfigureDialog& dialog = opened(record);
+    const Rect box = dialog.source_section().columns().first;
+    dialog.press({box.x + 20, box.y + 30});
+    dialog.release({box.x + 20, box.y + 30});
+    ASSERT_TRUE(dialog.source_section().channel_list_open());
+    settle();
+    paint_and_compare("configure_sheet_channels.png");
+}
+
+// The Fields tab of a pivot view: the catalogue by category, the four sections with a hidden
+// field and a sort mark, and the remove button on the hovered entry.
+TEST_F(SheetScene, FieldsTabMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    spec.include_leaves = true;
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.column_groupings = {dataview::FieldSpec::from_id("ccy")};
+    dataview::FieldSpec pnl = dataview::FieldSpec::from_id("pnl");
+    pnl.name = "PnL";
+    pnl.aggregation_type = dataview::AggregationType::Known::kSum;
+    pnl.sort_order = dataview::SortOrder::Known::kDescending;
+    pnl.sort_idx = 1;
+    dataview::FieldSpec book = dataview::FieldSpec::from_id("book");
+    book.hidden = true;
+    spec.columns = {pnl, book};
+    dialog_->open(spec);
+    std::vector<dataview::FieldSpec> catalogue;
+    for (const auto& [id, name, category] : std::initializer_list<std::array<const char*, 3>>{
+             {"desk", "Desk", "Book"}, {"book", "Book", "Book"}, {"ccy", "Currency", "Market"},
+             {"px", "Price", "Market"}, {"pnl", "PnL", "Risk"}, {"delta", "Delta", "Risk"}}) {
+        dataview::FieldSpec field = dataview::FieldSpec::from_id(id);
+        field.name = name;
+        field.category = category;
+        catalogue.push_back(field);
+    }
+    dialog_->on_reply({configure_model::DialogReply::Fields{"Position", catalogue}});
+    settle();
+    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
+    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const Rect pnl_row = dialog_->fields_panel().selected_row_rect(dataview::FieldList::kColumns, 0);
+    dialog_->pointer_move({pnl_row.x + 60, pnl_row.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_fields.png");
+}
+
+// The Fields tab of a card that follows a feed: the feed's note, the sections' feed notes, the
+// switch disabled, and a field being dragged within its section.
+TEST_F(SheetScene, FollowedFeedFieldsMatchTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    ConfigureDialog& dialog = opened(record);
+    std::vector<dataview::FieldSpec> catalogue;
+    for (const char* id : {"desk", "book", "pnl", "delta"}) catalogue.push_back(dataview::FieldSpec::from_id(id));
+    dataview::ConfigDraft draft = dialog.model().draft();
+    draft.lists[static_cast<std::size_t>(dataview::FieldList::kRowGroupings)] = {catalogue[0]};
+    draft.lists[static_cast<std::size_t>(dataview::FieldList::kColumns)] = {catalogue[2], catalogue[3]};
+    dialog.model().set_draft(draft);
+    dialog.on_reply({configure_model::DialogReply::Fields{"Position", catalogue}});  // the pages take the draft
+    settle();
+    const Rect fields_tab = dialog.tab_buttons()[1].rect;
+    dialog.press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog.release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const Rect delta = dialog.fields_panel().selected_row_rect(dataview::FieldList::kColumns, 1);
+    dialog.press({delta.x + 40, delta.y + 12});
+    dialog.pointer_move({delta.x + 44, delta.y + 4});
+    dialog.pointer_move({delta.x + 90, delta.y - 14});
+    settle();
+    paint_and_compare("configure_sheet_feed_fields.png");
+}
+
+// The calendar pop-up of a date-range property open over the Data tab, a span picked.
+TEST_F(SheetScene, CalendarMatchesTheGolden) {
+    ConfigureDialog& dialog = opened(std::nullopt);
+    using configure_model::DialogReply;
+    dialog.on_reply({DialogReply::Types{{{"Position", "Positions", std::nullopt}}}});
+    dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"span", "Period", "date_range", {}, std::nullopt}, {"live", "Live prices", "boolean", {}, std::nullopt}}}});
+    settle();
+    const DataTab& tab = dialog.data_tab();
+    const Rect button = tab.calendar_button(0);
+    const auto tap = [&](const Rect& r) {
+        dialog.press({r.x + r.width / 2, r.y + r.height / 2});
+        dialog.release({r.x + r.width / 2, r.y + r.height / 2});
+        settle();
+    };
+    tap(button);
+    ASSERT_TRUE(tab.calendar_open());
+    tap(tab.calendar_day_rect({2026, 1, 12}));
+    tap(tab.calendar_day_rect({2026, 1, 23}));
+    paint_and_compare("configure_sheet_calendar.png");
+}
+
+}  // namespace
+}  // namespace velmar::configure

@@ -1,0 +1,59 @@
+#include "dataview/configure_model/preview.hpp"
+
+#include "base/log.hpp"
+#include "shell/ui_shell/mailbox.hpp"
+#include "shell/ui_shell/off_thread_job.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::configure_model {
+
+PreviewResult build_preview(const PreviewRequest& request) {
+    dataview::BuildInputs inputs;
+    inputs.answer = request.rows;
+    inputs.spec = request.spec;
+    inputs.with_paths = false;  // a chart never looks rows up by path
+    inputs.with_chart = true;
+    auto built = std::make_shared<const dataview::BuiltView>(dataview::build_view_core(inputs));
+    std::optional<chart::ChartInput> chart = built->chart;
+    return PreviewResult{request.serial, std::move(chart), std::move(built)};
+}
+
+PreviewRunner::PreviewRunner(std::shared_ptr<ui_shell::WorkerPool> pool, std::string host)
+    : pool_(std::move(pool)), host_(std::move(host)), box_(std::make_shared<ui_shell::LatestMailbox<PreviewResult>>()) {}
+
+PreviewRunner::~PreviewRunner() = default;
+
+void PreviewRunner::run(PreviewRequest request) {
+    const std::uint64_t serial = request.serial;
+    ui_shell::PoolJob job = ui_shell::make_build_like_job<PreviewResult>({
+        .lane = host_ + "#preview",
+        .label = "chart_preview",
+        .span = "pipeline.chart_preview (off-thread)",
+        .started_mark = {},
+        .finished_ms_mark = {},
+        .box = box_,
+        .work = [request = std::move(request)]() { return build_preview(request); },
+        .failure_line = ui_shell::chart_preview_failed_line(host_, serial),
+        .failure_result = [serial]() -> std::optional<PreviewResult> { return PreviewResult{serial, {}, nullptr}; },
+    });
+    if (pool_) {
+        pool_->submit(std::move(job));
+    } else {
+        ui_shell::run_job_inline(std::move(job), {});
+    }
+}
+
+std::optional<PreviewResult> PreviewRunner::take() {
+    std::optional<PreviewResult> done = box_->take();
+    if (done && !done->build)
+        log::warn("dataview_pane", "[dvhost] the preview job (serial {}) failed on the pool; the dialog keeps its picture",
+                  done->serial);
+    return done;
+}
+
+void PreviewRunner::retire(PreviewRetired retired) {
+    if (retired.empty()) return;
+    if (pool_) pool_->retire_payload(std::move(retired));
+}
+
+}  // namespace velmar::configure_model

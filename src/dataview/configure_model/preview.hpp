@@ -1,0 +1,85 @@
+#pragma once
+// The configure dialog's chart preview as a job: the draft's specification built over rows
+// fetched for it, numbered so that only the latest request's picture is shown. The job body
+// touches nothing of the dialog; the runner hands it to the host's worker pool (or runs it
+// inline) and brings the result back through a one-deep mailbox.
+//   PreviewRunner runner(pool, "t-3");
+//   if (auto job = model.take_pending_preview()) runner.run(std::move(*job));
+//   if (auto built = runner.take()) model.on_preview_built(std::move(*built));
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview/model/view_data.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
+#include "ui/chart/model.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+template <class T>
+class LatestMailbox;
+}  // namespace velmar::ui_shell
+
+namespace velmar::configure_model {
+
+// The charts tab's preview settings, copied at request time.
+struct PreviewSettings {
+    std::string kind;
+    std::optional<std::string> categories;
+    std::optional<std::string> series;
+    std::array<std::uint8_t, 5> switches{};
+    friend bool operator==(const PreviewSettings&, const PreviewSettings&) = default;
+};
+
+struct PreviewRequest {
+    dataview::DataViewSpec spec;
+    PreviewSettings settings;
+    dataview::SharedViewData rows;  // shared with the frame thread, read-only
+    std::uint64_t serial = 0;
+};
+
+struct PreviewResult {
+    std::uint64_t serial = 0;
+    std::optional<chart::ChartInput> chart;
+    std::shared_ptr<const dataview::BuiltView> build;  // none when the job failed
+};
+
+enum class PreviewStatus : std::uint8_t { kNone = 0, kWaiting = 1, kFailed = 2, kShown = 3 };
+
+// Results and pictures let go of, freed on the pool's retirement thread.
+struct PreviewRetired {
+    std::vector<PreviewResult> stale;               // answers to an older serial
+    std::vector<chart::ChartInput> replaced;        // pictures a newer one replaced
+    std::vector<dataview::SharedViewData> rows;     // rows the cache let go of
+    std::vector<std::shared_ptr<const dataview::BuiltView>> builds;
+    bool empty() const { return stale.empty() && replaced.empty() && rows.empty() && builds.empty(); }
+};
+
+// The job body: the whole data-view build with its chart stage, no row paths.
+PreviewResult build_preview(const PreviewRequest& request);
+
+class PreviewRunner {
+public:
+    // Without a pool every job runs on the calling thread. `host` names the job in failure lines.
+    PreviewRunner(std::shared_ptr<ui_shell::WorkerPool> pool, std::string host);
+    ~PreviewRunner();
+    PreviewRunner(const PreviewRunner&) = delete;
+    PreviewRunner& operator=(const PreviewRunner&) = delete;
+
+    void run(PreviewRequest request);
+    // The latest result, once. A job that failed logs its line here and comes back without a build.
+    std::optional<PreviewResult> take();
+    // Frees the retired parts on the pool's retirement thread, or here without a pool.
+    void retire(PreviewRetired retired);
+
+private:
+    std::shared_ptr<ui_shell::WorkerPool> pool_;
+    std::string host_;
+    std::shared_ptr<ui_shell::LatestMailbox<PreviewResult>> box_;
+};
+
+}  // namespace velmar::configure_model

@@ -1,0 +1,128 @@
+// The Fields tab's model: the catalogue by category and search, sections that fade when the
+// pivot flag changes, the selection, and the outcomes applied to a draft.
+#include <gtest/gtest.h>
+
+#include "dataview/configure_model/fields_model.hpp"
+
+namespace velmar::configure_model {
+namespace {
+
+using dataview::ConfigDraft;
+using dataview::FieldSpec;
+
+FieldSpec catalogue_field_of(const char* id, std::optional<std::string> name, std::optional<std::string> category) {
+    FieldSpec field = FieldSpec::from_id(id);
+    field.name = std::move(name);
+    field.category = std::move(category);
+    return field;
+}
+
+std::vector<FieldSpec> fields_catalogue() {
+    return {catalogue_field_of("px", "Price", "Market"), catalogue_field_of("desk", "Desk", std::nullopt),
+            catalogue_field_of("qty", "Quantity", "Market"), catalogue_field_of("blank", std::nullopt, "")};
+}
+
+ConfigDraft fields_draft(bool pivot) {
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.row_groupings = {FieldSpec::from_id("desk")};
+    spec.columns = {FieldSpec::from_id("px")};
+    ConfigDraft draft = ConfigDraft::from_spec(spec);
+    draft.pivot = pivot;
+    return draft;
+}
+
+std::vector<std::string> available_labels(const FieldsModel& model) {
+    std::vector<std::string> labels;
+    for (const AvailableRow& row : model.available()) labels.push_back((row.category ? "# " : "") + row.label);
+    return labels;
+}
+
+TEST(FieldsModelCatalogue, GroupsByCategoryAndSearches) {
+    FieldsModel model;
+    EXPECT_FALSE(model.loaded());
+    model.set_fields(fields_catalogue());
+    EXPECT_EQ(available_labels(model),
+              (std::vector<std::string>{"# Market", "Price", "Quantity", "# Other", "Desk", "# ", "blank"}));
+
+    const std::pair<const char*, std::vector<std::string>> searches[] = {
+        {"  PRICE ", {"# Market", "Price"}},           // trimmed, any case
+        {"mark", {"# Market", "Price", "Quantity"}},  // a category's name shows all of it
+        {"zzz", {}},
+    };
+    for (const auto& [text, want] : searches) {
+        SCOPED_TRACE(text);
+        model.set_search(text);
+        EXPECT_EQ(available_labels(model), want);
+    }
+    EXPECT_FALSE(model.set_search("zzz  ")) << "the same trimmed text changes nothing";
+}
+
+TEST(FieldsModelSections, LeavingSectionsFadeOutFirstAndComeBackFromWhereTheyStood) {
+    FieldsModel model;
+    model.load(fields_draft(true));
+    EXPECT_EQ(model.sections().size(), 4u);
+    EXPECT_EQ(model.fade().kind, SectionFade::Kind::kIdle) << "the first load fades nothing in";
+
+    model.load(fields_draft(false));
+    ASSERT_EQ(model.fade().kind, SectionFade::Kind::kFadingOut);
+    EXPECT_EQ(model.sections().size(), 4u) << "the leaving sections stay while they fade";
+    model.animate(0.09f);
+    EXPECT_NEAR(model.section_alpha(FieldList::kColumnGroupings), 0.5f, 1e-4f);
+    EXPECT_EQ(model.section_alpha(FieldList::kColumns), 1.0f);
+
+    model.load(fields_draft(true));  // back before the fade ended
+    ASSERT_EQ(model.fade().kind, SectionFade::Kind::kFadingIn);
+    EXPECT_NEAR(model.section_alpha(FieldList::kPivotColumns), 0.5f, 1e-4f);
+
+    model.load(fields_draft(false));
+    while (model.animate(0.05f)) {
+    }
+    EXPECT_EQ(model.sections().size(), 2u);
+    EXPECT_EQ(model.fade().kind, SectionFade::Kind::kIdle);
+}
+
+TEST(FieldsModelOutcomes, SelectionDeleteAndTheDraft) {
+    FieldsModel model;
+    model.set_fields(fields_catalogue());
+    ConfigDraft draft = fields_draft(false);
+    model.load(draft);
+    ASSERT_EQ(model.select_entry(FieldList::kColumns, 0), std::string("px"));
+    EXPECT_FALSE(model.select_entry(FieldList::kColumns, 5));
+
+    model.set_mode(FieldsMode::kFollowedFeed);
+    EXPECT_TRUE(model.delete_selected().empty()) << "a feed's fields are not removed here";
+    model.set_mode(FieldsMode::kOwn);
+    const FieldsOutcome remove = model.delete_selected();
+    draft = apply_fields_outcome(draft, remove, model);
+    EXPECT_FALSE(draft.find_entry("px"));
+    model.load(draft);
+    EXPECT_FALSE(model.selected()) << "a removed field is no longer selected";
+
+    draft = apply_fields_outcome(draft, {FieldsOutcome::Add{"qty"}}, model);
+    draft = apply_fields_outcome(draft, {FieldsOutcome::Add{"qty"}}, model);
+    EXPECT_EQ(draft.list(FieldList::kColumns).size(), 1u) << "a field present already is not added twice";
+    draft = apply_fields_outcome(draft, {FieldsOutcome::Place{"px", FieldList::kRowGroupings, 0}}, model);
+    EXPECT_EQ(draft.list(FieldList::kRowGroupings).front().id, "px");
+    draft = apply_fields_outcome(draft, {FieldsOutcome::SetPivot{true}}, model);
+    EXPECT_TRUE(draft.pivot);
+}
+
+TEST(FieldsModelClicks, TwoPressesOnARowWithinTheInterval) {
+    DoubleClick clicks;
+    EXPECT_FALSE(clicks.press("Market\x1fpx", 10.0));
+    EXPECT_TRUE(clicks.press("Market\x1fpx", 10.3));
+    EXPECT_FALSE(clicks.press("Market\x1fpx", 10.5)) << "a third press starts a new pair";
+    EXPECT_FALSE(clicks.press("Market\x1fpx", 11.0)) << "too late";
+    EXPECT_FALSE(clicks.press("Market\x1fqty", 11.1)) << "another row";
+
+    const DraftSection section{{{.id = "a", .chips = {{0, dataview::ChipKind::kText, "x"}}, .hidden = true},
+                                {.id = "b", .chips = {{0, dataview::ChipKind::kText, "y"}, {1, dataview::ChipKind::kLimit, "10"}}}},
+                               "Columns",
+                               FieldList::kColumns};
+    EXPECT_EQ(header_chips(section),
+              (std::vector<HeaderChip>{{"2 filters", 0}, {"1 limit", 1}, {"1 hidden", 2}}));
+}
+
+}  // namespace
+}  // namespace velmar::configure_model

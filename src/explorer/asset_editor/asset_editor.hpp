@@ -1,0 +1,226 @@
+#pragma once
+// The modal asset editor: one asset's payload in the text editor (with its undo history and line
+// highlighting), committed on top of a
+// base version through the host, which answers with a close, a refusal or a conflict. Every
+// commit carries the asset id and a fresh token, and an answer that names another document or an
+// older commit is dropped. Discarding changed text (Cancel, Escape, the window closing, a press
+// outside) asks first.
+//
+//   editor.load(EditorDocument{"role/pricer", "Pricer", "Based on v3", text, 3, DocumentKind::kMarkdown}, metrics, fonts);
+//   editor.press(host, metrics, x, y);  editor.pointer_up(x, y);
+//   for (EditorOutcome outcome; !std::holds_alternative<NoOutcome>(outcome = editor.take_outcome());) ...
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "explorer/explorer/metrics.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/editor_panes/editor_paint.hpp"
+#include "ui/markdown/body.hpp"
+#include "ui/text/editor.hpp"
+#include "ui/treechart/node_style.hpp"
+#include "ui/treechart/tree_chart.hpp"
+#include "ui/ui_frames/edit_preview.hpp"
+#include "ui/ui_frames/float_window.hpp"
+
+namespace velmar::asset_editor {
+
+using explorer::ExplorerMetrics;
+using ui_paint::Rect;
+
+enum class DocumentKind : std::uint8_t { kPlainText = 0, kMarkdown = 1, kYaml = 2, kTreeData = 3, kJson = 4 };
+
+struct EditorDocument {
+    std::string asset;  // the asset's id; answers are matched against it
+    std::string title;
+    std::string subtitle;
+    std::string text;
+    std::uint64_t base_version = 0;
+    DocumentKind kind = DocumentKind::kPlainText;
+};
+
+struct NoOutcome {
+    friend bool operator==(const NoOutcome&, const NoOutcome&) = default;
+};
+struct ClosedOutcome {
+    std::string asset;
+    friend bool operator==(const ClosedOutcome&, const ClosedOutcome&) = default;
+};
+struct CommitOutcome {
+    std::string asset;
+    std::uint64_t token = 0;  // the host hands it back with its answer
+    std::string text;
+    std::uint64_t base_version = 0;
+    friend bool operator==(const CommitOutcome&, const CommitOutcome&) = default;
+};
+using EditorOutcome = std::variant<NoOutcome, ClosedOutcome, CommitOutcome>;
+
+// Carriage returns before a line feed go, the others become line feeds.
+std::string normalise_line_ends(std::string text);
+
+struct FooterButton {
+    Rect rect{};
+    bool hovered = false;
+    bool pressed = false;
+    bool enabled = true;
+};
+
+// The window and its rows, computed from the host rectangle on every call.
+struct EditorFrame {
+    Rect window, title, subtitle, body, status, commit, cancel;
+};
+
+class AssetEditor {
+public:
+    static constexpr float kMinWidth = 320, kMinHeight = 240, kMaxWidth = 720, kMaxHeight = 560;
+    static constexpr std::size_t kHighlightLinesPerFrame = 2000;
+
+    explicit AssetEditor(const ExplorerMetrics& metrics);
+
+    void load(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
+    // Node kinds of tree-chart templates, copied into every chart built afterwards.
+    void set_node_kinds(std::vector<treechart::NodeStyle> kinds) { node_kinds_ = std::move(kinds); }
+    // Colours of highlighted spans in YAML, JSON and template documents, from the host's look.
+    void set_syntax_palette(const highlight::SyntaxPalette& palette);
+    // The look of Markdown previews; the same handle again changes nothing.
+    void set_markdown_theme(markdown::StyleHandle theme);
+    void open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts);
+
+    // The host's answers to a commit; an answer for another asset or commit token is dropped.
+    void close(std::string_view asset, std::uint64_t token);
+    void commit_refused(std::string_view asset, std::uint64_t token, std::string message);
+    void rebase(std::string_view asset, std::uint64_t token, std::uint64_t base_version, std::string subtitle);
+    EditorOutcome take_outcome() { return std::exchange(outcome_, NoOutcome{}); }
+
+    // Editing; each does nothing unless the editor is open, not committing and not read-only.
+    void insert_text(std::string_view text, ui_edit::FontSystem& fonts);
+    void newline(ui_edit::FontSystem& fonts);
+    void backspace(ui_edit::FontSystem& fonts);
+    void delete_forward(ui_edit::FontSystem& fonts);
+    void indent(ui_edit::FontSystem& fonts);
+    void unindent(ui_edit::FontSystem& fonts);
+    bool undo(ui_edit::FontSystem& fonts);
+    bool redo(ui_edit::FontSystem& fonts);
+    std::optional<std::string> cut(ui_edit::FontSystem& fonts);
+    std::optional<std::string> copy() const;
+    void select_all();
+    void move_cursor(text::Motion motion, bool extend, ui_edit::FontSystem& fonts);
+
+    bool can_commit() const;
+    // Cancel, Escape and the window closing: closes at once when nothing would be lost, else asks.
+    void dismiss();
+    void confirm_discard();  // the prompt's Discard
+    void keep_editing();     // the prompt's Keep editing
+
+    EditorFrame frame(const Rect& host, const ExplorerMetrics& metrics) const;
+    // A press on the window: footer buttons, the text, or outside (a dismissal). Presses in the
+    // text within 0.4 s and 4 px of each other count up to a double and a triple click.
+    void press(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts,
+               bool extend = false);
+    bool pointer_move(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts);
+    // Move and resize cursors over the window's title and edges; none elsewhere or while closed.
+    std::optional<ui_frames::CursorKind> cursor_at(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
+    void pointer_up(float x, float y);
+    bool animate(float dt);
+    // The wheel over the text: `dy` pixels, positive towards the end, kept within the text.
+    void scroll(float dy) { text_.scroll_by(dy); }
+    float scroll_offset() const noexcept { return text_.vscroll().offset; }
+    void paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics, const ui_paint::Theme& theme,
+               ui_edit::FontSystem& fonts);
+    // Over what paint() drew (its own layer, so the text below stays under it): the question
+    // asked before changed text is discarded.
+    void paint_overlay(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics,
+                       const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
+
+    bool is_open() const noexcept { return open_; }
+    bool committing() const noexcept { return committing_; }
+    bool read_only() const noexcept { return read_only_; }
+    bool asking_to_discard() const noexcept { return asking_; }
+    bool changed() const { return text_.text() != baseline_; }
+    std::string text() const { return text_.text(); }
+    const std::string& subtitle() const noexcept { return subtitle_; }
+    const std::optional<std::string>& message() const noexcept { return message_; }
+    std::uint64_t base_version() const noexcept { return base_version_; }
+    DocumentKind kind() const noexcept { return kind_; }
+    const text::TextEditor& body() const noexcept { return text_; }
+    const FooterButton& commit_button() const noexcept { return commit_; }
+    const FooterButton& cancel_button() const noexcept { return cancel_; }
+    float caret_phase() const noexcept { return caret_phase_; }
+    // The last parse error of a tree-chart template, shown in the status line.
+    const std::optional<std::string>& parse_error() const noexcept { return parse_error_; }
+    // The edit/preview switch of a Markdown or tree-chart body; none for the other kinds.
+    const std::optional<ui_frames::EditPreview>& switcher() const noexcept { return switch_; }
+    // Where the text is edited: the body, or the switch's editor pane (none in preview-only mode).
+    std::optional<Rect> editor_area(const Rect& host, const ExplorerMetrics& metrics);
+
+private:
+    enum class PressTarget : std::uint8_t { kText, kSwitch, kNone };
+    bool editable() const {
+        return open_ && !committing_ && !read_only_ && !asking_ && (!switch_ || switch_->pane_rects().editor);
+    }
+    void edited() { caret_phase_ = 0; }
+    // Runs an editing command when editing is allowed; the caret shows again after it.
+    template <class Command>
+    void edit(Command command) {
+        if (!editable()) return;
+        command();
+        edited();
+    }
+    void cancel();
+    void commit();
+    bool answers_commit(std::string_view asset, std::uint64_t token) const;
+    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts, float alpha);
+    void paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,
+                      ui_paint::ButtonStyle style, const ui_paint::Theme& theme, float alpha, ui_edit::FontSystem& fonts);
+    void paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
+
+    text::TextEditor text_{text::EditorStyle{}};
+    editor_panes::EditorPaint text_paint_;
+    std::optional<highlight::SyntaxPalette> palette_;
+    std::optional<ui_frames::EditPreview> switch_;
+    std::optional<markdown::MarkdownBody> preview_;
+    std::optional<treechart::TreeChart> chart_;
+    std::vector<treechart::NodeStyle> node_kinds_;
+    std::optional<std::string> parse_error_;
+    std::string previewed_;  // the text the preview shows
+    markdown::StyleHandle markdown_theme_;
+    // Shaped labels by place, kept while their text stays (sinks also hold references to them
+    // until the frame is drawn): the header, status and captions.
+    std::deque<ui_paint::Label> painted_labels_;
+
+    std::deque<ui_paint::Label> overlay_labels_;
+    std::string asset_;
+    std::string title_;
+    std::string subtitle_;
+    std::string baseline_;
+    std::optional<std::string> message_;
+    EditorOutcome outcome_ = NoOutcome{};
+    FooterButton commit_, cancel_;
+    FooterButton discard_, keep_;  // the discard prompt's buttons
+    std::uint64_t base_version_ = 0;
+    std::uint64_t token_ = 0;  // of the commit in flight, or the last one
+    DocumentKind kind_ = DocumentKind::kPlainText;
+    PressTarget press_target_ = PressTarget::kNone;
+    // Placement, open and close motion, and the user's moves and resizes of the window.
+    ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 0, 0);
+    float caret_phase_ = 0;
+    float click_clock_ = 0;  // seconds the editor has been open
+    struct LastClick {
+        float x = 0, y = 0, clock = 0;
+    };
+    std::optional<LastClick> last_click_;
+    std::uint32_t click_count_ = 0;
+
+    bool open_ = false;
+    bool committing_ = false;
+    bool read_only_ = false;
+    bool asking_ = false;
+    bool highlight_pending_ = false;  // lines still wait for their colours
+};
+
+}  // namespace velmar::asset_editor

@@ -1,0 +1,95 @@
+#include "explorer/explorer/ego_graph.hpp"
+
+#include <algorithm>
+
+namespace velmar::explorer {
+
+namespace {
+
+constexpr std::uint32_t kAbsent = ~std::uint32_t{0};
+
+bool has_node(const ExplorerModel& model, std::uint32_t index) {
+    return index < model.slots().size() && model.slots()[index].present &&
+           model.slots()[index].node < model.nodes().size();
+}
+
+}  // namespace
+
+EgoGraph ego_graph(const ExplorerModel& model, std::uint32_t focus, std::span<const EdgeKindSpec> edge_kinds,
+                   bool spine_only) {
+    EgoGraph ego;
+    if (!has_node(model, focus)) return ego;
+    const auto& edges = model.edges();
+    auto usable = [&](const ModelEdge& edge) {
+        if (!has_node(model, edge.from) || !has_node(model, edge.to)) return false;
+        return !spine_only || (edge.kind < edge_kinds.size() && edge_kinds[edge.kind].spine);
+    };
+    std::vector<bool> visited(model.ids().size(), false);
+    auto add = [&](std::uint32_t index) {
+        if (visited[index]) return false;
+        visited[index] = true;
+        ego.nodes.push_back(index);
+        return true;
+    };
+    add(focus);
+    for (const ModelEdge& edge : edges)
+        if (edge.from == focus && usable(edge)) add(edge.to);
+    for (const ModelEdge& edge : edges)
+        if (edge.to == focus && usable(edge)) add(edge.from);
+
+    auto followed = [&](const ModelEdge& edge) {
+        if (!usable(edge) || edge.kind >= edge_kinds.size()) return false;
+        const EdgeKindSpec& kind = edge_kinds[edge.kind];
+        if (kind.deep) return true;
+        if (spine_only || !kind.deep_from) return false;
+        return model.nodes()[model.slots()[edge.from].node].kind == *kind.deep_from;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const ModelEdge& edge : edges)
+            if (visited[edge.from] && !visited[edge.to] && followed(edge)) grew = add(edge.to) || grew;
+    }
+    for (std::uint32_t position = 0; position < edges.size(); ++position) {
+        const ModelEdge& edge = edges[position];
+        if (usable(edge) && visited[edge.from] && visited[edge.to]) ego.edges.push_back(position);
+    }
+    return ego;
+}
+
+std::optional<RequestEdge> canvas_edge(const ExplorerConfig& config, const ExplorerModel& model,
+                                       std::span<const RequestNode> nodes, std::size_t edge) {
+    const ModelEdge& link = model.edges()[edge];
+    auto position_of = [&](std::uint32_t index) -> std::optional<std::uint64_t> {
+        const std::string& id = model.id(index);
+        auto found = std::find_if(nodes.begin(), nodes.end(), [&](const RequestNode& node) { return node.id == id; });
+        if (found == nodes.end()) return std::nullopt;
+        return static_cast<std::uint64_t>(found - nodes.begin());
+    };
+    const auto from = position_of(link.from), to = position_of(link.to);
+    if (!from || !to) return std::nullopt;
+    const bool dashed = link.kind < config.edge_kinds.size() && config.edge_kinds[link.kind].dashed;
+    return RequestEdge{*from, *to, dashed};
+}
+
+LayoutRequest layout_request(const ExplorerModel& model, const ExplorerConfig& config, const EgoGraph& ego) {
+    LayoutRequest request;
+    request.nodes.reserve(ego.nodes.size());
+    for (std::uint32_t index : ego.nodes) {
+        const ExplorerNode& node = *model.node_at(index);
+        request.nodes.push_back(RequestNode{node.id, node.title, node.subtitle, node.kind});
+    }
+    // The ego graph's nodes are id indices already, so a position table stands in for the search
+    // by id that canvas_edge makes; on a large neighbourhood that search would dominate the build.
+    std::vector<std::uint32_t> position(model.ids().size(), kAbsent);
+    for (std::uint32_t at = 0; at < ego.nodes.size(); ++at) position[ego.nodes[at]] = at;
+    request.edges.reserve(ego.edges.size());
+    for (std::uint32_t edge : ego.edges) {
+        const ModelEdge& link = model.edges()[edge];
+        if (position[link.from] == kAbsent || position[link.to] == kAbsent) continue;
+        const bool dashed = link.kind < config.edge_kinds.size() && config.edge_kinds[link.kind].dashed;
+        request.edges.push_back(RequestEdge{position[link.from], position[link.to], dashed});
+    }
+    return request;
+}
+
+}  // namespace velmar::explorer

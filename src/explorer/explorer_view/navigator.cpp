@@ -1,0 +1,423 @@
+#include "explorer/explorer_view/navigator.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::explorer_view {
+
+namespace {
+
+constexpr std::string_view kPlaceholder = "Filter\xE2\x80\xA6";
+
+bool inside(const Rect& rect, float x, float y) {
+    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
+}
+
+Rgba paint_rgba(const explorer::Rgba& colour) { return Rgba{colour.r, colour.g, colour.b, colour.a}; }
+
+Rgba scaled(Rgba colour, float factor) {
+    colour.a *= factor;
+    return colour;
+}
+
+bool blank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+}  // namespace
+
+Navigator::Navigator(std::string spine_label)
+    : spine_label_(std::move(spine_label)),
+      items_(std::make_shared<const std::vector<explorer::NavItem>>()),
+      kind_labels_(std::make_shared<const std::vector<std::string>>()),
+      skeleton_(std::make_shared<const std::vector<std::string>>()),
+      collapsed_(std::make_shared<const std::unordered_set<std::string>>()),
+      generation_cell_(std::make_shared<std::atomic<std::uint64_t>>(0)),
+      mailbox_(std::make_shared<Mailbox>()) {}
+
+Navigator::~Navigator() {
+    generation_cell_->store(~std::uint64_t{0});
+    retire(std::make_shared<NavPrepared>(std::move(rows_)));
+}
+
+void Navigator::retire(std::shared_ptr<const void> payload) {
+    if (pool_ && payload) pool_->retire_payload(std::move(payload));
+}
+
+void Navigator::set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool) { pool_ = std::move(pool); }
+
+void Navigator::set_items(std::vector<explorer::NavItem> items, std::vector<std::string> skeleton) {
+    retire(std::exchange(items_, std::make_shared<const std::vector<explorer::NavItem>>(std::move(items))));
+    retire(std::exchange(skeleton_, std::make_shared<const std::vector<std::string>>(std::move(skeleton))));
+    dirty_ = true;
+}
+
+void Navigator::sync_kinds(const std::vector<explorer::KindSpec>& kinds, bool dark) {
+    std::vector<std::string> labels;
+    kind_marks_.clear();
+    for (const explorer::KindSpec& kind : kinds) {
+        labels.push_back(kind.display);
+        kind_marks_.emplace_back(kind.icon, dark ? kind.ink.dark.ink : kind.ink.light.ink);
+    }
+    if (labels != *kind_labels_) {
+        retire(std::exchange(kind_labels_, std::make_shared<const std::vector<std::string>>(std::move(labels))));
+        dirty_ = true;
+    }
+}
+
+void Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
+    bounds_ = rect;
+    row_height_ = m.nav_row_height;
+    const float b = m.row_height, p = 0.6f * m.padding, s = std::round(0.9f * b), k = 0.65f * b;
+    filter_rect_ = Rect{rect.x + p, rect.y + p, std::max(rect.width - 2 * p, 0.0f), m.line_height + 10};
+    const float ix = filter_rect_.x, iw = filter_rect_.width;
+    const float by = filter_rect_.y + filter_rect_.height + 0.5f * p;
+    button_row_ = Rect{ix, by, iw, s};
+    buttons_[kCollapseLevel].rect = Rect{ix, by, s, s};
+    buttons_[kExpandLevel].rect = Rect{ix + s + 4, by, s, s};
+    buttons_[kGroupToggle].rect = Rect{ix + iw - s, by, s, s};
+    footer_rect_ = Rect{ix, rect.y + rect.height - p - b, iw, b};
+    const float top = by + s + 0.5f * p;
+    table_rect_ = Rect{rect.x, top, rect.width, std::max(footer_rect_.y - p - top, 0.0f)};
+    spine_box_.rect = Rect{ix, footer_rect_.y + (b - k) / 2, k, k};
+    spine_label_rect_.reset();
+    if (spine_label_width_ > 0)
+        spine_label_rect_ = Rect{ix + k, footer_rect_.y, std::min(spine_label_width_ + 6, std::max(iw - k, 0.0f)), b};
+    clamp_scroll();
+}
+
+void Navigator::submit() {
+    ++generation_;
+    generation_cell_->store(generation_, std::memory_order_release);
+    submitted_query_ = filter_;
+    submitted_mode_ = mode_;
+    dirty_ = false;
+    NavInputs inputs{filter_, items_, kind_labels_, skeleton_, collapsed_, mode_};
+    auto body = [inputs = std::move(inputs), generation = generation_, cell = generation_cell_,
+                 weak = std::weak_ptr<Mailbox>(mailbox_)](const ui_shell::WakeHook& wake) {
+        if (cell->load(std::memory_order_acquire) != generation) return;
+        NavPrepared prepared = prepare_nav_rows(inputs);
+        prepared.generation = generation;
+        if (cell->load(std::memory_order_acquire) != generation) return;
+        auto mailbox = weak.lock();
+        if (!mailbox) return;
+        const bool was_empty = mailbox->slot.put(std::move(prepared));
+        mailbox->filled.store(true, std::memory_order_relaxed);
+        if (was_empty && wake) wake();
+    };
+    ui_shell::PoolJob job{.lane = std::nullopt, .label = "project", .body = std::move(body), .on_failure = {}};
+    if (pool_) {
+        pool_->submit(std::move(job), /*replace=*/false);
+    } else {
+        ui_shell::run_job_inline(std::move(job), {});
+    }
+}
+
+void Navigator::adopt(NavPrepared prepared) {
+    const bool mode_changed = prepared.mode != rows_.mode;
+    std::optional<std::string> remembered;
+    if (mode_changed && selected_key_) remembered = std::string(last_piece(*selected_key_));
+    retire(std::make_shared<NavPrepared>(std::exchange(rows_, std::move(prepared))));
+    adopted_generation_ = rows_.generation;
+    row_labels_.clear();
+    pressed_row_.reset();
+    hovered_row_.reset();
+    if (mode_changed) {
+        // A new grouping starts collapsed, then opens the path to the asset that was selected.
+        set_collapsed(std::unordered_set<std::string>(rows_.branch_keys.begin(), rows_.branch_keys.end()));
+        if (remembered) reveal(*remembered);
+    }
+    if (reveal_pending_) {
+        const std::string id = *std::exchange(reveal_pending_, std::nullopt);
+        reveal(id);
+    }
+    clamp_scroll();
+}
+
+void Navigator::set_collapsed(std::unordered_set<std::string> collapsed) {
+    retire(std::exchange(collapsed_, std::make_shared<const std::unordered_set<std::string>>(std::move(collapsed))));
+    dirty_ = true;
+}
+
+void Navigator::update(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
+    if (dirty_ || filter_ != submitted_query_ || mode_ != submitted_mode_) submit();
+    mailbox_->filled.store(false, std::memory_order_relaxed);
+    if (std::optional<NavPrepared> taken = mailbox_->slot.take()) {
+        if (taken->generation != generation_) {
+            retire(std::make_shared<NavPrepared>(std::move(*taken)));
+        } else {
+            adopt(std::move(*taken));
+            // Collapsing on a mode change owes one more job against the new collapsed set.
+            if (dirty_) submit();
+            if (std::optional<NavPrepared> again = mailbox_->slot.take(); again && again->generation == generation_)
+                adopt(std::move(*again));
+        }
+    }
+    if (!placeholder_) placeholder_.emplace(kPlaceholder, m.text_size, m.line_height, fonts);
+    placeholder_->max_width = std::max(filter_rect_.width - 12, 10.0f);
+    placeholder_->fit(fonts);
+    if (!filter_label_ || filter_label_->text() != filter_) filter_label_.emplace(filter_, m.text_size, m.line_height, fonts);
+    filter_label_->elide = false;
+    filter_label_->fit(fonts);
+
+    // Shape only the rows in view; labels of rows that scroll away are dropped.
+    const float icon = m.icon_size, indent = 1.4f * m.padding, pad = 0.6f * m.padding;
+    std::unordered_map<std::string, ui_paint::Label> kept;
+    const auto first = static_cast<std::size_t>(std::max(scroll_ / row_height_, 0.0f));
+    const auto last = std::min(rows_.rows.size(), first + static_cast<std::size_t>(table_rect_.height / row_height_) + 2);
+    for (std::size_t row = first; row < last; ++row) {
+        const NavRow& nav = rows_.rows[row];
+        auto found = row_labels_.find(nav.key);
+        ui_paint::Label label = found != row_labels_.end() ? std::move(found->second)
+                                                            : ui_paint::Label(nav.label, m.text_size, m.line_height, fonts);
+        const float x0 = pad + static_cast<float>(std::max<int>(static_cast<int>(nav.depth) - 1, 0)) * indent;
+        const float text_x = nav.item ? x0 + icon + 6 : x0 + 0.75f * icon + 4 + icon + 6;
+        label.max_width = std::max(table_rect_.width - text_x - 4, 10.0f);
+        label.fit(fonts);
+        kept.insert_or_assign(nav.key, std::move(label));
+    }
+    row_labels_ = std::move(kept);
+}
+
+Rect Navigator::row_rect(std::size_t row) const {
+    return Rect{table_rect_.x, table_rect_.y + static_cast<float>(row) * row_height_ - scroll_, table_rect_.width,
+                row_height_};
+}
+
+std::optional<std::size_t> Navigator::row_at(float x, float y) const {
+    if (!inside(table_rect_, x, y) || row_height_ <= 0) return std::nullopt;
+    const float offset = y - table_rect_.y + scroll_;
+    if (offset < 0) return std::nullopt;
+    const auto row = static_cast<std::size_t>(offset / row_height_);
+    if (row >= rows_.rows.size()) return std::nullopt;
+    return row;
+}
+
+float Navigator::content_height() const { return static_cast<float>(rows_.rows.size()) * row_height_; }
+
+void Navigator::clamp_scroll() { scroll_ = std::clamp(scroll_, 0.0f, std::max(content_height() - table_rect_.height, 0.0f)); }
+
+void Navigator::scroll(float dy) {
+    scroll_ += dy;
+    clamp_scroll();
+}
+
+void Navigator::reveal(const std::string& id) {
+    const auto& items = *items_;
+    auto found = std::find_if(items.begin(), items.end(), [&](const explorer::NavItem& item) { return item.id == id; });
+    if (found == items.end()) return;
+    const std::string key = asset_key(*found, mode_, *kind_labels_);
+    selected_key_ = key;
+    // Open every ancestor; the rows follow with the next job.
+    std::unordered_set<std::string> collapsed = *collapsed_;
+    bool opened = false;
+    for (std::size_t cut = key.find(kKeySeparator); cut != std::string::npos; cut = key.find(kKeySeparator, cut + 1))
+        opened = collapsed.erase(key.substr(0, cut)) > 0 || opened;
+    if (opened) {
+        set_collapsed(std::move(collapsed));
+        reveal_pending_ = id;
+        return;
+    }
+    for (std::size_t row = 0; row < rows_.rows.size(); ++row) {
+        if (rows_.rows[row].key != key) continue;
+        const float top = static_cast<float>(row) * row_height_;
+        if (top < scroll_) scroll_ = top;
+        if (top + row_height_ > scroll_ + table_rect_.height) scroll_ = top + row_height_ - table_rect_.height;
+        clamp_scroll();
+        return;
+    }
+}
+
+std::optional<std::string> Navigator::press(float x, float y) {
+    filter_focus_ = inside(filter_rect_, x, y);
+    if (filter_focus_) return std::nullopt;
+    if (inside(footer_rect_, x, y)) {
+        spine_pressed_ = inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
+        return std::nullopt;
+    }
+    if (inside(button_row_, x, y)) {
+        for (ui_paint::ButtonView& button : buttons_) button.pressed = button.enabled && inside(button.rect, x, y);
+        return std::nullopt;
+    }
+    pressed_row_ = row_at(x, y);
+    if (!pressed_row_) return std::nullopt;
+    const NavRow& row = rows_.rows[*pressed_row_];
+    if (!row.item) return std::nullopt;
+    selected_key_ = row.key;
+    return row.item->id;
+}
+
+bool Navigator::release(float x, float y) {
+    if (std::exchange(spine_pressed_, false))
+        return inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
+    bool button_acted = false;
+    for (std::size_t at = 0; at < buttons_.size(); ++at) {
+        ui_paint::ButtonView& button = buttons_[at];
+        const bool fires = button.pressed && button.enabled && inside(button.rect, x, y);
+        button.pressed = false;
+        if (!fires) continue;
+        button_acted = true;
+        if (at == kGroupToggle) {
+            mode_ = mode_ == NavMode::kFolders ? NavMode::kKinds : NavMode::kFolders;
+            continue;
+        }
+        // Collapse the deepest open level, or open the shallowest closed one.
+        const bool collapse = at == kCollapseLevel;
+        std::optional<std::uint32_t> level;
+        for (std::size_t branch = 0; branch < rows_.branch_keys.size(); ++branch) {
+            const bool closed = collapsed_->contains(rows_.branch_keys[branch]);
+            if (closed == collapse) continue;
+            const std::uint32_t depth = rows_.branch_depths[branch];
+            if (!level || (collapse ? depth > *level : depth < *level)) level = depth;
+        }
+        if (!level) continue;
+        std::unordered_set<std::string> collapsed = *collapsed_;
+        for (std::size_t branch = 0; branch < rows_.branch_keys.size(); ++branch) {
+            if (rows_.branch_depths[branch] != *level) continue;
+            if (collapse) {
+                collapsed.insert(rows_.branch_keys[branch]);
+            } else {
+                collapsed.erase(rows_.branch_keys[branch]);
+            }
+        }
+        set_collapsed(std::move(collapsed));
+    }
+    buttons_[kGroupToggle].active = mode_ == NavMode::kKinds;
+    if (button_acted) return false;
+    const std::optional<std::size_t> pressed = std::exchange(pressed_row_, std::nullopt);
+    if (!pressed || row_at(x, y) != pressed) return false;
+    const NavRow& row = rows_.rows[*pressed];
+    if (row.branch && row.has_children) {
+        std::unordered_set<std::string> collapsed = *collapsed_;
+        if (!collapsed.erase(row.key)) collapsed.insert(row.key);
+        set_collapsed(std::move(collapsed));
+    }
+    return false;
+}
+
+bool Navigator::hover(float x, float y) {
+    bool changed = false;
+    for (ui_paint::ButtonView& button : buttons_) {
+        const bool now = button.enabled && inside(button.rect, x, y);
+        changed = changed || now != button.hovered;
+        button.hovered = now;
+    }
+    const bool box = inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
+    changed = changed || box != spine_box_.hovered;
+    spine_box_.hovered = box;
+    const std::optional<std::size_t> row = row_at(x, y);
+    changed = changed || row != hovered_row_;
+    hovered_row_ = row;
+    return changed;
+}
+
+std::optional<NavTarget> Navigator::double_click(float x, float y) const {
+    const std::optional<std::size_t> row = row_at(x, y);
+    if (!row) return std::nullopt;
+    const NavRow& nav = rows_.rows[*row];
+    if (nav.item) return NavTarget{false, nav.item->id};
+    std::string path = nav.key;
+    std::replace(path.begin(), path.end(), kKeySeparator, '/');
+    return NavTarget{true, std::move(path)};
+}
+
+void Navigator::drop_labels() {
+    row_labels_.clear();
+    placeholder_.reset();
+    filter_label_.reset();
+}
+
+void Navigator::text_input(std::string_view character) {
+    filter_ += character;
+    filter_focus_ = true;
+}
+
+void Navigator::backspace() {
+    if (filter_.empty()) return;
+    std::size_t cut = filter_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(filter_[cut]) & 0xC0) == 0x80) --cut;
+    filter_.erase(cut);
+}
+
+bool Navigator::clear_filter() {
+    if (filter_.empty()) return false;
+    filter_.clear();
+    return true;
+}
+
+void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const ExplorerMetrics& m) const {
+    const float r = s.corner_radius;
+    sink.fill_framed_rect(filter_rect_, 1.0f, ui_paint::Radii{r, r, r, r}, s.field_border, s.field_fill);
+    const float text_y = filter_rect_.y + (filter_rect_.height - m.line_height) / 2;
+    if (blank(filter_)) {
+        if (placeholder_) sink.text(placeholder_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.muted);
+    } else if (filter_label_) {
+        sink.text(filter_label_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.text);
+    }
+    if (filter_focus_) {
+        const float caret_x = filter_rect_.x + 6 + (filter_label_ ? filter_label_->shown_width() : 0.0f);
+        sink.fill_rect(Rect{caret_x, text_y + 1, 1.5f, m.line_height - 2}, s.caret);
+    }
+    static constexpr std::array<std::string_view, 3> kIcons{"minus-bold", "plus-bold", "tag"};
+    for (std::size_t at = 0; at < buttons_.size(); ++at) {
+        const ui_paint::ButtonView& button = buttons_[at];
+        const bool lit = (button.pressed && button.hovered) || button.active;
+        if (button.hovered || button.active) {
+            const float radius = std::min(r, 0.3f * button.rect.height);
+            sink.fill_rounded_rect(button.rect, ui_paint::Radii{radius, radius, radius, radius},
+                                   scaled(s.hover_fill, lit ? 1.0f : 0.6f));
+        }
+        const float inset = 0.2f * button.rect.width;
+        const Rect icon{button.rect.x + inset, button.rect.y + inset, button.rect.width - 2 * inset,
+                        button.rect.height - 2 * inset};
+        sink.icon(kIcons[at], icon, button.rect, scaled(lit ? s.accent : s.muted, button.enabled ? 1.0f : 0.4f));
+    }
+
+    const float icon = m.icon_size, indent = 1.4f * m.padding, pad = 0.6f * m.padding;
+    for (std::size_t row = 0; row < rows_.rows.size(); ++row) {
+        const Rect rect = row_rect(row);
+        if (rect.y + rect.height < table_rect_.y) continue;
+        if (rect.y > table_rect_.y + table_rect_.height) break;
+        const NavRow& nav = rows_.rows[row];
+        const bool selected = selected_key_ == nav.key;
+        if (selected || hovered_row_ == row) sink.fill_rect(ui_paint::intersect(rect, table_rect_), scaled(s.hover_fill, selected ? 1.0f : 0.6f));
+        const float x0 = rect.x + pad + static_cast<float>(std::max<int>(static_cast<int>(nav.depth) - 1, 0)) * indent;
+        auto label = row_labels_.find(nav.key);
+        if (nav.item) {
+            const explorer::NavItem& item = *nav.item;
+            const Rect box{x0, rect.y + (rect.height - icon) / 2, icon, icon};
+            if (item.kind < kind_marks_.size() && kind_marks_[item.kind].first)
+                sink.icon(*kind_marks_[item.kind].first, box, table_rect_, paint_rgba(kind_marks_[item.kind].second));
+            if (item.severity < explorer::kNoSeverity) {
+                const float dot = m.dot_radius;
+                sink.fill_rounded_rect(Rect{x0 + icon - dot, box.y - dot / 2, 2 * dot, 2 * dot},
+                                       ui_paint::Radii{dot, dot, dot, dot}, item.severity == 1 ? s.error : s.warning);
+            }
+            if (label != row_labels_.end())
+                sink.text(label->second.buffer(), x0 + icon + 6, rect.y + (rect.height - m.line_height) / 2,
+                          ui_paint::intersect(rect, table_rect_), s.text);
+            continue;
+        }
+        const float caret = 0.75f * icon;
+        if (nav.has_children)
+            sink.icon(nav.expanded ? "caret-down" : "caret-right", Rect{x0, rect.y + (rect.height - caret) / 2, caret, caret},
+                      table_rect_, s.muted);
+        sink.icon("folder", Rect{x0 + caret + 4, rect.y + (rect.height - icon) / 2, icon, icon}, table_rect_, s.muted);
+        if (label != row_labels_.end())
+            sink.text(label->second.buffer(), x0 + caret + 4 + icon + 6, rect.y + (rect.height - m.line_height) / 2,
+                      ui_paint::intersect(rect, table_rect_), s.group_text);
+    }
+
+    const float k = spine_box_.rect.width;
+    const float radius = std::min(r, 0.3f * k);
+    sink.fill_framed_rect(spine_box_.rect, 1.0f, ui_paint::Radii{radius, radius, radius, radius}, s.field_border,
+                          spine_checked ? s.accent : s.field_fill);
+    if (spine_checked) {
+        const Rect& box = spine_box_.rect;
+        sink.icon("check", Rect{box.x + k / 4, box.y + k / 4, k / 2, k / 2}, box, s.check_mark);
+    }
+}
+
+}  // namespace velmar::explorer_view

@@ -1,0 +1,142 @@
+#pragma once
+// The explorer's left pane: a filter field, three buttons (collapse a level, expand a level, group
+// by folder or by kind), the tree of assets and the spine-only check box. The tree is prepared by
+// jobs on the host's worker pool (inline without one) under a generation check; a later frame
+// adopts the newest result and hands what it replaces to the pool's retirement thread.
+//
+//   navigator.set_items(view.items, config.skeleton);
+//   navigator.update(fonts, metrics);               // every frame: submits, adopts, shapes rows
+//   navigator.paint(sink, style, metrics);
+//   if (auto id = navigator.press(x, y)) explorer.focus(*id);
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "explorer/explorer/config.hpp"
+#include "explorer/explorer/metrics.hpp"
+#include "explorer/explorer_view/nav_rows.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "shell/ui_shell/mailbox.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+
+namespace velmar::explorer_view {
+
+using explorer::ExplorerMetrics;
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+struct NavPaintStyle {
+    Rgba field_fill, field_border, text, muted, accent, caret, hover_fill, check_mark, group_text;
+    Rgba error, warning;
+    float corner_radius = 4;
+};
+
+struct NavTarget {
+    bool folder = false;
+    std::string text;  // the asset id, or the folder path (the group label in kind mode)
+    friend bool operator==(const NavTarget&, const NavTarget&) = default;
+};
+
+class Navigator {
+public:
+    explicit Navigator(std::string spine_label);
+    ~Navigator();
+    Navigator(const Navigator&) = delete;
+    Navigator& operator=(const Navigator&) = delete;
+
+    void set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool);
+    void set_items(std::vector<explorer::NavItem> items, std::vector<std::string> skeleton);
+    // Kind names group the tree in kind mode; icons and inks mark asset rows.
+    void sync_kinds(const std::vector<explorer::KindSpec>& kinds, bool dark);
+    void set_bounds(const Rect& rect, const ExplorerMetrics& metrics);
+    void update(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics);
+    void paint(ui_paint::PaintSink& sink, const NavPaintStyle& style, const ExplorerMetrics& metrics) const;
+
+    std::optional<std::string> press(float x, float y);
+    bool release(float x, float y);  // true: the spine check box was clicked
+    bool hover(float x, float y);
+    std::optional<NavTarget> double_click(float x, float y) const;
+    void scroll(float dy);
+    void reveal(const std::string& id);
+
+    // Shaped texts are dropped with the fonts or metrics they were made for.
+    void drop_labels();
+    void text_input(std::string_view character);
+    void backspace();
+    bool clear_filter();  // true when there was text
+    bool filter_focused() const noexcept { return filter_focus_; }
+    const std::string& filter() const noexcept { return filter_; }
+
+    bool result_waiting() const noexcept { return mailbox_->filled.load(std::memory_order_relaxed); }
+    const std::vector<NavRow>& rows() const noexcept { return rows_.rows; }
+    const std::optional<std::string>& selected_key() const noexcept { return selected_key_; }
+    NavMode mode() const noexcept { return mode_; }
+    const Rect& bounds() const noexcept { return bounds_; }
+    const Rect& footer_rect() const noexcept { return footer_rect_; }
+    const std::string& spine_label() const noexcept { return spine_label_; }
+    void set_spine_label_width(float width) { spine_label_width_ = width; }
+    bool spine_checked = false;
+
+private:
+    struct Mailbox {
+        ui_shell::LatestMailbox<NavPrepared> slot;
+        std::atomic<bool> filled{false};
+    };
+    enum Button : std::uint8_t { kCollapseLevel = 0, kExpandLevel = 1, kGroupToggle = 2 };
+
+    void submit();
+    void adopt(NavPrepared prepared);
+    void retire(std::shared_ptr<const void> payload);
+    void set_collapsed(std::unordered_set<std::string> collapsed);
+    std::optional<std::size_t> row_at(float x, float y) const;
+    Rect row_rect(std::size_t row) const;
+    float content_height() const;
+    void clamp_scroll();
+
+    std::string spine_label_;
+    std::string filter_;
+    bool filter_focus_ = false;
+    std::shared_ptr<const std::vector<explorer::NavItem>> items_;
+    std::shared_ptr<const std::vector<std::string>> kind_labels_;
+    std::shared_ptr<const std::vector<std::string>> skeleton_;
+    std::shared_ptr<const std::unordered_set<std::string>> collapsed_;
+    std::vector<std::pair<std::optional<std::string>, explorer::Rgba>> kind_marks_;
+    NavPrepared rows_;
+    std::unordered_map<std::string, ui_paint::Label> row_labels_;  // visible rows only
+    std::optional<ui_paint::Label> placeholder_;
+    std::optional<ui_paint::Label> filter_label_;
+    std::optional<std::string> selected_key_;
+    std::optional<std::string> reveal_pending_;
+    std::optional<std::size_t> pressed_row_;
+    std::optional<std::size_t> hovered_row_;
+    std::array<ui_paint::ButtonView, 3> buttons_{};
+    ui_paint::ButtonView spine_box_{};
+    std::optional<Rect> spine_label_rect_;
+    bool spine_pressed_ = false;
+    Rect bounds_{}, filter_rect_{}, button_row_{}, footer_rect_{}, table_rect_{};
+    float row_height_ = 24;
+    float scroll_ = 0;
+    float spine_label_width_ = 0;
+    std::string submitted_query_;
+    NavMode mode_ = NavMode::kFolders;
+    NavMode submitted_mode_ = NavMode::kFolders;
+    bool dirty_ = true;
+    std::uint64_t generation_ = 0;
+    std::uint64_t adopted_generation_ = 0;
+    std::shared_ptr<std::atomic<std::uint64_t>> generation_cell_;
+    std::shared_ptr<Mailbox> mailbox_;
+    std::shared_ptr<ui_shell::WorkerPool> pool_;
+};
+
+}  // namespace velmar::explorer_view

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "explorer/explorer_view/navigator.hpp"
+#include "explorer/explorer_view/tests/explorer_fixture.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::explorer_view {
+namespace {
+
+using ui_paint::testing_fonts::fonts;
+
+// Rows start at 60 with the default metrics, 24 high.
+float nav_row_y(int row) { return 60.0f + 24.0f * static_cast<float>(row) + 12.0f; }
+
+std::vector<std::string> nav_labels(const Navigator& navigator) {
+    std::vector<std::string> out;
+    for (const NavRow& row : navigator.rows()) out.push_back(row.label);
+    return out;
+}
+
+class NavigatorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const explorer::ExplorerConfig config = testing_explorer::config();
+        navigator_.sync_kinds(config.kinds, false);
+        navigator_.set_bounds(Rect{0, 0, 240, 600}, ExplorerMetrics{});
+        navigator_.set_items(testing_explorer::prepared(config).items, config.skeleton);
+        frame();
+    }
+    void frame() { navigator_.update(fonts(), ExplorerMetrics{}); }
+
+    Navigator navigator_{"Composition only"};
+};
+
+TEST_F(NavigatorTest, AssetRowsReportOnPressAndFolderRowsToggle) {
+    EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Agents", "Trading desk", "Roles", "Pricer",
+                                                                 "Risk officer", "Skills", "Curve building", "FX rates"}));
+    EXPECT_EQ(navigator_.press(40, nav_row_y(4)), "role/pricer");
+    navigator_.release(40, nav_row_y(4));
+    EXPECT_EQ(navigator_.press(40, nav_row_y(3)), std::nullopt);  // the Roles folder
+    navigator_.release(40, nav_row_y(3));
+    frame();
+    EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Agents", "Trading desk", "Roles", "Skills",
+                                                                 "Curve building", "FX rates"}));
+    EXPECT_EQ(navigator_.double_click(40, nav_row_y(3)), (NavTarget{true, "Library/Roles"}));
+    EXPECT_EQ(navigator_.double_click(40, nav_row_y(40)), std::nullopt);
+}
+
+TEST_F(NavigatorTest, LevelButtonsAndGroupingRevealTheSelection) {
+    navigator_.reveal("role/risk");
+    // Collapse the deepest open level, then the next: only the top level shows.
+    for (int click = 0; click < 2; ++click) {
+        navigator_.press(16, 44);
+        navigator_.release(16, 44);
+        frame();
+    }
+    EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "FX rates"}));
+    navigator_.press(40, 44);  // expand one level
+    navigator_.release(40, 44);
+    frame();
+    EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Agents", "Roles", "Skills", "FX rates"}));
+
+    // Group by kind: every group starts collapsed, then the selected asset's group opens.
+    navigator_.press(224, 44);
+    navigator_.release(224, 44);
+    frame();
+    EXPECT_EQ(navigator_.mode(), NavMode::kKinds);
+    EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Agent", "Role", "Pricer", "Risk officer", "Skill", "Other"}));
+    EXPECT_EQ(navigator_.selected_key(), "Role\x1Frole/risk");
+}
+
+TEST_F(NavigatorTest, FilterMatchesFolderAndTitleTogetherOnThePool) {
+    std::atomic<int> wakes{0};
+    navigator_.set_jobs(ui_shell::WorkerPool::start(1, "nav-test", [&] { ++wakes; }));
+    for (char c : std::string("roles/RI")) navigator_.text_input(std::string(1, c));
+    frame();
+    for (int round = 0; round < 500 && nav_labels(navigator_).size() != 3; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        frame();
+    }
+    EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Roles", "Risk officer"}));
+    EXPECT_GE(wakes.load(), 1);
+    EXPECT_TRUE(navigator_.clear_filter());
+    EXPECT_FALSE(navigator_.clear_filter());
+}
+
+}  // namespace
+}  // namespace velmar::explorer_view

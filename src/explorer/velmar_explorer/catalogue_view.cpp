@@ -1,0 +1,51 @@
+#include "explorer/velmar_explorer/catalogue_view.hpp"
+
+#include <string>
+
+#include "explorer/catalogue/catalogue.hpp"
+#include "explorer/catalogue/documents.hpp"
+
+namespace velmar::velmar_explorer {
+
+explorer::ExplorerModel catalogue_model() {
+    catalogue::BuiltinCatalogue built = catalogue::builtin_catalogue();
+    std::vector<explorer::ExplorerNode> nodes;
+    nodes.reserve(built.entries.size());
+    for (catalogue::CatalogueEntry& entry : built.entries) {
+        explorer::ExplorerNode node;
+        node.id = std::move(entry.id);
+        node.title = std::move(entry.title);
+        node.subtitle = std::move(entry.summary);
+        node.folder = std::move(entry.folder);
+        node.tag = std::move(entry.tag);
+        node.badge = std::move(entry.badge);
+        node.kind = entry.kind;
+        node.writable = entry.editable;
+        nodes.push_back(std::move(node));
+    }
+    std::vector<explorer::ExplorerEdge> edges;
+    edges.reserve(built.relations.size());
+    for (catalogue::CatalogueRelation& relation : built.relations)
+        edges.push_back({std::move(relation.from), std::move(relation.to), static_cast<explorer::EdgeKindId>(relation.kind)});
+    return explorer::ExplorerModel::build(std::move(nodes), std::move(edges));
+}
+
+explorer::PreparedView catalogue_view(const explorer::ExplorerConfig& config) {
+    return explorer::PreparedView::build(catalogue_model(), config);
+}
+
+explorer::PreviewPayload catalogue_preview(std::string_view id, std::optional<explorer::PayloadKind> kind) {
+    if (const std::optional<std::string_view> text = catalogue::glossary_document(id); text && kind) {
+        switch (*kind) {
+            case explorer::PayloadKind::kPlainText: return explorer::PlainTextPreview{std::string(*text)};
+            case explorer::PayloadKind::kMarkdown: return explorer::MarkdownPreview{std::string(*text)};
+            case explorer::PayloadKind::kData: return explorer::JsonPreview{std::string(*text)};
+            case explorer::PayloadKind::kYaml:
+            case explorer::PayloadKind::kTree: return explorer::YamlPreview{std::string(*text)};
+        }
+    }
+    if (id.starts_with("tool/")) return explorer::NoticePreview{std::string(kToolNotice)};
+    return explorer::NoticePreview{std::string(explorer::kNoPreview)};
+}
+
+}  // namespace velmar::velmar_explorer

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "explorer/catalogue/catalogue.hpp"
+#include "explorer/catalogue/documents.hpp"
+#include "explorer/velmar_explorer/catalogue_view.hpp"
+#include "explorer/velmar_explorer/vocabulary.hpp"
+
+namespace velmar::velmar_explorer {
+namespace {
+
+TEST(CatalogueView, PreparesEveryEntryUnderTheCapabilityConfiguration) {
+    const explorer::ExplorerConfig config = capability_explorer_config();
+    const explorer::PreparedView view = catalogue_view(config);
+    EXPECT_EQ(view.fingerprint, config.fingerprint());
+    EXPECT_EQ(view.model.nodes().size(), catalogue::kEntryCount);
+    EXPECT_EQ(view.model.edges().size(), catalogue::kRelationCount);
+    EXPECT_EQ(view.items.size(), catalogue::kEntryCount);
+    ASSERT_TRUE(view.default_focus);
+    const auto focus = view.model.find_node(*view.default_focus);
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(config.kinds[view.model.node_at(*focus)->kind].entry_point);
+}
+
+TEST(CatalogueView, PreviewsFollowThePayloadKind) {
+    const catalogue::BuiltinDocument& document = catalogue::builtin_documents().front();
+    const std::string text(document.text);
+    EXPECT_EQ(catalogue_preview(document.id, explorer::PayloadKind::kMarkdown),
+              explorer::PreviewPayload(explorer::MarkdownPreview{text}));
+    EXPECT_EQ(catalogue_preview(document.id, explorer::PayloadKind::kData),
+              explorer::PreviewPayload(explorer::JsonPreview{text}));
+    EXPECT_EQ(catalogue_preview(document.id, explorer::PayloadKind::kTree),
+              explorer::PreviewPayload(explorer::YamlPreview{text}));
+    EXPECT_EQ(catalogue_preview("tool/fx_rates", std::nullopt),
+              explorer::PreviewPayload(explorer::NoticePreview{std::string(kToolNotice)}));
+    EXPECT_EQ(catalogue_preview("agent/none", explorer::PayloadKind::kPlainText),
+              explorer::PreviewPayload(explorer::NoticePreview{"No preview available for this node."}));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_explorer

@@ -1,0 +1,230 @@
+#include "hub/hub_pane/inspector/inspector.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/pane_helpers.hpp"
+
+namespace velmar::hub_pane {
+using ui_paint::Rect;
+
+std::string Inspector::title() const {
+    if (!target_) return "Event";
+    return fmt::format("Event #{} — {}", target_->entry, target_->channel);
+}
+
+std::string Inspector::header_text() const {
+    if (!target_) return {};
+    std::string text = fmt::format("#{} · {} · {} · {}", target_->entry, target_->kind, target_->channel,
+                                   hub::format_time_of_day(target_->time));
+    if (target_->reply_to) text += fmt::format(" · resolves #{}", *target_->reply_to);
+    return text;
+}
+
+bool Inspector::tab_enabled(InspectorMode mode) const {
+    switch (mode) {
+        case InspectorMode::kRaw:
+        case InspectorMode::kRendered: return true;
+        case InspectorMode::kTree: return document_ != nullptr;
+        case InspectorMode::kData: return data_available_;
+    }
+    return false;
+}
+
+Rect Inspector::tab_rect(std::size_t index) const {
+    const float header = std::min(kHeaderHeight, rect_.height);
+    const float tab_width = std::min(rect_.width / 4.2f, 76.0f);
+    return {rect_.x + kPad + static_cast<float>(index) * (tab_width + 6.0f), rect_.y + header + 4.0f, tab_width, kTabRow};
+}
+
+Rect Inspector::body_rect() const {
+    const float header = std::min(kHeaderHeight, rect_.height);
+    const float top = rect_.y + header + std::min(kTabRow + 8.0f, std::max(rect_.height - header, 0.0f));
+    return {rect_.x + kInsetX, top + kInsetY, std::max(rect_.width - 2 * kInsetX, 1.0f),
+            std::max(rect_.y + rect_.height - top - 2 * kInsetY, 1.0f)};
+}
+
+float Inspector::needed_width() const {
+    if (mode_ == InspectorMode::kTree) return 0.0f;
+    return std::max(std::max(rect_.width - 2 * kInsetX, 1.0f) - kWidthTrim, 1.0f);
+}
+
+bool Inspector::content_ready() const {
+    return !off_thread_ || (!failed_ && adopted_ == Stamp{generation_, needed_width()});
+}
+
+std::optional<std::string_view> Inspector::status() const {
+    if (!payload_) return "Loading payload…";
+    if (off_thread_ && mode_ != InspectorMode::kData && !body_ && (failed_ || adopted_ != Stamp{generation_, needed_width()}))
+        return failed_ ? "Unable to prepare payload" : "Loading payload…";
+    return std::nullopt;
+}
+
+void Inspector::set_target(hub::InspectTarget target) {
+    restart_preparation(true);
+    target_ = std::move(target);
+    retire(RetireItem{std::move(payload_), std::move(document_), nullptr, nullptr});
+    payload_.reset();
+    document_.reset();
+    data_available_ = false;
+    if (mode_ == InspectorMode::kData) mode_ = InspectorMode::kRendered;
+    body_.reset();
+    header_label_.reset();
+}
+
+std::pair<inspect::PayloadText, std::shared_ptr<const inspect::PayloadDocument>> Inspector::set_payload(
+    inspect::PreparedPayload prepared, bool data_available) {
+    restart_preparation(false);
+    auto previous = std::pair{std::exchange(payload_, std::move(prepared.payload)),
+                              std::exchange(document_, std::move(prepared.document))};
+    data_available_ = data_available;
+    // JSON opens in Raw, other text Rendered.
+    mode_ = data_available ? InspectorMode::kData : (document_ ? InspectorMode::kRaw : InspectorMode::kRendered);
+    rebuild();
+    return previous;
+}
+
+void Inspector::set_data_available(bool available) {
+    data_available_ = available;
+    if (available) {
+        mode_ = InspectorMode::kData;
+        rebuild();
+    } else if (mode_ == InspectorMode::kData) {
+        mode_ = document_ ? InspectorMode::kRaw : InspectorMode::kRendered;
+        rebuild();
+    }
+}
+
+void Inspector::set_off_thread(bool off_thread) {
+    off_thread_ = off_thread;
+    rebuild();
+}
+
+void Inspector::set_theme(markdown::StyleHandle style) {
+    style_ = std::move(style);
+    rebuild();
+}
+
+void Inspector::rebuild() {
+    if (off_thread_) {
+        ++generation_;
+        requested_.reset();
+        restart_preparation(false);
+        return;
+    }
+    inline_due_ = true;
+}
+
+void Inspector::restart_preparation(bool clear) {
+    if (!off_thread_) return;
+    RetireItem item{nullptr, nullptr, std::move(body_), nullptr};
+    body_.reset();
+    adopted_.reset();
+    failed_ = false;
+    status_label_.reset();
+    if (clear) {
+        ++generation_;
+        requested_.reset();
+        item.payload = payload_;
+        item.document = document_;
+        item.tree = std::move(tree_);
+        tree_.reset();
+    }
+    retire(std::move(item));
+}
+
+std::optional<inspect::PrepareRequest> Inspector::take_request() {
+    if (!off_thread_ || !payload_ || mode_ == InspectorMode::kData) return std::nullopt;
+    const Stamp wanted{generation_, needed_width()};
+    if (requested_ == wanted || adopted_ == wanted) return std::nullopt;
+    requested_ = wanted;
+    return inspect::PrepareRequest{payload_, style_, generation_, document_, wanted.second, mode_};
+}
+
+std::optional<inspect::PrepareResult> Inspector::adopt_result(inspect::PrepareResult result) {
+    if (!off_thread_ || !payload_ || mode_ == InspectorMode::kData || result.generation != generation_ ||
+        result.width != needed_width())
+        return result;
+    const bool fresh = result.failed || !adopted_ || adopted_->first != result.generation;
+    if (!fresh && body_ && result.body) {
+        // Another width of the same content: swap the body only.
+        retire(RetireItem{nullptr, nullptr, std::exchange(body_, std::move(result.body)), nullptr});
+        adopted_ = Stamp{result.generation, result.width};
+        return std::nullopt;
+    }
+    restart_preparation(false);
+    failed_ = result.failed;
+    body_ = std::move(result.body);
+    if (result.tree) retire(RetireItem{nullptr, nullptr, nullptr, std::exchange(tree_, std::move(result.tree))});
+    adopted_ = Stamp{result.generation, result.width};
+    return std::nullopt;
+}
+
+void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts, const HubPaneLook& look) {
+    look_ = look;
+    if (inline_due_ && !off_thread_) {
+        inline_due_ = false;
+        body_.reset();
+        tree_.reset();
+        if (payload_ && mode_ != InspectorMode::kData) {
+            inspect::PrepareResult built = inspect::run_request(
+                inspect::PrepareRequest{payload_, style_, generation_, document_, needed_width(), mode_}, markdown_fonts);
+            body_ = std::move(built.body);
+            tree_ = std::move(built.tree);
+        }
+    }
+    if (!header_label_ && target_) header_label_ = shaped_label(header_text(), 13.0f, 18.0f, fonts);
+    if (tab_labels_.empty())
+        for (std::string_view text : kTabLabels) tab_labels_.push_back(shaped_label(text, 13.0f, 18.0f, fonts, 600));
+    if (const auto text = status()) status_label_ = shaped_label(*text, 13.0f, 18.0f, fonts);
+}
+
+void Inspector::paint(ui_paint::PaintSink& sink) const {
+    const float header = std::min(kHeaderHeight, rect_.height);
+    sink.fill_rect({rect_.x, rect_.y, rect_.width, header}, look_.side);
+    sink.fill_rect({rect_.x, rect_.y + header - 1, rect_.width, 1}, look_.divider);
+    if (header_label_)
+        sink.text(*header_label_, rect_.x + kPad, rect_.y + (header - header_label_->line_height()) / 2, rect_, look_.text);
+    for (std::size_t index = 0; index < tab_labels_.size(); ++index) {
+        const Rect tab = tab_rect(index);
+        const auto mode = static_cast<InspectorMode>(index);
+        const bool selected = mode == mode_, enabled = tab_enabled(mode);
+        if (selected) sink.fill_rounded_rect_uniform(tab, 6, look_.accent);
+        else if (enabled && tab_hover_ == index) sink.fill_rounded_rect_uniform(tab, 6, look_.hover);
+        const ui_paint::TextBuffer& text = tab_labels_[index];
+        sink.text(text, tab.x + (tab.width - text.first_line_width()) / 2, tab.y + (tab.height - text.line_height()) / 2,
+                  tab, selected ? look_.badge_text : (enabled ? look_.text : look_.muted));
+    }
+    const Rect body = body_rect();
+    if (const auto text = status(); text && status_label_) {
+        sink.fill_rect(body, look_.hover);
+        sink.text(*status_label_, body.x + (body.width - status_label_->first_line_width()) / 2,
+                  body.y + (body.height - status_label_->line_height()) / 2, body, look_.muted);
+        return;
+    }
+    if (body_ && mode_ != InspectorMode::kTree) body_->paint(body.x, body.y, body, sink);
+}
+
+void Inspector::pointer_pressed(ui_paint::Point at) {
+    for (std::size_t index = 0; index < kTabLabels.size(); ++index) {
+        if (!within(tab_rect(index), at)) continue;
+        const auto mode = static_cast<InspectorMode>(index);
+        if (!tab_enabled(mode) || mode == mode_) return;
+        mode_ = mode;
+        rebuild();
+        return;
+    }
+}
+
+bool Inspector::hover(ui_paint::Point at) {
+    std::optional<std::size_t> hovered;
+    for (std::size_t index = 0; index < kTabLabels.size(); ++index)
+        if (tab_enabled(static_cast<InspectorMode>(index)) && within(tab_rect(index), at)) hovered = index;
+    const bool changed = hovered != tab_hover_;
+    tab_hover_ = hovered;
+    return changed;
+}
+
+}  // namespace velmar::hub_pane

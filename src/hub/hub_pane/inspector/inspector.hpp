@@ -1,0 +1,109 @@
+#pragma once
+// The payload inspector of one hub event: a header naming the event, the tabs "Raw", "Tree",
+// "Rendered" and "Data", and a body. With a worker pool the host switches it to off-thread
+// preparation: each frame it takes a request, runs it on the pool and hands the result back; a
+// result of an older generation or another width is handed back to be dropped. Without a pool the
+// views are built inline at layout.
+//
+//   inspector.set_target(target);
+//   inspector.set_payload(inspect::prepare_payload(text), false);
+//   if (auto request = inspector.take_request()) pool.submit(job_running(*request));
+//   if (auto stale = inspector.adopt_result(std::move(result))) retire(std::move(*stale));
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hub/hub/session.hpp"
+#include "hub/hub_pane/inspector/payload.hpp"
+#include "hub/hub_pane/pane.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+
+namespace velmar::hub_pane {
+
+// Shared values the inspector let go of; the host drops them on the pool's retirement thread.
+struct RetireItem {
+    inspect::PayloadText payload;
+    std::shared_ptr<const inspect::PayloadDocument> document;
+    std::shared_ptr<const markdown::MarkdownBody> body;
+    std::shared_ptr<const inspect::JsonTree> tree;
+    bool empty() const { return !payload && !document && !body && !tree; }
+};
+
+class Inspector {
+public:
+    static constexpr float kHeaderHeight = 44, kPad = 14, kInsetX = 10, kInsetY = 8, kTabRow = 26, kWidthTrim = 12;
+    static constexpr std::array<std::string_view, 4> kTabLabels = {"Raw", "Tree", "Rendered", "Data"};
+
+    explicit Inspector(markdown::StyleHandle style) : style_(std::move(style)) {}
+
+    void set_target(hub::InspectTarget target);
+    // Answers the payload and document it replaces.
+    std::pair<inspect::PayloadText, std::shared_ptr<const inspect::PayloadDocument>> set_payload(
+        inspect::PreparedPayload prepared, bool data_available);
+    void set_data_available(bool available);
+    void set_off_thread(bool off_thread);
+    void set_theme(markdown::StyleHandle style);
+    void set_rect(const ui_paint::Rect& rect) { rect_ = rect; }
+
+    std::optional<inspect::PrepareRequest> take_request();
+    // None when adopted; else the result itself, stale, for the host to drop.
+    std::optional<inspect::PrepareResult> adopt_result(inspect::PrepareResult result);
+    std::vector<RetireItem> take_retired() { return std::exchange(retired_, {}); }
+
+    // Inline preparation and the labels.
+    void layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts, const HubPaneLook& look);
+    void paint(ui_paint::PaintSink& sink) const;
+    // A press on an enabled tab selects it; anything else reaches no view.
+    void pointer_pressed(ui_paint::Point at);
+    bool hover(ui_paint::Point at);
+
+    std::string title() const;
+    std::string header_text() const;
+    InspectorMode mode() const noexcept { return mode_; }
+    bool tab_enabled(InspectorMode mode) const;
+    ui_paint::Rect tab_rect(std::size_t index) const;
+    ui_paint::Rect body_rect() const;
+    float needed_width() const;
+    bool content_ready() const;
+    // "Loading payload…" or "Unable to prepare payload" while the body waits; none once shown.
+    std::optional<std::string_view> status() const;
+    const markdown::MarkdownBody* body() const { return body_.get(); }
+    const inspect::JsonTree* tree() const { return tree_.get(); }
+    std::uint64_t generation() const noexcept { return generation_; }
+    const std::optional<hub::InspectTarget>& target() const noexcept { return target_; }
+
+private:
+    using Stamp = std::pair<std::uint64_t, float>;  // generation, width
+    void rebuild();
+    void restart_preparation(bool clear);
+    void retire(RetireItem item) {
+        if (!item.empty()) retired_.push_back(std::move(item));
+    }
+
+    std::optional<hub::InspectTarget> target_;
+    inspect::PayloadText payload_;
+    std::shared_ptr<const inspect::PayloadDocument> document_;
+    InspectorMode mode_ = InspectorMode::kRendered;
+    bool data_available_ = false;
+    bool off_thread_ = false;
+    bool failed_ = false;
+    bool inline_due_ = false;  // an inline build waits for the next layout
+    std::uint64_t generation_ = 0;
+    std::optional<Stamp> requested_, adopted_;
+    std::shared_ptr<const markdown::MarkdownBody> body_;
+    std::shared_ptr<const inspect::JsonTree> tree_;
+    markdown::StyleHandle style_;
+    std::vector<RetireItem> retired_;
+    std::optional<std::size_t> tab_hover_;
+    ui_paint::Rect rect_{};
+    HubPaneLook look_{};
+    std::optional<ui_paint::TextBuffer> header_label_, status_label_;
+    std::vector<ui_paint::TextBuffer> tab_labels_;
+};
+
+}  // namespace velmar::hub_pane

@@ -1,0 +1,167 @@
+// The payload inspector: what a payload prepares into (document, Raw fence, Tree rows), how modes
+// and tabs follow the payload, its geometry, and off-thread preparation on a worker pool with
+// stale results handed back.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "hub/hub_pane/inspector/inspector.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "ui/markdown/shaping_fonts.hpp"
+#include "ui/markdown/style.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
+
+namespace velmar::hub_pane {
+namespace {
+
+using inspect::prepare_payload;
+
+markdown::StyleHandle inspector_style() {
+    return std::make_shared<const markdown::MarkdownStyle>(
+        markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
+}
+
+// "depth label" lines of the tree, depth first.
+std::vector<std::string> tree_lines(const inspect::JsonTree& tree) {
+    std::vector<std::string> lines;
+    const auto walk = [&](const auto& self, table::NodeId node) -> void {
+        for (const table::NodeId child : tree.children(node)) {
+            const std::string label = tree.is_group(child) ? tree.segment_of(child) : tree.row(child).label;
+            lines.push_back(std::to_string(tree.depth(child)) + " " + label);
+            if (tree.is_group(child)) self(self, child);
+        }
+    };
+    walk(walk, table::kRootNode);
+    return lines;
+}
+
+TEST(InspectPayload, OnlyAnArrayOrObjectMakesADocument) {
+    for (const auto& [text, document] : std::vector<std::pair<std::string, bool>>{
+             {"[1, 2]", true}, {" {\"a\": 1} ", true}, {"42", false}, {"\"s\"", false},
+             {"true", false}, {"null", false}, {"{\"a\": 1", false}, {"hello", false}, {"[1] x", false}}) {
+        SCOPED_TRACE(text);
+        const inspect::PreparedPayload prepared = prepare_payload(text);
+        EXPECT_EQ(*prepared.payload, text);
+        EXPECT_EQ(prepared.len, text.size());
+        EXPECT_EQ(prepared.document != nullptr, document);
+    }
+}
+
+TEST(InspectPayload, RawFenceOutrunsEveryLeadingBacktickRun) {
+    EXPECT_EQ(inspect::raw_markdown("```js\n  ````x\r\nend"), "`````\n```js\n  ````x\r\nend\n`````");
+    EXPECT_EQ(inspect::raw_markdown("plain"), "```\nplain\n```");
+    EXPECT_EQ(inspect::raw_markdown(""), "```\n\n```");
+}
+
+TEST(InspectPayload, TreeRowsFollowTheValuesWithMembersInByteOrder) {
+    const auto doc = [](std::string_view text) { return *prepare_payload(text).document; };
+    EXPECT_EQ(tree_lines(*inspect::build_tree(doc(R"({"b": 1, "a": {"c": [true, null]}})"))),
+              (std::vector<std::string>{"1 $ {2}", "2 a {1}", "3 c [2]", "4 0: true", "4 1: null", "2 b: 1"}));
+    EXPECT_EQ(tree_lines(*inspect::build_tree(doc(R"({"a": 0, "ab": 0, "B": "q\"\n"})"))),
+              (std::vector<std::string>{"1 $ {3}", "2 B: \"q\\\"\\n\"", "2 a: 0", "2 ab: 0"}));
+    EXPECT_EQ(tree_lines(*inspect::build_tree(doc("[]"))), std::vector<std::string>{"1 $ [0]"});
+}
+
+TEST(Inspector, ModesFollowThePayloadAndTheDataView) {
+    Inspector inspector(inspector_style());
+    EXPECT_EQ(inspector.title(), "Event");
+    inspector.set_target({std::nullopt, "tool-call", "#7", 42, 3'661'000});
+    EXPECT_EQ(inspector.title(), "Event #42 — #7");
+    EXPECT_EQ(inspector.header_text(), "#42 · tool-call · #7 · 01:01");
+    inspector.set_target({152, "msg", "desk", 1, -60'000});
+    EXPECT_EQ(inspector.header_text(), "#1 · msg · desk · 23:59 · resolves #152");
+
+    inspector.set_payload(prepare_payload(R"({"a": 1})"), false);
+    EXPECT_EQ(inspector.mode(), InspectorMode::kRaw);
+    EXPECT_TRUE(inspector.tab_enabled(InspectorMode::kTree));
+    inspector.set_data_available(true);
+    EXPECT_EQ(inspector.mode(), InspectorMode::kData);
+    inspector.set_data_available(false);
+    EXPECT_EQ(inspector.mode(), InspectorMode::kRaw);
+
+    inspector.set_payload(prepare_payload("hello"), false);
+    EXPECT_EQ(inspector.mode(), InspectorMode::kRendered);
+    EXPECT_FALSE(inspector.tab_enabled(InspectorMode::kTree));
+    inspector.set_rect({0, 0, 600, 400});
+    const ui_paint::Rect tree_tab = inspector.tab_rect(1);
+    EXPECT_FALSE(inspector.hover({tree_tab.x + 5, tree_tab.y + 5}));  // disabled: no hover
+    inspector.pointer_pressed({tree_tab.x + 5, tree_tab.y + 5});
+    EXPECT_EQ(inspector.mode(), InspectorMode::kRendered);
+    inspector.set_data_available(false);  // not in Data: nothing changes
+    EXPECT_EQ(inspector.mode(), InspectorMode::kRendered);
+}
+
+TEST(Inspector, NarrowAndShortWindowsKeepABody) {
+    Inspector inspector(inspector_style());
+    inspector.set_rect({0, 0, 15, 30});
+    const ui_paint::Rect body = inspector.body_rect();
+    EXPECT_FLOAT_EQ(body.width, 1.0f);
+    EXPECT_FLOAT_EQ(body.y, 38.0f);  // 8 below the window's bottom edge
+    EXPECT_FLOAT_EQ(body.height, 1.0f);
+}
+
+// A pool job that prepares one request and hands the result to the test.
+struct PreparedBox {
+    std::mutex lock;
+    std::condition_variable ready;
+    std::optional<inspect::PrepareResult> result;
+
+    void post(inspect::PrepareResult value) {
+        std::lock_guard guard(lock);
+        result = std::move(value);
+        ready.notify_all();
+    }
+    inspect::PrepareResult wait() {
+        std::unique_lock guard(lock);
+        ready.wait(guard, [&] { return result.has_value(); });
+        return *std::exchange(result, std::nullopt);
+    }
+};
+
+TEST(Inspector, PreparesOnTheWorkerPoolAndHandsStaleResultsBack) {
+    static const auto pool = ui_shell::WorkerPool::start(1, "inspector-test", [] {});
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    Inspector inspector(inspector_style());
+    inspector.set_rect({0, 0, 600, 400});
+    inspector.set_off_thread(true);
+    inspector.set_target({std::nullopt, "msg", "desk", 9, 0});
+    inspector.set_payload(prepare_payload("**bold** text"), false);
+    EXPECT_EQ(inspector.status(), "Loading payload…");
+
+    PreparedBox box;
+    const auto run_on_pool = [&](inspect::PrepareRequest request) {
+        pool->submit({.lane = "inspector", .label = "inspect-mode", .body = [&box, &fonts, request](const ui_shell::WakeHook&) {
+                          box.post(inspect::run_request(request, fonts));
+                      }});
+        return box.wait();
+    };
+    std::optional<inspect::PrepareRequest> request = inspector.take_request();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_FALSE(inspector.take_request().has_value());  // one request per generation and width
+    EXPECT_FLOAT_EQ(request->width, 568.0f);
+    inspect::PrepareResult result = run_on_pool(*request);
+
+    // The window narrowed while the job ran: that result is handed back, the next request is new.
+    inspector.set_rect({0, 0, 500, 400});
+    EXPECT_TRUE(inspector.adopt_result(std::move(result)).has_value());
+    request = inspector.take_request();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_FLOAT_EQ(request->width, 468.0f);
+    EXPECT_FALSE(inspector.adopt_result(run_on_pool(*request)).has_value());
+    EXPECT_EQ(inspector.status(), std::nullopt);
+    ASSERT_NE(inspector.body(), nullptr);
+    EXPECT_GT(inspector.body()->laid_height(), 0.0f);
+
+    // A failed job shows the failure until a new request is adopted.
+    const ui_paint::Rect raw_tab = inspector.tab_rect(0);
+    inspector.pointer_pressed({raw_tab.x + 5, raw_tab.y + 5});
+    request = inspector.take_request();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_FALSE(inspector.adopt_result(inspect::PrepareResult::failure(*request)).has_value());
+    EXPECT_EQ(inspector.status(), "Unable to prepare payload");
+    EXPECT_FALSE(inspector.take_retired().empty());  // the old body goes to the pool's retirement
+}
+
+}  // namespace
+}  // namespace velmar::hub_pane

@@ -1,0 +1,209 @@
+#include "hub/hub_slot/assistant.hpp"
+
+#include <cassert>
+#include <cmath>
+
+#include "hub/hub_pane/pane_helpers.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+
+namespace velmar::hub_slot {
+namespace {
+
+using ui_paint::Rect;
+
+constexpr std::array<std::array<float, 6>, 3> kSpacing = {{{2, 3, 5, 7, 11, 14}, {2, 4, 6, 8, 12, 16}, {2, 5, 7, 9, 14, 18}}};
+// Type pairs 6 and 7 of the size scale: (size, line height).
+constexpr std::array<std::array<float, 4>, 3> kTypePairs = {{{12.5f, 18, 11.5f, 16}, {14, 20, 13, 18}, {16, 23, 15, 21}}};
+constexpr ui_paint::Point kOffscreen{-10000.0f, -10000.0f};
+
+CoreOptions panel_options(AssistantRole role) {
+    CoreOptions options;
+    options.pane.pin = hub_pane::PinKind::kNone;
+    options.pane.has_rail = false;
+    options.pane.has_side_panel = false;
+    options.chat_style = role == AssistantRole::kOrchestrator;
+    return options;
+}
+
+}  // namespace
+
+Assistant::Assistant(HubSlot slot, AssistantRole role, std::uint8_t text_size)
+    : core_(std::move(slot), panel_options(role)),
+      role_(role),
+      text_size_(text_size),
+      window_(ui_frames::FloatWindow::new_centered(std::string(title()), 1000, 800)) {
+    assert(text_size <= 2 && "the text size index is 0, 1 or 2");
+    window_.min_size = {560, 400};
+    spacing_ = kSpacing[text_size];
+    window_.title_height = header();
+}
+
+float Assistant::header() const {
+    const float line7 = kTypePairs[text_size_][3];
+    return 2 * spacing_[3] + std::round(line7 + 12);
+}
+
+Rect Assistant::body() const {
+    const Rect frame_rect = frame();
+    return {frame_rect.x, frame_rect.y + header(), frame_rect.width, std::max(frame_rect.height - header(), 0.0f)};
+}
+
+std::optional<std::uint64_t> Assistant::wanted_channel() const {
+    const HubSlot& slot = core_.slot();
+    if (slot.live()) return slot.shell().fed->session.launcher_channel(role_);
+    if (role_ == AssistantRole::kAgentCreator || !slot.mock()->counterpart) return std::nullopt;
+    return kCounterpartChannel;
+}
+
+void Assistant::sync_selection() {
+    const std::optional<std::uint64_t> wanted = wanted_channel();
+    if (core_.pane().wanted_selection() == wanted) return;
+    if (wanted) core_.pane().select(hub_pane::PinKind::kChannel, *wanted);
+    else core_.pane().select(hub_pane::PinKind::kNone);
+    core_.rebuild();
+}
+
+void Assistant::launch(std::int64_t now, bool fresh, bool open) {
+    if (open) open_ = true;
+    core_.slot().start_conversation(role_, now, fresh);
+    sync_selection();
+    if (open) window_.open();
+    core_.mark_dirty();
+}
+
+void Assistant::review(std::string path, std::string name, std::int64_t now) {
+    const bool fresh = !review_target_ || review_target_->first != path;
+    review_target_ = std::pair{std::move(path), std::move(name)};
+    launch(now, fresh, true);
+}
+
+void Assistant::close() {
+    open_ = false;
+    new_pressed_ = false;
+    window_.close();
+    core_.mark_dirty();
+}
+
+void Assistant::place(const Rect& anchor) {
+    anchor_ = anchor;
+    const Rect frame_rect = frame();
+    const float button_height = std::round(kTypePairs[text_size_][3] + 12);
+    const float close_x = window_.has_close ? frame_rect.x + frame_rect.width - header() : frame_rect.x;
+    new_rect_ = {close_x - spacing_[2] - new_width_, frame_rect.y + spacing_[3], new_width_, button_height};
+}
+
+void Assistant::update(ui_paint::FontSystem& fonts) {
+    sync_selection();
+    const auto& pairs = kTypePairs[text_size_];
+    if (!title_label_) title_label_ = hub_pane::shaped_label(title(), 15, 20, fonts, 600);
+    if (!new_label_) {
+        new_label_ = hub_pane::shaped_label("New", pairs[2], pairs[3], fonts, 600);
+        new_width_ = 2 * (spacing_[0] + spacing_[4]) + new_label_->first_line_width();
+        place(anchor_);
+    }
+    core_.refresh();
+    std::optional<std::string> status = core_.slot().status_text(role_);
+    if (!status) status_label_.reset();
+    else if (status != status_text_ || !status_label_) status_label_ = hub_pane::shaped_label(*status, pairs[0], pairs[1], fonts, 400);
+    status_text_ = std::move(status);
+    if (core_.pane().wanted_selection()) core_.pane().layout(body(), fonts);
+}
+
+bool Assistant::animate(float dt) {
+    const bool moving = window_.tick(dt);
+    const bool pane_moving = core_.pane().tick(dt);
+    return moving || pane_moving;
+}
+
+void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    if (window_.hidden()) return;
+    const Rect frame_rect = frame();
+    const hub_pane::HubPaneLook look = hub_pane::HubPaneLook::from_theme(theme);
+    sink.fill_rounded_rect_uniform(frame_rect, 8, look.side);
+    const float h = header();
+    sink.icon("sparkle", {frame_rect.x + window_.content_inset, frame_rect.y + (h - 16) / 2, 16, 16}, frame_rect, look.text);
+    if (title_label_)
+        sink.text(*title_label_, frame_rect.x + window_.content_inset + 16 + spacing_[3],
+                  frame_rect.y + (h - title_label_->line_height()) / 2, frame_rect, look.text);
+    if (new_label_) {
+        sink.fill_rounded_rect_uniform(new_rect_, 6, new_pressed_ && new_hover_ ? look.accent : (new_hover_ ? look.hover : look.canvas));
+        sink.text(*new_label_, new_rect_.x + (new_rect_.width - new_label_->first_line_width()) / 2,
+                  new_rect_.y + (new_rect_.height - new_label_->line_height()) / 2, new_rect_, look.text);
+    }
+    sink.icon("x", {frame_rect.x + frame_rect.width - h + (h - 14) / 2, frame_rect.y + (h - 14) / 2, 14, 14}, frame_rect,
+              look.muted);
+    sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider);
+    if (status_label_) {
+        const float width = status_label_->first_line_width();
+        sink.text(*status_label_, frame_rect.x + (frame_rect.width - width) / 2, frame_rect.y + h + spacing_[5] + spacing_[3],
+                  frame_rect, look.muted);
+    }
+    if (!core_.pane().wanted_selection()) return;
+    core_.pane().paint(sink);
+}
+
+bool Assistant::pointer_moved(ui_paint::Point at) {
+    if (!open_) return false;
+    if (pane_pressed_) {
+        core_.pane().pointer_dragged(at);
+        core_.mark_dirty();
+        return true;
+    }
+    const bool hover = hub_pane::within(new_rect_, at);
+    bool changed = hover != new_hover_;
+    new_hover_ = hover;
+    if (core_.pane().wanted_selection())
+        changed |= core_.pane().pointer_moved(hub_pane::within(body(), at) && !hover ? at : kOffscreen);
+    return changed;
+}
+
+bool Assistant::pointer_pressed(ui_paint::Point at) {
+    if (!open_) return false;
+    if (hub_pane::within(new_rect_, at)) {
+        new_hover_ = new_pressed_ = true;
+        return true;
+    }
+    const Rect frame_rect = frame();
+    switch (window_.press(frame_rect, at)) {
+        case ui_frames::PressResult::ClosePressed:
+        case ui_frames::PressResult::DragStarted: return true;
+        case ui_frames::PressResult::Inside:
+            if (hub_pane::within(body(), at) && core_.pane().wanted_selection()) {
+                core_.pane().pointer_pressed(at);
+                pane_pressed_ = true;
+                core_.run_actions();
+                sync_selection();
+            }
+            core_.mark_dirty();
+            return true;
+        case ui_frames::PressResult::Outside: return false;
+    }
+    return false;
+}
+
+void Assistant::pointer_released(ui_paint::Point at, std::int64_t now) {
+    if (!open_) return;
+    if (window_.release(at)) {
+        closed_notice_ = true;
+        close();
+        return;
+    }
+    if (std::exchange(new_pressed_, false) && hub_pane::within(new_rect_, at)) launch(now, true, false);
+    if (std::exchange(pane_pressed_, false)) {
+        core_.pane().pointer_released();
+        core_.run_actions();
+        sync_selection();
+    }
+    core_.mark_dirty();
+}
+
+bool Assistant::key_escape() {
+    if (!open_) return false;
+    if (!core_.pane().key_escape()) {
+        closed_notice_ = true;
+        close();
+    }
+    return true;
+}
+
+}  // namespace velmar::hub_slot

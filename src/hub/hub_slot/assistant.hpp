@@ -1,0 +1,79 @@
+#pragma once
+// A floating assistant panel: one hosting of the hub slot pinned to a role's conversation, in its
+// own window with a title bar (sparkle, title, "New", close), a status line and the pane below.
+// The application keeps two: "Platform AI" (the Orchestrator, chat-style messages) and "Agent
+// Creator". Opening a panel starts or resumes its role's conversation through the slot.
+//
+//   Assistant panel(slot, AssistantRole::kOrchestrator);
+//   panel.launch(now, /*fresh=*/false, /*open=*/true);
+//   panel.place(window_rect);  panel.update(fonts);  panel.paint(sink);
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "hub/hub_slot/core.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "ui/ui_frames/float_window.hpp"
+
+namespace velmar::hub_slot {
+
+class Assistant {
+public:
+    // Text size 0, 1 or 2: small, medium, large.
+    Assistant(HubSlot slot, AssistantRole role, std::uint8_t text_size = 1);
+
+    std::string_view title() const { return role_ == AssistantRole::kOrchestrator ? "Platform AI" : "Agent Creator"; }
+    bool is_open() const noexcept { return open_; }
+    AssistantRole role() const noexcept { return role_; }
+
+    // Starts or resumes the conversation; fresh replaces a running one.
+    void launch(std::int64_t now, bool fresh, bool open);
+    // The agent under review; a different one starts afresh.
+    void review(std::string path, std::string name, std::int64_t now);
+    void close();
+
+    void place(const ui_paint::Rect& anchor);
+    // Selection sync, the hosted view's refresh and the status text; before painting.
+    void update(ui_paint::FontSystem& fonts);
+    bool animate(float dt);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+
+    bool pointer_moved(ui_paint::Point at);
+    bool pointer_pressed(ui_paint::Point at);
+    void pointer_released(ui_paint::Point at, std::int64_t now);
+    // True when the panel was open; an Escape the pane does not take closes it.
+    bool key_escape();
+
+    float header() const;
+    ui_paint::Rect frame() const { return window_.frame_rect(anchor_).frame; }
+    ui_paint::Rect body() const;
+    const ui_paint::Rect& new_rect() const { return new_rect_; }
+    const std::optional<std::string>& status_text() const { return status_text_; }
+    bool closed_notice() { return std::exchange(closed_notice_, false); }
+    HubCore& core() { return core_; }
+
+private:
+    // The channel the role's conversation lives in, from the shell: none until there is one.
+    std::optional<std::uint64_t> wanted_channel() const;
+    void sync_selection();
+
+    HubCore core_;
+    AssistantRole role_;
+    std::uint8_t text_size_;
+    ui_frames::FloatWindow window_;
+    ui_paint::Rect anchor_{0, 0, 1000, 800};
+    ui_paint::Rect new_rect_{};
+    std::array<float, 6> spacing_{2, 4, 6, 8, 12, 16};
+    float new_width_ = 56.0f;
+    std::optional<std::pair<std::string, std::string>> review_target_;
+    std::optional<std::string> status_text_;
+    std::optional<ui_paint::TextBuffer> title_label_, new_label_, status_label_;
+    bool open_ = false;
+    bool new_hover_ = false, new_pressed_ = false;
+    bool pane_pressed_ = false;
+    bool closed_notice_ = false;
+};
+
+}  // namespace velmar::hub_slot

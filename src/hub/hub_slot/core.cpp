@@ -1,0 +1,299 @@
+#include "hub/hub_slot/core.hpp"
+
+#include <cassert>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "hub/hub/live_message.hpp"
+#include "hub/hub/offline.hpp"
+#include "hub/hub/seed.hpp"
+#include "hub/hub_pane/transcript/live_bodies.hpp"
+#include "hub/hub_slot/feed_menu.hpp"
+#include "ui/markdown/style.hpp"
+
+namespace velmar::hub_slot {
+namespace {
+
+using Output = hub::HubPaneOutput;
+
+template <class... Args>
+void say(fmt::format_string<Args...> format, Args&&... args) {
+    const std::string line = fmt::format(format, std::forward<Args>(args)...) + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+bool photo_ready(const principals::Directory* directory, const principals::PrincipalId& key) {
+    if (directory == nullptr) return false;
+    const principals::User* entry = directory->get(key);
+    return entry != nullptr && entry->photo == principals::PhotoState::kPresent;
+}
+
+InspectorTarget target_of(const hub::TranscriptEntry& entry, std::string channel_label) {
+    return InspectorTarget{hub::InspectTarget{entry.reply_to, entry.kind, std::move(channel_label), entry.id, entry.time},
+                           entry.text};
+}
+
+}  // namespace
+
+std::string describe_optional(const std::optional<std::string>& text) {
+    return text ? fmt::format("Some({:?})", *text) : std::string("None");
+}
+
+HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pane_(options.pane) {
+    HubShell& shell = slot_.shell();
+    if (shell.live) {
+        hub_pane::register_live_bodies(pane_.renderers(), options.chat_style);
+        kinds_ = shell.fed->session.kinds();
+    } else {
+        hub_pane::register_offline_bodies(pane_.renderers(), options.chat_style);
+        kinds_ = shell.mock->item_kinds;
+    }
+    members_ = hub::seed::members();
+    assert(!members_.empty() && "the corpus has a local user");
+    local_user_ = members_.front();
+    transcript_ = hub::seed::transcript(principals::Directory{});
+    channels_ = hub::seed::channels();
+    state_ = hub::seed::state();
+    set_look(ui_paint::Theme::light());
+    // A new hosting shows only what happens after it exists.
+    seen_revision_ = shell.revision;
+    seen_note_ = shell.latest_note ? shell.latest_note_number : 0;
+    sync_directory(true);
+    rebuild();
+}
+
+void HubCore::set_look(const ui_paint::Theme& theme) {
+    const bool dark = !theme.is_light();
+    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark)));
+    dirty_ = true;
+}
+
+void HubCore::set_directory(const principals::Directory* directory, std::uint64_t revision) {
+    directory_ = directory;
+    directory_revision_ = revision;
+}
+
+bool HubCore::sync_directory(bool force) {
+    if (!force && directory_revision_ == seen_directory_revision_) return false;
+    seen_directory_revision_ = directory_revision_;
+    for (hub::HubMember& member : members_) member.has_photo = photo_ready(directory_, member.key);
+    std::vector<std::pair<std::uint64_t, hub::HubItem>> reissued;
+    for (const auto& [id, entry] : transcript_) {
+        const hub::HubItem* item = entry.payload_as<hub::HubItem>();
+        if (item == nullptr || !item->author || item->author->kind != principals::PrincipalKind::kUser) continue;
+        const bool ready = photo_ready(directory_, *item->author);
+        if (ready == item->has_photo) continue;
+        hub::HubItem fresh = *item;
+        fresh.has_photo = ready;
+        reissued.emplace_back(id, std::move(fresh));
+    }
+    for (auto& [id, item] : reissued) transcript_.replace_payload(id, std::make_shared<const hub::HubItem>(std::move(item)));
+    return true;
+}
+
+bool HubCore::refresh() {
+    HubShell& shell = slot_.shell();
+    if (sync_directory(false) || shell.revision != seen_revision_) rebuild();
+    if (shell.latest_note && shell.latest_note_number != seen_note_) {
+        seen_note_ = shell.latest_note_number;
+        pane_.set_notice(*shell.latest_note);
+        dirty_ = true;
+    }
+    return dirty_;
+}
+
+void HubCore::rebuild() {
+    HubShell& shell = slot_.shell();
+    seen_revision_ = shell.revision;
+    const std::optional<std::uint64_t> selection = pane_.wanted_selection();
+    if (shell.live) rebuild_live(selection);
+    else rebuild_mock(selection);
+    dirty_ = true;
+}
+
+void HubCore::rebuild_mock(std::optional<std::uint64_t> selection) {
+    const MockCore& core = *slot_.shell().mock;
+    if (selection == kCounterpartChannel && core.counterpart) {
+        const hub::Counterpart& counterpart = *core.counterpart;
+        const std::vector<hub::HubChannel> channels = {counterpart.channel_record()};
+        const std::vector<hub::HubMember> members = counterpart.members();
+        const std::vector<hub::ChannelActivity> activity = {counterpart.activity()};
+        pane_.update(hub::HubModel::build(
+            {counterpart.transcript(), channels, members, local_user_, state_, selection, kinds_, activity}));
+        return;
+    }
+    static const std::vector<hub::ChannelActivity> kNoActivity;
+    pane_.update(hub::HubModel::build({transcript_, channels_, members_, local_user_, state_, selection, kinds_, kNoActivity}));
+}
+
+void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
+    FedShell& fed = *slot_.shell().fed;
+    const hub::HubSession* session = fed.session.session();
+    if (session == nullptr) {
+        static const hub::Transcript kNoTranscript;
+        static const std::vector<hub::HubChannel> kNoChannels;
+        static const std::vector<hub::HubMember> kNoMembers;
+        static const std::vector<hub::ChannelActivity> kNoActivity;
+        pane_.update(hub::HubModel::build(
+            {kNoTranscript, kNoChannels, kNoMembers, local_user_, state_, selection, kinds_, kNoActivity}));
+        return;
+    }
+    const hub::HubMember me{session->me().principal, session->me().display, std::nullopt, true, false};
+    const std::vector<hub::ChannelActivity> activity = session->channel_activity();
+    pane_.update(hub::HubModel::build(
+        {session->transcript(), session->channels(), session->members(), me, state_, selection, kinds_, activity}));
+    // A channel's menu offers "Show changes" for each feed the live index knows on it.
+    for (const hub::HubChannel& channel : session->channels()) {
+        const std::optional<std::string_view> key = session->channel_name(channel.id);
+        if (!key) continue;
+        FeedMenuInputs inputs;
+        inputs.channel = channel.name;
+        inputs.indexed = hub::FeedIndex::topics(*session, *key);
+        if (!inputs.indexed.empty()) pane_.set_menu_extras(channel.id, feed_menu_entries(inputs));
+    }
+    // Follow the selection: one history page per channel and session.
+    if (!fed.session.machine().ready()) return;
+    if (!selection) {
+        fed.followed.reset();
+        return;
+    }
+    if (fed.followed == selection || *selection == 0) return;
+    const std::optional<std::string_view> key = session->channel_name(*selection);
+    if (!key) return;
+    fed.followed = selection;
+    hub_find_channel(fed, std::string(*key));
+}
+
+void HubCore::run_actions(std::vector<Output> queued) {
+    for (int pass = 0; pass < 6; ++pass) {
+        std::vector<Output> actions = std::exchange(queued, {});
+        for (Output& output : pane_.take_outputs()) actions.push_back(std::move(output));
+        if (actions.empty()) return;
+        const auto now = static_cast<std::int64_t>(now_epoch_millis());
+        HubShell& shell = slot_.shell();
+        bool changed = false;
+        std::vector<Output> kept;
+        for (Output& action : actions) {
+            if (auto* row = std::get_if<Output::MenuCommand>(&action.value)) shell.row_picks.push_back(std::move(row->id));
+            else if (std::holds_alternative<Output::Selected>(action.value)) changed = true;  // the model follows it
+            else kept.push_back(std::move(action));
+        }
+        if (shell.live) {
+            FedShell& fed = *shell.fed;
+            bool live_changed = fed.session.apply_pane_outputs(std::move(kept), now);
+            live_changed |= fed.session.pump();
+            if (auto inspection = fed.session.take_inspection())
+                shell.set_inspector_target({std::move(inspection->first), std::move(inspection->second)});
+            if (auto access = fed.session.take_access_request())
+                shell.access_target = std::pair{std::move(access->channel), std::move(access->name)};
+            if (live_changed) ++shell.revision;
+            shell.post_notes(fed.session.take_notices());
+            kept.clear();
+            changed |= live_changed;
+        } else {
+            std::vector<Output> rest;
+            MockCore& core = *shell.mock;
+            bool shell_changed = false;
+            for (Output& action : kept) {
+                if (const auto* create = std::get_if<Output::CreateChannel>(&action.value))
+                    shell.outcomes.push_back(HubOutcome{std::string(unicode::trim(create->name)), std::nullopt});
+                if (auto* access = std::get_if<Output::ShowAccess>(&action.value)) {
+                    shell.access_target = std::pair{access->name, access->name};
+                    continue;
+                }
+                if (!core.counterpart) {
+                    rest.push_back(std::move(action));
+                    continue;
+                }
+                hub::Counterpart& counterpart = *core.counterpart;
+                if (const auto* send = std::get_if<Output::Send>(&action.value);
+                    send != nullptr && send->channel == kCounterpartChannel) {
+                    counterpart.send(send->text, now);
+                    shell_changed = true;
+                } else if (const auto* inspect = std::get_if<Output::Inspect>(&action.value);
+                           inspect != nullptr && counterpart.transcript().get(inspect->entry) != nullptr) {
+                    shell.set_inspector_target(
+                        target_of(*counterpart.transcript().get(inspect->entry), counterpart.channel_record().name));
+                } else if (const auto* answer = std::get_if<Output::Answer>(&action.value)) {
+                    if (counterpart.answer(answer->question, answer->choice, answer->text, now))
+                        shell_changed = true;
+                    else
+                        say("[hub] answer {} names no standing question of the mock counterpart -- dropped",
+                            answer->question);
+                } else {
+                    rest.push_back(std::move(action));
+                }
+            }
+            if (shell_changed) ++shell.revision;
+            changed |= shell_changed;
+            kept = std::move(rest);
+        }
+        changed |= run_offline(std::move(kept));
+        if (changed) rebuild();
+    }
+}
+
+bool HubCore::run_offline(std::vector<Output> actions) {
+    bool changed = false;
+    for (Output& action : actions) {
+        std::visit(
+            [&](auto& a) {
+                using A = std::decay_t<decltype(a)>;
+                if constexpr (std::is_same_v<A, Output::Send>) {
+                    hub::HubItem item;
+                    item.author = local_user_.key;
+                    item.name = local_user_.name;
+                    item.has_photo = photo_ready(directory_, local_user_.key);
+                    transcript_.upsert(hub::TranscriptEntry::make(next_message_id_++, a.channel, mock_clock_,
+                                                                  hub::offline_kind::kMessage, std::move(a.text))
+                                           .with_payload(std::make_shared<const hub::HubItem>(std::move(item))));
+                    mock_clock_ += kMockClockStep;
+                    changed = true;
+                } else if constexpr (std::is_same_v<A, Output::Inspect>) {
+                    const hub::TranscriptEntry* entry = transcript_.get(a.entry);
+                    if (entry == nullptr) {
+                        say("[hub] inspect asked for unknown fixture event #{}; dropped", a.entry);
+                        return;
+                    }
+                    const auto channel = std::find_if(channels_.begin(), channels_.end(),
+                                                      [&](const hub::HubChannel& c) { return c.id == entry->channel; });
+                    slot_.shell().set_inspector_target(target_of(
+                        *entry, channel != channels_.end() ? channel->name : fmt::format("#{}", entry->channel)));
+                } else if constexpr (std::is_same_v<A, Output::Change>) {
+                    changed |= state_.apply_change(std::move(a.change));
+                } else if constexpr (std::is_same_v<A, Output::Answer>) {
+                    say("[hub] answer {}: {} {} -- no counterpart behind this corpus", a.question,
+                        describe_optional(a.choice), describe_optional(a.text));
+                } else if constexpr (std::is_same_v<A, Output::CreateChannel>) {
+                    const std::uint64_t id = hub::create_channel(
+                        channels_, transcript_, state_, local_user_.key, a.name,
+                        a.section ? std::optional<std::string_view>(*a.section) : std::nullopt);
+                    say("[hub] mock: created channel '{}' as #{}{}", a.name, id,
+                        a.section ? fmt::format(" in '{}'", *a.section) : std::string());
+                    changed = true;
+                } else if constexpr (std::is_same_v<A, Output::DeleteChannel>) {
+                    if (hub::delete_channel(channels_, a.channel)) {
+                        say("[hub] mock: deleted channel #{}", a.channel);
+                        changed = true;
+                    } else {
+                        say("[hub] mock: delete asked for unknown channel #{}; dropped", a.channel);
+                    }
+                } else if constexpr (std::is_same_v<A, Output::ShowAccess>) {
+                    say("[hub] mock: who-has-access on #{} reached the core -- the feed's lane should have taken it "
+                        "(dropped)",
+                        a.channel);
+                } else if constexpr (std::is_same_v<A, Output::MenuCommand>) {
+                    say("[hub] mock: host row {} on #{} reached the core -- the feed's lane should have taken it "
+                        "(dropped)",
+                        a.id, a.channel);
+                }
+                // Selections, member picks and view-state notices are the host's own.
+            },
+            action.value);
+    }
+    return changed;
+}
+
+}  // namespace velmar::hub_slot

@@ -1,0 +1,93 @@
+#pragma once
+// One hosting of the hub pane over the shared hub slot: the pane, this hosting's offline model
+// (the seed corpus, changed only by the user's actions here) and what ties it to the shell. The
+// host forwards input to the pane, then runs the pane's actions; once a frame it refreshes, which
+// rebuilds the pane only when the shell, the directory or the look moved, and shows the shell's
+// latest note once.
+//
+//   HubCore core(slot, {.chat_style = false});
+//   pane_input(core.pane());
+//   core.run_actions();
+//   if (core.refresh()) redraw();
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "access/principals/directory.hpp"
+#include "hub/hub/model.hpp"
+#include "hub/hub/state.hpp"
+#include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/pane.hpp"
+#include "hub/hub_slot/shell.hpp"
+
+namespace velmar::hub_slot {
+
+struct CoreOptions {
+    hub_pane::HubPaneConfig pane;
+    bool chat_style = false;  // the Platform AI panel's message rows
+};
+
+class HubCore {
+public:
+    static constexpr std::uint64_t kFirstMessageId = 10000;
+    static constexpr std::int64_t kMockClockStart = 1'700'000'000'000;
+    static constexpr std::int64_t kMockClockStep = 60'000;
+
+    HubCore(HubSlot slot, CoreOptions options = {});
+
+    // The look of the pane and of its markdown; a new look rebuilds the pane.
+    void set_look(const ui_paint::Theme& theme);
+    // The user directory decides whose avatar is ready; a new revision re-issues the headers
+    // whose avatar state changed.
+    void set_directory(const principals::Directory* directory, std::uint64_t revision);
+    // Rebuilds when the shell or the directory moved; shows a new note once. True when the pane
+    // changed.
+    bool refresh();
+    void rebuild();
+    // Drains the pane's actions, after `queued` ones (the host's own), against the slot's arm: at
+    // most six passes, since a rebuild can queue more.
+    void run_actions(std::vector<hub::HubPaneOutput> queued = {});
+
+    hub_pane::HubPane& pane() { return pane_; }
+    const hub_pane::HubPane& pane() const { return pane_; }
+    HubSlot& slot() { return slot_; }
+    const HubSlot& slot() const { return slot_; }
+    // The shell moved since the last rebuild.
+    bool stale() const { return slot_.shell().revision != seen_revision_; }
+    const hub::Transcript& transcript() const { return transcript_; }
+    const std::vector<hub::HubChannel>& channels() const { return channels_; }
+    const hub::HubState& state() const { return state_; }
+    std::uint64_t seen_revision() const { return seen_revision_; }
+    bool dirty() const { return dirty_; }
+    void clear_dirty() { dirty_ = false; }
+    void mark_dirty() { dirty_ = true; }
+
+private:
+    bool sync_directory(bool force);
+    void rebuild_mock(std::optional<std::uint64_t> selection);
+    void rebuild_live(std::optional<std::uint64_t> selection);
+    // Executes what the shell's part of a pass left over; true when the offline model changed.
+    bool run_offline(std::vector<hub::HubPaneOutput> actions);
+
+    HubSlot slot_;
+    hub_pane::HubPane pane_;
+    hub::Transcript transcript_;
+    std::vector<hub::HubChannel> channels_;
+    std::vector<hub::HubMember> members_;
+    hub::HubState state_;
+    hub::HubMember local_user_;
+    hub::KindTable kinds_;
+    const principals::Directory* directory_ = nullptr;
+    std::uint64_t directory_revision_ = 0, seen_directory_revision_ = 0;
+    std::uint64_t next_message_id_ = kFirstMessageId;
+    std::int64_t mock_clock_ = kMockClockStart;
+    std::uint64_t seen_revision_ = 0;
+    std::uint64_t seen_note_ = 0;
+    bool dirty_ = true;
+};
+
+// "None", or "Some(\"text\")" with the text's quotes, backslashes and control characters escaped.
+std::string describe_optional(const std::optional<std::string>& text);
+
+}  // namespace velmar::hub_slot

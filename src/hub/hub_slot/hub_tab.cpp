@@ -1,0 +1,125 @@
+#include "hub/hub_slot/hub_tab.hpp"
+
+#include "paint/ui_paint/paint_sink.hpp"
+
+namespace velmar::hub_slot {
+namespace {
+
+constexpr float kOffscreen = -10000.0f;
+constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127;
+constexpr float kScrollStep = 40.0f;  // a wheel notch, in pixels
+
+}  // namespace
+
+HubTab::HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons)
+    : core_(std::move(slot)), instance_id_(std::move(instance_id)), icons_(std::move(icons)) {}
+
+void HubTab::set_rect(tabpane::Rect rect) {
+    origin_ = {rect.x, rect.y};
+    size_ = {rect.width, rect.height};
+}
+
+bool HubTab::wheel(tabpane::Point at, float delta, bool) {
+    inputs_.push_back({HubInput::Kind::kWheel, local(at), delta, {}});
+    return true;
+}
+
+bool HubTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
+    // The right button opens the channel menu; any other press is the primary one.
+    const bool secondary = (buttons_and_modifiers & 0x4u) != 0;
+    inputs_.push_back({secondary ? HubInput::Kind::kSecondaryPress : HubInput::Kind::kPress, local(at), 0.0f, {}});
+    pressed_ = pressed_ || !secondary;
+    return true;
+}
+
+bool HubTab::release() {
+    inputs_.push_back({HubInput::Kind::kRelease, {}, 0.0f, {}});
+    return true;
+}
+
+bool HubTab::drag_move(tabpane::Point at) {
+    const bool left = at.x <= kOffscreen && at.y <= kOffscreen;
+    const ui_paint::Point point = left ? ui_paint::Point{kOffscreen, kOffscreen} : local(at);
+    if (pressed_ || !inputs_.empty()) {
+        inputs_.push_back({HubInput::Kind::kMove, point, 0.0f, {}});
+        return true;
+    }
+    const bool changed = core_.pane().pointer_moved(point);
+    if (changed) core_.mark_dirty();
+    return changed;
+}
+
+tabpane::HoverAnswer HubTab::hover_move(tabpane::Point at) { return {drag_move(at), 0}; }
+
+bool HubTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
+    if (inputs_.empty()) return apply_key(event);
+    inputs_.push_back({HubInput::Kind::kKey, {}, 0.0f, event});
+    if (event.key == docking::kKeyEscape && event.text.empty()) return core_.pane().is_busy();
+    return true;
+}
+
+bool HubTab::apply_key(const tabpane::KeyEvent& event) {
+    hub_pane::HubPane& pane = core_.pane();
+    bool consumed = true;
+    if (!event.text.empty()) pane.insert_text(event.text);
+    else if (event.key == docking::kKeyEscape) consumed = pane.key_escape();
+    else if (event.key == kKeyBackspace) pane.backspace();
+    else if (event.key == kKeyDelete) pane.delete_forward();
+    else if (event.key == kKeyReturn) pane.key_enter(false);
+    else return false;
+    core_.run_actions();
+    core_.mark_dirty();
+    return consumed;
+}
+
+void HubTab::replay() {
+    hub_pane::HubPane& pane = core_.pane();
+    for (HubInput& input : std::exchange(inputs_, {})) {
+        switch (input.kind) {
+            case HubInput::Kind::kPress: pane.pointer_pressed(input.at); break;
+            case HubInput::Kind::kSecondaryPress: pane.open_context_menu(input.at); break;
+            case HubInput::Kind::kMove:
+                if (pressed_) pane.pointer_dragged(input.at);
+                else pane.pointer_moved(input.at);
+                break;
+            case HubInput::Kind::kRelease:
+                pane.pointer_released();
+                pressed_ = false;
+                break;
+            case HubInput::Kind::kWheel: pane.scroll(input.at, input.delta * -3.0f * kScrollStep / 3.0f); break;
+            case HubInput::Kind::kKey: apply_key(input.key); break;
+        }
+        core_.run_actions();
+    }
+}
+
+void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
+                   tabpane::FontSystem& fonts) {
+    core_.refresh();
+    replay();
+    const ui_paint::Rect local_rect{0.0f, 0.0f, content.width, content.height};
+    core_.pane().layout(local_rect, fonts);
+    const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
+    ui_paint::PainterSink sink(painter, records, *icons_, {content.x, content.y}, clip);
+    sink.glyph_delegate = &core_.pane().glyphs();
+    core_.pane().paint(sink);
+    core_.pane().paint_overlays(sink);
+    core_.clear_dirty();
+}
+
+bool HubTab::tick(double dt) {
+    const bool refreshed = core_.stale();
+    if (refreshed) core_.rebuild();
+    animating_ = core_.pane().tick(static_cast<float>(dt));
+    return animating_ || !inputs_.empty() || refreshed;
+}
+
+tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons) {
+    return [slot = std::move(slot), icons = std::move(icons)](tabpane::FontSystem&, const tabpane::TabStyle&,
+                                                              std::string_view instance_id,
+                                                              tabpane::SavedHalf) -> std::unique_ptr<tabpane::Component> {
+        return std::make_unique<HubTab>(slot, std::string(instance_id), icons);
+    };
+}
+
+}  // namespace velmar::hub_slot

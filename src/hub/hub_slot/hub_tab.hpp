@@ -1,0 +1,74 @@
+#pragma once
+// The hub docked as a tab ("hub.v1"): one hosting of the hub slot behind the tab pane's component
+// interface. The tab pane delivers input between frames; the tab queues it and replays it against
+// the pane at the start of the next paint, so the pane sees its input in order and always in the
+// same phase of the frame.
+//
+//   kinds.register_kind("hub.v1", "Hub", hub_tab_factory(slot, icons));
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "hub/hub_slot/core.hpp"
+#include "paint/ui_paint/painter.hpp"
+#include "ui/tabpane/component.hpp"
+#include "ui/tabpane/registry.hpp"
+
+namespace velmar::hub_slot {
+
+inline constexpr std::string_view kHubTabKind = "hub.v1";
+
+struct HubInput {
+    enum class Kind : std::uint8_t { kPress = 0, kSecondaryPress, kMove, kRelease, kWheel, kKey };
+    Kind kind = Kind::kPress;
+    ui_paint::Point at{};  // tab-local
+    float delta = 0.0f;
+    tabpane::KeyEvent key;
+};
+
+class HubTab final : public tabpane::Component {
+public:
+    HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons);
+
+    void set_rect(tabpane::Rect rect) override;
+    void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
+               tabpane::FontSystem& fonts) override;
+    bool wheel(tabpane::Point at, float delta, bool modifier) override;
+    bool press_plain(tabpane::Point at) override { return press(at, 0); }
+    bool press(tabpane::Point at, std::uint32_t buttons_and_modifiers) override;
+    bool release() override;
+    bool drag_move(tabpane::Point at) override;
+    tabpane::HoverAnswer hover_move(tabpane::Point at) override;
+    bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
+    bool tick(double dt) override;
+    bool is_animating() const override { return animating_; }
+    std::optional<tabpane::Description> describe() const override {
+        return tabpane::Description{std::string(kHubTabKind), instance_id_};
+    }
+    Component* as_any() override { return this; }
+
+    // A redraw is due: input waits, the view is dirty, or the shell moved.
+    bool needs_redraw() const { return !inputs_.empty() || core_.dirty() || core_.stale(); }
+    const std::vector<HubInput>& queued() const { return inputs_; }
+    HubCore& core() { return core_; }
+
+private:
+    ui_paint::Point local(tabpane::Point at) const { return {at.x - origin_.x, at.y - origin_.y}; }
+    void replay();
+    bool apply_key(const tabpane::KeyEvent& event);
+
+    HubCore core_;
+    std::string instance_id_;
+    std::shared_ptr<const ui_paint::IconSource> icons_;
+    std::vector<HubInput> inputs_;
+    ui_paint::Point origin_{};
+    ui_paint::Point size_{};
+    bool pressed_ = false;
+    bool animating_ = false;
+};
+
+tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons);
+
+}  // namespace velmar::hub_slot

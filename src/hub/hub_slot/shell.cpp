@@ -1,0 +1,264 @@
+#include "hub/hub_slot/shell.hpp"
+
+#include <atomic>
+#include <cassert>
+#include <chrono>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "base/log.hpp"
+#include "hub/hub/seed.hpp"
+#include "net/pipeline/history.hpp"
+#include "net/protocol/rest/paths.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::hub_slot {
+namespace {
+
+using velmar_hub::LauncherState;
+
+// The page's events in live form, or the reason it could not be read.
+using HistoryPage = std::expected<std::vector<pipeline::ReplayFrame>, std::string>;
+
+}  // namespace
+
+std::uint64_t now_epoch_millis() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    if (since.count() < 0) return 0;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void HubShell::post_notes(std::vector<std::string> notes) {
+    for (std::string& note : notes) {
+        log::warn(kLogTarget, "[hub] {}", note);
+        latest_note_number = ++note_count;
+        latest_note = std::move(note);
+        ++revision;
+    }
+}
+
+HubSlot HubSlot::new_mock() {
+    std::vector<hub::HubMember> members = hub::seed::members();
+    assert(!members.empty() && "the corpus has a local user");
+    auto core = std::make_unique<MockCore>(MockCore{std::move(members.front()), std::nullopt, hub::seed::item_kinds()});
+    auto shell = std::make_shared<HubShell>();
+    shell->mock = std::move(core);
+    return HubSlot(std::move(shell));
+}
+
+HubSlot HubSlot::go_live(velmar_hub::HubSender sender, session::RestPool& rest) {
+    std::fputs("[hub] live: every hosting reads the ONE fed shell -- history replays on follow, selection and "
+               "reconnect (one page per channel/session); read state not persisted (OPEN.md)\n",
+               stderr);
+    auto shell = std::make_shared<HubShell>();
+    shell->live = true;
+    shell->fed = std::make_unique<FedShell>(FedShell{velmar_hub::HubLive(std::move(sender)), &rest, {}, {}, {}});
+    return HubSlot(std::move(shell));
+}
+
+std::optional<std::string> HubSlot::status_text(AssistantRole role) const {
+    if (!shell_->live) {
+        if (role != AssistantRole::kOrchestrator) return "Not available on the mock feed — run with VELMAR_LIVE=1";
+        if (!shell_->mock->counterpart) return "Not started";
+        return std::nullopt;
+    }
+    const LauncherState* state = shell_->fed->session.launcher_status(role);
+    if (state == nullptr) return "Connecting…";
+    if (state->is<LauncherState::Idle>()) return "Not started";
+    if (state->is<LauncherState::Resolving>() || state->is<LauncherState::Requested>())
+        return "Starting the conversation…";
+    if (const auto* failed = std::get_if<LauncherState::Failed>(&state->value)) return "Could not start: " + failed->text;
+    if (const auto* ended = std::get_if<LauncherState::Ended>(&state->value)) return "Ended: " + ended->text;
+    return std::nullopt;
+}
+
+bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool force) {
+    HubShell& shell = *shell_;
+    ++shell.revision;
+    if (shell.live) {
+        velmar_hub::HubLive& live = shell.fed->session;
+        const bool orchestrator = role == AssistantRole::kOrchestrator;
+        const velmar_hub::AssistantProfile& profile =
+            orchestrator ? velmar_hub::hub_agent_profile() : velmar_hub::agent_creator_profile();
+        velmar_hub::LaunchContext context = orchestrator
+                                                ? velmar_hub::LaunchContext::own("")
+                                                : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", std::nullopt);
+        std::optional<std::string> greeting =
+            orchestrator ? std::nullopt : std::optional<std::string>(velmar_hub::review_greeting(std::nullopt));
+        const bool started = force ? live.renew_assistant(role, profile, std::move(context), std::move(greeting), now)
+                                   : live.open_assistant(role, profile, std::move(context), std::move(greeting), now);
+        live.pump();
+        return started;
+    }
+    if (role != AssistantRole::kOrchestrator) {
+        log::warn(kLogTarget,
+                  "[hub] {} has no conversation on the MOCK feed (there is one scripted counterpart, the "
+                  "orchestrator's) -- run with VELMAR_LIVE=1",
+                  velmar_hub::role_name(role));
+        return false;
+    }
+    MockCore& core = *shell.mock;
+    if (force || !core.counterpart)
+        core.counterpart.emplace(kCounterpartChannel, hub::directory_entry(core.local_user.key, core.local_user.name), now);
+    return true;
+}
+
+std::optional<std::string> HubSlot::channel_name(std::uint64_t id, std::string_view fallback) const {
+    if (!shell_->live) return std::string(fallback);
+    const hub::HubSession* session = shell_->fed->session.session();
+    if (session == nullptr) return std::nullopt;
+    if (const auto key = session->channel_name(id)) return std::string(*key);
+    return std::nullopt;
+}
+
+std::optional<std::string> HubSlot::payload_text(std::string_view key) const {
+    if (!shell_->live) return std::string(key);
+    return std::nullopt;
+}
+
+void HubSlot::land(LandedView view) {
+    shell_->inspector_target.reset();
+    shell_->landed = std::move(view);
+}
+
+std::vector<HubOutcome> HubSlot::take_outcome() {
+    HubShell& shell = *shell_;
+    if (shell.live) {
+        for (velmar_hub::ChannelCreated& created : shell.fed->session.take_created_channels())
+            shell.outcomes.push_back(HubOutcome{std::move(created.name), std::move(created.channel)});
+    }
+    return std::exchange(shell.outcomes, {});
+}
+
+void HubSlot::register_listener(std::shared_ptr<ui_shell::WorkerPool> pool) {
+    static std::atomic<std::uint64_t> registrations{1};
+    shell_->feed_index = FeedIndexWorker{std::nullopt, fmt::format("hub.feed-index#{}", registrations.fetch_add(1)),
+                                         std::move(pool), std::make_shared<FeedIndexMailbox>()};
+}
+
+bool HubSlot::publication_step() {
+    FeedIndexWorker& worker = *shell_->feed_index;
+    velmar_hub::HubLive& live = shell_->fed->session;
+    bool changed = false;
+    std::optional<std::optional<hub::FeedBuild>> taken;
+    {
+        std::lock_guard guard(worker.mailbox->lock);
+        taken = std::exchange(worker.mailbox->content, std::nullopt);
+    }
+    if (taken && !*taken) {
+        log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
+    } else if (taken) {
+        hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
+        std::shared_ptr<const hub::FeedIndex> displaced;
+        if (live.adopt_feed_index(std::move(**taken), &displaced)) changed = kept.changed;
+        worker.pool->retire_payload(std::move(kept));
+        worker.pool->retire_payload(std::move(displaced));
+    }
+    const hub::HubSession* session = live.session();
+    if (session == nullptr || worker.submitted == session->stamp()) return changed;
+    worker.submitted = session->stamp();
+    worker.pool->submit(ui_shell::PoolJob{
+        .lane = worker.name,
+        .label = "pairs",
+        .body =
+            [mailbox = worker.mailbox, snapshot = session->events(), index = session->feed_index(),
+             stamp = session->stamp()](const ui_shell::WakeHook& wake) {
+                const ui_shell::PerfSpan span = ui_shell::perf_span_start("hub.feed-index (off-thread)");
+                hub::FeedBuild build = hub::FeedIndex::build(snapshot, index, stamp);
+                ui_shell::perf_span_end(span);
+                bool was_empty = false;
+                {
+                    std::lock_guard guard(mailbox->lock);
+                    was_empty = !mailbox->content.has_value();
+                    mailbox->content = std::optional<hub::FeedBuild>(std::move(build));
+                }
+                if (was_empty && wake) wake();
+            },
+        .on_failure =
+            [mailbox = worker.mailbox](const ui_shell::WakeHook& wake) {
+                {
+                    std::lock_guard guard(mailbox->lock);
+                    mailbox->content = std::optional<hub::FeedBuild>();
+                }
+                if (wake) wake();
+            }});
+    return changed;
+}
+
+bool hub_find_channel(FedShell& fed, const std::string& channel) {
+    if (fed.rest == nullptr || !fed.history_requested.insert(channel).second) return false;
+    const protocol::RestTarget target = protocol::channel_history_request(channel);
+    session::RestRequest request;
+    request.path = target.path;
+    for (const auto& [key, value] : target.query) request.query(key, value);
+    const session::RestId id = fed.rest->submit_with_finish(
+        std::move(request), [channel](session::RestReply reply) -> session::Payload {
+            if (const auto* failed = reply.failed()) return session::Payload::of(HistoryPage(std::unexpected(failed->text)));
+            const auto* text = std::get_if<session::RestTextReply>(&reply.value);
+            if (text == nullptr) return {};
+            if (text->status < 200 || text->status >= 300)
+                return session::Payload::of(HistoryPage(std::unexpected(fmt::format("HTTP {}", text->status))));
+            return session::Payload::of(pipeline::decode_channel_history_page(text->body, channel));
+        });
+    fed.history_fetches.emplace(id, channel);
+    return true;
+}
+
+bool HubSlot::pump(std::int64_t now) {
+    HubShell& shell = *shell_;
+    bool changed = false;
+    std::vector<std::string> notes;
+    if (shell.live) {
+        changed = pump_live(now, notes);
+    } else if (shell.mock->counterpart) {
+        changed = shell.mock->counterpart->advance(now);
+    }
+    if (changed) ++shell.revision;
+    shell.post_notes(std::move(notes));
+    return changed;
+}
+
+bool HubSlot::pump_live(std::int64_t now, std::vector<std::string>& notes) {
+    HubShell& shell = *shell_;
+    FedShell& fed = *shell.fed;
+    std::vector<velmar_hub::MachineInput> replayed;
+    if (fed.rest != nullptr) {
+        for (session::RestCompletion& done : fed.rest->take_replies()) {
+            const auto fetch = fed.history_fetches.find(done.id);
+            if (fetch == fed.history_fetches.end()) continue;  // nobody waits for it any more
+            const std::string channel = std::move(fetch->second);
+            fed.history_fetches.erase(fetch);
+            HistoryPage* page = done.payload.get<HistoryPage>();
+            if (page != nullptr && page->has_value()) {
+                log::info(kLogTarget, "[hub] replayed {} history events for {}", (*page)->size(), channel);
+                for (pipeline::ReplayFrame& frame : **page)
+                    replayed.push_back({velmar_hub::MachineInput::Frame{std::move(frame.type_name), std::move(frame.text)}});
+            } else if (page != nullptr) {
+                log::warn(kLogTarget, "[hub] history replay failed for {}: {} -- a re-selection retries", channel,
+                          page->error());
+                fed.history_requested.erase(channel);
+            } else {
+                log::warn(kLogTarget,
+                          "[hub] history replay for {}: no payload (the finish step failed) -- a re-selection retries",
+                          channel);
+                fed.history_requested.erase(channel);
+            }
+        }
+    }
+    const velmar_hub::EventStepResult step = fed.session.apply_session_events(now, std::move(replayed));
+    bool changed = step.changed;
+    if (step.signed_in) {
+        // A new session replays every channel again on follow, selection or reconnect.
+        fed.history_requested.clear();
+        fed.history_fetches.clear();
+        fed.followed.reset();
+    }
+    for (const std::string& channel : fed.session.take_history_channels()) hub_find_channel(fed, channel);
+    changed |= fed.session.pump();
+    for (std::string& note : fed.session.take_notices()) notes.push_back(std::move(note));
+    if (shell.feed_index) changed |= publication_step();
+    return changed;
+}
+
+}  // namespace velmar::hub_slot

@@ -1,0 +1,149 @@
+#pragma once
+// The application's one hub shell and the handle every hosting of the hub pane shares. The shell
+// has two arms: the mock arm over the offline corpus, whose assistant is the scripted counterpart,
+// and the live arm over the live client with the slot's own REST pool. Every visible change raises
+// the shell's revision, on which each hosting rebuilds; notes are shown once by each hosting.
+//
+//   HubSlot slot = HubSlot::new_mock();
+//   slot.start_conversation(AssistantRole::kOrchestrator, now, false);
+//   if (slot.pump(now)) request_redraw();           // once a wake
+//   for (HubOutcome& outcome : slot.take_outcome()) app.apply(outcome);
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "hub/hub/counterpart.hpp"
+#include "hub/hub/model.hpp"
+#include "hub/hub/session.hpp"
+#include "hub/velmar_hub/assistants.hpp"
+#include "hub/velmar_hub/live.hpp"
+#include "hub/hub/feed_index.hpp"
+#include "net/session/rest.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::hub_slot {
+
+using velmar_hub::AssistantRole;
+
+// The counterpart's channel on the mock arm.
+inline constexpr std::uint64_t kCounterpartChannel = 9001;
+inline constexpr std::string_view kLogTarget = "velmar_client::hub_slot";
+
+// The event the payload inspector shows, with its payload text.
+struct InspectorTarget {
+    hub::InspectTarget target;
+    std::string payload;
+};
+
+// What "Show changes" placed in the inspector instead of an event.
+struct LandedView {
+    std::string title = "Changes";
+    std::string caption;  // the two compared items' labels joined by " · "
+    std::string comparison;
+};
+
+struct HubOutcome {
+    std::string text;
+    std::optional<std::string> second;
+};
+
+struct MockCore {
+    hub::HubMember local_user;  // the seed's first member
+    std::optional<hub::Counterpart> counterpart;
+    hub::KindTable item_kinds;
+};
+
+struct RestIdHash {
+    std::size_t operator()(session::RestId id) const noexcept { return std::hash<std::uint64_t>{}(id.value); }
+};
+
+// The live arm: the live client and the REST work the slot does for it.
+struct FedShell {
+    velmar_hub::HubLive session;
+    session::RestPool* rest = nullptr;
+    std::optional<std::uint64_t> followed;
+    std::unordered_map<session::RestId, std::string, RestIdHash> history_fetches;  // by channel key
+    std::unordered_set<std::string> history_requested;  // in this session
+};
+
+// Where the off-thread feed-index build posts its newest result; none inside means it failed.
+struct FeedIndexMailbox {
+    std::mutex lock;
+    std::optional<std::optional<hub::FeedBuild>> content;
+};
+
+// Builds the live session's feed index ("Show changes") on the build pool, once per emission.
+struct FeedIndexWorker {
+    std::optional<hub::IndexStamp> submitted;
+    std::string name;  // "hub.feed-index#<n>"
+    std::shared_ptr<ui_shell::WorkerPool> pool;
+    std::shared_ptr<FeedIndexMailbox> mailbox;
+};
+
+struct HubShell {
+    bool live = false;
+    std::unique_ptr<MockCore> mock;
+    std::unique_ptr<FedShell> fed;
+    std::optional<FeedIndexWorker> feed_index;
+    std::optional<InspectorTarget> inspector_target;
+    std::optional<LandedView> landed;
+    std::vector<std::string> row_picks;  // commands for the application's wire promotion
+    std::vector<HubOutcome> outcomes;
+    std::optional<std::pair<std::string, std::string>> access_target;  // resource key, name
+    std::uint64_t latest_note_number = 0;
+    std::optional<std::string> latest_note;
+    std::uint64_t revision = 0;
+    std::uint64_t note_count = 0;
+
+    // Logs each note and makes it the latest; each raises the revision.
+    void post_notes(std::vector<std::string> notes);
+    void set_inspector_target(InspectorTarget target) {
+        landed.reset();
+        inspector_target = std::move(target);
+    }
+};
+
+// Asks the channel's history page once per session; answers whether a request went out.
+bool hub_find_channel(FedShell& fed, const std::string& channel);
+
+class HubSlot {
+public:
+    static HubSlot new_mock();
+    // Every hosting built afterwards reads the one live shell.
+    static HubSlot go_live(velmar_hub::HubSender sender, session::RestPool& rest);
+    // The build pool for the feed index; a later registration replaces an earlier one.
+    void register_listener(std::shared_ptr<ui_shell::WorkerPool> pool);
+
+    bool live() const { return shell_->live; }
+    std::optional<std::string> status_text(AssistantRole role) const;
+    bool start_conversation(AssistantRole role, std::int64_t now, bool force);
+    bool pump(std::int64_t now);
+    std::optional<std::string> channel_name(std::uint64_t id, std::string_view fallback) const;
+    std::optional<std::string> payload_text(std::string_view key) const;
+    void land(LandedView view);
+    std::vector<HubOutcome> take_outcome();
+
+    // Shared by the hostings on the frame thread; a hosting changes it only through the slot's
+    // operations or its own action pass.
+    HubShell& shell() const { return *shell_; }
+    const MockCore* mock() const { return shell_->mock.get(); }
+
+private:
+    explicit HubSlot(std::shared_ptr<HubShell> shell) : shell_(std::move(shell)) {}
+    bool pump_live(std::int64_t now, std::vector<std::string>& notes);
+    bool publication_step();
+
+    std::shared_ptr<HubShell> shell_;
+};
+
+// Milliseconds since the epoch; 0 for a clock set before it.
+std::uint64_t now_epoch_millis();
+
+}  // namespace velmar::hub_slot

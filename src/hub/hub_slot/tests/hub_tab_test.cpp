@@ -1,0 +1,59 @@
+// The hub docked as a tab: the kind's factory, the input queue replayed in order at the next paint,
+// and hovering at once when nothing waits.
+#include <gtest/gtest.h>
+
+#include "hub/hub_slot/hub_tab.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+#include "ui/tabpane/registry.hpp"
+
+namespace velmar::hub_slot {
+namespace {
+
+using Kind = HubInput::Kind;
+
+std::unique_ptr<tabpane::Component> open_hub_tab(HubSlot slot) {
+    tabpane::KindRegistry kinds;
+    kinds.register_kind(std::string(kHubTabKind), "Hub",
+                        hub_tab_factory(std::move(slot), std::make_shared<test_support::SquareIcons>()));
+    return kinds.create(kHubTabKind, "hub-7", nullptr, tabpane::TabStyle{},
+                        ui_paint::testing_fonts::fonts());
+}
+
+TEST(HubTab, DocksAsHubV1AndReplaysItsInputInOrder) {
+    HubSlot slot = HubSlot::new_mock();
+    std::unique_ptr<tabpane::Component> component = open_hub_tab(slot);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->describe(), (tabpane::Description{"hub.v1", "hub-7"}));
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({100, 50, 900, 560});
+
+    // Nothing held and nothing queued: a move hovers at once.
+    tab.drag_move({400, 300});
+    EXPECT_TRUE(tab.queued().empty());
+
+    EXPECT_TRUE(tab.press_plain({300, 200}));
+    EXPECT_TRUE(tab.drag_move({310, 210}));
+    EXPECT_TRUE(tab.release());
+    tabpane::KeyEvent escape{docking::kKeyEscape, "", 0};
+    EXPECT_FALSE(tab.key(escape, ui_paint::testing_fonts::fonts()));  // queued; nothing is open to close
+    std::vector<Kind> kinds;
+    for (const HubInput& input : tab.queued()) kinds.push_back(input.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::kPress, Kind::kMove, Kind::kRelease, Kind::kKey}));
+    EXPECT_FLOAT_EQ(tab.queued()[0].at.x, 200.0f);  // tab-local
+    EXPECT_TRUE(tab.needs_redraw());
+
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {100, 50, 900, 560}, ui_paint::testing_fonts::fonts());
+    EXPECT_TRUE(tab.queued().empty());
+    EXPECT_FALSE(tab.needs_redraw());
+
+    // The shell moving asks for a frame.
+    slot.start_conversation(AssistantRole::kOrchestrator, 0, false);
+    EXPECT_TRUE(tab.needs_redraw());
+    EXPECT_TRUE(tab.tick(0.016));
+}
+
+}  // namespace
+}  // namespace velmar::hub_slot

@@ -1,0 +1,59 @@
+// The live arm's history pages against the loopback backend: one page per channel and session,
+// and a failed page asked again on the next follow.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "hub/hub_slot/shell.hpp"
+#include "tests/support/log_capture.hpp"
+#include "tests/support/loopback_backend.hpp"
+
+namespace velmar::hub_slot {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct LiveHistory : testing::Test {
+    std::unique_ptr<test_support::HttpBackend> http = test_support::HttpBackend::start([](const test_support::HttpSeen& seen) {
+        if (seen.target.starts_with("/api/channel/c-bad/")) return test_support::HttpAnswer{.status = 500, .body = "down"};
+        return test_support::HttpAnswer{.body = R"({"events":[]})"};
+    });
+    session::RestPool rest = [this] {
+        session::RestConfig config;
+        config.base = http->base_url();
+        return session::RestPool::start_ungated(config);
+    }();
+    HubSlot slot = HubSlot::go_live([](const json::Value&) { return false; }, rest);
+    test_support::LogCapture log;
+
+    FedShell& fed() { return *slot.shell().fed; }
+    // Pumps until the line is logged (the REST worker answers on its own thread).
+    bool pump_until(std::string_view line) {
+        for (int round = 0; round < 500 && !log.contains(line); ++round) {
+            slot.pump(0);
+            std::this_thread::sleep_for(10ms);
+        }
+        return log.contains(line);
+    }
+};
+
+TEST_F(LiveHistory, OnePagePerChannelAndSession) {
+    EXPECT_TRUE(hub_find_channel(fed(), "c-1"));
+    EXPECT_FALSE(hub_find_channel(fed(), "c-1"));
+    ASSERT_TRUE(pump_until("[hub] replayed 0 history events for c-1"));
+    EXPECT_FALSE(hub_find_channel(fed(), "c-1"));  // still this session's
+    EXPECT_EQ(http->request_count(), 1u);
+    EXPECT_TRUE(fed().history_fetches.empty());
+}
+
+TEST_F(LiveHistory, AFailedPageIsAskedAgain) {
+    EXPECT_TRUE(hub_find_channel(fed(), "c-bad"));
+    ASSERT_TRUE(pump_until("[hub] history replay failed for c-bad: HTTP 500 -- a re-selection retries"));
+    EXPECT_TRUE(hub_find_channel(fed(), "c-bad"));
+    for (int round = 0; round < 500 && http->request_count() < 2; ++round) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(http->request_count(), 2u);
+}
+
+}  // namespace
+}  // namespace velmar::hub_slot
