@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "base/log.hpp"
 
@@ -18,11 +19,30 @@ namespace velmar::platform {
 
 struct FontSystem::Library {
     FT_Library ft = nullptr;
+    std::unordered_map<std::size_t, FT_Face> coverage;  // faces opened to ask for characters
+    std::unordered_map<std::string, std::size_t> files;  // system file -> its first face
     Library() { FT_Init_FreeType(&ft); }
     ~Library() {
+        for (auto& [index, face] : coverage)
+            if (face) FT_Done_Face(face);
         if (ft) FT_Done_FreeType(ft);
     }
 };
+
+FontBytes FontSources::at(std::size_t face) const {
+    std::lock_guard lock(mutex_);
+    return face < files_.size() ? files_[face] : nullptr;
+}
+
+void FontSources::push(FontBytes bytes) {
+    std::lock_guard lock(mutex_);
+    files_.push_back(std::move(bytes));
+}
+
+std::size_t FontSources::size() const {
+    std::lock_guard lock(mutex_);
+    return files_.size();
+}
 
 namespace {
 
@@ -91,9 +111,11 @@ bool FontSystem::load_font_data(std::vector<std::uint8_t> bytes) {
         entry.monospace = FT_IS_FIXED_WIDTH(face);
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         entry.weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
+        entry.index = static_cast<std::uint32_t>(index);
         entry.bytes = shared;
         FT_Done_Face(face);
         faces_.push_back(std::move(entry));
+        sources_->push(shared);
         any = true;
     }
     return any;
@@ -119,6 +141,77 @@ bool FontSystem::load_system_font(std::string_view pattern_text) {
     }
     FcPatternDestroy(match);
     return loaded;
+}
+
+bool FontSystem::covers(const FontFace& face, char32_t code_point) const {
+    const auto position = static_cast<std::size_t>(&face - faces_.data());
+    if (position >= faces_.size() || !library_->ft || !face.bytes) return false;
+    auto found = library_->coverage.find(position);
+    if (found == library_->coverage.end()) {
+        FT_Face opened = nullptr;
+        if (FT_New_Memory_Face(library_->ft, face.bytes->data(), static_cast<FT_Long>(face.bytes->size()),
+                               static_cast<FT_Long>(face.index), &opened) != 0)
+            opened = nullptr;
+        found = library_->coverage.emplace(position, opened).first;
+    }
+    return found->second && FT_Get_Char_Index(found->second, code_point) != 0;
+}
+
+const FontFace* FontSystem::fallback_for(char32_t code_point, std::uint32_t script) {
+    // Characters of no one script (emoji, symbols) spread over many fonts: those ask per block.
+    const std::uint64_t whole = (std::uint64_t{script} << 32) | 0xFFFFFFFFu;
+    const std::uint64_t block = (std::uint64_t{script} << 32) | (code_point >> 7);
+    const auto cached = [&](std::uint64_t at) -> const FontFace* {
+        auto found = fallbacks_.find(at);
+        if (found == fallbacks_.end() || !found->second) return nullptr;
+        const FontFace& face = faces_[*found->second];
+        return covers(face, code_point) ? &face : nullptr;
+    };
+    if (const FontFace* face = cached(whole)) return face;
+    if (const FontFace* face = cached(block)) return face;
+    const std::uint64_t slot = fallbacks_.contains(whole) ? block : whole;
+    if (fallbacks_.contains(slot)) return nullptr;
+    auto& answer = fallbacks_[slot];
+    if (!FcInit()) return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, code_point);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    std::string file_name;
+    int file_index = 0;
+    for (int at = 0; sorted && at < sorted->nfont; ++at) {
+        FcCharSet* charset = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[at], FC_CHARSET, 0, &charset) != FcResultMatch ||
+            !FcCharSetHasChar(charset, code_point) ||
+            FcPatternGetString(sorted->fonts[at], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        file_name = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(sorted->fonts[at], FC_INDEX, 0, &file_index);
+        break;
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    if (file_name.empty()) return nullptr;
+    auto known = library_->files.find(file_name);
+    if (known == library_->files.end()) {
+        std::ifstream in(file_name, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t first = faces_.size();
+        if (!load_font_data(std::move(bytes))) return nullptr;
+        known = library_->files.emplace(file_name, first).first;
+        log::info("platform", "[fonts] {} stands in for characters the embedded fonts lack", file_name);
+    }
+    const std::size_t face = known->second + static_cast<std::size_t>(std::max(file_index, 0));
+    if (face >= faces_.size() || !covers(faces_[face], code_point)) return nullptr;
+    answer = face;
+    return &faces_[face];
 }
 
 void FontSystem::set_generic_family(Generic generic, std::string family) {

@@ -5,6 +5,8 @@
 // rasterising (HarfBuzz, FreeType) build on the faces found here.
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +21,23 @@ struct FontFace {
     std::uint16_t weight = 400;
     bool italic = false;
     bool monospace = false;
+    std::uint32_t index = 0;  // face in its file (collections hold several)
     std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // the file, kept for the face's life
+};
+
+using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The files of the font system's faces by face index, readable from any thread: the glyph
+// rasteriser's worker finds faces here that were added after it started (fallback faces).
+class FontSources {
+public:
+    FontBytes at(std::size_t face) const;
+    void push(FontBytes bytes);
+    std::size_t size() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<FontBytes> files_;
 };
 
 enum class Generic : std::uint8_t { kSansSerif, kMonospace };
@@ -46,11 +64,21 @@ public:
     const FontFace* query(Generic generic, std::uint16_t weight, bool italic) const;
     bool has_family(std::string_view family) const;
     std::span<const FontFace> faces() const { return faces_; }
+    std::shared_ptr<const FontSources> sources() const { return sources_; }
+
+    // A system face that has the character, for text the embedded faces lack. Fontconfig is asked
+    // once per script (the caller's script tag): later characters of that script reuse the
+    // answer, or its absence. Nothing when no installed font has the character.
+    const FontFace* fallback_for(char32_t code_point, std::uint32_t script);
+    // Whether the face has a glyph for the character.
+    bool covers(const FontFace& face, char32_t code_point) const;
 
 private:
     struct Library;
     std::unique_ptr<Library> library_;
     std::vector<FontFace> faces_;
+    std::shared_ptr<FontSources> sources_ = std::make_shared<FontSources>();
+    std::unordered_map<std::uint64_t, std::optional<std::size_t>> fallbacks_;  // script (and block) -> face
     std::string sans_ = "sans-serif";
     std::string mono_ = "monospace";
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/fonts.hpp"
+
 namespace velmar::render_core {
 
 bool GlyphKey::operator==(const GlyphKey& other) const noexcept {
@@ -66,8 +68,8 @@ namespace {
 
 class FreetypeRasterizer final : public GlyphRasterizer {
 public:
-    explicit FreetypeRasterizer(std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources)
-        : sources_(std::move(sources)) {
+    using Lookup = std::function<std::shared_ptr<const std::vector<std::uint8_t>>(std::uint32_t)>;
+    explicit FreetypeRasterizer(Lookup sources) : sources_(std::move(sources)) {
         FT_Init_FreeType(&library_);
     }
     ~FreetypeRasterizer() override {
@@ -140,23 +142,36 @@ private:
         const std::uint64_t id = (std::uint64_t{source} << 32) | index;
         if (auto found = faces_.find(id); found != faces_.end()) return found->second;
         FT_Face face = nullptr;
-        if (source >= sources_.size() || !sources_[source] || !library_ ||
-            FT_New_Memory_Face(library_, sources_[source]->data(), static_cast<FT_Long>(sources_[source]->size()),
-                               static_cast<FT_Long>(index), &face) != 0)
+        auto bytes = sources_(source);
+        // A source not there yet is asked for again next time; a file that fails stays failed.
+        if (!bytes) return nullptr;
+        files_.push_back(bytes);
+        if (!library_ || FT_New_Memory_Face(library_, bytes->data(), static_cast<FT_Long>(bytes->size()),
+                                            static_cast<FT_Long>(index), &face) != 0)
             face = nullptr;
         faces_[id] = face;
         return face;
     }
 
     FT_Library library_ = nullptr;
-    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources_;
+    Lookup sources_;
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> files_;  // kept while their faces live
     std::map<std::uint64_t, FT_Face> faces_;
 };
 
 }  // namespace
 
 std::unique_ptr<GlyphRasterizer> make_freetype_rasterizer(std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources) {
-    return std::make_unique<FreetypeRasterizer>(std::move(sources));
+    return std::make_unique<FreetypeRasterizer>(
+        [sources = std::move(sources)](std::uint32_t source) -> std::shared_ptr<const std::vector<std::uint8_t>> {
+            return source < sources.size() ? sources[source] : nullptr;
+        });
+}
+
+std::unique_ptr<GlyphRasterizer> make_font_system_rasterizer(std::shared_ptr<const platform::FontSources> sources) {
+    return std::make_unique<FreetypeRasterizer>([sources = std::move(sources)](std::uint32_t source) {
+        return sources ? sources->at(source) : nullptr;
+    });
 }
 
 }  // namespace velmar::render_core

@@ -13,6 +13,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace velmar::platform {
+class FontSources;
+}
+
 namespace velmar::render_core {
 
 inline constexpr std::uint32_t kFlagFakeItalic = 1u << 0;
@@ -53,6 +57,9 @@ using RasterizerFactory = std::function<std::unique_ptr<GlyphRasterizer>()>;
 
 // FreeType over in-memory font files; font[0] indexes the sources, font[1] the face in it.
 std::unique_ptr<GlyphRasterizer> make_freetype_rasterizer(std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources);
+// The same over a font system's live list: faces added after the worker started (fallback faces
+// found while shaping) are found when their first glyph is asked for.
+std::unique_ptr<GlyphRasterizer> make_font_system_rasterizer(std::shared_ptr<const platform::FontSources> sources);
 
 // Distinct keys in two first-in-first-out lists; needed-now work is taken first.
 class RasterQueue {

@@ -117,7 +117,20 @@ void Label::shape(FontSystem& fonts) {
     natural_width_ = 0.0f;
     if (const LayoutLine* line = buffer_.first_line()) {
         natural_width_ = line->width;
-        for (const LayoutGlyph& glyph : line->glyphs) boundaries_.emplace_back(glyph.end, glyph.right());
+        if (!line->mixed) {
+            for (const LayoutGlyph& glyph : line->glyphs) boundaries_.emplace_back(glyph.end, glyph.right());
+        } else {
+            // Eliding keeps a logical prefix: measure prefixes in logical order, not on screen.
+            std::vector<LayoutGlyph> logical(line->glyphs);
+            std::stable_sort(logical.begin(), logical.end(),
+                             [](const LayoutGlyph& a, const LayoutGlyph& b) { return a.start < b.start; });
+            float pen = 0.0f;
+            for (const LayoutGlyph& glyph : logical) {
+                pen += glyph.advance;
+                if (!boundaries_.empty() && boundaries_.back().first == glyph.end) boundaries_.back().second = pen;
+                else boundaries_.emplace_back(glyph.end, pen);
+            }
+        }
     }
     cut_ = false;
     shown_width_ = natural_width_;

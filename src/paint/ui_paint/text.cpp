@@ -9,6 +9,10 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <map>
+#include <fribidi.h>
+#include <algorithm>
+
 
 #include "platform/fonts.hpp"
 
@@ -33,15 +37,16 @@ public:
     }
     ShaperFace* get(const platform::FontFace& face, float size) {
         if (!library_ && FT_Init_FreeType(&library_) != 0) return nullptr;
-        auto found = faces_.find(face.bytes.get());
+        const Key key{face.bytes.get(), face.index};
+        auto found = faces_.find(key);
         if (found == faces_.end()) {
             ShaperFace entry{face.bytes};
             if (!face.bytes || FT_New_Memory_Face(library_, face.bytes->data(), static_cast<FT_Long>(face.bytes->size()),
-                                                  0, &entry.face) != 0)
+                                                  static_cast<FT_Long>(face.index), &entry.face) != 0)
                 return nullptr;
             entry.font = hb_ft_font_create_referenced(entry.face);
             hb_ft_font_set_load_flags(entry.font, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
-            found = faces_.emplace(face.bytes.get(), std::move(entry)).first;
+            found = faces_.emplace(key, std::move(entry)).first;
         }
         ShaperFace& entry = found->second;
         if (entry.size != size) {
@@ -53,8 +58,9 @@ public:
     }
 
 private:
+    using Key = std::pair<const void*, std::uint32_t>;  // file, face in it
     FT_Library library_ = nullptr;
-    std::unordered_map<const void*, ShaperFace> faces_;
+    std::map<Key, ShaperFace> faces_;
 };
 
 ShaperCache& cache() {
@@ -97,6 +103,7 @@ LayoutLine shape_line(std::string_view text, std::size_t begin, std::size_t end,
         glyph.y = -static_cast<float>(positions[index].y_offset) / 64.0f;
         glyph.font_size = font_size;
         glyph.font[0] = face_index;
+        glyph.font[1] = face->index;
         glyph.weight = face->weight;
         glyph.glyph = static_cast<std::uint16_t>(infos[index].codepoint);
         glyph.colour = attrs.colour;
@@ -106,6 +113,187 @@ LayoutLine shape_line(std::string_view text, std::size_t begin, std::size_t end,
     line.width = pen;
     hb_buffer_destroy(buffer);
     return line;
+}
+
+// One code point of a line with its byte range; invalid bytes read as U+FFFD, one byte each.
+struct LineChar {
+    char32_t code_point = 0;
+    std::uint32_t start = 0, end = 0;
+};
+
+std::vector<LineChar> decode_line(std::string_view text, std::size_t begin, std::size_t end) {
+    std::vector<LineChar> chars;
+    for (std::size_t at = begin; at < end;) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+        char32_t code_point = 0xFFFD;
+        std::size_t taken = 1;
+        if (length == 1) {
+            code_point = byte;
+        } else if (length > 1 && at + length <= end) {
+            code_point = byte & (0x7F >> length);
+            bool valid = true;
+            for (std::size_t next = 1; next < length; ++next) {
+                const auto tail = static_cast<unsigned char>(text[at + next]);
+                valid = valid && (tail & 0xC0) == 0x80;
+                code_point = (code_point << 6) | (tail & 0x3F);
+            }
+            if (valid) taken = length;
+            else code_point = 0xFFFD;
+        }
+        chars.push_back({code_point, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + taken)});
+        at += taken;
+    }
+    return chars;
+}
+
+bool right_to_left_possible(char32_t code_point) {
+    return (code_point >= 0x0590 && code_point <= 0x08FF) || (code_point >= 0xFB1D && code_point <= 0xFDFF) ||
+           (code_point >= 0xFE70 && code_point <= 0xFEFF) || (code_point >= 0x10800 && code_point <= 0x10FFF) ||
+           (code_point >= 0x1E800 && code_point <= 0x1EFFF) || code_point == 0x200E || code_point == 0x200F ||
+           (code_point >= 0x202A && code_point <= 0x202E) ||
+           (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
+// Whether the line needs runs: right-to-left text, or a character the face has no glyph for.
+bool needs_runs(std::string_view text, std::size_t begin, std::size_t end, FT_Face face) {
+    for (std::size_t at = begin; at < end; ++at)
+        if (static_cast<unsigned char>(text[at]) >= 0x80) {
+            for (const LineChar& ch : decode_line(text, begin, end))
+                if (right_to_left_possible(ch.code_point) || (ch.code_point >= 0x80 && FT_Get_Char_Index(face, ch.code_point) == 0))
+                    return true;
+            return false;
+        }
+    return false;
+}
+
+// Characters that belong to the cluster before them: they take its face.
+bool joins_previous(char32_t code_point) {
+    const hb_unicode_general_category_t category =
+        hb_unicode_general_category(hb_unicode_funcs_get_default(), code_point);
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || code_point == 0x200D ||
+           (code_point >= 0xFE00 && code_point <= 0xFE0F) || (code_point >= 0x1F3FB && code_point <= 0x1F3FF);
+}
+
+// A line laid out run by run: FriBidi levels, a face for every character (the line's face, else
+// the fallback for its script), HarfBuzz over each run of one level and face, runs placed in
+// visual order (rule L2 of the bidi algorithm over whole runs).
+void shape_runs(LayoutLine& line, FontSystem& fonts, std::string_view text, std::size_t begin, std::size_t end,
+                const platform::FontFace* primary, const TextAttrs& attrs, float font_size) {
+    line.mixed = true;
+    const std::vector<LineChar> chars = decode_line(text, begin, end);
+    const auto count = static_cast<FriBidiStrIndex>(chars.size());
+    std::vector<FriBidiChar> logical(chars.size());
+    for (std::size_t at = 0; at < chars.size(); ++at) logical[at] = chars[at].code_point;
+    std::vector<FriBidiCharType> types(chars.size());
+    std::vector<FriBidiBracketType> brackets(chars.size());
+    std::vector<FriBidiLevel> levels(chars.size(), 0);
+    fribidi_get_bidi_types(logical.data(), count, types.data());
+    fribidi_get_bracket_types(logical.data(), count, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()) == 0)
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+
+    const auto index_of = [&](const platform::FontFace* face) { return static_cast<std::size_t>(face - fonts.faces().data()); };
+    const std::size_t primary_index = index_of(primary);
+    std::vector<std::size_t> face_of(chars.size(), primary_index);
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    for (std::size_t at = 0; at < chars.size(); ++at) {
+        const char32_t code_point = chars[at].code_point;
+        if (at > 0 && joins_previous(code_point)) {
+            face_of[at] = face_of[at - 1];
+            continue;
+        }
+        if (code_point < 0x80 || fonts.covers(fonts.faces()[primary_index], code_point)) continue;
+        const auto script = static_cast<std::uint32_t>(hb_unicode_script(unicode, code_point));
+        if (const platform::FontFace* fallback = fonts.fallback_for(code_point, script)) face_of[at] = index_of(fallback);
+    }
+
+    struct Run {
+        std::size_t first, last;  // chars [first, last)
+        FriBidiLevel level;
+        std::size_t face;
+        std::vector<LayoutGlyph> glyphs;
+        float width = 0.0f;
+    };
+    std::vector<Run> runs;
+    for (std::size_t at = 0; at < chars.size(); ++at) {
+        if (runs.empty() || runs.back().level != levels[at] || runs.back().face != face_of[at])
+            runs.push_back({at, at + 1, levels[at], face_of[at], {}, 0.0f});
+        else runs.back().last = at + 1;
+    }
+    hb_feature_t tnum{HB_TAG('t', 'n', 'u', 'm'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+    for (Run& run : runs) {
+        const platform::FontFace& face = fonts.faces()[run.face];
+        ShaperFace* shaper = cache().get(face, font_size);
+        if (!shaper) continue;
+        const std::uint32_t from = chars[run.first].start, to = chars[run.last - 1].end;
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, text.data() + begin, static_cast<int>(end - begin), from - static_cast<unsigned>(begin),
+                           static_cast<int>(to - from));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_buffer_set_direction(buffer, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_shape(shaper->font, buffer, attrs.tabular ? &tnum : nullptr, attrs.tabular ? 1u : 0u);
+        unsigned glyph_count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyph_count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &glyph_count);
+        std::vector<std::uint32_t> starts;
+        for (unsigned index = 0; index < glyph_count; ++index) starts.push_back(infos[index].cluster + static_cast<std::uint32_t>(begin));
+        std::vector<std::uint32_t> sorted = starts;
+        std::sort(sorted.begin(), sorted.end());
+        float pen = 0.0f;
+        for (unsigned index = 0; index < glyph_count; ++index) {
+            LayoutGlyph glyph;
+            glyph.start = starts[index];
+            const auto next = std::upper_bound(sorted.begin(), sorted.end(), glyph.start);
+            glyph.end = next == sorted.end() ? to : *next;
+            glyph.advance = static_cast<float>(positions[index].x_advance) / 64.0f;
+            glyph.x = pen + static_cast<float>(positions[index].x_offset) / 64.0f;
+            glyph.y = -static_cast<float>(positions[index].y_offset) / 64.0f;
+            glyph.font_size = font_size;
+            glyph.font[0] = static_cast<std::uint32_t>(run.face);
+            glyph.font[1] = face.index;
+            glyph.weight = face.weight;
+            glyph.glyph = static_cast<std::uint16_t>(infos[index].codepoint);
+            glyph.level = run.level;
+            glyph.colour = attrs.colour;
+            pen += glyph.advance;
+            run.glyphs.push_back(glyph);
+        }
+        run.width = pen;
+        hb_buffer_destroy(buffer);
+    }
+    // Reverse every stretch of runs at or above each odd level, highest level first.
+    std::vector<std::size_t> order(runs.size());
+    for (std::size_t at = 0; at < order.size(); ++at) order[at] = at;
+    int highest = 0, lowest_odd = 1000;
+    for (const Run& run : runs) {
+        highest = std::max<int>(highest, run.level);
+        if (run.level & 1) lowest_odd = std::min<int>(lowest_odd, run.level);
+    }
+    for (int level = highest; level >= lowest_odd && level > 0; --level) {
+        for (std::size_t at = 0; at < order.size();) {
+            if (runs[order[at]].level < level) {
+                ++at;
+                continue;
+            }
+            std::size_t stretch = at;
+            while (stretch < order.size() && runs[order[stretch]].level >= level) ++stretch;
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(at), order.begin() + static_cast<std::ptrdiff_t>(stretch));
+            at = stretch;
+        }
+    }
+    float pen = 0.0f;
+    for (const std::size_t at : order) {
+        for (LayoutGlyph glyph : runs[at].glyphs) {
+            glyph.x += pen;
+            line.glyphs.push_back(glyph);
+        }
+        pen += runs[at].width;
+    }
+    line.width = pen;
 }
 
 }  // namespace
@@ -139,7 +327,12 @@ void TextBuffer::shape(FontSystem& fonts) {
     for (;;) {
         const std::size_t feed = text_.find('\n', begin);
         const std::size_t end = feed == std::string::npos ? text_.size() : feed;
-        LayoutLine line = shape_line(text_, begin, end, face, face_index, shaper, attrs_, font_size_);
+        LayoutLine line;
+        if (shaper && needs_runs(text_, begin, end, shaper->face)) {
+            shape_runs(line, fonts, text_, begin, end, face, attrs_, font_size_);
+            face = &fonts.faces()[face_index];  // fallback faces may have grown the list
+        } else
+            line = shape_line(text_, begin, end, face, face_index, shaper, attrs_, font_size_);
         line.top = static_cast<float>(lines_.size()) * line_height_;
         line.height = line_height_;
         line.baseline = line.top + (line_height_ - (ascent + descent)) / 2.0f + ascent;

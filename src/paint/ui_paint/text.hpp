@@ -1,7 +1,9 @@
 #pragma once
 // One-block text layout over the client's font database: a `TextBuffer` holds a text set with
 // attributes, shaped with HarfBuzz into lines (one per line feed; no wrapping), and exposes the
-// lines' glyphs for measuring, eliding and glyph emission. The free measuring operations serve
+// lines' glyphs. A line holding right-to-left text is reordered (FriBidi, the direction taken
+// from its first strong character); characters the face lacks come from a system fallback face.
+// The lines' glyphs for measuring, eliding and glyph emission. The free measuring operations serve
 // layout code. Every call takes the font system and keeps no reference to it.
 //   TextBuffer buffer(13.0f, 18.0f);
 //   buffer.set_text("Run query", TextAttrs{});
@@ -41,6 +43,7 @@ struct LayoutGlyph {
     std::uint16_t weight = 400;
     std::uint16_t glyph = 0;
     std::uint16_t flags = 0;
+    std::uint8_t level = 0;  // bidi embedding level: odd is right to left
     std::optional<std::uint32_t> colour;
     float right() const noexcept { return x + advance; }
 };
@@ -50,6 +53,9 @@ struct LayoutLine {
     float height = 0.0f;    // the buffer's line height
     float baseline = 0.0f;  // from the buffer top
     float width = 0.0f;
+    // Laid out run by run: right-to-left text or characters from a fallback face. Glyphs stand
+    // in visual order; plain lines keep the single-face path.
+    bool mixed = false;
     std::vector<LayoutGlyph> glyphs;
 };
 

@@ -12,8 +12,14 @@ namespace {
 
 using ui_edit::Cursor;
 
-TextPosition position_of(Cursor cursor) { return TextPosition{cursor.line, cursor.index, Affinity::kBefore}; }
-Cursor cursor_of(const TextPosition& position) { return Cursor{position.line, position.index}; }
+TextPosition position_of(Cursor cursor) {
+    return TextPosition{cursor.line, cursor.index,
+                        cursor.affinity == ui_edit::Affinity::kBefore ? Affinity::kBefore : Affinity::kAfter};
+}
+Cursor cursor_of(const TextPosition& position) {
+    return Cursor{position.line, position.index,
+                  position.affinity == Affinity::kBefore ? ui_edit::Affinity::kBefore : ui_edit::Affinity::kAfter};
+}
 
 // The buffer's lines as the highlight cache reads them.
 class BufferLines final : public highlight::LineSource {
@@ -468,11 +474,11 @@ void TextEditor::rebuild_geometry() {
         if (!(bottom > clamped_top)) continue;
         const std::size_t from = row->line == bounds->first.line ? bounds->first.index : 0;
         const std::size_t to = row->line == bounds->second.line ? bounds->second.index : buffer_.lines()[row->line].size();
-        const std::optional<ui_edit::Segment> segment = buffer_.segment(*row, from, to);
-        if (!segment) continue;
-        const float left = std::max(segment->x - hscroll_.offset, 0.0f);
-        const float right = std::min(segment->x + segment->width - hscroll_.offset, hscroll_.view);
-        if (left < right) selection_rects_.push_back(render_core::RectF{left, clamped_top, right - left, bottom - clamped_top});
+        for (const ui_edit::Segment& segment : buffer_.segments(*row, from, to)) {
+            const float left = std::max(segment.x - hscroll_.offset, 0.0f);
+            const float right = std::min(segment.x + segment.width - hscroll_.offset, hscroll_.view);
+            if (left < right) selection_rects_.push_back(render_core::RectF{left, clamped_top, right - left, bottom - clamped_top});
+        }
     }
 }
 

@@ -84,9 +84,14 @@ void EditPaint::paint_field(ui_paint::PaintSink& sink, const ui_paint::Theme& th
         const auto& hint = label_buffer(0, field.hint, field.style.font_size, field.style.line_height, 400, fonts);
         sink.text(hint, inner.x, line_top, inner, ink(theme.muted_text_word));
     }
-    if (field.has_selection)
-        sink.fill_rect({inner.x + field.selection_x, line_top, field.selection_width, field.style.line_height},
-                       fill(theme.accent_soft));
+    if (field.has_selection) {
+        // Text in both directions can split a selection into pieces on screen.
+        for (const render_core::RectF& piece : field.edit.selection_rects()) {
+            const float x = std::max(piece.x - field.h_scroll, 0.0f);
+            const float right = std::min(piece.x + piece.width - field.h_scroll, inner.width);
+            if (right > x) sink.fill_rect({inner.x + x, line_top, right - x, field.style.line_height}, fill(theme.accent_soft));
+        }
+    }
     const std::string& line = field.edit.editor().lines().front();
     if (!line.empty()) {
         const auto& buffer = row_buffer(0, line, field.edit, fonts);

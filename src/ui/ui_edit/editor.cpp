@@ -86,7 +86,7 @@ void Editor::set_anchor(std::optional<Cursor> anchor) noexcept {
 
 std::optional<std::pair<Cursor, Cursor>> Editor::selection_bounds() const noexcept {
     if (!anchor_ || *anchor_ == cursor_) return std::nullopt;
-    return std::pair{std::min(*anchor_, cursor_), std::max(*anchor_, cursor_)};
+    return std::pair{placed(std::min(*anchor_, cursor_)), placed(std::max(*anchor_, cursor_))};
 }
 
 std::optional<std::string> Editor::copy_selection() const {
@@ -130,6 +130,7 @@ void Editor::insert_text(std::string_view text) {
     // Rows move one line at a time; a long paste lays everything out once instead.
     constexpr std::size_t kSpliceLimit = 8;
     if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) > kSpliceLimit) lines_changed();
+    cursor_.affinity = Affinity::kAfter;
     std::string tail = lines_[cursor_.line].substr(cursor_.index);
     lines_[cursor_.line].resize(cursor_.index);
     touch_line(cursor_.line);
@@ -305,18 +306,80 @@ std::pair<std::size_t, std::size_t> Editor::rows_of(std::size_t line) const noex
     return {first_row_[line], first_row_[line + 1]};
 }
 
+Cursor Editor::placed(Cursor cursor) const noexcept {
+    if (layout_dirty_) return cursor;
+    const auto [first, last] = rows_of(cursor.line);
+    bool wrap_point = false;
+    for (std::size_t row = first; row + 1 < last && !wrap_point; ++row)
+        wrap_point = cursor.index == visual_[row].end && cursor.index > visual_[row].start;
+    if (!wrap_point) cursor.affinity = Affinity::kBefore;
+    return cursor;
+}
+
 std::size_t Editor::row_of(Cursor cursor) const noexcept {
     const auto [first, last] = rows_of(cursor.line);
     if (first >= last) return visual_.empty() ? 0 : visual_.size() - 1;
-    // At a wrap point the caret starts the next row.
-    for (std::size_t row = first; row + 1 < last; ++row)
+    // At a wrap point the caret starts the next row, unless it belongs to the end of this one.
+    for (std::size_t row = first; row + 1 < last; ++row) {
         if (cursor.index < visual_[row].end) return row;
+        if (cursor.index == visual_[row].end && cursor.affinity == Affinity::kBefore && cursor.index > visual_[row].start)
+            return row;
+    }
     return last - 1;
 }
 
 float Editor::x_of(const VisualLine& row, std::size_t index) const noexcept {
     const ShapedLine& shaped = shaped_[row.line];
-    return shaped.x[stop_of(shaped, std::clamp(index, row.start, row.end))] - row.x0;
+    const std::size_t stop = stop_of(shaped, std::clamp(index, row.start, row.end));
+    if (shaped.level.empty()) return shaped.x[stop] - row.x0;
+    return caret_x(row, stop);
+}
+
+std::vector<float> Editor::visual_lefts(const VisualLine& row) const {
+    const ShapedLine& shaped = shaped_[row.line];
+    std::vector<std::size_t> order;  // graphemes of the row, left to right
+    for (std::size_t grapheme = row.first_stop; grapheme < row.last_stop; ++grapheme) order.push_back(grapheme);
+    // The row's graphemes reordered by their levels: each stretch at or above a level reverses,
+    // from the highest level down to the lowest odd one.
+    int highest = 0, lowest_odd = 1000;
+    for (const std::size_t grapheme : order) {
+        highest = std::max<int>(highest, shaped.level[grapheme]);
+        if (shaped.level[grapheme] & 1) lowest_odd = std::min<int>(lowest_odd, shaped.level[grapheme]);
+    }
+    for (int level = highest; level >= lowest_odd && level > 0; --level) {
+        for (std::size_t at = 0; at < order.size();) {
+            if (shaped.level[order[at]] < level) {
+                ++at;
+                continue;
+            }
+            std::size_t end = at;
+            while (end < order.size() && shaped.level[order[end]] >= level) ++end;
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(at), order.begin() + static_cast<std::ptrdiff_t>(end));
+            at = end;
+        }
+    }
+    std::vector<float> lefts(row.last_stop - row.first_stop, 0.0f);
+    float pen = 0.0f;
+    for (const std::size_t grapheme : order) {
+        lefts[grapheme - row.first_stop] = pen;
+        pen += shaped.x[grapheme + 1] - shaped.x[grapheme];
+    }
+    return lefts;
+}
+
+// A caret stands at the trailing edge of the grapheme before it (its right side when that runs
+// left to right, its left side otherwise), where the next typed character of that run goes; at
+// the row's start, at the leading edge of the first.
+float Editor::caret_x(const VisualLine& row, std::size_t stop) const {
+    const ShapedLine& shaped = shaped_[row.line];
+    if (row.last_stop == row.first_stop) return 0.0f;
+    const std::vector<float> lefts = visual_lefts(row);
+    const bool at_start = stop <= row.first_stop;
+    const std::size_t grapheme = at_start ? row.first_stop : std::min(stop, row.last_stop) - 1;
+    const float left = lefts[grapheme - row.first_stop];
+    const float width = shaped.x[grapheme + 1] - shaped.x[grapheme];
+    const bool rtl = shaped.level[grapheme] & 1;
+    return (rtl == at_start) ? left + width : left;
 }
 
 std::optional<CaretPosition> Editor::cursor_position() const noexcept {
@@ -325,11 +388,26 @@ std::optional<CaretPosition> Editor::cursor_position() const noexcept {
     return CaretPosition{x_of(row, cursor_.index), row.top};
 }
 
-std::optional<Segment> Editor::segment(const VisualLine& row, std::size_t from, std::size_t to) const noexcept {
+std::vector<Segment> Editor::segments(const VisualLine& row, std::size_t from, std::size_t to) const {
+    std::vector<Segment> out;
     const std::size_t begin = std::max(from, row.start), end = std::min(to, row.end);
-    if (begin >= end) return std::nullopt;
-    const float x0 = x_of(row, begin), x1 = x_of(row, end);
-    return Segment{x0, x1 - x0};
+    if (begin >= end) return out;
+    const ShapedLine& shaped = shaped_[row.line];
+    if (shaped.level.empty()) {
+        const float x0 = x_of(row, begin), x1 = x_of(row, end);
+        out.push_back({x0, x1 - x0});
+        return out;
+    }
+    const std::vector<float> lefts = visual_lefts(row);
+    std::vector<Segment> pieces;
+    for (std::size_t grapheme = stop_of(shaped, begin); grapheme < stop_of(shaped, end); ++grapheme)
+        pieces.push_back({lefts[grapheme - row.first_stop], shaped.x[grapheme + 1] - shaped.x[grapheme]});
+    std::sort(pieces.begin(), pieces.end(), [](const Segment& a, const Segment& b) { return a.x < b.x; });
+    for (const Segment& piece : pieces) {
+        if (!out.empty() && std::abs(out.back().x + out.back().width - piece.x) < 0.01f) out.back().width += piece.width;
+        else out.push_back(piece);
+    }
+    return out;
 }
 
 Cursor Editor::hit(float x, float y) const noexcept {
@@ -342,19 +420,29 @@ Cursor Editor::hit(float x, float y) const noexcept {
     const VisualLine& row = visual_[row_index];
     const ShapedLine& shaped = shaped_[row.line];
     const bool wrapped = row_index + 1 < visual_.size() && visual_[row_index + 1].line == row.line;
-    // A wrapped row's last stop is the next row's first; its caret belongs there.
-    const std::size_t last = wrapped && row.last_stop > row.first_stop ? row.last_stop - 1 : row.last_stop;
+    // A wrapped row's last stop is the next row's first; after hanging white space its caret
+    // belongs there, after a word broken at the edge (or ideographs) it ends this row.
+    const bool ends_in_ink = wrapped && row.last_stop > row.first_stop && !shaped.white[row.last_stop - 1];
+    const std::size_t last = wrapped && row.last_stop > row.first_stop && !ends_in_ink ? row.last_stop - 1 : row.last_stop;
     std::size_t best = row.first_stop;
+    float best_distance = std::numeric_limits<float>::infinity();
     for (std::size_t stop = row.first_stop; stop <= last; ++stop) {
-        if (std::abs(shaped.x[stop] - row.x0 - x) < std::abs(shaped.x[best] - row.x0 - x)) best = stop;
+        const float distance = std::abs(x_of(row, shaped.stops[stop]) - x);
+        if (distance < best_distance) {
+            best = stop;
+            best_distance = distance;
+        }
     }
-    return Cursor{row.line, shaped.stops[best]};
+    const Affinity affinity = best == row.last_stop && wrapped ? Affinity::kBefore : Affinity::kAfter;
+    return Cursor{row.line, shaped.stops[best], affinity};
 }
 
 void Editor::motion(Motion motion, FontSystem& fonts) {
     shape(fonts);
     const std::string& line = lines_[cursor_.line];
     if (motion != Motion::Up && motion != Motion::Down) desired_x_.reset();
+    const std::size_t row_now = row_of(cursor_);  // the row the caret shows on, before moving
+    cursor_.affinity = Affinity::kAfter;
     switch (motion) {
         case Motion::Left:
             if (cursor_.index > 0) cursor_.index = previous_grapheme(line, cursor_.index);
@@ -366,7 +454,7 @@ void Editor::motion(Motion motion, FontSystem& fonts) {
             break;
         case Motion::Up:
         case Motion::Down: {
-            const std::size_t row = row_of(cursor_);
+            const std::size_t row = row_now;
             const VisualLine& current = visual_[row];
             if (!desired_x_) desired_x_ = x_of(current, cursor_.index);
             if (motion == Motion::Up && row == 0) {
@@ -379,13 +467,16 @@ void Editor::motion(Motion motion, FontSystem& fonts) {
             }
             break;
         }
-        case Motion::Home: cursor_.index = visual_[row_of(cursor_)].start; break;
+        case Motion::Home: cursor_.index = visual_[row_now].start; break;
         case Motion::End: {
-            const std::size_t row = row_of(cursor_);
+            const std::size_t row = row_now;
             const VisualLine& current = visual_[row];
             const bool wrapped = row + 1 < visual_.size() && visual_[row + 1].line == current.line;
-            cursor_.index = wrapped ? previous_grapheme(line, current.end) : current.end;
-            break;
+            // Before hanging white space; a row that ends in ink keeps the caret at its end.
+            const bool hangs = wrapped && current.last_stop > current.first_stop && shaped_[current.line].white[current.last_stop - 1];
+            cursor_.index = hangs ? previous_grapheme(line, current.end) : current.end;
+            cursor_.affinity = wrapped && !hangs ? Affinity::kBefore : Affinity::kAfter;
+            return;
         }
         case Motion::BufferStart: cursor_ = {0, 0}; break;
         case Motion::BufferEnd: cursor_ = {lines_.size() - 1, lines_.back().size()}; break;

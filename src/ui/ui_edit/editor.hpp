@@ -25,10 +25,19 @@ namespace velmar::ui_edit {
 
 using FontSystem = platform::FontSystem;
 
+// The side of a wrap point a cursor belongs to: the end of the row before it, or the start of
+// the row after it. Elsewhere it changes nothing.
+enum class Affinity : std::uint8_t { kBefore, kAfter };
+
 struct Cursor {
     std::size_t line = 0;   // buffer line
     std::size_t index = 0;  // byte offset in the line, on a grapheme boundary
-    auto operator<=>(const Cursor&) const = default;
+    Affinity affinity = Affinity::kBefore;
+    // Cursors order and compare by place; the affinity only picks the row at a wrap point.
+    friend bool operator==(const Cursor& a, const Cursor& b) noexcept { return a.line == b.line && a.index == b.index; }
+    friend auto operator<=>(const Cursor& a, const Cursor& b) noexcept {
+        return a.line != b.line ? a.line <=> b.line : a.index <=> b.index;
+    }
 };
 
 enum class Motion : std::uint8_t {
@@ -70,12 +79,14 @@ public:
     float font_size() const noexcept { return font_size_; }
     float line_height() const noexcept { return line_height_; }
 
-    Cursor cursor() const noexcept { return cursor_; }
+    // The cursor with its affinity as laid out: the stored side at a wrap point, kBefore elsewhere.
+    Cursor cursor() const noexcept { return placed(cursor_); }
+    Cursor placed(Cursor cursor) const noexcept;
     void set_cursor(Cursor cursor) noexcept;
     std::optional<Cursor> anchor() const noexcept { return anchor_; }
     void set_anchor(std::optional<Cursor> anchor) noexcept;
     // Ordered ends of a non-empty selection.
-    std::optional<std::pair<Cursor, Cursor>> selection_bounds() const noexcept;
+    std::optional<std::pair<Cursor, Cursor>> selection_bounds() const noexcept;  // affinities as placed
     std::optional<std::string> copy_selection() const;
     bool delete_selection();  // false when nothing was selected
 
@@ -94,8 +105,9 @@ public:
     std::optional<CaretPosition> cursor_position() const noexcept;
     // The widest row's width.
     float content_width() const noexcept;
-    // Parts of the row covered by [from, to) of its buffer line (empty when none).
-    std::optional<Segment> segment(const VisualLine& row, std::size_t from, std::size_t to) const noexcept;
+    // Parts of the row covered by [from, to) of its buffer line, left to right; a range over
+    // mixed directions covers several.
+    std::vector<Segment> segments(const VisualLine& row, std::size_t from, std::size_t to) const;
     float x_of(const VisualLine& row, std::size_t index) const noexcept;
     Cursor hit(float x, float y) const noexcept;
 
@@ -108,6 +120,9 @@ private:
     void wrap_line(std::size_t line, float top, std::vector<VisualLine>& out) const;
     void rewrap_line(std::size_t line);
     float row_width(const VisualLine& row) const noexcept;
+    // Left edge of every grapheme of a row holding right-to-left text, in the row's visual order.
+    std::vector<float> visual_lefts(const VisualLine& row) const;
+    float caret_x(const VisualLine& row, std::size_t stop) const;
     std::size_t row_of(Cursor cursor) const noexcept;
 
     std::vector<std::string> lines_{std::string{}};

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "base/unicode.hpp"
+#include "paint/ui_paint/text.hpp"
 #include "platform/fonts.hpp"
 #include "ui/ui_edit/unicode.hpp"
 
@@ -96,6 +97,43 @@ bool shape_clusters(platform::FontSystem& fonts, std::string_view family, float 
     return true;
 }
 
+// Logical pen x of every cluster from the label layout, for lines the single-face path cannot
+// serve; false when the line is plain. Levels come out per grapheme.
+bool shape_mixed(platform::FontSystem& fonts, std::string_view family, float font_size, std::string_view line,
+                 const std::vector<std::uint32_t>& stops, std::vector<std::pair<std::uint32_t, float>>& clusters,
+                 float& total, std::vector<std::uint8_t>& levels) {
+    if (std::all_of(line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return false;
+    ui_paint::TextBuffer buffer(font_size, font_size * 1.5f);
+    ui_paint::TextAttrs attrs;
+    attrs.family.assign(family);
+    buffer.set_text(line, attrs);
+    buffer.shape(fonts);
+    const ui_paint::LayoutLine* laid = buffer.first_line();
+    if (laid == nullptr || !laid->mixed) return false;
+    std::vector<std::pair<std::uint32_t, float>> advances;  // cluster start, advance
+    std::vector<std::uint8_t> byte_level(line.size(), 0);
+    for (const ui_paint::LayoutGlyph& glyph : laid->glyphs) {
+        advances.emplace_back(glyph.start, glyph.advance);
+        for (std::uint32_t at = glyph.start; at < glyph.end && at < line.size(); ++at) byte_level[at] = glyph.level;
+    }
+    std::sort(advances.begin(), advances.end());
+    float pen = 0.0f;
+    for (const auto& [start, advance] : advances) {
+        if (clusters.empty() || clusters.back().first != start) clusters.emplace_back(start, pen);
+        pen += advance;
+    }
+    total = pen;
+    bool any_odd = false;
+    levels.clear();
+    for (std::size_t stop = 0; stop + 1 < stops.size(); ++stop) {
+        levels.push_back(byte_level[stops[stop]]);
+        any_odd = any_odd || (levels.back() & 1);
+    }
+    if (!any_odd) levels.clear();
+    return true;
+}
+
 }  // namespace
 
 ShapedLine shape_line(platform::FontSystem& fonts, std::string_view family, float font_size, std::string_view line) {
@@ -110,7 +148,8 @@ ShapedLine shape_line(platform::FontSystem& fonts, std::string_view family, floa
     shaped.x.assign(shaped.stops.size(), 0.0f);
     std::vector<std::pair<std::uint32_t, float>> clusters;
     float total = 0.0f;
-    if (shape_clusters(fonts, family, font_size, line, clusters, total)) {
+    if (shape_mixed(fonts, family, font_size, line, shaped.stops, clusters, total, shaped.level) ||
+        shape_clusters(fonts, family, font_size, line, clusters, total)) {
         std::sort(clusters.begin(), clusters.end());
         clusters.emplace_back(static_cast<std::uint32_t>(line.size()), total);
         // A stop inside a cluster (a ligature over two graphemes) shares its width by bytes.

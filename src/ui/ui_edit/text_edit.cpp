@@ -201,12 +201,12 @@ void TextEdit::rebuild_selection_rects() {
         const VisualLine& row = rows[index];
         const std::size_t begin = row.line == from.line ? from.index : 0;
         const std::size_t end = row.line == to.line ? to.index : std::numeric_limits<std::size_t>::max();
-        const auto segment = editor_.segment(row, begin, end);
-        if (!segment || !(segment->width > 0.0f)) continue;
         const float top = row.top - scroll_;
         const float clipped_top = std::max(top, 0.0f), clipped_bottom = std::min(top + line_height_, view_height_);
-        if (clipped_bottom > clipped_top)
-            selection_rects_.push_back({segment->x, clipped_top, segment->width, clipped_bottom - clipped_top});
+        if (!(clipped_bottom > clipped_top)) continue;
+        for (const Segment& segment : editor_.segments(row, begin, end))
+            if (segment.width > 0.0f)
+                selection_rects_.push_back({segment.x, clipped_top, segment.width, clipped_bottom - clipped_top});
     }
 }
 
@@ -230,10 +230,10 @@ void TextEdit::rebuild_squiggles() {
         const auto [first_row, last_row] = editor_.rows_of(word.line);
         for (std::size_t index = first_row; index < last_row; ++index) {
             const VisualLine& row = editor_.visual_lines()[index];
-            const auto segment = editor_.segment(row, word.start, word.end);
-            if (!segment || !(segment->width > 0.0f)) continue;
             const float y = row.top + line_height_ - 2.5f - scroll_;
-            if (y >= 0.0f && y <= view_height_) squiggles_.push_back({segment->x, y, segment->width, 2.0f});
+            if (y < 0.0f || y > view_height_) continue;
+            for (const Segment& segment : editor_.segments(row, word.start, word.end))
+                if (segment.width > 0.0f) squiggles_.push_back({segment.x, y, segment.width, 2.0f});
         }
     }
 }

@@ -21,10 +21,9 @@ std::expected<std::unique_ptr<GlyphScene>, std::string> GlyphScene::create(const
     auto screen = OffscreenGpu::create(title, width, height);
     if (!screen) return std::unexpected(screen.error());
     scene->screen_ = std::move(*screen);
-    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
-    for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
+    // The live list: fallback faces that shaping adds after this point are drawn too.
     scene->ladder_ = std::make_unique<rc::GlyphLadder>(4096, rc::make_gl_atlas_storage,
-                                                       [sources] { return rc::make_freetype_rasterizer(sources); });
+                                                       [sources = fonts.sources()] { return rc::make_font_system_rasterizer(sources); });
     auto glyphs = rc::Quads::create_for_glyphs();
     if (!glyphs) return std::unexpected("glyph quads: " + glyphs.error().message);
     scene->glyphs_ = std::move(*glyphs);

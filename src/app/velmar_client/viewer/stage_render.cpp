@@ -42,10 +42,9 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
     const auto& skip = options.ab_skips;
     host_options.ab_skips = {skip[0], skip[1], skip[2], skip[3], skip[4], skip[5], skip[6]};
     if (fonts) {
-        // The ladder's worker rasterises from the same files the shaping used, face by face.
-        std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
-        for (const platform::FontFace& face : fonts->faces()) sources.push_back(face.bytes);
-        host_options.fonts = [sources] { return render_core::make_freetype_rasterizer(sources); };
+        // The ladder's worker rasterises from the same files the shaping used, face by face; the
+        // list is live, so fallback faces the shaping adds later reach it too.
+        host_options.fonts = [sources = fonts->sources()] { return render_core::make_font_system_rasterizer(sources); };
     }
     const gfx::TargetId root_target = target(root->id());
     std::vector<std::pair<gfx::TargetId, std::shared_ptr<platform::Window>>> windows{{root_target, root}};

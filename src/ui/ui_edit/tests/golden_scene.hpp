@@ -21,6 +21,23 @@ inline platform::FontSystem& fonts() {
     return system;
 }
 
+// Text in the scripts the embedded fonts lack, one sample each, for the goldens that show them.
+struct ScriptSample {
+    const char* script;
+    char32_t probe;
+};
+inline constexpr ScriptSample kFallbackScripts[] = {
+    {"Hebrew", U'\u05E9'}, {"Arabic", U'\u0645'}, {"Devanagari", U'\u0928'}, {"Chinese", U'\u4E2D'}, {"emoji", U'\U0001F600'}};
+// The first script no installed font covers, or nothing; goldens of those scripts skip then.
+inline const char* script_without_font() {
+    for (const ScriptSample& sample : kFallbackScripts) {
+        const platform::FontFace* primary = fonts().query(platform::Generic::kSansSerif, 400, false);
+        if (primary && fonts().covers(*primary, sample.probe)) continue;
+        if (!fonts().fallback_for(sample.probe, 0)) return sample.script;
+    }
+    return nullptr;
+}
+
 class GoldenScene : public testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 420;

@@ -247,7 +247,7 @@ TEST(TextEditShaping, EmbeddedFontsGiveMonotonicStops) {
     platform::install_embedded_fonts(fonts);
     if (fonts.faces().empty()) GTEST_SKIP() << "no font faces on this machine";
     TextEdit edit(14.0f, 20.0f, 0.0f, "sans-serif", fonts);
-    const std::string line = "Ab\xCC\x81" "c fi \xD7\xA9\xD7\x9C \xE6\x97\xA5";
+    const std::string line = "Ab\xCC\x81" "c fi \xD1\x88\xD0\xBB \xE6\x97\xA5";  // Cyrillic; right to left has its own test
     edit.insert_str(line, fonts);
     edit.set_width(1000.0f, fonts);
     edit.reshape(fonts);
