@@ -155,6 +155,7 @@ void Window::set_cursor(CursorIcon icon) {
     constexpr SDL_SystemCursor kSystem[] = {SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_HAND,
                                             SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS,
                                             SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_WAIT};
+    cursor_ = icon;
     const auto index = static_cast<std::size_t>(icon);
     if (!cursors[index]) cursors[index] = SDL_CreateSystemCursor(kSystem[index]);
     if (cursors[index]) SDL_SetCursor(cursors[index]);

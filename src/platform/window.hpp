@@ -73,6 +73,8 @@ public:
     void minimise();
     void set_maximised(bool maximised);
     void set_cursor(CursorIcon icon);
+    // The icon last set on this window (the system keeps only one cursor for all of them).
+    CursorIcon cursor() const noexcept { return cursor_; }
     // Starts a system move or resize from the current pointer position (X11; elsewhere the
     // hit test below stands in).
     void begin_drag(DragGrip grip);
@@ -89,6 +91,7 @@ private:
     void* handle_ = nullptr;
     std::function<DragEdge(float, float)> hit_test_;
     WindowId id_ = 0;
+    CursorIcon cursor_ = CursorIcon::kDefault;
 };
 
 

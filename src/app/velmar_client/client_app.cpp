@@ -47,6 +47,13 @@ double linear(std::uint8_t channel) {
 
 float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
 
+// The stage's wish can change under a still pointer (a panel docks, the chrome moves), so it is
+// asked after input and after every frame; the window hears only of changes.
+void sync_root_cursor(App& app, RootViewer& viewer) {
+    if (app.windows.empty() || !app.windows.front().window) return;
+    if (const auto shape = viewer.take_cursor_change()) app.windows.front().window->set_cursor(*shape);
+}
+
 }  // namespace
 
 ClearColour background_clear() {
@@ -284,6 +291,7 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_) return;
             if (root_viewer_->handle_input(event)) app_->windows.front().redraw.emplace_back("input");
+            sync_root_cursor(*app_, *root_viewer_);
         };
     }
     dispatch_input(*app_, window, event, *input_services_);
@@ -334,6 +342,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         answer.serial = frame->serial;
         answer.frame = std::move(frame);
     }
+    sync_root_cursor(*app_, *root_viewer_);
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());

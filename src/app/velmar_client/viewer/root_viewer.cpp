@@ -352,7 +352,9 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     constexpr std::uint32_t kCtrl = 0x20u;
     constexpr float kPixelsPerLine = 40.0f;
     switch (event.kind) {
-    case RunnerKind::kPointerMoved: return stage_.pointer_moved(event.x, event.y);
+    case RunnerKind::kPointerMoved:
+        pointer_ = std::array<float, 2>{event.x, event.y};
+        return stage_.pointer_moved(event.x, event.y);
     case RunnerKind::kPressed:
         if (event.button != kPrimary) return false;
         stage_.press(event.x, event.y);
@@ -385,10 +387,48 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1);
         return false;
     }
-    case RunnerKind::kPointerLeft: return stage_.pointer_left();
+    case RunnerKind::kPointerLeft:
+        pointer_.reset();
+        return stage_.pointer_left();
     case RunnerKind::kFocusLost: return stage_.focus_lost();
     default: return false;
     }
+}
+
+namespace {
+
+// The docked dashboard's cursor kinds: its split handles by axis, and its tables' column and row
+// edges alike; 2 and anything unknown is the arrow.
+std::optional<CursorShape> dock_cursor(std::optional<std::uint8_t> kind) {
+    if (!kind) return std::nullopt;
+    if (*kind == 0) return CursorShape::kColResize;
+    if (*kind == 1) return CursorShape::kRowResize;
+    return std::nullopt;
+}
+
+}  // namespace
+
+CursorShape RootViewer::cursor_wish() const {
+    if (!pointer_) return CursorShape::kDefault;
+    const auto [x, y] = *pointer_;
+    if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
+    if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
+    const dashboard_view::Chrome& chrome = stage_.chrome();
+    const bool on_footer = std::ranges::any_of(chrome.footer.items, [](const auto& item) { return item.hovered && item.enabled; });
+    const bool on_caption = std::ranges::any_of(chrome.caption.items, [](const auto& item) {
+        return item.button.hovered && item.button.enabled;
+    });
+    if (chrome.hovered_rail_item || chrome.avatar_hovered || chrome.back_hovered || on_footer || on_caption)
+        return CursorShape::kPointer;
+    if (stage_.window_drag_area_at(x, y)) return CursorShape::kMove;
+    return CursorShape::kDefault;
+}
+
+std::optional<CursorShape> RootViewer::take_cursor_change() {
+    const CursorShape wish = cursor_wish();
+    if (cursor_taken_ == wish) return std::nullopt;
+    cursor_taken_ = wish;
+    return wish;
 }
 
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {

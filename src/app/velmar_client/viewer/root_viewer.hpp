@@ -103,6 +103,13 @@ public:
     // dashboards. True when the window should be drawn again.
     bool handle_input(const ui_shell_gfx::RunnerEvent& event);
 
+    // The cursor the stage asks for where the pointer last was: the docked dashboard's
+    // resize and content wishes, the pointing hand over the chrome's live buttons, the move
+    // cursor where a press drags the window, else the arrow (also once the pointer left).
+    CursorShape cursor_wish() const;
+    // The wish when it differs from the one taken last, so the window is told only of changes.
+    std::optional<CursorShape> take_cursor_change();
+
     dashboard_view::Stage& stage() { return stage_; }
 
 private:
@@ -121,6 +128,8 @@ private:
     bool path_overlay_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<std::size_t> caption_press_;
+    std::optional<std::array<float, 2>> pointer_;  // logical pixels; none outside the window
+    std::optional<CursorShape> cursor_taken_;
 
     // Acts on what the chrome was clicked for; true when the stage changed.
     bool serve_chrome_clicks();

@@ -15,6 +15,7 @@ platform::CursorIcon icon_of(CursorShape cursor) {
     case CursorShape::kRowResize: return platform::CursorIcon::kResizeNs;
     case CursorShape::kNeswResize: return platform::CursorIcon::kResizeNesw;
     case CursorShape::kNwseResize: return platform::CursorIcon::kResizeNwse;
+    case CursorShape::kMove: return platform::CursorIcon::kMove;
     case CursorShape::kDefault: break;
     }
     return platform::CursorIcon::kDefault;

@@ -9,7 +9,7 @@
 
 namespace velmar::velmar_client {
 
-enum class CursorShape : std::uint8_t { kDefault, kPointer, kEwResize, kNsResize, kNeswResize, kNwseResize, kColResize, kRowResize };
+enum class CursorShape : std::uint8_t { kDefault, kPointer, kEwResize, kNsResize, kNeswResize, kNwseResize, kColResize, kRowResize, kMove };
 
 // A move of the window, or a resize from an edge or corner (-1 left or top, +1 right or bottom).
 struct WindowDrag {

@@ -1,0 +1,120 @@
+// The root window's mouse cursor follows the stage's wishes end to end: the real client on SDL's
+// offscreen driver, pointer moves pushed into SDL's queue, and the cursor read back from the
+// platform window the App set it on.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "platform/window.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class CursorTarget { kRailCorner, kFooterButton, kEmptyTopBar };
+
+struct CursorCase {
+    CursorTarget target;
+    platform::CursorIcon want;
+    const char* what;
+};
+
+// Ring overview: the rail's top corner drags the window, a footer button is live, and the top bar
+// right of the rail is plain (it drags the window only while docked or paused).
+constexpr CursorCase kCursorCases[] = {
+    {CursorTarget::kRailCorner, platform::CursorIcon::kMove, "rail's top corner"},
+    {CursorTarget::kFooterButton, platform::CursorIcon::kPointer, "footer button"},
+    {CursorTarget::kEmptyTopBar, platform::CursorIcon::kDefault, "top bar on the ring"},
+};
+
+struct CursorSeen {
+    std::vector<platform::CursorIcon> icons;  // one a case, as the window ended up
+    bool timed_out = false;
+};
+
+class CursorDriver final : public offscreen_client::ForwardingClient {
+public:
+    CursorDriver(std::unique_ptr<ClientApp> client, CursorSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+    ui_shell_gfx::RunnerSeed init(ui_shell_gfx::InitContext context) override {
+        root_ = context.root;
+        return ForwardingClient::init(std::move(context));
+    }
+
+private:
+    void drive() override {
+        if (done_ || !client_->initialised() || !root_) return;
+        if (std::chrono::steady_clock::now() - started_ > 30s) {
+            seen_.timed_out = true;
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (!viewer || frames_ < 3 || viewer->panel_count() < 2) return;
+        const CursorCase& now = kCursorCases[seen_.icons.size()];
+        if (moved_) {
+            // Frames keep coming while the ring turns; give the wish time to reach the window.
+            if (root_->cursor() != now.want && std::chrono::steady_clock::now() - moved_at_ < 3s) return;
+            seen_.icons.push_back(root_->cursor());
+            moved_ = false;
+            if (seen_.icons.size() == std::size(kCursorCases)) done_ = true;
+            return;
+        }
+        const auto [x, y] = point_for(*viewer, now.target);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = static_cast<std::uint32_t>(app.windows.front().window_id);
+        motion.motion.x = static_cast<int>(x);
+        motion.motion.y = static_cast<int>(y);
+        SDL_PushEvent(&motion);
+        moved_ = true;
+        moved_at_ = std::chrono::steady_clock::now();
+    }
+
+    static std::pair<float, float> point_for(RootViewer& viewer, CursorTarget target) {
+        dashboard_view::Stage& stage = viewer.stage();
+        const float rail = viewer.rail_width();
+        switch (target) {
+        case CursorTarget::kRailCorner: return {rail / 2.0f, 10.0f};
+        case CursorTarget::kFooterButton: {
+            const dashboard_view::ChromeView view = stage.chrome_view(1.0f);
+            const auto rects = stage.chrome().footer.item_rects(stage.chrome().footer_band(view));
+            const auto& first = rects.front();
+            return {first.x + first.width / 2.0f, first.y + first.height / 2.0f};
+        }
+        case CursorTarget::kEmptyTopBar: return {rail + 200.0f, 20.0f};
+        }
+        return {0.0f, 0.0f};
+    }
+
+    CursorSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point moved_at_{};
+    std::shared_ptr<platform::Window> root_;
+    bool moved_ = false;
+};
+
+}  // namespace
+
+TEST(CursorEndToEnd, StageWishesReachTheRootWindow) {
+    CursorSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "cursor e2e", 800, 500, "velmar-cursor-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<CursorDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "cases seen " << seen.icons.size();
+    ASSERT_EQ(seen.icons.size(), std::size(kCursorCases));
+    for (std::size_t i = 0; i < seen.icons.size(); ++i)
+        EXPECT_EQ(static_cast<int>(seen.icons[i]), static_cast<int>(kCursorCases[i].want)) << kCursorCases[i].what;
+}
