@@ -275,6 +275,8 @@ struct WsBackend::Impl {
     int accepted = 0;
     int pongs = 0;
     std::map<int, std::weak_ptr<ConnectionBase>> connections;  // io thread only
+    // Every connection still alive, upgraded or not, so that shutdown can close them all.
+    std::vector<std::weak_ptr<ConnectionBase>> live;  // io thread only
 
     void accept_next();
     void text_arrived(int id, std::string text) {
@@ -346,10 +348,12 @@ private:
             });
             return;
         }
-        ws_.control_callback([self = this->shared_from_this()](websocket::frame_type kind, beast::string_view) {
+        // The stream keeps this callback, so it must not own the connection that owns the
+        // stream: that cycle would keep every accepted connection (and its TLS state) alive.
+        ws_.control_callback([&owner = owner_](websocket::frame_type kind, beast::string_view) {
             if (kind == websocket::frame_type::pong) {
-                std::lock_guard guard(self->owner_.lock);
-                ++self->owner_.pongs;
+                std::lock_guard guard(owner.lock);
+                ++owner.pongs;
             }
         });
         ws_.async_accept(request_, [self = this->shared_from_this()](beast::error_code ec) {
@@ -423,8 +427,16 @@ private:
 void WsBackend::Impl::accept_next() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (ec) return;
-        if (tls) std::make_shared<Connection<ssl::stream<tcp::socket>>>(*this, ssl::stream<tcp::socket>(std::move(socket), *tls))->start();
-        else std::make_shared<Connection<tcp::socket>>(*this, std::move(socket))->start();
+        std::erase_if(live, [](const std::weak_ptr<ConnectionBase>& weak) { return weak.expired(); });
+        if (tls) {
+            auto connection = std::make_shared<Connection<ssl::stream<tcp::socket>>>(*this, ssl::stream<tcp::socket>(std::move(socket), *tls));
+            live.push_back(connection);
+            connection->start();
+        } else {
+            auto connection = std::make_shared<Connection<tcp::socket>>(*this, std::move(socket));
+            live.push_back(connection);
+            connection->start();
+        }
         accept_next();
     });
 }
@@ -447,15 +459,17 @@ std::unique_ptr<WsBackend> WsBackend::start(const TestCertificate* tls) {
 
 WsBackend::WsBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+// Closing the acceptor and every socket ends each pending operation; the loop then runs their
+// handlers out, which releases the connections, and returns by itself. Stopping it instead
+// would strand those handlers and the streams they hold.
 WsBackend::~WsBackend() {
     asio::post(impl_->io, [impl = impl_.get()] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
-        for (auto& [id, weak] : impl->connections)
+        for (auto& weak : impl->live)
             if (auto connection = weak.lock()) connection->drop();
     });
     impl_->work.reset();
-    impl_->io.stop();
     impl_->thread.join();
 }
 
