@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/env.hpp"
+#include "base/quoted.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
@@ -53,7 +54,7 @@ const char* reason_name(WakeReason reason) {
 // The value of a variable in the debug form of an optional text: None, or Some("...").
 std::string optional_debug(const char* name) {
     const std::optional<std::string> value = env::get(name);
-    return value ? fmt::format("Some(\"{}\")", *value) : std::string("None");
+    return value ? "Some(" + velmar::quoted(*value) + ")" : std::string("None");
 }
 
 constexpr std::size_t kCpuCostsKept = 64;  // submissions whose GPU time may still arrive
@@ -82,8 +83,8 @@ public:
                      "backpressure; off under DASH_GOLDEN)\n",
                      phase_ ? "ON, acquire-first-and-hold" : "OFF (draw now)");
         host_->set_phase(phase_);
-        const std::string adapter = fmt::format("adapter=\"{}\"; vsync={}; os=linux; arch=x86_64; debug_assertions={}",
-                                                host_->adapter_name(), host_->vsync(), kDebugAssertions);
+        const std::string adapter = fmt::format("adapter={}; vsync={}; os=linux; arch=x86_64; debug_assertions={}",
+                                                velmar::quoted(host_->adapter_name()), host_->vsync(), kDebugAssertions);
         trace_ = PacingTrace::arm(
             fmt::format("{}; phase={}; phase_override={}", adapter, phase_, optional_debug("DASH_PHASE_OFF")));
         poller_ = host_->frame_poller();
@@ -410,9 +411,8 @@ private:
             predictor_.cpu_costs[*result->submission] = static_cast<float>(ms(after_draw - draw_at));
             while (predictor_.cpu_costs.size() > kCpuCostsKept) predictor_.cpu_costs.erase(predictor_.cpu_costs.begin());
         }
-        const std::vector<TargetId> order = host_->targets();
-        const bool root = !order.empty() && order.front() == window;
-        if (root && trace_.armed()) offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
+        if (trace_.armed() && is_root(window))
+            offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
         if (summary_ && result) summarise(*result, after_draw);
         target.last_drawn = frame.identity;
         const bool presented = result && result->presented;
@@ -434,6 +434,11 @@ private:
         }
         if (presented) target.presented_once = true;
         return presented;
+    }
+
+    bool is_root(TargetId window) const {
+        const std::vector<TargetId> order = host_->targets();
+        return !order.empty() && order.front() == window;
     }
 
     void offer_trace(TargetId window, const PublishedFrame& frame, const std::optional<FrameResult>& result,
