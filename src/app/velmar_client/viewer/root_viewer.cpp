@@ -157,7 +157,7 @@ bool RootViewer::serve_chrome_clicks() {
             changed = true;
             switch (click->index) {
             case 0:
-                stage_.viewer().arrangement = std::make_unique<dashboard::Cylinder>();
+                stage_.set_layout_mode(std::make_unique<dashboard::Cylinder>());
                 fitted_ = false;
                 break;
             case 1: set_grid_layout(); break;
@@ -229,7 +229,7 @@ bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&
 bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
 
 void RootViewer::set_grid_layout() {
-    stage_.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    stage_.set_layout_mode(std::make_unique<dashboard::Grid>());
     fitted_ = false;
     refresh_footer();
 }

@@ -33,19 +33,31 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.stats.stamp_ms = dashboard::clock_now_ms();
     scene.stats.records = frame.recorded.size();
 
-    // Poses: each panel glides to its place in the arrangement.
+    // Poses: each panel stands at its slot, a dragged one under the pointer; while a re-pose runs
+    // each glides from where it stood when the re-pose began.
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(frame.stage);
-    if (const std::optional<float> radius = viewer_.arrangement->radius(panels_.size(), metrics)) {
-        viewer_.motion.radius_from = *radius;
-        viewer_.motion.radius_to = *radius;
-    }
-    viewer_.motion.poses.resize(panels_.size());
+    dashboard::SceneMotion& motion = viewer_.motion;
+    const bool gliding = dashboard::blend_running(motion.pose_blend, now);
+    if (!gliding) repose_from_.clear();
+    const std::optional<float> radius = viewer_.arrangement->radius(panels_.size(), metrics);
+    if (radius) motion.radius_to = *radius;
+    else if (gliding) motion.radius_to = motion.radius_from;
+    if (!gliding && radius) motion.radius_from = *radius;
+    motion.curve_scale_to = radius ? 1.0f : 0.0f;
+    if (!gliding) motion.curve_scale_from = motion.curve_scale_to;
+    std::vector<dashboard::PoseTransition> poses(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const dashboard::Pose target = viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
-        viewer_.motion.poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest,
-                                                                .from = target,
-                                                                .to = target};
+        const bool dragged = pressed_panel_ && panels_[index].id == pressed_panel_->id;
+        const dashboard::Pose target =
+            dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), panels_.size(), metrics);
+        poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
+        if (dragged || !gliding) continue;
+        const auto from = std::find_if(repose_from_.begin(), repose_from_.end(),
+                                       [&](const auto& entry) { return entry.first == panels_[index].id; });
+        if (from != repose_from_.end())
+            poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving, .from = from->second, .to = target};
     }
+    motion.poses = std::move(poses);
     viewer_.motion.orbit.pitch = viewer_.pitch;
     viewer_.motion.orbit.distance = viewer_.distance;
     if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;

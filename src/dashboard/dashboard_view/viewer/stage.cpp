@@ -66,6 +66,18 @@ void Stage::remove_panel(std::size_t index) {
     closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
     close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));
     if (viewer_.selected && *viewer_.selected >= panels_.size()) viewer_.selected.reset();
+    press_index_.reset();
+    if (pressed_panel_) {
+        const bool gone = std::none_of(panels_.begin(), panels_.end(),
+                                       [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
+        if (gone) {
+            pressed_panel_.reset();
+            pointer_down = false;
+            pointer_phase = 3;
+        } else {
+            pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, panels_.size() - 1);
+        }
+    }
 }
 
 std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {

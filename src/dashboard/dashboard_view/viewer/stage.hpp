@@ -151,6 +151,35 @@ public:
     // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
     void close_panel(std::size_t index, double duration_ms = 250.0);
 
+    // A panel the pointer drags in the grid: its id, the slot it would drop into now, and where
+    // on the panel it was taken (world units from its centre).
+    struct PanelDrag {
+        std::uint64_t id = 0;
+        std::size_t drop_slot = 0;
+        std::array<float, 2> grab{0, 0};
+    };
+    const std::optional<PanelDrag>& pressed_panel() const { return pressed_panel_; }
+    // Where panel `index` stands in the arrangement, with the slots shifted while a panel is
+    // dragged as if it already stood at its drop slot.
+    std::size_t drag_slot(std::size_t index) const;
+    // Where panel `index` stands now: floating under the pointer while dragged, gliding while a
+    // re-pose runs, else its slot.
+    dashboard::Pose panel_pose(std::size_t index) const;
+    // The ring slot nearest the pointer on the plane z = 0, and whether it is within reach.
+    std::pair<bool, std::size_t> nearest_slot(float x, float y) const;
+    // Where the pointer's ray meets the plane at depth `z`; none when it runs parallel or away.
+    std::optional<dashboard::Vec3> pointer_on_plane(float x, float y, float z) const;
+    // Moves panel `from` to `to` (the rest close up), carrying selection, hover and zoom target
+    // along; every panel glides to its new place. Out-of-range or equal indices do nothing.
+    void move_panel(std::size_t from, std::size_t to);
+    // Ends a drag where it stands, the panel gliding back into its slot; false without one.
+    bool finish_panel_drag();
+    // Replaces the arrangement; the camera keeps its zoom relative to the new fit and panels and
+    // camera glide to their new places.
+    void set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement);
+    // Starts the 440 ms glide of every panel (and the camera) from where it stands now.
+    void begin_repose();
+
     // Input state the advance reads (the input handlers keep it).
     bool pointer_down = false;
     std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
@@ -314,6 +343,12 @@ private:
     std::array<float, 2> press_point_{0, 0};
     std::array<float, 2> last_pointer_{0, 0};
     std::optional<double> last_click_ms_;  // the last click on empty stage, for the double click
+    std::optional<std::size_t> press_index_;  // the grid panel a press began on
+    std::optional<PanelDrag> pressed_panel_;
+    // Where each panel (by id) stood when the running re-pose began.
+    std::vector<std::pair<std::uint64_t, dashboard::Pose>> repose_from_;
+    void drag_to(float x, float y);
+    dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
 
 public:
     float still_seconds() const { return still_s_; }

@@ -182,7 +182,9 @@ void Stage::press(float x, float y) {
         return;
     }
     if (viewer_.arrangement->is_grid() && !viewer_.selected) {
-        pointer_phase = hit_panel(x, y) ? 1 : 0;
+        // A press on a grid panel may become a drag that reorders it.
+        press_index_ = hit_panel(x, y);
+        pointer_phase = press_index_ ? 1 : 0;
         return;
     }
     pointer_phase = 0;
@@ -200,6 +202,19 @@ void Stage::release() {
         return;
     }
     if (viewer_.paused) return;
+    press_index_.reset();
+    if (pressed_panel_) {
+        const auto dragged = std::find_if(panels_.begin(), panels_.end(),
+                                          [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
+        const auto index = static_cast<std::size_t>(dragged - panels_.begin());
+        if (dragged == panels_.end() || index == pressed_panel_->drop_slot) {
+            finish_panel_drag();
+        } else {
+            move_panel(index, pressed_panel_->drop_slot);
+            pressed_panel_.reset();
+        }
+        return;
+    }
     const float dx = x - press_point_[0], dy = y - press_point_[1];
     const bool moved = dx * dx + dy * dy >= kClickSlop2;
     if (is_flat()) {
@@ -261,6 +276,10 @@ bool Stage::pointer_moved(float x, float y) {
         orbit.angle = angle;
         viewer_.pitch = std::clamp(viewer_.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
         return true;
+    }
+    if (pointer_down && pointer_phase == 1) {
+        drag_to(x, y);
+        return pressed_panel_.has_value() || changed;
     }
     if (flat && viewer_.selected && (pointer_phase == 2 || !pointer_down)) {
         Panel& panel = panels_[*viewer_.selected];
