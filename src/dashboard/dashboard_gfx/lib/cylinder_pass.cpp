@@ -70,6 +70,8 @@ struct CylinderPass::PanelGpu {
     PanelDirect caption;  // the band's bar and title, when the scene carries them
     UniBuffer body{"cylinder body uni"};
     UniBuffer band{"cylinder band uni"};
+    UniBuffer halo{"cylinder halo uni"};
+    float hover = 0.0f;  // this frame's halo strength
     // This frame's: the records drawn (none for a panel turned away), facing and opacity.
     std::shared_ptr<const Retained> record, caption_record;
     bool seen = false;
@@ -183,6 +185,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *
                         dashboard::curve_scale_at(scene.motion, t_ms);
     const float distance = rig.distance;
+    const bool light = light_stage(colours.stage);
 
     StageAtlas glyphs(stage);
     DirectAtlas& atlas = glyphs.atlas;
@@ -235,6 +238,10 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, on_screen, scale);
         std::copy(colours.border.begin(), colours.border.end(), band.border);
         gpu->band.write(band);
+        gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
+        if (gpu->hover > 0.003f && gpu->facing)
+            gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, on_screen, gpu->hover,
+                                         focused == index ? focus : 0.0f, light, colours.halo));
 
         if (gpu->record) {
             // At most `rebuild_cap` records are encoded again a frame; the rest keep their last
@@ -283,6 +290,12 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         if (gpu.caption_record) pass.draw_main(gpu.caption, pages, {.skip_quads = stage.ab_skips.notext});
         else stage.draw_quad(stage.band_pipeline(cut), gpu.band.id(), 0);
     }
+
+    // Halos over the bodies, farthest first; they write no depth, so one never hides another.
+    if (!stage.ab_skips.nopills)
+        for (const std::size_t index : order)
+            if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f && gpu.facing)
+                stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
 
     std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
     glDisable(GL_DEPTH_TEST);

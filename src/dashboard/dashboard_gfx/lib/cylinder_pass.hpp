@@ -35,7 +35,9 @@ struct CylinderColours {
     std::array<float, 3> stage{0.009f, 0.010f, 0.014f};
     std::array<float, 3> card{0.030f, 0.034f, 0.044f};    // the band's bar
     std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the panel's outline
+    std::array<float, 3> halo{0.231f, 0.510f, 0.965f};    // the ring round a hovered panel
 };
+
 
 // The model matrix of a pose: rotate, then move.
 dashboard::Mat4 pose_model(const dashboard::Pose& pose);

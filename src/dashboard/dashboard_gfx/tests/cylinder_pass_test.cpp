@@ -161,5 +161,34 @@ TEST_F(CylinderGl, TurningTheRingBringsTheOtherPanelToTheFront) {
     EXPECT_LT(centre[0], 40);
 }
 
+TEST_F(CylinderGl, AHoveredPanelWearsAHaloJustOutsideItsEdge) {
+    dashboard::Scene scene = ring_scene();
+    // The outermost blue on the middle row left of the red body, if any.
+    const auto halo_column = [&](const std::vector<std::uint8_t>& pixels, int& edge) {
+        const int y = kSceneHeight / 2;
+        edge = 0;
+        while (edge < kSceneWidth / 2 && pixel_at(pixels, edge, y)[0] < 128) ++edge;
+        int found = -1;
+        for (int x = std::max(edge - 20, 0); x < edge; ++x)
+            if (pixel_at(pixels, x, y)[2] > 80) found = x;
+        return found;
+    };
+    int edge = 0;
+    EXPECT_EQ(halo_column((draw(scene), screen_->read_pixels()), edge), -1)
+        << "no hover, no halo";
+    scene.panels[0].pill_b = dashboard::Approach{.from = 1.0f, .to = 1.0f, .rate = 12.0f, .epsilon = 0.003f};
+    draw(scene);
+    int hovered_edge = 0;
+    const int halo = halo_column(screen_->read_pixels(), hovered_edge);
+    EXPECT_EQ(hovered_edge, edge) << "the halo leaves the body as it was";
+    ASSERT_GE(halo, 0) << "a hovered panel shows its halo";
+    EXPECT_GE(edge - halo, 2) << "outside the body, with a gap";
+
+    stage_->ab_skips.nopills = true;
+    draw(scene);
+    EXPECT_EQ(halo_column(screen_->read_pixels(), hovered_edge), -1) << "nopills leaves the decorations out";
+    stage_->ab_skips.nopills = false;
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx

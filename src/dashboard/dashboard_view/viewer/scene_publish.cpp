@@ -73,6 +73,11 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         if (kit.ready || kit.layers[0].slot.current->generation > 0)
             panel.content_raster = record_handles_[index].of(kit.layers[0].slot.current);
         panel.label_width = kit.caption_width;
+        // The label's two channels: shown (the pill) and hovered (the halo).
+        if (index < preview_labels_.size()) {
+            panel.pill_a = preview_labels_[index].emphasis;
+            panel.pill_b = preview_labels_[index].selection;
+        }
         panel.closing = closing_[index];
         BandCaption& band = bands_[panels_[index].id];
         if (!band.record || band.caption != panels_[index].caption || band.width != frame.stage.width) {

@@ -184,6 +184,7 @@ public:
     bool pointer_down = false;
     std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
     std::optional<std::size_t> hovered_panel;
+    bool captions_on = true;  // the ring's caption labels show under the panels
 
     // The primary pointer, in the window's logical pixels. A press and release less than five
     // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
