@@ -141,7 +141,7 @@ void RootViewer::refresh_footer() {
     items[1].selected = viewer.arrangement->is_grid();
     items[2].selected = viewer.auto_rotate;
     items[3].selected = viewer.curve_on;
-    items[4].selected = true;
+    items[4].selected = stage_.name_labels;
     stage_.mark_chrome_dirty();
 }
 
@@ -163,6 +163,7 @@ bool RootViewer::serve_chrome_clicks() {
             case 1: set_grid_layout(); break;
             case 2: toggle_auto_rotate(); break;
             case 3: toggle_curve(); break;
+            case 4: stage_.name_labels = !stage_.name_labels; break;
             default: break;
             }
             refresh_footer();

@@ -451,4 +451,27 @@ void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint
                      Rect{x, y, width, height});
 }
 
+void Chrome::paint_caption_label(PaintedLayer& layer, const dashboard::LabelPlacement& at, std::string_view text,
+                                 const dashboard::ViewerMetrics& metrics, float shown, float lit, bool close_hot) const {
+    if (!at.visible || shown <= 0.003f) return;
+    const float r = at.scale;
+    const Rect plate{at.left, at.top, at.width, at.height};
+    const Linear fill = panel_colour(colours_);
+    layer.painter.rounded_rect(plate, corners(metrics.caption_radius * r),
+                               scaled_alpha(fill, std::clamp(metrics.caption_alpha + 0.25f * lit, 0.0f, 1.0f) * shown));
+    // The caption ends before the close cell, which shows only on the hovered panel.
+    const bool cell = lit > 0.05f;
+    const float text_end = cell ? at.badge_left - metrics.caption_gap * r : at.left + at.width - metrics.caption_pad * r;
+    const Rect clip{at.left, at.top, std::max(text_end - at.left, 0.0f), at.height};
+    const std::uint32_t ink = lit > 0.5f ? colours_.text_highlight : colours_.text;
+    layer.texts.text(text, metrics.caption_size * r, metrics.caption_line * r, false, at.left + metrics.caption_pad * r,
+                     at.top + metrics.caption_pad_y * r, scale_alpha(ink, shown), clip);
+    if (!cell || !icons_) return;
+    const Rect badge{at.badge_left, at.badge_top, at.badge_side, at.badge_side};
+    if (close_hot) layer.painter.rounded_rect(badge, corners(at.badge_side / 2.0f), scaled_alpha(ui_paint::to_linear(ui_paint::Rgba{128, 128, 128, 0.25f}), shown));
+    const float inset = at.badge_side * 0.25f;
+    layer.painter.icon(*icons_, "x", Rect{badge.x + inset, badge.y + inset, badge.width - 2.0f * inset, badge.height - 2.0f * inset},
+                       plate, scaled_alpha(gamma_linear(colours_.ink), shown * std::clamp(lit, 0.0f, 1.0f)));
+}
+
 }  // namespace velmar::dashboard_view

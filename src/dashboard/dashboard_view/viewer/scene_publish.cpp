@@ -17,7 +17,12 @@ dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) cons
     metrics.aspect = width / height;
     // A panel shows the whole stage page, so it keeps the stage's proportions.
     metrics.panel_height = dashboard::kPanelWidth * height / width;
-    metrics.pitch = viewer_.pitch;
+    // Room kept free above and beside the ring, and a caption band under each panel.
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    metrics.top_fraction = m.reserve_top;
+    metrics.side_fraction = m.reserve_bottom;
+    metrics.band_fraction = (2.0f * m.caption_pad_y + m.caption_line + m.caption_band_gap) / height;
+    metrics.pitch = viewer_.arrangement->is_grid() ? 0.0f : -0.12f;
     return metrics;
 }
 

@@ -129,6 +129,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     framed_ = true;
     chrome_scale_ = scale;
     paint_chrome_layers(scale);
+    paint_label_layer(scale);
     // On a still ring the near flag follows the deep zoom target, so leaving needs more distance.
     const dashboard::Orbit& orbit = viewer_.motion.orbit;
     if (orbit.steady == 0.0f && !dashboard::orbit_spinning(orbit, now) && !viewer_.selected &&

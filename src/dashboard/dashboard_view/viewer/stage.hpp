@@ -184,7 +184,8 @@ public:
     bool pointer_down = false;
     std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
     std::optional<std::size_t> hovered_panel;
-    bool captions_on = true;  // the ring's caption labels show under the panels
+    bool name_labels = true;   // a hovered panel's caption label shows even with captions off
+    bool captions_on = false;  // the ring's caption labels show under every panel, not only the hovered one
 
     // The primary pointer, in the window's logical pixels. A press and release less than five
     // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
@@ -281,6 +282,9 @@ public:
     PreviewLabels& preview_labels() { return preview_labels_; }
     // Where panel `index`'s caption label stands on screen now (its close cell is the badge).
     dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
+    // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none
+    // while its label is not lit, with a selection, or while it closes.
+    std::optional<std::uint64_t> label_close_hit(float x, float y, float scale) const;
     // Whether the pointer is still on a shown label or on the band below it down to its panel,
     // grown by 4 pixels; false while the label's emphasis is at 0.05 or below.
     bool label_hover_hold(std::size_t index, float x, float y) const;
@@ -386,6 +390,10 @@ private:
 
     // The chrome and what it was last painted for.
     void paint_chrome_layers(float scale);
+    // The ring's caption labels over the panels (layer 4 while nothing is docked).
+    void paint_label_layer(float scale);
+    std::optional<std::uint64_t> label_press_;  // the close cell a press began on
+    std::optional<std::uint64_t> close_hot_;    // the close cell under the pointer
     Chrome chrome_;
     PreviewLabels preview_labels_;
     bool chrome_dirty_ = true;

@@ -169,6 +169,14 @@ void Stage::press(float x, float y) {
         pointer_phase = 3;
         return;
     }
+    // The hovered panel's close cell takes the press before the panel under it.
+    if (!is_flat()) {
+        label_press_ = label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        if (label_press_) {
+            pointer_phase = 3;
+            return;
+        }
+    }
     if (is_flat() && viewer_.selected) {
         if (!inside(ring_view_, x, y)) {
             pointer_phase = 3;
@@ -199,6 +207,14 @@ void Stage::release() {
         if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
             chrome_clicks_.push_back(*click);
         chrome_dirty_ = true;
+        return;
+    }
+    if (const std::optional<std::uint64_t> cell = std::exchange(label_press_, std::nullopt)) {
+        // Closes only when released on the same cell it was pressed on.
+        if (label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f) == cell) {
+            const auto panel = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == *cell; });
+            if (panel != panels_.end()) close_panel(static_cast<std::size_t>(panel - panels_.begin()));
+        }
         return;
     }
     if (viewer_.paused) return;
@@ -258,7 +274,14 @@ bool Stage::pointer_moved(float x, float y) {
     if (!pointer_down) {
         const std::optional<std::size_t> before = hovered_panel;
         hovered_panel = flat ? std::nullopt : hit_panel(x, y);
+        // Off the panel but still on its shown label (or the band down to it) keeps the hover.
+        if (!hovered_panel && before && !flat && !viewer_.selected && *before < panels_.size() && !closing_[*before] &&
+            label_hover_hold(*before, x, y))
+            hovered_panel = before;
         changed = hovered_panel != before;
+        const std::optional<std::uint64_t> hot = flat ? std::nullopt : label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        changed = changed || hot != close_hot_;
+        close_hot_ = hot;
         if (framed_ && chrome_.hover(chrome_view(chrome_scale_), x, y)) {
             chrome_dirty_ = true;
             changed = true;
