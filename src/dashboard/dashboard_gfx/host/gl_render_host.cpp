@@ -206,6 +206,7 @@ private:
             ring_pass_ = std::move(*pass);
         }
         if (!target.ring) target.ring = std::make_unique<CylinderPass>();
+        target.ring->picture_path = frame.direct_draw_mode == 0;
         CylinderColours colours;
         const render_core::Colour background = linear_colour(frame.background);
         colours.stage = {background[0], background[1], background[2]};
