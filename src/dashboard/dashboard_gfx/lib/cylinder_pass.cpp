@@ -368,6 +368,10 @@ bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& s
                                                                      stage.lod_ms, budget_carry_);
     budget_cursor_ = plan.cursor;
     budget_carry_ = plan.carry;
+    // The rasters and their mip passes bind targets of their own; the stage's comes back after.
+    GLint draw_target = 0, read_target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
     std::size_t slot_index = 0;
     for (const std::size_t index : plan.chosen) {
         if (index >= sets.size() || !sets[index] || !records[index]) continue;
@@ -399,6 +403,8 @@ bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& s
             std::fprintf(stderr, "[viewer] SLOW picture: panel %zu at %ux%u density %g from its record: %.1f ms\n", index,
                          set.width(), set.height(), static_cast<double>(set.content_scale()), static_cast<double>(ms));
     }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_target));
     for (std::size_t index = 0; index < sets.size(); ++index) {
         if (!sets[index]) continue;
         entries[index].dirty = records[index] && sets[index]->raster_key != records[index]->generation;

@@ -190,5 +190,22 @@ TEST_F(CylinderGl, AHoveredPanelWearsAHaloJustOutsideItsEdge) {
     stage_->ab_skips.nopills = false;
 }
 
+TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
+    ASSERT_TRUE(stage_->set_fill(no_fonts, false, false).slot_live);
+    stage_->lod_k = 1;
+    stage_->lod_glass = 1;
+    ring_.picture_path = true;
+    dashboard::Scene scene = ring_scene();
+    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 256, 256, 1.0f};
+    // One raster a frame: the nearest panel first, the one behind it next frame.
+    EXPECT_TRUE(draw(scene).pending) << "the back panel still waits for its picture";
+    const auto centre = pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2);
+    EXPECT_GT(centre[0], 200) << "the front panel shows its red picture";
+    EXPECT_LT(centre[2], 40);
+    EXPECT_FALSE(draw(scene).pending) << "both pictures are rastered";
+    EXPECT_FALSE(draw(scene).pending) << "an unchanged record is not rastered again";
+    ring_.picture_path = false;
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx
