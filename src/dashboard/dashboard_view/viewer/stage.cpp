@@ -177,6 +177,9 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         panel.dirty = false;
         kit.pending_record = false;
         ui_shell::perf_mark("record", 1);
+        ++record_counters_.records;
+        record_counters_.record_ms += ms;
+        record_counters_.worst_ms = std::max(record_counters_.worst_ms, ms);
         if (flat_record_ && flat_record_->panel == panel.id) flat_record_.reset();
         if (ms > kSlowRecordMs) {
             lines << fmt::format("[viewer] SLOW record: panel {} '{}' {:.1f} ms (phase A: {} glyphs, {} raw rect verts)\n",
@@ -196,6 +199,12 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     if (!reusable) {
         Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
         const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
+        ++record_counters_.flat_records;
+        ++record_counters_.flat_builds;
+        record_counters_.flat_ms += ms;
+        record_counters_.flat_worst_ms = std::max(record_counters_.flat_worst_ms, ms);
+        record_counters_.flat_ops += record.ops.size();
+        record_counters_.flat_glyphs += record.glyphs.size();
         if (ms > kSlowRecordMs) {
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
@@ -213,6 +222,39 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
 void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lines) {
     panel_records_ += static_cast<std::uint32_t>(out.recorded.size());
     if (++stats_frames_ < 120) return;
+    const RecordCounters& r = record_counters_;
+    const CutCounters& c = cut_counters_;
+    const std::uint64_t alloc = misses_ - misses_seen_;
+    const std::uint64_t in_flight = cuts_in_flight();
+    std::uint64_t boxes = 0;
+    for (const PanelState& kit : kits_)
+        for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
+    const bool any = r.records || r.flat_records || r.flat_builds || c.cuts || c.landings || c.dropped ||
+                     c.latency_count || c.covers || alloc || in_flight;
+    if (any) {
+        // The glyph cache, atlas and level-of-detail figures come from the renderer, whose report
+        // does not carry them to the viewer: they stay 0 here.
+        lines << fmt::format(
+            "[viewer] direct: {} record(s) {:.1f} ms (worst {:.1f}; cut {:.2f} ms, last lanes {} opaque / {} blended "
+            "verts; covers {} -> {} promoted / {} smothered / {} capped / {} laddered / {} no interior; cut latency "
+            "{:.2f} mean / {:.2f} max ms over {}; landings {} dropped {} (boxes {} over their lives); cuts in flight {}; "
+            "cuts {}; alloc {}) | flat {} record(s) + {} build(s) {:.1f} ms (worst {:.1f}; {} ops of {} glyphs; rail {} "
+            "ops) | lod rasters {} / {:.1f} ms, thumbnails {} | {} rebuild(s), {} deferred | rung.miss {} landed {} "
+            "({:.1f} us/glyph on the worker) | atlas {}x{} mask + {}x{} color, {} cells, {} eviction pass(es), {} "
+            "parked, {} refused\n",
+            r.records, r.record_ms, r.worst_ms, c.cut_ms, c.last_opaque, c.last_blended, c.covers, c.promoted,
+            c.smothered, c.capped, c.laddered, c.no_interior,
+            c.latency_count ? c.latency_ms_sum / c.latency_count : 0.0, c.latency_ms_max, c.latency_count, c.landings,
+            c.dropped, boxes, in_flight, settings_.cuts_inline ? "inline" : "pool", alloc, r.flat_records,
+            r.flat_builds, r.flat_ms, r.flat_worst_ms, r.flat_ops, r.flat_glyphs, 0, 0, 0.0, 0, 0, 0, 0, 0, 0.0, 0, 0,
+            0, 0, 0, 0, 0, 0);
+    }
+    record_counters_ = {};
+    misses_seen_ = misses_;
+    const CutCounters totals = cut_counters_;
+    cut_counters_ = {};
+    cut_counters_.last_opaque = totals.last_opaque;
+    cut_counters_.last_blended = totals.last_blended;
     if (panel_records_ != 0 && !(flat_records && settings_.direct_draw)) {
         const std::string suffix =
             viewer_.view_mode(now) == dashboard::kModeDocked
@@ -266,6 +308,14 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             const ui_paint::FillCutStats stats = result->stats;
             const std::size_t blended = result->record->over_rects.size();
             const std::size_t opaque = result->record->opaque_rects.size();
+            cut_counters_.covers += stats.opaque_rects;
+            cut_counters_.promoted += stats.rects_cut;
+            cut_counters_.smothered += stats.no_side_left;
+            cut_counters_.capped += stats.pass_limit;
+            cut_counters_.laddered += stats.depth_limit;
+            cut_counters_.no_interior += stats.no_inner_region;
+            cut_counters_.last_opaque = opaque;
+            cut_counters_.last_blended = blended;
             const std::optional<Clock::time_point> queued = result->queued;
             install_cut(layer, std::move(*result));
             kits_[index].ready = true;

@@ -92,6 +92,9 @@ struct RenderReport {
 struct CutCounters {
     std::uint32_t cuts = 0;
     double cut_ms = 0.0;
+    // The interval's cover work, and the last landed cut's lanes.
+    std::uint64_t covers = 0, promoted = 0, smothered = 0, capped = 0, laddered = 0, no_interior = 0;
+    std::uint64_t last_opaque = 0, last_blended = 0;
     std::uint64_t landings = 0;
     std::uint32_t dropped = 0;
     double latency_ms_sum = 0.0;
@@ -366,6 +369,14 @@ private:
     std::uint64_t cut_wakes_ = 0;
     std::uint32_t stats_frames_ = 0;
     std::uint32_t panel_records_ = 0;
+    // The interval's recording figures for the periodic direct line.
+    struct RecordCounters {
+        std::uint32_t records = 0, flat_records = 0, flat_builds = 0;
+        double record_ms = 0.0, worst_ms = 0.0, flat_ms = 0.0, flat_worst_ms = 0.0;
+        std::uint64_t flat_ops = 0, flat_glyphs = 0;
+    };
+    RecordCounters record_counters_;
+    std::uint64_t misses_seen_ = 0;  // allocations already reported
     std::uint64_t live_kits_ = 0, pending_textures_ = 0;
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghosts_;
