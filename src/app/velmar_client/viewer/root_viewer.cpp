@@ -350,7 +350,7 @@ std::vector<std::string> RootViewer::record_lines() {
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
     constexpr std::uint32_t kPrimary = 0;
-    constexpr std::uint32_t kCtrl = 0x20u;
+    constexpr std::uint32_t kCtrl = 0x20u, kShift = 0x4u;
     constexpr float kPixelsPerLine = 40.0f;
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
@@ -370,7 +370,12 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         return true;
     case RunnerKind::kKey: {
         if (!event.flag) return false;
-        if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();
+        // Escape first takes a pane out of the spotlight, then steps out of the dashboard.
+        if (event.text == "Escape") return stage_.clear_focus() || stage_.escape_selected() || stage_.reenter_escaped();
+        if (event.text == "Tab" && (event.modifiers & kCtrl) != 0 && stage_.is_flat()) {
+            stage_.cycle_focus((event.modifiers & kShift) != 0 ? -1 : 1);
+            return true;
+        }
         if (event.text == "Home" && !stage_.viewer().selected) {
             stage_.fit_all();
             return true;

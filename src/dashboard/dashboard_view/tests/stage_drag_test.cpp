@@ -175,5 +175,52 @@ TEST(StageMove, SwitchingToTheGridTurnsTheCameraTheShortWayAndGlides) {
     EXPECT_FLOAT_EQ(motion.curve_scale_to, 0.0f) << "grid panels stand flat";
 }
 
+// Two panels whose fake surfaces hold panes 11, 12, 13 and 21, 22; panel 0 selected.
+struct SpotlightRig : DragRig {
+    std::array<fakes::FakeSurface*, 2> surfaces{};
+    SpotlightRig() : DragRig(0) {
+        for (std::size_t index = 0; index < 2; ++index) {
+            stage.add_panel(fakes::fake_panel("p", &surfaces[index]));
+            surfaces[index]->panes = index == 0 ? std::vector<PanelId>{11, 12, 13} : std::vector<PanelId>{21, 22};
+        }
+        stage.viewer().selected = 0;
+    }
+};
+
+TEST(StageSpotlight, CyclingMovesTheOnlyFocusedPane) {
+    const std::pair<std::optional<PanelId>, std::int32_t> kCases[] = {
+        // focused before, step -> expected below
+        {12, 1}, {13, 1}, {11, -1}, {std::nullopt, -1}, {std::nullopt, 1}, {12, 5},  // 12 + 5 wraps to 11
+    };
+    const PanelId kWant[] = {13, 11, 13, 13, 11, 11};
+    for (std::size_t at = 0; at < std::size(kCases); ++at) {
+        SCOPED_TRACE(at);
+        SpotlightRig rig;
+        rig.surfaces[0]->focused = kCases[at].first;
+        EXPECT_EQ(rig.stage.cycle_focus(kCases[at].second), (std::pair<bool, PanelId>{true, kWant[at]}));
+        EXPECT_EQ(rig.surfaces[0]->focused, kWant[at]);
+    }
+    SpotlightRig none;
+    none.stage.viewer().selected.reset();
+    EXPECT_EQ(none.stage.cycle_focus(1), (std::pair<bool, PanelId>{false, 0}));
+}
+
+TEST(StageSpotlight, FocusingOnePanelClearsTheOthers) {
+    SpotlightRig rig;
+    rig.surfaces[0]->focused = 12;
+    for (Panel& panel : rig.stage.panels()) panel.dirty = false;
+    EXPECT_TRUE(rig.stage.focus_pane(rig.stage.panels()[1].id, 22));
+    EXPECT_EQ(rig.surfaces[0]->focused, std::nullopt);
+    EXPECT_EQ(rig.surfaces[1]->focused, 22u);
+    EXPECT_TRUE(rig.stage.panels()[0].dirty && rig.stage.panels()[1].dirty);
+    for (Panel& panel : rig.stage.panels()) panel.dirty = false;
+    EXPECT_TRUE(rig.stage.focus_pane(rig.stage.panels()[1].id, 22)) << "already focused";
+    EXPECT_FALSE(rig.stage.panels()[0].dirty || rig.stage.panels()[1].dirty) << "nothing to repaint";
+    EXPECT_FALSE(rig.stage.focus_pane(12345, 22)) << "no such panel";
+    EXPECT_TRUE(rig.stage.clear_focus());
+    EXPECT_EQ(rig.surfaces[1]->focused, std::nullopt);
+    EXPECT_FALSE(rig.stage.clear_focus());
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

@@ -177,6 +177,14 @@ public:
     void move_panel(std::size_t from, std::size_t to);
     // Ends a drag where it stands, the panel gliding back into its slot; false without one.
     bool finish_panel_drag();
+    // The spotlight of the docked dashboard (one pane at a time across all panels): moves it by
+    // `step` panes of the selected dashboard (from none: the first, or the last for a negative
+    // step); answers whether it landed and on which pane.
+    std::pair<bool, PanelId> cycle_focus(std::int32_t step);
+    // Puts that pane of that panel in the spotlight, clearing every other; false without the panel.
+    bool focus_pane(std::uint64_t panel, PanelId pane);
+    // No panel keeps a pane in the spotlight; true when one did.
+    bool clear_focus();
     // Replaces the arrangement; the camera keeps its zoom relative to the new fit and panels and
     // camera glide to their new places.
     void set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement);

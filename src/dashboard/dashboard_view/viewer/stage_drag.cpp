@@ -176,4 +176,56 @@ void Stage::drag_to(float x, float y) {
     }
 }
 
+namespace {
+
+// Makes `pane` the only focused pane of panel `target` across the stage's panels.
+bool only_focus(std::vector<Panel>& panels, std::size_t target, PanelId pane) {
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        DashSurface& surface = *panels[index].surface;
+        if (index == target) {
+            if (surface.focused_pane() == pane) continue;
+            surface.set_focused_pane(true, pane);
+            panels[index].dirty = true;
+        } else if (surface.focused_pane()) {
+            surface.set_focused_pane(false, 0);
+            panels[index].dirty = true;
+        }
+    }
+    return panels[target].surface->focused_pane() == pane;
+}
+
+}  // namespace
+
+std::pair<bool, PanelId> Stage::cycle_focus(std::int32_t step) {
+    if (!viewer_.selected || *viewer_.selected >= panels_.size()) return {false, 0};
+    const DashSurface& surface = *panels_[*viewer_.selected].surface;
+    const std::vector<PanelId> ids = surface.pane_ids();
+    if (ids.empty()) return {false, static_cast<PanelId>(step)};
+    const std::optional<PanelId> current = surface.focused_pane();
+    const auto found = current ? std::find(ids.begin(), ids.end(), *current) : ids.end();
+    const auto count = static_cast<std::int64_t>(ids.size());
+    std::int64_t at = 0;
+    if (found != ids.end()) at = ((found - ids.begin() + step) % count + count) % count;
+    else at = step < 0 ? count - 1 : 0;
+    const PanelId pane = ids[static_cast<std::size_t>(at)];
+    return {only_focus(panels_, *viewer_.selected, pane), pane};
+}
+
+bool Stage::focus_pane(std::uint64_t panel, PanelId pane) {
+    const auto found = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == panel; });
+    if (found == panels_.end()) return false;
+    return only_focus(panels_, static_cast<std::size_t>(found - panels_.begin()), pane);
+}
+
+bool Stage::clear_focus() {
+    bool cleared = false;
+    for (Panel& panel : panels_) {
+        if (!panel.surface->focused_pane()) continue;
+        panel.surface->set_focused_pane(false, 0);
+        panel.dirty = true;
+        cleared = true;
+    }
+    return cleared;
+}
+
 }  // namespace velmar::dashboard_view
