@@ -72,7 +72,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const PanelState& kit = kits_[index];
         dashboard::ScenePanel panel;
-        panel.extent = dashboard::ExtentRequest{1, stage_extent_[0], stage_extent_[1], 1.0f};
+        panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
         panel.id = panels_[index].id;
         if (kit.ready || kit.layers[0].slot.current->generation > 0)

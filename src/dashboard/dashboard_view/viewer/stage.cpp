@@ -130,11 +130,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     chrome_scale_ = scale;
     paint_chrome_layers(scale);
     paint_label_layer(scale);
-    // On a still ring the near flag follows the deep zoom target, so leaving needs more distance.
-    const dashboard::Orbit& orbit = viewer_.motion.orbit;
-    if (orbit.steady == 0.0f && !dashboard::orbit_spinning(orbit, now) && !viewer_.selected &&
-        !viewer_.zoom().present() && still_s_ >= 0.25f)
-        viewer_.deep_zoom_near = deep_zoom_target().has_value();
+    choose_extents(now, scale, lines);
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 out.stage.x, out.stage.y, out.stage.width,
@@ -262,10 +258,11 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
                 : fmt::format(" -- IN 3D: contents reporting changed() (budget {} per frame)", viewer_.raster_k);
         lines << fmt::format("[viewer] {} panel records in the last {} frames{} | {} extent retargets, {} kits live, {} "
                              "textures pending\n",
-                             panel_records_, stats_frames_, suffix, 0, live_kits_, pending_textures_);
+                             panel_records_, stats_frames_, suffix, extent_retargets_, live_kits_, pending_textures_);
     }
     panel_records_ = 0;
     stats_frames_ = 0;
+    extent_retargets_ = 0;
 }
 
 std::vector<CutJob> Stage::take_cut_jobs() {

@@ -368,6 +368,11 @@ private:
 
 public:
     float still_seconds() const { return still_s_; }
+    // This frame's extent request of panel `index` (inactive: it keeps its raster).
+    dashboard::ExtentRequest extent_request(std::size_t index) const {
+        return index < extent_requests_.size() ? extent_requests_[index] : dashboard::ExtentRequest{0, 0, 0, 1.0f};
+    }
+    const std::vector<dashboard::ExtentRequest>& panel_extents() const { return panel_extents_; }
     float idle_seconds() const { return idle_s_; }
 
 private:
@@ -406,6 +411,16 @@ private:
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
     bool path_overlay_ = false;
     void paint_path_overlay(const Panel& panel, Retained& record);
+
+    // Raster extents: each panel's wanted raster size and scale, chosen once a frame (the
+    // selected panel at the stage extent, the deep zoom target at twice it, the rest at the
+    // ring's front extent while the ring stands idle); consulted only when panels draw from
+    // pictures rather than their records.
+    void choose_extents(double now, float scale, std::ostream& lines);
+    std::vector<dashboard::ExtentRequest> panel_extents_;
+    std::vector<dashboard::ExtentRequest> extent_requests_;
+    std::uint32_t extent_retargets_ = 0;
+    bool retarget_owed_ = false;
 
     // The chrome and what it was last painted for.
     void paint_chrome_layers(float scale);
