@@ -242,10 +242,18 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         const dashboard::Mat4 model = pose_model(poses[index]);
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
         RasterSampling sampling;
-        if (picture && gpu->picture && gpu->picture->holds_picture())
-            sampling = raster_sampling(gpu->picture->width(), gpu->picture->height(), gpu->picture->content_scale(), scale,
-                                       record_size.w, record_size.h);
+        if (picture && gpu->picture && gpu->picture->holds_picture()) {
+            // The part of the texture the record was rastered into, at the scale the raster used.
+            const PanelTextures& set = *gpu->picture;
+            const float tw = static_cast<float>(std::max(set.width(), 1u)), th = static_cast<float>(std::max(set.height(), 1u));
+            const float density = raster_scale(set.width(), set.height(), record_size.w, record_size.h, scale * set.content_scale());
+            sampling = RasterSampling{density, std::min(record_size.w * density / tw, 1.0f),
+                                      std::min(record_size.h * density / th, 1.0f)};
+        }
         Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, on_screen, scale, record_size);
+        // A raster's first content row is the texture's last: the body reads its rows downward
+        // from there, however much of the texture the record filled.
+        if (picture) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
         std::copy(colours.border.begin(), colours.border.end(), body.border);
         gpu->body.write(body);
         Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, on_screen, scale);

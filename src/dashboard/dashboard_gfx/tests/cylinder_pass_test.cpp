@@ -196,14 +196,31 @@ TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
     stage_->lod_glass = 1;
     ring_.picture_path = true;
     dashboard::Scene scene = ring_scene();
-    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 256, 256, 1.0f};
+    // The front page red above and green below, rastered smaller than it is (its mip levels
+    // show it on screen) into a texture it fills only partly.
+    auto split = solid_record(1512, 852, {0, 1, 0, 1});
+    push_rect(split->over_rects, {0, 0, 1512, 426}, 0.0f, {1, 0, 0, 1});
+    scene.panels[0].content_raster = handles_[0].of(split);
+    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 512, 512, 1.0f};
     // One raster a frame: the nearest panel first, the one behind it next frame.
     EXPECT_TRUE(draw(scene).pending) << "the back panel still waits for its picture";
-    const auto centre = pixel_at(screen_->read_pixels(), kSceneWidth / 2, kSceneHeight / 2);
-    EXPECT_GT(centre[0], 200) << "the front panel shows its red picture";
-    EXPECT_LT(centre[2], 40);
+    const auto pixels = screen_->read_pixels();
+    const auto upper = pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2 - 20);
+    const auto lower = pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2 + 20);
+    EXPECT_GT(upper[0], 200) << "the picture stands upright: red above";
+    EXPECT_LT(upper[1], 40);
+    EXPECT_GT(lower[1], 200) << "and green below";
+    EXPECT_LT(lower[0], 40);
     EXPECT_FALSE(draw(scene).pending) << "both pictures are rastered";
     EXPECT_FALSE(draw(scene).pending) << "an unchanged record is not rastered again";
+
+    // A new extent: the old picture shows until the new texture is rastered, then the new one,
+    // upright as well.
+    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 1536, 1024, 1.0f};
+    for (int frame = 0; frame < 4; ++frame) draw(scene);
+    const auto again = screen_->read_pixels();
+    EXPECT_GT(pixel_at(again, kSceneWidth / 2, kSceneHeight / 2 - 20)[0], 200);
+    EXPECT_GT(pixel_at(again, kSceneWidth / 2, kSceneHeight / 2 + 20)[1], 200);
     ring_.picture_path = false;
 }
 
