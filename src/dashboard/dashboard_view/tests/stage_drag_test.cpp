@@ -222,5 +222,39 @@ TEST(StageSpotlight, FocusingOnePanelClearsTheOthers) {
     EXPECT_FALSE(rig.stage.clear_focus());
 }
 
+TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
+    DragRig rig(3);
+    const float x = 640.0f, y = 48.0f + (800.0f - 48.0f) / 2.0f;
+    const std::optional<std::size_t> front = rig.stage.hit_panel(x, y);
+    ASSERT_TRUE(front);
+    rig.stage.pointer_moved(x, y);
+    rig.stage.advance(0.016f, kDragWindow);
+    PreviewLabel& label = rig.stage.preview_labels()[*front];
+    ASSERT_EQ(label.selection.to, 1.0f) << "hovering lights the label";
+    const dashboard::LabelPlacement at = rig.stage.label_geometry(*front, 1.0f);
+    ASSERT_TRUE(at.visible);
+    const float cell_y = at.badge_top + at.badge_side / 2.0f;
+    label.selection.from = 0.04f, label.selection.to = 0.04f;
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left + 2.0f, cell_y, 1.0f), std::nullopt) << "still rising at 0.04";
+    label.selection.from = label.selection.to = 1.0f;
+    const std::uint64_t id = rig.stage.panels()[*front].id;
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 3.0f, cell_y, 1.0f), id) << "3 px beside still hits";
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 5.0f, cell_y, 1.0f), std::nullopt) << "5 px beside does not";
+
+    // Pressed on the cell and released elsewhere: nothing closes; released on it: the panel fades out.
+    rig.stage.press(at.badge_left + 2.0f, cell_y);
+    rig.stage.pointer_moved(x, y + 200.0f);
+    rig.stage.release();
+    EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::nullopt);
+    rig.stage.pointer_moved(x, y);
+    rig.stage.pointer_moved(at.badge_left + 2.0f, cell_y);
+    EXPECT_EQ(rig.stage.hovered_panel, front) << "the lit label holds the hover up to its cell";
+    rig.stage.press(at.badge_left + 2.0f, cell_y);
+    EXPECT_EQ(rig.stage.viewer().selected, std::nullopt) << "the press went to the cell, not the panel";
+    rig.stage.release();
+    EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
+    EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

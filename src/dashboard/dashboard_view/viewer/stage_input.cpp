@@ -69,7 +69,12 @@ dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) 
 
 bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
     if (index >= preview_labels_.size()) return false;
-    if (dashboard::approach_value(preview_labels_[index].emphasis, viewer_.now_ms()) <= 0.05f) return false;
+    // A label shown for its hovered panel alone (captions off) holds the hover as well, or its
+    // close cell could never be reached.
+    const double now = viewer_.now_ms();
+    if (std::max(dashboard::approach_value(preview_labels_[index].emphasis, now),
+                 dashboard::approach_value(preview_labels_[index].selection, now)) <= 0.05f)
+        return false;
     const dashboard::LabelPlacement at = label_geometry(index, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
     if (!at.visible || x < at.left - 4.0f) return false;
     const float bottom = at.top + at.height;

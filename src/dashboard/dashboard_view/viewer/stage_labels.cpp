@@ -44,8 +44,9 @@ void Stage::paint_label_layer(float scale) {
             const float facing = std::clamp((at.badge_world[3] - 0.5f) / 0.3f, 0.0f, 1.0f);
             shown *= facing * facing * (3.0f - 2.0f * facing);
             if (shown <= 0.003f) continue;
-            chrome_.paint_caption_label(layer, at, label.label.text(), viewer_.metrics, shown, lit,
-                                        close_hot_ == panels_[index].id);
+            const std::uint64_t id = panels_[index].id;
+            const std::uint8_t close_state = close_hot_ != id ? 0 : label_press_ == id ? 2 : 1;
+            chrome_.paint_caption_label(layer, at, label.label.text(), viewer_.metrics, shown, lit, close_state);
         }
     }
     commit(layer, fonts_, window_.x + window_.width, window_.y + window_.height, layer.published->background);
