@@ -159,6 +159,7 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
 
 void AssetEditor::set_syntax_palette(const highlight::SyntaxPalette& palette) {
     palette_ = palette;
+    palette_cache_ = palette;
     text_.set_palette(palette);
 }
 
@@ -321,7 +322,7 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     const float body_top = r.y + pad + m.title_row_height + 2 + m.small_line_height + pad;
     const float bh = std::max(m.row_height + 6, 26.0f);
     const float footer_y = r.y + r.height - pad - bh;
-    const float cancel_w = 84, commit_w = 84;
+    const float commit_w = std::max(button_widths_[0], 84.0f), cancel_w = std::max(button_widths_[1], 84.0f);
     f.cancel = Rect{r.x + r.width - pad - cancel_w, footer_y, cancel_w, bh};
     f.commit = Rect{f.cancel.x - 8 - commit_w, footer_y, commit_w, bh};
     const float status_y = footer_y - 6 - m.small_line_height;
@@ -698,9 +699,22 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     const ui_paint::Rgba text = faded(ui_paint::from_word(theme.text_word), v);
     const ui_paint::Rgba muted = faded(ui_paint::from_word(theme.muted_text_word), v);
 
-    sink.fill_rect(host, ui_paint::Rgba{0, 0, 0, 0.45f * v});
     const Rect& w = f.window;
-    sink.fill_framed_rect(Rect{w.x - 1, w.y - 1, w.width + 2, w.height + 2}, 1.0f, round, border, modal);
+    if (window_.placement.kind == ui_frames::Placement::Kind::Fill) {
+        sink.fill_rect(w, modal);
+    } else {
+        // The host dims under a centred window, which stands on four soft shadows.
+        sink.fill_rect(host, ui_paint::Rgba{0, 0, 0, 0.45f * v});
+        struct Shadow {
+            float grow, drop, alpha;
+        };
+        for (const Shadow s : {Shadow{2, 1, 0.1f}, Shadow{5, 2, 0.07f}, Shadow{9, 3, 0.045f}, Shadow{14, 4, 0.025f}}) {
+            const float radius = r + s.grow;
+            sink.fill_rounded_rect(Rect{w.x - s.grow, w.y - s.grow + s.drop, w.width + 2 * s.grow, w.height + 2 * s.grow},
+                                   ui_paint::Radii{radius, radius, radius, radius}, ui_paint::Rgba{0, 0, 0, s.alpha * v});
+        }
+        sink.fill_framed_rect(Rect{w.x - 1, w.y - 1, w.width + 2, w.height + 2}, 1.0f, round, border, modal);
+    }
 
     const ui_frames::EditPreview* mode_switch = switcher();
     const float switch_reserve = mode_switch && mode_switch->switch_shown() ? switch_width(m) + 8 : 0.0f;
@@ -732,6 +746,21 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
             body_animating_ = markdown_->tick(dt, shaping);
         }
         paint_preview(sink, theme, fonts);
+    }
+    // Code colours fade with the window and stand at 40 % while a commit runs; the text editor
+    // hears of them only when they change.
+    if (palette_ && !markdown_) {
+        const float factor = v * (committing_ ? 0.4f : 1.0f);
+        highlight::SyntaxPalette shown = *palette_;
+        if (factor < 1)
+            for (std::uint32_t& word : shown) {
+                const auto alpha = static_cast<std::uint32_t>(std::clamp((word >> 24) * factor, 0.0f, 255.0f));
+                word = (word & 0x00FFFFFFu) | (alpha << 24);
+            }
+        if (shown != palette_cache_) {
+            text_.set_palette(shown);
+            palette_cache_ = shown;
+        }
     }
     // Highlighting continues where it stopped, a bounded number of lines a frame.
     highlight_pending_ = active().rehighlight(kHighlightLinesPerFrame);
@@ -767,10 +796,12 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     commit_.enabled = can_commit();
     cancel_.enabled = !committing_;
     const float m1 = m.text_size, m2 = m.line_height;
-    if (!read_only_)
-        paint_button(sink, commit_, f.commit, label("Commit", m1, m2), ui_paint::ButtonStyle::Primary, theme, v, fonts);
-    paint_button(sink, cancel_, f.cancel, label(read_only_ ? "Close" : "Cancel", m1, m2), ui_paint::ButtonStyle::Plain,
-                 theme, v, fonts);
+    ui_paint::Label& commit_caption = label("Commit", m1, m2);
+    ui_paint::Label& cancel_caption = label(read_only_ ? "Close" : "Cancel", m1, m2);
+    // The footer sizes its buttons by their captions; a change shows from the next frame.
+    button_widths_ = {commit_caption.natural_width(fonts) + 28, cancel_caption.natural_width(fonts) + 28};
+    if (!read_only_) paint_button(sink, commit_, f.commit, commit_caption, ui_paint::ButtonStyle::Primary, theme, v, fonts);
+    paint_button(sink, cancel_, f.cancel, cancel_caption, ui_paint::ButtonStyle::Plain, theme, v, fonts);
 }
 
 void AssetEditor::paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,

@@ -9,6 +9,7 @@
 //   editor.load(EditorDocument{"role/pricer", "Pricer", "Based on v3", text, 3, DocumentKind::kMarkdown}, metrics, fonts);
 //   editor.press(host, metrics, x, y);  editor.pointer_up(x, y);
 //   for (EditorOutcome outcome; !std::holds_alternative<NoOutcome>(outcome = editor.take_outcome());) ...
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -210,6 +211,8 @@ private:
     text::TextEditor text_{text::EditorStyle{}};
     editor_panes::EditorPaint text_paint_;
     std::optional<highlight::SyntaxPalette> palette_;
+    highlight::SyntaxPalette palette_cache_{};  // what the text editor was last given
+    std::array<float, 2> button_widths_{84, 84};  // natural caption widths plus 28
     // A Markdown body: its own editor, preview and switch. A tree-chart body: the editor above,
     // `switch_` and the chart.
     std::optional<editor_panes::MarkdownPane> markdown_;
