@@ -29,6 +29,7 @@
 #include "paint/ui_icons/icon_set.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/perf_records.hpp"
 
 namespace velmar::velmar_client {
 
@@ -191,7 +192,15 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         return renderer_.get();
     };
     hooks.make_hud = [this](bool threaded) {
-        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
+        // The tables' latest level toggle reaches the report as the HUD's toggle line.
+        ui::PerfHud::Readers readers{.take_toggle = []() -> std::optional<ui::ToggleInfo> {
+            const std::optional<table::ToggleTiming> toggle = table::perf_take_last_toggle();
+            if (!toggle) return std::nullopt;
+            const auto ms = [](std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); };
+            return ui::ToggleInfo{std::string(toggle->action), ms(toggle->whole), ms(toggle->state_change)};
+        }};
+        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, ui::PerfHud::Sink{},
+                                             std::move(readers));
     };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();
