@@ -232,6 +232,23 @@ void ConfigureModel::set_active_tab(Tab tab) {
     if (open_ && tab == Tab::kCharts) request_preview();
 }
 
+std::optional<FeedFooterState> ConfigureModel::feed_footer_state() const {
+    if (std::holds_alternative<FeedUnpicked>(choice_)) return std::nullopt;
+    const FeedAddress* former = chosen_address(baseline_choice_);
+    const FeedAddress* chosen = chosen_address(choice_);
+    if (!chosen) {
+        if (!former) return std::nullopt;
+        return FeedFooterState{FeedFooterState::Detach{catalogue_.channel_name(former->channel), former->topic}};
+    }
+    if (!former || *former != *chosen)
+        return FeedFooterState{FeedFooterState::Adopt{catalogue_.channel_name(chosen->channel), chosen->topic}};
+    const FeedCatalogueEntry* entry = catalogue_.find(*chosen);
+    if (entry && entry->ended) return FeedFooterState{FeedFooterState::Ended{}};
+    // The card's kept feed specification stands for data the view already holds.
+    if ((entry && entry->latest) || feed_spec_) return FeedFooterState{FeedFooterState::Following{}};
+    return FeedFooterState{FeedFooterState::Awaiting{}};
+}
+
 bool ConfigureModel::can_submit() const {
     if (blank(draft_.name) || !invalid_.empty()) return false;
     if (std::holds_alternative<ThisCard>(choice_)) return true;

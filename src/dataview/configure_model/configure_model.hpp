@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dataview/configure_model/feed_catalogue.hpp"
+#include "dataview/configure_model/footer.hpp"
 #include "dataview/configure_model/preview.hpp"
 #include "dataview/dataview/config/config_draft.hpp"
 #include "dataview/dataview/spec/presentation.hpp"
@@ -191,6 +192,8 @@ public:
     bool follows_feed() const { return chosen_address(choice_) != nullptr; }
     SourceView source_view() const;
     std::optional<DataViewSpec> feed_spec_for(const FeedAddress& address) const;
+    // What Submit does to the card's feed, for the footer line; none when no feed is involved.
+    std::optional<FeedFooterState> feed_footer_state() const;
     const FeedCatalogue& catalogue() const { return catalogue_; }
     const std::optional<std::string>& follow_notice() const { return follow_notice_; }
     const std::optional<std::string>& follow_link() const { return follow_link_; }
