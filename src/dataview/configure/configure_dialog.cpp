@@ -23,7 +23,8 @@ ConfigureDialog::ConfigureDialog(FontSystem& fonts, ui_dates::CivilDate today)
       sheet_(ui_frames::FloatWindow::new_centered("Configure view", kWidth, kHeight)),
       source_(fonts),
       fields_(fonts),
-      data_(fonts, today) {
+      data_(fonts, today),
+      charts_(fonts) {
     sheet_.min_size = {kMinWidth, kMinHeight};
     sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
 }
@@ -72,7 +73,34 @@ void ConfigureDialog::sync_pages() {
     }
     fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
     data_.adopt(model_);
+    charts_.sync(model_.draft());
+    sync_preview();
     relabel_ = true;
+}
+
+void ConfigureDialog::on_preview_built(configure_model::PreviewResult result) {
+    model_.on_preview_built(std::move(result));
+    sync_preview();
+}
+
+void ConfigureDialog::sync_preview() {
+    using configure_model::PreviewStatus;
+    switch (model_.preview_status()) {
+        case PreviewStatus::kWaiting: charts_.set_execute_state(ExecuteState::kExecuting); break;
+        case PreviewStatus::kFailed: charts_.set_execute_state(ExecuteState::kFailed, model_.preview_failure()); break;
+        default: charts_.set_execute_state(ExecuteState::kIdle); break;
+    }
+    if (model_.preview_status() == PreviewStatus::kShown && model_.preview_chart() &&
+        model_.preview_serial() != adopted_preview_) {
+        adopted_preview_ = model_.preview_serial();
+        charts_.adopt_execution(*model_.preview_chart());
+    }
+}
+
+void ConfigureDialog::apply_chart(const std::optional<dataview::ChartSpec>& chart) {
+    if (!chart) return;
+    model_.set_draft(model_.draft().with_chart(dataview::ChartCarry(*chart)));
+    sync_pages();
 }
 
 void ConfigureDialog::drain_data_actions() {
@@ -133,6 +161,7 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
 
 bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
+    if (model_.active_tab() == Tab::kCharts) changed |= charts_.tick(dt);
     changed |= source_.animate(dt);
     changed |= fields_.animate(dt);
     clock_ += dt;
@@ -159,6 +188,11 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     data_.dialog_rect = rects_.frame;
     data_.look = look_;
     data_.layout(fonts);
+
+    charts_.rect = page_;
+    charts_.dialog_rect = rects_.frame;
+    charts_.look = look_;
+    charts_.layout(fonts);
 
     // No shaping strip sits above the lists yet; the panel keeps the strip's gap below the top.
     constexpr float kStripGap = 16.0f;
@@ -205,8 +239,13 @@ bool ConfigureDialog::press(Point at) {
         return true;
     }
     const bool data_tab = model_.active_tab() == Tab::kData;
+    const bool charts_tab = model_.active_tab() == Tab::kCharts;
     if (data_tab && source_.channel_list_open()) {
         source_.pointer_down(at, fonts_);
+        return true;
+    }
+    if (charts_tab && charts_.is_busy()) {
+        apply_chart(charts_.press(at));
         return true;
     }
     if (data_tab && data_page_shown() && data_.has_open_entry() && !data_.has_focus()) {
@@ -228,6 +267,10 @@ bool ConfigureDialog::press(Point at) {
     }
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
         fields_.press(at, clock_);
+        return true;
+    }
+    if (charts_tab && ui_paint::contains(page_, at)) {
+        apply_chart(charts_.press(at));
         return true;
     }
     for (ui_core::Button& button : footer_) {
@@ -275,6 +318,8 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
             return slot;
         }
     }
+
+    if (model_.active_tab() == Tab::kCharts) apply_chart(charts_.click(at));
 
     for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
         ui_core::Button& button = tab_buttons_[tab];
@@ -327,6 +372,7 @@ bool ConfigureDialog::escape() {
         return true;
     }
     if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
+    if (model_.active_tab() == Tab::kCharts && charts_.escape()) return true;
     close_sheet();
     return true;
 }
@@ -351,6 +397,7 @@ bool ConfigureDialog::pointer_move(Point at) {
     if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
     if (model_.active_tab() == Tab::kData && data_page_shown()) changed |= data_.pointer_move(at);
     if (model_.active_tab() == Tab::kFields) changed |= fields_.pointer_move(at);
+    if (model_.active_tab() == Tab::kCharts) changed |= charts_.hover(at);
     return changed;
 }
 
@@ -362,11 +409,13 @@ void ConfigureDialog::wheel(Point at, float delta) {
     }
     if (model_.active_tab() == Tab::kData && !source_.wheel(at, delta) && data_page_shown()) data_.wheel(at, delta);
     if (model_.active_tab() == Tab::kFields) fields_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kCharts) charts_.wheel(at, delta);
 }
 
 bool ConfigureDialog::wants_text() const {
     if (!model_.is_open()) return false;
     if (model_.active_tab() == Tab::kFields) return fields_.searching();
+    if (model_.active_tab() == Tab::kCharts) return charts_.title_focused();
     return model_.active_tab() == Tab::kData && data_page_shown() && data_.has_focus();
 }
 
@@ -374,6 +423,10 @@ void ConfigureDialog::insert_text(std::string_view text) {
     if (!wants_text()) return;
     if (model_.active_tab() == Tab::kFields) {
         fields_.search_insert(text);
+        return;
+    }
+    if (model_.active_tab() == Tab::kCharts) {
+        apply_chart(charts_.type_text(text));
         return;
     }
     data_.text_input(text);
@@ -384,6 +437,10 @@ void ConfigureDialog::backspace() {
     if (!wants_text()) return;
     if (model_.active_tab() == Tab::kFields) {
         fields_.search_backspace();
+        return;
+    }
+    if (model_.active_tab() == Tab::kCharts) {
+        apply_chart(charts_.backspace());
         return;
     }
     data_.backspace();

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "dataview/configure/option_list.hpp"
 #include "dataview/configure/paint_helpers.hpp"
 
 namespace velmar::configure {
@@ -20,17 +21,6 @@ constexpr float kColumnGap = 16.0f;
 constexpr float kNameWidth = 300.0f;
 constexpr float kTypeWidth = 220.0f;
 
-ui_edit::FieldStyle field_style() {
-    const ControlStyle style = control_style(1);
-    ui_edit::FieldStyle field;
-    field.font_size = 13.0f;
-    field.line_height = 18.0f;
-    field.height = style.control_height;
-    field.padding = 8.0f;
-    return field;
-}
-
-bool single_line(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::printable_char(c); }
 
 
 bool within(const Rect& rect, Point at) {
@@ -53,8 +43,8 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
       date_presets_(ui_dates::single_presets(today)),
       range_presets_(ui_dates::range_presets(today)),
       type_options_(std::make_unique<TextOptions>()),
-      type_list_(*type_options_, field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
-      name_("", "", single_line, field_style(), fonts) {
+      type_list_(*type_options_, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
+      name_("", "", single_line_char, dialog_field_style(), fonts) {
     load_defaults_.label = "Load Defaults";
 }
 
@@ -71,7 +61,7 @@ void DataTab::adopt(const configure_model::ConfigureModel& model) {
         type_list_.option_count = type_names_.size();
         types_arrived_ = true;
     }
-    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line, field_style(), fonts_);
+    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(), fonts_);
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
@@ -128,19 +118,19 @@ void DataTab::build_editor(Editor& editor) const {
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
         editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
         editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
-            *editor.options, field_style(), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
+            *editor.options, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
         const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
         if (found != choice->options.end()) editor.combo->current = std::size_t(found - choice->options.begin());
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
-        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line, field_style(), fonts_);
+        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(), fonts_);
     if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
         // The catalogue's values, then stored values it does not list; the stored ones ticked.
         std::vector<std::string> items = list->options;
         for (const std::string& value : list->selected)
             if (std::ranges::find(items, value) == items.end()) items.push_back(value);
         editor.list = std::make_unique<ui_lists::CheckList<std::string>>(
-            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, field_style(), fonts_);
+            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, dialog_field_style(), fonts_);
         editor.list->set_items(items);
         for (std::size_t item = 0; item < items.size(); ++item) {
             if (std::ranges::find(list->selected, items[item]) == list->selected.end()) continue;
@@ -168,7 +158,7 @@ void DataTab::build_editor(Editor& editor) const {
 }
 
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
-    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line, field_style(), fonts_);
+    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(), fonts_);
 }
 
 void DataTab::commit_entry() {

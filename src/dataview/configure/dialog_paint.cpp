@@ -72,6 +72,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
         if (data_page_shown()) data_.paint(page, colours, theme, e);
     }
     if (model_.active_tab() == Tab::kFields) fields_.paint(page, colours, theme, e);
+    if (model_.active_tab() == Tab::kCharts) charts_.paint(page, colours, theme, e);
 
     // Footer buttons: Submit the primary one, dimmed while it cannot submit.
     for (std::size_t which = 0; which < footer_.size(); ++which) {
@@ -96,6 +97,7 @@ void ConfigureDialog::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::
         source_.paint_overlay(sink, colours);
     }
     if (model_.active_tab() == Tab::kFields) fields_.paint_overlay(sink, colours, 1.0f);
+    if (model_.active_tab() == Tab::kCharts) charts_.paint_lists(sink, colours);
     if (roles_menu_.open) {
         std::vector<const ui_paint::TextBuffer*> labels;
         for (const Label& label : role_labels_) labels.push_back(&label.buffer());

@@ -215,5 +215,38 @@ TEST_F(SheetScene, CalendarMatchesTheGolden) {
     paint_and_compare("configure_sheet_calendar.png");
 }
 
+// The Charts tab of a bar chart over a pivot: the seven chart rows, the mapping with its value
+// column, the notes and the preview of an execution.
+TEST_F(SheetScene, ChartsTabMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.column_groupings = {dataview::FieldSpec::from_id("ccy")};
+    spec.pivot_columns = {dataview::FieldSpec::from_id("pnl")};
+    dataview::ChartSpec chart;
+    chart.title = "PnL by desk";
+    chart.categories = dataview::ChartSource::Known::kRowGrouping;
+    chart.series = dataview::ChartSource::Known::kColumnGrouping;
+    chart.row_grouping_field_id = "book";
+    spec.chart_spec = dataview::ChartCarry(chart);
+    dialog_->open(spec);
+    settle();
+    const Rect charts_tab = dialog_->tab_buttons()[2].rect;
+    dialog_->press({charts_tab.x + 10, charts_tab.y + 10});
+    dialog_->release({charts_tab.x + 10, charts_tab.y + 10});
+    chart::ChartData data{{"Rates", "Credit", "FX"}, {"EUR", "USD"}, {{4.0, 2.5}, {3.0, 1.0}, {-1.5, 2.0}}};
+    chart::ChartBinding binding{std::nullopt, "pnl", false, chart::ChartSource::kRowGrouping,
+                                chart::ChartSource::kColumnGrouping};
+    dialog_->on_preview_built({dialog_->model().preview_serial(), chart::ChartInput::make(data, binding), nullptr});
+    settle();
+    const Rect colour = dialog_->charts_tab().list_rect(configure_model::ChartList::kColourBy);
+    dialog_->press({colour.x + 10, colour.y + 10});
+    dialog_->release({colour.x + 10, colour.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_charts.png");
+}
+
 }  // namespace
 }  // namespace velmar::configure
