@@ -47,6 +47,7 @@ void ConfigureDialog::open(const dataview::DataViewSpec& spec) {
     adopted_.reset();
     fields_.cancel_drag();
     fields_.take_search_focus();
+    table_.close_lists();
     if (model_.follows_feed() && !feed_fields_.empty()) fields_.set_fields(feed_fields_);
     sync_pages();
 }
@@ -75,7 +76,32 @@ void ConfigureDialog::sync_pages() {
     data_.adopt(model_);
     charts_.sync(model_.draft());
     sync_preview();
+    table_.set_columns(table_columns_);
+    table_.sync_settings(table_options_);
+    ExpandValue expand;  // offered only over a live feed
+    if (model_.follows_feed())
+        expand = model_.expand_to() ? ExpandValue{ExpandValue::Kind::kLevel, *model_.expand_to()}
+                                    : ExpandValue{ExpandValue::Kind::kAsDelivered, 0};
+    table_.set_expand(expand);
     relabel_ = true;
+}
+
+void ConfigureDialog::apply_table(const std::optional<TablePaneEvent>& event) {
+    if (!event) return;
+    using Setting = TablePaneEvent::Setting;
+    switch (event->setting) {
+        case Setting::kRowShading: table_options_.zebra = event->on; break;
+        case Setting::kRowLines: table_options_.row_lines = event->on; break;
+        case Setting::kColumnLines: table_options_.column_lines = event->on; break;
+        case Setting::kFit: table_options_.fit_tree_column = event->on; break;
+        case Setting::kFrozen: table_options_.frozen_columns = event->frozen; break;
+        case Setting::kExpand:
+            if (event->expand.kind == ExpandValue::Kind::kNotAvailable) break;
+            model_.set_expand_to(event->expand.kind == ExpandValue::Kind::kLevel ? std::optional(event->expand.level)
+                                                                                  : std::nullopt);
+            break;
+    }
+    sync_pages();
 }
 
 void ConfigureDialog::on_preview_built(configure_model::PreviewResult result) {
@@ -193,6 +219,10 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     charts_.dialog_rect = rects_.frame;
     charts_.look = look_;
     charts_.layout(fonts);
+    table_.rect = page_;
+    table_.dialog_rect = rects_.frame;
+    table_.look = look_;
+    table_.layout(fonts);
 
     // No shaping strip sits above the lists yet; the panel keeps the strip's gap below the top.
     constexpr float kStripGap = 16.0f;
@@ -248,6 +278,11 @@ bool ConfigureDialog::press(Point at) {
         apply_chart(charts_.press(at));
         return true;
     }
+    const bool table_tab = model_.active_tab() == Tab::kTable;
+    if (table_tab && table_.is_busy()) {
+        apply_table(table_.press(at, fonts_));
+        return true;
+    }
     if (data_tab && data_page_shown() && data_.has_open_entry() && !data_.has_focus()) {
         data_.press(at);
         drain_data_actions();
@@ -271,6 +306,10 @@ bool ConfigureDialog::press(Point at) {
     }
     if (charts_tab && ui_paint::contains(page_, at)) {
         apply_chart(charts_.press(at));
+        return true;
+    }
+    if (table_tab && ui_paint::contains(page_, at)) {
+        apply_table(table_.press(at, fonts_));
         return true;
     }
     for (ui_core::Button& button : footer_) {
@@ -320,6 +359,7 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
     }
 
     if (model_.active_tab() == Tab::kCharts) apply_chart(charts_.click(at));
+    if (model_.active_tab() == Tab::kTable) apply_table(table_.click(at));
 
     for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
         ui_core::Button& button = tab_buttons_[tab];
@@ -373,6 +413,7 @@ bool ConfigureDialog::escape() {
     }
     if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
     if (model_.active_tab() == Tab::kCharts && charts_.escape()) return true;
+    if (model_.active_tab() == Tab::kTable && table_.close_lists()) return true;
     close_sheet();
     return true;
 }
@@ -398,6 +439,7 @@ bool ConfigureDialog::pointer_move(Point at) {
     if (model_.active_tab() == Tab::kData && data_page_shown()) changed |= data_.pointer_move(at);
     if (model_.active_tab() == Tab::kFields) changed |= fields_.pointer_move(at);
     if (model_.active_tab() == Tab::kCharts) changed |= charts_.hover(at);
+    if (model_.active_tab() == Tab::kTable) changed |= table_.hover(at, fonts_);
     return changed;
 }
 
@@ -410,6 +452,7 @@ void ConfigureDialog::wheel(Point at, float delta) {
     if (model_.active_tab() == Tab::kData && !source_.wheel(at, delta) && data_page_shown()) data_.wheel(at, delta);
     if (model_.active_tab() == Tab::kFields) fields_.wheel(at, delta);
     if (model_.active_tab() == Tab::kCharts) charts_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kTable) table_.wheel(at, delta);
 }
 
 bool ConfigureDialog::wants_text() const {

@@ -21,6 +21,7 @@
 #include "dataview/configure/data_tab.hpp"
 #include "dataview/configure/fields_panel.hpp"
 #include "dataview/configure/source_section.hpp"
+#include "dataview/configure/table_tab.hpp"
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview_pane/table_options.hpp"
 #include "paint/ui_paint/label.hpp"
@@ -105,6 +106,7 @@ public:
     const FieldsPanel& fields_panel() const { return fields_; }
     const DataTab& data_tab() const { return data_; }
     const ChartsTab& charts_tab() const { return charts_; }
+    const TableTab& table_tab() const { return table_; }
     // The data tab page shows below the Source section while the card asks for its own data.
     bool data_page_shown() const { return source_.mode() == SourceMode::kThisCard; }
     const TableOptions& table_options() const { return table_options_; }
@@ -130,6 +132,7 @@ private:
     // The preview's progress and its latest picture reach the Charts tab.
     void sync_preview();
     void apply_chart(const std::optional<dataview::ChartSpec>& chart);
+    void apply_table(const std::optional<TablePaneEvent>& event);
     ui_core::MenuMetrics roles_metrics() const;
     float eased() const;
 
@@ -141,6 +144,7 @@ private:
     FieldsPanel fields_;
     DataTab data_;
     ChartsTab charts_;
+    TableTab table_;
     std::uint64_t adopted_preview_ = 0;  // the serial whose picture the Charts tab shows
     double clock_ = 0.0;  // seconds of ticks, for double clicks
     std::optional<configure_model::SourceView> adopted_;  // what the Source section last took

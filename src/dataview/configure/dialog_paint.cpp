@@ -73,6 +73,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     }
     if (model_.active_tab() == Tab::kFields) fields_.paint(page, colours, theme, e);
     if (model_.active_tab() == Tab::kCharts) charts_.paint(page, colours, theme, e);
+    if (model_.active_tab() == Tab::kTable) table_.paint(page, colours, e);
 
     // Footer buttons: Submit the primary one, dimmed while it cannot submit.
     for (std::size_t which = 0; which < footer_.size(); ++which) {
@@ -98,6 +99,7 @@ void ConfigureDialog::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::
     }
     if (model_.active_tab() == Tab::kFields) fields_.paint_overlay(sink, colours, 1.0f);
     if (model_.active_tab() == Tab::kCharts) charts_.paint_lists(sink, colours);
+    if (model_.active_tab() == Tab::kTable) table_.paint_lists(sink, colours);
     if (roles_menu_.open) {
         std::vector<const ui_paint::TextBuffer*> labels;
         for (const Label& label : role_labels_) labels.push_back(&label.buffer());

@@ -221,7 +221,7 @@ void ConfigureModel::set_draft(ConfigDraft draft) {
     sync();
 }
 
-void ConfigureModel::set_expand_to(std::uint64_t value) {
+void ConfigureModel::set_expand_to(std::optional<std::uint64_t> value) {
     expand_to_ = value;
     sync();
 }
@@ -265,7 +265,8 @@ Outcome ConfigureModel::submit() {
     if (const FeedAddress* address = chosen_address(choice_)) {
         const DataViewSpec feed_spec = feed_spec_for(*address).value_or(baseline_);
         Presentation presentation = Presentation::derive(feed_spec, submitted.spec);
-        presentation.expand_to = static_cast<std::uint32_t>(expand_to_);
+        presentation.expand_to.reset();
+        if (expand_to_) presentation.expand_to = static_cast<std::uint32_t>(*expand_to_);
         if (const FeedAddress* previous = chosen_address(baseline_choice_); previous && *previous == *address)
             presentation.show_changes = show_changes_ != 0;
         submitted.address = *address;

@@ -248,5 +248,32 @@ TEST_F(SheetScene, ChartsTabMatchesTheGolden) {
     paint_and_compare("configure_sheet_charts.png");
 }
 
+// The Table tab of a card following a feed: shading on, seven frozen columns past the four
+// named ones, and the expand list open at level 9.
+TEST_F(SheetScene, TableTabMatchesTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    record.expand_to = 9;
+    dialog_.emplace(fonts());
+    dialog_->feeds_changed(golden_catalogue());
+    dialog_->set_source_record(record);
+    dialog_->set_table_columns({"Desk", "Book", "PnL", "Delta"});
+    dialog_->incoming_table_options.zebra = true;
+    dialog_->incoming_table_options.frozen_columns = 7;
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    dialog_->open(spec);
+    settle();
+    const Rect table_tab = dialog_->tab_buttons()[3].rect;
+    dialog_->press({table_tab.x + 10, table_tab.y + 10});
+    dialog_->release({table_tab.x + 10, table_tab.y + 10});
+    settle();
+    const Rect expand = dialog_->table_tab().expand_list().rect();
+    dialog_->press({expand.x + 10, expand.y + 10});
+    dialog_->release({expand.x + 10, expand.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_table.png");
+}
+
 }  // namespace
 }  // namespace velmar::configure
