@@ -83,7 +83,23 @@ void ConfigureDialog::sync_pages() {
         expand = model_.expand_to() ? ExpandValue{ExpandValue::Kind::kLevel, *model_.expand_to()}
                                     : ExpandValue{ExpandValue::Kind::kAsDelivered, 0};
     table_.set_expand(expand);
+    strip_.set_entries(model_.draft().shaping_chips());
     relabel_ = true;
+}
+
+void ConfigureDialog::apply_strip(const StripEvent& event) {
+    if (const auto* focus = std::get_if<StripEvent::FocusField>(&event.form)) {
+        fields_.focus_entry(focus->list, focus->index);
+        return;
+    }
+    const auto* remove = std::get_if<StripEvent::RemoveShaping>(&event.form);
+    if (!remove) return;
+    const dataview::ConfigDraft& draft = model_.draft();
+    const auto place = draft.find_entry(remove->id);
+    if (!place) return;
+    const dataview::FieldSpec& field = draft.list(place->list)[place->index];
+    model_.set_draft(draft.replace_entry(place->list, place->index, field.without_chip(remove->part)));
+    sync_pages();
 }
 
 void ConfigureDialog::apply_table(const std::optional<TablePaneEvent>& event) {
@@ -188,6 +204,7 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
 bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
     if (model_.active_tab() == Tab::kCharts) changed |= charts_.tick(dt);
+    changed |= strip_.tick(dt);
     changed |= source_.animate(dt);
     changed |= fields_.animate(dt);
     clock_ += dt;
@@ -224,15 +241,16 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     table_.look = look_;
     table_.layout(fonts);
 
-    // No shaping strip sits above the lists yet; the panel keeps the strip's gap below the top.
-    constexpr float kStripGap = 16.0f;
-    fields_.bounds = {page_.x, page_.y + kStripGap, std::max(page_.width - 266.0f, 1.0f),
-                      std::max(page_.height - kStripGap, 1.0f)};
+    strip_.rect = {page_.x, page_.y, page_.width, ShapingStrip::kBarHeight};
+    strip_.prepare(fonts);
+    const float below_strip = strip_.height() + 12.0f;
+    fields_.bounds = {page_.x, page_.y + below_strip, std::max(page_.width - 266.0f, 1.0f),
+                      std::max(page_.height - below_strip, 1.0f)};
     fields_.look = look_;
     fields_.layout(fonts);
 
-    if (relabel_) {
-        relabel_ = false;
+    const bool relabel = std::exchange(relabel_, false);
+    if (relabel) {
         title_label_.emplace(sheet_.title, 15.0f, 20.0f, fonts);
         title_label_->set_weight(600, fonts);
         title_label_->max_width = kWidth;
@@ -260,6 +278,11 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     footer_[kRevert].rect = {c.x + c.width - 192.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].rect = {c.x + c.width - 100.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].enabled = model_.can_submit();
+    if (relabel) {
+        footer_status_ = configure_model::footer_text(model_.draft().shaping_chips(), model_.feed_footer_state());
+        const float room = std::max(footer_[kCancel].rect.x - 12.0f - (c.x + 16.0f), 10.0f);
+        footer_status_label_ = fitted_label(footer_status_.text, 13.0f, 18.0f, 600, room, fonts);
+    }
 }
 
 bool ConfigureDialog::press(Point at) {
@@ -300,6 +323,11 @@ bool ConfigureDialog::press(Point at) {
         drain_data_actions();
         return true;
     }
+    if (model_.active_tab() == Tab::kFields && strip_.contains(at)) {
+        strip_.press(at);
+        return true;
+    }
+    if (model_.active_tab() == Tab::kFields && ui_paint::contains(page_, at)) strip_.close_audit();
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
         fields_.press(at, clock_);
         return true;
@@ -351,6 +379,10 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
     }
 
     if (model_.active_tab() == Tab::kFields) {
+        if (const StripEvent event = strip_.release(at); !event.empty()) {
+            apply_strip(event);
+            return slot;
+        }
         const FieldsOutcome asked = fields_.release(at);
         if (!asked.empty()) {
             apply_fields(asked);
@@ -437,7 +469,7 @@ bool ConfigureDialog::pointer_move(Point at) {
     for (ui_core::Button& button : footer_) track(button);
     if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
     if (model_.active_tab() == Tab::kData && data_page_shown()) changed |= data_.pointer_move(at);
-    if (model_.active_tab() == Tab::kFields) changed |= fields_.pointer_move(at);
+    if (model_.active_tab() == Tab::kFields) changed |= strip_.pointer_move(at) | fields_.pointer_move(at);
     if (model_.active_tab() == Tab::kCharts) changed |= charts_.hover(at);
     if (model_.active_tab() == Tab::kTable) changed |= table_.hover(at, fonts_);
     return changed;
@@ -450,7 +482,7 @@ void ConfigureDialog::wheel(Point at, float delta) {
         return;
     }
     if (model_.active_tab() == Tab::kData && !source_.wheel(at, delta) && data_page_shown()) data_.wheel(at, delta);
-    if (model_.active_tab() == Tab::kFields) fields_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kFields && !strip_.wheel(at, delta)) fields_.wheel(at, delta);
     if (model_.active_tab() == Tab::kCharts) charts_.wheel(at, delta);
     if (model_.active_tab() == Tab::kTable) table_.wheel(at, delta);
 }
@@ -508,6 +540,7 @@ bool ConfigureDialog::pointer_left() {
     clear_buttons();
     changed |= source_.pointer_left();
     changed |= fields_.pointer_left();
+    changed |= strip_.pointer_left();
     return changed;
 }
 

@@ -20,6 +20,7 @@
 #include "dataview/configure/config_look.hpp"
 #include "dataview/configure/data_tab.hpp"
 #include "dataview/configure/fields_panel.hpp"
+#include "dataview/configure/shaping_strip.hpp"
 #include "dataview/configure/source_section.hpp"
 #include "dataview/configure/table_tab.hpp"
 #include "dataview/configure_model/configure_model.hpp"
@@ -107,6 +108,9 @@ public:
     const DataTab& data_tab() const { return data_; }
     const ChartsTab& charts_tab() const { return charts_; }
     const TableTab& table_tab() const { return table_; }
+    const ShapingStrip& shaping_strip() const { return strip_; }
+    // The footer line beside the buttons: what the draft drops, or what Submit does to the feed.
+    const configure_model::FooterText& footer_status() const { return footer_status_; }
     // The data tab page shows below the Source section while the card asks for its own data.
     bool data_page_shown() const { return source_.mode() == SourceMode::kThisCard; }
     const TableOptions& table_options() const { return table_options_; }
@@ -133,6 +137,7 @@ private:
     void sync_preview();
     void apply_chart(const std::optional<dataview::ChartSpec>& chart);
     void apply_table(const std::optional<TablePaneEvent>& event);
+    void apply_strip(const StripEvent& event);
     ui_core::MenuMetrics roles_metrics() const;
     float eased() const;
 
@@ -145,6 +150,9 @@ private:
     DataTab data_;
     ChartsTab charts_;
     TableTab table_;
+    ShapingStrip strip_;
+    configure_model::FooterText footer_status_;
+    std::optional<Label> footer_status_label_;
     std::uint64_t adopted_preview_ = 0;  // the serial whose picture the Charts tab shows
     double clock_ = 0.0;  // seconds of ticks, for double clicks
     std::optional<configure_model::SourceView> adopted_;  // what the Source section last took

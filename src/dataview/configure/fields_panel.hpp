@@ -42,6 +42,10 @@ public:
     void load(const dataview::ConfigDraft& draft, FieldsMode mode);
     std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
+    // Selects the field at the list position (the shaping strip's steps); its id, or none.
+    std::optional<std::string> focus_entry(dataview::FieldList list, std::size_t index) {
+        return model_.select_entry(list, index);
+    }
     const FieldsModel& model() const { return model_; }
     bool animate(float dt);
     void layout(FontSystem& fonts);

@@ -275,5 +275,48 @@ TEST_F(SheetScene, TableTabMatchesTheGolden) {
     paint_and_compare("configure_sheet_table.png");
 }
 
+// The Fields tab's shaping strip: filters, a limit and a hidden field counted by field, the
+// filter chip stepped once, and the audit list unfolded with a row hovered; the footer warns.
+TEST_F(SheetScene, ShapingStripMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
+    desk.name = "Desk";
+    desk.filter_spec = dataview::WireFilter{};
+    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|credit$");
+    desk.filter_spec->values = {"Rates", "Credit"};
+    desk.filter_spec->limit = 5;
+    dataview::FieldSpec pnl = dataview::FieldSpec::from_id("pnl");
+    pnl.name = "PnL";
+    pnl.filter_spec = dataview::WireFilter{};
+    pnl.filter_spec->values = {"0"};
+    pnl.filter_spec->values_boundary = dataview::ValuesBoundary::kExclusive;
+    dataview::FieldSpec book = dataview::FieldSpec::from_id("book");
+    book.hidden = true;
+    spec.row_groupings = {desk};
+    spec.columns = {pnl, book};
+    dialog_->open(spec);
+    settle();
+    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
+    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const ShapingStrip& strip = dialog_->shaping_strip();
+    const Rect chip = strip.chip_rect(0);
+    dialog_->press({chip.x + 10, chip.y + 10});
+    dialog_->release({chip.x + 10, chip.y + 10});
+    settle();
+    const Rect toggle = strip.toggle_rect();
+    dialog_->press({toggle.x + 10, toggle.y + 10});
+    dialog_->release({toggle.x + 10, toggle.y + 10});
+    settle();
+    const Rect row = strip.row_rect(0);
+    dialog_->pointer_move({row.x + 200, row.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_strip.png");
+}
+
 }  // namespace
 }  // namespace velmar::configure
