@@ -1,6 +1,7 @@
 // The footer line: what the draft's shapings drop, and what Submit does to a followed feed.
 #include <gtest/gtest.h>
 
+#include "dataview/configure_model/configure_model.hpp"
 #include "dataview/configure_model/footer.hpp"
 #include "dataview/configure_model/pivot_order.hpp"
 
@@ -82,6 +83,42 @@ TEST(FooterText, FeedStatesOverrideOrRewordTheSummary) {
         EXPECT_EQ(got.warning, c.warning);
         EXPECT_EQ(got.notice, c.notice);
     }
+}
+
+TEST(FeedFooterState, ComparesTheDraftsFeedWithTheOneTheCardFollowed) {
+    FeedCatalogue catalogue;
+    catalogue.channels = {{"risk", "Risk desk"}};
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "desks", .latest = "10:02"});
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "limits", .ended = "cancelled"});
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "var"});
+    const auto opened = [&](std::optional<FeedAddress> address) {
+        auto model = std::make_unique<ConfigureModel>();
+        model->feeds_changed(catalogue);
+        SourceRecord record;
+        record.address = std::move(address);
+        model->set_source_record(record);
+        dataview::DataViewSpec spec;
+        spec.name = "v";
+        spec.data_spec.type = "Position";
+        model->open(spec);
+        return model;
+    };
+    using S = FeedFooterState;
+    EXPECT_FALSE(opened(std::nullopt)->feed_footer_state()) << "a card with its own data";
+    EXPECT_TRUE(std::holds_alternative<S::Following>(opened(FeedAddress{"risk", "desks"})->feed_footer_state()->form));
+    EXPECT_TRUE(std::holds_alternative<S::Ended>(opened(FeedAddress{"risk", "limits"})->feed_footer_state()->form));
+    EXPECT_TRUE(std::holds_alternative<S::Awaiting>(opened(FeedAddress{"risk", "var"})->feed_footer_state()->form));
+
+    auto model = opened(FeedAddress{"risk", "desks"});
+    model->apply_source_action({SourceAction::PickTopic{FeedAddress{"risk", "var"}}});
+    const auto* adopt = std::get_if<S::Adopt>(&model->feed_footer_state()->form);
+    ASSERT_NE(adopt, nullptr);
+    EXPECT_EQ(adopt->channel, "Risk desk");
+    EXPECT_EQ(adopt->topic, "var");
+    model->apply_source_action({SourceAction::SetMode{SourceMode::kThisCard}});
+    const auto* detach = std::get_if<S::Detach>(&model->feed_footer_state()->form);
+    ASSERT_NE(detach, nullptr);
+    EXPECT_EQ(detach->topic, "desks");
 }
 
 TEST(PivotOrderLookup, MatchesWholeLabelPaths) {
