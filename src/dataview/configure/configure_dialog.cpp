@@ -24,7 +24,8 @@ ConfigureDialog::ConfigureDialog(FontSystem& fonts, ui_dates::CivilDate today)
       source_(fonts),
       fields_(fonts),
       data_(fonts, today),
-      charts_(fonts) {
+      charts_(fonts),
+      inspector_(fonts) {
     sheet_.min_size = {kMinWidth, kMinHeight};
     sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
 }
@@ -64,6 +65,60 @@ void ConfigureDialog::on_reply(configure_model::DialogReply reply) {
     if (catalogue) fields_.set_fields(model_.fields());
     if (auto roles = model_.take_roles_menu()) open_roles_menu(*roles);
     sync_pages();
+    route_value_replies();
+}
+
+void ConfigureDialog::route_value_replies() {
+    using configure_model::DialogReply;
+    for (DialogReply& reply : model_.take_value_replies()) {
+        FilterPopover& popover = inspector_.popover();
+        if (auto* local = std::get_if<DialogReply::LocalValues>(&reply.form)) {
+            popover.take_current_values(local->field, std::move(local->values));
+        } else if (auto* all = std::get_if<DialogReply::Values>(&reply.form)) {
+            popover.take_all_values(all->field, std::move(all->values));
+        } else if (auto* failed = std::get_if<DialogReply::ValuesFailed>(&reply.form)) {
+            popover.fail_all_values(failed->field, std::move(failed->message));
+        }
+    }
+}
+
+void ConfigureDialog::refresh_inspector() {
+    inspector_.set_read_only(model_.follows_feed());
+    inspector_.set_note_text(model_.follow_notice());
+    inspector_.set_link_text(model_.follow_link());
+    const auto& selected = fields_.model().selected();
+    const auto place = selected ? model_.draft().find_entry(*selected) : std::nullopt;
+    if (!place) {
+        inspector_.set_subject(std::nullopt);
+        return;
+    }
+    inspector_.set_subject(configure_model::inspector_subject(model_.draft(), place->list, place->index,
+                                                              fields_.catalogue_field(*selected)));
+}
+
+void ConfigureDialog::apply_inspector(InspectorOutcome outcome, ConfigureOutcome* slot) {
+    const dataview::ConfigDraft& draft = model_.draft();
+    if (auto* edit = std::get_if<InspectorOutcome::FieldEdited>(&outcome.form)) {
+        const auto place = draft.find_entry(edit->field.id);
+        if (!place) return;
+        model_.set_draft(draft.replace_entry(place->list, place->index, std::move(edit->field)));
+        sync_pages();
+    } else if (auto* move = std::get_if<InspectorOutcome::Place>(&outcome.form)) {
+        const auto place = draft.find_entry(move->id);
+        if (!place) return;
+        model_.set_draft(draft.move_entry(place->list, place->index, move->placement, draft.list(move->placement).size()));
+        sync_pages();
+    } else if (auto* opened = std::get_if<InspectorOutcome::FilterOpened>(&outcome.form)) {
+        model_.ask_values(opened->id, false);
+    } else if (auto* values = std::get_if<InspectorOutcome::RequestValues>(&outcome.form)) {
+        model_.ask_values(values->id, true);
+    } else if (std::holds_alternative<InspectorOutcome::OpenFeed>(outcome.form) && model_.follows_feed()) {
+        Outcome opened = model_.open_followed_feed();
+        if (!opened.empty() && slot) {
+            slot->outcome = std::move(opened);
+            close_sheet();
+        }
+    }
 }
 
 void ConfigureDialog::sync_pages() {
@@ -84,6 +139,7 @@ void ConfigureDialog::sync_pages() {
                                     : ExpandValue{ExpandValue::Kind::kAsDelivered, 0};
     table_.set_expand(expand);
     strip_.set_entries(model_.draft().shaping_chips());
+    refresh_inspector();
     relabel_ = true;
 }
 
@@ -246,6 +302,11 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     const float below_strip = strip_.height() + 12.0f;
     fields_.bounds = {page_.x, page_.y + below_strip, std::max(page_.width - 266.0f, 1.0f),
                       std::max(page_.height - below_strip, 1.0f)};
+    inspector_.column = {page_.x + page_.width - look_.inspector_width, page_.y + below_strip - look_.header_height,
+                         look_.inspector_width, std::max(page_.height - below_strip + look_.header_height, 1.0f)};
+    inspector_.body = rects_.frame;
+    inspector_.look = look_;
+    inspector_.relayout(fonts);
     fields_.look = look_;
     fields_.layout(fonts);
 
@@ -323,13 +384,24 @@ bool ConfigureDialog::press(Point at) {
         drain_data_actions();
         return true;
     }
-    if (model_.active_tab() == Tab::kFields && strip_.contains(at)) {
+    const bool fields_tab = model_.active_tab() == Tab::kFields;
+    if (fields_tab && inspector_.is_busy()) {
+        apply_inspector(inspector_.press(at));
+        return true;
+    }
+    if (fields_tab && strip_.contains(at)) {
         strip_.press(at);
+        return true;
+    }
+    if (fields_tab && ui_paint::contains(inspector_.column, at)) {
+        strip_.close_audit();
+        apply_inspector(inspector_.press(at));
         return true;
     }
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(page_, at)) strip_.close_audit();
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
         fields_.press(at, clock_);
+        refresh_inspector();
         return true;
     }
     if (charts_tab && ui_paint::contains(page_, at)) {
@@ -379,8 +451,13 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
     }
 
     if (model_.active_tab() == Tab::kFields) {
+        if (inspector_.is_busy()) {
+            apply_inspector(inspector_.release(at), &slot);
+            return slot;
+        }
         if (const StripEvent event = strip_.release(at); !event.empty()) {
             apply_strip(event);
+            refresh_inspector();
             return slot;
         }
         const FieldsOutcome asked = fields_.release(at);
@@ -388,6 +465,9 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
             apply_fields(asked);
             return slot;
         }
+        apply_inspector(inspector_.release(at), &slot);
+        if (!model_.is_open()) return slot;
+        refresh_inspector();
     }
 
     if (model_.active_tab() == Tab::kCharts) apply_chart(charts_.click(at));
@@ -444,6 +524,7 @@ bool ConfigureDialog::escape() {
         return true;
     }
     if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
+    if (model_.active_tab() == Tab::kFields && inspector_.escape()) return true;
     if (model_.active_tab() == Tab::kCharts && charts_.escape()) return true;
     if (model_.active_tab() == Tab::kTable && table_.close_lists()) return true;
     close_sheet();
@@ -469,7 +550,11 @@ bool ConfigureDialog::pointer_move(Point at) {
     for (ui_core::Button& button : footer_) track(button);
     if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
     if (model_.active_tab() == Tab::kData && data_page_shown()) changed |= data_.pointer_move(at);
-    if (model_.active_tab() == Tab::kFields) changed |= strip_.pointer_move(at) | fields_.pointer_move(at);
+    if (model_.active_tab() == Tab::kFields) {
+        if (inspector_.is_busy()) return inspector_.pointer_move(at) || changed;
+        changed |= strip_.pointer_move(at) | fields_.pointer_move(at);
+        changed |= inspector_.pointer_move(at);
+    }
     if (model_.active_tab() == Tab::kCharts) changed |= charts_.hover(at);
     if (model_.active_tab() == Tab::kTable) changed |= table_.hover(at, fonts_);
     return changed;
@@ -482,14 +567,20 @@ void ConfigureDialog::wheel(Point at, float delta) {
         return;
     }
     if (model_.active_tab() == Tab::kData && !source_.wheel(at, delta) && data_page_shown()) data_.wheel(at, delta);
-    if (model_.active_tab() == Tab::kFields && !strip_.wheel(at, delta)) fields_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kFields) {
+        if (inspector_.is_busy() || ui_paint::contains(inspector_.column, at)) {
+            inspector_.wheel(at, delta);
+        } else if (!strip_.wheel(at, delta)) {
+            fields_.wheel(at, delta);
+        }
+    }
     if (model_.active_tab() == Tab::kCharts) charts_.wheel(at, delta);
     if (model_.active_tab() == Tab::kTable) table_.wheel(at, delta);
 }
 
 bool ConfigureDialog::wants_text() const {
     if (!model_.is_open()) return false;
-    if (model_.active_tab() == Tab::kFields) return fields_.searching();
+    if (model_.active_tab() == Tab::kFields) return fields_.searching() || inspector_.wants_text();
     if (model_.active_tab() == Tab::kCharts) return charts_.title_focused();
     return model_.active_tab() == Tab::kData && data_page_shown() && data_.has_focus();
 }
@@ -497,7 +588,11 @@ bool ConfigureDialog::wants_text() const {
 void ConfigureDialog::insert_text(std::string_view text) {
     if (!wants_text()) return;
     if (model_.active_tab() == Tab::kFields) {
-        fields_.search_insert(text);
+        if (fields_.searching()) {
+            fields_.search_insert(text);
+        } else {
+            apply_inspector(inspector_.text_input(text));
+        }
         return;
     }
     if (model_.active_tab() == Tab::kCharts) {
@@ -511,7 +606,11 @@ void ConfigureDialog::insert_text(std::string_view text) {
 void ConfigureDialog::backspace() {
     if (!wants_text()) return;
     if (model_.active_tab() == Tab::kFields) {
-        fields_.search_backspace();
+        if (fields_.searching()) {
+            fields_.search_backspace();
+        } else {
+            apply_inspector(inspector_.backspace());
+        }
         return;
     }
     if (model_.active_tab() == Tab::kCharts) {
@@ -523,7 +622,7 @@ void ConfigureDialog::backspace() {
 }
 
 void ConfigureDialog::delete_key() {
-    if (!model_.is_open() || model_.active_tab() != Tab::kFields || fields_.searching()) return;
+    if (!model_.is_open() || model_.active_tab() != Tab::kFields || fields_.searching() || inspector_.wants_text()) return;
     apply_fields(fields_.delete_selected());
 }
 
@@ -541,6 +640,7 @@ bool ConfigureDialog::pointer_left() {
     changed |= source_.pointer_left();
     changed |= fields_.pointer_left();
     changed |= strip_.pointer_left();
+    changed |= inspector_.pointer_left();
     return changed;
 }
 

@@ -19,6 +19,7 @@
 #include "dataview/configure/charts_tab.hpp"
 #include "dataview/configure/config_look.hpp"
 #include "dataview/configure/data_tab.hpp"
+#include "dataview/configure/field_inspector.hpp"
 #include "dataview/configure/fields_panel.hpp"
 #include "dataview/configure/shaping_strip.hpp"
 #include "dataview/configure/source_section.hpp"
@@ -109,6 +110,7 @@ public:
     const ChartsTab& charts_tab() const { return charts_; }
     const TableTab& table_tab() const { return table_; }
     const ShapingStrip& shaping_strip() const { return strip_; }
+    const FieldInspector& inspector() const { return inspector_; }
     // The footer line beside the buttons: what the draft drops, or what Submit does to the feed.
     const configure_model::FooterText& footer_status() const { return footer_status_; }
     // The data tab page shows below the Source section while the card asks for its own data.
@@ -138,6 +140,10 @@ private:
     void apply_chart(const std::optional<dataview::ChartSpec>& chart);
     void apply_table(const std::optional<TablePaneEvent>& event);
     void apply_strip(const StripEvent& event);
+    // The inspector follows the Fields tab's selected row.
+    void refresh_inspector();
+    void apply_inspector(InspectorOutcome outcome, ConfigureOutcome* slot = nullptr);
+    void route_value_replies();
     ui_core::MenuMetrics roles_metrics() const;
     float eased() const;
 
@@ -151,6 +157,7 @@ private:
     ChartsTab charts_;
     TableTab table_;
     ShapingStrip strip_;
+    FieldInspector inspector_;
     configure_model::FooterText footer_status_;
     std::optional<Label> footer_status_label_;
     std::uint64_t adopted_preview_ = 0;  // the serial whose picture the Charts tab shows

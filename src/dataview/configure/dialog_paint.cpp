@@ -74,6 +74,7 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     if (model_.active_tab() == Tab::kFields) {
         strip_.paint(page, colours, e);
         fields_.paint(page, colours, theme, e);
+        inspector_.paint(page, colours, theme, e);
     }
     if (model_.active_tab() == Tab::kCharts) charts_.paint(page, colours, theme, e);
     if (model_.active_tab() == Tab::kTable) table_.paint(page, colours, e);
@@ -110,7 +111,10 @@ void ConfigureDialog::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::
         if (data_page_shown()) data_.paint_overlay(sink, colours, theme);
         source_.paint_overlay(sink, colours);
     }
-    if (model_.active_tab() == Tab::kFields) fields_.paint_overlay(sink, colours, 1.0f);
+    if (model_.active_tab() == Tab::kFields) {
+        fields_.paint_overlay(sink, colours, 1.0f);
+        inspector_.paint_overlays(sink, colours, theme);
+    }
     if (model_.active_tab() == Tab::kCharts) charts_.paint_lists(sink, colours);
     if (model_.active_tab() == Tab::kTable) table_.paint_lists(sink, colours);
     if (roles_menu_.open) {

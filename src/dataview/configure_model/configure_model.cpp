@@ -232,6 +232,14 @@ void ConfigureModel::set_active_tab(Tab tab) {
     if (open_ && tab == Tab::kCharts) request_preview();
 }
 
+void ConfigureModel::ask_values(std::string field, bool all) {
+    if (all) {
+        queue(DialogRequest::Values{std::move(field), draft_.data});
+    } else {
+        queue(DialogRequest::LocalValues{std::move(field)});
+    }
+}
+
 std::optional<FeedFooterState> ConfigureModel::feed_footer_state() const {
     if (std::holds_alternative<FeedUnpicked>(choice_)) return std::nullopt;
     const FeedAddress* former = chosen_address(baseline_choice_);

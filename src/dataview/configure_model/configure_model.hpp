@@ -169,6 +169,9 @@ public:
         return std::exchange(roles_menu_, std::nullopt);
     }
     void pick_role(std::string role_id);
+    // A field's values for the filter pop-over: from the rows the view holds, or (`all`) from the
+    // data service under the draft's data specification.
+    void ask_values(std::string field, bool all);
     // The values answers for the inspector, oldest first.
     std::vector<DialogReply> take_value_replies() { return std::exchange(value_replies_, {}); }
 
