@@ -302,8 +302,8 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     const float below_strip = strip_.height() + 12.0f;
     fields_.bounds = {page_.x, page_.y + below_strip, std::max(page_.width - 266.0f, 1.0f),
                       std::max(page_.height - below_strip, 1.0f)};
-    inspector_.column = {page_.x + page_.width - look_.inspector_width, page_.y + below_strip - look_.header_height,
-                         look_.inspector_width, std::max(page_.height - below_strip + look_.header_height, 1.0f)};
+    inspector_.column = {page_.x + page_.width - look_.inspector_width, page_.y + strip_.height(),
+                         look_.inspector_width, std::max(page_.height - strip_.height(), 1.0f)};
     inspector_.body = rects_.frame;
     inspector_.look = look_;
     inspector_.relayout(fonts);

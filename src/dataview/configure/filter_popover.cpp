@@ -148,6 +148,7 @@ void FilterPopover::layout(FontSystem& fonts) {
         add_label_ = fitted_label("+ term", 11.0f, kCaption, 400, 70.0f, fonts);
         load_label_ = fitted_label("Load all values", 11.0f, kCaption, 400, 100.0f, fonts);
         kept_label_ = fitted_label("(kept)", 11.0f, kCaption, 400, 60.0f, fonts);
+        bang_label_ = fitted_label("!", 13.0f, kCaption, 600, 20.0f, fonts);
         if (loading_) {
             status_text_ = "loading all values\u2026";
         } else if (all_values_error_) {

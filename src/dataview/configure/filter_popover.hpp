@@ -115,7 +115,7 @@ private:
     std::array<float, 2> match_caption_y_{};  // terms, tests; 0 while hidden
     std::string status_text_;
     std::optional<Label> title_, terms_caption_, values_caption_, terms_match_caption_, tests_match_caption_,
-        boundary_caption_, status_label_, warning_label_, verbatim_label_, add_label_, load_label_, kept_label_;
+        boundary_caption_, status_label_, warning_label_, verbatim_label_, add_label_, load_label_, kept_label_, bang_label_;
     std::array<std::optional<Label>, 3> footer_labels_;
     std::vector<Label> kind_words_, match_words_, tests_words_, boundary_words_;
     std::vector<Label> value_labels_;

@@ -61,8 +61,10 @@ void FilterPopover::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
         if (focused) sink.fill_rect({f.x + 8.0f + row.field.caret_x, f.y + 6.0f, 1.5f, f.height - 12.0f}, colours.accent);
         if (row.negate.hovered && !row.negate.pressed)
             sink.fill_rounded_rect_uniform(row.negate.rect, std::min(colours.radius, 6.0f), colours.overlay);
-        sink.icon("exclamation-mark", {row.negate.rect.x + 4.0f, row.negate.rect.y + 9.0f, 12.0f, 12.0f}, r,
-                  row.negate.active ? colours.accent : colours.muted_text(true));
+        // The "!" word: the icon set has no exclamation mark.
+        if (bang_label_)
+            draw_label(sink, *bang_label_, row.negate.rect.x + (row.negate.rect.width - bang_label_->shown_width()) / 2.0f,
+                       row.negate.rect.y + 8.0f, r, row.negate.active ? colours.accent : colours.muted_text(true));
         ui_core::Button remove = row.remove;
         remove.label = "x";
         icon_button(remove, colours.text_secondary);
@@ -90,8 +92,9 @@ void FilterPopover::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
     if (const ui_core::Button& load = buttons_[kLoadAll]; load.enabled) {
         sink.fill_framed_rect(load.rect, 1.0f, all_corners(std::min(colours.radius, 6.0f)), colours.border,
                               load.hovered ? colours.inset_bg : colours.field_bg);
-        sink.icon("download-simple", {load.rect.x + 6.0f, load.rect.y + 5.0f, 12.0f, 12.0f}, r, colours.text_secondary);
-        if (load_label_) draw_label(sink, *load_label_, load.rect.x + 22.0f, load.rect.y + 4.0f, load.rect, colours.text);
+        if (load_label_)
+            draw_label(sink, *load_label_, load.rect.x + (load.rect.width - load_label_->shown_width()) / 2.0f,
+                       load.rect.y + 4.0f, load.rect, colours.text);
     }
 
     // The values as check rows, cut to the list.

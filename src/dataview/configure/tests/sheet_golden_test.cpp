@@ -318,5 +318,38 @@ TEST_F(SheetScene, ShapingStripMatchesTheGolden) {
     paint_and_compare("configure_sheet_strip.png");
 }
 
+// The field inspector on a selected column with its filter pop-over open: two terms, values
+// from the view's rows with one chosen and one kept that the rows no longer hold.
+TEST_F(SheetScene, InspectorAndFilterMatchTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
+    desk.name = "Desk";
+    desk.filter_spec = dataview::WireFilter{};
+    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|!credit$");
+    desk.filter_spec->values = {"Rates", "Legacy"};
+    desk.filter_spec->limit = 5;
+    spec.row_groupings = {desk};
+    spec.columns = {dataview::FieldSpec::from_id("pnl")};
+    dialog_->open(spec);
+    settle();
+    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
+    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const Rect row = dialog_->fields_panel().selected_row_rect(dataview::FieldList::kRowGroupings, 0);
+    dialog_->press({row.x + 12, row.y + 10});
+    dialog_->release({row.x + 12, row.y + 10});
+    settle();
+    const Rect filter = dialog_->inspector().filter_row_rect();
+    dialog_->press({filter.x + 20, filter.y + 10});
+    dialog_->release({filter.x + 20, filter.y + 10});
+    dialog_->on_reply({configure_model::DialogReply::LocalValues{"desk", {"Rates", "Credit", "FX", "Equities"}}});
+    settle();
+    paint_and_compare("configure_sheet_inspector.png");
+}
+
 }  // namespace
 }  // namespace velmar::configure
