@@ -450,6 +450,9 @@ bool DataTab::pointer_move(Point at) {
         changed |= now != button.hovered;
         button.hovered = now;
     };
+    if (calendar_)
+        for (ui_core::Button* button : {&calendar_->reset, &calendar_->cancel, &calendar_->apply, &calendar_->relative.button})
+            track(*button);
     track(leaf_rows_.button);
     track(total_row_.button);
     track(load_defaults_);
@@ -500,6 +503,7 @@ namespace velmar::configure {
 namespace {
 
 constexpr float kButtonRow = 44.0f;
+constexpr float kRelativeRow = 30.0f;  // the "Relative" toggle above the presets
 
 }  // namespace
 
@@ -558,7 +562,7 @@ void DataTab::open_calendar(std::size_t index) {
     Calendar calendar;
     calendar.editor = index;
     const Rect field = editor.rect;
-    const float width = size.first, height = size.second + kButtonRow;
+    const float width = size.first, height = size.second + kButtonRow + kRelativeRow;
     float x = std::min(field.x, dialog_rect.x + dialog_rect.width - width - 8.0f);
     float y = field.y + field.height + 4.0f;
     if (y + height > dialog_rect.y + dialog_rect.height - 8.0f) y = std::max(field.y - 4.0f - height, dialog_rect.y + 8.0f);
@@ -571,7 +575,13 @@ void DataTab::open_calendar(std::size_t index) {
     const float buttons_y = y + height - kButtonRow + 8.0f;
     calendar.apply.rect = {x + width - m.padding - 84.0f, buttons_y, 84.0f, 28.0f};
     calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - 84.0f, buttons_y, 84.0f, 28.0f};
+    calendar.reset.rect = {x + m.padding, buttons_y, 84.0f, 28.0f};
+    calendar.relative.button.rect = {x + m.padding, y + m.padding, m.preset_width, kRelativeRow - 8.0f};
+    calendar.relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
     calendar_ = calendar;
+    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 84.0f, fonts_);
+    if (!relative_label_)
+        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
     if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
     if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
 }
@@ -583,7 +593,7 @@ bool DataTab::press_calendar(Point at) {
         escape();  // a press outside closes the pop-up without applying
         return true;
     }
-    for (ui_core::Button* button : {&calendar.cancel, &calendar.apply})
+    for (ui_core::Button* button : {&calendar.reset, &calendar.cancel, &calendar.apply, &calendar.relative.button})
         if (within(button->rect, at)) button->pressed = true;
     if (within(calendar.previous, at) || within(calendar.next, at)) {
         const std::int64_t step = within(calendar.previous, at) ? -1 : 1;
@@ -592,7 +602,7 @@ bool DataTab::press_calendar(Point at) {
         return true;
     }
     const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
                        static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
     if (within(presets, at)) {
         const auto row = static_cast<std::size_t>((at.y - presets.y) / m.preset_height);
@@ -618,6 +628,18 @@ void DataTab::release_calendar(Point at) {
         button.pressed = false;
         return hit;
     };
+    if (clicked(calendar.reset)) {
+        if (editor.range) editor.range->clear_working();
+        if (editor.date) editor.date->clear_working();
+        return;
+    }
+    if (clicked(calendar.relative.button)) {
+        calendar.relative.checked = !calendar.relative.checked;
+        // The picker states its working value against today where a preset matches.
+        if (editor.range) editor.range->set_relative(calendar.relative.checked, range_presets_, today_);
+        if (editor.date) editor.date->set_relative(calendar.relative.checked, date_presets_, today_);
+        return;
+    }
     if (clicked(calendar.cancel)) {
         escape();
         set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)

@@ -98,6 +98,8 @@ public:
     Rect calendar_day_rect(const ui_dates::CivilDate& day) const;
     const ui_core::Button* calendar_apply() const { return calendar_ ? &calendar_->apply : nullptr; }
     const ui_core::Button* calendar_cancel() const { return calendar_ ? &calendar_->cancel : nullptr; }
+    const ui_core::Button* calendar_reset() const { return calendar_ ? &calendar_->reset : nullptr; }
+    const CheckBox* calendar_relative() const { return calendar_ ? &calendar_->relative : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
 
 private:
@@ -132,7 +134,8 @@ private:
         std::size_t editor = 0;
         Rect rect{};
         Rect previous{}, next{};
-        ui_core::Button cancel, apply;
+        ui_core::Button reset, cancel, apply;
+        CheckBox relative;  // its row heads the preset column
     };
     void open_calendar(std::size_t index);
     bool press_calendar(Point at);
@@ -144,7 +147,7 @@ private:
     mutable ui_dates::CalendarPaint calendar_paint_;
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
-    std::optional<Label> apply_label_, cancel_label_;
+    std::optional<Label> apply_label_, cancel_label_, reset_label_, relative_label_;
 
     FontSystem& fonts_;
     ui_dates::CivilDate today_;

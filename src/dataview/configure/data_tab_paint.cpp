@@ -136,7 +136,21 @@ void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colo
             for (const auto& preset : date_presets_) labels.push_back(preset.label);
             matching = editor.date->matching_preset(date_presets_, today_);
         }
-        const Rect column{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+        const CheckBox& relative = calendar.relative;
+        if (relative.button.hovered)
+            sink.fill_rounded_rect_uniform(relative.button.rect, std::min(colours.radius, relative.button.rect.height / 2.0f),
+                                           colours.overlay);
+        CheckBox square = relative;
+        square.button.hovered = false;
+        square.button.rect.width = 18.0f;
+        const Rect box = paint_check_box(sink, square, colours, 1.0f);
+        if (relative_label_)
+            draw_label(sink, *relative_label_, box.x + box.width + 8.0f,
+                       relative.button.rect.y + (relative.button.rect.height - look.body_line) / 2.0f, calendar.rect,
+                       colours.text);
+        const float rule_y = relative.button.rect.y + relative.button.rect.height + 3.0f;
+        sink.fill_rect({calendar.rect.x + m.padding / 2.0f, rule_y, m.preset_width, 1.0f}, divider_colour(true, colours));
+        const Rect column{calendar.rect.x + m.padding, rule_y + 5.0f, m.preset_width,
                           static_cast<float>(labels.size()) * m.preset_height};
         calendar_paint_.paint_presets(sink, theme, column, labels, matching, m, fonts_);
         const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
@@ -148,6 +162,8 @@ void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colo
         const auto state = [](const ui_core::Button& b) {
             return b.pressed ? ui_paint::LookState::Down : b.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
         };
+        ui_paint::paint_button(sink, calendar.reset.rect, ui_paint::ButtonStyle::Plain, state(calendar.reset), 1.0f, 1.0f,
+                               reset_label_ ? &reset_label_->buffer() : nullptr, look.body_line, theme);
         ui_paint::paint_button(sink, calendar.cancel.rect, ui_paint::ButtonStyle::Plain, state(calendar.cancel), 1.0f, 1.0f,
                                cancel_label_ ? &cancel_label_->buffer() : nullptr, look.body_line, theme);
         ui_paint::paint_button(sink, calendar.apply.rect, ui_paint::ButtonStyle::Primary, state(calendar.apply), 1.0f, 1.0f,

@@ -240,6 +240,33 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     EXPECT_TRUE(sheet.dialog.is_open());
 }
 
+TEST(DataTabCalendar, ResetKeepsTheStoredDayAndRelativeStoresItAgainstToday) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"as_of", "As of", "date", {}, std::nullopt}}}});
+    sheet.frame();
+    const std::size_t index = sheet.editor("as_of");
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_day_rect({2026, 1, 20}));
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    ASSERT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "20260120");
+
+    // Reset then Apply: the working day goes and nothing is stored over the committed one.
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_reset()->rect);
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    EXPECT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "20260120");
+
+    // The fixed day picked, then "Relative": the value matches a preset and is stored as "today".
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_day_rect({2026, 1, 5}));
+    ASSERT_FALSE(sheet.tab().calendar_relative()->checked);
+    sheet.click(sheet.tab().calendar_relative()->button.rect);
+    EXPECT_TRUE(sheet.tab().calendar_relative()->checked);
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    EXPECT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "today");
+}
+
 TEST(DataTabLook, LargeDensitiesAreComfortable) {
     const ControlStyle seven = control_style(7), comfortable = control_style(2);
     EXPECT_FLOAT_EQ(seven.control_height, 33.0f);
