@@ -261,6 +261,7 @@ bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
     if (model_.active_tab() == Tab::kCharts) changed |= charts_.tick(dt);
     changed |= strip_.tick(dt);
+    changed |= data_.tick(dt);
     changed |= source_.animate(dt);
     changed |= fields_.animate(dt);
     clock_ += dt;

@@ -106,6 +106,7 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
     close_lists();
     if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
     editors_.clear();
+    for (ColumnScroll& column : columns_) column.offset = 0.0f;
     for (const auto& [row, section] : rows) {
         editors_.push_back(Editor{*row, section});
         build_editor(editors_.back());
@@ -277,8 +278,17 @@ void DataTab::layout(FontSystem& fonts) {
     const bool has_pinned = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 0; });
     const float column_x[3] = {x, x + (has_pinned ? kColumnWidth + kColumnGap : 0.0f),
                                x + (has_pinned ? 2.0f : 1.0f) * (kColumnWidth + kColumnGap)};
-    float column_y[3] = {rows_top + l.small_line + l.gap_s, rows_top + l.small_line + l.gap_s,
-                         rows_top + l.small_line + l.gap_s};
+    columns_top_ = rows_top + l.small_line + l.gap_s;
+    const float view = std::max(rect.y + rect.height - columns_top_, 0.0f);
+    // The offsets as clamped by the last layout's content heights; rows scroll under the titles.
+    float column_y[3];
+    for (std::size_t c = 0; c < 3; ++c) {
+        columns_[c].view = view;
+        columns_[c].x = column_x[c];
+        columns_[c].exists = std::ranges::any_of(editors_, [c](const Editor& e) { return e.section == c; });
+        columns_[c].offset = std::clamp(columns_[c].offset, 0.0f, columns_[c].limit());
+        column_y[c] = columns_top_ - columns_[c].offset;
+    }
     for (Editor& editor : editors_) {
         float& y = column_y[editor.section];
         const float cx = column_x[editor.section];
@@ -302,6 +312,26 @@ void DataTab::layout(FontSystem& fonts) {
         }
         y += (editor.description ? l.small_line + 2.0f : 0.0f) + l.pad;
     }
+    for (std::size_t c = 0; c < 3; ++c) {
+        columns_[c].content = std::max(column_y[c] + columns_[c].offset - columns_top_ - l.pad, 0.0f);
+        columns_[c].offset = std::clamp(columns_[c].offset, 0.0f, columns_[c].limit());
+    }
+}
+
+Rect DataTab::column_scrollbar(std::size_t index) const {
+    const ColumnScroll& column = columns_[index];
+    if (!column.exists || column.content <= column.view) return {};
+    return {column.x + kColumnWidth + 2.0f, columns_top_, 9.0f, column.view};
+}
+
+bool DataTab::tick(float dt) {
+    bool moving = false;
+    for (ColumnScroll& column : columns_) {
+        const float target = column.shown ? 1.0f : 0.0f;
+        column.fade = column.shown ? std::min(column.fade + dt / 0.24f, 1.0f) : std::max(column.fade - dt / 0.6f, 0.0f);
+        moving |= column.fade != target;
+    }
+    return moving;
 }
 
 void DataTab::close_lists() {
@@ -352,9 +382,23 @@ bool DataTab::press(Point at) {
         load_defaults_.pressed = true;
         return true;
     }
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Rect track = column_scrollbar(c);
+        if (track.width <= 0.0f || !within(track, at)) continue;
+        ColumnScroll& column = columns_[c];
+        const float thumb = std::max(column.view / column.content * track.height, 18.0f);
+        const float top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const bool on_thumb = at.y >= top && at.y <= top + thumb;
+        const float grab = on_thumb ? at.y - top : thumb / 2.0f;
+        if (!on_thumb && track.height > thumb)
+            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+        column_drag_ = {c, grab};
+        return true;
+    }
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         Editor& editor = editors_[index];
-        if (!within(editor.rect, at)) continue;
+        // Rows scrolled above the columns' top are out of reach.
+        if (!within(editor.rect, at) || at.y < columns_top_) continue;
         if ((editor.date || editor.range) && within(calendar_button(index), at)) {
             open_calendar(index);
             return true;
@@ -386,6 +430,7 @@ bool DataTab::press(Point at) {
 }
 
 void DataTab::release(Point at) {
+    column_drag_.reset();
     if (calendar_) {
         release_calendar(at);
         return;
@@ -445,6 +490,21 @@ void DataTab::backspace() {
 
 bool DataTab::pointer_move(Point at) {
     bool changed = false;
+    if (column_drag_) {
+        const auto [index, grab] = *column_drag_;
+        ColumnScroll& column = columns_[index];
+        const Rect track = column_scrollbar(index);
+        const float thumb = std::max(column.view / std::max(column.content, 1.0f) * track.height, 18.0f);
+        if (track.height > thumb)
+            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+        return true;
+    }
+    for (ColumnScroll& column : columns_) {
+        const bool over = column.exists && at.x >= column.x && at.x <= column.x + kColumnWidth + 11.0f &&
+                          at.y >= columns_top_ && at.y <= rect.y + rect.height;
+        changed |= over != column.shown;
+        column.shown = over;
+    }
     const auto track = [&](ui_core::Button& button) {
         const bool now = within(button.rect, at);
         changed |= now != button.hovered;
@@ -474,7 +534,17 @@ bool DataTab::pointer_move(Point at) {
 
 bool DataTab::wheel(Point at, float delta) {
     for (Editor& editor : editors_)
-        if (editor.list && editor.list->wheel(at.x, at.y, delta)) return true;
+        if (editor.list && at.y >= columns_top_ && editor.list->wheel(at.x, at.y, delta)) return true;
+    for (ColumnScroll& column : columns_) {
+        if (!column.exists || at.x < column.x || at.x > column.x + kColumnWidth + 11.0f || at.y < columns_top_) continue;
+        const float before = column.offset;
+        column.offset = std::clamp(column.offset + delta, 0.0f, column.limit());
+        if (std::fabs(column.offset - before) <= 1.1920929e-7f) return false;
+        // The pop-ups hang off rows that have moved.
+        if (calendar_) escape();
+        close_lists();
+        return true;
+    }
     return false;
 }
 

@@ -7,6 +7,7 @@
 //
 //   tab.rect = area;  tab.adopt(model);  each frame: tab.layout(fonts);  tab.paint(sink, colours, theme, e);
 //   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,8 @@ public:
     void backspace();
     bool pointer_move(Point at);
     bool wheel(Point at, float delta);
+    // The columns' scroll bar fades; true while one moves.
+    bool tick(float dt);
     // Closes an open list, else lets go of the keyboard; true when there was one.
     bool escape();
     // Reads a date editor's typed text into its picker (Enter, or the keyboard moving elsewhere).
@@ -101,6 +104,17 @@ public:
     const ui_core::Button* calendar_reset() const { return calendar_ ? &calendar_->reset : nullptr; }
     const CheckBox* calendar_relative() const { return calendar_ ? &calendar_->relative : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
+    // A property column's scroll: offset, view and content heights (0 pinned, 1 properties, 2 lists).
+    struct ColumnScroll {
+        float offset = 0.0f, view = 0.0f, content = 0.0f;
+        float fade = 0.0f;  // the scroll bar shows while the pointer is over the column
+        bool shown = false;
+        float x = 0.0f;
+        bool exists = false;
+        float limit() const { return std::max(content - view, 0.0f); }
+    };
+    const ColumnScroll& column(std::size_t index) const { return columns_[index]; }
+    Rect column_scrollbar(std::size_t index) const;
 
 private:
     enum class Focus : std::uint8_t { kNone, kName, kEditor };
@@ -172,6 +186,9 @@ private:
     std::optional<Label> name_caption_, type_caption_, leaf_caption_, total_caption_, defaults_caption_, type_value_,
         name_mirror_, status_label_, catalogue_status_;
     std::vector<Label> section_titles_;
+    std::array<ColumnScroll, 3> columns_{};
+    float columns_top_ = 0.0f;  // where the property rows' view begins
+    std::optional<std::pair<std::size_t, float>> column_drag_;  // column and grab offset into its thumb
     std::string shown_name_;
     bool dirty_ = true;
 };
