@@ -54,12 +54,13 @@ void write_csv(const std::filesystem::path& path, const agentdata::ResultPage& p
 std::string shorten_to_width(std::string_view name, float limit, const std::function<float(std::string_view)>& width) {
     std::string text(name);
     while (width(text) > limit) {
-        while (text.ends_with(kEllipsis)) text.resize(text.size() - kEllipsis.size());
+        std::string stem = text;
+        while (stem.ends_with(kEllipsis)) stem.resize(stem.size() - kEllipsis.size());
         std::size_t characters = 0;
-        for (std::size_t at = 0; at < text.size(); at += utf8::sequence_length(text, at)) ++characters;
-        if (characters <= 1) break;
-        text.resize(utf8::previous_start(text, text.size()));
-        text += kEllipsis;
+        for (std::size_t at = 0; at < stem.size(); at += utf8::sequence_length(stem, at)) ++characters;
+        if (characters <= 1) break;  // the last text measured stays
+        stem.resize(utf8::previous_start(stem, stem.size()));
+        text = std::move(stem) + std::string(kEllipsis);
     }
     return text;
 }
