@@ -22,9 +22,9 @@ void walk(AskQueue& asks, Handle&& handle) {
     // Asks pushed by a handler are seen by the next drain, after the ones put back here.
     AskQueue taken = std::exchange(asks, {});
     AskQueue kept;
-    for (Ask& ask : taken)
+    for (PaneAsk& ask : taken)
         if (!handle(ask)) kept.push_back(std::move(ask));
-    for (Ask& ask : asks) kept.push_back(std::move(ask));
+    for (PaneAsk& ask : asks) kept.push_back(std::move(ask));
     asks = std::move(kept);
 }
 
@@ -66,7 +66,7 @@ std::string shorten_to_width(std::string_view name, float limit, const std::func
 }
 
 void AskDrains::first(AskQueue& asks, AskPorts& ports) {
-    walk(asks, [&](Ask& ask) {
+    walk(asks, [&](PaneAsk& ask) {
         if (auto* review = std::get_if<ReviewWithAi>(&ask)) {
             if (!ports.has_agent_creator_window()) {
                 ports.say(fmt::format("[agent] Review with AI on {} ({}): this session has no agent creator window "
@@ -129,7 +129,7 @@ void AskDrains::answer_drop(AskPorts& ports) {
 }
 
 void AskDrains::second(AskQueue& asks, AskPorts& ports) {
-    walk(asks, [&](Ask& ask) {
+    walk(asks, [&](PaneAsk& ask) {
         if (auto* share = std::get_if<ShareSchema>(&ask)) {
             ports.say(fmt::format("[data] Share… on schema {} (asset {})", velmar::quoted(share->schema),
                                   velmar::quoted(share->asset_id)));

@@ -55,9 +55,9 @@ struct ExportCsv {
 struct ShowOnDashboard {
     dataview::FeedAddress address;
 };
-using Ask = std::variant<ReviewWithAi, ShareAgent, ShareView, ShareSchema, OpenInDefine, DropSchema, ExportCsv,
+using PaneAsk = std::variant<ReviewWithAi, ShareAgent, ShareView, ShareSchema, OpenInDefine, DropSchema, ExportCsv,
                          ShowOnDashboard>;
-using AskQueue = std::deque<Ask>;
+using AskQueue = std::deque<PaneAsk>;
 
 // Whose Share room an ask opens.
 struct ShareTarget {
