@@ -5,6 +5,8 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
+#include "dashboard/velmar_dashboard/service.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
 
@@ -104,9 +106,15 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
     return routes;
 }
 
-bool AppFrame::lane_live(DeliveryLane lane) { return lane == DeliveryLane::kHub && app_.hub && app_.hub->live(); }
+bool AppFrame::lane_live(DeliveryLane lane) {
+    if (lane == DeliveryLane::kDashboard) return app_.service && app_.service->live_dashboards();
+    return lane == DeliveryLane::kHub && app_.hub && app_.hub->live();
+}
 
 void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
+    // The persistence host's store arm pumps the service; the events wait there for it.
+    if (lane == DeliveryLane::kDashboard && app_.service)
+        if (velmar_dashboard::DashboardService* dashboards = app_.service->live_dashboards()) dashboards->ingest(event);
     if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
     if (lane == DeliveryLane::kHub && app_.hub && app_.hub->live())
         app_.hub->shell().fed->session.push_session_event(velmar_hub::hub_session_event(event));
