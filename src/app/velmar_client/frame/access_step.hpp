@@ -45,12 +45,8 @@ struct BirthDecision {
 // What the root viewer's host answers to a Share room ask.
 enum class ShareOffer : std::uint8_t { kNotReady = 0, kNoHost, kBusy, kTaken, kDeclined };
 
-class AccessPorts {
+class AccessPorts : public StepPorts {
 public:
-    virtual ~AccessPorts() = default;
-    virtual std::uint64_t now_ms() = 0;
-    virtual void redraw(RedrawTarget target, std::string_view reason) = 0;
-    virtual void say(std::string_view line) = 0;
     // Team picks and mock visibility changes of the hosts (step 1).
     virtual void apply_host_picks() = 0;
     // The hub's pending channel shares and the persistence host's share asks, taken, in order.

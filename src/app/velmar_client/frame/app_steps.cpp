@@ -74,9 +74,6 @@ void AppAskPorts::say(std::string_view line) { say_app(app_, line); }
 
 // --- wire outcomes -------------------------------------------------------------------------
 
-std::uint64_t AppWirePorts::now_ms() { return wall_millis(); }
-void AppWirePorts::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
-void AppWirePorts::say(std::string_view line) { say_app(app_, line); }
 bool AppWirePorts::has_router() { return app_.live_services != nullptr; }
 std::uint64_t AppWirePorts::hub_revision() { return app_.hub ? app_.hub->shell().revision : 0; }
 bool AppWirePorts::hub_on_mock() { return !app_.hub || !app_.hub->live(); }
@@ -120,9 +117,6 @@ bool AppWirePorts::root_prompt_showing() {
 
 // --- access --------------------------------------------------------------------------------
 
-std::uint64_t AppAccessPorts::now_ms() { return wall_millis(); }
-void AppAccessPorts::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
-void AppAccessPorts::say(std::string_view line) { say_app(app_, line); }
 
 std::vector<ShareAsk> AppAccessPorts::take_new_share_asks() {
     std::vector<ShareAsk> asks;

@@ -7,12 +7,31 @@
 
 #include "app/velmar_client/frame/access_step.hpp"
 #include "app/velmar_client/frame/asks.hpp"
+#include "app/velmar_client/frame/idle_wire_ports.hpp"
 #include "app/velmar_client/frame/rpc_step.hpp"
 #include "app/velmar_client/frame/wire_outcomes.hpp"
 
 namespace velmar::velmar_client {
 
 class App;
+
+// A reason on the root window or on a shown satellite.
+void redraw_app(App& app, RedrawTarget target, std::string_view reason);
+void say_app(App& app, std::string_view line);
+std::uint64_t wall_millis();
+
+// The clock, reasons and lines every step's ports answer the same way from the App.
+template <class Ports>
+class AppStepPorts : public Ports {
+public:
+    explicit AppStepPorts(App& app) : app_(app) {}
+    std::uint64_t now_ms() override { return wall_millis(); }
+    void redraw(RedrawTarget target, std::string_view reason) override { redraw_app(app_, target, reason); }
+    void say(std::string_view line) override { say_app(app_, line); }
+
+protected:
+    App& app_;
+};
 
 class AppAskPorts final : public AskPorts {
 public:
@@ -41,67 +60,32 @@ private:
     App& app_;
 };
 
-class AppWirePorts final : public WireOutcomePorts {
+class AppWirePorts final : public AppStepPorts<IdleWirePorts> {
 public:
-    explicit AppWirePorts(App& app) : app_(app) {}
-    std::uint64_t now_ms() override;
-    void redraw(RedrawTarget target, std::string_view reason) override;
-    void say(std::string_view line) override;
+    using AppStepPorts::AppStepPorts;
     // The wire slot is not in the App yet: its arm counts as the mock's and nothing lands.
-    bool land_decoded(std::uint64_t) override { return false; }
-    bool wire_on_mock() override { return true; }
-    bool wire_results_waiting() override { return false; }
-    bool take_seeded_form_closed() override { return false; }
-    std::vector<dataview::FeedAddress> take_created_subscriptions() override { return {}; }
-    bool repoint_card(std::uint64_t, std::string_view, const dataview::FeedAddress&) override { return false; }
     bool has_router() override;
-    std::optional<std::vector<std::string>> take_followed_channels() override { return std::nullopt; }
-    bool declare_on_wire_lane(std::string_view) override { return false; }
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
-    FeedRows hub_feed_rows() override { return {}; }
-    void set_feed_rows(const FeedRows&) override {}
-    std::optional<std::uint64_t> document_revision() override { return std::nullopt; }
-    std::vector<PublishableView> publishable_views() override { return {}; }
-    void set_views(std::vector<PublishableView>) override {}
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
-    void refresh_catalogue() override {}
-    std::vector<PublishPick> take_publish_picks() override { return {}; }
-    std::vector<dataview::FeedAddress> take_open_picks() override { return {}; }
     std::optional<std::string> dashboard_title(std::uint64_t id) override;
-    void queue_studio(std::vector<StudioCommand>) override {}
     bool root_has_deck() override;
-    void go_to_studio() override {}
-    void promote_wire(std::uint64_t) override {}
     std::vector<std::string> take_row_picks() override;
     std::vector<dataview::FeedAddress> take_show_asks() override;
     // Without the root's prompt and data-view host in the App the row actions wait in order.
     bool root_ready() override { return false; }
-    bool title_ask_on_root() override { return false; }
-    bool drop_pending() override { return false; }
     bool root_prompt_showing() override;
-    std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
-    void open_publish_prompt(std::string_view) override {}
-    void publish_now(std::string_view) override {}
-    bool offer_dashboard_pick(const dataview::FeedAddress&) override { return false; }
-    std::optional<std::string> feed_changes(const dataview::FeedAddress&) override { return std::nullopt; }
-    void show_changes(const dataview::FeedAddress&, std::string) override {}
-    void land_dashboard_pick() override {}
 
     // The ask queue the Studio's show asks come from.
     void set_asks(AskQueue* asks) { asks_ = asks; }
 
 private:
-    App& app_;
     AskQueue* asks_ = nullptr;
 };
 
-class AppAccessPorts final : public AccessPorts {
+class AppAccessPorts final : public AppStepPorts<AccessPorts> {
 public:
-    explicit AppAccessPorts(App& app) : app_(app) {}
-    std::uint64_t now_ms() override;
-    void redraw(RedrawTarget target, std::string_view reason) override;
-    void say(std::string_view line) override;
+    using AppStepPorts::AppStepPorts;
     void apply_host_picks() override {}
     std::vector<ShareAsk> take_new_share_asks() override;
     ShareOffer offer_share(const ShareAsk& ask) override;
@@ -110,9 +94,6 @@ public:
     bool team_mock() override;
     void apply_birth(const BirthDecision&) override {}
     void pump_team() override {}
-
-private:
-    App& app_;
 };
 
 class AppRpcPorts final : public RpcStepPorts {
@@ -130,10 +111,5 @@ public:
 private:
     App& app_;
 };
-
-// A reason on the root window or on a shown satellite.
-void redraw_app(App& app, RedrawTarget target, std::string_view reason);
-void say_app(App& app, std::string_view line);
-std::uint64_t wall_millis();
 
 }  // namespace velmar::velmar_client

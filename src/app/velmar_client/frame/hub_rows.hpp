@@ -27,13 +27,8 @@ struct HubRowAction {
 // first compared exactly); none for any other spelling.
 std::optional<HubRowAction> parse_row_pick(std::string_view text);
 
-class HubRowPorts {
+class HubRowPorts : public StepPorts {
 public:
-    virtual ~HubRowPorts() = default;
-    virtual std::uint64_t now_ms() = 0;
-    virtual void redraw(RedrawTarget target, std::string_view reason) = 0;
-    virtual void say(std::string_view line) = 0;
-
     virtual std::vector<std::string> take_row_picks() = 0;
     // The ask queue's "show on dashboard" asks, taken; the others stay queued in order.
     virtual std::vector<dataview::FeedAddress> take_show_asks() = 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/velmar_client/frame/promotion_tabs.hpp"
-#include "app/velmar_client/frame/wire_outcomes.hpp"
+#include "app/velmar_client/frame/idle_wire_ports.hpp"
 #include "app/velmar_client/slots/wire_feed_host.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
@@ -23,7 +23,7 @@ using testing_dvtab::ListedDashboard;
 // The App around the wire step on the mock arm: one dashboard window showing dashboard 7, the
 // Studio's form as the user fills it (the first demo channel, the seed's name as the topic), and
 // the offline wire feed answering it.
-struct MockArmApp final : WireOutcomePorts {
+struct MockArmApp final : IdleWirePorts {
     static constexpr std::uint64_t kDashboard = 7;
 
     explicit MockArmApp(ListedDashboard& shown) : dashboard(shown) {}
@@ -52,30 +52,12 @@ struct MockArmApp final : WireOutcomePorts {
     }
 
     std::uint64_t now_ms() override { return static_cast<std::uint64_t>(now); }
-    void redraw(RedrawTarget, std::string_view) override {}
     void say(std::string_view line) override { lines.emplace_back(line); }
-    bool land_decoded(std::uint64_t) override { return false; }
-    bool wire_on_mock() override { return true; }
-    bool wire_results_waiting() override { return false; }
-    bool take_seeded_form_closed() override { return false; }
     std::vector<FeedAddress> take_created_subscriptions() override { return std::exchange(created, {}); }
     bool repoint_card(std::uint64_t id, std::string_view card, const FeedAddress& address) override {
         return id == kDashboard && follow_feed_in_titled_tabs(dashboard.surface, card, address);
     }
-    bool has_router() override { return false; }
-    std::optional<std::vector<std::string>> take_followed_channels() override { return std::nullopt; }
-    bool declare_on_wire_lane(std::string_view) override { return false; }
-    std::uint64_t hub_revision() override { return 0; }
-    bool hub_on_mock() override { return true; }
-    FeedRows hub_feed_rows() override { return {}; }
-    void set_feed_rows(const FeedRows&) override {}
-    std::optional<std::uint64_t> document_revision() override { return std::nullopt; }
-    std::vector<PublishableView> publishable_views() override { return {}; }
-    void set_views(std::vector<PublishableView>) override {}
-    std::pair<std::uint64_t, std::uint64_t> listing_revisions() override { return {0, 0}; }
-    void refresh_catalogue() override {}
     std::vector<PublishPick> take_publish_picks() override { return std::exchange(picks, {}); }
-    std::vector<FeedAddress> take_open_picks() override { return {}; }
     std::optional<std::string> dashboard_title(std::uint64_t id) override {
         if (id == kDashboard) return std::string("Risk");
         return std::nullopt;
@@ -84,22 +66,6 @@ struct MockArmApp final : WireOutcomePorts {
         for (const StudioCommand& command : commands)
             if (const auto* seed = std::get_if<SubscriptionSeed>(&command)) studio_creates(*seed);
     }
-    bool root_has_deck() override { return true; }
-    void go_to_studio() override {}
-    void promote_wire(std::uint64_t) override {}
-    std::vector<std::string> take_row_picks() override { return {}; }
-    std::vector<FeedAddress> take_show_asks() override { return {}; }
-    bool root_ready() override { return true; }
-    bool title_ask_on_root() override { return false; }
-    bool drop_pending() override { return false; }
-    bool root_prompt_showing() override { return false; }
-    std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
-    void open_publish_prompt(std::string_view) override {}
-    void publish_now(std::string_view) override {}
-    bool offer_dashboard_pick(const FeedAddress&) override { return false; }
-    std::optional<std::string> feed_changes(const FeedAddress&) override { return std::nullopt; }
-    void show_changes(const FeedAddress&, std::string) override {}
-    void land_dashboard_pick() override {}
 };
 
 TEST(PromotionOnTheMockArm, APublishedCardFollowsTheSubscriptionItWasPublishedAs) {

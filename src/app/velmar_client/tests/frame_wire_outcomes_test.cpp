@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/velmar_client/frame/wire_outcomes.hpp"
+#include "app/velmar_client/frame/idle_wire_ports.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using dataview::FeedAddress;
 
 // The App's side of the wire step as fields; counts show which refresh touched its source.
-struct WireJournal final : WireOutcomePorts {
+struct WireJournal final : IdleWirePorts {
     std::vector<std::string> lines, journal;
     std::map<std::string, int> calls;
     bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true;
@@ -81,20 +81,7 @@ struct WireJournal final : WireOutcomePorts {
     bool root_has_deck() override { return deck; }
     void go_to_studio() override { journal.push_back("studio"); }
     void promote_wire(std::uint64_t) override { journal.push_back("promote"); }
-    // Hub rows: nothing but what a test sets.
     std::vector<std::string> take_row_picks() override { return std::exchange(picks, {}); }
-    std::vector<FeedAddress> take_show_asks() override { return {}; }
-    bool root_ready() override { return true; }
-    bool title_ask_on_root() override { return false; }
-    bool drop_pending() override { return false; }
-    bool root_prompt_showing() override { return false; }
-    std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
-    void open_publish_prompt(std::string_view id) override { journal.push_back(fmt::format("publish prompt {}", id)); }
-    void publish_now(std::string_view) override {}
-    bool offer_dashboard_pick(const FeedAddress&) override { return false; }
-    std::optional<std::string> feed_changes(const FeedAddress&) override { return std::nullopt; }
-    void show_changes(const FeedAddress&, std::string) override {}
-    void land_dashboard_pick() override {}
 };
 
 dataview::DataViewSpec named(std::string name) {
@@ -235,18 +222,15 @@ TEST(HubRowPicks, OnlyTheExactSpellingsAreActions) {
 }
 
 // The root prompt as the publish-now flow sees it.
-struct PromptJournal final : HubRowPorts {
+struct PromptJournal final : IdleWirePorts {
     std::vector<std::string> lines, journal, picks;
     bool ready = true, title_ask = false, showing = false, host_free = false;
     std::optional<std::size_t> outcome;
-    std::uint64_t now_ms() override { return 0; }
     void redraw(RedrawTarget, std::string_view reason) override { journal.push_back(std::string(reason)); }
     void say(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> take_row_picks() override { return std::exchange(picks, {}); }
-    std::vector<FeedAddress> take_show_asks() override { return {}; }
     bool root_ready() override { return ready; }
     bool title_ask_on_root() override { return title_ask; }
-    bool drop_pending() override { return false; }
     bool root_prompt_showing() override { return showing; }
     std::optional<std::size_t> take_prompt_outcome() override { return std::exchange(outcome, std::nullopt); }
     void open_publish_prompt(std::string_view id) override { journal.push_back(fmt::format("prompt {}", id)); }
@@ -255,9 +239,6 @@ struct PromptJournal final : HubRowPorts {
         if (host_free) journal.push_back(fmt::format("offer {}", address.topic));
         return host_free;
     }
-    std::optional<std::string> feed_changes(const FeedAddress&) override { return std::nullopt; }
-    void show_changes(const FeedAddress&, std::string) override {}
-    void land_dashboard_pick() override {}
 };
 
 TEST(HubRowActions, PublishNowIsConfirmedOneAtATimeAndBusyActionsKeepTheirOrder) {
