@@ -4,14 +4,43 @@
 
 #include <fmt/format.h>
 
+#include "shell/ui_shell/perf.hpp"
+
 namespace velmar::velmar_client {
 
 void AccessStep::run(AccessPorts& ports) {
-    ports.apply_host_picks();
+    apply_host_picks(ports);
     for (ShareAsk& ask : ports.take_new_share_asks()) share_asks_.push_back(std::move(ask));
     offer_first_share(ports);
     decide_births(ports);
-    ports.pump_team();
+    pump_team(ports);
+}
+
+void AccessStep::apply_host_picks(AccessPorts& ports) {
+    for (const std::uint32_t team : ports.take_team_picks()) {
+        if (!ports.has_teams_window())
+            ports.say("[access] Teams & people: this session has no Teams window (refused at boot; the layer arm is "
+                      "owed)");
+        ports.show_team(team);
+    }
+    const std::vector<VisibilityChange> changes = ports.take_visibility_changes();
+    // The live arm's server applies them itself.
+    if (!ports.team_mock()) return;
+    for (const VisibilityChange& change : changes)
+        if (change.kind == "DASHBOARD" && !change.flag) ports.set_dashboard_visibility(change.key, change.level);
+}
+
+void AccessStep::pump_team(AccessPorts& ports) {
+    TeamPump pumped;
+    {
+        const ui_shell::ScopedPerfSpan timed("team.pump");
+        pumped = ports.pump_team();
+        if (pumped.refusals != refusals_seen_) {
+            refusals_seen_ = pumped.refusals;
+            if (pumped.refusal_text) ports.say(fmt::format("[access] refused -- {}", *pumped.refusal_text));
+        }
+    }
+    if (pumped.changed && ports.damage_access_views() > 0) ui_shell::perf_mark("live.team.moved", 1);
 }
 
 void AccessStep::offer_first_share(AccessPorts& ports) {

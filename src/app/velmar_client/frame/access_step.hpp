@@ -45,10 +45,31 @@ struct BirthDecision {
 // What the root viewer's host answers to a Share room ask.
 enum class ShareOffer : std::uint8_t { kNotReady = 0, kNoHost, kBusy, kTaken, kDeclined };
 
+// A visibility change made in a host's Teams & people section.
+struct VisibilityChange {
+    std::string key, kind;  // kind "DASHBOARD" for a dashboard
+    bool flag = false;
+    std::uint8_t level = 0;
+};
+
+// The team slot's access pane after its pump.
+struct TeamPump {
+    bool changed = false;
+    std::uint64_t refusals = 0;               // the slot's refusal count
+    std::optional<std::string> refusal_text;  // its last refusal
+};
+
 class AccessPorts : public StepPorts {
 public:
-    // Team picks and mock visibility changes of the hosts (step 1).
-    virtual void apply_host_picks() = 0;
+    // The team picks and visibility changes of the data-view hosts, taken, in window order.
+    virtual std::vector<std::uint32_t> take_team_picks() = 0;
+    virtual std::vector<VisibilityChange> take_visibility_changes() = 0;
+    virtual bool has_teams_window() = 0;
+    // Selects the team in the Teams window's administration view (when that state exists) and
+    // opens and shows the window.
+    virtual void show_team(std::uint32_t team) = 0;
+    // The mock dashboard store follows the mock access arm; none without a persistence host.
+    virtual void set_dashboard_visibility(std::string_view key, std::uint8_t level) = 0;
     // The hub's pending channel shares and the persistence host's share asks, taken, in order.
     virtual std::vector<ShareAsk> take_new_share_asks() = 0;
     // Offers the ask to the root host's Share room.
@@ -57,8 +78,11 @@ public:
     virtual BirthDecision decide_birth(const Birth& birth) = 0;
     virtual bool team_mock() = 0;
     virtual void apply_birth(const BirthDecision& decision) = 0;
-    // The team slot's sync with the hub core and its access pane's pump (step 4).
-    virtual void pump_team() = 0;
+    // The team slot's sync with the hub core (when its generation moved) and its access pane's pump.
+    virtual TeamPump pump_team() = 0;
+    // "damage" on every window showing access (a Share room, Teams & people, the Teams window);
+    // the number of reasons appended.
+    virtual std::size_t damage_access_views() = 0;
 };
 
 class AccessStep {
@@ -71,11 +95,14 @@ public:
     const std::vector<Birth>& births() const { return births_; }
 
 private:
+    void apply_host_picks(AccessPorts& ports);
     void offer_first_share(AccessPorts& ports);
     void decide_births(AccessPorts& ports);
+    void pump_team(AccessPorts& ports);
 
     std::deque<ShareAsk> share_asks_;
     std::vector<Birth> births_;
+    std::uint64_t refusals_seen_ = 0;
 };
 
 }  // namespace velmar::velmar_client

@@ -12,6 +12,7 @@ namespace velmar::velmar_client {
 namespace {
 
 constexpr std::size_t kAgentCreator = static_cast<std::size_t>(SatelliteKind::kAgentCreator);
+constexpr std::size_t kTeams = static_cast<std::size_t>(SatelliteKind::kTeams);
 
 }  // namespace
 
@@ -117,6 +118,15 @@ bool AppWirePorts::root_prompt_showing() {
 
 // --- access --------------------------------------------------------------------------------
 
+
+bool AppAccessPorts::has_teams_window() { return app_.satellites[kTeams].has_value(); }
+
+void AppAccessPorts::show_team(std::uint32_t) {
+    auto& teams = app_.satellites[kTeams];
+    if (!teams) return;
+    teams->shown = true;
+    teams->redraw.emplace_back("damage");
+}
 
 std::vector<ShareAsk> AppAccessPorts::take_new_share_asks() {
     std::vector<ShareAsk> asks;

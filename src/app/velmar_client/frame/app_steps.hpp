@@ -86,14 +86,20 @@ private:
 class AppAccessPorts final : public AppStepPorts<AccessPorts> {
 public:
     using AppStepPorts::AppStepPorts;
-    void apply_host_picks() override {}
+    // The data-view hosts, the team slot and the Share room are not in the App yet.
+    std::vector<std::uint32_t> take_team_picks() override { return {}; }
+    std::vector<VisibilityChange> take_visibility_changes() override { return {}; }
+    bool has_teams_window() override;
+    void show_team(std::uint32_t team) override;
+    void set_dashboard_visibility(std::string_view, std::uint8_t) override {}
     std::vector<ShareAsk> take_new_share_asks() override;
     ShareOffer offer_share(const ShareAsk& ask) override;
     std::vector<Birth> take_created_items() override { return {}; }
     BirthDecision decide_birth(const Birth&) override { return {}; }
     bool team_mock() override;
     void apply_birth(const BirthDecision&) override {}
-    void pump_team() override {}
+    TeamPump pump_team() override { return {}; }
+    std::size_t damage_access_views() override { return 0; }
 };
 
 class AppRpcPorts final : public RpcStepPorts {

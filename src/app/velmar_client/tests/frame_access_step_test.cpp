@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/frame/access_step.hpp"
+#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -24,7 +25,22 @@ struct AccessJournal final : AccessPorts {
     std::uint64_t now_ms() override { return now; }
     void redraw(RedrawTarget, std::string_view reason) override { journal.push_back(std::string(reason)); }
     void say(std::string_view line) override { lines.emplace_back(line); }
-    void apply_host_picks() override { journal.push_back("picks"); }
+    std::vector<std::uint32_t> picks;
+    std::vector<VisibilityChange> changes;
+    bool teams_window = true;
+    TeamPump team;
+    std::size_t access_views = 0;
+    std::vector<std::uint32_t> take_team_picks() override {
+        journal.push_back("picks");
+        return std::exchange(picks, {});
+    }
+    std::vector<VisibilityChange> take_visibility_changes() override { return std::exchange(changes, {}); }
+    bool has_teams_window() override { return teams_window; }
+    void show_team(std::uint32_t id) override { journal.push_back(fmt::format("team {}", id)); }
+    void set_dashboard_visibility(std::string_view key, std::uint8_t level) override {
+        journal.push_back(fmt::format("visibility {} {}", key, level));
+    }
+    std::size_t damage_access_views() override { return access_views; }
     std::vector<ShareAsk> take_new_share_asks() override { return std::exchange(incoming, {}); }
     ShareOffer offer_share(const ShareAsk& ask) override {
         offered.push_back(ask.title());
@@ -40,7 +56,10 @@ struct AccessJournal final : AccessPorts {
     }
     bool team_mock() override { return mock; }
     void apply_birth(const BirthDecision& decision) override { journal.push_back("apply " + decision.action); }
-    void pump_team() override { journal.push_back("team"); }
+    TeamPump pump_team() override {
+        journal.push_back("team");
+        return team;
+    }
 };
 
 TEST(AccessStep, OneShareRoomAskAPumpAndABusyHostKeepsTheQueueWaiting) {
@@ -103,6 +122,38 @@ TEST(AccessStep, ABirthWaitsThirtySecondsForItsShareKey) {
     EXPECT_EQ(offline.lines, (std::vector<std::string>{
                                  "[access] Mine: stays private (mock: no creator stamp -- the Share dialog reads the "
                                  "fixture)"}));
+}
+
+TEST(AccessStep, TeamPicksMockVisibilityAndTheTeamSlotsRefusals) {
+    ui_shell::perf_set_recording(true);
+    ui_shell::perf_take_marks();
+    AccessStep step;
+    AccessJournal ports;
+    ports.picks = {3};
+    ports.teams_window = false;
+    ports.changes = {{"d-1", "DASHBOARD", false, 2}, {"d-2", "DASHBOARD", true, 1}, {"c-1", "CHANNEL", false, 1}};
+    step.run(ports);  // the live arm's server applies visibility itself
+    EXPECT_EQ(ports.lines, (std::vector<std::string>{
+                               "[access] Teams & people: this session has no Teams window (refused at boot; the layer "
+                               "arm is owed)"}));
+    EXPECT_EQ(ports.journal, (std::vector<std::string>{"picks", "team 3", "team"}));
+
+    ports.mock = true;
+    ports.journal.clear();
+    ports.changes = {{"d-1", "DASHBOARD", false, 2}, {"d-2", "DASHBOARD", true, 1}, {"c-1", "CHANNEL", false, 1}};
+    ports.team = {true, 1, "not an administrator"};  // changed, but no window shows access
+    step.run(ports);
+    step.run(ports);  // the same refusal count: no second line
+    EXPECT_EQ(ports.journal, (std::vector<std::string>{"picks", "visibility d-1 2", "team", "picks", "team"}));
+    EXPECT_EQ(ports.lines.back(), "[access] refused -- not an administrator");
+    EXPECT_EQ(ports.lines.size(), 2u);
+    EXPECT_TRUE(ui_shell::perf_take_marks().empty());
+    ports.access_views = 1;
+    step.run(ports);
+    const auto marks = ui_shell::perf_take_marks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].name, "live.team.moved");
+    ui_shell::perf_set_recording(false);
 }
 
 }  // namespace
