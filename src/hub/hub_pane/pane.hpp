@@ -121,6 +121,9 @@ public:
     bool open_context_menu(Point at);
     // The host's own items at the head of a channel's menu.
     void set_menu_extras(std::uint64_t channel, std::vector<hub::MenuExtra> extras);
+    // The rail's channel row under the point, while the rail is shown: the host builds its
+    // extra menu items from it.
+    std::optional<RailChannelHit> rail_row_at(Point at);
 
     // The composer's keys: typed text (a lone tab takes the highlighted mention), Enter (Shift:
     // a line break), backspace, Up and Down over the mention list or the question's choices,

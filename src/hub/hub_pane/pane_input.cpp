@@ -222,6 +222,12 @@ void HubPane::cancel_pointer() {
     end_drags();
 }
 
+std::optional<RailChannelHit> HubPane::rail_row_at(Point at) {
+    const std::optional<Rect> rail = rail_rect();
+    if (!rail || !over(*rail, at)) return std::nullopt;
+    return rail_.channel_at(at.x, at.y);
+}
+
 bool HubPane::open_context_menu(Point at) {
     if (dialogs_.any_open()) {
         dialogs_.close_all();
