@@ -121,6 +121,20 @@ TEST(LiveBodies, TheCardsIdUnderlinesOnceAndOpensTheInspector) {
     EXPECT_EQ(card.pointer(hub::PointerKind::kMove, 100, 45), hub::CardOutcome::kRedraw);
 }
 
+TEST(LiveBodies, TheViewHoversTheCardsIdAndAPressOnItActivates) {
+    LiveView live(ui_paint::Theme::light());
+    live.view.layout(500, markdown::ShapingFonts(ui_edit::fonts()));
+    const ui_paint::Rect rect{0, 0, 500, 2000};
+    const auto& card = dynamic_cast<const EventCardBody&>(*live.view.items()[0].body);
+    EXPECT_TRUE(live.view.hover(rect, {490, 10}));
+    EXPECT_TRUE(card.id_hovered());
+    EXPECT_FALSE(live.view.hover(rect, {488, 12}));
+    EXPECT_TRUE(live.view.hover(rect, {100, 70}));  // onto the next item: the card lets go
+    EXPECT_FALSE(card.id_hovered());
+    EXPECT_EQ(live.view.pointer(1, 0, rect, {490, 10}), TranscriptBody::Outcome::kActivate);
+    EXPECT_EQ(live.view.pointer(1, 0, rect, {200, 45}), TranscriptBody::Outcome::kNone);  // the card's body line
+}
+
 TEST(LiveBodies, MatchTheGolden) {
     constexpr int kWidth = 560, kHeight = 420;
     auto scene = gl_test::GlyphScene::create("hub live bodies", kWidth, kHeight, ui_edit::fonts());

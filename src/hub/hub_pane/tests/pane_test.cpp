@@ -361,6 +361,31 @@ const Output* single_output(const std::vector<hub::HubPaneOutput>& outputs) {
     return outputs.size() == 1 ? std::get_if<Output>(&outputs[0].value) : nullptr;
 }
 
+// A body whose every press lands on a link, as an event card's id does.
+class PaneTestLinkBody final : public TranscriptBody {
+public:
+    void append_text(std::string_view) override {}
+    float layout(float, const markdown::FontSystem&) override { return 40.0f; }
+    void paint(float, float, const Rect&, ui_paint::PaintSink&) const override {}
+    Outcome pointer(std::uint8_t kind, float, float, float) override { return kind == 0 ? Outcome::kActivate : Outcome::kNone; }
+};
+
+TEST_F(PaneFixture, APressOnAnItemsLinkInspectsAtOnceAndTheReleaseAddsNothing) {
+    pane.renderers().register_kind("msg", [](const hub::TranscriptEntry&, const StyleHandle&) {
+        return std::make_unique<PaneTestLinkBody>();
+    });
+    refresh(1);
+    const Rect view = pane.transcript_rect();
+    const TranscriptView& transcript = *pane.transcript();
+    pane.pointer_pressed({view.x + 20, view.y - transcript.scroll() + 5});
+    const std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    const auto* inspect = single_output<hub::HubPaneOutput::Inspect>(outputs);
+    ASSERT_NE(inspect, nullptr);
+    EXPECT_EQ(inspect->entry, transcript.items()[0].id);
+    pane.pointer_released();
+    EXPECT_TRUE(apply_changes().empty());
+}
+
 TEST_F(PaneFixture, ClicksOnItemsInspectAndOnMembersPickThem) {
     refresh(1);
     const Rect view = pane.transcript_rect();

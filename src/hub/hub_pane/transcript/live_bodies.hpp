@@ -25,8 +25,12 @@ public:
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     // Pointer events relative to the card; kActivate opens the inspector on the entry.
     hub::CardOutcome pointer(hub::PointerKind kind, float x, float y);
+    Outcome pointer(std::uint8_t kind, float x, float y, float) override {
+        return static_cast<Outcome>(pointer(static_cast<hub::PointerKind>(kind), x, y));
+    }
 
     const hub::EventCardText& content() const { return content_; }
+    bool id_hovered() const { return pointer_.id_hovered(); }
     float scale() const { return style_->body_size / 14.0f; }
 
 private:
