@@ -63,6 +63,9 @@ struct HubPaneConfig {
     bool has_rail = true;
     bool has_composer = true;
     bool has_side_panel = true;
+    // Small hosts with their own title bar: no header strips, and a taller footer with a text
+    // "Send" button.
+    bool compact = false;
 };
 
 // The pane's colours, taken from the widget theme.
@@ -228,7 +231,9 @@ private:
     HubViewState view_;
     PinKind pin_;
     std::uint64_t pin_channel_;
-    bool has_rail_, has_composer_, has_side_panel_;
+    bool has_rail_, has_composer_, has_side_panel_, compact_;
+    float header_height() const { return compact_ ? 0.0f : metrics_.header_height; }
+    float footer_height() const { return compact_ ? metrics_.button_height + 2 * metrics_.footer_pad : kFooterHeight; }
     hub::HubMetrics metrics_;
     HubPaneLook look_{};
     ui_paint::Theme theme_ = ui_paint::Theme::light();

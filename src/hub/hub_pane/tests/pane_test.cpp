@@ -59,6 +59,30 @@ TEST_F(PaneFixture, PaintsRailSectionsBadgesAndTheSelectedTranscript) {
     EXPECT_EQ(hub.state.read_markers.at(1), (hub::ReadMarker{9 * 3600000 + 300000, 12}));
 }
 
+TEST_F(PaneFixture, TheCompactLayoutDropsTheHeaderStripsAndSizesTheSendButtonToItsLabel) {
+    HubPaneConfig config = testing_hub::sample_config();
+    config.compact = true;
+    pane = HubPane(config);
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    pane.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
+    refresh(1);
+    pane.paint(sink);
+    const std::vector<std::string> texts = sink.texts();
+    const auto has = [&](std::string_view text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    for (std::string_view text : {"Members", "#  rates-desk"}) EXPECT_FALSE(has(text)) << text;
+    EXPECT_TRUE(has("Send"));
+
+    const hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium);
+    EXPECT_FLOAT_EQ(pane.transcript_rect().y, metrics.inset_y);  // no header above the transcript
+    const Rect send = pane.send_button_rect();
+    EXPECT_FLOAT_EQ(send.height, metrics.button_height);
+    EXPECT_FLOAT_EQ(send.y + send.height + metrics.footer_pad, 520.0f);
+    const Rect box = pane.composer_rect();  // as wide as the footer
+    EXPECT_FLOAT_EQ(send.x + send.width, box.x + box.width - metrics.side_pad);
+    EXPECT_GT(send.width, 2 * metrics.button_pad_x);  // the label's width between the paddings
+    EXPECT_LT(send.width, metrics.send_width + 2 * metrics.button_pad_x);
+}
+
 TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     refresh(1);
     // The first row under the first section, below the NEEDS YOU strip.
