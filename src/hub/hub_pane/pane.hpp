@@ -154,6 +154,7 @@ public:
     std::vector<hub::HubPaneOutput> take_outputs();
     const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
+    PinKind pin_kind() const noexcept { return pin_; }
     // The channel the host's next model should select: the pinned one, or the rail's choice.
     std::optional<std::uint64_t> wanted_selection() const noexcept {
         if (pin_ == PinKind::kChannel) return pin_channel_;
