@@ -199,7 +199,8 @@ bool hub_find_channel(FedShell& fed, const std::string& channel) {
             if (const auto* failed = reply.failed()) return session::Payload::of(HistoryPage(std::unexpected(failed->text)));
             const auto* text = std::get_if<session::RestTextReply>(&reply.value);
             if (text == nullptr) return {};
-            if (text->status < 200 || text->status >= 300)
+            // A history page is only ever a 200: a 204 carries no page to read.
+            if (text->status != 200)
                 return session::Payload::of(HistoryPage(std::unexpected(fmt::format("HTTP {}", text->status))));
             return session::Payload::of(pipeline::decode_channel_history_page(text->body, channel));
         });

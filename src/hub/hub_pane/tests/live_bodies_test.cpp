@@ -3,6 +3,7 @@
 #include "hub/hub_pane/transcript/live_bodies.hpp"
 
 #include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/rail/rail_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,19 @@ TEST(LiveBodies, TheViewHoversTheCardsIdAndAPressOnItActivates) {
     EXPECT_FALSE(card.id_hovered());
     EXPECT_EQ(live.view.pointer(1, 0, rect, {490, 10}), TranscriptBody::Outcome::kActivate);
     EXPECT_EQ(live.view.pointer(1, 0, rect, {200, 45}), TranscriptBody::Outcome::kNone);  // the card's body line
+}
+
+TEST(LiveBodies, MessageTilesTakeTheAuthorsTintElseTheNamesHash) {
+    LiveView live(ui_paint::Theme::light());
+    live.view.layout(500, markdown::ShapingFonts(ui_edit::fonts()));
+    test_support::RecordingSink sink;
+    live.view.paint(sink, {0, 0, 500, 2000});
+    std::vector<std::uint32_t> dots;  // the initials tiles in paint order: "?" then Bo Sand's file
+    for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kGlyph))
+        if (op->code >= kTintDot && op->code < kTintDot + 6) dots.push_back(op->code - kTintDot);
+    const auto bo = principals::PrincipalId::user("bo@desk.io");
+    EXPECT_EQ(dots, (std::vector<std::uint32_t>{name_tint("?") - 80,
+                                               static_cast<std::uint32_t>(principals::AvatarKey::tint_index(bo, 6))}));
 }
 
 TEST(LiveBodies, MatchTheGolden) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/principals/principal.hpp"
 #include "hub/hub/transcript.hpp"
 #include "hub/hub_pane/transcript/glyphs.hpp"
 #include "hub/hub_pane/transcript/plain_text.hpp"
@@ -130,7 +131,10 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     if (tile_shown && (item_.is_email || item_.from_assistant)) {
         sink.glyph(item_.is_email ? kMailTile : kAgentTile, tile, style_->text);
     } else if (tile_shown) {
-        sink.glyph(kTintDot + name_tint(item_.name) - 80, tile, style_->text);
+        // A known author keeps the tint the member list and header chips give the same person.
+        const std::uint32_t tint = item_.author ? static_cast<std::uint32_t>(principals::AvatarKey::tint_index(*item_.author, 6))
+                                                : name_tint(item_.name) - 80;
+        sink.glyph(kTintDot + tint, tile, style_->text);
         const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
         markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
     }
