@@ -155,6 +155,9 @@ public:
     const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
     PinKind pin_kind() const noexcept { return pin_; }
+    const hub::HubMetrics& metrics() const noexcept { return metrics_; }
+    // Over a shown divider (within 4.5 px) while no dialog is open: the host's resize cursor.
+    bool over_divider(Point at) const;
     // The channel the host's next model should select: the pinned one, or the rail's choice.
     std::optional<std::uint64_t> wanted_selection() const noexcept {
         if (pin_ == PinKind::kChannel) return pin_channel_;

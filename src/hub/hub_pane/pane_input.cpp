@@ -234,6 +234,14 @@ void HubPane::cancel_pointer() {
     end_drags();
 }
 
+bool HubPane::over_divider(Point at) const {
+    if (dialogs_.any_open() || press_ != Press::kNone) return false;
+    const auto near = [&](const Rect& divider) {
+        return at.y >= divider.y && at.y <= divider.y + divider.height && std::abs(at.x - divider.x) <= 4.5f;
+    };
+    return (rail_shown() && near(rail_divider_rect())) || (side_shown() && near(side_divider_rect()));
+}
+
 std::optional<RailChannelHit> HubPane::rail_row_at(Point at) {
     const std::optional<Rect> rail = rail_rect();
     if (!rail || !over(*rail, at)) return std::nullopt;

@@ -166,6 +166,17 @@ void HubPage::cancel(FontSystem&) {
     core_.pane().cancel_pointer();
 }
 
+bool HubPage::leave(FontSystem&) {
+    if (held_) return false;  // a drag keeps its hover until the release
+    changed_ = core_.pane().pointer_moved({-10000.0f, -10000.0f}) || changed_;
+    return changed_;
+}
+
+std::uint8_t HubPage::cursor_at(Point at) const {
+    constexpr std::uint8_t kColumnResize = 0;
+    return core_.pane().over_divider(at) ? kColumnResize : kCursorArrow;
+}
+
 bool HubPage::tick(float dt) {
     const bool moving = core_.pane().tick(dt);
     changed_ = changed_ || moving;
@@ -173,7 +184,8 @@ bool HubPage::tick(float dt) {
 }
 
 bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
-    core_.pane().scroll(at, delta);
+    // A notch scrolls three rows; a positive delta moves the content up the page.
+    core_.pane().scroll(at, delta * -3.0f * core_.pane().metrics().table_style.row_height());
     changed_ = true;
     return true;
 }

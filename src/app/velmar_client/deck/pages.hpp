@@ -59,6 +59,8 @@ public:
     bool pointer_move(ui_paint::Point at, FontSystem& fonts) override;
     void release(ui_paint::Point at, FontSystem& fonts) override;
     void cancel(FontSystem& fonts) override;
+    bool leave(FontSystem& fonts) override;
+    std::uint8_t cursor_at(ui_paint::Point at) const override;
     bool tick(float dt) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;

@@ -1,5 +1,6 @@
-// The Hub page's double click: a second press close in time and place opens the rail channel's
-// menu headed by its feeds' entries, in the order the App carries them out.
+// The Hub page's pointer: a double click (a second press close in time and place) opens the rail
+// channel's menu headed by its feeds' entries, in the order the App carries them out; the resize
+// cursor over the dividers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +93,19 @@ TEST_F(HubPageMenu, WithoutAFeedLookupTheChannelMenuHasOnlyItsOwnItems) {
     click(row, 1000);
     click(row, 1100);
     EXPECT_EQ(labels(), (std::vector<std::string>{"Who has access…", "Delete Channel"}));
+}
+
+TEST_F(HubPageMenu, TheResizeCursorShowsNearADividerUnlessAMenuIsOpen) {
+    const hub_pane::HubPane& pane = page.pane();
+    const ui_paint::Rect divider = pane.rail_divider_rect();
+    const ui_paint::Point near{divider.x + 4.0f, divider.y + divider.height / 2};
+    EXPECT_EQ(page.cursor_at(near), 0);
+    EXPECT_EQ(page.cursor_at({divider.x + 6.0f, near.y}), kCursorArrow);
+    const ui_paint::Point row = menu_row();
+    click(row, 1000);
+    click(row, 1100);
+    ASSERT_TRUE(pane.dialogs().menu_open());
+    EXPECT_EQ(page.cursor_at(near), kCursorArrow);
 }
 
 }  // namespace
