@@ -3,6 +3,7 @@
 #include "hub/hub_pane/transcript/live_bodies.hpp"
 
 #include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/transcript/chat_message.hpp"
 #include "hub/hub_pane/rail/rail_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,43 @@ TEST(LiveBodies, MessageTilesTakeTheAuthorsTintElseTheNamesHash) {
     const auto bo = principals::PrincipalId::user("bo@desk.io");
     EXPECT_EQ(dots, (std::vector<std::uint32_t>{name_tint("?") - 80,
                                                static_cast<std::uint32_t>(principals::AvatarKey::tint_index(bo, 6))}));
+}
+
+TEST(LiveBodies, ChatStyleIndentsAndPadsOnlyTheUsersOwnMessages) {
+    const markdown::StyleHandle style =
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    const auto message = [](std::optional<principals::PrincipalId> author, bool assistant,
+                            std::optional<std::string> attachment = std::nullopt) {
+        hub::HubItem item;
+        item.author = std::move(author);
+        item.name = "Ann";
+        item.from_assistant = assistant;
+        item.attachment = std::move(attachment);
+        return TranscriptEntry::make(1, 1, 0, "msg", "Hello there").with_payload(std::make_shared<const hub::HubItem>(item));
+    };
+    const auto user = principals::PrincipalId::user("ann@desk.io");
+    ChatMessageBody own(message(user, false), style);
+    ChatMessageBody agent(message(principals::PrincipalId::agent("router"), true), style);
+    ChatMessageBody with_file(message(user, false, "book.csv"), style);
+    const float own_height = own.layout(500, fonts);
+    const float agent_height = agent.layout(500, fonts);
+    EXPECT_TRUE(own.own());
+    EXPECT_FLOAT_EQ(own.indent(), 100.0f);
+    EXPECT_FLOAT_EQ(own.padding(), 12.0f);
+    EXPECT_FLOAT_EQ(own_height, agent_height + 24.0f);  // one line of text either way
+    EXPECT_FALSE(agent.own());
+    EXPECT_FLOAT_EQ(agent.indent(), 0.0f);
+    EXPECT_FLOAT_EQ(with_file.layout(500, fonts), own_height + 30.0f);  // the attachment's chip
+
+    test_support::RecordingSink sink;
+    own.paint(0, 0, {0, 0, 500, 1000}, sink);
+    ASSERT_EQ(sink.count(test_support::PaintOp::Kind::kFillRoundedRect), 1u);  // the bubble
+    EXPECT_FLOAT_EQ(sink.of(test_support::PaintOp::Kind::kFillRoundedRect)[0]->rect.x, 100.0f);
+    sink.clear();
+    own.paint(0, -10, {0, 0, 500, 1000}, sink);  // scrolled half out: the cut edge is square
+    EXPECT_EQ(sink.count(test_support::PaintOp::Kind::kFillRoundedRect), 0u);
+    EXPECT_EQ(sink.count(test_support::PaintOp::Kind::kFillRect), 1u);
 }
 
 TEST(LiveBodies, MatchTheGolden) {

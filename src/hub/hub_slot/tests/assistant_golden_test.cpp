@@ -1,5 +1,6 @@
-// The Platform AI panel as it opens on the mock shell: its title bar with the sparkle, "New" and
-// the close button, and the counterpart's greeting in the compact hub pane with its composer.
+// The Platform AI panel on the mock shell: its title bar with the sparkle, "New" and the close
+// button, and the conversation in the chat style (the user's question in a bubble, the
+// counterpart's greeting and answer as plain text) over the compact pane's composer.
 #include <gtest/gtest.h>
 
 #include "hub/hub_slot/assistant.hpp"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int kPanelWidth = 1000, kPanelHeight = 800;
 
-TEST(AssistantPanelGolden, PlatformAiOpensOnTheGreeting) {
+TEST(AssistantPanelGolden, PlatformAiShowsTheConversationInTheChatStyle) {
     auto scene = gl_test::GlyphScene::create("assistant panel", kPanelWidth, kPanelHeight, ui_edit::fonts());
     ASSERT_TRUE(scene) << scene.error();
     const ui_paint::Theme theme = ui_paint::Theme::light();
@@ -22,6 +23,14 @@ TEST(AssistantPanelGolden, PlatformAiOpensOnTheGreeting) {
     panel.animate(1.0f);
     panel.update(ui_edit::fonts());
     panel.update(ui_edit::fonts());  // the first update selects the counterpart's channel
+    // The user asks; the counterpart answers in full once its time has passed.
+    hub_pane::HubPane& pane = panel.core().pane();
+    pane.insert_text("Which desks moved today?");
+    pane.key_enter();
+    panel.core().run_actions();
+    slot.pump(static_cast<std::int64_t>(now_epoch_millis()) + 60'000);
+    panel.core().refresh();
+    panel.update(ui_edit::fonts());
 
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
     ui_paint::Painter painter;
