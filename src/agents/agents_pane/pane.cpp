@@ -258,16 +258,21 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
 
 // ---- input ------------------------------------------------------------------------------------
 
-std::optional<AgentsPaneAction> AgentsPane::press_agent_list(Point at) {
-    const float row_height = metrics_[20];
+const TreeRow* AgentsPane::agent_row_at(Point at) const {
     const std::vector<const TreeRow*> shown = agent_rows_.visible(agent_state_);
     const float offset = at.y - list_rect_.y + agent_state_.scroll;
-    const auto index = static_cast<std::ptrdiff_t>(std::floor(offset / row_height));
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) {
+    const auto index = static_cast<std::ptrdiff_t>(std::floor(offset / metrics_[20]));
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) return nullptr;
+    return shown[static_cast<std::size_t>(index)];
+}
+
+std::optional<AgentsPaneAction> AgentsPane::press_agent_list(Point at) {
+    const TreeRow* hit = agent_row_at(at);
+    if (hit == nullptr) {
         agent_state_.selected.reset();
         return AgentsPaneAction{AgentsPaneAction::Select{}};
     }
-    const TreeRow& row = *shown[static_cast<std::size_t>(index)];
+    const TreeRow& row = *hit;
     if (row.folder) {
         // A folder opens or closes; it selects nothing.
         if (!agent_state_.closed.erase(row.key)) agent_state_.closed.insert(row.key);
@@ -296,21 +301,29 @@ void AgentsPane::press_memory_tree(Point at) {
         return;
     }
     memory_tree_state_.selected = row.key;
-    const std::string_view id = row_key_tail(row.key);
-    for (std::size_t entry = 0; entry < memory_->size(); ++entry)
-        if (agent::join_key_path((*memory_)[entry].key_path) == id) {
-            memory_pick_ = entry;
-            memory_scroll_ = 0.0f;
-            dirty_ = true;
-            return;
-        }
+    if (const auto entry = memory_entry_index(*memory_, row_key_tail(row.key))) {
+        memory_pick_ = entry;
+        memory_scroll_ = 0.0f;
+        dirty_ = true;
+    }
 }
 
-std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
+std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
     for (ui_splits::Split& split : splits_) split.drag.reset();
     selector_.pressed.reset();
-    notice_pressed_ = false;
+    notice_pressed_ = system_pressed_ = false;
+    for (ChartToggle& toggle : toggles_) toggle.pressed = false;
+    if (prompt_.is_open()) {
+        prompt_.press(rect_, at, fonts);
+        return std::nullopt;
+    }
+    // A press outside the menu closes it, and its release then does nothing.
+    if (menu_.open) {
+        menu_.press(at, menu_metrics(), rect_);
+        dirty_ = true;
+        return std::nullopt;
+    }
     if (notice_.height > 0.0f && ui_paint::contains(notice_, at)) {
         notice_pressed_ = ui_paint::contains(notice_button_, at);
         return std::nullopt;
@@ -336,9 +349,25 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
     return std::nullopt;
 }
 
-std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
+std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
     std::vector<AgentsPaneAction> actions;
+    if (prompt_.is_open()) {
+        prompt_.release(rect_, at);
+        take_prompt_outcome(&actions);
+        return actions;
+    }
+    if (menu_.open) {
+        if (const std::optional<std::string> id = menu_.click(at, menu_metrics(), rect_)) {
+            dirty_ = true;
+            run_menu_command(*id, actions, fonts);
+        }
+        return actions;
+    }
+    if (menu_.closed_by_press) {
+        menu_.closed_by_press = false;
+        return actions;
+    }
     if (std::exchange(notice_pressed_, false) && !notices_.empty() && ui_paint::contains(notice_button_, at))
         actions.push_back({AgentsPaneAction::DismissNotice{notices_.size() - 1}});
     for (ui_splits::Split& split : splits_) split.drag.reset();
@@ -348,7 +377,7 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
     }
     for (std::size_t index = 0; index < toggles_.size(); ++index) {
         ChartToggle& toggle = toggles_[index];
-        const bool acts = toggle.pressed && ui_paint::contains(toggle.rect, at);
+        const bool acts = toggle.pressed && toggle.enabled && ui_paint::contains(toggle.rect, at);
         toggle.pressed = false;
         if (!acts || chart_fonts_ == nullptr) continue;
         treechart::TextMeasure text(*chart_fonts_);
@@ -378,7 +407,14 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
     return actions;
 }
 
-bool AgentsPane::pointer_move(Point at) {
+bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
+    if (prompt_.is_open()) {
+        // The window may follow the pointer; a repaint is cheap next to tracking that here.
+        prompt_.drag(rect_, at, fonts);
+        prompt_.hover(rect_, at);
+        return true;
+    }
+    if (menu_.open) return menu_.hover(at, menu_metrics(), rect_);
     for (ui_splits::Split& split : splits_)
         if (split.drag) {
             split.drag_to(at);
@@ -396,16 +432,25 @@ bool AgentsPane::pointer_move(Point at) {
                                     section_ == PaneSection::kMemory ? memory_text_rect_ : Rect{},
                                     section_ == PaneSection::kProperties ? content_ : Rect{}};
     for (std::size_t area = 0; area < areas.size(); ++area) area_hovered_[area] = ui_paint::contains(areas[area], at);
+    const bool system_hovered = section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at);
+    changed |= system_hovered != system_hovered_;
+    system_hovered_ = system_hovered;
     for (ChartToggle& toggle : toggles_) {
         const bool hovered = toggle.shown && ui_paint::contains(toggle.rect, at);
         changed |= hovered != toggle.hovered;
         toggle.hovered = hovered;
     }
+    const bool notice_hovered = notice_.height > 0.0f && ui_paint::contains(notice_button_, at);
+    changed |= notice_hovered != notice_hovered_;
+    notice_hovered_ = notice_hovered;
+    update_tooltip();
     return changed;
 }
 
 bool AgentsPane::scroll(Point at, float delta) {
+    if (prompt_.is_open()) return false;
     input_seen_ = true;
+    if (menu_.open) return menu_.scroll_by(-delta * menu_metrics().row_height, menu_metrics(), rect_);
     const auto move = [](float& offset, float step, float content, float view) {
         const float before = offset;
         offset = std::clamp(offset + step, 0.0f, std::max(content - view, 0.0f));
@@ -449,8 +494,29 @@ bool AgentsPane::scroll(Point at, float delta) {
     return false;
 }
 
-bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text) {
+bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
+    if (prompt_.is_open()) {
+        // Enter only records the default button; the next release takes it.
+        if (is_text) {
+            prompt_.paste(key_or_text, fonts);
+        } else if (key_or_text == "Enter") {
+            prompt_.confirm();
+        } else if (key_or_text == "Escape") {
+            prompt_.cancel();
+            take_prompt_outcome(nullptr);
+        } else if (key_or_text == "Backspace" && prompt_.input()) {
+            prompt_.input()->backspace(fonts);
+        }
+        return true;
+    }
+    if (!is_text && key_or_text == "Escape" && menu_.open) {
+        menu_.open = false;
+        menu_.hovered.reset();
+        menu_.scroll = 0.0f;
+        dirty_ = true;
+        return true;
+    }
     if (!is_text && key_or_text == "Escape") {
         if (filter_.text.empty()) return false;  // left to the host
         filter_.text.clear();
@@ -475,6 +541,14 @@ bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text) {
 
 std::pair<bool, bool> AgentsPane::advance(float dt) {
     bool moving = chart_.animate(dt);
+    moving |= prompt_.tick(dt);
+    if (tooltip_.state == Tooltip::State::kWaiting) {
+        tooltip_.waited += dt;
+        if (tooltip_.waited >= Tooltip::kDelay) {
+            tooltip_.state = Tooltip::State::kShown;
+            moving = true;
+        }
+    }
     for (std::size_t area = 0; area < fades_.size(); ++area) {
         const float before = fades_[area];
         // In over 0.24 s, out over 0.6 s.
@@ -482,7 +556,7 @@ std::pair<bool, bool> AgentsPane::advance(float dt) {
         moving |= fades_[area] != before;
     }
     const bool changed = std::exchange(input_seen_, false) || moving;
-    return {changed, false};
+    return {changed, tooltip_.state == Tooltip::State::kWaiting};
 }
 
 }  // namespace velmar::agents_pane

@@ -9,7 +9,9 @@
 //   pane.view(fonts, scale);
 //   pane.paint(sink, theme);
 //   pane.paint_chart(chart_sink, theme);       // the chart pass; chart_sink scaled by chart_scale()
-//   if (auto action = pane.pointer_press(at)) host.apply(*action);
+//   pane.paint_overlays(sink, theme, fonts);   // menu, prompt and tooltip, above everything
+//   if (auto action = pane.pointer_press(at, fonts)) host.apply(*action);
+//   for (auto& action : pane.pointer_release(at, fonts)) host.apply(action);
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,12 +23,17 @@
 
 #include "agents/agent/list_entries.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agents_pane/confirm.hpp"
+#include "agents/agents_pane/icon_button.hpp"
 #include "agents/agents_pane/text_layout.hpp"
 #include "agents/agents_pane/trees.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/treechart/tree_chart.hpp"
+#include "ui/ui_core/menu.hpp"
+#include "ui/ui_frames/frame_paint.hpp"
+#include "ui/ui_frames/prompt.hpp"
 #include "ui/ui_splits/segmented.hpp"
 #include "ui/ui_splits/split.hpp"
 
@@ -47,7 +54,7 @@ struct DensityMetrics {
 struct ChartToggle {
     std::string_view icon;
     std::string_view tooltip;
-    bool active = false, hovered = false, pressed = false, shown = true;
+    bool active = false, hovered = false, pressed = false, shown = true, enabled = true;
     Rect rect{};
 };
 
@@ -93,6 +100,44 @@ struct AgentRecord {
     bool may_operate = false;
 };
 
+// A restart or delete waiting for the user's answer to its prompt.
+struct PendingConfirm {
+    enum class Kind : std::uint8_t { kRestart = 0, kDelete = 1 };
+    Kind kind = Kind::kDelete;
+    std::string session_id;
+    std::string display_name;
+    bool operator==(const PendingConfirm&) const = default;
+};
+
+// An entry the host adds to the agent menu ("share" / "Share…" in the studio).
+struct HostEntry {
+    std::string key;
+    std::string label;
+    bool operator==(const HostEntry&) const = default;
+};
+
+enum class MenuContext : std::uint8_t { kNone = 0, kAgent = 1, kMemory = 2 };
+
+// The agent menu for `record` (none: the agent is unknown, every command disabled), then the
+// host's entries.
+std::vector<ui_core::MenuItem> agent_menu_items(const AgentRecord* record, const std::vector<HostEntry>& host);
+
+// A hint shown beside its anchor after the pointer rests there for half a second.
+struct Tooltip {
+    enum class State : std::uint8_t { kWaiting, kShown, kNone };
+    static constexpr float kDelay = 0.5f;
+    std::string text;
+    Rect anchor{};
+    float waited = 0.0f;
+    State state = State::kNone;
+    // The same anchor again changes nothing; another one restarts the wait.
+    bool set(std::string_view new_text, const Rect& new_anchor);
+    bool clear();
+};
+
+// Where the tooltip box goes: right of the anchor when it fits, else left of it, never outside the pane.
+Rect tooltip_box(const Rect& anchor, float width, float height, const Rect& pane);
+
 // "HH:MM:SS" of the day for a time in milliseconds since the epoch (UTC).
 std::string time_of_day(std::uint64_t millis);
 
@@ -116,14 +161,29 @@ public:
     // A pane point in the chart's view coordinates.
     Point chart_point(Point at) const noexcept { return {at.x - chart_inner_.x, at.y - chart_inner_.y}; }
 
-    std::optional<AgentsPaneAction> pointer_press(Point at);
-    std::vector<AgentsPaneAction> pointer_release(Point at);
-    bool pointer_move(Point at);
+    // Menu, prompt and tooltip, drawn after the chart pass.
+    void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+    std::optional<AgentsPaneAction> pointer_press(Point at, ui_paint::FontSystem& fonts);
+    // Opens the agent menu (selecting the agent under the pointer) or the memory menu.
+    std::optional<AgentsPaneAction> secondary_press(Point at, ui_paint::FontSystem& fonts);
+    std::vector<AgentsPaneAction> pointer_release(Point at, ui_paint::FontSystem& fonts);
+    bool pointer_move(Point at, ui_paint::FontSystem& fonts);
     bool scroll(Point at, float delta);  // delta in wheel notches, positive away from the user
     // Escape, Enter, Backspace or typed text; true when the pane used it.
-    bool handle_key(std::string_view key_or_text, bool is_text);
+    bool handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts);
     // (changed, tooltip waiting)
     std::pair<bool, bool> advance(float dt);
+
+    void set_host_entries(std::vector<HostEntry> entries);
+    // Wraps the message to the prompt's width and opens it.
+    void open_prompt(ui_frames::PromptSpec spec, ui_paint::FontSystem& fonts);
+    // Fonts or UI scale changed: drops every shaped text; the next view() rebuilds them.
+    void restyle(ui_paint::FontSystem& fonts);
+    // The pointer left the pane: true when a hover that showed went away.
+    bool clear_pointer_state();
+    // 0 horizontal resize, 1 vertical resize, 2 default.
+    std::uint8_t cursor_kind_at(Point at) const;
 
     // What the pane shows, for the host and tests.
     const std::optional<std::string>& selected_agent() const noexcept { return selected_; }
@@ -153,6 +213,15 @@ public:
     Rect memory_tree_rect() const noexcept { return splits_[3].first_rect(); }
     float overview_content_height() const noexcept { return overview_content_; }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
+    const ui_core::Menu& menu() const noexcept { return menu_; }
+    MenuContext menu_context() const noexcept { return menu_context_; }
+    Rect menu_item_rect(std::size_t index) const { return menu_.item_rect(index, menu_metrics(), rect_); }
+    const ui_frames::Prompt& prompt() const noexcept { return prompt_; }
+    // The prompt's window and buttons where the pane lays them out.
+    ui_frames::PromptLayout prompt_layout() const { return prompt_.layout(rect_); }
+    const std::optional<PendingConfirm>& pending_confirm() const noexcept { return pending_; }
+    const Tooltip& tooltip() const noexcept { return tooltip_; }
+    std::uint64_t layout_generation() const noexcept { return layout_generation_; }
 
 private:
     struct Overview {
@@ -178,6 +247,7 @@ private:
     void view_memory_text(ui_paint::FontSystem& fonts);
     void view_properties(ui_paint::FontSystem& fonts);
     void view_tree_labels(ui_paint::FontSystem& fonts);
+    const TreeRow* agent_row_at(Point at) const;
     std::optional<AgentsPaneAction> press_agent_list(Point at);
     void press_memory_tree(Point at);
     void paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
@@ -187,6 +257,12 @@ private:
     void paint_properties(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void apply_event_filter();
+    ui_core::MenuMetrics menu_metrics() const noexcept;
+    const AgentRecord* selected_record() const noexcept;
+    void run_menu_command(std::string_view id, std::vector<AgentsPaneAction>& actions, ui_paint::FontSystem& fonts);
+    void take_prompt_outcome(std::vector<AgentsPaneAction>* actions);
+    void update_tooltip();
+    void view_overlays(ui_paint::FontSystem& fonts);
     void view_events(ui_paint::FontSystem& fonts);
     void layout_events();
     float events_max_scroll() const noexcept;
@@ -200,6 +276,7 @@ private:
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
     bool dirty_ = true, relayout_ = true, input_seen_ = false;
+    std::uint64_t layout_generation_ = 0;  // bumped when fonts, scale or sizes change
 
     // Sync bookkeeping.
     bool synced_ = false;
@@ -260,7 +337,9 @@ private:
     float events_scroll_ = 0.0f;
     bool follow_tail_ = true;
     bool system_pressed_ = false;
+    bool system_hovered_ = false;
     bool notice_pressed_ = false;
+    bool notice_hovered_ = false;
     Rect filter_rect_{}, system_box_{}, system_block_{}, event_list_{};
     std::vector<std::string> notices_;
     std::string subtitle_;
@@ -286,6 +365,18 @@ private:
     float event_row_width_ = -1.0f;
     bool event_rows_valid_ = false;
     Labels labels_;
+
+    // Context menu, confirmation prompt and tooltip.
+    ui_core::Menu menu_;
+    MenuContext menu_context_ = MenuContext::kNone;
+    std::vector<HostEntry> host_entries_;
+    std::vector<ui_paint::Label> menu_labels_;
+    ui_frames::Prompt prompt_;
+    std::optional<ui_frames::PromptTexts> prompt_texts_;
+    std::optional<PendingConfirm> pending_;
+    Tooltip tooltip_;
+    std::optional<ui_paint::Label> tooltip_label_;
+    std::string tooltip_label_text_;
 };
 
 }  // namespace velmar::agents_pane

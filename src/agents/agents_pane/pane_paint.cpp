@@ -133,6 +133,7 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
     case PaneSection::kProperties: view_properties(fonts); break;
     case PaneSection::kEvents: view_events(fonts); break;
     }
+    view_overlays(fonts);
 }
 
 void AgentsPane::view_overview(ui_paint::FontSystem& fonts) {
@@ -249,12 +250,10 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
 
     draw(sink, labels_.chart_title, chart_side_.x + m[16] + m[3], chart_side_.y + m[16] + (m[0] - m[2]) / 2.0f,
          chart_side_, text);
-    for (const ChartToggle& toggle : toggles_) {
-        if (!toggle.shown) continue;
-        ui_paint::ButtonView view{toggle.rect, toggle.hovered, toggle.pressed, toggle.active, true};
-        ui_paint::paint_icon_button(sink, view, toggle.icon, toggle.rect, 16.0f, solid(theme.background), text, theme,
-                                    1.0f);
-    }
+    for (const ChartToggle& toggle : toggles_)
+        if (toggle.shown)
+            paint_icon_button(sink, {toggle.rect, toggle.icon, toggle.hovered, toggle.pressed, toggle.active, toggle.enabled},
+                              solid(theme.background), theme);
     const float radius = theme.corner_radius;
     sink.fill_framed_rect(chart_rect_, 1.0f, {radius, radius, radius, radius}, solid(theme.border), solid(theme.surface));
     if (placeholder_)
@@ -276,7 +275,8 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
     if (notice_.height > 0.5f) {
         sink.fill_rect(notice_, solid(theme.accent_soft));
         draw(sink, labels_.notice, notice_.x + m[16], notice_.y + (notice_.height - m[11]) / 2.0f, notice_, text);
-        sink.icon("x", inset(notice_button_, 2.0f), notice_, text);
+        paint_icon_button(sink, {notice_button_, "x", notice_hovered_, notice_pressed_, false, true},
+                          solid(theme.accent_soft), theme);
     }
 }
 
