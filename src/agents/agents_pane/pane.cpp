@@ -66,12 +66,49 @@ void AgentsPane::set_density(const DensityMetrics& metrics) {
     metrics_ = metrics;
     const std::array<float, 3> widths{metrics_[19], metrics_[19], metrics_[19]};
     selector_.set_widths(widths);
-    overview_.width = -1.0f;
+    overview_width_ = -1.0f;
     memory_text_width_ = -1.0f;
+    ++layout_generation_;
     parameter_rows_.clear();
     chart_needs_layout_ = true;
     labels_ = {};
     dirty_ = relayout_ = input_seen_ = true;
+}
+
+void AgentsPane::attach_text_prep(std::shared_ptr<ui_shell::WorkerPool> pool, FontFactory make_fonts) {
+    prep_.emplace(std::move(pool), std::move(make_fonts));
+    // The inline layouts are dropped off the frame thread; prepared ones replace them.
+    prep_->retire(std::exchange(overview_, nullptr));
+    prep_->retire(std::exchange(memory_text_, nullptr));
+    overview_width_ = memory_text_width_ = -1.0f;
+    memory_text_for_.reset();
+    dirty_ = input_seen_ = true;
+}
+
+TextPrepKey AgentsPane::text_prep_key() const noexcept {
+    const DensityMetrics& m = metrics_;
+    TextPrepKey key;
+    if (section_ == PaneSection::kMemory) {
+        if (memory_pick_) key.memory_pick = *memory_pick_;
+        key.memory_generation = memory_generation_;
+        key.layout_generation = layout_generation_;
+        key.memory_width = std::max(memory_text_rect_.width - m[31], 40.0f);
+        key.memory_viewport = std::max(memory_text_rect_.height, 1.0f);
+        key.memory_scroll = memory_scroll_;
+        key.memory_wanted = true;
+    }
+    key.overview_generation = overview_generation_;
+    key.overview_layout_generation = layout_generation_;
+    key.overview_width = std::max(overview_content_rect_.width - m[31], 40.0f);
+    return key;
+}
+
+std::optional<std::string_view> AgentsPane::text_placeholder() const noexcept {
+    if (!prep_) return std::nullopt;
+    const TextPrepKey key = text_prep_key();
+    if (prep_->shown_for(key)) return std::nullopt;
+    if (prep_->failed_for(key)) return "Text preparation failed.";
+    return "Preparing text…";
 }
 
 void AgentsPane::sync(const agent::AgentWorkspace& workspace, ui_paint::FontSystem& fonts) {
@@ -149,10 +186,20 @@ void AgentsPane::sync_selection(const agent::AgentWorkspace& workspace) {
     std::vector<agent::SectionSource> sources = session ? agent::overview_sections(*session)
                                                         : std::vector<agent::SectionSource>{};
     if (title != *title_ || description != *description_ || sources != *sources_) {
-        title_ = std::make_shared<const std::string>(std::move(title));
-        description_ = std::make_shared<const std::string>(std::move(description));
-        sources_ = std::make_shared<const std::vector<agent::SectionSource>>(std::move(sources));
-        overview_ = {};
+        auto old_title = std::exchange(title_, std::make_shared<const std::string>(std::move(title)));
+        auto old_description = std::exchange(description_, std::make_shared<const std::string>(std::move(description)));
+        auto old_sources = std::exchange(sources_, std::make_shared<const std::vector<agent::SectionSource>>(std::move(sources)));
+        if (prep_) {
+            prep_->retire(std::move(old_title));
+            prep_->retire(std::move(old_description));
+            prep_->retire(std::move(old_sources));
+        }
+        if (prep_) {
+            prep_->retire(std::exchange(overview_, nullptr));
+        } else {
+            overview_.reset();
+        }
+        overview_width_ = -1.0f;
         overview_scroll_ = 0.0f;
         ++overview_generation_;
     }
@@ -231,7 +278,8 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
         return;
     }
     if (ready->entries != *memory_) {
-        memory_ = std::make_shared<const std::vector<agent::MemoryEntry>>(ready->entries);
+        auto old = std::exchange(memory_, std::make_shared<const std::vector<agent::MemoryEntry>>(ready->entries));
+        if (prep_) prep_->retire(std::move(old));
         ++memory_generation_;
         memory_rows_ = memory_tree_model(*memory_);
         memory_pick_ = agent::current_prompt_index(*memory_);

@@ -26,6 +26,7 @@
 #include "agents/agents_pane/confirm.hpp"
 #include "agents/agents_pane/icon_button.hpp"
 #include "agents/agents_pane/text_layout.hpp"
+#include "agents/agents_pane/text_prepare.hpp"
 #include "agents/agents_pane/trees.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -146,6 +147,13 @@ public:
     explicit AgentsPane(std::vector<treechart::NodeStyle> styles = {});
 
     void set_density(const DensityMetrics& metrics);
+    // From now on the overview and memory texts are shaped on the pool, with fonts made by
+    // `make_fonts` (the same faces in the same order as the frame's), and adopted when ready.
+    void attach_text_prep(std::shared_ptr<ui_shell::WorkerPool> pool, FontFactory make_fonts);
+    // What the texts shown now were, or would be, prepared for.
+    TextPrepKey text_prep_key() const noexcept;
+    // "Preparing text…" or "Text preparation failed." while the texts are not ready; nothing inline.
+    std::optional<std::string_view> text_placeholder() const noexcept;
     const DensityMetrics& density() const noexcept { return metrics_; }
 
     // Copies what changed in the workspace; an unchanged workspace costs one comparison.
@@ -212,6 +220,8 @@ public:
     Rect notice_button() const noexcept { return notice_button_; }
     Rect memory_tree_rect() const noexcept { return splits_[3].first_rect(); }
     float overview_content_height() const noexcept { return overview_content_; }
+    const PreparedOverview* overview() const noexcept { return overview_.get(); }
+    const TextBlock* memory_text() const noexcept { return memory_text_.get(); }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
     const ui_core::Menu& menu() const noexcept { return menu_; }
     MenuContext menu_context() const noexcept { return menu_context_; }
@@ -224,12 +234,6 @@ public:
     std::uint64_t layout_generation() const noexcept { return layout_generation_; }
 
 private:
-    struct Overview {
-        std::optional<ui_paint::Label> title;
-        std::optional<TextBlock> description;
-        std::vector<LaidOutSection> sections;
-        float width = -1.0f;  // fitted to; negative: nothing fitted
-    };
     struct ParameterRow {
         ui_paint::Label name;
         ui_paint::Label value;
@@ -244,6 +248,8 @@ private:
     void sync_node_path(const agent::AgentWorkspace& workspace);
     void sync_memory(const agent::AgentWorkspace& workspace);
     void view_overview(ui_paint::FontSystem& fonts);
+    void view_prepared_text(ui_paint::FontSystem& fonts);
+    TextPrepMetrics text_prep_metrics() const noexcept;
     void view_memory_text(ui_paint::FontSystem& fonts);
     void view_properties(ui_paint::FontSystem& fonts);
     void view_tree_labels(ui_paint::FontSystem& fonts);
@@ -251,6 +257,7 @@ private:
     std::optional<AgentsPaneAction> press_agent_list(Point at);
     void press_memory_tree(Point at);
     void paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void paint_text_placeholder(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Point at) const;
     void paint_agent_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
@@ -295,7 +302,8 @@ private:
     std::shared_ptr<const std::string> description_ = std::make_shared<const std::string>();
     std::shared_ptr<const std::vector<agent::SectionSource>> sources_ =
         std::make_shared<const std::vector<agent::SectionSource>>();
-    Overview overview_;
+    std::shared_ptr<const PreparedOverview> overview_;  // absent while it is being prepared
+    float overview_width_ = -1.0f;                     // fitted to inline; negative: nothing fitted
     float overview_scroll_ = 0.0f, overview_content_ = 0.0f;
     std::uint64_t overview_generation_ = 0;
     std::vector<std::pair<std::string, std::string>> parameters_;
@@ -324,7 +332,7 @@ private:
     TreeRows memory_rows_;
     TreeState memory_tree_state_;
     std::optional<std::size_t> memory_pick_;
-    std::optional<TextBlock> memory_text_;
+    std::shared_ptr<const TextBlock> memory_text_;
     std::optional<std::size_t> memory_text_for_;
     float memory_text_width_ = -1.0f, memory_scroll_ = 0.0f;
     std::string memory_caption_;
@@ -365,6 +373,11 @@ private:
     float event_row_width_ = -1.0f;
     bool event_rows_valid_ = false;
     Labels labels_;
+
+    // Off-thread text preparation, when the host attached it.
+    std::optional<TextPrepService> prep_;
+    std::optional<ui_paint::Label> preparing_label_, prep_failed_label_;
+    std::optional<TextPrepKey> inline_for_;  // a prepared result needed the frame's own fonts
 
     // Context menu, confirmation prompt and tooltip.
     ui_core::Menu menu_;

@@ -183,6 +183,7 @@ void AgentsPane::update_tooltip() {
 }
 
 void AgentsPane::restyle(ui_paint::FontSystem& fonts) {
+    if (prep_) prep_->reset_fonts();
     if (chart_fonts_ != nullptr || template_) {
         treechart::TextMeasure text(fonts);
         chart_fonts_ = &fonts;
@@ -190,8 +191,10 @@ void AgentsPane::restyle(ui_paint::FontSystem& fonts) {
     }
     ++layout_generation_;
     dirty_ = relayout_ = true;
-    overview_.width = -1.0f;
+    overview_width_ = -1.0f;
     memory_text_width_ = -1.0f;
+    preparing_label_.reset();
+    prep_failed_label_.reset();
     parameter_rows_.clear();
     event_rows_.clear();
     event_rows_valid_ = false;

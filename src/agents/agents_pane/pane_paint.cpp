@@ -125,33 +125,69 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
                                                                        std::max(notice_.width - 2 * m[16] - m[18], 20.0f), fonts));
     relayout_ = false;
 
-    view_overview(fonts);
+    if (prep_)
+        view_prepared_text(fonts);
+    else
+        view_overview(fonts);
     view_tree_labels(fonts);
     labels_.empty.reset();
     switch (section_) {
-    case PaneSection::kMemory: view_memory_text(fonts); break;
+    case PaneSection::kMemory:
+        if (!prep_) view_memory_text(fonts);
+        memory_scroll_ = std::clamp(memory_scroll_, 0.0f,
+                                    std::max((memory_text_ ? memory_text_->height() : 0.0f) - memory_text_rect_.height, 0.0f));
+        break;
     case PaneSection::kProperties: view_properties(fonts); break;
     case PaneSection::kEvents: view_events(fonts); break;
     }
     view_overlays(fonts);
 }
 
+TextPrepMetrics AgentsPane::text_prep_metrics() const noexcept {
+    const DensityMetrics& m = metrics_;
+    return {{m[8], m[9]}, {m[10], m[11]}, m[13], m[15]};
+}
+
 void AgentsPane::view_overview(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(overview_content_rect_.width - m[31], 40.0f);
-    if (std::abs(width - overview_.width) > 0.5f) {
-        const FontMetrics body{m[8], m[9]}, small{m[10], m[11]};
-        overview_.title = title_->empty() ? std::nullopt : std::optional(fitted_label(*title_, body, width, fonts, 600));
-        overview_.description =
-            description_->empty() ? std::nullopt : std::optional(plain_text_block(*description_, body, width, fonts));
-        overview_.sections = layout_sections(*sources_, small, body, width, fonts);
-        overview_.width = width;
+    if (!overview_ || std::abs(width - overview_width_) > 0.5f) {
+        overview_ = std::make_shared<const PreparedOverview>(
+            prepare_overview(*title_, *description_, *sources_, width, text_prep_metrics(), fonts));
+        overview_width_ = width;
     }
-    float content = (overview_.title ? m[9] + m[13] : 0.0f) +
-                    (overview_.description ? overview_.description->height() + m[15] : 0.0f);
-    for (const LaidOutSection& section : overview_.sections) content += section.height + m[15];
-    overview_content_ = content;
-    overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(content - overview_content_rect_.height, 0.0f));
+    overview_content_ = overview_->total_height;
+    overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(overview_content_ - overview_content_rect_.height, 0.0f));
+}
+
+void AgentsPane::view_prepared_text(ui_paint::FontSystem& fonts) {
+    const DensityMetrics& m = metrics_;
+    const TextPrepKey key = text_prep_key();
+    prep_->adopt(key);
+    if (const TextPrepResult* ready = prep_->shown_for(key); ready == nullptr) {
+        overview_.reset();
+        if (key.memory_wanted) memory_text_.reset();
+    } else if (!ready->foreign_faces) {
+        overview_ = ready->overview;
+        if (ready->memory) memory_text_ = ready->memory->text;
+    } else if (TextPrepKey unscrolled = key; unscrolled.memory_scroll = 0.0f, unscrolled.memory_viewport = 0.0f,
+               inline_for_ != unscrolled) {
+        // Shaped with a face only the job's fonts had: lay these texts out here instead.
+        inline_for_ = unscrolled;
+        overview_ = std::make_shared<const PreparedOverview>(
+            prepare_overview(*title_, *description_, *sources_, key.overview_width, text_prep_metrics(), fonts));
+        memory_text_.reset();
+        if (key.memory_pick && *key.memory_pick < memory_->size())
+            memory_text_ = std::make_shared<const TextBlock>(
+                plain_text_block((*memory_)[*key.memory_pick].value, {m[8], m[9]}, key.memory_width, fonts));
+    }
+    prep_->submit_if_new(key, {title_, description_, sources_, memory_, text_prep_metrics()});
+    const FontMetrics small{m[10], m[11]};
+    const float unlimited = std::numeric_limits<float>::infinity();
+    if (!preparing_label_) preparing_label_ = fitted_label("Preparing text…", small, unlimited, fonts);
+    if (!prep_failed_label_) prep_failed_label_ = fitted_label("Text preparation failed.", small, unlimited, fonts);
+    overview_content_ = overview_ ? overview_->total_height : 0.0f;
+    overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(overview_content_ - overview_content_rect_.height, 0.0f));
 }
 
 void AgentsPane::view_tree_labels(ui_paint::FontSystem& fonts) {
@@ -183,12 +219,11 @@ void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
         memory_text_for_ = memory_pick_;
         memory_text_width_ = width;
         if (memory_pick_ && *memory_pick_ < memory_->size())
-            memory_text_ = plain_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, fonts);
+            memory_text_ = std::make_shared<const TextBlock>(
+                plain_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, fonts));
         else
             memory_text_.reset();
     }
-    const float content = memory_text_ ? memory_text_->height() : 0.0f;
-    memory_scroll_ = std::clamp(memory_scroll_, 0.0f, std::max(content - memory_text_rect_.height, 0.0f));
 }
 
 void AgentsPane::view_properties(ui_paint::FontSystem& fonts) {
@@ -298,18 +333,22 @@ void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme
     const DensityMetrics& m = metrics_;
     const Rect& area = overview_content_rect_;
     const Rgba text = word(theme.text_word), muted = word(theme.muted_text_word);
-    if (!overview_.title && labels_.overview_placeholder)
+    if (!overview_) {
+        paint_text_placeholder(sink, theme, {area.x, area.y});
+        return;
+    }
+    if (!overview_->title && labels_.overview_placeholder)
         sink.text(labels_.overview_placeholder->buffer(), area.x, area.y, area, muted);
     float y = area.y - overview_scroll_;
-    if (overview_.title) {
-        sink.text(overview_.title->buffer(), area.x, y, area, text);
+    if (overview_->title) {
+        sink.text(overview_->title->buffer(), area.x, y, area, text);
         y += m[13] + m[9];
     }
-    if (overview_.description) {
-        draw_block(sink, *overview_.description, area.x, y, area, text);
-        y += overview_.description->height() + m[15];
+    if (overview_->description) {
+        draw_block(sink, *overview_->description, area.x, y, area, text);
+        y += overview_->description->height() + m[15];
     }
-    for (const LaidOutSection& section : overview_.sections) {
+    for (const LaidOutSection& section : overview_->sections) {
         if (y + section.height >= area.y && y <= area.y + area.height) {
             sink.text(section.caption.buffer(), area.x, y, area, muted);
             if (section.value) sink.text(section.value->buffer(), area.x, y + m[11], area, text);
@@ -317,6 +356,13 @@ void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme
         }
         y += section.height + m[15];
     }
+}
+
+void AgentsPane::paint_text_placeholder(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Point at) const {
+    const std::optional<std::string_view> shown = text_placeholder();
+    if (!shown) return;
+    const std::optional<ui_paint::Label>& label = *shown == "Preparing text…" ? preparing_label_ : prep_failed_label_;
+    draw(sink, label, at.x, at.y, rect_, word(theme.muted_text_word));
 }
 
 void AgentsPane::paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
@@ -342,6 +388,8 @@ void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     if (memory_text_)
         draw_block(sink, *memory_text_, memory_text_rect_.x, memory_text_rect_.y - memory_scroll_, memory_text_rect_,
                    word(theme.text_word));
+    else if (prep_ && memory_pick_)
+        paint_text_placeholder(sink, theme, {memory_text_rect_.x, memory_text_rect_.y});
     paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f,
                     fades_[kMemoryArea]);
     if (caption_fits_)
