@@ -12,10 +12,6 @@ namespace {
 constexpr std::string_view kConnecting = "Connecting…";
 constexpr std::string_view kConnectionLost = "Connection lost — showing the last known agents";
 
-treechart::ChartLook chart_look(const DensityMetrics& m) {
-    return {m[24], m[25], m[26], m[27], m[28], m[29], m[30]};
-}
-
 // The names along a reported path from the root, and the chart ids of the same nodes; a position
 // past its node's children gives nothing.
 std::pair<std::vector<std::string>, std::vector<std::string>> path_nodes(const treechart::TemplateNode& root,
@@ -34,6 +30,10 @@ std::pair<std::vector<std::string>, std::vector<std::string>> path_nodes(const t
 }
 
 }  // namespace
+
+treechart::ChartLook chart_look(const DensityMetrics& m) {
+    return {m[24], m[25], m[26], m[27], m[28], m[29], m[30]};
+}
 
 std::string time_of_day(std::uint64_t millis) {
     const std::uint64_t seconds = (millis / 1000) % 86'400;
@@ -306,6 +306,55 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
 
 // ---- input ------------------------------------------------------------------------------------
 
+std::optional<AgentsPane::ScrollView> AgentsPane::scroll_view(ScrollArea which) {
+    switch (which) {
+    case kOverviewArea: return ScrollView{overview_content_rect_, &overview_scroll_, overview_content_};
+    case kMemoryArea:
+        if (section_ != PaneSection::kMemory) return std::nullopt;
+        return ScrollView{memory_text_rect_, &memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f};
+    case kPropertiesArea:
+        if (section_ != PaneSection::kProperties) return std::nullopt;
+        return ScrollView{content_, &properties_scroll_,
+                          (metrics_[9] + metrics_[13]) * static_cast<float>(parameters_.size())};
+    }
+    return std::nullopt;
+}
+
+Rect AgentsPane::scroll_track(const Rect& area) const noexcept {
+    const float lane = std::min(metrics_[31], area.width);
+    return {area.x + area.width - lane, area.y, lane, area.height};
+}
+
+bool AgentsPane::press_scrollbar(Point at) {
+    for (const ScrollArea which : {kMemoryArea, kPropertiesArea, kOverviewArea}) {
+        const std::optional<ScrollView> view = scroll_view(which);
+        if (!view) continue;
+        const Rect track = scroll_track(view->area);
+        const auto thumb = scrollbar_thumb_rect({*view->offset, view->area.height, view->content}, true, track);
+        if (!thumb || !ui_paint::contains(track, at)) continue;
+        // A press on the track beside the thumb brings the thumb's middle under the pointer.
+        const bool on_thumb = at.y >= thumb->y && at.y <= thumb->y + thumb->height;
+        scroll_drag_ = ScrollDrag{which, on_thumb ? at.y - thumb->y : thumb->height / 2.0f};
+        drag_scrollbar(at);
+        return true;
+    }
+    return false;
+}
+
+bool AgentsPane::drag_scrollbar(Point at) {
+    const std::optional<ScrollView> view = scroll_view(scroll_drag_->area);
+    if (!view) return false;
+    const Rect track = scroll_track(view->area);
+    const auto thumb = scrollbar_thumb_rect({*view->offset, view->area.height, view->content}, true, track);
+    if (!thumb) return false;
+    const float travel = track.height - thumb->height, range = view->content - view->area.height;
+    const float before = *view->offset;
+    *view->offset = travel > 0.0f ? std::clamp((at.y - scroll_drag_->grab - track.y) / travel, 0.0f, 1.0f) * range : 0.0f;
+    if (*view->offset == before) return false;
+    dirty_ = true;
+    return true;
+}
+
 const TreeRow* AgentsPane::agent_row_at(Point at) const {
     const std::vector<const TreeRow*> shown = agent_rows_.visible(agent_state_);
     const float offset = at.y - list_rect_.y + agent_state_.scroll;
@@ -359,6 +408,7 @@ void AgentsPane::press_memory_tree(Point at) {
 std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
     for (ui_splits::Split& split : splits_) split.drag.reset();
+    scroll_drag_.reset();
     selector_.pressed.reset();
     notice_pressed_ = system_pressed_ = false;
     for (ChartToggle& toggle : toggles_) toggle.pressed = false;
@@ -380,6 +430,7 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::Fo
         if (split == 3 && section_ != PaneSection::kMemory) continue;
         if (splits_[split].press(at)) return std::nullopt;
     }
+    if (press_scrollbar(at)) return std::nullopt;
     if (ui_paint::contains(list_rect_, at)) return press_agent_list(at);
     for (ChartToggle& toggle : toggles_)
         if (toggle.shown && ui_paint::contains(toggle.rect, at)) {
@@ -419,6 +470,7 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::Fo
     if (std::exchange(notice_pressed_, false) && !notices_.empty() && ui_paint::contains(notice_button_, at))
         actions.push_back({AgentsPaneAction::DismissNotice{notices_.size() - 1}});
     for (ui_splits::Split& split : splits_) split.drag.reset();
+    scroll_drag_.reset();
     if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) {
         const Point local = chart_point(at);
         chart_.pointer_up(local.x, local.y);
@@ -469,6 +521,7 @@ bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
             layout(rect_);
             return true;
         }
+    if (scroll_drag_) return drag_scrollbar(at);
     if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_.press())) {
         const Point local = chart_point(at);
         chart_.set_pan({panning->pan_x + static_cast<float>(local.x - panning->pointer_x),

@@ -139,6 +139,9 @@ struct Tooltip {
 // Where the tooltip box goes: right of the anchor when it fits, else left of it, never outside the pane.
 Rect tooltip_box(const Rect& anchor, float width, float height, const Rect& pane);
 
+// The chart's sizes at a density.
+treechart::ChartLook chart_look(const DensityMetrics& m);
+
 // "HH:MM:SS" of the day for a time in milliseconds since the epoch (UTC).
 std::string time_of_day(std::uint64_t millis);
 
@@ -223,6 +226,8 @@ public:
     const PreparedOverview* overview() const noexcept { return overview_.get(); }
     const TextBlock* memory_text() const noexcept { return memory_text_.get(); }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
+    Rect overview_rect() const noexcept { return overview_content_rect_; }
+    float overview_scroll() const noexcept { return overview_scroll_; }
     const ui_core::Menu& menu() const noexcept { return menu_; }
     MenuContext menu_context() const noexcept { return menu_context_; }
     Rect menu_item_rect(std::size_t index) const { return menu_.item_rect(index, menu_metrics(), rect_); }
@@ -277,6 +282,17 @@ private:
     void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
                          float content, float fade) const;
     enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2 };
+    // The area's rectangle, scroll offset and content height, as shown now (absent when hidden).
+    struct ScrollView {
+        Rect area{};
+        float* offset = nullptr;
+        float content = 0.0f;
+    };
+    std::optional<ScrollView> scroll_view(ScrollArea which);
+    // The lane at the area's right edge that the thumb runs in.
+    Rect scroll_track(const Rect& area) const noexcept;
+    bool press_scrollbar(Point at);
+    bool drag_scrollbar(Point at);
     TreeLook tree_look(const ui_paint::Theme& theme) const;
     Rect list_rows_rect() const noexcept { return list_rect_; }
 
@@ -324,7 +340,12 @@ private:
     ui_paint::FontSystem* chart_fonts_ = nullptr;
     // Scrollbars show while their area is hovered and fade out after.
     std::array<float, 3> fades_{};
-    std::array<bool, 3> area_hovered_{};  // the chart relayouts on a toggle  // fitted once the chart's view size is known
+    std::array<bool, 3> area_hovered_{};
+    struct ScrollDrag {
+        ScrollArea area = kOverviewArea;
+        float grab = 0.0f;  // pointer below the thumb's top at the press
+    };
+    std::optional<ScrollDrag> scroll_drag_;  // the chart relayouts on a toggle  // fitted once the chart's view size is known
 
     // Memory.
     std::shared_ptr<const std::vector<agent::MemoryEntry>> memory_ =

@@ -215,6 +215,7 @@ bool AgentsPane::clear_pointer_state() {
     for (ChartToggle& toggle : toggles_) toggle.pressed = false;
     notice_pressed_ = system_pressed_ = false;
     for (ui_splits::Split& split : splits_) split.drag.reset();
+    scroll_drag_.reset();
     if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) chart_.pointer_up(-10000.0, -10000.0);
 
     bool showed = selector_.hovered.has_value() || system_hovered_ || notice_hovered_;

@@ -96,6 +96,13 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
     const DensityMetrics& m = metrics_;
     scale_ = scale;
     dirty_ = false;
+    if (chart_needs_layout_) {
+        // New sizes reach the chart now, not at the next template.
+        treechart::TextMeasure text(fonts);
+        chart_.set_look(chart_look(metrics_), text);
+        chart_fonts_ = &fonts;
+        chart_needs_layout_ = false;
+    }
     const FontMetrics title{m[1], m[2]}, body{m[8], m[9]}, small{m[10], m[11]};
     const auto weight = static_cast<std::uint16_t>(m[7]);
     const float unlimited = std::numeric_limits<float>::infinity();
@@ -417,19 +424,18 @@ void AgentsPane::paint_properties(ui_paint::PaintSink& sink, const ui_paint::The
 void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area,
                                  float offset, float content, float fade) const {
     const DensityMetrics& m = metrics_;
-    const float view = area.height;
-    if (content - view <= 0.5f || view <= 0.0f) return;
+    if (content - area.height <= 0.5f || area.height <= 0.0f) return;
     const float shown = (3.0f - 2.0f * fade) * fade * fade;
     if (shown <= 0.01f) return;
     const float thickness = m[32];
-    const float length = std::max(std::min(view / content, 1.0f) * view, 18.0f);
-    const float travel = std::max(view - length, 0.0f);
-    const float y = area.y + travel * std::clamp(offset / (content - view), 0.0f, 1.0f);
-    const Rect thumb{area.x + area.width - m[33] - thickness, y, thickness, length};
+    const Rect track{area.x + area.width - m[33] - thickness, area.y, thickness, area.height};
+    const auto thumb = scrollbar_thumb_rect({std::clamp(offset, 0.0f, content - area.height), area.height, content},
+                                            true, track);
+    if (!thumb) return;
     const float radius = std::min(theme.corner_radius, thickness / 2.0f);
     ui_paint::Rgba colour = solid(theme.border);
     colour.a *= shown;
-    sink.fill_rounded_rect(thumb, {radius, radius, radius, radius}, colour);
+    sink.fill_rounded_rect(*thumb, {radius, radius, radius, radius}, colour);
 }
 
 void AgentsPane::paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {

@@ -173,6 +173,39 @@ TEST_F(AgentsPaneSync, SectionChangesOnReleaseOverThePressedSegment) {
     frame();  // builds the parameter rows without complaint
 }
 
+TEST_F(AgentsPaneSync, OverviewScrollbarFollowsADragAlongItsLane) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const Rect area = pane.overview_rect();
+    ASSERT_GT(pane.overview_content_height(), area.height);
+    const Point thumb{area.x + area.width - 3, area.y + 5};
+    EXPECT_FALSE(pane.pointer_press(thumb, fonts()).has_value());
+    EXPECT_TRUE(pane.pointer_move({thumb.x + 40, thumb.y + 60}, fonts()));  // off the lane sideways still drags
+    const float dragged = pane.overview_scroll();
+    EXPECT_GT(dragged, 0.0f);
+    pane.pointer_move({thumb.x, area.y + area.height + 500}, fonts());
+    EXPECT_FLOAT_EQ(pane.overview_scroll(), pane.overview_content_height() - area.height);
+    pane.pointer_release({thumb.x, area.y + area.height + 500}, fonts());
+    pane.pointer_move({thumb.x, area.y}, fonts());  // the drag ended with the release
+    EXPECT_FLOAT_EQ(pane.overview_scroll(), pane.overview_content_height() - area.height);
+}
+
+TEST_F(AgentsPaneSync, NewDensityReachesTheChartAtTheNextFrame) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    DensityMetrics larger = DensityMetrics::middle();
+    larger.m[24] = 15;  // chart title size
+    pane.set_density(larger);
+    frame();
+    EXPECT_EQ(pane.chart().look().title_size, 15.0f);
+}
+
 TEST(AgentsPaneLayout, NarrowPaneLaysOutWithoutNegativeSizes) {
     AgentsPane pane;
     agent::AgentMock mock;
