@@ -75,6 +75,12 @@ void AgentsPane::set_density(const DensityMetrics& metrics) {
     dirty_ = relayout_ = input_seen_ = true;
 }
 
+void AgentsPane::set_memory_palette(const MemoryPalette& palette) {
+    if (palette == memory_palette_) return;
+    memory_palette_ = palette;
+    dirty_ = input_seen_ = true;
+}
+
 void AgentsPane::attach_text_prep(std::shared_ptr<ui_shell::WorkerPool> pool, FontFactory make_fonts) {
     prep_.emplace(std::move(pool), std::move(make_fonts));
     // The inline layouts are dropped off the frame thread; prepared ones replace them.
@@ -92,6 +98,7 @@ TextPrepKey AgentsPane::text_prep_key() const noexcept {
         if (memory_pick_) key.memory_pick = *memory_pick_;
         key.memory_generation = memory_generation_;
         key.layout_generation = layout_generation_;
+        key.palette_hash = palette_hash(memory_palette_);
         key.memory_width = std::max(memory_text_rect_.width - m[31], 40.0f);
         key.memory_viewport = std::max(memory_text_rect_.height, 1.0f);
         key.memory_scroll = memory_scroll_;

@@ -150,6 +150,8 @@ public:
     explicit AgentsPane(std::vector<treechart::NodeStyle> styles = {});
 
     void set_density(const DensityMetrics& metrics);
+    // The colours of JSON memory values (the theme's eight colour words); the light theme's at first.
+    void set_memory_palette(const MemoryPalette& palette);
     // From now on the overview and memory texts are shaped on the pool, with fonts made by
     // `make_fonts` (the same faces in the same order as the frame's), and adopted when ready.
     void attach_text_prep(std::shared_ptr<ui_shell::WorkerPool> pool, FontFactory make_fonts);
@@ -356,6 +358,8 @@ private:
     std::shared_ptr<const TextBlock> memory_text_;
     std::optional<std::size_t> memory_text_for_;
     float memory_text_width_ = -1.0f, memory_scroll_ = 0.0f;
+    MemoryPalette memory_palette_ = ui_paint::Theme::light().words;
+    std::uint64_t memory_text_palette_ = 0;
     std::string memory_caption_;
     std::uint64_t memory_generation_ = 0;
 

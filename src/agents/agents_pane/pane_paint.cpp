@@ -24,9 +24,13 @@ void draw(ui_paint::PaintSink& sink, const std::optional<ui_paint::Label>& label
 }
 
 void draw_block(ui_paint::PaintSink& sink, const TextBlock& block, float x, float y, const Rect& clip, Rgba colour) {
-    for (const ui_paint::TextBuffer& line : block.lines) {
-        if (y + block.line_height >= clip.y && y <= clip.y + clip.height) sink.text(line, x, y, clip, colour);
-        y += block.line_height;
+    for (std::size_t line = 0; line < block.lines.size(); ++line, y += block.line_height) {
+        if (y + block.line_height < clip.y || y > clip.y + clip.height) continue;
+        if (line < block.runs.size() && !block.runs[line].empty()) {
+            for (const ColouredRun& run : block.runs[line]) sink.text(run.text, x + run.x, y, clip, colour);
+        } else {
+            sink.text(block.lines[line], x, y, clip, colour);
+        }
     }
 }
 
@@ -185,10 +189,10 @@ void AgentsPane::view_prepared_text(ui_paint::FontSystem& fonts) {
             prepare_overview(*title_, *description_, *sources_, key.overview_width, text_prep_metrics(), fonts));
         memory_text_.reset();
         if (key.memory_pick && *key.memory_pick < memory_->size())
-            memory_text_ = std::make_shared<const TextBlock>(
-                plain_text_block((*memory_)[*key.memory_pick].value, {m[8], m[9]}, key.memory_width, fonts));
+            memory_text_ = std::make_shared<const TextBlock>(rich_text_block(
+                (*memory_)[*key.memory_pick].value, {m[8], m[9]}, key.memory_width, memory_palette_, fonts));
     }
-    prep_->submit_if_new(key, {title_, description_, sources_, memory_, text_prep_metrics()});
+    prep_->submit_if_new(key, {title_, description_, sources_, memory_, text_prep_metrics(), memory_palette_});
     const FontMetrics small{m[10], m[11]};
     const float unlimited = std::numeric_limits<float>::infinity();
     if (!preparing_label_) preparing_label_ = fitted_label("Preparing text…", small, unlimited, fonts);
@@ -222,12 +226,14 @@ void AgentsPane::view_tree_labels(ui_paint::FontSystem& fonts) {
 void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(memory_text_rect_.width - m[31], 40.0f);
-    if (memory_text_for_ != memory_pick_ || std::abs(width - memory_text_width_) > 0.5f) {
+    const std::uint64_t palette = palette_hash(memory_palette_);
+    if (memory_text_for_ != memory_pick_ || std::abs(width - memory_text_width_) > 0.5f || memory_text_palette_ != palette) {
+        memory_text_palette_ = palette;
         memory_text_for_ = memory_pick_;
         memory_text_width_ = width;
         if (memory_pick_ && *memory_pick_ < memory_->size())
             memory_text_ = std::make_shared<const TextBlock>(
-                plain_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, fonts));
+                rich_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, memory_palette_, fonts));
         else
             memory_text_.reset();
     }

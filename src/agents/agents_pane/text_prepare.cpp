@@ -18,9 +18,12 @@ bool buffer_has_face_from(const ui_paint::TextBuffer& buffer, std::size_t first_
 }
 
 bool block_has_face_from(const TextBlock& block, std::size_t first_foreign) {
-    return std::ranges::any_of(block.lines, [&](const ui_paint::TextBuffer& line) {
-        return buffer_has_face_from(line, first_foreign);
-    });
+    const auto foreign = [&](const ui_paint::TextBuffer& line) { return buffer_has_face_from(line, first_foreign); };
+    if (std::ranges::any_of(block.lines, foreign)) return true;
+    for (const std::vector<ColouredRun>& line : block.runs)
+        for (const ColouredRun& run : line)
+            if (foreign(run.text)) return true;
+    return false;
 }
 
 bool overview_has_face_from(const PreparedOverview& overview, std::size_t first_foreign) {
@@ -72,8 +75,8 @@ TextPrepResult prepare(const TextPrepJob& job, ui_paint::FontSystem& fonts, std:
             TextPrepCache::MemoryEntry entry{key.memory_pick, key.memory_generation, key.layout_generation,
                                              key.palette_hash, key.memory_width, nullptr, 0.0f, false};
             if (key.memory_pick && *key.memory_pick < in.memory->size()) {
-                auto text = std::make_shared<const TextBlock>(plain_text_block(
-                    (*in.memory)[*key.memory_pick].value, in.metrics.body, key.memory_width, fonts));
+                auto text = std::make_shared<const TextBlock>(rich_text_block(
+                    (*in.memory)[*key.memory_pick].value, in.metrics.body, key.memory_width, in.palette, fonts));
                 entry.height = text->height();
                 entry.foreign_faces = block_has_face_from(*text, base_faces);
                 entry.text = std::move(text);

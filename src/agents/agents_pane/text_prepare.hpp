@@ -86,6 +86,7 @@ struct TextPrepInputs {
     std::shared_ptr<const std::vector<agent::SectionSource>> sections;
     std::shared_ptr<const std::vector<agent::MemoryEntry>> memory;
     TextPrepMetrics metrics;
+    MemoryPalette palette{};
 };
 
 using FontFactory = std::function<std::unique_ptr<ui_paint::FontSystem>()>;
