@@ -228,8 +228,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     const float y0 = detail.y + 2 * q + look.detail_avatar;
     float band = y0;
     if (view.add_people_shown()) {
-        text_box({detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height}, view.add_query(),
-                 "Add people to this team", view.focus() == Focus::kAddPeople);
+        hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
+        text_box(hits_.add_field, view.add_query(), "Add people to this team", view.focus() == Focus::kAddPeople);
         band = y0 + look.field_height + q;
     }
     const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);
@@ -355,8 +355,51 @@ std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
 
 }  // namespace
 
+void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                        ui_paint::FontSystem& fonts, const TeamAdminView& view,
+                                        const principals::Directory& directory, const TeamAdminLook& look,
+                                        ui_paint::Rect bounds, const PhotoLookup& photos) {
+    hits_.candidates.clear();
+    if (!view.add_people_shown() || view.candidates().empty() || hits_.add_field.width <= 0.0f) return;
+    const Rect field = hits_.add_field;
+    const float top = field.y + field.height + 2.0f;
+    // As many people as fit above the bottom of the view.
+    const auto room = static_cast<std::size_t>(
+        std::max((bounds.y + bounds.height - 8.0f - top - 2.0f) / look.row_height, 1.0f));
+    const std::size_t shown = std::min(view.candidates().size(), room);
+    const Rect box{field.x, top, field.width, shown * look.row_height + 2.0f};
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
+    for (std::size_t index = 0; index < shown; ++index) {
+        const PrincipalId& who = view.candidates()[index];
+        const Rect row{box.x + 1, box.y + 1 + index * look.row_height, box.width - 2, look.row_height};
+        hits_.candidates.emplace_back(row, index);
+        const float side = look.row_height - 12.0f;
+        const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
+        const std::string name = directory.display_or_id(who);
+        badges_.avatar(sink, theme, fonts, who, name, face, photos, 1.0f);
+        const float text_x = face.x + face.width + look.gap;
+        const float text_top = row.y + (row.height - look.body_line - look.small_line) / 2.0f;
+        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, row, ink);
+        sink.text(badges_.label(fonts, who.id, look.small_size, look.small_line), text_x, text_top + look.body_line, row,
+                  secondary);
+    }
+}
+
 bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
     armed_ = Armed::kNone;
+    // The add-people list lies over the view: it takes the press first. A person is added on the
+    // release over the row that was pressed.
+    if (const auto row = row_at(hits.candidates, at)) {
+        armed_ = Armed::kCandidate;
+        pressed_row_ = *row;
+        return true;
+    }
+    if (hit(hits.add_field, at)) {
+        view.set_focus(Focus::kAddPeople);
+        return true;
+    }
     for (std::size_t index = 0; index < hits.segments.size(); ++index)
         if (hit(hits.segments[index], at)) {
             armed_ = index == 0 ? Armed::kTeamsSegment : Armed::kPeopleSegment;
@@ -421,6 +464,9 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
         case Armed::kManager: view.release_manager_button(hit(hits.manager, at)); break;
         // Inside the same remove button that was pressed: the row under the release must match.
         case Armed::kRemove: view.release_remove(row_at(hits.removes, at) == pressed_row_); break;
+        case Armed::kCandidate:
+            if (row_at(hits.candidates, at) == pressed_row_) view.choose_candidate(pressed_row_);
+            break;
         case Armed::kNone: break;
     }
 }

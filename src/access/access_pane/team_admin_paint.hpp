@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "access/access_pane/team_admin.hpp"
+#include "access/principals/directory.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -61,8 +62,9 @@ private:
 // Where the last paint put what the pointer can press.
 struct TeamAdminHits {
     std::array<ui_paint::Rect, 2> segments{};
-    ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{};
+    ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{}, add_field{};
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
+    std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
 };
 
 class TeamAdminPainter {
@@ -75,6 +77,12 @@ public:
     // The "New team" or "Delete …?" prompt over the view, when one is open.
     void paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds);
+
+    // The people the add-people field offers, in a list under it; drawn above the view (the host's
+    // overlay layer), after paint().
+    void paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                          const TeamAdminView& view, const principals::Directory& directory, const TeamAdminLook& look,
+                          ui_paint::Rect bounds, const PhotoLookup& photos = {});
 
     const TeamAdminHits& hits() const { return hits_; }
 
@@ -96,7 +104,9 @@ public:
     void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
 
 private:
-    enum class Armed : std::uint8_t { kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove };
+    enum class Armed : std::uint8_t {
+        kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove, kCandidate
+    };
     Armed armed_ = Armed::kNone;
     std::size_t pressed_row_ = 0;
 };

@@ -28,6 +28,8 @@ protected:
         view.sync(world.pane, world.directory);
         test_support::RecordingSink sink;
         painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, 900, 600});
+        painter.paint_candidates(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, world.directory,
+                                 TeamAdminLook::medium(), {0, 0, 900, 600});
     }
     void click(ui_paint::Point down, ui_paint::Point up) {
         pointer.press(view, painter.hits(), down);
@@ -68,6 +70,27 @@ TEST_F(PointerOnTeamAdmin, ClicksSelectSwitchAndActOnlyOnReleaseInside) {
     click(painter.hits().segments[1]);
     EXPECT_EQ(view.mode(), ListMode::kPeople);
     EXPECT_EQ(view.selection(), research);  // switching lists keeps the team in the detail
+}
+
+TEST_F(PointerOnTeamAdmin, APersonFromTheAddListJoinsOnReleaseOverTheirRow) {
+    click(painter.hits().list_rows[2].first);  // research
+    ASSERT_TRUE(view.add_people_shown());
+    click(painter.hits().add_field);
+    EXPECT_EQ(view.focus(), Focus::kAddPeople);
+    view.set_add_query("a");
+    frame();
+    ASSERT_FALSE(painter.hits().candidates.empty());
+    const ui_paint::Rect first = painter.hits().candidates[0].first;
+
+    click(centre_of(first), {first.x - 60, first.y - 60});  // released off the list
+    EXPECT_EQ(submitted, 0);
+    ASSERT_FALSE(view.candidates().empty());
+    const std::size_t members = view.detail_rows().size();
+    click(first);
+    EXPECT_EQ(submitted, 1);
+    EXPECT_TRUE(painter.hits().candidates.empty());  // the list closed
+    for (int pump = 0; pump < 4; ++pump) frame();
+    EXPECT_EQ(view.detail_rows().size(), members + 1);
 }
 
 }  // namespace velmar::access_pane::pointer_tests
