@@ -329,6 +329,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         prompt_.open(std::move(wanted), fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
+    // "Create team" stays faded until the name is one the team list can take.
+    if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
     sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
     prompt_.prepare_input(placed, fonts);

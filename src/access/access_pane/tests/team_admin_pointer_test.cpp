@@ -93,4 +93,31 @@ TEST_F(PointerOnTeamAdmin, APersonFromTheAddListJoinsOnReleaseOverTheirRow) {
     EXPECT_EQ(view.detail_rows().size(), members + 1);
 }
 
+TEST(TeamAdminPrompt, CreateTeamIsFadedUntilTheNameIsValid) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    pane.teams = {{"research", {}, {}, 12, false, true, true}};
+    pane.is_admin = true;
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    view.open_new_team();
+    TeamAdminPainter painter;
+    const auto create_alpha = [&] {
+        test_support::RecordingSink sink;
+        painter.paint_prompt(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(),
+                             {0, 0, 900, 600});
+        for (const test_support::PaintOp& op : sink.ops)
+            if (op.kind == test_support::PaintOp::Kind::kText && op.text == "Create team") return op.colour.a;
+        ADD_FAILURE() << "no \"Create team\" label";
+        return 0.0f;
+    };
+    const float blank = create_alpha();
+    view.prompt_type("research");  // taken already
+    EXPECT_FLOAT_EQ(create_alpha(), blank);
+    view.prompt_backspace();
+    view.prompt_type("x");  // "researcx"
+    EXPECT_GT(create_alpha(), blank);
+}
+
 }  // namespace velmar::access_pane::pointer_tests
