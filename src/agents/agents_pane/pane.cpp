@@ -650,13 +650,8 @@ bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text, ui_paint
 std::pair<bool, bool> AgentsPane::advance(float dt) {
     bool moving = chart_.animate(dt);
     moving |= prompt_.tick(dt);
-    if (tooltip_.state == Tooltip::State::kWaiting) {
-        tooltip_.waited += dt;
-        if (tooltip_.waited >= Tooltip::kDelay) {
-            tooltip_.state = Tooltip::State::kShown;
-            moving = true;
-        }
-    }
+    const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
+    if (waiting && !tooltip_.tick(dt)) moving = true;  // it shows from this frame
     for (std::size_t area = 0; area < fades_.size(); ++area) {
         const float before = fades_[area];
         // In over 0.24 s, out over 0.6 s.
@@ -664,7 +659,7 @@ std::pair<bool, bool> AgentsPane::advance(float dt) {
         moving |= fades_[area] != before;
     }
     const bool changed = std::exchange(input_seen_, false) || moving;
-    return {changed, tooltip_.state == Tooltip::State::kWaiting};
+    return {changed, tooltip_.state == ui_core::Tooltip::State::kWaiting};
 }
 
 }  // namespace velmar::agents_pane

@@ -33,6 +33,7 @@
 #include "paint/ui_paint/theme.hpp"
 #include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_core/menu.hpp"
+#include "ui/ui_core/tooltip.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 #include "ui/ui_frames/prompt.hpp"
 #include "ui/ui_splits/segmented.hpp"
@@ -122,22 +123,6 @@ enum class MenuContext : std::uint8_t { kNone = 0, kAgent = 1, kMemory = 2 };
 // The agent menu for `record` (none: the agent is unknown, every command disabled), then the
 // host's entries.
 std::vector<ui_core::MenuItem> agent_menu_items(const AgentRecord* record, const std::vector<HostEntry>& host);
-
-// A hint shown beside its anchor after the pointer rests there for half a second.
-struct Tooltip {
-    enum class State : std::uint8_t { kWaiting, kShown, kNone };
-    static constexpr float kDelay = 0.5f;
-    std::string text;
-    Rect anchor{};
-    float waited = 0.0f;
-    State state = State::kNone;
-    // The same anchor again changes nothing; another one restarts the wait.
-    bool set(std::string_view new_text, const Rect& new_anchor);
-    bool clear();
-};
-
-// Where the tooltip box goes: right of the anchor when it fits, else left of it, never outside the pane.
-Rect tooltip_box(const Rect& anchor, float width, float height, const Rect& pane);
 
 // The chart's sizes at a density.
 treechart::ChartLook chart_look(const DensityMetrics& m);
@@ -237,7 +222,7 @@ public:
     // The prompt's window and buttons where the pane lays them out.
     ui_frames::PromptLayout prompt_layout() const { return prompt_.layout(rect_); }
     const std::optional<PendingConfirm>& pending_confirm() const noexcept { return pending_; }
-    const Tooltip& tooltip() const noexcept { return tooltip_; }
+    const ui_core::Tooltip& tooltip() const noexcept { return tooltip_; }
     std::uint64_t layout_generation() const noexcept { return layout_generation_; }
 
 private:
@@ -412,7 +397,7 @@ private:
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::optional<PendingConfirm> pending_;
-    Tooltip tooltip_;
+    ui_core::Tooltip tooltip_;
     std::optional<ui_paint::Label> tooltip_label_;
     std::string tooltip_label_text_;
 };

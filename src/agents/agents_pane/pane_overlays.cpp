@@ -10,10 +10,6 @@
 namespace velmar::agents_pane {
 namespace {
 
-bool same_rect(const Rect& a, const Rect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 constexpr std::string_view kSectionNames[] = {"Events", "Memory", "Properties"};
 
 }  // namespace
@@ -36,30 +32,6 @@ std::vector<ui_core::MenuItem> agent_menu_items(const AgentRecord* record, const
     }
     for (const HostEntry& entry : host) items.push_back({"host:" + entry.key, entry.label, {}, true});
     return items;
-}
-
-bool Tooltip::set(std::string_view new_text, const Rect& new_anchor) {
-    if (state != State::kNone && same_rect(anchor, new_anchor)) return false;
-    text = new_text;
-    anchor = new_anchor;
-    waited = 0.0f;
-    state = State::kWaiting;
-    return true;
-}
-
-bool Tooltip::clear() {
-    const bool shown = state == State::kShown;
-    state = State::kNone;
-    waited = 0.0f;
-    return shown;
-}
-
-Rect tooltip_box(const Rect& anchor, float width, float height, const Rect& pane) {
-    const float right = pane.x + pane.width, bottom = pane.y + pane.height;
-    float x = anchor.x + anchor.width + 8.0f;
-    if (x + width > right) x = std::max(anchor.x - 8.0f - width, pane.x);
-    const float y = std::clamp(anchor.y + (anchor.height - height) / 2.0f, pane.y, std::max(bottom - height, pane.y));
-    return {x, y, width, height};
 }
 
 ui_core::MenuMetrics AgentsPane::menu_metrics() const noexcept {
@@ -256,7 +228,7 @@ void AgentsPane::view_overlays(ui_paint::FontSystem& fonts) {
     } else if (!prompt_texts_) {
         prompt_texts_ = ui_frames::PromptTexts::shape(*prompt_.spec(), fonts);
     }
-    if (tooltip_.state == Tooltip::State::kShown && (!tooltip_label_ || tooltip_label_text_ != tooltip_.text)) {
+    if (tooltip_.shown() && (!tooltip_label_ || tooltip_label_text_ != tooltip_.text)) {
         tooltip_label_ = fitted_label(tooltip_.text, {m[10], m[11]}, unlimited, fonts);
         tooltip_label_text_ = tooltip_.text;
     }
@@ -276,8 +248,8 @@ void AgentsPane::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme
         const ui_frames::PromptLayout placed = prompt_.layout(rect_);
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     }
-    if (tooltip_.state == Tooltip::State::kShown && tooltip_label_) {
-        const Rect box = tooltip_box(tooltip_.anchor, tooltip_label_->shown_width() + 2 * m[14], m[11] + 2 * m[13], rect_);
+    if (tooltip_.shown() && tooltip_label_) {
+        const Rect box = ui_core::tooltip_box(tooltip_.anchor, tooltip_label_->shown_width() + 2 * m[14], m[11] + 2 * m[13], rect_);
         const float radius = theme.corner_radius;
         sink.fill_framed_rect(box, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
                               ui_paint::from_linear(theme.surface));

@@ -265,16 +265,16 @@ TEST_F(AgentsPaneCommands, TogglesShowTheirTooltipAfterHalfASecond) {
     frame();
     const ChartToggle& toggle = pane.chart_toggles()[2];
     pane.pointer_move({toggle.rect.x + 2, toggle.rect.y + 2}, fonts());
-    EXPECT_EQ(pane.tooltip().state, Tooltip::State::kWaiting);
+    EXPECT_EQ(pane.tooltip().state, ui_core::Tooltip::State::kWaiting);
     EXPECT_EQ(pane.tooltip().text, "Show properties");
     EXPECT_TRUE(pane.advance(0.3f).second);
     pane.pointer_move({toggle.rect.x + 3, toggle.rect.y + 3}, fonts());  // same anchor: the wait goes on
     pane.advance(0.25f);
-    EXPECT_EQ(pane.tooltip().state, Tooltip::State::kShown);
+    EXPECT_EQ(pane.tooltip().state, ui_core::Tooltip::State::kShown);
 
     // Leaving the pane forgets it and reports the change; a second leave reports nothing.
     EXPECT_TRUE(pane.clear_pointer_state());
-    EXPECT_EQ(pane.tooltip().state, Tooltip::State::kNone);
+    EXPECT_EQ(pane.tooltip().state, ui_core::Tooltip::State::kNone);
     EXPECT_FALSE(pane.clear_pointer_state());
 }
 
@@ -287,28 +287,6 @@ TEST_F(AgentsPaneCommands, CursorIsTheDefaultWhileAMenuOrPromptIsOpen) {
     EXPECT_EQ(pane.cursor_kind_at(divider), 2);
     click(item_centre("delete"));
     EXPECT_EQ(pane.cursor_kind_at(divider), 2);
-}
-
-TEST(TooltipPlacement, StaysInsideThePane) {
-    const Rect pane{0, 0, 400, 300};
-    struct Case {
-        Rect anchor;
-        float x, y;
-    };
-    const Case cases[] = {
-        {{100, 100, 20, 20}, 128, 100},   // right of the anchor, centred on it
-        {{360, 100, 20, 20}, 252, 100},   // no room on the right: left of it
-        {{20, 100, 20, 20}, 48, 100},
-        {{100, 290, 20, 20}, 128, 280},   // pushed up from the bottom
-        {{100, -10, 20, 10}, 128, 0},     // and down from the top
-    };
-    for (const Case& c : cases) {
-        const Rect box = tooltip_box(c.anchor, 100, 20, pane);
-        EXPECT_FLOAT_EQ(box.x, c.x) << c.anchor.x;
-        EXPECT_FLOAT_EQ(box.y, c.y) << c.anchor.y;
-    }
-    // Wider than the room on either side: pinned to the pane's left edge.
-    EXPECT_FLOAT_EQ(tooltip_box({200, 100, 20, 20}, 390, 20, pane).x, 0.0f);
 }
 
 }  // namespace
