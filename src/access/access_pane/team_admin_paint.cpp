@@ -183,11 +183,22 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         sink.text(badges_.label(fonts, view.mode() == ListMode::kTeams ? "No teams" : "No people", look.body_size, look.body_line),
                   list_area.x + p, list_area.y + g, list_area, secondary);
     }
+    hits_.list_area = list_area;
+    std::optional<std::size_t> selected_row;
+    for (std::size_t index = 0; index < view.list_rows().size(); ++index) {
+        const ListRow& shown = view.list_rows()[index];
+        const auto* team = std::get_if<TeamRow>(&shown);
+        const auto* person = std::get_if<PersonRow>(&shown);
+        if ((team && view.selection() == Selection{team->team}) || (person && view.selection() == Selection{person->person}))
+            selected_row = index;
+    }
+    list_.fit(view.list_rows().size(), static_cast<std::size_t>(list_area.height / look.row_height), selected_row);
     float y = list_area.y;
-    for (const ListRow& shown : view.list_rows()) {
-        if (y + look.row_height > list_area.y + list_area.height) break;  // rows past the area are not drawn
+    for (std::size_t index = list_.first; index < view.list_rows().size(); ++index) {
+        const ListRow& shown = view.list_rows()[index];
+        if (y + look.row_height > list_area.y + list_area.height) break;  // whole rows only
         const Rect rect{list_area.x, y, list_area.width, look.row_height};
-        hits_.list_rows.emplace_back(rect, hits_.list_rows.size());
+        hits_.list_rows.emplace_back(rect, index);
         if (const auto* team = std::get_if<TeamRow>(&shown)) {
             row(rect, view.selection() == Selection{team->team},
                 [&](Rect face) { badges_.team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
@@ -246,11 +257,19 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     if (view.detail_rows().empty() && !view.empty_detail().empty())
         sink.text(badges_.label(fonts, view.empty_detail(), look.small_size, look.small_line), table.x + p, table.y + g, table,
                   secondary);
+    hits_.detail_area = table;
+    std::optional<std::size_t> selected_member;
+    for (std::size_t index = 0; index < view.detail_rows().size(); ++index)
+        if (const auto* member = std::get_if<MemberRow>(&view.detail_rows()[index]);
+            member && view.selected_member() == member->member)
+            selected_member = index;
+    detail_.fit(view.detail_rows().size(), static_cast<std::size_t>(table.height / look.row_height), selected_member);
     y = table.y;
-    for (const DetailRow& shown : view.detail_rows()) {
+    for (std::size_t index = detail_.first; index < view.detail_rows().size(); ++index) {
+        const DetailRow& shown = view.detail_rows()[index];
         if (y + look.row_height > table.y + table.height) break;
         const Rect rect{table.x, y, table.width, look.row_height};
-        hits_.detail_rows.emplace_back(rect, hits_.detail_rows.size());
+        hits_.detail_rows.emplace_back(rect, index);
         if (const auto* member = std::get_if<MemberRow>(&shown)) {
             const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
             Rect text_rect = rect;
@@ -262,7 +281,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                 member->pending.empty() ? member->detail : member->pending, badge, alpha);
             if (member->removable) {
                 const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
-                hits_.removes.emplace_back(button, hits_.detail_rows.size() - 1);
+                hits_.removes.emplace_back(button, index);
                 const float icon = 14.0f;
                 sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
                           button, secondary);
@@ -356,6 +375,29 @@ std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
 }
 
 }  // namespace
+
+void TeamAdminPainter::Window::fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected) {
+    count = rows;
+    capacity = fits;
+    if (selected != followed) {
+        followed = selected;
+        if (selected && *selected < first) first = *selected;
+        if (selected && fits > 0 && *selected >= first + fits) first = *selected + 1 - fits;
+    }
+    first = std::min(first, rows > fits ? rows - fits : 0);
+}
+
+bool TeamAdminPainter::scroll(ui_paint::Point at, float delta) {
+    Window* window = hit(hits_.list_area, at) ? &list_ : hit(hits_.detail_area, at) ? &detail_ : nullptr;
+    if (window == nullptr || delta == 0.0f) return false;
+    const std::size_t last = window->count > window->capacity ? window->count - window->capacity : 0;
+    const auto step = static_cast<std::ptrdiff_t>(std::lround(-3.0f * delta));
+    const auto moved = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(window->first) + step, 0,
+                                                   static_cast<std::ptrdiff_t>(last));
+    if (static_cast<std::size_t>(moved) == window->first) return false;
+    window->first = static_cast<std::size_t>(moved);
+    return true;
+}
 
 void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                         ui_paint::FontSystem& fonts, const TeamAdminView& view,

@@ -63,6 +63,7 @@ private:
 struct TeamAdminHits {
     std::array<ui_paint::Rect, 2> segments{};
     ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{}, add_field{};
+    ui_paint::Rect list_area{}, detail_area{};  // where the two lists scroll
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
 };
@@ -86,9 +87,23 @@ public:
 
     const TeamAdminHits& hits() const { return hits_; }
 
+    // A wheel step over either list moves it by three rows a notch (delta positive away from the
+    // user); true when it moved. The lists show whole rows and keep the selected one in view.
+    bool scroll(ui_paint::Point at, float delta);
+    std::size_t list_first() const { return list_.first; }
+    std::size_t detail_first() const { return detail_.first; }
+
 private:
+    struct Window {
+        std::size_t first = 0, capacity = 0, count = 0;
+        std::optional<std::size_t> followed;  // the selected row the window last moved to
+        // Clamps to the rows there are and brings a newly selected row into view.
+        void fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected);
+    };
+
     AccessBadges badges_;
     TeamAdminHits hits_;
+    Window list_, detail_;
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;

@@ -7,26 +7,41 @@
 
 namespace velmar::agents_pane {
 
-TextBlock plain_text_block(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts) {
-    TextBlock block;
-    block.line_height = font.line;
-    const float wrap = std::max(width, 0.0f);
+namespace {
+
+// Each line of the text without its line feed (and a carriage return before it), the last one
+// counted even without a line feed; with the rows it wraps into, never none.
+template <class Visit>
+void for_each_wrapped_line(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts,
+                           const Visit& visit) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view paragraph = text.substr(start, end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-        std::vector<std::string> rows = ui_paint::wrap_text(paragraph, font.size, font.line, wrap, fonts);
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::vector<std::string> rows = ui_paint::wrap_text(line, font.size, font.line, std::max(width, 0.0f), fonts);
         if (rows.empty()) rows.emplace_back();
-        for (const std::string& row : rows) {
-            ui_paint::TextBuffer& line = block.lines.emplace_back(font.size, font.line);
-            line.set_text(row, ui_paint::TextAttrs{});
-            line.shape(fonts);
-        }
+        visit(line, rows);
         if (end == text.size()) break;
         start = end + 1;
     }
+}
+
+void add_plain_row(TextBlock& block, std::string_view row, FontMetrics font, ui_paint::FontSystem& fonts) {
+    ui_paint::TextBuffer& line = block.lines.emplace_back(font.size, font.line);
+    line.set_text(row, ui_paint::TextAttrs{});
+    line.shape(fonts);
+}
+
+}  // namespace
+
+TextBlock plain_text_block(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts) {
+    TextBlock block;
+    block.line_height = font.line;
+    for_each_wrapped_line(text, font, width, fonts, [&](std::string_view, const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) add_plain_row(block, row, font, fonts);
+    });
     return block;
 }
 
@@ -87,23 +102,14 @@ TextBlock rich_text_block(std::string_view text, FontMetrics font, float width, 
     block.line_height = font.line;
     const highlight::JsonHighlighter highlighter;
     std::vector<highlight::HighlightSpan> spans;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for_each_wrapped_line(text, font, width, fonts, [&](std::string_view line, const std::vector<std::string>& rows) {
         spans.clear();
         // Each line by itself: a string left open ends with its line.
         highlighter.highlight_line(line, highlighter.initial_state(), spans);
-        std::vector<std::string> rows = ui_paint::wrap_text(line, font.size, font.line, std::max(width, 0.0f), fonts);
-        if (rows.empty()) rows.emplace_back();
         std::size_t cursor = 0;
         for (const std::string& row : rows) {
             const std::size_t found = row.empty() ? cursor : line.find(row, cursor);
-            ui_paint::TextBuffer& plain = block.lines.emplace_back(font.size, font.line);
-            plain.set_text(row, ui_paint::TextAttrs{});
-            plain.shape(fonts);
+            add_plain_row(block, row, font, fonts);
             if (found == std::string_view::npos) {
                 block.runs.emplace_back();  // the row is not a piece of the line: drawn plain
                 continue;
@@ -111,9 +117,7 @@ TextBlock rich_text_block(std::string_view text, FontMetrics font, float width, 
             block.runs.push_back(coloured_row(line, found, found + row.size(), spans, font, palette, fonts));
             cursor = found + row.size();
         }
-        if (end == text.size()) break;
-        start = end + 1;
-    }
+    });
     return block;
 }
 

@@ -9,6 +9,25 @@
 
 namespace velmar::access_pane::share_golden_tests {
 
+// The dashboard the dialog shares in these scenes.
+ShareItem rates_desk() {
+    return {{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},
+            "Rates desk",
+            "squares-four",
+            {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
+            {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
+             {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
+            std::nullopt,
+            std::nullopt};
+}
+
+// One host pass: the dialog's requests to the model, the mock's answers, the dialog synced.
+void drain_pump_sync(ShareView& view, scene::OfflineWorld& world) {
+    for (const access::AccessAction& action : view.take_outbox()) world.pane.submit(action);
+    world.pane.pump(world.mock);
+    view.sync(world.pane, world.directory);
+}
+
 // Taller than the kit's golden scene: the dialog shows its whole list and its footer.
 class ShareScene : public testing::Test {
 protected:
@@ -55,22 +74,10 @@ protected:
 
 TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
     scene::OfflineWorld world;
-    auto& [mock, pane, directory] = world;
 
     ShareView view;
-    view.set_item({{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},
-                   "Rates desk",
-                   "squares-four",
-                   {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
-                   {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
-                    {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
-                   std::nullopt,
-                   std::nullopt});
-    const auto host_pass = [&] {
-        for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
-        pane.pump(mock);
-        view.sync(pane, directory);
-    };
+    view.set_item(rates_desk());
+    const auto host_pass = [&] { drain_pump_sync(view, world); };
     for (int pass = 0; pass < 4; ++pass) host_pass();
     // Add Dev Patel through the search, as a viewer.
     view.set_search_focus(true);
@@ -107,21 +114,9 @@ TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {
 
 TEST_F(ShareScene, SharingDialogSearchResultsMatchTheGolden) {
     scene::OfflineWorld world;
-    auto& [mock, pane, directory] = world;
     ShareView view;
-    view.set_item({{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},
-                   "Rates desk",
-                   "squares-four",
-                   {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
-                   {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
-                    {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
-                   std::nullopt,
-                   std::nullopt});
-    const auto host_pass = [&] {
-        for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
-        pane.pump(mock);
-        view.sync(pane, directory);
-    };
+    view.set_item(rates_desk());
+    const auto host_pass = [&] { drain_pump_sync(view, world); };
     for (int pass = 0; pass < 4; ++pass) host_pass();
     const ui_paint::Theme theme = ui_paint::Theme::light();
     ShareDialogPainter painter;
@@ -139,21 +134,9 @@ TEST_F(ShareScene, SharingDialogSearchResultsMatchTheGolden) {
 
 TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
     scene::OfflineWorld world;
-    auto& [mock, pane, directory] = world;
     ShareView view;
-    view.set_item({{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},
-                   "Rates desk",
-                   "squares-four",
-                   {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
-                   {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
-                    {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
-                   std::nullopt,
-                   std::nullopt});
-    const auto host_pass = [&] {
-        for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
-        pane.pump(mock);
-        view.sync(pane, directory);
-    };
+    view.set_item(rates_desk());
+    const auto host_pass = [&] { drain_pump_sync(view, world); };
     for (int pass = 0; pass < 4; ++pass) host_pass();
     // The team opened to its members, a member's "x" explained, and the team's level menu open.
     view.toggle_team(3);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fmt/format.h"
+
 #include "access/access_pane/tests/access_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
@@ -118,6 +120,44 @@ TEST(TeamAdminPrompt, CreateTeamIsFadedUntilTheNameIsValid) {
     view.prompt_backspace();
     view.prompt_type("x");  // "researcx"
     EXPECT_GT(create_alpha(), blank);
+}
+
+TEST(TeamAdminScroll, TheWheelMovesTheListByWholeRowsAndSelectionStaysInView) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    for (TeamId id = 1; id <= 30; ++id) pane.teams.push_back({fmt::format("team {:02}", id), {}, {}, id});
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    TeamAdminPainter painter;
+    const auto paint = [&] {
+        test_support::RecordingSink sink;
+        painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, 900, 400});
+    };
+    paint();
+    const std::size_t visible = painter.hits().list_rows.size();
+    ASSERT_GT(visible, 2u);
+    ASSERT_LT(visible, 30u);
+    const ui_paint::Point over = centre_of(painter.hits().list_rows[0].first);
+
+    EXPECT_FALSE(painter.scroll(over, 1.0f)) << "already at the top";
+    EXPECT_TRUE(painter.scroll(over, -1.0f));
+    paint();
+    EXPECT_EQ(painter.list_first(), 3u);
+    EXPECT_EQ(painter.hits().list_rows[0].second, 3u);  // hits carry the row's own index
+    view.select_list_row(painter.hits().list_rows[0].second);
+    view.sync(pane, directory);
+    EXPECT_EQ(view.title(), "team 04");
+
+    for (int notch = 0; notch < 20; ++notch) painter.scroll(over, -1.0f);
+    paint();
+    EXPECT_EQ(painter.list_first(), 30u - visible) << "never past the last row";
+
+    // A selection outside the window brings it into view.
+    view.select_list_row(0);
+    view.sync(pane, directory);
+    paint();
+    EXPECT_EQ(painter.list_first(), 0u);
 }
 
 }  // namespace velmar::access_pane::pointer_tests

@@ -5,6 +5,7 @@
 
 #include "agents/agent/workspace.hpp"
 #include "agents/agents_pane/pane.hpp"
+#include "agents/agents_pane/tests/scripted_backend.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::agents_pane {
@@ -12,21 +13,6 @@ namespace {
 
 using ui_paint::testing_fonts::fonts;
 
-// Lists exactly the sessions the test gives it.
-class ListingBackend final : public agent::AgentBackend {
-public:
-    std::vector<agent::AgentOutcome> queued;
-    agent::JobId set_paused(const std::string&, bool) override { return ++jobs; }
-    agent::JobId hang_up(const std::string&) override { return ++jobs; }
-    agent::JobId deploy(const agent::DeployRequest&) override { return ++jobs; }
-    agent::JobId fetch_memory(const std::string&) override { return ++jobs; }
-    agent::JobId fetch_payload(const std::string&) override { return ++jobs; }
-    void watch(const std::optional<std::string>&) override {}
-    void pump(std::uint64_t) override {}
-    std::vector<agent::AgentOutcome> take_outcomes() override { return std::exchange(queued, {}); }
-    bool is_busy() const override { return false; }
-    agent::JobId jobs = 0;
-};
 
 agent::AgentSession listed_session(std::string id, std::string name, bool rights, bool source, bool paused = false) {
     agent::AgentSession session;
@@ -87,7 +73,7 @@ protected:
         return {rect.x + rect.width / 2, rect.y + rect.height / 2};
     }
 
-    ListingBackend backend;
+    testing_backend::ScriptedAgentBackend backend;
     agent::AgentWorkspace workspace;
     AgentsPane pane;
     std::vector<agent::AgentSession> sessions;

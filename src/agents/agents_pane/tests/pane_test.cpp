@@ -6,6 +6,7 @@
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
 #include "agents/agents_pane/pane.hpp"
+#include "agents/agents_pane/tests/scripted_backend.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -14,21 +15,7 @@ namespace {
 
 using ui_paint::testing_fonts::fonts;
 
-// Answers with whatever the test queued; only the connection and list outcomes matter here.
-class ScriptedAgentBackend final : public agent::AgentBackend {
-public:
-    std::vector<agent::AgentOutcome> queued;
-    agent::JobId set_paused(const std::string&, bool) override { return ++jobs; }
-    agent::JobId hang_up(const std::string&) override { return ++jobs; }
-    agent::JobId deploy(const agent::DeployRequest&) override { return ++jobs; }
-    agent::JobId fetch_memory(const std::string&) override { return ++jobs; }
-    agent::JobId fetch_payload(const std::string&) override { return ++jobs; }
-    void watch(const std::optional<std::string>&) override {}
-    void pump(std::uint64_t) override {}
-    std::vector<agent::AgentOutcome> take_outcomes() override { return std::exchange(queued, {}); }
-    bool is_busy() const override { return false; }
-    agent::JobId jobs = 0;
-};
+using testing_backend::ScriptedAgentBackend;
 
 class AgentsPaneSync : public testing::Test {
 protected:
