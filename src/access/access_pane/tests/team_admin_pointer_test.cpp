@@ -148,7 +148,9 @@ TEST(TeamAdminScroll, TheWheelMovesTheListByWholeRowsAndSelectionStaysInView) {
     view.select_list_row(painter.hits().list_rows[0].second);
     view.sync(pane, directory);
     EXPECT_EQ(view.title(), "team 04");
+    paint();
 
+    // The selected row may scroll away; only a new selection brings the window back to it.
     for (int notch = 0; notch < 20; ++notch) painter.scroll(over, -1.0f);
     paint();
     EXPECT_EQ(painter.list_first(), 30u - visible) << "never past the last row";
