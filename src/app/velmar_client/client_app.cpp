@@ -18,6 +18,7 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
@@ -273,6 +274,7 @@ void ClientApp::open_root_viewer() {
     }
     root_viewer_ = viewer.get();
     app_->windows.front().viewer = std::move(viewer);
+    root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
@@ -282,15 +284,14 @@ void ClientApp::open_root_viewer() {
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
-    if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
     adopt_root_window();
     if (!input_services_) {
         input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
         // The root window's stage takes its own pointer, wheel and keys; other dashboard windows
         // have no viewer of their own yet.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
-            if (index != 0 || !root_viewer_) return;
-            if (root_viewer_->handle_input(event)) app_->windows.front().redraw.emplace_back("input");
+            if (index != 0 || !root_viewer_ || !root_input_) return;
+            root_input_->handle(*app_, index, event, *input_services_);
             sync_root_cursor(*app_, *root_viewer_);
         };
     }
@@ -327,12 +328,14 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     }
     const bool capture = golden_capture_;
     if (capture) renderer_->request_readback(window);
-    const bool browser_shown = root_browser_ && root_browser_->browser().visible();
+    if (root_input_) moving = root_input_->advance(dt) || moving;
+    const OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
+    const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
     if (built && browser_shown)
-        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s);
+        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
@@ -414,6 +417,7 @@ ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
 
 void ClientApp::pump() {
     if (frame_loop_) frame_loop_->pump();
+    if (root_input_) root_input_->pump(*app_);
 }
 
 void ClientApp::quit() {
@@ -439,7 +443,8 @@ void ClientApp::golden_tick(Instant now) {
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
         sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value() ||
-                               (root_browser_ && root_browser_->browser().animating());
+                               (root_browser_ && root_browser_->browser().animating()) ||
+                               (root_input_ && root_input_->prompt().prompt().window.animating());
     }
     if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
     sample.activity = serial_;
@@ -484,7 +489,10 @@ void ClientApp::golden_apply(const GoldenStep& step) {
                         " needs the deck's cards on the root window's frame, which this build does not draw yet");
         case Kind::kOpenSettings: golden_fail(step_text(step) + " needs the studio host, which is not built");
         case Kind::kHoverBadge: golden_fail(step_text(step) + " needs the viewer's rail, which is not built");
-        case Kind::kGallery: golden_fail(step_text(step) + " needs the widget gallery, which is not built");
+        case Kind::kGallery:
+            if (!root_input_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
+            root_input_->toggle_gallery(*app_, 0);
+            break;
         default: golden_fail(step_text(step) + " is not played by this build");
     }
     if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");

@@ -63,6 +63,7 @@ private:
 class StageRender;
 class RootViewer;
 class RootBrowser;
+class RootInput;
 class AppFrame;
 struct InputServices;
 
@@ -94,6 +95,7 @@ public:
     const platform::FontSystem* fonts() const noexcept { return font_system_.get(); }
     const App& app() const noexcept { return *app_; }
     App& app() noexcept { return *app_; }
+    RootInput* root_input() noexcept { return root_input_.get(); }
 
 private:
     void quit();
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<StageRender> renderer_;
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
     std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm
+    std::unique_ptr<RootInput> root_input_;      // the root window's keys, prompt and gallery
     std::optional<GoldenRun> golden_;
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     bool golden_capture_ = false;  // the next root frame is read back
