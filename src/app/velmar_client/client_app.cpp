@@ -235,6 +235,8 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     if (!frame_loop_) return {};
     // The golden step goes first, so the redraws it asks for leave with this tick.
     if (golden_ && root_) golden_tick(now);
+    // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
+    if (root_input_) root_input_->pump(*app_);
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
@@ -417,7 +419,6 @@ ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
 
 void ClientApp::pump() {
     if (frame_loop_) frame_loop_->pump();
-    if (root_input_) root_input_->pump(*app_);
 }
 
 void ClientApp::quit() {

@@ -76,6 +76,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
             if (app.persist_host) app.persist_host->set_browser_open(browser_->is_open());
         };
         context.start_tour = [&app] { app.control.host.start_tour(); };
+        context.gallery_on = gallery_.on();
         const std::uint32_t modifiers = app.root_driver ? app.root_driver->modifiers : event.modifiers;
         stage_key(context, event, modifiers);
         return;

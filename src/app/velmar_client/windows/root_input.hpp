@@ -36,6 +36,7 @@ public:
     OverlayRecorder overlay();
 
     Gallery& gallery() { return gallery_; }
+    const dashboard_browser::Browser* browser() { return browser_of(); }
     RootPrompt& prompt() { return prompt_; }
     StageKeyState& keys() { return keys_; }
     RootStage& stage() { return stage_; }

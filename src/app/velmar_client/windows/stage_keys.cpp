@@ -250,6 +250,11 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
     const bool shift = shift_held(modifiers), control = control_only(modifiers);
     repaint(app, context.window);
 
+    // The gallery names Y as its way out, so Y passes its own dialog and drawer.
+    if (context.gallery_on && context.window == 0 && key.is_char('y') && no_command(modifiers)) {
+        if (context.toggle_gallery) context.toggle_gallery(0);
+        return;
+    }
     if (context.prompt && context.prompt->open()) {
         prompt_key(*context.prompt, key, shift, control);
         return;

@@ -93,6 +93,7 @@ struct StageKeyContext {
     std::function<void(bool on)> set_vsync;  // every render target
     std::function<void(std::size_t window)> toggle_gallery, toggle_browser;
     std::function<void()> start_tour;
+    bool gallery_on = false;  // Y then leaves it from under its own dialog and drawer
 };
 
 // One key event of a dashboard window (a key pressed or released, or typed text), with the App's
