@@ -17,6 +17,8 @@
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
@@ -194,6 +196,9 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     hooks.make_hud = [this](bool threaded) {
         return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
     };
+    hooks.make_tool_panes = [this](App& app) {
+        install_satellite_contents(app, font_system_, std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();
     hooks.width = width;
@@ -239,6 +244,8 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     if (root_input_) root_input_->pump(*app_);
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
+        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    for (auto& [window, reason] : sync_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
     if (golden_ && root_) {
@@ -305,6 +312,10 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     if (width == 0 || height == 0 || !renderer_) return answer;
     const Instant started = std::chrono::steady_clock::now();
     const bool root = root_ && window == root_->id();
+    if (!root) {
+        if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard)
+            return frame_satellite(window, width, height, scale, dt);
+    }
     if (!root || !root_viewer_) {
         // A window without a viewer of its own shows the background.
         auto frame = std::make_unique<StageFrame>();
@@ -351,6 +362,34 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
+    return answer;
+}
+
+ui::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
+                                          float dt) {
+    ui::FrameAnswer answer;
+    FrameServices services;
+    services.tool.clock_ms = [] { return dashboard::clock_now_ms(); };
+    const ClearColour stage = background_clear();
+    services.tool.background = {static_cast<float>(stage.red), static_cast<float>(stage.green),
+                                static_cast<float>(stage.blue)};
+    if (root_viewer_) {
+        // The look's stage colour decides whether the tool windows are dark too.
+        const std::array<float, 4> clear = root_viewer_->stage().clear_colour();
+        services.tool.background = {clear[0], clear[1], clear[2]};
+    }
+    const FrameOutcome outcome = frame_window(*app_, static_cast<std::uint64_t>(window), dt, services);
+    answer.animating = outcome.owed;
+    if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer
+    auto frame = std::make_unique<StageFrame>();
+    frame->frame.kind = dashboard_gfx::FrameKind::kSheet;
+    frame->frame.identity = ++sheet_identity_;
+    frame->frame.size = {width, height};
+    frame->frame.scale = scale;
+    frame->frame.sheet = outcome.sheet;
+    frame->serial = ++serial_;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
     return answer;
 }
 
@@ -550,7 +589,7 @@ void ClientApp::close_window(WindowId window) {
     // A tool window's close only hides it; its record stays for the next verb.
     if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard) {
         for (std::size_t slot = 0; slot < app_->satellites.size(); ++slot)
-            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) hide_tool_window(*app_, slot);
+            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) close_satellite_window(*app_, slot);
         return;
     }
     // A satellite goes with its target; the renderer forgets it first.

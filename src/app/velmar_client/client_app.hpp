@@ -108,6 +108,9 @@ private:
     void golden_apply(const GoldenStep& step);
     void golden_latch();
     void golden_readback(float scale);
+    // A satellite window's frame: its new sheet, or nothing when it did not change.
+    ui_shell_gfx::FrameAnswer frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
+                                              float dt);
     [[noreturn]] void golden_fail(const std::string& text);
 
     ui_shell_gfx::AppStart start_;
@@ -123,6 +126,7 @@ private:
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
     std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm
     std::unique_ptr<RootInput> root_input_;      // the root window's keys, prompt and gallery
+    std::uint64_t sheet_identity_ = 0;           // the satellite windows' published frames
     std::optional<GoldenRun> golden_;
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     bool golden_capture_ = false;  // the next root frame is read back

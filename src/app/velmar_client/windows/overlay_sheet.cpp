@@ -28,11 +28,10 @@ void record_layer(ui_paint::FontSystem& fonts, const ui_paint::IconSource& icons
 
 }  // namespace
 
-std::shared_ptr<const dashboard_gfx::SheetContent> overlay_sheet(ui_paint::FontSystem& fonts,
-                                                                 const ui_paint::IconSource& icons, float width,
-                                                                 float height, float scale, std::uint64_t generation,
-                                                                 const OverlayRecorder& below,
-                                                                 const OverlayRecorder& above) {
+std::shared_ptr<dashboard_gfx::SheetContent> record_sheet(ui_paint::FontSystem& fonts, const ui_paint::IconSource& icons,
+                                                          float width, float height, float scale,
+                                                          std::uint64_t generation, const OverlayRecorder& below,
+                                                          const OverlayRecorder& above) {
     const ui_paint::Rect host{0.0f, 0.0f, width, height};
     auto content = std::make_shared<dashboard_gfx::SheetContent>();
     // The renderer draws the lower layer's fills and texts before the upper layer's fills, so a

@@ -19,10 +19,20 @@ namespace velmar::velmar_client {
 
 using OverlayRecorder = std::function<void(ui_paint::PainterSink& sink, const ui_paint::Rect& host)>;
 
-std::shared_ptr<const dashboard_gfx::SheetContent> overlay_sheet(ui_paint::FontSystem& fonts,
+// A new sheet content, its generation set; the caller may still compare or amend it.
+std::shared_ptr<dashboard_gfx::SheetContent> record_sheet(ui_paint::FontSystem& fonts,
                                                                  const ui_paint::IconSource& icons, float width,
                                                                  float height, float scale, std::uint64_t generation,
                                                                  const OverlayRecorder& below,
                                                                  const OverlayRecorder& above = {});
+
+inline std::shared_ptr<const dashboard_gfx::SheetContent> overlay_sheet(ui_paint::FontSystem& fonts,
+                                                                        const ui_paint::IconSource& icons, float width,
+                                                                        float height, float scale,
+                                                                        std::uint64_t generation,
+                                                                        const OverlayRecorder& below,
+                                                                        const OverlayRecorder& above = {}) {
+    return record_sheet(fonts, icons, width, height, scale, generation, below, above);
+}
 
 }  // namespace velmar::velmar_client
