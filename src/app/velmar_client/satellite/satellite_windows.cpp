@@ -19,7 +19,7 @@ SatelliteContent* satellite_content(App& app, std::size_t slot) {
     return slot < app.tool_panes.size() ? dynamic_cast<SatelliteContent*>(app.tool_panes[slot].get()) : nullptr;
 }
 
-std::vector<std::pair<std::uint64_t, std::string>> sync_satellite_windows(App& app) {
+std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& app) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
     for (std::size_t slot = 1; slot < app.satellites.size(); ++slot) {
         auto& record = app.satellites[slot];

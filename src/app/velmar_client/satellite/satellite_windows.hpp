@@ -28,7 +28,7 @@ SatelliteContent* satellite_content(App& app, std::size_t slot);
 
 // Shows and hides the windows their contents asked for; answers each shown window's redraw
 // reasons (window id, reason), taken.
-std::vector<std::pair<std::uint64_t, std::string>> sync_satellite_windows(App& app);
+std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& app);
 
 // The window's close button: true when it may hide now (the content may ask first).
 bool close_satellite_window(App& app, std::size_t slot);

@@ -117,7 +117,7 @@ TEST(SatelliteWindows, ClosingTheEditorWithChangedTextAsksFirst) {
     EXPECT_FALSE(close_satellite_window(f.app, kEditorSlot));  // the question instead of the close
     EXPECT_TRUE(editor.editor().asking_to_discard());
     EXPECT_TRUE(f.app.satellites[kEditorSlot]->shown);
-    sync_satellite_windows(f.app);
+    step_satellite_windows(f.app);
     EXPECT_TRUE(f.app.satellites[kEditorSlot]->shown);
     // Escape keeps editing; the text is still there.
     editor.editor_key(EditorKey{EditorKey::Kind::kEscape});
@@ -128,7 +128,7 @@ TEST(SatelliteWindows, ClosingTheEditorWithChangedTextAsksFirst) {
     EXPECT_FALSE(close_satellite_window(f.app, kEditorSlot));
     editor.editor_key(EditorKey{EditorKey::Kind::kNewline});
     EXPECT_FALSE(editor.editor().is_open());
-    sync_satellite_windows(f.app);
+    step_satellite_windows(f.app);
     EXPECT_FALSE(f.app.satellites[kEditorSlot]->shown);
     ASSERT_FALSE(f.app.window_requests.empty());
     EXPECT_EQ(f.app.window_requests.back().op, WindowOp::kHide);
@@ -148,18 +148,18 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
               false);
     auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_test_fonts(), satellite_test_icons()),
                             900, 620, false);
-    EXPECT_TRUE(sync_satellite_windows(f.app).empty());
+    EXPECT_TRUE(step_satellite_windows(f.app).empty());
     EXPECT_FALSE(f.app.satellites[kEventSlot]->shown);
 
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});  // an event id pressed
     EXPECT_TRUE(open_teams_window(f.app));
-    const auto redraws = sync_satellite_windows(f.app);
+    const auto redraws = step_satellite_windows(f.app);
     EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
     EXPECT_TRUE(f.app.satellites[kTeamsWindowSlot]->shown);
     EXPECT_EQ(redraws, (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "show"},
                                                                           {100 + kTeamsWindowSlot, "show"}}));
     // Escape the view does not take closes the teams window.
     teams.form_key(FormKey{FormKey::Kind::kEscape});
-    sync_satellite_windows(f.app);
+    step_satellite_windows(f.app);
     EXPECT_FALSE(f.app.satellites[kTeamsWindowSlot]->shown);
 }
