@@ -163,3 +163,40 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
     step_satellite_windows(f.app);
     EXPECT_FALSE(f.app.satellites[kTeamsWindowSlot]->shown);
 }
+
+TEST(SatelliteWindows, TheTeamsWindowTakesInput) {
+    SatelliteFixture f;
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_test_fonts(), satellite_test_icons()),
+                            900, 620);
+    teams.press(300, 10, false);  // closed: nothing happens
+    EXPECT_EQ(teams.take_drag(), std::nullopt);
+    teams.open();
+    f.frames_sent(kTeamsWindowSlot, 12);  // the lists arrive and are painted
+
+    // The title bar moves the window itself, an edge resizes it.
+    teams.press(300, 10, false);
+    EXPECT_EQ(teams.take_drag(), (WindowDrag{}));
+    teams.release(300, 10, 0);
+    teams.press(897, 300, false);
+    EXPECT_EQ(teams.take_drag(), (WindowDrag{true, 1, 0}));
+    teams.release(897, 300, 0);
+
+    // A click on "People" (where the view painted it) lists people instead of teams.
+    ASSERT_FALSE(teams.view().list_rows().empty());
+    EXPECT_TRUE(std::holds_alternative<access_pane::TeamRow>(teams.view().list_rows().front()));
+    teams.press(108, 64, false);
+    teams.release(108, 64, 0);
+    f.frames_sent(kTeamsWindowSlot, 2);
+    ASSERT_FALSE(teams.view().list_rows().empty());
+    EXPECT_TRUE(std::holds_alternative<access_pane::PersonRow>(teams.view().list_rows().front()));
+
+    // The close square acts only on a release over it.
+    teams.press(888, 12, false);
+    teams.release(400, 300, 0);
+    EXPECT_TRUE(teams.is_open());
+    EXPECT_FALSE(teams.take_hide_request());
+    teams.press(888, 12, false);
+    teams.release(888, 12, 0);
+    EXPECT_FALSE(teams.is_open());
+    EXPECT_TRUE(teams.take_hide_request());
+}
