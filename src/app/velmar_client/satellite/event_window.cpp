@@ -7,21 +7,12 @@
 
 namespace velmar::velmar_client {
 
-namespace {
-
-const ui_paint::Theme& event_theme() {
-    static const ui_paint::Theme theme = ui_paint::Theme::light();
-    return theme;
-}
-
-}  // namespace
-
 EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                          std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(fonts, std::move(icons)),
       markdown_fonts_(std::make_shared<const markdown::ShapingFonts>(*fonts)),
       host_(std::move(hub),
-            std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(event_theme(), false)),
+            std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(satellite_theme(), false)),
             markdown_fonts_) {}
 
 bool EventWindow::take_show_request() {
@@ -34,12 +25,12 @@ bool EventWindow::step(FrameRect area, float, float) {
     if (host_.follow_shell()) show_requested_ = true;
     host_.prepare_payload();
     host_.inspector().set_rect({area.x, area.y, area.width, area.height});
-    host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(event_theme()));
+    host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(satellite_theme()));
     return !host_.inspector().content_ready() && !host_.inspector().status();
 }
 
 void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
-    sink.fill_rect(host, ui_paint::from_linear(event_theme().background));
+    sink.fill_rect(host, ui_paint::from_linear(satellite_theme().background));
     if (host_.is_open()) host_.inspector().paint(sink);
 }
 

@@ -53,6 +53,11 @@ bool same_ops(const dashboard::Retained& a, const dashboard::Retained& b) {
 
 }  // namespace
 
+const ui_paint::Theme& satellite_theme() {
+    static const ui_paint::Theme theme = ui_paint::Theme::light();
+    return theme;
+}
+
 bool same_sheet(const dashboard_gfx::SheetContent& a, const dashboard_gfx::SheetContent& b) {
     return a.clear == b.clear && a.over_stage == b.over_stage &&
            same_list<RectVertex>(a.rects_below, b.rects_below, same_vertex) &&

@@ -12,12 +12,16 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "paint/ui_paint/theme.hpp"
 
 namespace velmar::dashboard_gfx {
 struct SheetContent;
 }
 
 namespace velmar::velmar_client {
+
+// The satellite windows' look: the light theme, whatever the stage shows.
+const ui_paint::Theme& satellite_theme();
 
 class SatelliteFrame {
 public:

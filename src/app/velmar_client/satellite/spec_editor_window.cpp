@@ -5,15 +5,6 @@
 
 namespace velmar::velmar_client {
 
-namespace {
-
-const ui_paint::Theme& editor_theme() {
-    static const ui_paint::Theme theme = ui_paint::Theme::light();
-    return theme;
-}
-
-}  // namespace
-
 SpecEditorWindow::SpecEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
                                    std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(std::move(fonts), std::move(icons)) {}
@@ -34,11 +25,11 @@ bool SpecEditorWindow::step(FrameRect area, float dt, float) {
 
 void SpecEditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     host_ = host;
-    editor_.paint(sink, host, metrics_, editor_theme(), fonts());
+    editor_.paint(sink, host, metrics_, satellite_theme(), fonts());
 }
 
 void SpecEditorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
-    editor_.paint_overlay(sink, host, metrics_, editor_theme(), fonts());
+    editor_.paint_overlay(sink, host, metrics_, satellite_theme(), fonts());
 }
 
 bool SpecEditorWindow::pointer_moved(float x, float y) { return editor_.pointer_move(host_, metrics_, x, y, fonts()); }

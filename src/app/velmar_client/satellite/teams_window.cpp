@@ -10,11 +10,6 @@ namespace velmar::velmar_client {
 
 namespace {
 
-const ui_paint::Theme& teams_theme() {
-    static const ui_paint::Theme theme = ui_paint::Theme::light();
-    return theme;
-}
-
 std::optional<access_pane::AdminKey> admin_key(FormKey::Kind kind) {
     using access_pane::AdminKey;
     switch (kind) {
@@ -72,7 +67,7 @@ bool TeamsWindow::step(FrameRect area, float dt, float) {
 void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     host_ = host;
     if (frame_.hidden()) return;
-    const ui_paint::Theme& theme = teams_theme();
+    const ui_paint::Theme& theme = satellite_theme();
     const ui_frames::FrameRects rects = frame_.frame_rect(host);
     if (!title_) {
         title_.emplace(15.0f, 20.0f);
@@ -85,7 +80,7 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     if (frame_.hidden()) return;
-    painter_.paint_prompt(sink, teams_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+    painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
 }
 
 bool TeamsWindow::pointer_moved(float x, float y) {

@@ -29,18 +29,6 @@ namespace {
 
 constexpr int kVocabWidth = 800, kVocabHeight = 500;
 
-void push_vocab_key(std::uint32_t window, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = window;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = mod;
-        SDL_PushEvent(&event);
-    }
-}
-
 void push_vocab_text(std::uint32_t window, const char* text) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
@@ -73,7 +61,7 @@ private:
         RootInput& input = *client_->root_input();
         dashboard_view::Stage& stage = viewer.stage();
         const auto key = [](SDL_Keycode code, Uint16 mod = KMOD_NONE) {
-            return [code, mod](std::uint32_t window) { push_vocab_key(window, code, mod); };
+            return [code, mod](std::uint32_t window) { offscreen_client::push_key_tap(window, code, mod); };
         };
         const std::uint64_t theme = viewer.theme();
         script_ = {
@@ -115,8 +103,8 @@ private:
              }},
             {"typing goes into the dialog's field, shortcuts included",
              [](std::uint32_t window) {
-                 push_vocab_key(window, SDLK_END);
-                 push_vocab_key(window, SDLK_g);
+                 offscreen_client::push_key_tap(window, SDLK_END);
+                 offscreen_client::push_key_tap(window, SDLK_g);
                  push_vocab_text(window, "g");
              },
              [this, &input] {
