@@ -50,8 +50,11 @@ void SpecEditorWindow::release(float x, float y, std::uint64_t) {
     collect_outcome();
 }
 
-bool SpecEditorWindow::wheel(float, float, float delta, bool, bool) {
-    editor_.scroll(-delta * metrics_.line_height * 3.0f);
+bool SpecEditorWindow::wheel(float x, float y, float delta, bool, bool shift) {
+    // Three lines a notch; up the wheel is up the text.
+    const float pixels = -delta * metrics_.line_height * 3.0f;
+    if (shift) editor_.scroll_horizontal(pixels);
+    else editor_.scroll(host_, metrics_, x, y, pixels);
     return true;
 }
 
