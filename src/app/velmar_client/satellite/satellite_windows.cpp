@@ -1,7 +1,7 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 
 #include "app/velmar_client/satellite/event_window.hpp"
-#include "app/velmar_client/satellite/spec_editor_window.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 
@@ -11,7 +11,7 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
                                 std::shared_ptr<const ui_paint::IconSource> icons) {
     if (!fonts || !icons) return;
     if (app.hub) app.tool_panes[kEventSlot] = std::make_unique<EventWindow>(*app.hub, fonts, icons);
-    app.tool_panes[kEditorSlot] = std::make_unique<SpecEditorWindow>(fonts, icons);
+    app.tool_panes[kEditorSlot] = std::make_unique<ViewEditorWindow>(fonts, icons);
     app.tool_panes[kTeamsWindowSlot] = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/satellite/event_window.hpp"
-#include "app/velmar_client/satellite/spec_editor_window.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "hub/hub_slot/core.hpp"
@@ -65,8 +65,8 @@ TEST(SatelliteGolden, EventInspector) {
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
 }
 
-TEST(SatelliteGolden, SpecificationEditorAsksBeforeDiscarding) {
-    SpecEditorWindow editor(golden_fonts(), golden_icons());
+TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
+    ViewEditorWindow editor(golden_fonts(), golden_icons());
     editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
                           "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"],\n"
                           "  \"columns\": [\"pair\", \"notional\", \"pnl\"]\n}\n",

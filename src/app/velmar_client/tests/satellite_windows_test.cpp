@@ -7,7 +7,7 @@
 
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
-#include "app/velmar_client/satellite/spec_editor_window.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/tool_frames.hpp"
@@ -58,7 +58,7 @@ struct SatelliteFixture : WindowsFixture {
     ToolFrameServices services;
 };
 
-asset_editor::EditorDocument sample_spec() {
+asset_editor::EditorDocument sample_view_document() {
     return {"spec/fx-blotter", "FX blotter — view specification", "Based on v2",
             "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"]\n}\n", 2,
             asset_editor::DocumentKind::kJson};
@@ -108,9 +108,9 @@ TEST(SatelliteFrames, TheHeldSheetCountsGenerationsAndANaNSizeIsAlwaysNew) {
 
 TEST(SatelliteWindows, ClosingTheEditorWithChangedTextAsksFirst) {
     SatelliteFixture f;
-    auto& editor = f.install(kEditorSlot, std::make_unique<SpecEditorWindow>(satellite_test_fonts(), satellite_test_icons()),
+    auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_test_fonts(), satellite_test_icons()),
                              720, 560);
-    editor.open_document(sample_spec());
+    editor.open_document(sample_view_document());
     editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, " "});
     ASSERT_TRUE(editor.editor().changed());
 
@@ -135,7 +135,7 @@ TEST(SatelliteWindows, ClosingTheEditorWithChangedTextAsksFirst) {
 
     // Unchanged text closes at once.
     f.app.satellites[kEditorSlot]->shown = true;
-    editor.open_document(sample_spec());
+    editor.open_document(sample_view_document());
     EXPECT_TRUE(close_satellite_window(f.app, kEditorSlot));
     EXPECT_FALSE(f.app.satellites[kEditorSlot]->shown);
 }

@@ -10,9 +10,9 @@
 
 namespace velmar::velmar_client {
 
-class SpecEditorWindow final : public SatelliteContent {
+class ViewEditorWindow final : public SatelliteContent {
 public:
-    SpecEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
+    ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
 
     // Opens the editor on `document` (read-only with `view_only`) and asks for the window.
     void open_document(asset_editor::EditorDocument document, bool view_only = false);

@@ -1,56 +1,56 @@
-#include "app/velmar_client/satellite/spec_editor_window.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
 
 #include "app/velmar_client/windows/keys.hpp"
 #include "paint/ui_paint/theme.hpp"
 
 namespace velmar::velmar_client {
 
-SpecEditorWindow::SpecEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
+ViewEditorWindow::ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
                                    std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(std::move(fonts), std::move(icons)) {}
 
-void SpecEditorWindow::open_document(asset_editor::EditorDocument document, bool view_only) {
+void ViewEditorWindow::open_document(asset_editor::EditorDocument document, bool view_only) {
     if (view_only) editor_.open_view(std::move(document), metrics_, fonts());
     else editor_.load(std::move(document), metrics_, fonts());
     shown_ = true;
     show_requested_ = true;
 }
 
-bool SpecEditorWindow::step(FrameRect area, float dt, float) {
+bool ViewEditorWindow::step(FrameRect area, float dt, float) {
     host_ = {area.x, area.y, area.width, area.height};
     const bool moving = editor_.animate(dt);
     collect_outcome();
     return moving;
 }
 
-void SpecEditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
+void ViewEditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     host_ = host;
     editor_.paint(sink, host, metrics_, satellite_theme(), fonts());
 }
 
-void SpecEditorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
+void ViewEditorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     editor_.paint_overlay(sink, host, metrics_, satellite_theme(), fonts());
 }
 
-bool SpecEditorWindow::pointer_moved(float x, float y) { return editor_.pointer_move(host_, metrics_, x, y, fonts()); }
+bool ViewEditorWindow::pointer_moved(float x, float y) { return editor_.pointer_move(host_, metrics_, x, y, fonts()); }
 
-std::optional<std::uint8_t> SpecEditorWindow::cursor_kind(float x, float y) {
+std::optional<std::uint8_t> ViewEditorWindow::cursor_kind(float x, float y) {
     const auto cursor = editor_.cursor_at(host_, metrics_, x, y);
     if (!cursor) return std::nullopt;
     return static_cast<std::uint8_t>(*cursor);
 }
 
-void SpecEditorWindow::press(float x, float y, bool shift) {
+void ViewEditorWindow::press(float x, float y, bool shift) {
     editor_.press(host_, metrics_, x, y, fonts(), shift);
     collect_outcome();
 }
 
-void SpecEditorWindow::release(float x, float y, std::uint64_t) {
+void ViewEditorWindow::release(float x, float y, std::uint64_t) {
     editor_.pointer_up(x, y);
     collect_outcome();
 }
 
-bool SpecEditorWindow::wheel(float x, float y, float delta, bool, bool shift) {
+bool ViewEditorWindow::wheel(float x, float y, float delta, bool, bool shift) {
     // Three lines a notch; up the wheel is up the text.
     const float pixels = -delta * metrics_.line_height * 3.0f;
     if (shift) editor_.scroll_horizontal(pixels);
@@ -58,7 +58,7 @@ bool SpecEditorWindow::wheel(float x, float y, float delta, bool, bool shift) {
     return true;
 }
 
-void SpecEditorWindow::editor_key(const EditorKey& key) {
+void ViewEditorWindow::editor_key(const EditorKey& key) {
     using Kind = EditorKey::Kind;
     using text::Motion;
     ui_paint::FontSystem& f = fonts();
@@ -96,12 +96,12 @@ void SpecEditorWindow::editor_key(const EditorKey& key) {
     collect_outcome();
 }
 
-void SpecEditorWindow::collect_outcome() {
+void ViewEditorWindow::collect_outcome() {
     auto outcome = editor_.take_outcome();
     if (!std::holds_alternative<asset_editor::NoOutcome>(outcome)) outcome_ = std::move(outcome);
 }
 
-bool SpecEditorWindow::close_window() {
+bool ViewEditorWindow::close_window() {
     // Changed text is never dropped by closing the window: the editor asks first.
     if (editor_.is_open() && editor_.changed() && !editor_.read_only()) {
         editor_.dismiss();
@@ -114,7 +114,7 @@ bool SpecEditorWindow::close_window() {
     return true;
 }
 
-bool SpecEditorWindow::take_hide_request() {
+bool ViewEditorWindow::take_hide_request() {
     // The editor closed itself (Discard answered, Cancel, a commit landed): its window goes too.
     if (!shown_ || editor_.is_open()) return false;
     shown_ = false;
