@@ -1,5 +1,5 @@
 #pragma once
-// The content of a satellite window (the "Teams & people", "Event" and specification editor
+// The content of a satellite window (the "Teams & people", "Event" and data view editor
 // windows): a tool pane that paints itself in two layers, its body and an overlay over it. Each
 // frame `SatelliteFrame` records both layers and compares them with the sheet it holds: only a
 // window whose size, clear colour or painted items changed gets a new sheet, so the renderer is

@@ -1,5 +1,5 @@
 #pragma once
-// The App's satellite contents: start-up puts the inspector ("Event"), the specification editor
+// The App's satellite contents: start-up puts the inspector ("Event"), the data view editor
 // and the "Teams & people" contents in their tool-pane slots, so their windows are created hidden;
 // each tick shows a window whose content asked for it, hides one whose content closed itself and
 // hands the shown windows' redraw reasons to the shell; closing a window asks its content first.

@@ -1,7 +1,8 @@
 #pragma once
-// The specification editor window's content: the asset editor filling the satellite window, on
-// the document it is opened with. Closing the window with changed text asks "Discard your
-// changes?" first; the window hides once the editor has closed. Frame thread only.
+// The data view editor window's content: the asset editor filling the satellite window, on the
+// document it is opened with (a data view's definition). Closing the window with changed text
+// asks "Discard your changes?" first; the window hides once the editor has closed. Frame thread
+// only.
 #include <memory>
 
 #include "app/velmar_client/satellite/satellite_frame.hpp"

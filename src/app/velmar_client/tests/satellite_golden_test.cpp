@@ -1,6 +1,6 @@
 // Each satellite window's content painted on SDL's offscreen driver, its body under its overlay,
 // and compared with its golden: "Teams & people" on the offline access world, the "Event"
-// inspector on an event of the offline hub, and the specification editor with a changed line.
+// inspector on an event of the offline hub, and the data view editor with a changed line.
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/satellite/event_window.hpp"

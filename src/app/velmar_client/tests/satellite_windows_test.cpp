@@ -1,5 +1,5 @@
 // The satellite windows' contents in the App: frames are sent only when what a window shows
-// changed, a window whose content asks for it is shown, and closing the specification editor's
+// changed, a window whose content asks for it is shown, and closing the data view editor's
 // window with changed text asks before anything is lost.
 #include <gtest/gtest.h>
 
