@@ -344,7 +344,7 @@ std::vector<std::string> RootViewer::record_lines() {
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
     constexpr std::uint32_t kPrimary = 0;
-    constexpr std::uint32_t kCtrl = 0x20u, kShift = 0x4u, kAlt = 0x100u;
+    constexpr std::uint32_t kCtrl = 0x20u;
     constexpr float kPixelsPerLine = 40.0f;
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
@@ -364,16 +364,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         return true;
     case RunnerKind::kKey: {
         if (!event.flag) return false;
-        // Escape first takes a pane out of the spotlight, then steps out of the dashboard.
-        if (event.text == "Escape") {
-            const bool lit = !spotlights_.empty();
-            spotlights_.clear();
-            return stage_.clear_focus() || lit || stage_.escape_selected() || stage_.reenter_escaped();
-        }
-        if (event.text == "Tab" && (event.modifiers & kCtrl) != 0 && stage_.is_flat()) {
-            cycle_focus((event.modifiers & kShift) != 0 ? -1 : 1);
-            return true;
-        }
+        if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();
         if (event.text == "Home" && !stage_.viewer().selected) {
             stage_.fit_all();
             return true;
@@ -387,29 +378,8 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
             stage_.set_deep_zoom(!stage_.viewer().deep_zoom);
             return true;
         }
-        const bool left = event.text == "Left" || event.text == "ArrowLeft";
-        const bool right = event.text == "Right" || event.text == "ArrowRight";
-        if ((left || right) && stage_.is_flat()) return stage_.step_flat(left ? -1 : 1);
-        // On the ring, Ctrl with an arrow moves the hovered panel one place along.
-        if ((left || right) && (event.modifiers & kCtrl) != 0 && (event.modifiers & kAlt) == 0 && stage_.hovered_panel) {
-            const std::size_t from = *stage_.hovered_panel;
-            if (left && from == 0) return false;
-            const std::size_t to = left ? from - 1 : std::min(from + 1, stage_.panels().size() - 1);
-            if (to == from) return false;
-            stage_.move_panel(from, to);
-            return true;
-        }
-        if (plain && (event.text == "G" || event.text == "g")) {
-            if (grid()) stage_.set_layout_mode(std::make_unique<dashboard::Cylinder>());
-            else stage_.set_layout_mode(std::make_unique<dashboard::Grid>());
-            fitted_ = false;
-            refresh_footer();
-            return true;
-        }
-        if (plain && (event.text == "I" || event.text == "i")) {
-            stage_.set_path_overlay(!stage_.path_overlay());
-            return true;
-        }
+        if (event.text == "Left" || event.text == "ArrowLeft") return stage_.step_flat(-1);
+        if (event.text == "Right" || event.text == "ArrowRight") return stage_.step_flat(1);
         return false;
     }
     case RunnerKind::kPointerLeft:
