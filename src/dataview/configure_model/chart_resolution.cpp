@@ -162,19 +162,6 @@ std::string chart_list_text(const ChartResolution& resolution, ChartList list) {
     return raw_word(resolution, static_cast<std::size_t>(list));
 }
 
-ChartSpec with_axes(const ChartSpec& spec, const AxisPair& current, bool series, const ChartSource& picked) {
-    ChartSpec out = spec;
-    const auto& [categories, current_series] = current;
-    if (series) {
-        out.series = picked;
-        out.categories = picked == categories ? current_series : categories;
-    } else {
-        out.categories = picked;
-        out.series = picked == current_series ? categories : current_series;
-    }
-    return out;
-}
-
 std::optional<ChartSpec> chart_edit(const ChartResolution& resolution, const std::optional<AxisPair>& executed,
                                     ChartList list, std::size_t option) {
     ChartSpec spec = resolution.spec;
@@ -187,7 +174,7 @@ std::optional<ChartSpec> chart_edit(const ChartResolution& resolution, const std
         case ChartList::kSeries: {
             if (option >= resolution.axis_options.size()) return std::nullopt;
             const AxisPair current = executed.value_or(AxisPair{resolution.categories, resolution.series});
-            return with_axes(spec, current, list == ChartList::kSeries, resolution.axis_options[option]);
+            return with_axis_source(spec, current, list == ChartList::kSeries, resolution.axis_options[option]);
         }
         case ChartList::kRowLevel:
             if (!pin(spec.row_grouping_field_id, resolution.row_levels, option)) return std::nullopt;

@@ -76,9 +76,6 @@ std::optional<ChartSpec> chart_edit(const ChartResolution& resolution, const std
 ChartSpec chart_with_title(const ChartResolution& resolution, const std::string& title);
 ChartSpec chart_with_points(const ChartResolution& resolution, bool on);
 
-// The other axis keeps its value unless it equals the picked one: then the two swap.
-ChartSpec with_axes(const ChartSpec& spec, const AxisPair& current, bool series, const ChartSource& picked);
-
 std::string axis_description(const ChartSource& axis, const std::optional<std::string>& row_label,
                              std::span<const std::string> column_group_labels);
 // "Bars", "Lines", ... and "Rows", "Groups", "Measures", "?".

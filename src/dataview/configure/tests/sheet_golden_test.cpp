@@ -65,6 +65,13 @@ protected:
         }
     }
 
+    // A click at (dx, dy) into the rectangle, then the frames that let it settle.
+    void tap(const Rect& r, float dx = 10, float dy = 10) {
+        dialog_->press({r.x + dx, r.y + dy});
+        dialog_->release({r.x + dx, r.y + dy});
+        settle();
+    }
+
     static Rect host() { return {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}; }
 
     void paint_and_compare(const char* png) {
@@ -157,10 +164,7 @@ TEST_F(SheetScene, FieldsTabMatchesTheGolden) {
     }
     dialog_->on_reply({configure_model::DialogReply::Fields{"Position", catalogue}});
     settle();
-    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
-    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
-    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
-    settle();
+    tap(dialog_->tab_buttons()[1].rect);
     const Rect pnl_row = dialog_->fields_panel().selected_row_rect(dataview::FieldList::kColumns, 0);
     dialog_->pointer_move({pnl_row.x + 60, pnl_row.y + 10});
     settle();
@@ -203,15 +207,15 @@ TEST_F(SheetScene, CalendarMatchesTheGolden) {
     settle();
     const DataTab& tab = dialog.data_tab();
     const Rect button = tab.calendar_button(0);
-    const auto tap = [&](const Rect& r) {
+    const auto tap_centre = [&](const Rect& r) {
         dialog.press({r.x + r.width / 2, r.y + r.height / 2});
         dialog.release({r.x + r.width / 2, r.y + r.height / 2});
         settle();
     };
-    tap(button);
+    tap_centre(button);
     ASSERT_TRUE(tab.calendar_open());
-    tap(tab.calendar_day_rect({2026, 1, 12}));
-    tap(tab.calendar_day_rect({2026, 1, 23}));
+    tap_centre(tab.calendar_day_rect({2026, 1, 12}));
+    tap_centre(tab.calendar_day_rect({2026, 1, 23}));
     paint_and_compare("configure_sheet_calendar.png");
 }
 
@@ -233,18 +237,13 @@ TEST_F(SheetScene, ChartsTabMatchesTheGolden) {
     spec.chart_spec = dataview::ChartCarry(chart);
     dialog_->open(spec);
     settle();
-    const Rect charts_tab = dialog_->tab_buttons()[2].rect;
-    dialog_->press({charts_tab.x + 10, charts_tab.y + 10});
-    dialog_->release({charts_tab.x + 10, charts_tab.y + 10});
+    tap(dialog_->tab_buttons()[2].rect);
     chart::ChartData data{{"Rates", "Credit", "FX"}, {"EUR", "USD"}, {{4.0, 2.5}, {3.0, 1.0}, {-1.5, 2.0}}};
     chart::ChartBinding binding{std::nullopt, "pnl", false, chart::ChartSource::kRowGrouping,
                                 chart::ChartSource::kColumnGrouping};
     dialog_->on_preview_built({dialog_->model().preview_serial(), chart::ChartInput::make(data, binding), nullptr});
     settle();
-    const Rect colour = dialog_->charts_tab().list_rect(configure_model::ChartList::kColourBy);
-    dialog_->press({colour.x + 10, colour.y + 10});
-    dialog_->release({colour.x + 10, colour.y + 10});
-    settle();
+    tap(dialog_->charts_tab().list_rect(configure_model::ChartList::kColourBy));
     paint_and_compare("configure_sheet_charts.png");
 }
 
@@ -264,14 +263,8 @@ TEST_F(SheetScene, TableTabMatchesTheGolden) {
     spec.name = "Desk PnL";
     dialog_->open(spec);
     settle();
-    const Rect table_tab = dialog_->tab_buttons()[3].rect;
-    dialog_->press({table_tab.x + 10, table_tab.y + 10});
-    dialog_->release({table_tab.x + 10, table_tab.y + 10});
-    settle();
-    const Rect expand = dialog_->table_tab().expand_list().rect();
-    dialog_->press({expand.x + 10, expand.y + 10});
-    dialog_->release({expand.x + 10, expand.y + 10});
-    settle();
+    tap(dialog_->tab_buttons()[3].rect);
+    tap(dialog_->table_tab().expand_list().rect());
     paint_and_compare("configure_sheet_table.png");
 }
 
@@ -299,19 +292,10 @@ TEST_F(SheetScene, ShapingStripMatchesTheGolden) {
     spec.columns = {pnl, book};
     dialog_->open(spec);
     settle();
-    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
-    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
-    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
-    settle();
+    tap(dialog_->tab_buttons()[1].rect);
     const ShapingStrip& strip = dialog_->shaping_strip();
-    const Rect chip = strip.chip_rect(0);
-    dialog_->press({chip.x + 10, chip.y + 10});
-    dialog_->release({chip.x + 10, chip.y + 10});
-    settle();
-    const Rect toggle = strip.toggle_rect();
-    dialog_->press({toggle.x + 10, toggle.y + 10});
-    dialog_->release({toggle.x + 10, toggle.y + 10});
-    settle();
+    tap(strip.chip_rect(0));
+    tap(strip.toggle_rect());
     const Rect row = strip.row_rect(0);
     dialog_->pointer_move({row.x + 200, row.y + 10});
     settle();
@@ -335,17 +319,9 @@ TEST_F(SheetScene, InspectorAndFilterMatchTheGolden) {
     spec.columns = {dataview::FieldSpec::from_id("pnl")};
     dialog_->open(spec);
     settle();
-    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
-    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
-    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
-    settle();
-    const Rect row = dialog_->fields_panel().selected_row_rect(dataview::FieldList::kRowGroupings, 0);
-    dialog_->press({row.x + 12, row.y + 10});
-    dialog_->release({row.x + 12, row.y + 10});
-    settle();
-    const Rect filter = dialog_->inspector().filter_row_rect();
-    dialog_->press({filter.x + 20, filter.y + 10});
-    dialog_->release({filter.x + 20, filter.y + 10});
+    tap(dialog_->tab_buttons()[1].rect);
+    tap(dialog_->fields_panel().selected_row_rect(dataview::FieldList::kRowGroupings, 0), 12, 10);
+    tap(dialog_->inspector().filter_row_rect(), 20, 10);
     dialog_->on_reply({configure_model::DialogReply::LocalValues{"desk", {"Rates", "Credit", "FX", "Equities"}}});
     settle();
     paint_and_compare("configure_sheet_inspector.png");

@@ -111,12 +111,14 @@ TEST(FeedFooterState, ComparesTheDraftsFeedWithTheOneTheCardFollowed) {
 
     auto model = opened(FeedAddress{"risk", "desks"});
     model->apply_source_action({SourceAction::PickTopic{FeedAddress{"risk", "var"}}});
-    const auto* adopt = std::get_if<S::Adopt>(&model->feed_footer_state()->form);
+    const std::optional<FeedFooterState> adopting = model->feed_footer_state();
+    const auto* adopt = adopting ? std::get_if<S::Adopt>(&adopting->form) : nullptr;
     ASSERT_NE(adopt, nullptr);
     EXPECT_EQ(adopt->channel, "Risk desk");
     EXPECT_EQ(adopt->topic, "var");
     model->apply_source_action({SourceAction::SetMode{SourceMode::kThisCard}});
-    const auto* detach = std::get_if<S::Detach>(&model->feed_footer_state()->form);
+    const std::optional<FeedFooterState> detaching = model->feed_footer_state();
+    const auto* detach = detaching ? std::get_if<S::Detach>(&detaching->form) : nullptr;
     ASSERT_NE(detach, nullptr);
     EXPECT_EQ(detach->topic, "desks");
 }
