@@ -9,12 +9,6 @@ namespace {
 
 using ui_paint::Rect;
 
-const hub::HubItem& chat_item_of(const hub::TranscriptEntry& entry) {
-    static const hub::HubItem kUnknown = hub::hub_item_from_author(nullptr, std::nullopt);
-    const hub::HubItem* item = entry.payload_as<hub::HubItem>();
-    return item != nullptr ? *item : kUnknown;
-}
-
 // A rounded fill the clip cuts is drawn square at the cut: fills take no clip of their own.
 void fill_clipped(ui_paint::PaintSink& sink, const Rect& rect, float radius, const Rect& clip, ui_paint::Rgba colour) {
     const Rect shown = ui_paint::intersect(rect, clip);
@@ -27,7 +21,7 @@ void fill_clipped(ui_paint::PaintSink& sink, const Rect& rect, float radius, con
 }  // namespace
 
 ChatMessageBody::ChatMessageBody(const hub::TranscriptEntry& entry, StyleHandle style)
-    : item_(chat_item_of(entry)),
+    : item_(message_item(entry)),
       style_(style),
       text_(std::move(style), entry.text),
       own_(item_.author && item_.author->kind == principals::PrincipalKind::kUser && !item_.from_assistant &&
@@ -59,6 +53,12 @@ void ChatMessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintS
     fill_clipped(sink, chip, chip_height / 2, clip, style_->inline_code_background);
     markdown::paint_text(sink, *footer_, chip.x + 10.0f * a, chip.y + (chip_height - footer_->line_height()) / 2,
                          ui_paint::intersect(chip, clip), style_->muted);
+}
+
+const hub::HubItem& message_item(const hub::TranscriptEntry& entry) {
+    static const hub::HubItem kUnknown = hub::hub_item_from_author(nullptr, std::nullopt);
+    const hub::HubItem* item = entry.payload_as<hub::HubItem>();
+    return item != nullptr ? *item : kUnknown;
 }
 
 std::unique_ptr<TranscriptBody> chat_message_factory(const hub::TranscriptEntry& entry, const StyleHandle& style) {

@@ -42,5 +42,7 @@ private:
 };
 
 std::unique_ptr<TranscriptBody> chat_message_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
+// A "msg" entry's header; an entry without one is from "?" (both message styles draw it).
+const hub::HubItem& message_item(const hub::TranscriptEntry& entry);
 
 }  // namespace velmar::hub_pane

@@ -89,18 +89,12 @@ void StatusLineBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSi
 
 namespace {
 
-const hub::HubItem& item_of(const hub::TranscriptEntry& entry) {
-    static const hub::HubItem kUnknown = hub::hub_item_from_author(nullptr, std::nullopt);
-    const hub::HubItem* item = entry.payload_as<hub::HubItem>();
-    return item != nullptr ? *item : kUnknown;
-}
-
 constexpr float kTile = 28.0f, kHeader = 24.0f;
 
 }  // namespace
 
 MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style)
-    : item_(item_of(entry)),
+    : item_(message_item(entry)),
       time_text_(hub::format_time_of_day(entry.time)),
       style_(style),
       text_(std::move(style), entry.text),
