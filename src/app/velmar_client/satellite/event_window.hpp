@@ -26,12 +26,17 @@ public:
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
     void press(float x, float y, bool shift) override;
+    void release(float x, float y, std::uint64_t now_ms) override;
     bool take_show_request() override;
+    bool take_hide_request() override { return std::exchange(hide_requested_, false); }
 
 private:
     std::shared_ptr<const markdown::ShapingFonts> markdown_fonts_;
     hub_slot::InspectorHost host_;
-    bool show_requested_ = false;
+    ui_frames::FloatWindow frame_ = ui_frames::FloatWindow::new_fill_closable("Event");
+    ui_paint::TextBuffer title_{15.0f, 20.0f};
+    ui_paint::Rect area_{};
+    bool show_requested_ = false, hide_requested_ = false;
 };
 
 }  // namespace velmar::velmar_client

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "ui/ui_frames/frame_paint.hpp"
 
 namespace velmar::velmar_client {
 
@@ -56,6 +57,18 @@ bool same_ops(const dashboard::Retained& a, const dashboard::Retained& b) {
 const ui_paint::Theme& satellite_theme() {
     static const ui_paint::Theme theme = ui_paint::Theme::light();
     return theme;
+}
+
+void paint_window_frame(ui_paint::PaintSink& sink, const ui_frames::FloatWindow& frame, const ui_paint::Rect& host,
+                        ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts) {
+    if (title.text() != text) title.set_text(text, ui_paint::TextAttrs{std::string(ui_paint::kSansSerif), 600});
+    title.shape(fonts);
+    ui_frames::paint_float_window(sink, frame, frame.frame_rect(host), &title, satellite_theme());
+}
+
+ui_paint::Rect window_content_rect(const ui_frames::FloatWindow& frame, const ui_paint::Rect& host) {
+    const ui_paint::Rect rect = frame.frame_rect(host).frame;
+    return {rect.x, rect.y + frame.title_height, rect.width, std::max(rect.height - frame.title_height, 1.0f)};
 }
 
 bool same_sheet(const dashboard_gfx::SheetContent& a, const dashboard_gfx::SheetContent& b) {

@@ -13,6 +13,7 @@
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/windows/overlay_sheet.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/ui_frames/float_window.hpp"
 
 namespace velmar::dashboard_gfx {
 struct SheetContent;
@@ -22,6 +23,12 @@ namespace velmar::velmar_client {
 
 // The satellite windows' look: the light theme, whatever the stage shows.
 const ui_paint::Theme& satellite_theme();
+
+// A floating frame filling a satellite window: its chrome with `title` (shaped here when the text
+// changed), and the rectangle under its title bar that the content gets.
+void paint_window_frame(ui_paint::PaintSink& sink, const ui_frames::FloatWindow& frame, const ui_paint::Rect& host,
+                        ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts);
+ui_paint::Rect window_content_rect(const ui_frames::FloatWindow& frame, const ui_paint::Rect& host);
 
 class SatelliteFrame {
 public:

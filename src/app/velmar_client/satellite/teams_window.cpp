@@ -46,11 +46,7 @@ void TeamsWindow::open() {
     show_requested_ = true;
 }
 
-ui_paint::Rect TeamsWindow::content_rect() const {
-    const ui_paint::Rect frame = frame_.frame_rect(host_).frame;
-    const float title = frame_.title_height;
-    return {frame.x, frame.y + title, frame.width, std::max(frame.height - title, 1.0f)};
-}
+ui_paint::Rect TeamsWindow::content_rect() const { return window_content_rect(frame_, host_); }
 
 void TeamsWindow::submit_actions() {
     for (const access::AccessAction& action : view_.take_actions()) pane_.submit(action);
@@ -67,15 +63,9 @@ bool TeamsWindow::step(FrameRect area, float dt, float) {
 void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     host_ = host;
     if (frame_.hidden()) return;
-    const ui_paint::Theme& theme = satellite_theme();
-    const ui_frames::FrameRects rects = frame_.frame_rect(host);
-    if (!title_) {
-        title_.emplace(15.0f, 20.0f);
-        title_->set_text(frame_.title, ui_paint::TextAttrs{std::string(ui_paint::kSansSerif), 600});
-    }
-    title_->shape(fonts());
-    ui_frames::paint_float_window(sink, frame_, rects, &*title_, theme);
-    painter_.paint(sink, theme, fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+    if (!title_) title_.emplace(15.0f, 20.0f);
+    paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts());
+    painter_.paint(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {

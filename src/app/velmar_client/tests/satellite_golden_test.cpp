@@ -8,23 +8,14 @@
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "hub/hub_slot/core.hpp"
-#include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
 
 namespace {
-
-std::shared_ptr<ui_paint::FontSystem> golden_fonts() {
-    return std::shared_ptr<ui_paint::FontSystem>(std::shared_ptr<void>{}, &ui_paint::testing_fonts::fonts());
-}
-
-std::shared_ptr<const ui_icons::IconSet> golden_icons() {
-    static const auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
-    return icons;
-}
 
 // Steps the content a few frames at `width` x `height`, then paints its two layers and compares.
 void expect_satellite_golden(SatelliteContent& content, float width, float height, const char* png) {
@@ -36,9 +27,9 @@ void expect_satellite_golden(SatelliteContent& content, float width, float heigh
     ui_paint::Painter body_painter, overlay_painter;
     ui_paint::Records body_records, overlay_records;
     {
-        ui_paint::PainterSink body(body_painter, body_records, *golden_icons(), {0, 0}, host);
+        ui_paint::PainterSink body(body_painter, body_records, *satellite_fixtures::icons(), {0, 0}, host);
         content.paint_body(body, host);
-        ui_paint::PainterSink overlay(overlay_painter, overlay_records, *golden_icons(), {0, 0}, host);
+        ui_paint::PainterSink overlay(overlay_painter, overlay_records, *satellite_fixtures::icons(), {0, 0}, host);
         content.paint_overlay(overlay, host);
     }
     const gl_test::GlyphScene::Layer layers[] = {{&body_painter, &body_records}, {&overlay_painter, &overlay_records}};
@@ -48,7 +39,7 @@ void expect_satellite_golden(SatelliteContent& content, float width, float heigh
 }  // namespace
 
 TEST(SatelliteGolden, TeamsAndPeople) {
-    TeamsWindow teams(golden_fonts(), golden_icons());
+    TeamsWindow teams(satellite_fixtures::fonts(), satellite_fixtures::icons());
     teams.open();
     for (int frame = 0; frame < 8; ++frame) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
     teams.view().select_list_row(1);
@@ -59,14 +50,14 @@ TEST(SatelliteGolden, TeamsAndPeople) {
 TEST(SatelliteGolden, EventInspector) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
-    EventWindow event(hub, golden_fonts(), golden_icons());
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
 }
 
 TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
-    ViewEditorWindow editor(golden_fonts(), golden_icons());
+    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
                           "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"],\n"
                           "  \"columns\": [\"pair\", \"notional\", \"pnl\"]\n}\n",

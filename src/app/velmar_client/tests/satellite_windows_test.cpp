@@ -13,24 +13,14 @@
 #include "app/velmar_client/windows/tool_frames.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "hub/hub_slot/core.hpp"
-#include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;
 
 namespace {
-
-std::shared_ptr<ui_paint::FontSystem> satellite_test_fonts() {
-    // The shared test fonts live for the whole run; the pointer only borrows them.
-    return std::shared_ptr<ui_paint::FontSystem>(std::shared_ptr<void>{}, &ui_paint::testing_fonts::fonts());
-}
-
-std::shared_ptr<const ui_paint::IconSource> satellite_test_icons() {
-    static const auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
-    return icons;
-}
 
 struct SatelliteFixture : WindowsFixture {
     // A satellite record for `slot` holding `content`, its window `width` x `height`.
@@ -68,7 +58,7 @@ asset_editor::EditorDocument sample_view_document() {
 
 TEST(SatelliteFrames, AWindowThatDidNotChangeSendsNoNewFrame) {
     SatelliteFixture f;
-    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_test_fonts(), satellite_test_icons()),
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                             900, 620);
     teams.open();
     // The mock answers over the first pumps; after that the window shows a settled view.
@@ -92,7 +82,7 @@ TEST(SatelliteFrames, AWindowThatDidNotChangeSendsNoNewFrame) {
 TEST(SatelliteFrames, TheHeldSheetCountsGenerationsAndANaNSizeIsAlwaysNew) {
     SatelliteFrame frame;
     const auto paint = [&](float width, float height) {
-        return frame.paint(ui_paint::testing_fonts::fonts(), *satellite_test_icons(), width, height, 1.0f, {1, 1, 1},
+        return frame.paint(ui_paint::testing_fonts::fonts(), *satellite_fixtures::icons(), width, height, 1.0f, {1, 1, 1},
                            [](ui_paint::PainterSink& sink, const ui_paint::Rect&) {
                                sink.fill_rect({10, 10, 40, 20}, ui_paint::Rgba{20, 40, 60, 1.0f});
                            },
@@ -108,7 +98,7 @@ TEST(SatelliteFrames, TheHeldSheetCountsGenerationsAndANaNSizeIsAlwaysNew) {
 
 TEST(SatelliteWindows, ClosingTheEditorWithChangedTextAsksFirst) {
     SatelliteFixture f;
-    auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_test_fonts(), satellite_test_icons()),
+    auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                              720, 560);
     editor.open_document(sample_view_document());
     editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, " "});
@@ -144,9 +134,9 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
     SatelliteFixture f;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
-    f.install(kEventSlot, std::make_unique<EventWindow>(hub, satellite_test_fonts(), satellite_test_icons()), 640, 480,
+    f.install(kEventSlot, std::make_unique<EventWindow>(hub, satellite_fixtures::fonts(), satellite_fixtures::icons()), 640, 480,
               false);
-    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_test_fonts(), satellite_test_icons()),
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                             900, 620, false);
     EXPECT_TRUE(step_satellite_windows(f.app).empty());
     EXPECT_FALSE(f.app.satellites[kEventSlot]->shown);
@@ -166,7 +156,7 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
 
 TEST(SatelliteWindows, TheTeamsWindowTakesInput) {
     SatelliteFixture f;
-    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_test_fonts(), satellite_test_icons()),
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                             900, 620);
     teams.press(300, 10, false);  // closed: nothing happens
     EXPECT_EQ(teams.take_drag(), std::nullopt);
