@@ -194,8 +194,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         build_main_deck([] { return ui_paint::Theme::light_palette(); }, *app.hub,
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
-                        Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }});
-    say(not_built_line("the Studio card (Run, Define, Data, Wire)"));
+                        Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }},
+                        StudioServices{.pool = app.worker_pool});
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
 

@@ -6,6 +6,7 @@
 
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/deck/settings.hpp"
+#include "app/velmar_client/studio/studio.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -54,13 +55,13 @@ TEST_F(DeckGolden, HubPageMatchesTheGolden) {
 }
 
 TEST_F(DeckGolden, StudioPageMatchesTheGolden) {
-    StudioPage page(look_);
+    StudioHost page(look_);
     paint_page(page);
     compare("deck_studio_page.png");
 }
 
 TEST_F(DeckGolden, SettingsOpenOverAPageMatchesTheGolden) {
-    StudioPage page(look_);
+    StudioHost page(look_);
     paint_page(page);
     Settings settings;
     settings.open(0, 1, 0, false);
