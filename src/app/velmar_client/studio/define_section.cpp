@@ -171,11 +171,11 @@ std::optional<std::uint64_t> DefineSection::kind_of(std::string_view id) const {
 
 void DefineSection::apply_requests() {
     while (std::optional<explorer_view::ExplorerRequest> request = explorer_.take_request())
-        apply_request(std::move(*request));
+        serve_request(std::move(*request));
     repaint_ = true;
 }
 
-void DefineSection::apply_request(explorer_view::ExplorerRequest request) {
+void DefineSection::serve_request(explorer_view::ExplorerRequest request) {
     const auto no_body = [&](std::string_view verb, std::string_view target, std::string_view id) {
         say_(fmt::format("[studio] action {} -> {}({}) -- the store holds no body for it (a tool, or an id the world "
                          "never listed)",
@@ -220,7 +220,9 @@ void DefineSection::local_preview(const explorer_view::LoadPreview& load) {
 }
 
 bool DefineSection::reveal(const std::string& id) {
-    if (!explorer_.model().find_node(id)) return false;
+    // An id the world only refers to (a broken reference) has no node to show.
+    const std::optional<std::uint32_t> index = explorer_.model().find_node(id);
+    if (!index || explorer_.model().node_at(*index) == nullptr) return false;
     explorer_.focus(id);
     repaint_ = true;
     return true;

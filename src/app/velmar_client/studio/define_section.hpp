@@ -103,6 +103,8 @@ public:
     // Drains the explorer's open requests.
     void apply_requests();
     void adopt(PreparedDefineView prepared);
+    // One open request: a version note, an action on a node or folder, a preview.
+    void serve_request(explorer_view::ExplorerRequest request);
 
     explorer_view::Explorer& explorer() noexcept { return explorer_; }
     const explorer_view::Explorer& explorer() const noexcept { return explorer_; }
@@ -118,7 +120,6 @@ private:
     void prepare_world(explorer::ExplorerModel world, bool editor, bool keep);
     void prepare_catalogue();
     void submit(std::function<PreparedDefineView()> work);
-    void apply_request(explorer_view::ExplorerRequest request);
     void share(const std::string& id);
     void local_preview(const explorer_view::LoadPreview& load);
     std::optional<std::uint64_t> kind_of(std::string_view id) const;
