@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
@@ -195,7 +196,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
                         Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }},
-                        StudioServices{.pool = app.worker_pool});
+                        StudioServices{.pool = app.worker_pool,
+                                       .assets = app.asset ? std::make_shared<SlotAssets>(*app.asset) : nullptr});
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
 
