@@ -112,6 +112,7 @@ public:
     const std::vector<KindRow>& kinds() const noexcept { return kinds_; }
     bool job_in_flight() const noexcept { return mailbox_ != nullptr; }
     bool take_repaint() noexcept { return std::exchange(repaint_, false); }
+    bool repaint_pending() const noexcept { return repaint_; }
     void mark_repaint() noexcept { repaint_ = true; }
     // Selects the asset's node when the explorer lists it.
     bool reveal(const std::string& id);

@@ -13,6 +13,7 @@
 #include "platform/event_loop.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "ui/markdown/style.hpp"
 
 namespace velmar::velmar_client {
 
@@ -285,6 +286,17 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             explorer.prepare_frame(fonts, theme_);
             define_->apply_requests();
             explorer.paint(sink, theme_);
+            if (const auto preview = explorer.preview_markdown()) {
+                if (doc_background_ != theme_.background) {
+                    doc_background_ = theme_.background;
+                    auto style = std::make_shared<const markdown::MarkdownStyle>(
+                        markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light()));
+                    if (doc_) doc_->set_theme(std::move(style));
+                    else doc_ = std::make_unique<explorer_view::InspectorDoc>(std::move(style));
+                }
+                const Point at = doc_->set_source(preview->first, preview->second, fonts);
+                doc_->body().paint(at.x, at.y, preview->second, sink);
+            }
             if (std::holds_alternative<explorer_view::GraphReady>(explorer.graph())) {
                 const Rect area = explorer.canvas_rect();
                 const auto camera = explorer.canvas().camera();
@@ -508,7 +520,13 @@ bool StudioHost::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
     if (at.y < top() || !built()) return false;
     bool changed = true;
     switch (current_) {
-        case StudioSection::kDefine: define_->explorer().scroll(at.x, at.y, -40.0f * delta); break;
+        case StudioSection::kDefine: {
+            const auto preview = define_->explorer().preview_markdown();
+            if (doc_ && preview && ui_paint::contains(preview->second, at)) doc_->scroll_lines(delta);
+            else define_->explorer().scroll(at.x, at.y, -40.0f * delta);
+            define_->mark_repaint();
+            break;
+        }
         case StudioSection::kWire: changed = wire_->pane.scroll(at, delta); wire_->dirty |= changed; break;
         case StudioSection::kRun: changed = run_->pane.scroll(at, delta); run_->dirty |= changed; break;
         case StudioSection::kData: data_->pane.scroll(at.x, at.y, -40.0f * delta); data_->dirty = true; break;
@@ -647,7 +665,7 @@ bool StudioHost::tick(float dt) {
 bool StudioHost::needs_paint() const {
     if (dirty_ || !built() || !services_.links->empty()) return true;
     switch (current_) {
-        case StudioSection::kDefine: return define_->job_in_flight();
+        case StudioSection::kDefine: return define_->job_in_flight() || define_->repaint_pending();
         case StudioSection::kWire: return wire_->dirty || wire_->pane.dirty();
         case StudioSection::kRun: return run_->dirty;
         case StudioSection::kData: return data_->dirty || data_->pane.dirty();

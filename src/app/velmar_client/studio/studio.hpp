@@ -24,6 +24,7 @@
 #include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "app/velmar_client/studio/studio_tabs.hpp"
+#include "explorer/explorer_view/inspector_doc.hpp"
 
 namespace velmar::ui_shell {
 class WorkerPool;
@@ -119,6 +120,9 @@ private:
     std::unique_ptr<RunSection> run_;
     std::unique_ptr<DataSection> data_;
     std::unique_ptr<WireSection> wire_;
+    // Define's Markdown previews, drawn where the explorer says; restyled when the theme turns.
+    std::unique_ptr<explorer_view::InspectorDoc> doc_;
+    std::optional<ui_paint::Linear> doc_background_;
 };
 
 }  // namespace velmar::velmar_client

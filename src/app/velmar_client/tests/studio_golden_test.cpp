@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/studio/studio.hpp"
+#include "explorer/catalogue/documents.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/event_loop.hpp"
@@ -73,6 +74,16 @@ protected:
 };
 
 TEST_F(StudioGolden, DefineShowsTheCatalogueExplorer) {
+    settle();
+    // A knowledge document of the catalogue, whose Markdown preview the Studio draws.
+    DefineSection& define = studio_->define();
+    std::optional<std::string> document;
+    for (const explorer::ExplorerNode& node : define.explorer().model().nodes())
+        if (!document && define.config().kind_spec(node.kind).payload == explorer::PayloadKind::kMarkdown &&
+            catalogue::glossary_document(node.id))
+            document = node.id;
+    ASSERT_TRUE(document);
+    studio_->services().links->push(studio_link::OpenInDefine{*document});
     settle();
     studio_->pointer_move({-100, -100}, fonts());
     compare("studio_define.png");
