@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -100,6 +101,19 @@ std::optional<wire_pane::FormKey> wire_key(std::string_view name) {
 }
 
 }  // namespace
+
+explorer::ExplorerMetrics studio_explorer_metrics(std::uint64_t text_size) {
+    assert(text_size <= 2 && "a text size is S, M or L");
+    using Row = std::array<float, 22>;
+    static constexpr std::array<Row, 3> kRows{{
+        {21, 12, 16, 10, 14, 15, 20, 12, 10, 6, 14, 5, 84, 210, 50, 26, 16, 26, 20, 8, 3, 23},
+        {24, 13, 18, 11, 15, 17, 22, 13, 11, 8, 16, 6, 96, 240, 58, 30, 18, 30, 22, 10, 3.5f, 26},
+        {28, 15, 21, 12, 17, 19, 25, 15, 12, 10, 19, 7, 110, 280, 66, 34, 21, 34, 26, 12, 4, 30},
+    }};
+    const Row& v = kRows[text_size];
+    return explorer::ExplorerMetrics{v[0],  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],  v[8],  v[9],  v[10],
+                                     v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21]};
+}
 
 StudioHost::StudioHost(LookSource look, StudioServices services)
     : look_(std::move(look)), services_(std::move(services)), theme_(ui_paint::Theme::derive(look_())) {
@@ -237,9 +251,21 @@ void StudioHost::act_on_links(FontSystem& fonts) {
     }
 }
 
+void StudioHost::follow_text_size(FontSystem& fonts) {
+    const std::uint64_t size = services_.text_size ? std::min<std::uint64_t>(services_.text_size(), 2) : 1;
+    if (styled_size_ == size) return;
+    styled_size_ = size;
+    define_->explorer().set_metrics(studio_explorer_metrics(size));
+    wire_->pane.set_look(wire::Look::for_density(size), fonts);
+    define_->mark_repaint();
+    wire_->dirty = true;
+    dirty_ = true;
+}
+
 void StudioHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSystem& fonts) {
     theme_ = ui_paint::Theme::derive(look_());
     if (!built()) return;
+    follow_text_size(fonts);
     define_->prepare_step();
     act_on_links(fonts);
     layout_header(fonts);

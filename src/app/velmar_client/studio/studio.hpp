@@ -46,7 +46,11 @@ struct StudioServices {
     ClipboardPut clipboard;                                         // the system clipboard by default
     std::function<std::uint64_t()> now_ms;                          // wall clock by default
     std::function<void(std::string_view)> say;                      // standard error by default
+    std::function<std::uint64_t()> text_size;                       // 0 S, 1 M, 2 L; M when absent
 };
+
+// The explorer's layout metrics for a text size (0 S, 1 M, 2 L).
+explorer::ExplorerMetrics studio_explorer_metrics(std::uint64_t text_size);
 
 class StudioHost final : public DeckPage {
 public:
@@ -94,6 +98,8 @@ private:
     ui_paint::Rect section_rect() const noexcept;
     float top() const noexcept { return header_.bar_height(); }
     void act_on_links(FontSystem& fonts);
+    // Looks follow the App's text size; a pane adopts a look only when it differs.
+    void follow_text_size(FontSystem& fonts);
     void sync_sections(FontSystem& fonts);
     void paint_tabs(ui_paint::PaintSink& sink) const;
     void paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts);
@@ -123,6 +129,7 @@ private:
     // Define's Markdown previews, drawn where the explorer says; restyled when the theme turns.
     std::unique_ptr<explorer_view::InspectorDoc> doc_;
     std::optional<ui_paint::Linear> doc_background_;
+    std::optional<std::uint64_t> styled_size_;  // the text size the panes' looks were made for
 };
 
 }  // namespace velmar::velmar_client

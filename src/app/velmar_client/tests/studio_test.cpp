@@ -391,6 +391,14 @@ TEST(StudioTexts, FrameReportCountersAndMarks) {
     EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}, {"wire.ask", 1}}), "frame.paint=2, wire.ask=1");
 }
 
+TEST(StudioTexts, ExplorerMetricsBySize) {
+    // The middle size is the explorer's own default, field for field.
+    EXPECT_EQ(studio_explorer_metrics(1), explorer::ExplorerMetrics{});
+    EXPECT_LT(studio_explorer_metrics(0).nav_row_height, studio_explorer_metrics(1).nav_row_height);
+    EXPECT_FLOAT_EQ(studio_explorer_metrics(2).menu_row_height, 30.0f);
+    EXPECT_FLOAT_EQ(studio_explorer_metrics(0).dot_radius, 3.0f);
+}
+
 TEST(StudioTexts, PickerLabelsCutLongCaptions) {
     const ui_core::MenuMetrics geometry{26.0f, 8.0f, 6.0f, 140.0f};
     std::vector<ui_paint::Label> labels;
