@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "agents/agent/mock.hpp"
+#include "app/velmar_client/windows/keys.hpp"
 #include "base/clock.hpp"
 #include "feeds/velmar_wire/wire_adapter.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
@@ -69,35 +70,42 @@ std::array<TabStyle, 3> tab_styles(const ui_paint::Theme& theme) {
              {Rgba{0, 0, 45, 0.09f}, Rgba{28, 32, 36, 1.0f}}}};
 }
 
-std::optional<sql_pane::Key> sql_key(std::string_view name) {
+// The windowing library's key names are read once, by the tool windows' translator.
+std::optional<sql_pane::Key> sql_key(const KeyEvent& key) {
     using sql_pane::Key;
-    if (name == "Return" || name == "Enter" || name == "Keypad Enter") return Key::kEnter;
-    if (name == "Backspace") return Key::kBackspace;
-    if (name == "Delete") return Key::kDelete;
-    if (name == "Left") return Key::kLeft;
-    if (name == "Right") return Key::kRight;
-    if (name == "Up") return Key::kUp;
-    if (name == "Down") return Key::kDown;
-    if (name == "Home") return Key::kHome;
-    if (name == "End") return Key::kEnd;
-    if (name == "Tab") return Key::kTab;
-    return std::nullopt;
+    if (!key.named) return std::nullopt;
+    switch (*key.named) {
+        case NamedKey::kEnter: return Key::kEnter;
+        case NamedKey::kBackspace: return Key::kBackspace;
+        case NamedKey::kDelete: return Key::kDelete;
+        case NamedKey::kArrowLeft: return Key::kLeft;
+        case NamedKey::kArrowRight: return Key::kRight;
+        case NamedKey::kArrowUp: return Key::kUp;
+        case NamedKey::kArrowDown: return Key::kDown;
+        case NamedKey::kHome: return Key::kHome;
+        case NamedKey::kEnd: return Key::kEnd;
+        case NamedKey::kTab: return Key::kTab;
+        default: return std::nullopt;
+    }
 }
 
-std::optional<wire_pane::FormKey> wire_key(std::string_view name) {
+std::optional<wire_pane::FormKey> wire_key(const KeyEvent& key) {
     using wire_pane::FormKey;
-    if (name == "Return" || name == "Enter" || name == "Keypad Enter") return FormKey::kEnter;
-    if (name == "Backspace") return FormKey::kBackspace;
-    if (name == "Delete") return FormKey::kDelete;
-    if (name == "Escape") return FormKey::kEscape;
-    if (name == "Up") return FormKey::kUp;
-    if (name == "Down") return FormKey::kDown;
-    if (name == "Tab") return FormKey::kTab;
-    if (name == "Home") return FormKey::kHome;
-    if (name == "End") return FormKey::kEnd;
-    if (name == "Left") return FormKey::kLeft;
-    if (name == "Right") return FormKey::kRight;
-    return std::nullopt;
+    if (!key.named) return std::nullopt;
+    switch (*key.named) {
+        case NamedKey::kEnter: return FormKey::kEnter;
+        case NamedKey::kBackspace: return FormKey::kBackspace;
+        case NamedKey::kDelete: return FormKey::kDelete;
+        case NamedKey::kEscape: return FormKey::kEscape;
+        case NamedKey::kArrowUp: return FormKey::kUp;
+        case NamedKey::kArrowDown: return FormKey::kDown;
+        case NamedKey::kTab: return FormKey::kTab;
+        case NamedKey::kHome: return FormKey::kHome;
+        case NamedKey::kEnd: return FormKey::kEnd;
+        case NamedKey::kArrowLeft: return FormKey::kLeft;
+        case NamedKey::kArrowRight: return FormKey::kRight;
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -574,6 +582,7 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
     const bool ctrl = (event.modifiers & platform::kModControl) != 0;
     const bool shift = (event.modifiers & platform::kModShift) != 0;
     const std::string_view name = event.text;
+    const KeyEvent named = key_event_from_name(name, true, event.repeat);
     switch (current_) {
         case StudioSection::kDefine: {
             explorer_view::Explorer& explorer = define_->explorer();
@@ -591,9 +600,9 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
                     at += length;
                 }
                 explorer.text_input(characters);
-            } else if (name == "Backspace") {
+            } else if (named.is(NamedKey::kBackspace)) {
                 explorer.backspace();
-            } else if (name == "Escape") {
+            } else if (named.is(NamedKey::kEscape)) {
                 taken = explorer.cancel();
             } else {
                 return false;
@@ -604,7 +613,7 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
         case StudioSection::kWire: {
             if (text) {
                 wire_->pane.type(name, fonts);
-            } else if (auto key = wire_key(name)) {
+            } else if (auto key = wire_key(named)) {
                 wire_->pane.key(*key, fonts);
             } else {
                 return false;
@@ -616,8 +625,9 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
         case StudioSection::kRun: {
             bool taken = false;
             if (text) taken = run_->pane.handle_key(name, true);
-            else if (name == "Escape" || name == "Backspace") taken = run_->pane.handle_key(name, false);
-            else if (name == "Return" || name == "Enter") taken = run_->pane.handle_key("Enter", false);
+            else if (named.is(NamedKey::kEscape)) taken = run_->pane.handle_key("Escape", false);
+            else if (named.is(NamedKey::kBackspace)) taken = run_->pane.handle_key("Backspace", false);
+            else if (named.is(NamedKey::kEnter)) taken = run_->pane.handle_key("Enter", false);
             run_->dirty |= taken;
             return taken;
         }
@@ -625,11 +635,11 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             std::vector<sql_pane::SqlPaneAction> actions;
             if (text) {
                 actions = data_->pane.text_input(name);
-            } else if (ctrl && (name == "A" || name == "a")) {
+            } else if (ctrl && named.is_char('a')) {
                 actions = data_->pane.key({sql_pane::Key::kSelectAll, true, false});
-            } else if (ctrl && (name == "C" || name == "c")) {
+            } else if (ctrl && named.is_char('c')) {
                 actions = data_->pane.key({sql_pane::Key::kCopy, true, false});
-            } else if (auto key = sql_key(name)) {
+            } else if (auto key = sql_key(named)) {
                 actions = data_->pane.key({*key, ctrl, shift});
             } else {
                 return false;

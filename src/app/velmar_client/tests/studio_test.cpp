@@ -110,6 +110,25 @@ TEST(StudioHeader, ATabSwitchesOnlyOnAReleaseOverThePressedTab) {
     EXPECT_FALSE(rig.studio->needs_paint());
 }
 
+TEST(StudioKeys, EachSectionTakesOnlyTheKeysItsPaneUses) {
+    StudioRig rig;
+    const auto key = [&](std::string name) {
+        platform::Event event;
+        event.kind = platform::EventKind::kKey;
+        event.flag = true;
+        event.text = std::move(name);
+        return rig.studio->key(event, fonts());
+    };
+    EXPECT_TRUE(key("Backspace")) << "Define: the navigator's filter";
+    EXPECT_FALSE(key("F5"));
+    rig.studio->switch_tab(StudioSection::kRun);
+    EXPECT_FALSE(key("Delete"));
+    EXPECT_FALSE(key("Left"));
+    rig.studio->switch_tab(StudioSection::kData);
+    EXPECT_TRUE(key("Left"));
+    EXPECT_FALSE(key("F5"));
+}
+
 TEST(StudioLinks, ActInQueueOrderAtTheNextPaint) {
     StudioRig rig;
     const std::string asset = rig.studio->define().explorer().model().nodes().back().id;
