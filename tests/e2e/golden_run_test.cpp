@@ -113,7 +113,7 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     std::filesystem::remove_all(run.folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat", "segue", "spin", "flat-path"),
+INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat", "segue", "spin", "flat-path", "rail-tip"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');  // test names take no hyphen

@@ -29,6 +29,7 @@
 #include "paint/ui_icons/icon_set.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/perf_records.hpp"
 
 namespace velmar::velmar_client {
 
@@ -191,7 +192,15 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         return renderer_.get();
     };
     hooks.make_hud = [this](bool threaded) {
-        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
+        // The tables' latest level toggle reaches the report as the HUD's toggle line.
+        ui::PerfHud::Readers readers{.take_toggle = []() -> std::optional<ui::ToggleInfo> {
+            const std::optional<table::ToggleTiming> toggle = table::perf_take_last_toggle();
+            if (!toggle) return std::nullopt;
+            const auto ms = [](std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); };
+            return ui::ToggleInfo{std::string(toggle->action), ms(toggle->whole), ms(toggle->state_change)};
+        }};
+        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, ui::PerfHud::Sink{},
+                                             std::move(readers));
     };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();
@@ -317,7 +326,12 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     frame_between_ms_ = last_frame_end_ ? ms_between(*last_frame_end_, started) : 0.0f;
     last_frame_start_ = started;
     root_scale_ = scale;
-    if (golden_) dashboard::clock_advance_frame();
+    if (golden_) {
+        // A golden run's time is the frame grid: what counts seconds by the frame's step counts them on it.
+        const double before = dashboard::clock_now_ms();
+        dashboard::clock_advance_frame();
+        dt = static_cast<float>((dashboard::clock_now_ms() - before) / 1000.0);
+    }
 
     const float s = scale > 0.0f ? scale : 1.0f;
     bool moving = root_viewer_->advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
@@ -438,7 +452,9 @@ void ClientApp::golden_tick(Instant now) {
         sample.pending_work = root_viewer_->busy() ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
+        // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.
         sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value() ||
+                               root_viewer_->stage().chrome().tooltip_pending() ||
                                (root_browser_ && root_browser_->browser().animating());
     }
     if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
@@ -483,7 +499,19 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             golden_fail(step_text(step) +
                         " needs the deck's cards on the root window's frame, which this build does not draw yet");
         case Kind::kOpenSettings: golden_fail(step_text(step) + " needs the studio host, which is not built");
-        case Kind::kHoverBadge: golden_fail(step_text(step) + " needs the viewer's rail, which is not built");
+        case Kind::kHoverBadge: {
+            // The pointer rests on the rail's bottom button, so its tooltip comes up.
+            dashboard_view::Stage& stage = root_viewer_->stage();
+            const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+            if (rail.items.empty()) golden_fail(step_text(step) + " found no rail button to hover");
+            const dashboard_view::Rect& bottom = rail.items.back();
+            ui::RunnerEvent moved{.kind = ui::RunnerKind::kPointerMoved,
+                                  .window = root_->id(),
+                                  .x = bottom.x + bottom.width / 2,
+                                  .y = bottom.y + bottom.height / 2};
+            root_viewer_->handle_input(moved);
+            break;
+        }
         case Kind::kGallery: golden_fail(step_text(step) + " needs the widget gallery, which is not built");
         default: golden_fail(step_text(step) + " is not played by this build");
     }
