@@ -152,7 +152,11 @@ void DefineSection::prepare_step() {
 }
 
 void DefineSection::adopt(PreparedDefineView prepared) {
-    if (!explorer_.adopt(std::move(prepared.view))) return;  // the explorer shows the refusal itself
+    if (!explorer_.adopt(std::move(prepared.view))) {
+        // Prepared under another kind table: its rows would not match this explorer's.
+        explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
+        return;
+    }
     kind_index_ = std::move(prepared.kind_index);
     if (prepared.world) kept_world_ = std::move(prepared.world);
     // Made while the editor was there, and it went meanwhile: the view still offers editing.

@@ -118,7 +118,8 @@ void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::Sql
 void wiresection_apply(WireSection& wire, StudioOut& outbox, wire::WireIntent intent) {
     wire.dirty = true;
     if (const auto* show = std::get_if<wire::WireIntent::ShowOnDashboard>(&intent.value)) {
-        log::info(kStudioLogTarget, "[wire] show {} \xC2\xB7 {} on a dashboard -- reported to the host",
+        log::info(kStudioLogTarget, "[wire] show {} \xC2\xB7 {} on a dashboard -- reported to the host (its `wire_picks` queue; "
+                  "the one spawn, B5)",
                   quoted(show->address.channel), quoted(show->address.topic));
         outbox.push(studio_request::ShowOnDashboard{show->address});
         return;

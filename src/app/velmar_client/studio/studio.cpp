@@ -409,7 +409,7 @@ void StudioHost::press(Point at, FontSystem& fonts) {
     dirty_ = true;
     if (at.y < top()) {
         header_pressed_ = true;
-        for (StudioTab& tab : tabs_) tab.button.pressed = tab.button.enabled && header_hit(at) && ui_paint::contains(tab.button.rect, at);
+        for (StudioTab& tab : tabs_) tab.button.pressed = tab.button.enabled && ui_paint::contains(tab.button.rect, at);
         return;
     }
     header_pressed_ = false;

@@ -7,8 +7,9 @@
 // the Studio acts on the links other parts of the client queued (show an asset in Define, a feed
 // in Wire) and the Define section collects its preparation. Frame thread only.
 //
-//   auto studio = std::make_unique<StudioHost>(look, StudioServices::offline(pool));
-//   deck.add_page(std::move(studio));
+//   auto studio = std::make_unique<StudioHost>(look, StudioServices{.pool = pool, .assets = assets});
+//   deck.add_page(std::move(studio));             // laid out, painted and fed input by the deck
+//   for (StudioRequest& request : studio->services().outbox->take()) ...;   // the App's pump
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -328,6 +328,18 @@ TEST(StudioDefine, OfflineTheCatalogueIsPreparedReadOnlyUnlessTheEditorIsThere) 
     EXPECT_FALSE(writable());
 }
 
+TEST(StudioDefine, AViewPreparedUnderAnotherKindTableIsRefused) {
+    DefineSection define(nullptr, std::make_shared<StudioOut>(), nullptr);
+    const std::size_t nodes = define.explorer().model().nodes().size();
+    explorer::ExplorerConfig other = define.config();
+    other.kinds.pop_back();
+    define.adopt(prepare_define_view(studio_small_world("agent/elsewhere"), other, false, false));
+    const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, "the corpus was prepared under another kind table");
+    EXPECT_EQ(define.explorer().model().nodes().size(), nodes) << "the last model stays";
+}
+
 TEST(StudioDefine, OpenRequestsReachTheStoreTheOutboxOrStandardError) {
     auto assets = std::make_shared<StudioFakeAssets>();
     assets->is_live = false;
