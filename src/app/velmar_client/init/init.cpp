@@ -197,6 +197,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
                         Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }},
                         StudioServices{.pool = app.worker_pool,
+                                       .outbox = app.studio_outbox = std::make_shared<StudioOut>(),
+                                       .links = app.studio_links = std::make_shared<StudioLinks>(),
                                        .assets = app.asset ? std::make_shared<SlotAssets>(*app.asset) : nullptr,
                                        .text_size = [look = app.look] { return look->ui_size; }});
 

@@ -611,7 +611,9 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             return taken;
         }
         case StudioSection::kWire: {
-            if (text) {
+            if (text && name == "\t") {
+                wire_->pane.key(wire_pane::FormKey::kTab, fonts);  // a typed tab moves between fields
+            } else if (text) {
                 wire_->pane.type(name, fonts);
             } else if (auto key = wire_key(named)) {
                 wire_->pane.key(*key, fonts);
