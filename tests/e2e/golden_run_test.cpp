@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser",
                              return name;
                          });
 
+// The widget gallery (Y): the sample drawer with its seven dashboards under the sample dialog.
+INSTANTIATE_TEST_SUITE_P(GalleryScenes, GoldenScenes, testing::Values("dialog"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
         const char* scene;

@@ -17,7 +17,10 @@
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
@@ -202,6 +205,9 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, ui::PerfHud::Sink{},
                                              std::move(readers));
     };
+    hooks.make_tool_panes = [this](App& app) {
+        install_satellite_contents(app, font_system_, std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();
     hooks.width = width;
@@ -243,8 +249,12 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     if (!frame_loop_) return {};
     // The golden step goes first, so the redraws it asks for leave with this tick.
     if (golden_ && root_) golden_tick(now);
+    // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
+    if (root_input_) root_input_->pump(*app_);
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
+        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
     if (golden_ && root_) {
@@ -282,6 +292,7 @@ void ClientApp::open_root_viewer() {
     }
     root_viewer_ = viewer.get();
     app_->windows.front().viewer = std::move(viewer);
+    root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
@@ -291,15 +302,14 @@ void ClientApp::open_root_viewer() {
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
-    if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
     adopt_root_window();
     if (!input_services_) {
         input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
         // The root window's stage takes its own pointer, wheel and keys; other dashboard windows
         // have no viewer of their own yet.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
-            if (index != 0 || !root_viewer_) return;
-            if (root_viewer_->handle_input(event)) app_->windows.front().redraw.emplace_back("input");
+            if (index != 0 || !root_viewer_ || !root_input_) return;
+            root_input_->handle(*app_, index, event, *input_services_);
             sync_root_cursor(*app_, *root_viewer_);
         };
     }
@@ -311,6 +321,10 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     if (width == 0 || height == 0 || !renderer_) return answer;
     const Instant started = std::chrono::steady_clock::now();
     const bool root = root_ && window == root_->id();
+    if (!root) {
+        if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard)
+            return frame_satellite(window, width, height, scale, dt);
+    }
     if (!root || !root_viewer_) {
         // A window without a viewer of its own shows the background.
         auto frame = std::make_unique<StageFrame>();
@@ -341,12 +355,14 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     }
     const bool capture = golden_capture_;
     if (capture) renderer_->request_readback(window);
-    const bool browser_shown = root_browser_ && root_browser_->browser().visible();
+    if (root_input_) moving = root_input_->advance(dt) || moving;
+    const OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
+    const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
     if (built && browser_shown)
-        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s);
+        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
@@ -360,6 +376,34 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
+    return answer;
+}
+
+ui::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
+                                          float dt) {
+    ui::FrameAnswer answer;
+    FrameServices services;
+    services.tool.clock_ms = [] { return dashboard::clock_now_ms(); };
+    const ClearColour stage = background_clear();
+    services.tool.background = {static_cast<float>(stage.red), static_cast<float>(stage.green),
+                                static_cast<float>(stage.blue)};
+    if (root_viewer_) {
+        // The look's stage colour decides whether the tool windows are dark too.
+        const std::array<float, 4> clear = root_viewer_->stage().clear_colour();
+        services.tool.background = {clear[0], clear[1], clear[2]};
+    }
+    const FrameOutcome outcome = frame_window(*app_, static_cast<std::uint64_t>(window), dt, services);
+    answer.animating = outcome.owed;
+    if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer
+    auto frame = std::make_unique<StageFrame>();
+    frame->frame.kind = dashboard_gfx::FrameKind::kSheet;
+    frame->frame.identity = ++sheet_identity_;
+    frame->frame.size = {width, height};
+    frame->frame.scale = scale;
+    frame->frame.sheet = outcome.sheet;
+    frame->serial = ++serial_;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
     return answer;
 }
 
@@ -455,7 +499,8 @@ void ClientApp::golden_tick(Instant now) {
         // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.
         sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value() ||
                                root_viewer_->stage().chrome().tooltip_pending() ||
-                               (root_browser_ && root_browser_->browser().animating());
+                               (root_browser_ && root_browser_->browser().animating()) ||
+                               (root_input_ && root_input_->prompt().prompt().window.animating());
     }
     if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
     sample.activity = serial_;
@@ -512,7 +557,10 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             root_viewer_->handle_input(moved);
             break;
         }
-        case Kind::kGallery: golden_fail(step_text(step) + " needs the widget gallery, which is not built");
+        case Kind::kGallery:
+            if (!root_input_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
+            root_input_->toggle_gallery(*app_, 0);
+            break;
         default: golden_fail(step_text(step) + " is not played by this build");
     }
     if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");
@@ -569,7 +617,7 @@ void ClientApp::close_window(WindowId window) {
     // A tool window's close only hides it; its record stays for the next verb.
     if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard) {
         for (std::size_t slot = 0; slot < app_->satellites.size(); ++slot)
-            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) hide_tool_window(*app_, slot);
+            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) close_satellite_window(*app_, slot);
         return;
     }
     // A satellite goes with its target; the renderer forgets it first.

@@ -71,6 +71,11 @@ struct FedShell {
     std::optional<std::uint64_t> followed;
     std::unordered_map<session::RestId, std::string, RestIdHash> history_fetches;  // by channel key
     std::unordered_set<std::string> history_requested;  // in this session
+    // The assistants' context fetches by role and the grants fetch: a newer ask of the same role
+    // replaces the older, whose reply is then dropped as unmatched.
+    std::optional<session::RestId> grants_fetch;
+    std::vector<std::pair<session::RestId, AssistantRole>> listing_fetches;
+    std::vector<std::pair<session::RestId, AssistantRole>> prompt_fetches;
 };
 
 // Where the off-thread feed-index build posts its newest result; none inside means it failed.

@@ -50,6 +50,8 @@ public:
     bool switch_shown() const noexcept { return !mode_locked_ && !switch_hidden_; }
     float toolbar_shown() const noexcept { return switch_shown() ? toolbar_height_ : 0.0f; }
     ui_paint::Rect content_rect() const noexcept;
+    float button_size() const noexcept { return button_size_; }
+    float button_gap() const noexcept { return button_gap_; }
 
     ui_splits::Split split;
     ui_core::Button edit_button{.label = "pencil-simple"};

@@ -275,7 +275,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 31. Satellite windows for the panes that exist.
     const bool browser_in_scene = app.driver_switches.browser_layer;
     if (browser_in_scene) say("[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer");
-    const std::array<bool, kSatelliteCount> panes{};  // the browser, assistants and tool windows are not built yet
+    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
+    std::array<bool, kSatelliteCount> panes{};  // the browser and the assistants are not built yet
+    for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) panes[slot] = app.tool_panes[slot] != nullptr;
     for (SatelliteKind kind : satellite_plan(panes, browser_in_scene)) app.create_window(satellite_spec(kind), hooks.scale);
     say(fmt::format("[access] the team feed is the {} arm (Settings -> Teams & people… opens the window)",
                     arm_word(app.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)])));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/windows/overlay_sheet.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -30,8 +31,10 @@ public:
     RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
 
     dashboard_browser::Browser& browser() { return browser_; }
-    // The browser's layer at this window size (logical pixels) and scale; none while it is hidden.
-    std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale);
+    // The browser's layer at this window size (logical pixels) and scale, with `over` painted
+    // over it; none while neither shows.
+    std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale,
+                                                             const OverlayRecorder& over = {});
 
     // ---- BrowserPort: keys, then the pointer at logical positions within the last bounds
     bool is_open() const override { return browser_.is_open(); }

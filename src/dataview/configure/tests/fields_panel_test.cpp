@@ -125,6 +125,37 @@ TEST(FieldsTab, ClicksAndDragsEditTheDraft) {
     EXPECT_TRUE(sheet.ids(FieldList::kRowGroupings).empty());
 }
 
+TEST(FieldsTab, ALiftedGhostGrowsThenSlidesBackOrFades) {
+    FieldsSheet sheet;
+    const Rect qty = sheet.available("qty");
+    const Point from = FieldsSheet::middle(qty);
+    sheet.dialog.press(from);
+    sheet.dialog.pointer_move({from.x + 40.0f, from.y + 30.0f});
+    EXPECT_EQ(sheet.panel().lift_progress(), 0.0f) << "the ghost starts as its row";
+    sheet.frame(0.075f);
+    EXPECT_NEAR(sheet.panel().lift_progress(), 0.5f, 1e-4f);
+    sheet.frame(0.2f);
+    EXPECT_EQ(sheet.panel().lift_progress(), 1.0f);
+
+    // Escape lets go: the ghost slides back over 0.18 s; the draft is untouched.
+    EXPECT_TRUE(sheet.dialog.escape());
+    EXPECT_EQ(sheet.panel().settling(), std::optional(true));
+    sheet.frame(0.1f);
+    EXPECT_TRUE(sheet.panel().settling());
+    sheet.frame(0.1f);
+    EXPECT_FALSE(sheet.panel().settling());
+    EXPECT_EQ(sheet.ids(FieldList::kColumns), (std::vector<std::string>{"px"}));
+
+    // Dropped where nothing takes it: it fades where it was let go.
+    sheet.dialog.press(from);
+    sheet.dialog.pointer_move({from.x + 4.0f, from.y});
+    sheet.dialog.pointer_move({from.x, 700.0f});
+    sheet.dialog.release({from.x, 700.0f});
+    EXPECT_EQ(sheet.panel().settling(), std::optional(false));
+    sheet.frame(0.16f);
+    EXPECT_FALSE(sheet.panel().settling());
+}
+
 TEST(FieldsTab, SearchTakesTheKeysAndDeleteLeavesTheDraft) {
     FieldsSheet sheet;
     sheet.click(sheet.panel().selected_row_rect(FieldList::kColumns, 0));

@@ -215,5 +215,141 @@ TEST_F(SheetScene, CalendarMatchesTheGolden) {
     paint_and_compare("configure_sheet_calendar.png");
 }
 
+// The Charts tab of a bar chart over a pivot: the seven chart rows, the mapping with its value
+// column, the notes and the preview of an execution.
+TEST_F(SheetScene, ChartsTabMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.column_groupings = {dataview::FieldSpec::from_id("ccy")};
+    spec.pivot_columns = {dataview::FieldSpec::from_id("pnl")};
+    dataview::ChartSpec chart;
+    chart.title = "PnL by desk";
+    chart.categories = dataview::ChartSource::Known::kRowGrouping;
+    chart.series = dataview::ChartSource::Known::kColumnGrouping;
+    chart.row_grouping_field_id = "book";
+    spec.chart_spec = dataview::ChartCarry(chart);
+    dialog_->open(spec);
+    settle();
+    const Rect charts_tab = dialog_->tab_buttons()[2].rect;
+    dialog_->press({charts_tab.x + 10, charts_tab.y + 10});
+    dialog_->release({charts_tab.x + 10, charts_tab.y + 10});
+    chart::ChartData data{{"Rates", "Credit", "FX"}, {"EUR", "USD"}, {{4.0, 2.5}, {3.0, 1.0}, {-1.5, 2.0}}};
+    chart::ChartBinding binding{std::nullopt, "pnl", false, chart::ChartSource::kRowGrouping,
+                                chart::ChartSource::kColumnGrouping};
+    dialog_->on_preview_built({dialog_->model().preview_serial(), chart::ChartInput::make(data, binding), nullptr});
+    settle();
+    const Rect colour = dialog_->charts_tab().list_rect(configure_model::ChartList::kColourBy);
+    dialog_->press({colour.x + 10, colour.y + 10});
+    dialog_->release({colour.x + 10, colour.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_charts.png");
+}
+
+// The Table tab of a card following a feed: shading on, seven frozen columns past the four
+// named ones, and the expand list open at level 9.
+TEST_F(SheetScene, TableTabMatchesTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    record.expand_to = 9;
+    dialog_.emplace(fonts());
+    dialog_->feeds_changed(golden_catalogue());
+    dialog_->set_source_record(record);
+    dialog_->set_table_columns({"Desk", "Book", "PnL", "Delta"});
+    dialog_->incoming_table_options.zebra = true;
+    dialog_->incoming_table_options.frozen_columns = 7;
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    dialog_->open(spec);
+    settle();
+    const Rect table_tab = dialog_->tab_buttons()[3].rect;
+    dialog_->press({table_tab.x + 10, table_tab.y + 10});
+    dialog_->release({table_tab.x + 10, table_tab.y + 10});
+    settle();
+    const Rect expand = dialog_->table_tab().expand_list().rect();
+    dialog_->press({expand.x + 10, expand.y + 10});
+    dialog_->release({expand.x + 10, expand.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_table.png");
+}
+
+// The Fields tab's shaping strip: filters, a limit and a hidden field counted by field, the
+// filter chip stepped once, and the audit list unfolded with a row hovered; the footer warns.
+TEST_F(SheetScene, ShapingStripMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
+    desk.name = "Desk";
+    desk.filter_spec = dataview::WireFilter{};
+    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|credit$");
+    desk.filter_spec->values = {"Rates", "Credit"};
+    desk.filter_spec->limit = 5;
+    dataview::FieldSpec pnl = dataview::FieldSpec::from_id("pnl");
+    pnl.name = "PnL";
+    pnl.filter_spec = dataview::WireFilter{};
+    pnl.filter_spec->values = {"0"};
+    pnl.filter_spec->values_boundary = dataview::ValuesBoundary::kExclusive;
+    dataview::FieldSpec book = dataview::FieldSpec::from_id("book");
+    book.hidden = true;
+    spec.row_groupings = {desk};
+    spec.columns = {pnl, book};
+    dialog_->open(spec);
+    settle();
+    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
+    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const ShapingStrip& strip = dialog_->shaping_strip();
+    const Rect chip = strip.chip_rect(0);
+    dialog_->press({chip.x + 10, chip.y + 10});
+    dialog_->release({chip.x + 10, chip.y + 10});
+    settle();
+    const Rect toggle = strip.toggle_rect();
+    dialog_->press({toggle.x + 10, toggle.y + 10});
+    dialog_->release({toggle.x + 10, toggle.y + 10});
+    settle();
+    const Rect row = strip.row_rect(0);
+    dialog_->pointer_move({row.x + 200, row.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_strip.png");
+}
+
+// The field inspector on a selected column with its filter pop-over open: two terms, values
+// from the view's rows with one chosen and one kept that the rows no longer hold.
+TEST_F(SheetScene, InspectorAndFilterMatchTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
+    desk.name = "Desk";
+    desk.filter_spec = dataview::WireFilter{};
+    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|!credit$");
+    desk.filter_spec->values = {"Rates", "Legacy"};
+    desk.filter_spec->limit = 5;
+    spec.row_groupings = {desk};
+    spec.columns = {dataview::FieldSpec::from_id("pnl")};
+    dialog_->open(spec);
+    settle();
+    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
+    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
+    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
+    settle();
+    const Rect row = dialog_->fields_panel().selected_row_rect(dataview::FieldList::kRowGroupings, 0);
+    dialog_->press({row.x + 12, row.y + 10});
+    dialog_->release({row.x + 12, row.y + 10});
+    settle();
+    const Rect filter = dialog_->inspector().filter_row_rect();
+    dialog_->press({filter.x + 20, filter.y + 10});
+    dialog_->release({filter.x + 20, filter.y + 10});
+    dialog_->on_reply({configure_model::DialogReply::LocalValues{"desk", {"Rates", "Credit", "FX", "Equities"}}});
+    settle();
+    paint_and_compare("configure_sheet_inspector.png");
+}
+
 }  // namespace
 }  // namespace velmar::configure
