@@ -214,7 +214,7 @@ void StudioHost::switch_tab(StudioSection section) {
         switch (current_) {
             case StudioSection::kDefine: define_->explorer().hover(kFarAway.x, kFarAway.y); break;
             case StudioSection::kWire: wire_->dirty |= wire_->pane.pointer_left(); break;
-            case StudioSection::kRun: run_->dirty |= run_->pane.pointer_move(kFarAway); break;
+            case StudioSection::kRun: run_->dirty |= run_->pane.clear_pointer_state(); break;
             case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
         }
     }
@@ -426,7 +426,7 @@ void StudioHost::press(Point at, FontSystem& fonts) {
             wire_->dirty = true;
             break;
         case StudioSection::kRun:
-            if (auto action = run_->pane.pointer_press(at)) runsection_apply(*run_, *services_.outbox, *action);
+            if (auto action = run_->pane.pointer_press(at, fonts)) runsection_apply(*run_, *services_.outbox, *action);
             run_->dirty = true;
             break;
         case StudioSection::kData:
@@ -448,7 +448,7 @@ void StudioHost::secondary_press(Point at, FontSystem& fonts) {
     }
 }
 
-bool StudioHost::pointer_move(Point at, FontSystem&) {
+bool StudioHost::pointer_move(Point at, FontSystem& fonts) {
     bool changed = false;
     for (StudioTab& tab : tabs_) {
         if (!tab.button.enabled) continue;
@@ -476,7 +476,7 @@ bool StudioHost::pointer_move(Point at, FontSystem&) {
                 break;
             }
             case StudioSection::kRun: {
-                const bool moved = run_->pane.pointer_move(to);
+                const bool moved = at.y >= top() ? run_->pane.pointer_move(to, fonts) : run_->pane.clear_pointer_state();
                 run_->dirty |= moved;
                 changed |= moved;
                 break;
@@ -517,7 +517,7 @@ void StudioHost::release(Point at, FontSystem& fonts) {
             wiresection_apply_queued(*wire_, *services_.outbox);
             wire_->dirty = true;
             break;
-        case StudioSection::kRun: apply_run(run_->pane.pointer_release(at)); break;
+        case StudioSection::kRun: apply_run(run_->pane.pointer_release(at, fonts)); break;
         case StudioSection::kData: apply_data(data_->pane.pointer_release(at.x, at.y)); break;
     }
 }
@@ -542,7 +542,7 @@ bool StudioHost::leave(FontSystem&) {
         switch (current_) {
             case StudioSection::kDefine: changed |= define_->explorer().hover(kFarAway.x, kFarAway.y); break;
             case StudioSection::kWire: changed |= wire_->pane.pointer_left(); break;
-            case StudioSection::kRun: changed |= run_->pane.pointer_move(kFarAway); break;
+            case StudioSection::kRun: changed |= run_->pane.clear_pointer_state(); break;
             case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
         }
     }
@@ -626,10 +626,10 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
         }
         case StudioSection::kRun: {
             bool taken = false;
-            if (text) taken = run_->pane.handle_key(name, true);
-            else if (named.is(NamedKey::kEscape)) taken = run_->pane.handle_key("Escape", false);
-            else if (named.is(NamedKey::kBackspace)) taken = run_->pane.handle_key("Backspace", false);
-            else if (named.is(NamedKey::kEnter)) taken = run_->pane.handle_key("Enter", false);
+            if (text) taken = run_->pane.handle_key(name, true, fonts);
+            else if (named.is(NamedKey::kEscape)) taken = run_->pane.handle_key("Escape", false, fonts);
+            else if (named.is(NamedKey::kBackspace)) taken = run_->pane.handle_key("Backspace", false, fonts);
+            else if (named.is(NamedKey::kEnter)) taken = run_->pane.handle_key("Enter", false, fonts);
             run_->dirty |= taken;
             return taken;
         }
