@@ -213,17 +213,4 @@ void HubPage::restyle(FontSystem&) {
     follow_theme();
 }
 
-// --- Studio -----------------------------------------------------------------------------------
-
-StudioPage::StudioPage(LookSource look) : look_(std::move(look)) {}
-
-bool StudioPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
-    frame_.layout(width, height, header, fonts);
-    return true;
-}
-
-void StudioPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) {
-    frame_.paint(sink, ui_paint::Theme::derive(look_()));
-}
-
 }  // namespace velmar::velmar_client

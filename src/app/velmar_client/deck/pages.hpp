@@ -1,7 +1,7 @@
 #pragma once
-// The deck's two pages. The Hub page hosts the hub pane under a header strip titled "Hub", as one
-// hosting of the App's hub slot: it runs the pane's actions after input and rebuilds when the
-// slot's shell moves. The Studio page is its title over an empty page until the Studio lands.
+// The deck's Hub page and the page frame its pages share. The Hub page hosts the hub pane under a
+// header strip titled "Hub", as one hosting of the App's hub slot: it runs the pane's actions after
+// input and rebuilds when the slot's shell moves. The Studio page is the Studio's own (studio/).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,20 +86,6 @@ private:
     static hub_pane::HubPaneConfig hub_config();
     static constexpr double kDoubleClickMs = 500.0;
     static constexpr float kDoubleClickSlop = 4.0f;
-};
-
-class StudioPage final : public DeckPage {
-public:
-    explicit StudioPage(LookSource look);
-
-    bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
-    bool needs_paint() const override { return false; }
-    void restyle(FontSystem&) override {}
-
-private:
-    LookSource look_;
-    PageFrame frame_{"Studio"};
 };
 
 }  // namespace velmar::velmar_client
