@@ -143,11 +143,7 @@ bool HubSlot::publication_step() {
     FeedIndexWorker& worker = *shell_->feed_index;
     velmar_hub::HubLive& live = shell_->fed->session;
     bool changed = false;
-    std::optional<std::optional<hub::FeedBuild>> taken;
-    {
-        std::lock_guard guard(worker.mailbox->lock);
-        taken = std::exchange(worker.mailbox->content, std::nullopt);
-    }
+    std::optional<std::optional<hub::FeedBuild>> taken = worker.mailbox->take();
     if (taken && !*taken) {
         log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
     } else if (taken) {
@@ -169,21 +165,12 @@ bool HubSlot::publication_step() {
                 const ui_shell::PerfSpan span = ui_shell::perf_span_start("hub.feed-index (off-thread)");
                 hub::FeedBuild build = hub::FeedIndex::build(snapshot, index, stamp);
                 ui_shell::perf_span_end(span);
-                bool was_empty = false;
-                {
-                    std::lock_guard guard(mailbox->lock);
-                    was_empty = !mailbox->content.has_value();
-                    mailbox->content = std::optional<hub::FeedBuild>(std::move(build));
-                }
-                if (was_empty && wake) wake();
+                // A burst of builds wakes the frame thread once: only the put into an empty box does.
+                if (mailbox->put(std::optional<hub::FeedBuild>(std::move(build))) && wake) wake();
             },
         .on_failure =
             [mailbox = worker.mailbox](const ui_shell::WakeHook& wake) {
-                {
-                    std::lock_guard guard(mailbox->lock);
-                    mailbox->content = std::optional<hub::FeedBuild>();
-                }
-                if (wake) wake();
+                if (mailbox->put(std::optional<hub::FeedBuild>()) && wake) wake();
             }});
     return changed;
 }

@@ -25,6 +25,7 @@
 #include "hub/velmar_hub/assistants.hpp"
 #include "hub/velmar_hub/live.hpp"
 #include "hub/hub/feed_index.hpp"
+#include "shell/ui_shell/mailbox.hpp"
 #include "net/session/rest.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -79,10 +80,7 @@ struct FedShell {
 };
 
 // Where the off-thread feed-index build posts its newest result; none inside means it failed.
-struct FeedIndexMailbox {
-    std::mutex lock;
-    std::optional<std::optional<hub::FeedBuild>> content;
-};
+using FeedIndexMailbox = ui_shell::LatestMailbox<std::optional<hub::FeedBuild>>;
 
 // Builds the live session's feed index ("Show changes") on the build pool, once per emission.
 struct FeedIndexWorker {
