@@ -120,6 +120,15 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
             if (row.marks) draw_label(clip, *row.marks, x, small_y, r, faded(colours.accent, row_alpha));
             paint_chips(clip, row.chips, r.x + r.width - (8.0f + 24.0f + 4.0f), r, l, colours, row_alpha);
         }
+        // The focused row's box fades out over the last 0.48 s of its 1.2 s.
+        if (const auto flashing = flash()) {
+            const auto& [r, remaining] = *flashing;
+            const ui_paint::Rgba ink = faded(colours.accent, std::min(remaining / 0.48f, 1.0f) * alpha);
+            clip.fill_rect({r.x, r.y, r.width, 2.0f}, ink);
+            clip.fill_rect({r.x, r.y + r.height - 2.0f, r.width, 2.0f}, ink);
+            clip.fill_rect({r.x, r.y + 2.0f, 2.0f, r.height - 4.0f}, ink);
+            clip.fill_rect({r.x + r.width - 2.0f, r.y + 2.0f, 2.0f, r.height - 4.0f}, ink);
+        }
         if (remove_rect_.width > 0.0f) {
             const Rect k = remove_rect_;
             if (remove_hovered_)
@@ -155,6 +164,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
 }
 
 void FieldsPanel::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, float alpha) const {
+    if (const std::optional<Rect> lit = source_highlight()) sink.fill_rect(*lit, faded(colours.accent_wash, 0.6f * alpha));
     if (settle_) {
         const Settle& s = *settle_;
         const float t = std::clamp(s.progress, 0.0f, 1.0f);

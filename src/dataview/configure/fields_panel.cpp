@@ -76,7 +76,56 @@ bool FieldsPanel::animate(float dt) {
         if (settle_->progress >= 1.0f) settle_.reset();
         ghosts = true;
     }
+    if (flash_) {
+        flash_->remaining -= dt;
+        if (flash_->remaining <= 0.0f) flash_.reset();
+        ghosts = true;
+    }
     return fading || ghosts;
+}
+
+std::optional<std::string> FieldsPanel::focus_entry(FieldList list, std::size_t index) {
+    std::optional<std::string> id = model_.select_entry(list, index);
+    if (!id) return id;
+    if (rows_dirty_) rebuild_rows(fonts_);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].list != list || rows_[row].entry != index) continue;
+        // Scrolled just far enough to show the whole row.
+        const float top = static_cast<float>(row) * row_height();
+        const float most = std::max(static_cast<float>(rows_.size()) * row_height() - selected_rect_.height, 0.0f);
+        if (top < selected_scroll_) selected_scroll_ = top;
+        else if (top + row_height() > selected_scroll_ + selected_rect_.height)
+            selected_scroll_ = top + row_height() - selected_rect_.height;
+        selected_scroll_ = std::clamp(selected_scroll_, 0.0f, most);
+        break;
+    }
+    flash_ = Flash{list, index, 1.2f};
+    return id;
+}
+
+namespace {
+
+// A row's rectangle cut to a list's rows; none when 6 px or less of it shows.
+std::optional<Rect> shown_part(const Rect& row, const Rect& list) {
+    if (row.width <= 0.0f) return std::nullopt;
+    const float top = std::max(row.y, list.y), bottom = std::min(row.y + row.height, list.y + list.height);
+    if (bottom - top <= 6.0f) return std::nullopt;
+    return Rect{row.x, top, row.width, bottom - top};
+}
+
+}  // namespace
+
+std::optional<std::pair<Rect, float>> FieldsPanel::flash() const {
+    if (!flash_) return std::nullopt;
+    const std::optional<Rect> shown = shown_part(selected_row_rect(flash_->list, flash_->entry), selected_rect_);
+    if (!shown) return std::nullopt;
+    return std::pair{*shown, flash_->remaining};
+}
+
+std::optional<Rect> FieldsPanel::source_highlight() const {
+    if (drag_ && drag_->lifted && !drag_->from_selected) return shown_part(drag_->source, available_rect_);
+    if (settle_ && settle_->snap_back && settle_->to_available) return shown_part(settle_->to, available_rect_);
+    return std::nullopt;
 }
 
 void FieldsPanel::rebuild_rows(FontSystem& fonts) {
@@ -383,8 +432,8 @@ bool FieldsPanel::cancel_drag() {
                     target = selected_row_rect(*drag_->origin, static_cast<std::size_t>(entry - section->entries.begin()));
             }
         }
-        settle_ = Settle{now.rect, target, now.inset, drag_->from_selected ? 30.0f : 18.0f, now.box_alpha, 0.0f, true,
-                         std::move(ghost_label_)};
+        settle_ = Settle{now.rect, target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
+                         now.box_alpha, 0.0f, true, std::move(ghost_label_)};
     }
     drag_.reset();
     ghost_label_.reset();
@@ -408,7 +457,7 @@ FieldsPanel::Ghost FieldsPanel::ghost() const {
 
 void FieldsPanel::fade_ghost() {
     const Ghost now = ghost();
-    settle_ = Settle{now.rect, now.rect, now.inset, now.inset, now.box_alpha, 0.0f, false, std::move(ghost_label_)};
+    settle_ = Settle{now.rect, now.rect, false, now.inset, now.inset, now.box_alpha, 0.0f, false, std::move(ghost_label_)};
     drag_.reset();
     ghost_label_.reset();
 }

@@ -43,9 +43,12 @@ public:
     std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
     // Selects the field at the list position (the shaping strip's steps); its id, or none.
-    std::optional<std::string> focus_entry(dataview::FieldList list, std::size_t index) {
-        return model_.select_entry(list, index);
-    }
+    // The row is scrolled into view and a box flashes round it for 1.2 s.
+    std::optional<std::string> focus_entry(dataview::FieldList list, std::size_t index);
+    // The flashing row and the flash's remaining seconds; none when no flash runs.
+    std::optional<std::pair<Rect, float>> flash() const;
+    // Where the row a drag came from (or a ghost slides back to) is lit in the available list.
+    std::optional<Rect> source_highlight() const;
     const FieldsModel& model() const { return model_; }
     bool animate(float dt);
     void layout(FontSystem& fonts);
@@ -109,6 +112,7 @@ private:
     // A ghost let go of: sliding back to its row (a cancelled drag) or fading where it was dropped.
     struct Settle {
         Rect from{}, to{};
+        bool to_available = false;  // sliding back into the available list
         float inset_from = 18.0f, inset_to = 18.0f;
         float box_alpha = 1.0f;
         float progress = 0.0f;
@@ -156,6 +160,12 @@ private:
     bool remove_hovered_ = false, remove_pressed_ = false;
     std::optional<Drag> drag_;
     std::optional<Settle> settle_;
+    struct Flash {
+        dataview::FieldList list = dataview::FieldList::kColumns;
+        std::size_t entry = 0;
+        float remaining = 1.2f;
+    };
+    std::optional<Flash> flash_;
 };
 
 }  // namespace velmar::configure
