@@ -344,8 +344,7 @@ std::optional<Rect> AssetEditor::switch_rect(const Rect& host, const ExplorerMet
     return Rect{f.title.x + f.title.width - width, f.title.y, width, m.title_row_height};
 }
 
-void AssetEditor::lay_out_body(const EditorFrame& f, const ExplorerMetrics& m) {
-    const auto [size, gap] = switch_metrics(m.text_size);
+void AssetEditor::lay_out_body(const EditorFrame& f) {
     // The window draws no close button of its own, so the title row is the switch's whole row.
     const Rect row = f.title;
     if (markdown_) {
@@ -354,14 +353,7 @@ void AssetEditor::lay_out_body(const EditorFrame& f, const ExplorerMetrics& m) {
     }
     if (switch_) {
         switch_->layout(f.body);
-        if (switch_->switch_shown()) {
-            const float top = row.y + (row.height - size) / 2;
-            float left = row.x + row.width - gap - size;
-            for (ui_core::Button* button : {&switch_->preview_button, &switch_->split_button, &switch_->edit_button}) {
-                button->rect = Rect{left, top, size, size};
-                left -= gap + size;
-            }
-        }
+        if (switch_->switch_shown()) switch_->place_buttons_in(row);
     }
 }
 
@@ -373,13 +365,13 @@ ui_frames::EditPreviewRects AssetEditor::panes() const {
 std::optional<Rect> AssetEditor::editor_area(const Rect& host, const ExplorerMetrics& m) {
     const EditorFrame f = frame(host, m);
     if (!switcher()) return f.body;
-    lay_out_body(f, m);
+    lay_out_body(f);
     return panes().editor;
 }
 
 std::optional<Rect> AssetEditor::preview_area(const Rect& host, const ExplorerMetrics& m) {
     if (!switcher()) return std::nullopt;
-    lay_out_body(frame(host, m), m);
+    lay_out_body(frame(host, m));
     return panes().preview;
 }
 
@@ -445,11 +437,11 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     press_target_ = PressTarget::kNone;
     commit_.rect = f.commit;
     cancel_.rect = f.cancel;
-    lay_out_body(f, m);
+    lay_out_body(f);
     if (const std::optional<Rect> strip = switch_rect(host, m); strip && inside(*strip, x, y)) {
         if (markdown_) markdown_->press(x, y);
         if (switch_) switch_->press({x, y});
-        lay_out_body(f, m);
+        lay_out_body(f);
         return;
     }
     const ui_frames::PressResult window_press = window_.press(f.window, {x, y});
@@ -511,7 +503,7 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
         return true;
     }
     const EditorFrame f = frame(host, m);
-    lay_out_body(f, m);
+    lay_out_body(f);
     const std::optional<Rect> area = switcher() ? panes().editor : std::optional<Rect>(f.body);
     if (vscroll_.is_dragging() && area) {
         vscroll_.drag_to(active().vscroll(), track_of(vertical_track(*area)), y);
@@ -524,7 +516,7 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
     if (press_target_ == PressTarget::kSwitch) {
         if (markdown_) markdown_->drag_divider(x, y);
         if (switch_) switch_->drag_divider({x, y});
-        lay_out_body(f, m);
+        lay_out_body(f);
         return true;
     }
     if (press_target_ == PressTarget::kPreview) {
@@ -690,7 +682,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         return kept;
     };
     const EditorFrame f = frame(host, m);
-    lay_out_body(f, m);
+    lay_out_body(f);
     const float r = theme.corner_radius;
     const ui_paint::Radii round{r + 1, r + 1, r + 1, r + 1};
     const bool light = ui_paint::luminance(theme.panel) >= 0.5f;
@@ -827,7 +819,7 @@ void AssetEditor::paint_overlay(ui_paint::PaintSink& sink, const Rect& host, con
     if (window_.hidden()) return;
     const float e = eased(window_.progress);
     const EditorFrame f = frame(host, m);
-    lay_out_body(f, m);
+    lay_out_body(f);
     const Rect b = f.body;
     const float r = theme.corner_radius;
     const bool light = ui_paint::luminance(theme.panel) >= 0.5f;

@@ -185,7 +185,7 @@ private:
     text::TextEditor& active() noexcept { return markdown_ ? markdown_->editor() : text_; }
     const text::TextEditor& active() const noexcept { return markdown_ ? markdown_->editor() : text_; }
     // Lays the body's panes out in the frame's body and its switch buttons in the title row.
-    void lay_out_body(const EditorFrame& frame, const ExplorerMetrics& metrics);
+    void lay_out_body(const EditorFrame& frame);
     ui_frames::EditPreviewRects panes() const;
     float switch_width(const ExplorerMetrics& metrics) const;
     // The scrollbar tracks beside and under the editor area.

@@ -84,7 +84,6 @@ private:
     ui_frames::EditPreview switch_;
     std::uint64_t next_key_ = 1;
     float synced_scroll_ = NAN;
-    float button_size_ = 22.0f, button_gap_ = 8.0f;
 };
 
 }  // namespace velmar::editor_panes

@@ -48,15 +48,7 @@ bool AgentDocView::animate(float dt) {
     return switching || charting;
 }
 
-void AgentDocView::place_header_buttons(const ui_paint::Rect& header) {
-    const float size = mode_switch.button_size(), gap = mode_switch.button_gap();
-    const float top = header.y + (header.height - size) * 0.5f;
-    float left = header.x + header.width - gap - size;
-    for (ui_core::Button* button : {&mode_switch.preview_button, &mode_switch.split_button, &mode_switch.edit_button}) {
-        button->rect = {left, top, size, size};
-        left -= gap + size;
-    }
-}
+void AgentDocView::place_header_buttons(const ui_paint::Rect& header) { mode_switch.place_buttons_in(header); }
 
 std::optional<ui_paint::Point> AgentDocView::preview_origin() const {
     const ui_frames::EditPreviewRects rects = mode_switch.pane_rects();

@@ -42,6 +42,9 @@ public:
     bool choose_mode(EditPreviewMode chosen);
     EditPreviewPress press(ui_paint::Point at);
     void drag_divider(ui_paint::Point at);
+    // For a host that draws the switch in its own header row: the three buttons right-aligned in
+    // `row` and centred in its height, each followed by the gap. A layout places them anew.
+    void place_buttons_in(const ui_paint::Rect& row);
     bool tick(float dt) { return split.tick(dt); }
     EditPreviewRects pane_rects() const;
 
