@@ -658,8 +658,15 @@ std::pair<bool, bool> AgentsPane::advance(float dt) {
         fades_[area] = area_hovered_[area] ? std::min(before + dt / 0.24f, 1.0f) : std::max(before - dt / 0.6f, 0.0f);
         moving |= fades_[area] != before;
     }
-    const bool changed = std::exchange(input_seen_, false) || moving;
-    return {changed, tooltip_.state == ui_core::Tooltip::State::kWaiting};
+    const bool seen = std::exchange(input_seen_, false);
+    const bool still_waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
+    repaint_ = moving || seen || still_waiting || dirty_;
+    return {seen || moving, still_waiting};
+}
+
+bool AgentsPane::needs_repaint() const {
+    if (repaint_) return true;
+    return prep_ && prep_->result_waiting();
 }
 
 }  // namespace velmar::agents_pane

@@ -172,6 +172,9 @@ public:
     bool handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts);
     // (changed, tooltip waiting)
     std::pair<bool, bool> advance(float dt);
+    // Whether the host should draw another frame: something moved, input or a tooltip waits, the
+    // pane is dirty, or prepared text waits to be adopted.
+    bool needs_repaint() const;
 
     void set_host_entries(std::vector<HostEntry> entries);
     // Wraps the message to the prompt's width and opens it.
@@ -286,6 +289,7 @@ private:
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
     bool dirty_ = true, relayout_ = true, input_seen_ = false;
+    bool repaint_ = true;  // decided by advance(), read by the host between frames
     std::uint64_t layout_generation_ = 0;  // bumped when fonts, scale or sizes change
 
     // Sync bookkeeping.
