@@ -56,6 +56,7 @@ public:
     void set_metrics(const DetailMetrics& metrics) {
         metrics_ = metrics;
         button_widths_.reset();
+        labels_.forget();  // fonts or sizes changed
     }
     void set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
                   const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
