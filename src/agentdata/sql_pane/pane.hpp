@@ -48,7 +48,7 @@ using FontSystem = platform::FontSystem;
 enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3, kRelationFilter = 4 };
 
 enum class Key : std::uint8_t {
-    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy
+    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy, kEscape
 };
 struct KeyPress {
     Key key = Key::kEnter;
@@ -59,7 +59,8 @@ struct KeyPress {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
+    kDockToggle, kOpenInDefine
 };
 
 struct CatalogueLine {
@@ -138,6 +139,10 @@ public:
     const sql_workspace::RowDock& row_dock() const { return dock_; }
     const std::vector<Rect>& dock_field_rects() const { return dock_fields_; }
     Rect dock_rect() const { return dock_area_; }
+    // The row dock is shut by the user while the model still holds its row; the toggle reopens it.
+    bool dock_closed() const { return dock_closed_; }
+    // The host's word on "Open in Define" (why it cannot, say); none: the button's own name.
+    void set_define_note(std::optional<std::string> note) { define_note_ = std::move(note); }
 
 private:
     struct Labels;
@@ -151,6 +156,10 @@ private:
     void adopt_result(const sql_workspace::TabRun* run);
     void rebuild_status();
     void refresh_kind();
+    bool dock_shown() const { return dock_.is_open() && !dock_closed_; }
+    // Escape takes back one thing at a time: a waiting write, the menu, the filter, the selected
+    // row, the dock, then the focus.
+    std::vector<SqlPaneAction> escape();
     // Reads the table's selected row; true when the selection changed.
     bool take_table_selection();
     std::optional<SqlPaneAction> edited();
@@ -233,6 +242,9 @@ private:
     std::vector<Rect> dock_fields_;           // one a docked value, in column order
     std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
     ui_core::Menu menu_;
+    Rect open_in_define_{}, dock_toggle_{};
+    bool dock_closed_ = false;
+    std::optional<std::string> define_note_;
     Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
     std::vector<sql_workspace::Retired> retired_;

@@ -46,6 +46,8 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kDeleteRow: return delete_row_;
     case Control::kMore: return more_;
     case Control::kEditRow: return edit_row_;
+    case Control::kDockToggle: return dock_toggle_;
+    case Control::kOpenInDefine: return open_in_define_;
     case Control::kTable: return table_shown() ? table_area_ : Rect{};
     case Control::kEditor: return editor() ? editor_area_ : Rect{};
     case Control::kNone:
@@ -71,6 +73,8 @@ bool SqlPane::control_enabled(Control control) const {
     case Control::kDeleteRow: return author_delete(true).has_value();
     case Control::kRestoreRow: return author_restore().has_value();
     case Control::kEditRow: return author_edit().has_value();
+    // Without a row the toggle could only open an empty dock; it may still take a closed one back.
+    case Control::kDockToggle: return dock_.is_open() || dock_closed_;
     default: return true;
     }
 }
@@ -79,7 +83,8 @@ Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
                                   Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
                                   Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
-                                  Control::kDeleteRow, Control::kMore, Control::kEditRow})
+                                  Control::kDeleteRow, Control::kMore, Control::kEditRow, Control::kDockToggle,
+                                  Control::kOpenInDefine})
         if (inside(control_rect(control), x, y)) return control;
     for (const Rect& field : dock_fields_)
         if (inside(field, x, y)) return Control::kDockField;
@@ -183,6 +188,8 @@ void SqlPane::update_tooltip() {
     std::string_view hint;
     switch (hovered_) {
         case Control::kMore: hint = "More…"; break;
+        case Control::kDockToggle: hint = "Row dock"; break;
+        case Control::kOpenInDefine: hint = define_note_ ? std::string_view(*define_note_) : "Open in Define"; break;
         case Control::kConfirm: hint = "Confirm the write"; break;
         case Control::kCancel: hint = "Cancel"; break;
         case Control::kCloseDock: hint = "Close the row dock"; break;
@@ -288,6 +295,7 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
             if (current_tab_) actions.push_back(action::SetTabView{sort, filter_, *current_tab_});
         }
         for (SqlPaneAction& open : row_selected()) actions.push_back(std::move(open));
+        if (!selected_rows_.empty()) dock_closed_ = false;  // picking a row shows it
         return actions;
     }
     if (pressed == Control::kEditor || pressed == Control::kNone || pressed == Control::kFilter ||
@@ -317,8 +325,13 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
                       {more_.x, more_.y + more_.height});
         break;
     }
+    case Control::kDockToggle: dock_closed_ = !dock_closed_; break;
+    case Control::kOpenInDefine:
+        if (selected_relation_) actions.push_back(action::OpenInDefine{selected_relation_->schema});
+        break;
     case Control::kCloseDock:
-        if (current_tab_) actions.push_back(action::OpenRowDock{tab, std::nullopt});
+        // Shut, not forgotten: the toggle brings the same row back.
+        dock_closed_ = true;
         break;
     case Control::kDeleteRow:
         if (auto authored = author_delete(true)) actions.push_back(std::move(*authored));
@@ -458,6 +471,7 @@ std::optional<SqlPaneAction> SqlPane::filter_edited() {
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
+    if (press.key == Key::kEscape) return escape();
     if (press.key == Key::kEnter && press.ctrl) {
         if (control_enabled(Control::kRun)) actions.push_back(action::Run{editor_text(), *current_tab_});
         return actions;
@@ -491,10 +505,31 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     case Key::kDown: edit->motion(Motion::Down, press.shift, fonts_); break;
     case Key::kHome: edit->motion(press.ctrl ? Motion::BufferStart : Motion::Home, press.shift, fonts_); break;
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
-    case Key::kCopy: break;
+    case Key::kCopy:
+    case Key::kEscape: break;
     }
     if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
     if (auto change = filtering ? filter_edited() : edited()) actions.push_back(std::move(*change));
+    return actions;
+}
+
+std::vector<SqlPaneAction> SqlPane::escape() {
+    std::vector<SqlPaneAction> actions;
+    if (pending_ && current_tab_ && pending_->tab == *current_tab_) {
+        actions.push_back(action::CancelConfirm{*current_tab_});
+    } else if (menu_.open) {
+        menu_.open = false;
+        menu_.hovered.reset();
+    } else if (focus_ == PaneFocus::kResultFilter) {
+        focus_ = PaneFocus::kNone;
+    } else if (table_.state().selected()) {
+        table_.state().set_selection(std::nullopt);
+        actions = row_selected();
+    } else if (dock_shown()) {
+        dock_closed_ = true;
+    } else {
+        focus_ = PaneFocus::kNone;
+    }
     return actions;
 }
 

@@ -200,9 +200,14 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
 
     const ui_paint::ButtonView more = button_view(Control::kMore);
     ui_paint::paint_icon_button(sink, more, "dots-three", more_, 16.0f, c.canvas, c.muted, theme, 1.0f);
+    ui_paint::ButtonView toggle = button_view(Control::kDockToggle);
+    toggle.active = dock_shown();
+    ui_paint::paint_icon_button(sink, toggle, "square-split-horizontal", dock_toggle_, 16.0f, c.canvas, c.muted, theme, 1.0f);
+    ui_paint::paint_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", open_in_define_, 16.0f,
+                                c.canvas, c.muted, theme, 1.0f);
     if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
     const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", kSmallSize);
-    sink.text(link, more_.x - 12.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
+    sink.text(link, open_in_define_.x - 12.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
 }
 
 void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {

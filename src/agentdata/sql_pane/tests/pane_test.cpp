@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace velmar::sql_pane {
 namespace {
@@ -211,7 +212,7 @@ TEST(SqlPaneInput, EmptyRunShowsTheNoticeAndDismissRemovesIt) {
     EXPECT_EQ(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
 }
 
-TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonClosesIt) {
+TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonAndToggleShutAndReopenIt) {
     PaneRig rig;
     rig.settle();
     type_query(rig, "SELECT id, name FROM person ORDER BY id");
@@ -227,9 +228,86 @@ TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonClosesIt) {
     rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);  // the same row: nothing new asked
     EXPECT_EQ(rig.workspace.generations().dock, docked);
 
+    const float docked_width = rig.pane.table_rect().width;
+
+    // Closing hides the dock but keeps its row: the toggle brings the same row back.
     rig.click(rig.pane.control_rect(Control::kCloseDock));
-    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_TRUE(rig.pane.dock_closed());
+    EXPECT_TRUE(rig.pane.row_dock().is_open());
     EXPECT_EQ(rig.pane.table_rect().width, full_width);
+    EXPECT_EQ(rig.pane.control_rect(Control::kCloseDock).width, 0.0f);
+    rig.click(rig.pane.control_rect(Control::kDockToggle));
+    EXPECT_FALSE(rig.pane.dock_closed());
+    EXPECT_EQ(rig.pane.table_rect().width, docked_width);
+    rig.click(rig.pane.control_rect(Control::kDockToggle));
+    EXPECT_TRUE(rig.pane.dock_closed());
+    // Picking a row opens it again.
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    EXPECT_FALSE(rig.pane.dock_closed());
+    EXPECT_EQ(rig.pane.row_dock().key, (std::vector{agentdata::Value::integer(2)}));
+}
+
+TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
+    PaneRig rig;
+    rig.settle();
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kDockToggle)) << "no row to show yet";
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    rig.click(rig.pane.control_rect(Control::kMore));
+    ASSERT_TRUE(rig.pane.menu_open());
+
+    rig.press(Key::kEscape);  // the menu first
+    EXPECT_FALSE(rig.pane.menu_open());
+    EXPECT_FALSE(rig.pane.selected_rows().empty());
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultTable);
+    rig.press(Key::kEscape);  // then the selected row, and with it the dock's row
+    EXPECT_TRUE(rig.pane.selected_rows().empty());
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultTable);
+    rig.press(Key::kEscape);  // then the focus
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);
+
+    // A write waiting for its confirmation is cancelled before anything else.
+    type_query(rig, "UPDATE entry SET note = 'reviewed'");
+    rig.click(rig.pane.control_rect(Control::kRun));
+    ASSERT_TRUE(rig.workspace.pending_confirm());
+    rig.press(Key::kEscape);
+    EXPECT_FALSE(rig.workspace.pending_confirm());
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kEditor);
+}
+
+TEST(SqlPaneHost, SchemaActionsReachTheStudioOnlyForListedSchemas) {
+    PaneRig rig;
+    rig.settle();
+    ASSERT_TRUE(rig.workspace.catalogue().has_value());
+    const agentdata::CatalogSchema& listed = rig.workspace.catalogue()->schemas.front();
+    test_support::LogCapture log;
+    const struct {
+        SqlPaneAction action;
+        std::optional<HostRequest> request;
+        std::string_view line;
+    } kCases[] = {
+        {action::OpenInDefine{listed.name}, HostRequest{HostRequest::Kind::kOpenInDefine, listed.name, listed.asset}, ""},
+        {action::ShareSchema{listed.name}, HostRequest{HostRequest::Kind::kShare, listed.name, listed.asset},
+         "[data] share schema"},
+        {action::DropSchema{"gone"}, HostRequest{HostRequest::Kind::kDrop, "gone", ""}, ""},
+        {action::OpenInDefine{"gone"}, std::nullopt, "[data] Open in Define on gone: the catalogue no longer lists it"},
+        {action::ShareSchema{"gone"}, std::nullopt,
+         "[data] Share… on gone: the catalogue no longer lists it -- nothing to share"},
+        {action::LoadMore{1}, std::nullopt, ""},
+    };
+    for (const auto& [pane_action, request, line] : kCases) {
+        SCOPED_TRACE(pane_action.index());
+        // The studio's actions leave the workspace alone.
+        if (!std::holds_alternative<action::LoadMore>(pane_action))
+            EXPECT_FALSE(apply_to_workspace(rig.workspace, pane_action));
+        EXPECT_EQ(host_request(rig.workspace, pane_action), request);
+        if (!line.empty()) EXPECT_FALSE(log.matching(line).empty()) << line;
+    }
 }
 
 TEST(SqlPaneInput, ExplainShowsThePlanInPlaceOfTheRowsUntilTheNextRun) {
