@@ -284,6 +284,13 @@ void SqlWorkspace::push_notice(std::string text) {
     bump(Part::kNotices);
 }
 
+void SqlWorkspace::replace_notices(std::vector<std::string> notices) {
+    notices_ = std::move(notices);
+    if (notices_.size() > kMaxNotices)
+        notices_.erase(notices_.begin(), notices_.end() - static_cast<std::ptrdiff_t>(kMaxNotices));
+    bump(Part::kNotices);
+}
+
 void SqlWorkspace::dismiss_notice(std::size_t index) {
     if (index >= notices_.size()) return;
     notices_.erase(notices_.begin() + static_cast<std::ptrdiff_t>(index));
