@@ -28,6 +28,7 @@ bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAct
                           [&](const action::CancelConfirm& a) { workspace.dismiss_confirm(a.tab); return true; },
                           [&](const action::FocusTab& a) { workspace.focus_tab(a.tab); return true; },
                           [&](const action::CloseTab& a) { workspace.close_tab(a.tab); return true; },
+                          [&](const action::MoveTab& a) { workspace.move_tab(a.tab, a.index); return true; },
                           [&](const action::NewTab& a) { workspace.new_tab(a.schema); return true; },
                           [&](const action::SetTabView& a) { workspace.set_projection(a.tab, a.sort, a.filter); return true; },
                           [&](const action::RefreshCatalogue&) { workspace.refresh_catalogue(); return true; },

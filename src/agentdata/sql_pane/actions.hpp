@@ -24,6 +24,7 @@ struct ConfirmWrite { TabId tab = 0; };
 struct CancelConfirm { TabId tab = 0; };
 struct FocusTab { TabId tab = 0; };
 struct CloseTab { TabId tab = 0; };
+struct MoveTab { TabId tab = 0; std::size_t index = 0; };  // a tab dragged to another place
 struct NewTab { std::string schema; };
 struct SetTabView { std::optional<sql_workspace::ResultSort> sort; table::FilterSpec filter; TabId tab = 0; };
 struct RefreshCatalogue {};
@@ -43,7 +44,7 @@ using SqlPaneAction =
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
                  action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
                  action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab, action::ShareSchema,
-                 action::DropSchema, action::OpenInDefine>;
+                 action::DropSchema, action::OpenInDefine, action::MoveTab>;
 
 // Applies a workspace action; false for the host's own (CopyText, ExportCsv, ShareSchema,
 // DropSchema, OpenInDefine), left untouched.

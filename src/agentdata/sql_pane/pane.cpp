@@ -261,6 +261,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     if (labels_.size() > 512) labels_.clear();
     if (runs_.size() > 1024) runs_.clear();
     palette_ = table::table_palette_for_theme(theme);
+    multi_select_wash_ = palette_.tone_3;  // the table's own selected-row wash
 
     // Bars stack under the editor only while they have something to say.
     float y = editor_area_.y + editor_area_.height + 1.0f;

@@ -169,6 +169,8 @@ public:
                        std::optional<std::string> statement = std::nullopt);
     void focus_tab(TabId tab);
     void close_tab(TabId tab);
+    // Moves the tab to `index` among the tabs (clamped to the last place).
+    void move_tab(TabId tab, std::size_t index);
     void run(TabId tab, const std::string& text);
     void explain(TabId tab, const std::string& text);
     void text_edited(TabId tab, const std::string& text);
