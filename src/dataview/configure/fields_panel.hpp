@@ -64,6 +64,7 @@ public:
     // Ends a drag in progress; true when one was lifted.
     bool cancel_drag();
     bool searching() const { return search_focused_; }
+    ui_edit::TextField* search_field() { return search_focused_ ? &search_ : nullptr; }
     // A let-go ghost still sliding back (true) or fading (false); none when nothing settles.
     std::optional<bool> settling() const { return settle_ ? std::optional(settle_->snap_back) : std::nullopt; }
     // The lifted drag's growth out of its row, 1 when grown (or no drag).
