@@ -22,4 +22,8 @@ struct RequestPumpActions {
 
 void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions);
 
+// What the running client's pump reaches: the root deck's sections, the App's pump, the wall
+// clock; the settings sheet of a window without a host opens through `open_settings`.
+RequestPumpActions client_pump_actions(App& app, std::function<void()> pump);
+
 }  // namespace velmar::velmar_client

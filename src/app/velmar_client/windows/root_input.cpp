@@ -69,6 +69,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         context.prompt = &prompt_;
         context.docked_browser = browser_;
         context.read_clipboard = services.read_clipboard;
+        context.set_vsync = services.set_vsync;
         context.toggle_gallery = [this, &app](std::size_t window) { toggle_gallery(app, window); };
         context.toggle_browser = [this, &app](std::size_t window) {
             if (window != 0 || !browser_) return;
