@@ -86,6 +86,8 @@ private:
             {"I the path overlay", key(SDLK_i), [&viewer] { return viewer.path_overlay(); }},
             {"I again", key(SDLK_i), [&viewer] { return !viewer.path_overlay(); }},
             {"T the next theme", key(SDLK_t), [&viewer, theme] { return viewer.theme() == (theme + 1) % 3; }},
+            {"V turns vsync off", key(SDLK_v), [&input] { return !input.keys().vsync; }},
+            {"V turns it on again", key(SDLK_v), [&input] { return input.keys().vsync; }},
             {"M the deck's motion", key(SDLK_m), [this] { return said("[deck] switch motion: slide-fade"); }},
             {"F12 the deck", key(SDLK_F12), [&input] { return !input.keys().deck_shown; }},
             {"Y opens the gallery", key(SDLK_y),
@@ -129,6 +131,17 @@ private:
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},
+            {"the rail's Hub button takes the deck to the hub",
+             [&stage](std::uint32_t window) {
+                 const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+                 const dashboard_view::Rect& hub = rail.items.at(1);
+                 offscreen_client::push_left_click(window, static_cast<int>(hub.x + hub.width / 2),
+                                                   static_cast<int>(hub.y + hub.height / 2));
+             },
+             [&app] {
+                 const Deck* deck = root_deck(app);
+                 return deck && (deck->pending() == 1u || deck->current() == 1u);
+             }},
         };
     }
 
