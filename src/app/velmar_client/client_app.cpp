@@ -243,6 +243,9 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     if (observer_) observer_->root = root_->id();
     frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
+    pump_actions_->open_settings = [this](std::size_t window) {
+        return window == 0 && root_input_ && root_input_->open_settings(*app_);
+    };
     initialised_ = true;
     return runner;
 }

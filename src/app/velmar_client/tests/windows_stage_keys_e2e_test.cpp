@@ -16,6 +16,7 @@
 
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -131,6 +132,24 @@ private:
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},
+            {"the rail's Settings button opens the pop-over",
+             [&stage](std::uint32_t window) {
+                 const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+                 const dashboard_view::Rect& settings = rail.items.at(4);
+                 offscreen_client::push_left_click(window, static_cast<int>(settings.x + settings.width / 2),
+                                                   static_cast<int>(settings.y + settings.height / 2));
+             },
+             [&input] { return input.settings().is_open() && input.settings().teams_button().rect.width > 0; }},
+            {"its Teams & people… shows the teams window",
+             [&input](std::uint32_t window) {
+                 const ui_paint::Rect teams = input.settings().teams_button().rect;
+                 offscreen_client::push_left_click(window, static_cast<int>(teams.x + teams.width / 2),
+                                                   static_cast<int>(teams.y + teams.height / 2));
+             },
+             [&app, &input] {
+                 const auto& teams = app.satellites[kTeamsWindowSlot];
+                 return !input.settings().is_open() && teams && teams->shown;
+             }},
             {"the rail's Hub button takes the deck to the hub",
              [&stage](std::uint32_t window) {
                  const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
