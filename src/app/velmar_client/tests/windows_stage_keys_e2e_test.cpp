@@ -83,7 +83,11 @@ private:
                         said("[viewer] deep zoom ON (closer clamp; nearest panel re-rasters denser on settle)");
              }},
             {"Z again", key(SDLK_z), [this, &stage] { return !stage.viewer().deep_zoom && said("[viewer] deep zoom off"); }},
-            {"L the labels", key(SDLK_l), [this] { return said("[viewer] preview labels off (hover close cell still available)"); }},
+            {"L the labels", key(SDLK_l),
+             [this, &stage] {
+                 return !stage.name_labels && said("[viewer] preview labels off (hover close cell still available)");
+             }},
+            {"L again", key(SDLK_l), [this, &stage] { return stage.name_labels && said("[viewer] preview labels ON"); }},
             {"I the path overlay", key(SDLK_i), [&viewer] { return viewer.path_overlay(); }},
             {"I again", key(SDLK_i), [&viewer] { return !viewer.path_overlay(); }},
             {"T the next theme", key(SDLK_t), [&viewer, theme] { return viewer.theme() == (theme + 1) % 3; }},
