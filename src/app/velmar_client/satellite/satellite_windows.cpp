@@ -17,7 +17,9 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
     if (!fonts || !icons) return;
     if (app.hub) app.tool_panes[kEventSlot] = std::make_unique<EventWindow>(*app.hub, fonts, icons);
     app.tool_panes[kEditorSlot] = std::make_unique<ViewEditorWindow>(fonts, icons);
-    app.tool_panes[kTeamsWindowSlot] = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
+    auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
+    teams->set_look_source(app.look);
+    app.tool_panes[kTeamsWindowSlot] = std::move(teams);
 }
 
 SatelliteContent* satellite_content(App& app, std::size_t slot) {
