@@ -282,6 +282,7 @@ void ClientApp::open_root_viewer() {
     auto viewer = std::make_unique<RootViewer>(font_system_, root_viewer_settings(app_->viewer_switches),
                                                renderer_->record_pool(), std::move(data), std::cerr);
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
+    viewer->set_cut_pool(app_->worker_pool);
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
     if (!app_->live && !env::get("DASH_REPLAY")) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <sstream>
 
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -95,6 +99,30 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     viewer_.advance(1.0f / 60.0f, 1280.0f, 720.0f);
     EXPECT_FALSE(viewer_.build_frame(7, 1280, 720, 1.0f, false));
     EXPECT_TRUE(viewer_.build_frame(7, 1280, 720, 1.0f, true));
+}
+
+TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
+    std::ostringstream lines;
+    std::atomic<int> wakes{0};
+    auto pool = ui_shell::WorkerPool::start(2, "cut-test", [&wakes] { ++wakes; });
+    RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
+                      std::make_shared<velmar_dataview::MockService>("20240315"), lines);
+    viewer.set_cut_pool(pool);
+    for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        viewer.place_dashboard(placement);
+    viewer.advance(0.0f, 1280.0f, 720.0f);
+    ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));
+    EXPECT_GT(viewer.stage().cuts_in_flight(), 0u) << "the first frame hands its cuts to the pool";
+    // The viewer stays busy while cuts are out, so the loop keeps drawing until they land.
+    for (int frame = 0; frame < 600 && viewer.busy(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
+        (void)viewer.build_frame(7, 1280, 720, 1.0f, false);
+    }
+    EXPECT_FALSE(viewer.busy());
+    EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
+    EXPECT_GT(wakes.load(), 0) << "each finished cut wakes the frame thread";
+    for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
 }
 
 // The seeded ring with a deck of two fake pages on a clock the test moves.

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/colour.hpp"
@@ -22,8 +23,7 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     if (switches.raster_ms) settings.raster_ms = *switches.raster_ms;
     settings.fill = switches.fill_legacy;
     settings.direct_draw = switches.direct_draw;
-    // Cuts run where the panel records: the root viewer hands no cut to the pool yet.
-    settings.cuts_inline = true;
+    settings.cuts_inline = switches.cuts_inline;
     if (switches.cut_slow_ms > 0.0f) settings.cut_slow_ms = switches.cut_slow_ms;
     return settings;
 }
@@ -451,7 +451,14 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
                                                                      std::uint32_t height, float scale, bool force) {
     const float s = scale > 0.0f ? scale : 1.0f;
     const dashboard_view::SurfaceRect area{0, 0, static_cast<float>(width) / s, static_cast<float>(height) / s};
+    // Cuts finished on the pool land before the stage records, so this frame shows them.
+    const bool pooled = !stage_.settings().cuts_inline;
+    if (pooled) stage_.land_cuts(lines_);
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
+    if (pooled) {
+        VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
+        stage_.dispatch_cuts(*cut_pool_);
+    }
     if (!out.recorded.empty()) ++revision_;
     // The camera steps back to show the whole ring again whenever its panels or its stage change.
     const std::array<float, 2> stage_size{out.stage.width, out.stage.height};

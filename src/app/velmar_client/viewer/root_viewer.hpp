@@ -118,6 +118,9 @@ public:
     std::optional<CursorShape> take_cursor_change();
 
     dashboard_view::Stage& stage() { return stage_; }
+    // The pool the panels' cuts run on unless the settings keep them inline; a finished cut
+    // wakes the frame thread through the pool's hook and lands with the next frame.
+    void set_cut_pool(std::shared_ptr<ui_shell::WorkerPool> pool) { cut_pool_ = std::move(pool); }
 
     // ---- the deck (root_deck.cpp)
     // The root window's deck: its pages stand beside the rail over the stage, stepped with each
@@ -152,6 +155,7 @@ private:
     std::optional<std::size_t> caption_press_;
     std::optional<std::array<float, 2>> pointer_;  // logical pixels; none outside the window
     std::optional<CursorShape> cursor_taken_;
+    std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
     Deck* deck_ = nullptr;
     RootSettings settings_popover_;
     ui_paint::Rect settings_host_{};
