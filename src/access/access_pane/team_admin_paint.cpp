@@ -376,27 +376,9 @@ std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
 
 }  // namespace
 
-void TeamAdminPainter::Window::fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected) {
-    count = rows;
-    capacity = fits;
-    if (selected != followed) {
-        followed = selected;
-        if (selected && *selected < first) first = *selected;
-        if (selected && fits > 0 && *selected >= first + fits) first = *selected + 1 - fits;
-    }
-    first = std::min(first, rows > fits ? rows - fits : 0);
-}
-
 bool TeamAdminPainter::scroll(ui_paint::Point at, float delta) {
-    Window* window = hit(hits_.list_area, at) ? &list_ : hit(hits_.detail_area, at) ? &detail_ : nullptr;
-    if (window == nullptr || delta == 0.0f) return false;
-    const std::size_t last = window->count > window->capacity ? window->count - window->capacity : 0;
-    const auto step = static_cast<std::ptrdiff_t>(std::lround(-3.0f * delta));
-    const auto moved = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(window->first) + step, 0,
-                                                   static_cast<std::ptrdiff_t>(last));
-    if (static_cast<std::size_t>(moved) == window->first) return false;
-    window->first = static_cast<std::size_t>(moved);
-    return true;
+    RowWindow* window = hit(hits_.list_area, at) ? &list_ : hit(hits_.detail_area, at) ? &detail_ : nullptr;
+    return window != nullptr && delta != 0.0f && window->scroll_lines(delta);
 }
 
 void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,

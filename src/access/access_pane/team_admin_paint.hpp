@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "access/access_pane/row_window.hpp"
 #include "access/access_pane/team_admin.hpp"
 #include "access/principals/directory.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -94,16 +95,9 @@ public:
     std::size_t detail_first() const { return detail_.first; }
 
 private:
-    struct Window {
-        std::size_t first = 0, capacity = 0, count = 0;
-        std::optional<std::size_t> followed;  // the selected row the window last moved to
-        // Clamps to the rows there are and brings a newly selected row into view.
-        void fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected);
-    };
-
     AccessBadges badges_;
     TeamAdminHits hits_;
-    Window list_, detail_;
+    RowWindow list_, detail_;
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
