@@ -249,7 +249,9 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
                   ui_paint::from_linear(theme.linear_51));
     const ui_paint::TextBuffer& done = badges_.label(fonts, "Done", m.title_size, m.title_line);
     const float done_width = done.first_line_width() + 28;
-    hits_.done = {content.x + content.width - done_width, y, done_width, 28};
+    // "Done" keeps to the sheet's bottom when the sheet has more room than its content.
+    const float done_y = std::max(y, hits_.sheet.y + hits_.sheet.height - 2 * m.padding - 28);
+    hits_.done = {content.x + content.width - done_width, done_y, done_width, 28};
     ui_paint::paint_button(sink, hits_.done, ui_paint::ButtonStyle::Primary, look_of(hover, SharePart::kDone), 1.0f, 1.0f,
                            &done, m.title_line, theme);
 
