@@ -65,7 +65,8 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     if (frame_.hidden()) return;
     if (!title_) title_.emplace(15.0f, 20.0f);
     paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts());
-    painter_.paint(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+    painter_.paint(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect(), {},
+                   pointer_.hover());
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
@@ -81,13 +82,16 @@ bool TeamsWindow::pointer_moved(float x, float y) {
         return true;
     }
     const bool over = frame_.hit_test(frame, {x, y}).kind == ui_frames::WindowHit::Kind::Close;
-    const bool changed = frame_.close_button.hovered != over;
+    bool changed = frame_.close_button.hovered != over;
     frame_.close_button.hovered = over;
+    changed |= pointer_.move(view_, painter_.hits(), {x, y}, painter_);
     return changed;
 }
 
 std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
     if (!open_) return std::nullopt;
+    if (pointer_.resize_cursor_at(view_, painter_.hits(), {x, y}))
+        return static_cast<std::uint8_t>(ui_frames::CursorKind::ResizeHorizontal);
     const auto cursor = frame_.cursor_at(frame_.frame_rect(host_).frame, {x, y});
     if (!cursor) return std::nullopt;
     return static_cast<std::uint8_t>(*cursor);  // the same four edge kinds, in the same order
@@ -96,6 +100,7 @@ std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
 void TeamsWindow::pointer_left() {
     frame_.close_button.hovered = false;
     frame_.end_drag();
+    pointer_.pointer_left();
 }
 
 void TeamsWindow::press(float x, float y, bool) {
@@ -135,7 +140,7 @@ void TeamsWindow::release(float x, float y, std::uint64_t) {
     submit_actions();
 }
 
-bool TeamsWindow::wheel(float, float, float, bool, bool) { return false; }
+bool TeamsWindow::wheel(float x, float y, float delta, bool, bool) { return open_ && painter_.scroll({x, y}, delta); }
 
 void TeamsWindow::form_key(const FormKey& key) {
     if (!open_) return;
