@@ -29,6 +29,7 @@ bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAct
                           [](const action::ExportCsv&) { return false; },
                           [](const action::ShareSchema&) { return false; },
                           [](const action::DropSchema&) { return false; },
+                          [](const action::OpenInDefine&) { return false; },
                       },
                       action);
 }

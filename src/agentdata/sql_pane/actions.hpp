@@ -35,6 +35,7 @@ struct OpenRowDock { TabId tab = 0; std::optional<std::size_t> row; };  // no ro
 struct OpenAuthoredTab { std::string schema; std::string title; std::string text; };
 struct ShareSchema { std::string schema; };  // the host's: an Owner shares the schema
 struct DropSchema { std::string schema; };   // the host's: an Owner drops the schema
+struct OpenInDefine { std::string schema; }; // the host's: shows the schema's node in Define
 }  // namespace action
 
 using SqlPaneAction =
@@ -42,10 +43,10 @@ using SqlPaneAction =
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
                  action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
                  action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab, action::ShareSchema,
-                 action::DropSchema>;
+                 action::DropSchema, action::OpenInDefine>;
 
 // Applies a workspace action; false for the host's own (CopyText, ExportCsv, ShareSchema,
-// DropSchema), left untouched.
+// DropSchema, OpenInDefine), left untouched.
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);
 
 }  // namespace velmar::sql_pane

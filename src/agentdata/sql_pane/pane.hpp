@@ -102,6 +102,12 @@ public:
     void scroll(float x, float y, float dy);
     // The host's context gesture: over a result row it selects the row and opens Copy and Delete.
     void context_click(float x, float y);
+    // The host's "Open in Define" in the "More" menu, offered once a host sets it: it acts on the
+    // selected relation's schema while enabled; `why` says why it is not. True when anything changed.
+    bool set_open_in_define(bool enabled, std::string why);
+    std::string_view open_in_define_why() const {
+        return open_in_define_ ? std::string_view(open_in_define_->why) : std::string_view();
+    }
     // The open menu and the tooltip, over everything else; pane coordinates.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     // The pointer left the pane: hovers and the tooltip go.
@@ -242,6 +248,12 @@ private:
     Control pressed_ = Control::kNone;
     bool menu_pressed_ = false;  // the press went to the open menu
     std::vector<SqlPaneAction> pending_actions_;  // from a context click, handed out with the next release
+    struct OpenInDefineHook {
+        bool enabled = false;
+        std::string why;
+        bool operator==(const OpenInDefineHook&) const = default;
+    };
+    std::optional<OpenInDefineHook> open_in_define_;
     std::size_t pressed_index_ = 0;  // which tab or catalogue line
     Control hovered_ = Control::kNone;
     std::size_t hovered_index_ = 0;

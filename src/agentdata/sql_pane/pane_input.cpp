@@ -100,12 +100,21 @@ ui_core::MenuMetrics SqlPane::menu_metrics() {
     return {28.0f, 8.0f, 6.0f, widest + 16.0f + 8.0f + 12.0f};
 }
 
+bool SqlPane::set_open_in_define(bool enabled, std::string why) {
+    OpenInDefineHook hook{enabled, std::move(why)};
+    if (open_in_define_ == hook) return false;
+    open_in_define_ = std::move(hook);
+    return true;
+}
+
 std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
     std::vector<SqlPaneAction> actions;
     if (id == "refresh") actions.push_back(action::RefreshCatalogue{});
     else if (id == "export" && raw_) actions.push_back(action::ExportCsv{raw_});
     else if (id == "share" && selected_relation_) actions.push_back(action::ShareSchema{selected_relation_->schema});
     else if (id == "drop" && selected_relation_) actions.push_back(action::DropSchema{selected_relation_->schema});
+    else if (id == "define" && selected_relation_ && open_in_define_ && open_in_define_->enabled)
+        actions.push_back(action::OpenInDefine{selected_relation_->schema});
     else if (id == "copy") {
         if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
     } else if (id == "delete-rows") {
@@ -310,11 +319,13 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         const bool owner = selected_relation_ && catalog_ &&
                            catalog_->level_of(selected_relation_->schema) == agentdata::SchemaAccess::kOwner;
         const bool chosen = selected_relation_.has_value();
-        menu_.open_at({{"refresh", "Refresh catalogue", "arrow-clockwise", true},
-                       {"export", "Export CSV", "arrow-square-out", raw_ != nullptr},
-                       {"share", owner ? "Share…" : "Share… (Owners only)", "user", chosen && owner},
-                       {"drop", owner ? "Drop schema…" : "Drop schema… (Owners only)", "trash", chosen && owner}},
-                      {more_.x, more_.y + more_.height});
+        std::vector<ui_core::MenuItem> items = {
+            {"refresh", "Refresh catalogue", "arrow-clockwise", true},
+            {"export", "Export CSV", "arrow-square-out", raw_ != nullptr},
+            {"share", owner ? "Share…" : "Share… (Owners only)", "user", chosen && owner},
+            {"drop", owner ? "Drop schema…" : "Drop schema… (Owners only)", "trash", chosen && owner}};
+        if (open_in_define_) items.push_back({"define", "Open in Define", "graph", chosen && open_in_define_->enabled});
+        menu_.open_at(std::move(items), {more_.x, more_.y + more_.height});
         break;
     }
     case Control::kCloseDock:

@@ -231,7 +231,7 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{"dropped_meanwhile"});
     EXPECT_TRUE(rig.requests().empty());
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{schema});
-    data_open_in_define(data, outbox, schema);
+    datasection_apply(data, outbox, sql_pane::action::OpenInDefine{schema});
     datasection_apply(data, outbox, sql_pane::action::DropSchema{schema});
     const auto requests = rig.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -239,6 +239,16 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     EXPECT_FALSE(std::get<studio_request::ShareSchema>(requests[0]).asset_id.empty());
     EXPECT_EQ(std::get<studio_request::OpenInDefine>(requests[1]).schema, schema);
     EXPECT_EQ(std::get<studio_request::DropSchema>(requests[2]).schema, schema);
+}
+
+TEST(StudioData, OpenInDefineWaitsForTheLiveCatalogue) {
+    StudioRig rig;
+    DataSection& data = rig.studio->data();
+    ASSERT_FALSE(data.backend.is_live());
+    EXPECT_EQ(data.pane.open_in_define_why(), kOpenInDefineNeedsLive);
+    EXPECT_FALSE(data.pane.set_open_in_define(false, std::string(kOpenInDefineNeedsLive))) << "the same words change nothing";
+    EXPECT_TRUE(data.pane.set_open_in_define(true, ""));
+    EXPECT_TRUE(data.pane.open_in_define_why().empty());
 }
 
 TEST(StudioData, AFailedClipboardCopyIsShownAsANotice) {
