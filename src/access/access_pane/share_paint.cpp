@@ -149,8 +149,13 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
                               ui_paint::from_linear(view.search_focus() ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
         const bool blank = view.search_text().empty();
-        sink.text(badges_.label(fonts, blank ? "Add people or teams" : view.search_text(), m.title_size, m.title_line),
-                  field->x + 8, field->y + (field->height - m.title_line) / 2.0f, *field, blank ? inks.muted : inks.ink);
+        const ui_paint::TextBuffer& shown =
+            badges_.label(fonts, blank ? "Add people or teams" : view.search_text(), m.title_size, m.title_line);
+        const float top = field->y + (field->height - m.title_line) / 2.0f;
+        sink.text(shown, field->x + 8, top, *field, blank ? inks.muted : inks.ink);
+        if (view.search_focus() && caret_visible_)
+            paint_end_caret(sink, field->x + 8 + (blank ? 0.0f : shown.first_line_width()), top, m.title_line, *field,
+                            inks.ink);
         y += 28 + m.gap;
     }
     sink.text(badges_.label(fonts, "WHO HAS ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,

@@ -32,6 +32,8 @@ public:
                       const ShareView& view, ui_paint::Rect host, const PhotoLookup& photos = {},
                       const SharePointer* input = nullptr);
     const ShareHits& hits() const { return hits_; }
+    // The host's caret blink: the focused search shows its caret while visible.
+    void set_caret_visible(bool visible) { caret_visible_ = visible; }
 
     // A wheel step (`delta` in lines, positive away from the user) moves the open level menu
     // wherever the pointer is, else the rows when the pointer is over them: three rows a line.
@@ -50,6 +52,7 @@ private:
     ShareMetrics metrics_;
     ShareHits hits_;
     RowWindow rows_, menu_;
+    bool caret_visible_ = false;
 };
 
 class AudiencePickerPainter {

@@ -108,6 +108,12 @@ void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     sink.icon(administrators ? "shield" : "users", icon, rect, colour);
 }
 
+void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
+    const Rect caret{std::round(x) + 1.0f, top, 1.0f, line};
+    if (caret.x + caret.width > clip.x + clip.width) return;  // scrolled text is not kept: the end is out of view
+    sink.fill_rect(caret, ink);
+}
+
 void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                              const TeamAdminView& view, const TeamAdminLook& look, Rect bounds,
                              const PhotoLookup& photos, const AdminHover& hover) {
@@ -154,7 +160,10 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                               ui_paint::from_linear(theme.button_fill));
         const bool blank = text.empty();
         const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
-        sink.text(shown, rect.x + 8.0f, rect.y + (rect.height - look.body_line) / 2.0f, rect, blank ? muted : ink);
+        const float top = rect.y + (rect.height - look.body_line) / 2.0f;
+        sink.text(shown, rect.x + 8.0f, top, rect, blank ? muted : ink);
+        if (focused && caret_visible_)
+            paint_end_caret(sink, rect.x + 8.0f + (blank ? 0.0f : shown.first_line_width()), top, look.body_line, rect, ink);
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
     hits_.list_search = search;

@@ -42,6 +42,9 @@ struct TeamAdminLook {
 std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
                                     ui_paint::FontSystem& fonts);
 
+// The caret after a field's text: the access views' fields take typing at their end only.
+void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, ui_paint::Rect clip, ui_paint::Rgba ink);
+
 // The texture of a principal's photo at a side, if one was delivered; initials otherwise.
 using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
 
@@ -111,6 +114,9 @@ public:
     std::size_t list_first() const { return list_.first; }
     std::size_t detail_first() const { return detail_.first; }
 
+    // The host's caret blink: the focused field shows its caret while visible.
+    void set_caret_visible(bool visible) { caret_visible_ = visible; }
+
     // The divider follows a drag to `x`: the list column keeps at least 200 and the detail column
     // 320. True when it moved. The first paint places it at the look's list width.
     bool drag_divider(float x);
@@ -120,6 +126,7 @@ private:
     TeamAdminHits hits_;
     RowWindow list_, detail_;
     std::optional<float> split_;  // the list column's share of the width, once laid out
+    bool caret_visible_ = false;
     ui_paint::Rect bounds_{};
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     ui_frames::Prompt prompt_;

@@ -128,6 +128,25 @@ TEST_F(SharePointerDialog, AResultIsAddedOnReleaseOverThePressedRowAsViewer) {
     EXPECT_TRUE(view.search_text().empty());
 }
 
+TEST_F(SharePointerDialog, TheFocusedSearchShowsItsCaretWhileTheBlinkShowsIt) {
+    const auto carets = [&] {
+        const Rect field = painter.hits().search;
+        std::size_t count = 0;
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect))
+            count += op->rect.width == 1.0f && op->rect.x > field.x && op->rect.x < field.x + field.width &&
+                     op->rect.y > field.y && op->rect.y < field.y + field.height;
+        return count;
+    };
+    click(centre_of(painter.hits().search));
+    ASSERT_TRUE(view.search_focus());
+    EXPECT_EQ(carets(), 0u) << "the blink's hidden phase";
+    painter.set_caret_visible(true);
+    paint();
+    EXPECT_EQ(carets(), 1u);
+    click(centre_of(painter.hits().options[0].first));  // focus leaves the search
+    EXPECT_EQ(carets(), 0u);
+}
+
 TEST_F(SharePointerDialog, APressOutsideTheSearchClearsItsResults) {
     click(centre_of(painter.hits().search));
     view.type("dev");

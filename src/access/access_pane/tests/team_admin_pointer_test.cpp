@@ -79,6 +79,35 @@ TEST_F(PointerOnTeamAdmin, HoverLightsThePartUnderThePointerAndAHeldPressOnlyOve
     EXPECT_EQ(submitted, 0) << "leaving the window ended the press";
 }
 
+// The 1-wide fills inside a rectangle: the caret, where one is drawn.
+std::vector<ui_paint::Rect> admin_carets_in(const test_support::RecordingSink& sink, const ui_paint::Rect& field) {
+    std::vector<ui_paint::Rect> found;
+    for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect))
+        if (op->rect.width == 1.0f && op->rect.x > field.x && op->rect.x < field.x + field.width &&
+            op->rect.y > field.y && op->rect.y < field.y + field.height)
+            found.push_back(op->rect);
+    return found;
+}
+
+TEST_F(PointerOnTeamAdmin, TheFocusedFieldShowsItsCaretAfterItsTextWhileTheBlinkShowsIt) {
+    click(painter.hits().list_search);
+    ASSERT_EQ(view.focus(), Focus::kListSearch);
+    const ui_paint::Rect field = painter.hits().list_search;
+    EXPECT_TRUE(admin_carets_in(sink, field).empty()) << "no blink from the host: no caret";
+    painter.set_caret_visible(true);
+    frame();
+    const auto blank = admin_carets_in(sink, field);
+    ASSERT_EQ(blank.size(), 1u);
+    view.type_list_search("res");
+    frame();
+    const auto typed = admin_carets_in(sink, field);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_GT(typed[0].x, blank[0].x + 10.0f) << "the caret follows the text";
+    view.set_focus(Focus::kNone);
+    frame();
+    EXPECT_TRUE(admin_carets_in(sink, field).empty());
+}
+
 TEST_F(PointerOnTeamAdmin, TheDividerDragsBetweenTheColumnsLimits) {
     const ui_paint::Rect divider = painter.hits().divider;
     EXPECT_FLOAT_EQ(divider.x + divider.width / 2, 280.5f) << "the first layout puts the list column at the look's width";

@@ -57,6 +57,8 @@ bool TeamsWindow::step(FrameRect area, float dt, float) {
     pane_.pump(mock_);
     submit_actions();
     view_.sync(pane_, directory_);
+    // A steady caret: a blinking one would send this window a frame twice a second while typing paused.
+    painter_.set_caret_visible(view_.focus() != access_pane::Focus::kNone);
     return frame_.tick(dt);
 }
 
