@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -52,14 +53,37 @@ void TeamsWindow::submit_actions() {
     for (const access::AccessAction& action : view_.take_actions()) pane_.submit(action);
 }
 
+access_pane::TeamAdminLook TeamsWindow::look_for_size(std::uint64_t size) {
+    switch (size) {
+    case 0: return access_pane::TeamAdminLook::small();
+    case 1: return access_pane::TeamAdminLook::medium();
+    default: return access_pane::TeamAdminLook::large();
+    }
+}
+
+bool TeamsWindow::follow_look() {
+    if (!look_source_ || look_stamp_ == look_source_->changes) return false;
+    look_stamp_ = look_source_->changes;
+    look_ = look_for_size(look_source_->ui_size);
+    title_.reset();
+    return true;
+}
+
 bool TeamsWindow::step(FrameRect area, float dt, float) {
     host_ = {area.x, area.y, area.width, area.height};
+    const bool restyled = follow_look();
     pane_.pump(mock_);
     submit_actions();
     view_.sync(pane_, directory_);
+    const bool opened_team = !pending_teams_.empty();
+    for (const access::TeamId team : std::exchange(pending_teams_, {})) {
+        view_.select_team(team);
+        view_.set_mode(access_pane::ListMode::kTeams);
+    }
     // A steady caret: a blinking one would send this window a frame twice a second while typing paused.
     painter_.set_caret_visible(view_.focus() != access_pane::Focus::kNone);
-    return frame_.tick(dt);
+    const bool moving = frame_.tick(dt);
+    return moving || restyled || opened_team;
 }
 
 void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
@@ -67,13 +91,12 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     if (frame_.hidden()) return;
     if (!title_) title_.emplace(15.0f, 20.0f);
     paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts());
-    painter_.paint(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect(), {},
-                   pointer_.hover());
+    painter_.paint(sink, satellite_theme(), fonts(), view_, look_, content_rect(), {}, pointer_.hover());
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     if (frame_.hidden()) return;
-    painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+    painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, look_, content_rect());
 }
 
 bool TeamsWindow::pointer_moved(float x, float y) {

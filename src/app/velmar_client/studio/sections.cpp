@@ -42,8 +42,7 @@ void run_host_menu(RunSection& run, StudioOut& outbox, const std::string& verb) 
 DataSection::DataSection(DataBackendHost backend, ui_paint::FontSystem& fonts, ClipboardPut clipboard)
     : backend(std::move(backend)), pane(fonts), clipboard(clipboard ? std::move(clipboard) : ClipboardPut(clipboard_put_text)) {
     // The mock's schemas come from no catalogue of assets, so Define has no node to show for them.
-    const bool live = this->backend.is_live();
-    pane.set_open_in_define(live, live ? "" : std::string(kOpenInDefineNeedsLive));
+    if (!this->backend.is_live()) pane.set_define_note(std::string(kOpenInDefineNeedsLive));
 }
 
 WireSection::WireSection(std::unique_ptr<velmar_wire::WireFeedOps> feed, wire::WireModel model,

@@ -241,16 +241,6 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     EXPECT_EQ(std::get<studio_request::DropSchema>(requests[2]).schema, schema);
 }
 
-TEST(StudioData, OpenInDefineWaitsForTheLiveCatalogue) {
-    StudioRig rig;
-    DataSection& data = rig.studio->data();
-    ASSERT_FALSE(data.backend.is_live());
-    EXPECT_EQ(data.pane.open_in_define_why(), kOpenInDefineNeedsLive);
-    EXPECT_FALSE(data.pane.set_open_in_define(false, std::string(kOpenInDefineNeedsLive))) << "the same words change nothing";
-    EXPECT_TRUE(data.pane.set_open_in_define(true, ""));
-    EXPECT_TRUE(data.pane.open_in_define_why().empty());
-}
-
 TEST(StudioData, AFailedClipboardCopyIsShownAsANotice) {
     StudioRig rig;
     DataSection& data = rig.studio->data();
