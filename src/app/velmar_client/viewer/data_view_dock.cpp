@@ -88,8 +88,10 @@ public:
     }
     bool key(const docking::KeyEvent& event, docking::FontSystem&) override {
         if (!pane_) return false;
+        const std::uint64_t filter_before = pane_->filter_revision();
         const PaneSheet::Outcome outcome = sheet_.key(*pane_, adapter_, event);
         take(outcome);
+        if (pane_->filter_revision() != filter_before) answer();  // typing filters the rows
         return outcome.changed;
     }
     bool secondary_press(docking::Point at, docking::FontSystem& fonts) {
@@ -186,6 +188,7 @@ private:
         inputs.spec = *spec;
         inputs.generation = requests_;
         inputs.with_chart = true;
+        inputs.table_filter = pane_->filter();
         auto build = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
         pane_->compose_status(std::move(build), snapshot, {});
     }
