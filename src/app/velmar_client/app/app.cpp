@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/avatar_cache.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
@@ -43,6 +44,7 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
          std::shared_ptr<ui_shell::WorkerPool> ctl_pool_in)
     : rpc(std::make_unique<RpcSlot>()),
       asset(std::make_unique<AssetSlot>(AssetSlot::mock(std::make_unique<explorer::ExplorerStore>("demo")))),
+      team(std::make_unique<TeamSlot>(TeamSlot::mock())),
       users(std::make_unique<DemoUsers>(seed_demo_users())),
       avatars(std::make_unique<AvatarCache>()),
       waker(std::move(waker_in)),

@@ -5,6 +5,9 @@
 #include <system_error>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/studio/studio_out.hpp"
 #include "paint/ui_paint/text.hpp"
 
 namespace velmar::velmar_client {
@@ -18,12 +21,16 @@ constexpr std::size_t kTeams = static_cast<std::size_t>(SatelliteKind::kTeams);
 
 void redraw_app(App& app, RedrawTarget target, std::string_view reason) {
     if (target == RedrawTarget::kRoot) {
-        if (!app.windows.empty()) app.windows.front().redraw.emplace_back(reason);
+        if (app.windows.empty()) return;
+        app.windows.front().redraw.emplace_back(reason);
+        app.marks.push(reason);
         return;
     }
     // A satellite's list takes a reason only while the window is shown.
     auto& satellite = app.satellites[static_cast<std::size_t>(target) - 1];
-    if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
+    if (!satellite || !satellite->shown) return;
+    satellite->redraw.emplace_back(reason);
+    app.marks.push(reason);
 }
 
 void say_app(App& app, std::string_view line) {
@@ -45,6 +52,12 @@ bool AppAskPorts::agent_live() { return app_.slot_arms[static_cast<std::size_t>(
 
 void AppAskPorts::review_channel(std::string_view, std::string_view) {
     if (auto& creator = app_.satellites[kAgentCreator]) creator->shown = true;
+}
+
+void AppAskPorts::open_in_define(std::string_view asset_id) {
+    if (!app_.studio_links) return;
+    queue_open_in_define(*app_.studio_links, asset_id);
+    velmar_client::go_to_studio(app_);
 }
 
 bool AppAskPorts::has_root() { return app_.root_driver.has_value() && !app_.windows.empty(); }
@@ -92,6 +105,12 @@ std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
     }
     return title;
 }
+
+void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
+    if (app_.studio_links) queue_studio_links(*app_.studio_links, std::move(commands));
+}
+
+void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }
 
 bool AppWirePorts::root_has_deck() { return !app_.windows.empty() && app_.windows.front().deck != nullptr; }
 
@@ -142,7 +161,28 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk&) {
     return ShareOffer::kNoHost;
 }
 
-bool AppAccessPorts::team_mock() { return app_.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)] != FeedArm::kLive; }
+bool AppAccessPorts::team_mock() {
+    if (app_.team) return app_.team->arm() != FeedArm::kLive;
+    return app_.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)] != FeedArm::kLive;
+}
+
+TeamPump AppAccessPorts::pump_team() {
+    TeamPump pumped;
+    if (!app_.team) return pumped;
+    pumped.changed = app_.team->pump();
+    pumped.refusals = app_.team->refusals();
+    pumped.refusal_text = app_.team->refusal_text();
+    return pumped;
+}
+
+std::size_t AppAccessPorts::damage_access_views() {
+    // The Teams window is the one access view the App holds; the hosts' Share rooms come with them.
+    auto& teams = app_.satellites[kTeams];
+    if (!teams || !teams->shown) return 0;
+    teams->redraw.emplace_back("damage");
+    app_.marks.push("damage");
+    return 1;
+}
 
 // --- backend requests ----------------------------------------------------------------------
 

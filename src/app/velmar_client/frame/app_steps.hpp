@@ -41,7 +41,7 @@ public:
     bool agent_live() override;
     void review_channel(std::string_view channel, std::string_view title) override;
     void share(const ShareTarget&) override {}
-    void open_in_define(std::string_view) override {}
+    void open_in_define(std::string_view asset_id) override;
     bool has_root() override;
     bool root_prompt_taken() override;
     bool title_ask_on_root() override { return false; }
@@ -72,6 +72,8 @@ public:
     bool root_has_deck() override;
     std::vector<std::string> take_row_picks() override;
     std::vector<dataview::FeedAddress> take_show_asks() override;
+    void queue_studio(std::vector<StudioCommand> commands) override;
+    void go_to_studio() override;
     // Without the root's prompt and data-view host in the App the row actions wait in order.
     bool root_ready() override { return false; }
     bool root_prompt_showing() override;
@@ -98,8 +100,8 @@ public:
     BirthDecision decide_birth(const Birth&) override { return {}; }
     bool team_mock() override;
     void apply_birth(const BirthDecision&) override {}
-    TeamPump pump_team() override { return {}; }
-    std::size_t damage_access_views() override { return 0; }
+    TeamPump pump_team() override;
+    std::size_t damage_access_views() override;
 };
 
 class AppRpcPorts final : public RpcStepPorts {
