@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
@@ -16,13 +17,16 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/request_pump.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/windows/window_sync.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
@@ -241,6 +245,10 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     }
     if (observer_) observer_->root = root_->id();
     frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
+    pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
+    pump_actions_->open_settings = [this](std::size_t window) {
+        return window == 0 && root_input_ && root_input_->open_settings(*app_);
+    };
     initialised_ = true;
     return runner;
 }
@@ -255,6 +263,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    drain_asset_editor_asks(*app_);
     for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
@@ -281,6 +290,7 @@ void ClientApp::open_root_viewer() {
     auto viewer = std::make_unique<RootViewer>(font_system_, root_viewer_settings(app_->viewer_switches),
                                                renderer_->record_pool(), std::move(data), std::cerr);
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
+    viewer->set_cut_pool(app_->worker_pool);
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
     if (!app_->live && !env::get("DASH_REPLAY")) {
@@ -292,6 +302,7 @@ void ClientApp::open_root_viewer() {
         root_browser_->browser().set_rows(mock_browser_rows(corpus));
     }
     root_viewer_ = viewer.get();
+    root_viewer_->attach_deck(root_deck(*app_));
     app_->windows.front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     // The borderless root window moves by the rail's top corner, and by the top bar while a
@@ -306,15 +317,27 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
     adopt_root_window();
     if (!input_services_) {
         input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
+        input_services_->drain_asset_editor_asks = [this] { drain_asset_editor_asks(*app_); };
+        input_services_->set_vsync = [this](bool on) {
+            if (renderer_) renderer_->set_vsync(on);
+        };
         // The root window's stage takes its own pointer, wheel and keys; other dashboard windows
         // have no viewer of their own yet.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_ || !root_input_) return;
             root_input_->handle(*app_, index, event, *input_services_);
+            serve_root_settings(*app_, *root_viewer_);
             sync_root_cursor(*app_, *root_viewer_);
         };
     }
     dispatch_input(*app_, window, event, *input_services_);
+    serve_dashboard_requests(window);
+}
+
+void ClientApp::serve_dashboard_requests(WindowId window) {
+    if (!initialised_ || !pump_actions_) return;
+    if (const auto found = viewer_for_window(*app_, window); found && found->role == WindowRole::kDashboard)
+        serve_window_requests(*app_, found->index, *pump_actions_);
 }
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
@@ -433,6 +456,8 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
 }
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
+    // What the window's panes and viewer asked for while the frame was built is served now.
+    serve_dashboard_requests(window);
     if (!root_ || window != root_->id()) return;
     const Instant ended = std::chrono::steady_clock::now();
     if (root_record_) {
@@ -482,7 +507,12 @@ ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
 }
 
 void ClientApp::pump() {
-    if (frame_loop_) frame_loop_->pump();
+    if (!frame_loop_) return;
+    frame_loop_->pump();
+    drain_asset_editor_asks(*app_);
+    // The dashboard windows follow the persistence host once a pump; the host's tick hands no
+    // opens, closes or focus requests here yet.
+    sync_windows(*app_, {});
 }
 
 void ClientApp::quit() {
@@ -552,9 +582,12 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             else root_browser_->browser().move_selection(1);
             break;
         case Kind::kDeck:
-            golden_fail(step_text(step) +
-                        " needs the deck's cards on the root window's frame, which this build does not draw yet");
-        case Kind::kOpenSettings: golden_fail(step_text(step) + " needs the studio host, which is not built");
+            if (!root_viewer_->deck() || !root_viewer_->deck()->go_to_section(step.section))
+                golden_fail(step_text(step) + " found no deck section to switch to");
+            break;
+        case Kind::kOpenSettings:
+            if (!open_root_settings(*app_, *root_viewer_)) golden_fail(step_text(step) + " found the settings open already");
+            break;
         case Kind::kHoverBadge: {
             // The pointer rests on the rail's bottom button, so its tooltip comes up.
             dashboard_view::Stage& stage = root_viewer_->stage();
