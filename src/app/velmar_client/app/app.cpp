@@ -8,6 +8,8 @@
 
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "base/clock.hpp"
 #include "app/velmar_client/slots/avatar_cache.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
@@ -45,6 +47,8 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
     : rpc(std::make_unique<RpcSlot>()),
       asset(std::make_unique<AssetSlot>(AssetSlot::mock(std::make_unique<explorer::ExplorerStore>("demo")))),
       team(std::make_unique<TeamSlot>(TeamSlot::mock())),
+      data(mock_data_slot(system_clock_source(), worker_pool_in)),
+      wire(mock_wire_slot(worker_pool_in)),
       users(std::make_unique<DemoUsers>(seed_demo_users())),
       avatars(std::make_unique<AvatarCache>()),
       waker(std::move(waker_in)),

@@ -37,6 +37,8 @@ namespace velmar::velmar_client {
 
 class AssetSlot;
 class TeamSlot;
+class DataSlot;
+class WireSlot;
 class StudioOut;
 class StudioLinks;
 class DashboardWindowFactory;
@@ -158,6 +160,8 @@ public:
     std::unique_ptr<RpcSlot> rpc;  // the backend's dashboard-view requests; answers on the session once live
     std::unique_ptr<AssetSlot> asset;  // the Define section's assets, on the mock store until the live swap
     std::unique_ptr<TeamSlot> team;    // roles, teams and grants behind the Share rooms, on the access mock
+    std::unique_ptr<DataSlot> data;    // the SQL workspace over the mock database
+    std::unique_ptr<WireSlot> wire;    // signals and subscriptions over the offline feed
     // The one hub shell every hosting of the hub pane reads; the offline hub until the live swap.
     std::optional<hub_slot::HubSlot> hub;
     // The dashboards' backend: the mock or replay arm from init until the persistence host takes it.

@@ -9,6 +9,7 @@
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
@@ -47,6 +48,11 @@ void AppFrame::drain_asks(AskDrain which) {
     drains_.second(asks_, ask_ports_);
 }
 
+void AppFrame::promote_wire(std::uint64_t now_ms) {
+    // A new local day dates every recurring feed's next run afresh.
+    if (app_.wire) app_.wire->refresh_next_runs(now_ms);
+}
+
 void AppFrame::pump_wire_outcomes() { wire_.run(wire_ports_); }
 
 WakeStep AppFrame::wake(WakeSource source, std::uint64_t value, bool& pump_wanted) {
@@ -66,6 +72,8 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     if (app_.asset)
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
     if (app_.team) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = app_.team->next_deadline(now, period);
+    if (app_.data) candidates[static_cast<std::size_t>(FoldSource::kData)] = app_.data->next_deadline(now, period);
+    if (app_.wire) candidates[static_cast<std::size_t>(FoldSource::kWire)] = app_.wire->next_deadline(now, period);
     // A request the Studio left in its outbox is carried out at the next pump.
     if (app_.studio_outbox && !app_.studio_outbox->queued().empty())
         candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
@@ -94,6 +102,7 @@ void AppFrame::drain() {
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
+    if (slot == PumpedSlot::kData && app_.data) return app_.data->pump(now_ms);
     if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
 }

@@ -7,6 +7,9 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "agentdata/sql_workspace/sql_workspace.hpp"
+#include "feeds/wire/wire_model.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "paint/ui_paint/text.hpp"
 
@@ -66,8 +69,20 @@ bool AppAskPorts::root_prompt_taken() {
     return !app_.windows.empty() && app_.windows.front().viewer && app_.windows.front().viewer->prompt_open();
 }
 
-std::optional<std::string> AppAskPorts::drop_schema(std::string_view) {
-    return std::string("the Data section's slot is not running in this client");
+std::optional<std::string> AppAskPorts::drop_schema(std::string_view schema) {
+    if (!app_.data) return std::string("the Data section's slot is not running in this client");
+    return app_.data->drop_schema(schema);
+}
+
+bool AppAskPorts::data_live() { return app_.data && app_.data->handle()->read("data arm")->arm == FeedArm::kLive; }
+
+std::optional<std::vector<std::string>> AppAskPorts::catalogue_schemas() {
+    if (!app_.data) return std::nullopt;
+    const sql_workspace::SqlWorkspace* workspace = slot_workspace(*app_.data);
+    if (!workspace || !workspace->catalogue()) return std::nullopt;
+    std::vector<std::string> names;
+    for (const agentdata::CatalogSchema& schema : workspace->catalogue()->schemas) names.push_back(schema.name);
+    return names;
 }
 
 float AppAskPorts::message_width(std::string_view text) {
@@ -89,11 +104,27 @@ void AppAskPorts::say(std::string_view line) { say_app(app_, line); }
 // --- wire outcomes -------------------------------------------------------------------------
 
 bool AppWirePorts::has_router() { return app_.live_services != nullptr; }
+bool AppWirePorts::land_decoded(std::uint64_t now_ms) { return app_.wire && app_.wire->land_decoded(now_ms); }
+
+bool AppWirePorts::wire_on_mock() { return !app_.wire || app_.wire->handle()->read("wire arm")->arm != FeedArm::kLive; }
+
+std::vector<dataview::FeedAddress> AppWirePorts::take_created_subscriptions() {
+    std::vector<dataview::FeedAddress> created;
+    if (!app_.wire) return created;
+    while (auto promotion = app_.wire->take_promotion()) created.push_back(dataview::FeedAddress::make(promotion->first, promotion->second));
+    return created;
+}
+
+void AppWirePorts::promote_wire(std::uint64_t now_ms) {
+    if (app_.wire) app_.wire->refresh_next_runs(now_ms);
+}
+
 std::uint64_t AppWirePorts::hub_revision() { return app_.hub ? app_.hub->shell().revision : 0; }
 bool AppWirePorts::hub_on_mock() { return !app_.hub || !app_.hub->live(); }
 
 std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
-    return {0, app_.hub ? app_.hub->shell().revision : 0};
+    const wire::WireModel* feeds = app_.wire ? slot_feeds(*app_.wire) : nullptr;
+    return {feeds ? feeds->entries_gen : 0, app_.hub ? app_.hub->shell().revision : 0};
 }
 
 std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {

@@ -48,8 +48,8 @@ public:
     void open_drop_confirm(std::string_view) override {}
     std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
     std::optional<std::string> drop_schema(std::string_view) override;
-    bool data_live() override { return false; }
-    std::optional<std::vector<std::string>> catalogue_schemas() override { return std::nullopt; }
+    bool data_live() override;
+    std::optional<std::vector<std::string>> catalogue_schemas() override;
     float message_width(std::string_view text) override;
     std::shared_ptr<ui_shell::WorkerPool> worker_pool() override;
     std::filesystem::path temp_folder() override;
@@ -65,6 +65,10 @@ public:
     using AppStepPorts::AppStepPorts;
     // The wire slot is not in the App yet: its arm counts as the mock's and nothing lands.
     bool has_router() override;
+    bool land_decoded(std::uint64_t now_ms) override;
+    bool wire_on_mock() override;
+    std::vector<dataview::FeedAddress> take_created_subscriptions() override;
+    void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
