@@ -13,6 +13,7 @@
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
+#include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
@@ -443,15 +444,25 @@ ui::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width,
 
 ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& notice) {
     ui::NoticeAnswer answer;
-    const bool first = root_ && window == root_->id() && notice.presented && !first_presented_;
-    if (first) first_presented_ = true;
-    answer.present = !notice.presented ? ui::PresentState::kNone : first ? ui::PresentState::kFirstPresent : ui::PresentState::kPresented;
+    const bool root = root_ && window == root_->id();
     answer.serial = notice.serial;
     answer.time_ms = notice.presented_ms;
     answer.visible = notice.visible;
     if (renderer_ && renderer_->work_pending(window)) answer.animating = true;
-    if (root_record_ && root_ && window == root_->id()) root_record_->notice_seen = true;
-    if (golden_capture_ && root_ && window == root_->id() && notice.presented) golden_readback(root_scale_);
+    // The tool windows answer their own presentations; their sheets are sent only when changed.
+    if (!root) {
+        answer.present = notice.presented ? ui::PresentState::kPresented : ui::PresentState::kNone;
+        return answer;
+    }
+    const bool backlog = renderer_ && renderer_->work_pending(window);
+    const NoticeEffects effects = route_render_notice(notice, root_notice_situation(*app_, root_record_, backlog));
+    apply_root_notice(effects, notice, root_record_);
+    if (effects.reply.needs_frame == 1) answer.animating = true;
+    const bool presented = effects.reply.presented == 1;
+    const bool first = presented && !first_presented_;
+    if (first) first_presented_ = true;
+    answer.present = !presented ? ui::PresentState::kNone : first ? ui::PresentState::kFirstPresent : ui::PresentState::kPresented;
+    if (golden_capture_ && (presented || effects.readback)) golden_readback(root_scale_);
     return answer;
 }
 

@@ -137,7 +137,14 @@ struct RenderNotice {
     double presented_ms = 0.0;  // on the runner's clock
     bool presented = false;
     bool visible = false;
+    // The kind: 0, 1 and 6 frame reports (1 with a frame-time sample), 2 presented, 3 paint
+    // records, 4 deck frame, 5 golden read-back, 7 visibility. The fields below belong to them.
     std::uint8_t tag = 0;
+    std::uint64_t pending_work = 0;  // reports: render work still pending
+    std::uint64_t failures = 0;      // reports: surfaces that could not be acquired
+    float frame_ms = 0.0f;           // tag 1
+    bool busy = false;               // tag 3: the painter still has work
+    std::uint64_t deck_value = 0;    // tag 4
 };
 enum class TargetState : std::uint8_t { kLive, kParked };
 

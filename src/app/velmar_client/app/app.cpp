@@ -7,6 +7,9 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "base/clock.hpp"
 #include "app/velmar_client/slots/avatar_cache.hpp"
 #include "app/velmar_client/slots/demo_seed.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
@@ -44,6 +47,9 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
          std::shared_ptr<ui_shell::WorkerPool> ctl_pool_in)
     : rpc(std::make_unique<RpcSlot>()),
       asset(std::make_unique<AssetSlot>(demo_seed_directory())),
+      team(std::make_unique<TeamSlot>(TeamSlot::mock())),
+      data(mock_data_slot(system_clock_source(), worker_pool_in)),
+      wire(mock_wire_slot(worker_pool_in)),
       users(std::make_unique<DemoUsers>(seed_demo_users())),
       avatars(std::make_unique<AvatarCache>()),
       waker(std::move(waker_in)),

@@ -18,6 +18,7 @@
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/mark_log.hpp"
 #include "app/velmar_client/windows/window_state.hpp"
 #include "app/velmar_client/windows/window_handle.hpp"
 #include "hub/hub_slot/shell.hpp"
@@ -35,6 +36,9 @@ class RenderHandle;
 namespace velmar::velmar_client {
 
 class AssetSlot;
+class TeamSlot;
+class DataSlot;
+class WireSlot;
 class StudioOut;
 class StudioLinks;
 class DashboardWindowFactory;
@@ -155,6 +159,9 @@ public:
     std::unique_ptr<LiveServices> live_services;  // the session, REST pools and router, once live
     std::unique_ptr<RpcSlot> rpc;  // the backend's dashboard-view requests; answers on the session once live
     std::unique_ptr<AssetSlot> asset;  // the Define section's assets, on the mock store until the live swap
+    std::unique_ptr<TeamSlot> team;    // roles, teams and grants behind the Share rooms, on the access mock
+    std::unique_ptr<DataSlot> data;    // the SQL workspace over the mock database
+    std::unique_ptr<WireSlot> wire;    // signals and subscriptions over the offline feed
     // The one hub shell every hosting of the hub pane reads; the offline hub until the live swap.
     std::optional<hub_slot::HubSlot> hub;
     // The dashboards' backend: the mock or replay arm from init until the persistence host takes it.
@@ -195,6 +202,7 @@ public:
     std::shared_ptr<LookCell> look = std::make_shared<LookCell>();
     std::shared_ptr<ui_shell_gfx::PerfHud> hud;
     std::chrono::nanoseconds frame_period{0};
+    MarkLog marks;  // the labels written on windows, while enabled
 
     // Held for the neighbours that take them when they land.
     ViewerSwitches viewer_switches;

@@ -3,9 +3,13 @@
 #include <cstdio>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/studio/studio_out.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
@@ -34,10 +38,19 @@ std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, b
 void AppFrame::pump() { pump_.run(*this); }
 
 void AppFrame::drain_asks(AskDrain which) {
-    if (which == AskDrain::kFirst) return drains_.first(asks_, ask_ports_);
+    if (which == AskDrain::kFirst) {
+        // The Studio's sections leave their requests in the outbox; they are carried out as asks.
+        if (app_.studio_outbox) take_studio_requests(*app_.studio_outbox, asks_);
+        return drains_.first(asks_, ask_ports_);
+    }
     // A publish-now confirmation holds the root prompt as a drop confirmation would.
     drains_.set_publish_pending(wire_.hub_rows().publish_pending().has_value());
     drains_.second(asks_, ask_ports_);
+}
+
+void AppFrame::promote_wire(std::uint64_t now_ms) {
+    // A new local day dates every recurring feed's next run afresh.
+    if (app_.wire) app_.wire->refresh_next_runs(now_ms);
 }
 
 void AppFrame::pump_wire_outcomes() { wire_.run(wire_ports_); }
@@ -58,6 +71,12 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     // The asset slot has no deadline of its own: it wants the pump while a request is unanswered.
     if (app_.asset)
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
+    if (app_.team) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = app_.team->next_deadline(now, period);
+    if (app_.data) candidates[static_cast<std::size_t>(FoldSource::kData)] = app_.data->next_deadline(now, period);
+    if (app_.wire) candidates[static_cast<std::size_t>(FoldSource::kWire)] = app_.wire->next_deadline(now, period);
+    // A request the Studio left in its outbox is carried out at the next pump.
+    if (app_.studio_outbox && !app_.studio_outbox->queued().empty())
+        candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     if (control_busy(app_)) candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     return candidates;
 }
@@ -83,6 +102,7 @@ void AppFrame::drain() {
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
+    if (slot == PumpedSlot::kData && app_.data) return app_.data->pump(now_ms);
     if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
 }

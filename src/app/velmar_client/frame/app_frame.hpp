@@ -50,7 +50,7 @@ private:
     std::span<StickyRepaint> sticky_repaints() override { return {}; }
     // PumpPorts
     bool set_clocks(std::span<const ClockRow> rows) override;
-    void promote_wire(std::uint64_t) override {}
+    void promote_wire(std::uint64_t now_ms) override;
     void drain() override;
     bool pump_slot(PumpedSlot slot, std::uint64_t now_ms) override;
     bool has_router() override;

@@ -6,6 +6,12 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "agentdata/sql_workspace/sql_workspace.hpp"
+#include "feeds/wire/wire_model.hpp"
+#include "app/velmar_client/studio/studio_out.hpp"
 #include "paint/ui_paint/text.hpp"
 
 namespace velmar::velmar_client {
@@ -19,12 +25,16 @@ constexpr std::size_t kTeams = static_cast<std::size_t>(SatelliteKind::kTeams);
 
 void redraw_app(App& app, RedrawTarget target, std::string_view reason) {
     if (target == RedrawTarget::kRoot) {
-        if (!app.windows.empty()) app.windows.front().redraw.emplace_back(reason);
+        if (app.windows.empty()) return;
+        app.windows.front().redraw.emplace_back(reason);
+        app.marks.push(reason);
         return;
     }
     // A satellite's list takes a reason only while the window is shown.
     auto& satellite = app.satellites[static_cast<std::size_t>(target) - 1];
-    if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
+    if (!satellite || !satellite->shown) return;
+    satellite->redraw.emplace_back(reason);
+    app.marks.push(reason);
 }
 
 void say_app(App& app, std::string_view line) {
@@ -53,14 +63,32 @@ void AppAskPorts::review_channel(std::string_view channel, std::string_view titl
     if (auto& creator = app_.satellites[kAgentCreator]) creator->shown = true;
 }
 
+void AppAskPorts::open_in_define(std::string_view asset_id) {
+    if (!app_.studio_links) return;
+    queue_open_in_define(*app_.studio_links, asset_id);
+    velmar_client::go_to_studio(app_);
+}
+
 bool AppAskPorts::has_root() { return app_.root_driver.has_value() && !app_.windows.empty(); }
 
 bool AppAskPorts::root_prompt_taken() {
     return !app_.windows.empty() && app_.windows.front().viewer && app_.windows.front().viewer->prompt_open();
 }
 
-std::optional<std::string> AppAskPorts::drop_schema(std::string_view) {
-    return std::string("the Data section's slot is not running in this client");
+std::optional<std::string> AppAskPorts::drop_schema(std::string_view schema) {
+    if (!app_.data) return std::string("the Data section's slot is not running in this client");
+    return app_.data->drop_schema(schema);
+}
+
+bool AppAskPorts::data_live() { return app_.data && app_.data->handle()->read("data arm")->arm == FeedArm::kLive; }
+
+std::optional<std::vector<std::string>> AppAskPorts::catalogue_schemas() {
+    if (!app_.data) return std::nullopt;
+    const sql_workspace::SqlWorkspace* workspace = slot_workspace(*app_.data);
+    if (!workspace || !workspace->catalogue()) return std::nullopt;
+    std::vector<std::string> names;
+    for (const agentdata::CatalogSchema& schema : workspace->catalogue()->schemas) names.push_back(schema.name);
+    return names;
 }
 
 float AppAskPorts::message_width(std::string_view text) {
@@ -82,11 +110,27 @@ void AppAskPorts::say(std::string_view line) { say_app(app_, line); }
 // --- wire outcomes -------------------------------------------------------------------------
 
 bool AppWirePorts::has_router() { return app_.live_services != nullptr; }
+bool AppWirePorts::land_decoded(std::uint64_t now_ms) { return app_.wire && app_.wire->land_decoded(now_ms); }
+
+bool AppWirePorts::wire_on_mock() { return !app_.wire || app_.wire->handle()->read("wire arm")->arm != FeedArm::kLive; }
+
+std::vector<dataview::FeedAddress> AppWirePorts::take_created_subscriptions() {
+    std::vector<dataview::FeedAddress> created;
+    if (!app_.wire) return created;
+    while (auto promotion = app_.wire->take_promotion()) created.push_back(dataview::FeedAddress::make(promotion->first, promotion->second));
+    return created;
+}
+
+void AppWirePorts::promote_wire(std::uint64_t now_ms) {
+    if (app_.wire) app_.wire->refresh_next_runs(now_ms);
+}
+
 std::uint64_t AppWirePorts::hub_revision() { return app_.hub ? app_.hub->shell().revision : 0; }
 bool AppWirePorts::hub_on_mock() { return !app_.hub || !app_.hub->live(); }
 
 std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
-    return {0, app_.hub ? app_.hub->shell().revision : 0};
+    const wire::WireModel* feeds = app_.wire ? slot_feeds(*app_.wire) : nullptr;
+    return {feeds ? feeds->entries_gen : 0, app_.hub ? app_.hub->shell().revision : 0};
 }
 
 std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
@@ -98,6 +142,12 @@ std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
     }
     return title;
 }
+
+void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
+    if (app_.studio_links) queue_studio_links(*app_.studio_links, std::move(commands));
+}
+
+void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }
 
 bool AppWirePorts::root_has_deck() { return !app_.windows.empty() && app_.windows.front().deck != nullptr; }
 
@@ -148,7 +198,28 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk&) {
     return ShareOffer::kNoHost;
 }
 
-bool AppAccessPorts::team_mock() { return app_.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)] != FeedArm::kLive; }
+bool AppAccessPorts::team_mock() {
+    if (app_.team) return app_.team->arm() != FeedArm::kLive;
+    return app_.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)] != FeedArm::kLive;
+}
+
+TeamPump AppAccessPorts::pump_team() {
+    TeamPump pumped;
+    if (!app_.team) return pumped;
+    pumped.changed = app_.team->pump();
+    pumped.refusals = app_.team->refusals();
+    pumped.refusal_text = app_.team->refusal_text();
+    return pumped;
+}
+
+std::size_t AppAccessPorts::damage_access_views() {
+    // The Teams window is the one access view the App holds; the hosts' Share rooms come with them.
+    auto& teams = app_.satellites[kTeams];
+    if (!teams || !teams->shown) return 0;
+    teams->redraw.emplace_back("damage");
+    app_.marks.push("damage");
+    return 1;
+}
 
 // --- backend requests ----------------------------------------------------------------------
 

@@ -41,15 +41,15 @@ public:
     bool agent_live() override;
     void review_channel(std::string_view channel, std::string_view title) override;
     void share(const ShareTarget&) override {}
-    void open_in_define(std::string_view) override {}
+    void open_in_define(std::string_view asset_id) override;
     bool has_root() override;
     bool root_prompt_taken() override;
     bool title_ask_on_root() override { return false; }
     void open_drop_confirm(std::string_view) override {}
     std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
     std::optional<std::string> drop_schema(std::string_view) override;
-    bool data_live() override { return false; }
-    std::optional<std::vector<std::string>> catalogue_schemas() override { return std::nullopt; }
+    bool data_live() override;
+    std::optional<std::vector<std::string>> catalogue_schemas() override;
     float message_width(std::string_view text) override;
     std::shared_ptr<ui_shell::WorkerPool> worker_pool() override;
     std::filesystem::path temp_folder() override;
@@ -65,6 +65,10 @@ public:
     using AppStepPorts::AppStepPorts;
     // The wire slot is not in the App yet: its arm counts as the mock's and nothing lands.
     bool has_router() override;
+    bool land_decoded(std::uint64_t now_ms) override;
+    bool wire_on_mock() override;
+    std::vector<dataview::FeedAddress> take_created_subscriptions() override;
+    void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
@@ -72,6 +76,8 @@ public:
     bool root_has_deck() override;
     std::vector<std::string> take_row_picks() override;
     std::vector<dataview::FeedAddress> take_show_asks() override;
+    void queue_studio(std::vector<StudioCommand> commands) override;
+    void go_to_studio() override;
     // Without the root's prompt and data-view host in the App the row actions wait in order.
     bool root_ready() override { return false; }
     bool root_prompt_showing() override;
@@ -98,8 +104,8 @@ public:
     BirthDecision decide_birth(const Birth&) override { return {}; }
     bool team_mock() override;
     void apply_birth(const BirthDecision&) override {}
-    TeamPump pump_team() override { return {}; }
-    std::size_t damage_access_views() override { return 0; }
+    TeamPump pump_team() override;
+    std::size_t damage_access_views() override;
 };
 
 class AppRpcPorts final : public RpcStepPorts {

@@ -50,4 +50,23 @@ bool TeamSlot::tick() {
     return record->arm == FeedArm::kLive ? record->live->ready() : record->mock->busy();
 }
 
+bool TeamSlot::pump() {
+    auto record = cell_->write("team pump");
+    const bool changed = record->access.pump(record->backend());
+    if (record->access.rev_notice != record->notice_seen) {
+        record->notice_seen = record->access.rev_notice;
+        if (record->access.notice) ++record->refusals;
+    }
+    // The pane is idle once its first answer landed and no change is in flight.
+    record->pane.state = record->access.ready ? 1 : 0;
+    record->pane.request_pending = !record->access.busy.empty();
+    return changed;
+}
+
+std::uint64_t TeamSlot::refusals() { return cell_->read("team refusals")->refusals; }
+
+std::optional<std::string> TeamSlot::refusal_text() { return cell_->read("team refusal_text")->access.notice; }
+
+FeedArm TeamSlot::arm() { return cell_->read("team arm")->arm; }
+
 }  // namespace velmar::velmar_client

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "access/access/backend.hpp"
+#include "access/access/pane.hpp"
 #include "access/principals/principal.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
@@ -44,6 +45,9 @@ struct TeamSlotRecord {
     bool opened = false;
     std::uint64_t identity_version = 0;
     AccessPaneState pane;
+    access::AccessPane access;  // the model the Share rooms and the Teams views read
+    std::uint64_t refusals = 0;  // refused commands, counted as the pane's notice moves
+    std::uint64_t notice_seen = 0;
 
     access::TeamsBackend& backend();
 };
@@ -60,6 +64,12 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();
+    // The access pane's pump over the arm: sends what the views queued and folds the answers in;
+    // true when anything changed.
+    bool pump();
+    std::uint64_t refusals();
+    std::optional<std::string> refusal_text();
+    FeedArm arm();
 
     const RecordHandle<TeamSlotRecord>& handle() const { return cell_; }
 

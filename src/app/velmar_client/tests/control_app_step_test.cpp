@@ -6,6 +6,8 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "base/clock.hpp"
 #include "app/velmar_client/tests/control_fixtures.hpp"
 #include "platform/event_loop.hpp"
@@ -111,6 +113,12 @@ TEST(ControlAppStep, ABusyHostWakesTheLoopForItsPump) {
     f.app.root_driver.emplace();
     velmar::ManualClock clock;
     AppFrame frame(f.app, clock, 1, [] {});
+    // The slots want pumps until their first answers land; then all is idle.
+    for (int pump = 0; pump < 20; ++pump) {
+        f.app.team->pump();
+        f.app.data->pump(1'700'000'000'000 + pump);
+        f.app.wire->land_decoded(1'700'000'000'000 + pump * 1000);
+    }
     const Instant start = clock.now();
     frame.tick(start, false);
     EXPECT_FALSE(frame.next_wake());  // an idle host wants nothing

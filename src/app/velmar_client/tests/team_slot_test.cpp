@@ -68,5 +68,26 @@ TEST(TeamSlot, AFreshMockSlotIsBusyUntilThePaneHasItsFirstAnswer) {
     EXPECT_EQ(slot.next_deadline(now, 5ms), now + 5ms);
 }
 
+// The pane's pump over the seeded mock: busy until the first answers land, idle after; each
+// refused command counts once, however many pumps follow it.
+TEST(TeamSlot, TheMockPanePumpsToIdleAndCountsEachRefusalOnce) {
+    TeamSlot slot = TeamSlot::mock();
+    const auto now = std::chrono::steady_clock::time_point{} + 1s;
+    bool changed = false;
+    for (int pump = 0; pump < 20 && slot.tick(); ++pump) changed |= slot.pump();
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(slot.tick()) << "the pane settles once the mock answered";
+    EXPECT_FALSE(slot.next_deadline(now, 0ns)) << "an idle slot asks for no wake";
+    EXPECT_TRUE(slot.handle()->read("test")->access.ready);
+    EXPECT_EQ(slot.refusals(), 0u);
+
+    slot.handle()->write("test")->access.submit(access::action::DeleteTeam{987654});
+    for (int pump = 0; pump < 20; ++pump) slot.pump();
+    EXPECT_EQ(slot.refusals(), 1u);
+    ASSERT_TRUE(slot.refusal_text());
+    EXPECT_FALSE(slot.refusal_text()->empty());
+    EXPECT_FALSE(slot.tick());
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

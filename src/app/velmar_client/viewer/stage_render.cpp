@@ -143,7 +143,10 @@ void StageRender::publish(ui::WindowId window, std::unique_ptr<ui::RenderFrame> 
     }
     pending_[window] = handle_->work_pending(target(window));
     const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
-    notices_.push_back(ui::RenderNotice{window, serial, at, presented, true, 0});
+    // A presented frame answers as a presentation; otherwise as a frame report with its backlog.
+    ui::RenderNotice notice{window, serial, at, presented, true, presented ? std::uint8_t{2} : std::uint8_t{0}};
+    notice.pending_work = pending_[window] ? 1 : 0;
+    notices_.push_back(notice);
 }
 
 }  // namespace velmar::velmar_client

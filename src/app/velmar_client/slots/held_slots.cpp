@@ -1,0 +1,60 @@
+#include "app/velmar_client/slots/held_slots.hpp"
+
+#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/data_seam/mock_backend.hpp"
+#include "agentdata/sql_workspace/slot_adapter.hpp"
+#include "feeds/velmar_wire/wire_mock.hpp"
+#include "feeds/wire_pane/slot_model.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+using SqlAdapter = sql_workspace::SlotAdapter<SqlSlotTypes>;
+using FeedsModel = wire_pane::SlotModel<WireSlotTypes>;
+
+// The offline feed as the slot asks it; the feeds model pumps the same feed.
+class OfflineWire final : public WireBackend {
+public:
+    explicit OfflineWire(std::shared_ptr<velmar_wire::WireMock> feed) : feed_(std::move(feed)) {}
+    bool has_queued() const override { return feed_->has_work(); }
+    std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
+
+private:
+    std::shared_ptr<velmar_wire::WireMock> feed_;
+};
+
+}  // namespace
+
+std::unique_ptr<DataSlot> mock_data_slot(const Clock& clock, std::shared_ptr<ui_shell::WorkerPool> pool) {
+    // The user owns the demo schema, as in the Studio's Data section, so drops work offline.
+    agentdata::MockSeed seed = agentdata::mock::seed();
+    seed.level = agentdata::SchemaAccess::kOwner;
+    auto slot = std::make_unique<DataSlot>(
+        DataSlot::mock(std::make_unique<SqlAdapter>(), std::make_unique<data_seam::MockBackend>(std::move(seed), clock)));
+    if (pool) slot->set_worker(std::move(pool));
+    return slot;
+}
+
+std::unique_ptr<WireSlot> mock_wire_slot(std::shared_ptr<ui_shell::WorkerPool> pool) {
+    auto feed = std::make_shared<velmar_wire::WireMock>();
+    auto model = std::make_unique<FeedsModel>(feed);
+    model->model().set_rows(velmar_wire::WireMock::seed_channels());
+    auto slot = std::make_unique<WireSlot>(WireSlot::mock(std::move(model), std::make_unique<OfflineWire>(feed)));
+    if (pool) slot->set_worker(std::move(pool));
+    return slot;
+}
+
+const sql_workspace::SqlWorkspace* slot_workspace(DataSlot& slot) {
+    auto record = slot.handle()->read("data workspace");
+    const auto* adapter = dynamic_cast<const SqlAdapter*>(record->workspace.get());
+    return adapter ? &adapter->workspace() : nullptr;
+}
+
+const wire::WireModel* slot_feeds(WireSlot& slot) {
+    auto record = slot.handle()->read("wire feeds");
+    const auto* model = dynamic_cast<const FeedsModel*>(record->model.get());
+    return model ? &model->model() : nullptr;
+}
+
+}  // namespace velmar::velmar_client
