@@ -364,6 +364,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     const OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
     const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
+    root_viewer_->stage().add_render_figures(renderer_->take_figures());
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
     if (built && browser_shown)
