@@ -22,8 +22,10 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/request_pump.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/windows/window_sync.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
@@ -242,6 +244,10 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     }
     if (observer_) observer_->root = root_->id();
     frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
+    pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
+    pump_actions_->open_settings = [this](std::size_t window) {
+        return window == 0 && root_input_ && root_input_->open_settings(*app_);
+    };
     initialised_ = true;
     return runner;
 }
@@ -256,6 +262,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    drain_asset_editor_asks(*app_);
     for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
@@ -309,6 +316,10 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
     adopt_root_window();
     if (!input_services_) {
         input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
+        input_services_->drain_asset_editor_asks = [this] { drain_asset_editor_asks(*app_); };
+        input_services_->set_vsync = [this](bool on) {
+            if (renderer_) renderer_->set_vsync(on);
+        };
         // The root window's stage takes its own pointer, wheel and keys; other dashboard windows
         // have no viewer of their own yet.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
@@ -319,6 +330,13 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         };
     }
     dispatch_input(*app_, window, event, *input_services_);
+    serve_dashboard_requests(window);
+}
+
+void ClientApp::serve_dashboard_requests(WindowId window) {
+    if (!initialised_ || !pump_actions_) return;
+    if (const auto found = viewer_for_window(*app_, window); found && found->role == WindowRole::kDashboard)
+        serve_window_requests(*app_, found->index, *pump_actions_);
 }
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
@@ -428,6 +446,8 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
 }
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
+    // What the window's panes and viewer asked for while the frame was built is served now.
+    serve_dashboard_requests(window);
     if (!root_ || window != root_->id()) return;
     const Instant ended = std::chrono::steady_clock::now();
     if (root_record_) {
@@ -477,7 +497,12 @@ ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
 }
 
 void ClientApp::pump() {
-    if (frame_loop_) frame_loop_->pump();
+    if (!frame_loop_) return;
+    frame_loop_->pump();
+    drain_asset_editor_asks(*app_);
+    // The dashboard windows follow the persistence host once a pump; the host's tick hands no
+    // opens, closes or focus requests here yet.
+    sync_windows(*app_, {});
 }
 
 void ClientApp::quit() {

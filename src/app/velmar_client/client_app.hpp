@@ -66,6 +66,7 @@ class RootBrowser;
 class RootInput;
 class AppFrame;
 struct InputServices;
+struct RequestPumpActions;
 
 class ClientApp final : public ui_shell_gfx::ShellApp {
 public:
@@ -112,6 +113,8 @@ private:
     ui_shell_gfx::FrameAnswer frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
                                               float dt);
     [[noreturn]] void golden_fail(const std::string& text);
+    // The requests a dashboard window's event or frame left behind (a no-op for tool windows).
+    void serve_dashboard_requests(WindowId window);
 
     ui_shell_gfx::AppStart start_;
     std::shared_ptr<FontWarmup> warmup_;
@@ -139,6 +142,7 @@ private:
     std::uint64_t serial_ = 0;
     std::uint32_t modifiers_ = 0;
     std::unique_ptr<InputServices> input_services_;  // built at the first event
+    std::unique_ptr<RequestPumpActions> pump_actions_;  // from init on
     bool initialised_ = false;
     bool first_presented_ = false;
     bool quitting_ = false;

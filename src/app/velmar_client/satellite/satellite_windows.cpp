@@ -3,7 +3,12 @@
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
+#include "explorer/velmar_explorer/vocabulary.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
+
+#include <fmt/core.h>
 
 namespace velmar::velmar_client {
 
@@ -12,7 +17,9 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
     if (!fonts || !icons) return;
     if (app.hub) app.tool_panes[kEventSlot] = std::make_unique<EventWindow>(*app.hub, fonts, icons);
     app.tool_panes[kEditorSlot] = std::make_unique<ViewEditorWindow>(fonts, icons);
-    app.tool_panes[kTeamsWindowSlot] = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
+    auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
+    teams->set_look_source(app.look);
+    app.tool_panes[kTeamsWindowSlot] = std::move(teams);
 }
 
 SatelliteContent* satellite_content(App& app, std::size_t slot) {
@@ -45,6 +52,71 @@ bool close_satellite_window(App& app, std::size_t slot) {
     }
     hide_tool_window(app, slot);
     return true;
+}
+
+namespace {
+
+// The editor's body follows the asset's node kind; a body of another shape is shown as it reads.
+asset_editor::DocumentKind document_kind(std::uint64_t node_kind, std::string_view body) {
+    using asset_editor::DocumentKind;
+    if (node_kind == velmar_explorer::kTemplateKind) return DocumentKind::kTreeData;
+    if (node_kind == velmar_explorer::kPromptKind) return DocumentKind::kMarkdown;
+    const auto first = body.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && (body[first] == '{' || body[first] == '[')) return DocumentKind::kJson;
+    if (node_kind == velmar_explorer::kRecordSpecKind || node_kind == velmar_explorer::kConfigurationKind ||
+        node_kind == velmar_explorer::kDataSchemaKind)
+        return DocumentKind::kYaml;
+    return DocumentKind::kPlainText;
+}
+
+void apply_editor_ask(ViewEditorWindow& editor, const AssetEditorAsk& ask, const std::string& asset,
+                      std::uint64_t latest) {
+    if (const auto* edit = std::get_if<EditAsk>(&ask)) {
+        editor.open_document(
+            {asset, edit->heading, edit->subtitle, edit->body, edit->version, document_kind(edit->kind, edit->body)});
+    } else if (const auto* view = std::get_if<ViewAsk>(&ask)) {
+        editor.open_document({asset, view->heading, view->subtitle, view->body, 0, document_kind(view->kind, view->body)},
+                             true);
+    } else if (std::holds_alternative<CommittedAsk>(ask)) {
+        editor.commit_landed();
+    } else if (const auto* failed = std::get_if<CommitFailedAsk>(&ask)) {
+        editor.commit_refused(failed->message);
+    } else if (const auto* conflict = std::get_if<ConflictAsk>(&ask)) {
+        editor.commit_conflicted(conflict->message, latest, conflict->subtitle);
+    }
+}
+
+}  // namespace
+
+bool drain_asset_editor_asks(App& app) {
+    if (!app.asset) return false;
+    auto* editor = dynamic_cast<ViewEditorWindow*>(app.tool_panes[kEditorSlot].get());
+    std::vector<AssetEditorAsk> asks = app.asset->take_editor_asks();
+    if (!editor) {
+        if (!asks.empty())
+            say_line(app, fmt::format("[asset] {} editor ask(s) with no editor window this session; dropped", asks.size()));
+        return false;
+    }
+    std::string asset;
+    std::uint64_t latest = 0;
+    {
+        const auto record = app.asset->handle()->read("asset editor asks");
+        asset = record->under_edit.value_or(std::string());
+        latest = record->edit_version;
+    }
+    for (const AssetEditorAsk& ask : asks) apply_editor_ask(*editor, ask, asset, latest);
+    bool answered = false;
+    const asset_editor::EditorOutcome outcome = editor->take_outcome();
+    if (const auto* commit = std::get_if<asset_editor::CommitOutcome>(&outcome)) {
+        app.asset->submit_commit(commit->text);
+        answered = true;
+    } else if (std::holds_alternative<asset_editor::ClosedOutcome>(outcome)) {
+        app.asset->submit_commit(std::nullopt);
+        answered = true;
+    }
+    const bool changed = !asks.empty() || answered;
+    if (changed && app.satellites[kEditorSlot]) app.satellites[kEditorSlot]->redraw.emplace_back("input");
+    return changed;
 }
 
 bool open_teams_window(App& app) {

@@ -33,6 +33,11 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
 // The window's close button: true when it may hide now (the content may ask first).
 bool close_satellite_window(App& app, std::size_t slot);
 
+// Hands the asset slot's editor asks, in order, to the data view editor window and the editor's
+// commit or close back to the slot; without an editor the asks are dropped with one line. True
+// when the editor took anything.
+bool drain_asset_editor_asks(App& app);
+
 // The settings' "Teams & people…": opens the teams content and shows its window; false when this
 // session has no Teams window.
 bool open_teams_window(App& app);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -52,12 +53,37 @@ void TeamsWindow::submit_actions() {
     for (const access::AccessAction& action : view_.take_actions()) pane_.submit(action);
 }
 
+access_pane::TeamAdminLook TeamsWindow::look_for_size(std::uint64_t size) {
+    // Section, body and small text; gap, side and block padding; band, row, avatar, list width,
+    // button and field heights.
+    switch (size) {
+    case 0: return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26};
+    case 1: return access_pane::TeamAdminLook::medium();
+    default: return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30};
+    }
+}
+
+bool TeamsWindow::follow_look() {
+    if (!look_source_ || look_stamp_ == look_source_->changes) return false;
+    look_stamp_ = look_source_->changes;
+    look_ = look_for_size(look_source_->ui_size);
+    title_.reset();
+    return true;
+}
+
 bool TeamsWindow::step(FrameRect area, float dt, float) {
     host_ = {area.x, area.y, area.width, area.height};
+    const bool restyled = follow_look();
     pane_.pump(mock_);
     submit_actions();
     view_.sync(pane_, directory_);
-    return frame_.tick(dt);
+    const bool opened_team = !pending_teams_.empty();
+    for (const access::TeamId team : std::exchange(pending_teams_, {})) {
+        view_.select_team(team);
+        view_.set_mode(access_pane::ListMode::kTeams);
+    }
+    const bool moving = frame_.tick(dt);
+    return moving || restyled || opened_team;
 }
 
 void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
@@ -65,12 +91,12 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     if (frame_.hidden()) return;
     if (!title_) title_.emplace(15.0f, 20.0f);
     paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts());
-    painter_.paint(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+    painter_.paint(sink, satellite_theme(), fonts(), view_, look_, content_rect());
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     if (frame_.hidden()) return;
-    painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+    painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, look_, content_rect());
 }
 
 bool TeamsWindow::pointer_moved(float x, float y) {

@@ -2,7 +2,9 @@
 // The "Teams & people" window's content: the team administration view in a floating frame that
 // fills the satellite window, over the access feed it is given (the offline access world on the
 // mock arm). A press on the title bar or an edge moves or resizes the window itself; the close
-// square hides the window; Escape that the view does not take closes it too. Frame thread only.
+// square hides the window; Escape that the view does not take closes it too. The view's look
+// follows the client's size (S, M, L), re-applied at the next frame after a change; a team asked
+// for elsewhere is selected at the next frame. Frame thread only.
 #include <memory>
 #include <optional>
 
@@ -16,6 +18,8 @@
 
 namespace velmar::velmar_client {
 
+struct LookCell;
+
 class TeamsWindow final : public SatelliteContent {
 public:
     static constexpr float kWidth = 900.0f, kHeight = 620.0f;
@@ -26,6 +30,14 @@ public:
     // The settings' "Teams & people…": opens the frame and rebuilds the lists at the next frame.
     void open();
     bool is_open() const noexcept { return open_; }
+    // The client's shared look: its size picks the view's look preset.
+    void set_look_source(std::shared_ptr<const LookCell> look) { look_source_ = std::move(look); }
+    // The view's look for a size index (0 S, 1 M, 2 L; a larger index counts as L).
+    static access_pane::TeamAdminLook look_for_size(std::uint64_t size);
+    const access_pane::TeamAdminLook& look() const noexcept { return look_; }
+    // A team opened from elsewhere (a share room's team notice): selected in the teams list at
+    // the next frame.
+    void open_team(access::TeamId team) { pending_teams_.push_back(team); }
     access_pane::TeamAdminView& view() { return view_; }
 
     // ---- SatelliteContent
@@ -47,6 +59,8 @@ public:
 
 private:
     ui_paint::Rect content_rect() const;
+    // The preset of the look's size when its change count moved; true when it was re-applied.
+    bool follow_look();
     void submit_actions();
     void close_frame();
 
@@ -60,6 +74,10 @@ private:
     std::optional<ui_paint::TextBuffer> title_;
     ui_paint::Rect host_{0.0f, 0.0f, kWidth, kHeight};
     std::optional<WindowDrag> drag_;
+    std::shared_ptr<const LookCell> look_source_;
+    std::optional<std::uint64_t> look_stamp_;
+    access_pane::TeamAdminLook look_ = access_pane::TeamAdminLook::medium();
+    std::vector<access::TeamId> pending_teams_;
     bool open_ = false, show_requested_ = false, hide_requested_ = false;
 };
 

@@ -98,7 +98,16 @@ void ViewEditorWindow::editor_key(const EditorKey& key) {
 
 void ViewEditorWindow::collect_outcome() {
     auto outcome = editor_.take_outcome();
+    if (const auto* commit = std::get_if<asset_editor::CommitOutcome>(&outcome)) {
+        commit_asset_ = commit->asset;
+        commit_token_ = commit->token;
+    }
     if (!std::holds_alternative<asset_editor::NoOutcome>(outcome)) outcome_ = std::move(outcome);
+}
+
+void ViewEditorWindow::commit_conflicted(std::string message, std::uint64_t latest, std::string subtitle) {
+    editor_.commit_refused(commit_asset_, commit_token_, std::move(message));
+    editor_.rebase(commit_asset_, commit_token_, latest, std::move(subtitle));
 }
 
 bool ViewEditorWindow::close_window() {

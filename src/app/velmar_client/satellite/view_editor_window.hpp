@@ -20,6 +20,11 @@ public:
     asset_editor::AssetEditor& editor() { return editor_; }
     // The editor's commit or close, taken once, for the host that opened it.
     asset_editor::EditorOutcome take_outcome() { return std::exchange(outcome_, asset_editor::NoOutcome{}); }
+    // The asset slot's answers to the last commit taken from the editor.
+    void commit_landed() { editor_.close(commit_asset_, commit_token_); }
+    void commit_refused(std::string message) { editor_.commit_refused(commit_asset_, commit_token_, std::move(message)); }
+    // A newer version was committed meanwhile: the refusal, then "Commit again" saves over `latest`.
+    void commit_conflicted(std::string message, std::uint64_t latest, std::string subtitle);
 
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override {}
@@ -45,6 +50,8 @@ private:
     asset_editor::EditorOutcome outcome_ = asset_editor::NoOutcome{};
     ui_paint::Rect host_{0.0f, 0.0f, asset_editor::AssetEditor::kMaxWidth, asset_editor::AssetEditor::kMaxHeight};
     std::optional<std::string> clipboard_;
+    std::string commit_asset_;  // the commit the slot's next answer is for
+    std::uint64_t commit_token_ = 0;
     bool shown_ = false, show_requested_ = false;
 };
 

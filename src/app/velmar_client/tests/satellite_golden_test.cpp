@@ -3,6 +3,7 @@
 // inspector on an event of the offline hub, and the data view editor with a changed line.
 #include <gtest/gtest.h>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
@@ -67,4 +68,16 @@ TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
     editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, " "});
     editor.close_window();  // changed text: the question, not the close
     expect_satellite_golden(editor, 720, 560, "satellite_editor.png");
+}
+
+TEST(SatelliteGolden, TeamsAndPeopleAtTheLargeSize) {
+    TeamsWindow teams(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    auto look = std::make_shared<LookCell>();
+    look->ui_size = 2;
+    look->changes = 1;
+    teams.set_look_source(look);
+    teams.open();
+    for (int frame = 0; frame < 8; ++frame) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    teams.view().select_list_row(1);
+    expect_satellite_golden(teams, 900, 620, "satellite_teams_large.png");
 }

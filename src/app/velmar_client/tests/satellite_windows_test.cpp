@@ -190,3 +190,40 @@ TEST(SatelliteWindows, TheTeamsWindowTakesInput) {
     EXPECT_FALSE(teams.is_open());
     EXPECT_TRUE(teams.take_hide_request());
 }
+
+TEST(SatelliteWindows, TheTeamsViewFollowsTheClientsSizeAndOpensATeamAskedFor) {
+    SatelliteFixture f;
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+                            900, 620);
+    teams.set_look_source(f.app.look);
+    teams.open();
+    f.frames_sent(kTeamsWindowSlot, 4);
+    constexpr std::tuple<std::uint64_t, float, float, float> kSizes[] = {
+        // size  row   list width  body text
+        {0, 34.0f, 240.0f, 12.0f},
+        {2, 46.0f, 320.0f, 14.0f},
+        {1, 40.0f, 280.0f, 13.0f},
+    };
+    for (auto [size, row, list_width, body] : kSizes) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        f.app.look->ui_size = size;
+        ++f.app.look->changes;
+        // The next frame re-applies the preset and sends a new picture; a settled one sends none.
+        EXPECT_EQ(f.frames_sent(kTeamsWindowSlot, 1), 1);
+        EXPECT_EQ(teams.look().row_height, row);
+        EXPECT_EQ(teams.look().list_width, list_width);
+        EXPECT_EQ(teams.look().body_size, body);
+        EXPECT_EQ(f.frames_sent(kTeamsWindowSlot, 3), 0);
+    }
+
+    // A team opened from elsewhere is selected in the teams list, from the people list too.
+    access::TeamId quant = 0;
+    for (const auto& row : teams.view().list_rows())
+        if (const auto* team = std::get_if<access_pane::TeamRow>(&row); team && team->name == "quant") quant = team->team;
+    ASSERT_NE(quant, 0u);
+    teams.view().set_mode(access_pane::ListMode::kPeople);
+    teams.open_team(quant);
+    f.frames_sent(kTeamsWindowSlot, 1);
+    EXPECT_EQ(teams.view().mode(), access_pane::ListMode::kTeams);
+    EXPECT_EQ(teams.view().selection(), access_pane::Selection(quant));
+}

@@ -16,6 +16,7 @@
 
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -82,10 +83,16 @@ private:
                         said("[viewer] deep zoom ON (closer clamp; nearest panel re-rasters denser on settle)");
              }},
             {"Z again", key(SDLK_z), [this, &stage] { return !stage.viewer().deep_zoom && said("[viewer] deep zoom off"); }},
-            {"L the labels", key(SDLK_l), [this] { return said("[viewer] preview labels off (hover close cell still available)"); }},
+            {"L the labels", key(SDLK_l),
+             [this, &stage] {
+                 return !stage.name_labels && said("[viewer] preview labels off (hover close cell still available)");
+             }},
+            {"L again", key(SDLK_l), [this, &stage] { return stage.name_labels && said("[viewer] preview labels ON"); }},
             {"I the path overlay", key(SDLK_i), [&viewer] { return viewer.path_overlay(); }},
             {"I again", key(SDLK_i), [&viewer] { return !viewer.path_overlay(); }},
             {"T the next theme", key(SDLK_t), [&viewer, theme] { return viewer.theme() == (theme + 1) % 3; }},
+            {"V turns vsync off", key(SDLK_v), [&input] { return !input.keys().vsync; }},
+            {"V turns it on again", key(SDLK_v), [&input] { return input.keys().vsync; }},
             {"M the deck's motion", key(SDLK_m), [this] { return said("[deck] switch motion: slide-fade"); }},
             {"F12 the deck", key(SDLK_F12), [&input] { return !input.keys().deck_shown; }},
             {"Y opens the gallery", key(SDLK_y),
@@ -129,6 +136,35 @@ private:
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},
+            {"the rail's Settings button opens the pop-over",
+             [&stage](std::uint32_t window) {
+                 const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+                 const dashboard_view::Rect& settings = rail.items.at(4);
+                 offscreen_client::push_left_click(window, static_cast<int>(settings.x + settings.width / 2),
+                                                   static_cast<int>(settings.y + settings.height / 2));
+             },
+             [&input] { return input.settings().is_open() && input.settings().teams_button().rect.width > 0; }},
+            {"its Teams & people… shows the teams window",
+             [&input](std::uint32_t window) {
+                 const ui_paint::Rect teams = input.settings().teams_button().rect;
+                 offscreen_client::push_left_click(window, static_cast<int>(teams.x + teams.width / 2),
+                                                   static_cast<int>(teams.y + teams.height / 2));
+             },
+             [&app, &input] {
+                 const auto& teams = app.satellites[kTeamsWindowSlot];
+                 return !input.settings().is_open() && teams && teams->shown;
+             }},
+            {"the rail's Hub button takes the deck to the hub",
+             [&stage](std::uint32_t window) {
+                 const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+                 const dashboard_view::Rect& hub = rail.items.at(1);
+                 offscreen_client::push_left_click(window, static_cast<int>(hub.x + hub.width / 2),
+                                                   static_cast<int>(hub.y + hub.height / 2));
+             },
+             [&app] {
+                 const Deck* deck = root_deck(app);
+                 return deck && (deck->pending() == 1u || deck->current() == 1u);
+             }},
         };
     }
 

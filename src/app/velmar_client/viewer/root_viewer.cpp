@@ -133,6 +133,13 @@ void RootViewer::set_caption_toggled(bool toggled) {
 
 std::optional<std::size_t> RootViewer::take_caption_press() { return std::exchange(caption_press_, std::nullopt); }
 
+void RootViewer::toggle_name_labels() {
+    stage_.name_labels = !stage_.name_labels;
+    refresh_footer();
+}
+
+bool RootViewer::name_labels() const { return stage_.name_labels; }
+
 void RootViewer::refresh_footer() {
     auto& items = stage_.chrome().footer.items;
     if (items.size() < 5) return;

@@ -70,6 +70,8 @@ public:
     std::optional<std::size_t> take_caption_press() override;
     void toggle_auto_rotate() override;
     void toggle_curve() override;
+    void toggle_name_labels() override;
+    bool name_labels() const;
     std::vector<ViewerPanel> panels() const override;
     std::optional<std::size_t> selected_index() const override;
     std::vector<LeafPath> leaf_paths(std::size_t panel) const override;

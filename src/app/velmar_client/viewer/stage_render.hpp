@@ -66,6 +66,8 @@ public:
     float last_draw_ms() const noexcept { return last_draw_ms_; }
     // The renderer's figures since the last take, for the viewer's periodic "direct" line.
     dashboard::RenderFigures take_figures();
+    // Every target's swap interval: on waits for the display, off presents at once.
+    void set_vsync(bool on);
 
     bool is_threaded() const override { return false; }
     void mark_target(ui_shell_gfx::WindowId window, ui_shell_gfx::TargetState state) override;

@@ -39,6 +39,8 @@ struct InputServices {
     std::function<std::uint64_t()> hub_revision;
     // Shows a tool window the user asked for (slot of `satellites`).
     std::function<void(std::size_t slot)> show_tool_window;
+    // The V shortcut: every render target's vsync.
+    std::function<void(bool on)> set_vsync;
     // Hands the asset slot's pending asks to the editor.
     std::function<void()> drain_asset_editor_asks;
 };

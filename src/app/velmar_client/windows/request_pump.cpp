@@ -1,12 +1,16 @@
 #include "app/velmar_client/windows/request_pump.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include <fmt/core.h>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
@@ -76,6 +80,8 @@ void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& act
     case 3:
         if (state.hosted) {
             state.hosted->open_settings(state.viewer->theme(), app.look->ui_size, app.look->font, app.look->reduced_motion);
+            state.redraw.emplace_back("input");
+        } else if (actions.open_settings && actions.open_settings(window)) {
             state.redraw.emplace_back("input");
         }
         break;
@@ -148,6 +154,28 @@ void serve_leaving_panel(App& app, std::size_t window) {
 }
 
 }  // namespace
+
+RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
+    RequestPumpActions actions;
+    actions.pump = std::move(pump);
+    // Only the root window has a deck: a section pick elsewhere changes nothing.
+    actions.window.go_to_section = [&app](std::size_t window, std::uint64_t section, std::string_view reason) {
+        if (window != 0 || app.windows.empty()) return;
+        Deck* deck = root_deck(app);
+        if (deck && deck->go_to_section(section)) app.windows.front().redraw.emplace_back(reason);
+    };
+    // The teams content opens its sheet before its window shows.
+    actions.show_teams_window = [&app](std::size_t slot, bool) {
+        open_teams_window(app);
+        show_tool_window(app, slot);
+    };
+    actions.now_ms = [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+    };
+    return actions;
+}
 
 void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions) {
     app.root_driver_for("input");

@@ -39,7 +39,7 @@ void RootStage::dismiss_all() { viewer_.dismiss_all(); }
 
 StageControls::Toggles RootStage::toggles() const {
     const dashboard::Viewer& viewer = viewer_.stage().viewer();
-    return {viewer.auto_rotate, viewer.curve_on, viewer_.grid(), labels_, viewer_.path_overlay(), viewer.deep_zoom};
+    return {viewer.auto_rotate, viewer.curve_on, viewer_.grid(), viewer_.name_labels(), viewer_.path_overlay(), viewer.deep_zoom};
 }
 
 void RootStage::set_auto_rotate(bool on) {
@@ -58,6 +58,11 @@ void RootStage::set_grid(bool on) {
     }
     viewer_.stage().viewer().arrangement = std::make_unique<dashboard::Cylinder>();
     viewer_.stage().fit_all();
+}
+
+// The stage draws a hovered panel's caption by this flag; the footer's check mark follows.
+void RootStage::set_labels(bool on) {
+    if (viewer_.name_labels() != on) viewer_.toggle_name_labels();
 }
 
 void RootStage::set_path_overlay(bool on) { viewer_.set_path_overlay(on); }

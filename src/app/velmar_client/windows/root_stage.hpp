@@ -38,13 +38,12 @@ public:
     void set_auto_rotate(bool on) override;
     void set_curve(bool on) override;
     void set_grid(bool on) override;
-    void set_labels(bool on) override { labels_ = on; }
+    void set_labels(bool on) override;
     void set_path_overlay(bool on) override;
     void set_deep_zoom(bool on) override;
 
 private:
     RootViewer& viewer_;
-    bool labels_ = true;
 };
 
 class RootPrompt final : public PromptKeys {
