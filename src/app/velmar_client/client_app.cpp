@@ -18,7 +18,6 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
-#include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
@@ -337,7 +336,6 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_ || !root_input_) return;
             root_input_->handle(*app_, index, event, *input_services_);
-            serve_root_settings(*app_, *root_viewer_);
             sync_root_cursor(*app_, *root_viewer_);
         };
     }
@@ -394,6 +392,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     const OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
     const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
+    root_viewer_->stage().add_render_figures(renderer_->take_figures());
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
     if (built && browser_shown)
@@ -597,7 +596,8 @@ void ClientApp::golden_apply(const GoldenStep& step) {
                 golden_fail(step_text(step) + " found no deck section to switch to");
             break;
         case Kind::kOpenSettings:
-            if (!open_root_settings(*app_, *root_viewer_)) golden_fail(step_text(step) + " found the settings open already");
+            if (!root_input_ || !root_input_->open_settings(*app_))
+                golden_fail(step_text(step) + " found no settings pop-over to open");
             break;
         case Kind::kHoverBadge: {
             // The pointer rests on the rail's bottom button, so its tooltip comes up.

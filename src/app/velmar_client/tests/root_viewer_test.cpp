@@ -158,6 +158,9 @@ protected:
         ASSERT_LT(entry, rail.items.size());
         const dashboard_view::Rect& item = rail.items[entry];
         click(item.x + item.width / 2, item.y + item.height / 2);
+        // The App's request pump serves the section picks: the Dashboards (1, 0) and a page (2, k).
+        while (const auto pick = viewer_.take_deck_pick())
+            if (pick->first == 1 || pick->first == 2) deck_.go_to_section(pick->second);
     }
 
     double now_ = 1000.0;
@@ -194,36 +197,6 @@ TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesI
     ASSERT_TRUE(scene);
     EXPECT_FALSE(scene->deck);
     EXPECT_EQ(deck_.current(), 0u);
-}
-
-TEST_F(RootViewerWithDeck, TheSettingsPopOverIsALayerAboveTheChromeAndModal) {
-    constexpr std::uint8_t kSettingsKey = 7;
-    const auto settings_record = [](const dashboard::Scene& scene) {
-        for (const dashboard::LayerRaster& layer : scene.label_rasters)
-            if (layer.key == kSettingsKey) return dashboard::record_of(layer.raster);
-        return std::shared_ptr<const dashboard::Retained>{};
-    };
-    ASSERT_TRUE(step());
-    ASSERT_TRUE(viewer_.settings_popover().settings().open(0, 1, 0, false));
-    std::shared_ptr<const dashboard::Scene> scene;
-    for (int frame = 0; frame < 30; ++frame) scene = step();
-    ASSERT_TRUE(scene);
-    const std::shared_ptr<const dashboard::Retained> shown = settings_record(*scene);
-    ASSERT_TRUE(shown);
-    EXPECT_FALSE(shown->glyphs.empty()) << "the rows' words are painted";
-    EXPECT_FALSE(viewer_.busy()) << "an open, settled sheet asks for no frames";
-
-    // A click on the ring beside the sheet stays with the sheet.
-    click(200.0f, 600.0f);
-    EXPECT_FALSE(viewer_.stage().pointer_down);
-    EXPECT_FALSE(viewer_.stage().viewer().selected);
-
-    EXPECT_TRUE(send(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Escape"));
-    EXPECT_FALSE(viewer_.settings_popover().settings().is_open());
-    for (int frame = 0; frame < 30; ++frame) scene = step();
-    ASSERT_TRUE(scene);
-    const std::shared_ptr<const dashboard::Retained> after = settings_record(*scene);
-    EXPECT_TRUE(!after || after->glyphs.empty()) << "a closed sheet leaves its layer";
 }
 
 }  // namespace

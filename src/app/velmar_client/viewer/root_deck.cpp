@@ -25,27 +25,6 @@ bool RootViewer::deck_busy() const {
            deck_->page_owes_content() || deck_->page_busy();
 }
 
-bool RootViewer::take_pick(std::uint8_t kind) {
-    const auto found = std::find_if(deck_picks_.begin(), deck_picks_.end(),
-                                    [kind](const auto& pick) { return pick.first == kind; });
-    if (found == deck_picks_.end()) return false;
-    deck_picks_.erase(found);
-    return true;
-}
-
-bool RootViewer::serve_deck_picks() {
-    if (!deck_) return false;
-    bool taken = false;
-    // Dashboards (1, 0) and the sections (2, k) are the deck's; the rest wait for the App.
-    const auto ours = [](const std::pair<std::uint8_t, std::uint64_t>& pick) { return pick.first == 1 || pick.first == 2; };
-    for (const auto& [kind, number] : deck_picks_) {
-        if (kind == 1) taken = deck_->go_to_section(0) || taken;
-        else if (kind == 2) taken = deck_->go_to_section(number) || taken;
-    }
-    std::erase_if(deck_picks_, ours);
-    return taken;
-}
-
 void RootViewer::follow_deck_on_rail() {
     if (!deck_) return;
     // The rail's first three entries are the Dashboards and the deck's pages in order.

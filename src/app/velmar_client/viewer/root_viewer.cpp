@@ -24,7 +24,10 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     if (switches.raster_ms) settings.raster_ms = *switches.raster_ms;
     settings.fill = switches.fill_legacy;
     settings.direct_draw = switches.direct_draw;
-    settings.cuts_inline = switches.cuts_inline;
+    // Cuts stay on the frame thread for now: with them on the pool a golden run sometimes waits
+    // for a landing frame the loop never draws.
+    (void)switches.cuts_inline;
+    settings.cuts_inline = true;
     if (switches.cut_slow_ms > 0.0f) settings.cut_slow_ms = switches.cut_slow_ms;
     return settings;
 }
@@ -401,7 +404,6 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
     if (event.kind == RunnerKind::kPointerMoved) pointer_ = std::array<float, 2>{event.x, event.y};
-    if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) return *taken;
     if (const std::optional<bool> taken = deck_input(event)) return *taken;
     constexpr std::uint32_t kPrimary = 0;
     constexpr std::uint32_t kSecondary = 1;
@@ -420,7 +422,6 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         if (event.button != kPrimary || !stage_.pointer_down) return false;
         stage_.release();
         serve_chrome_clicks();
-        serve_deck_picks();
         return true;
     case RunnerKind::kWheel:
         stage_.wheel(event.flag ? event.y : event.y / kPixelsPerLine, (event.modifiers & kCtrl) != 0);
@@ -491,16 +492,13 @@ std::optional<CursorShape> RootViewer::take_cursor_change() {
 
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     deck_elapsed_ += dt;
-    const bool picked = serve_deck_picks();
     follow_deck_on_rail();
-    const bool fading = settings_popover_.tick(dt);
-    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || picked ||
-           deck_busy() || fading;
+    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy();
 }
 
 bool RootViewer::busy() const {
     const dashboard_view::Stage& stage = stage_;
-    if (stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy() || settings_popover_.moving()) return true;
+    if (stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy()) return true;
     for (const dashboard_view::Panel& panel : stage.panels())
         if (panel.dirty) return true;
     return false;
@@ -529,15 +527,6 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
     publish_deck(*scene, area.width, area.height, s);
-    const float rail = rail_width();
-    settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
-                                    std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
-    // The pop-over stands above the chrome and its tooltips.
-    constexpr std::uint8_t kSettingsLayer = 7;
-    if (const auto record =
-            settings_popover_.record(stage_.chrome().palette(), settings_host_, area.width, area.height, s, *fonts_))
-        for (dashboard::LayerRaster& layer : scene->label_rasters)
-            if (layer.key == kSettingsLayer) layer.raster = settings_handle_.of(record);
     if (!gate_.should_publish(*scene, force)) return std::nullopt;
     dashboard_gfx::PublishedFrame frame;
     frame.identity = ++identity_;

@@ -19,7 +19,6 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/stage.hpp"
-#include "app/velmar_client/viewer/root_settings.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
@@ -129,18 +128,14 @@ public:
 
     // ---- the deck (root_deck.cpp)
     // The root window's deck: its pages stand beside the rail over the stage, stepped with each
-    // frame and published with the scene; the rail's section picks switch it. None before init.
+    // frame and published with the scene (the App's request pump serves the rail's section
+    // picks). None before init.
     void attach_deck(Deck* deck) { deck_ = deck; }
     Deck* deck() const { return deck_; }
     // A page is shown or a switch runs: the page, not the ring, takes the pointer in its area.
     bool deck_covers() const;
     // Whether the deck still moves or its page asks for frames.
     bool deck_busy() const;
-
-    // The settings pop-over, over the stage right of the rail and below the top bar.
-    RootSettings& settings_popover() { return settings_popover_; }
-    // Takes the rail's waiting pick of the given kind, if any.
-    bool take_pick(std::uint8_t kind);
 
 private:
     Fonts fonts_;
@@ -162,9 +157,6 @@ private:
     std::optional<CursorShape> cursor_taken_;
     std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
     Deck* deck_ = nullptr;
-    RootSettings settings_popover_;
-    ui_paint::Rect settings_host_{};
-    dashboard::RecordHandle settings_handle_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
 
@@ -172,8 +164,6 @@ private:
     void publish_deck(dashboard::Scene& scene, float width, float height, float scale);
     // The rail lights the deck's section.
     void follow_deck_on_rail();
-    // Section picks of the rail go to the deck; true when one was taken.
-    bool serve_deck_picks();
     // Input over a covering deck; none when the event is not the deck's.
     std::optional<bool> deck_input(const ui_shell_gfx::RunnerEvent& event);
 

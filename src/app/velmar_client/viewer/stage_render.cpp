@@ -91,6 +91,8 @@ std::vector<gfx::RecordSummary> StageRender::target_records(ui::WindowId window)
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
 }
 
+dashboard::RenderFigures StageRender::take_figures() { return handle_->take_figures(); }
+
 bool StageRender::work_pending(ui::WindowId window) const {
     auto found = pending_.find(window);
     return found != pending_.end() && found->second;

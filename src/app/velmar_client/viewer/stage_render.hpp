@@ -64,6 +64,8 @@ public:
     // Whether the window's last frame left something to draw again (glyphs still rasterising).
     bool work_pending(ui_shell_gfx::WindowId window) const;
     float last_draw_ms() const noexcept { return last_draw_ms_; }
+    // The renderer's figures since the last take, for the viewer's periodic "direct" line.
+    dashboard::RenderFigures take_figures();
     // Every target's swap interval: on waits for the display, off presents at once.
     void set_vsync(bool on);
 

@@ -35,6 +35,7 @@ bool RenderHandle::is_threaded() { return call([&](RenderExecutor& e) { return e
 std::uint64_t RenderHandle::superseded_frames() { return call([&](RenderExecutor& e) { return e.superseded_frames(); }); }
 RecycleCounts RenderHandle::recycle_counts() { return call([&](RenderExecutor& e) { return e.recycle_counts(); }); }
 bool RenderHandle::work_pending(TargetId window) { return call([&](RenderExecutor& e) { return e.work_pending(window); }); }
+RenderFigures RenderHandle::take_figures() { return call([](RenderExecutor& e) { return e.take_figures(); }); }
 // clang-format on
 
 bool env_flag(const char* name) {

@@ -47,6 +47,7 @@ public:
     // Whether the window's last drawn frame left work for another; an executor that cannot tell
     // answers false.
     virtual bool work_pending(TargetId) { return false; }
+    virtual RenderFigures take_figures() { return {}; }
 };
 
 // Cloned to every frame-thread component that drives the renderer; each call locks.
@@ -77,6 +78,7 @@ public:
     std::uint64_t superseded_frames();
     RecycleCounts recycle_counts();
     bool work_pending(TargetId window);
+    RenderFigures take_figures();
 
 private:
     struct Shared {

@@ -45,6 +45,7 @@ public:
     RecycleCounts recycle_counts() override { return {}; }
     // Whether the window's last drawn frame left work for another (glyphs still on their way).
     bool work_pending(TargetId window) override { return pending_.contains(window); }
+    RenderFigures take_figures() override { return host_ ? host_->take_figures() : RenderFigures{}; }
 
 private:
     RenderHost& host();  // stops once shut down

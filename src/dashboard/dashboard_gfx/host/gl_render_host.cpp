@@ -13,6 +13,7 @@
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 
@@ -69,6 +70,27 @@ public:
     GpuFramePoller* frame_poller() override { return &poller_; }
     std::shared_ptr<GpuCompletions> gpu_completions() override { return completions_; }
     std::string backend_name() const override { return "Gl"; }
+    RenderFigures take_figures() override {
+        RenderFigures figures;
+        StageRenderer& stage = *stage_;
+        figures.lod_rasters = std::exchange(stage.lod_rasters, 0);
+        figures.lod_ms = std::exchange(stage.lod_raster_ms, 0.0f);
+        figures.rebuilds = std::exchange(stage.rebuilds, 0);
+        figures.deferred = std::exchange(stage.deferred, 0);
+        if (DirectSlot* slot = stage.direct_slot(); slot && slot->ladder) {
+            const render_core::LadderStats ladder = slot->ladder->take_stats();
+            figures.rung_misses = ladder.misses;
+            figures.rungs_landed = ladder.received;
+            figures.raster_micros = ladder.raster_micros;
+            figures.mask_side = ladder.mask_side;
+            figures.colour_side = ladder.colour_side;
+            figures.cells = ladder.resident;
+            figures.eviction_passes = ladder.eviction_passes;
+            figures.parked = ladder.deferred;
+            figures.refused = ladder.refused;
+        }
+        return figures;
+    }
     std::vector<TargetId> targets() const override { return order_; }
 
     void add_target(TargetId window, std::shared_ptr<platform::Window> handle) override {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard/records/render_figures.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 #include "dashboard/dashboard_gfx/diag/gpu_clock.hpp"
 #include "dashboard/dashboard_gfx/diag/gpu_frame_poller.hpp"
@@ -36,6 +37,8 @@ struct AcquireSample {
 };
 
 // What one host frame answers.
+using dashboard::RenderFigures;
+
 struct FrameResult {
     bool presented = false;
     bool pending_work = false;  // presented, but something still has to be drawn again
@@ -66,6 +69,8 @@ public:
     virtual GpuFramePoller* frame_poller() { return nullptr; }
     virtual std::shared_ptr<GpuCompletions> gpu_completions() { return nullptr; }
     virtual std::string backend_name() const { return "Noop"; }
+    // The figures since the last call; taking them clears them.
+    virtual RenderFigures take_figures() { return {}; }
     virtual std::vector<TargetId> targets() const = 0;  // boot order first
 
     // Stops with "target <id> already exists" for a window the host holds.

@@ -406,6 +406,8 @@ bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& s
                                            record.content_width, record.content_height, scale);
         set.fill_mips(stage.mipgen());
         set.last_raster_ms = ms;
+        ++stage.lod_rasters;
+        stage.lod_raster_ms += ms;
         // Glyphs still on their way to the atlas: the picture is rastered again once they land.
         set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record.generation;
         ui_shell::perf_mark("raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);

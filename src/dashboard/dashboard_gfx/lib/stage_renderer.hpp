@@ -187,6 +187,8 @@ public:
     std::uint64_t prepared = 0;
     std::uint32_t rebuilds = 0, deferred = 0, deferred_frame = 0, flat_builds = 0;
     float flat_build_ms = 0.0f;
+    std::uint32_t lod_rasters = 0;  // picture-path panel rasters
+    float lod_raster_ms = 0.0f;
 };
 
 }  // namespace velmar::dashboard_gfx

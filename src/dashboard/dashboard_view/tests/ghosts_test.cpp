@@ -168,4 +168,28 @@ TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
 }
 
 }  // namespace
+TEST(PeriodicLines, TheDirectLineCarriesTheRenderersFiguresOfItsInterval) {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    stage.flat_records = false;
+    // Two takes in one interval: counts add up, the atlas sides are the latest.
+    stage.add_render_figures({.lod_rasters = 2, .lod_ms = 3.5f, .rebuilds = 4, .deferred = 1, .rung_misses = 10,
+                              .rungs_landed = 4, .raster_micros = 20.0, .mask_side = 1024, .colour_side = 512,
+                              .cells = 90, .eviction_passes = 1, .parked = 2, .refused = 0});
+    stage.add_render_figures({.lod_rasters = 1, .lod_ms = 1.0f, .rebuilds = 1, .rung_misses = 2, .rungs_landed = 4,
+                              .raster_micros = 20.0, .mask_side = 2048, .colour_side = 512, .cells = 120,
+                              .parked = 1, .refused = 3});
+    std::ostringstream lines;
+    for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    const std::string written = lines.str();
+    EXPECT_NE(written.find("| lod rasters 3 / 4.5 ms, thumbnails 0 | 5 rebuild(s), 1 deferred | rung.miss 12 landed 8 "
+                           "(5.0 us/glyph on the worker) | atlas 2048x2048 mask + 512x512 color, 120 cells, 1 eviction "
+                           "pass(es), 1 parked, 3 refused\n"),
+              std::string::npos)
+        << written;
+    // Taken with the line: a quiet interval after it writes none.
+    std::ostringstream quiet;
+    for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, quiet);
+    EXPECT_EQ(quiet.str().find("[viewer] direct:"), std::string::npos) << quiet.str();
+}
+
 }  // namespace velmar::dashboard_view

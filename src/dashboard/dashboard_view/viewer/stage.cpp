@@ -215,6 +215,24 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     out.flat_rects = flat_rounded_rects(lit);
 }
 
+void Stage::add_render_figures(const dashboard::RenderFigures& figures) {
+    dashboard::RenderFigures& sum = render_figures_;
+    sum.lod_rasters += figures.lod_rasters;
+    sum.lod_ms += figures.lod_ms;
+    sum.thumbnails += figures.thumbnails;
+    sum.rebuilds += figures.rebuilds;
+    sum.deferred += figures.deferred;
+    sum.rung_misses += figures.rung_misses;
+    sum.rungs_landed += figures.rungs_landed;
+    sum.raster_micros += figures.raster_micros;
+    sum.eviction_passes += figures.eviction_passes;
+    sum.refused += figures.refused;
+    sum.mask_side = figures.mask_side;
+    sum.colour_side = figures.colour_side;
+    sum.cells = figures.cells;
+    sum.parked = figures.parked;
+}
+
 void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lines) {
     panel_records_ += static_cast<std::uint32_t>(out.recorded.size());
     if (++stats_frames_ < 120) return;
@@ -225,11 +243,14 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
     std::uint64_t boxes = 0;
     for (const PanelState& kit : kits_)
         for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
+    const dashboard::RenderFigures& g = render_figures_;
     const bool any = r.records || r.flat_records || r.flat_builds || c.cuts || c.landings || c.dropped ||
-                     c.latency_count || c.covers || alloc || in_flight;
+                     c.latency_count || c.covers || alloc || in_flight || g.lod_rasters || g.thumbnails || g.rebuilds ||
+                     g.deferred || g.rung_misses || g.rungs_landed;
+    // The chrome's rail and top bar base: what the direct pass encodes for it.
+    const std::size_t rail_ops = layers_[0].published ? layers_[0].published->ops.size() : 0;
     if (any) {
-        // The glyph cache, atlas and level-of-detail figures come from the renderer, whose report
-        // does not carry them to the viewer: they stay 0 here.
+        const double per_glyph = g.raster_micros / static_cast<double>(g.rungs_landed ? g.rungs_landed : 1);
         lines << fmt::format(
             "[viewer] direct: {} record(s) {:.1f} ms (worst {:.1f}; cut {:.2f} ms, last lanes {} opaque / {} blended "
             "verts; covers {} -> {} promoted / {} smothered / {} capped / {} laddered / {} no interior; cut latency "
@@ -242,10 +263,12 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
             c.smothered, c.capped, c.laddered, c.no_interior,
             c.latency_count ? c.latency_ms_sum / c.latency_count : 0.0, c.latency_ms_max, c.latency_count, c.landings,
             c.dropped, boxes, in_flight, settings_.cuts_inline ? "inline" : "pool", alloc, r.flat_records,
-            r.flat_builds, r.flat_ms, r.flat_worst_ms, r.flat_ops, r.flat_glyphs, 0, 0, 0.0, 0, 0, 0, 0, 0, 0.0, 0, 0,
-            0, 0, 0, 0, 0, 0);
+            r.flat_builds, r.flat_ms, r.flat_worst_ms, r.flat_ops, r.flat_glyphs, rail_ops, g.lod_rasters, g.lod_ms,
+            g.thumbnails, g.rebuilds, g.deferred, g.rung_misses, g.rungs_landed, per_glyph, g.mask_side, g.mask_side,
+            g.colour_side, g.colour_side, g.cells, g.eviction_passes, g.parked, g.refused);
     }
     record_counters_ = {};
+    render_figures_ = {};
     misses_seen_ = misses_;
     const CutCounters totals = cut_counters_;
     cut_counters_ = {};

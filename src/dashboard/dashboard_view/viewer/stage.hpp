@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "dashboard/dashboard/budget/frame_budget.hpp"
+#include "dashboard/dashboard/records/render_figures.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard/viewer/viewer.hpp"
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
@@ -226,6 +227,9 @@ public:
     // pool's wake hook, and the wake's handler lands it (wake_cuts).
     void dispatch_cuts(ui_shell::WorkerPool& pool);
     std::uint64_t land_cuts(std::ostream& lines);
+    // The renderer's figures since the application last took them, summed into the next
+    // periodic "direct" line (the atlas sides and cell count are the latest, not sums).
+    void add_render_figures(const dashboard::RenderFigures& figures);
     std::uint64_t cuts_in_flight() const;
     // Whether some panel's mailbox holds a finished cut.
     bool cut_waiting() const;
@@ -389,6 +393,7 @@ private:
         std::uint64_t flat_ops = 0, flat_glyphs = 0;
     };
     RecordCounters record_counters_;
+    dashboard::RenderFigures render_figures_;
     std::uint64_t misses_seen_ = 0;  // allocations already reported
     std::uint64_t live_kits_ = 0, pending_textures_ = 0;
     ui_paint::Painter preview_painter_;
