@@ -55,8 +55,12 @@ float ms_between(Instant from, Instant to) { return std::chrono::duration<float,
 
 // The stage's wish can change under a still pointer (a panel docks, the chrome moves), so it is
 // asked after input and after every frame; the window hears only of changes.
-void sync_root_cursor(App& app, RootViewer& viewer) {
+void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
     if (app.windows.empty() || !app.windows.front().window) return;
+    if (input) {
+        input->sync_cursor(app);  // the window's edges first
+        return;
+    }
     if (const auto shape = viewer.take_cursor_change()) app.windows.front().window->set_cursor(*shape);
 }
 
@@ -321,7 +325,7 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_ || !root_input_) return;
             root_input_->handle(*app_, index, event, *input_services_);
-            sync_root_cursor(*app_, *root_viewer_);
+            sync_root_cursor(*app_, *root_viewer_, root_input_.get());
         };
     }
     dispatch_input(*app_, window, event, *input_services_);
@@ -390,7 +394,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         answer.serial = frame->serial;
         answer.frame = std::move(frame);
     }
-    sync_root_cursor(*app_, *root_viewer_);
+    sync_root_cursor(*app_, *root_viewer_, root_input_.get());
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());

@@ -38,6 +38,15 @@ void push_vocab_text(std::uint32_t window, const char* text) {
     SDL_PushEvent(&event);
 }
 
+void push_vocab_motion(std::uint32_t window, int x, int y) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+}
+
 // What one step sends and what it waits for before the next one.
 struct VocabStep {
     const char* name;
@@ -91,6 +100,12 @@ private:
             {"I the path overlay", key(SDLK_i), [&viewer] { return viewer.path_overlay(); }},
             {"I again", key(SDLK_i), [&viewer] { return !viewer.path_overlay(); }},
             {"T the next theme", key(SDLK_t), [&viewer, theme] { return viewer.theme() == (theme + 1) % 3; }},
+            {"the pointer on the left edge offers a resize",
+             [](std::uint32_t window) { push_vocab_motion(window, 2, kVocabHeight / 2); },
+             [&input] { return input.window_edge() == WindowDrag{true, -1, 0}; }},
+            {"back inside it offers none",
+             [](std::uint32_t window) { push_vocab_motion(window, kVocabWidth / 2, kVocabHeight / 2); },
+             [&input] { return !input.window_edge().has_value(); }},
             {"V turns vsync off", key(SDLK_v), [&input] { return !input.keys().vsync; }},
             {"V turns it on again", key(SDLK_v), [&input] { return input.keys().vsync; }},
             {"M the deck's motion", key(SDLK_m), [this] { return said("[deck] switch motion: slide-fade"); }},

@@ -109,6 +109,16 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
     }
     // The pop-over is modal: while it shows it takes the pointer and the keys.
     if (settings_event(app, event)) return;
+    // The borderless window resizes from its edges: a press there starts the system's resize.
+    const std::shared_ptr<WindowHandle>& window = app.windows.front().window;
+    if (event.kind == RunnerKind::kPointerMoved)
+        edge_ = window && !window->maximised() ? window_edge_at(event.x, event.y, host_.width, host_.height)
+                                               : std::nullopt;
+    if (event.kind == RunnerKind::kPointerLeft) edge_.reset();
+    if (event.kind == RunnerKind::kPressed && event.button == 0 && edge_ && window && !window->maximised()) {
+        window->begin_drag(*edge_);
+        return;
+    }
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
         StageKeyContext context{app, index, stage_, keys_};
         context.prompt = &prompt_;
@@ -132,6 +142,15 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         return;
     }
     if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+}
+
+void RootInput::sync_cursor(App& app) {
+    const std::shared_ptr<WindowHandle>& window = app.windows.empty() ? nullptr : app.windows.front().window;
+    if (!window) return;
+    const CursorShape wish = edge_ ? edge_cursor(*edge_) : viewer_.cursor_wish();
+    if (cursor_set_ == wish) return;
+    cursor_set_ = wish;
+    window->set_cursor(wish);
 }
 
 }  // namespace velmar::velmar_client

@@ -42,6 +42,12 @@ public:
     // What is painted over the stage beside the browser; empty while nothing shows.
     OverlayRecorder overlay();
 
+    // The window's cursor: a resize arrow on the window's edges, else what the stage wishes;
+    // the window hears only of changes.
+    void sync_cursor(App& app);
+    // The edge the pointer last rested on (none inside the window or while it is maximised).
+    const std::optional<WindowDrag>& window_edge() const noexcept { return edge_; }
+
     Gallery& gallery() { return gallery_; }
     const dashboard_browser::Browser* browser() { return browser_of(); }
     RootPrompt& prompt() { return prompt_; }
@@ -65,6 +71,8 @@ private:
     Gallery gallery_;
     StageKeyState keys_;
     ui_paint::Rect host_{};  // the window in logical pixels, from the last pointer event
+    std::optional<WindowDrag> edge_;
+    std::optional<CursorShape> cursor_set_;
 };
 
 }  // namespace velmar::velmar_client
