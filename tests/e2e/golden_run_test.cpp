@@ -132,6 +132,11 @@ INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser",
 INSTANTIATE_TEST_SUITE_P(GalleryScenes, GoldenScenes, testing::Values("dialog"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The deck's pages on the root frame (the Hub, the Studio) and the settings pop-over over a docked
+// dashboard.
+INSTANTIATE_TEST_SUITE_P(DeckScenes, GoldenScenes, testing::Values("hub", "studio", "modal"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
         const char* scene;
@@ -142,7 +147,6 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
         {"flat path", 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)"},
-        {"hub", 3, "[golden] FAILED: Deck(1) needs the deck's cards on the root window's frame"},
         {"browser-win", 3, "[golden] FAILED: OpenBrowser needs the browser's own window, which this build does not draw yet"},
     };
     for (const Case& c : cases) {

@@ -24,6 +24,7 @@ struct ConfirmWrite { TabId tab = 0; };
 struct CancelConfirm { TabId tab = 0; };
 struct FocusTab { TabId tab = 0; };
 struct CloseTab { TabId tab = 0; };
+struct MoveTab { TabId tab = 0; std::size_t index = 0; };  // a tab dragged to another place
 struct NewTab { std::string schema; };
 struct SetTabView { std::optional<sql_workspace::ResultSort> sort; table::FilterSpec filter; TabId tab = 0; };
 struct RefreshCatalogue {};
@@ -35,6 +36,7 @@ struct OpenRowDock { TabId tab = 0; std::optional<std::size_t> row; };  // no ro
 struct OpenAuthoredTab { std::string schema; std::string title; std::string text; };
 struct ShareSchema { std::string schema; };  // the host's: an Owner shares the schema
 struct DropSchema { std::string schema; };   // the host's: an Owner drops the schema
+struct OpenInDefine { std::string schema; };  // the host's: the schema's asset in the Define section
 }  // namespace action
 
 using SqlPaneAction =
@@ -42,10 +44,24 @@ using SqlPaneAction =
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
                  action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
                  action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab, action::ShareSchema,
-                 action::DropSchema>;
+                 action::DropSchema, action::OpenInDefine, action::MoveTab>;
 
 // Applies a workspace action; false for the host's own (CopyText, ExportCsv, ShareSchema,
-// DropSchema), left untouched.
+// DropSchema, OpenInDefine), left untouched.
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);
+
+// What the Data section reports to the studio for a schema action: the schema's asset opened in
+// Define, shared, or dropped.
+struct HostRequest {
+    enum class Kind : std::uint8_t { kOpenInDefine, kShare, kDrop };
+    Kind kind = Kind::kOpenInDefine;
+    std::string schema;
+    std::string asset;  // empty for a drop, which goes by the schema's name
+    friend bool operator==(const HostRequest&, const HostRequest&) = default;
+};
+
+// The studio's part of OpenInDefine, ShareSchema and DropSchema. A schema the catalogue no longer
+// lists cannot be opened or shared: that is logged and nothing is reported. Other actions: none.
+std::optional<HostRequest> host_request(const sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);
 
 }  // namespace velmar::sql_pane

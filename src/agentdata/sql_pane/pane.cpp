@@ -243,6 +243,8 @@ void SqlPane::layout(Rect rect) {
     run_ = {x + 10.0f, toolbar_.y + 6.0f, 132.0f, 28.0f};
     explain_ = {run_.x + run_.width + 8.0f, run_.y, 84.0f, 28.0f};
     more_ = {x + w - 38.0f, toolbar_.y + 7.0f, 26.0f, 26.0f};
+    dock_toggle_ = {more_.x - 30.0f, more_.y, 26.0f, 26.0f};
+    open_in_define_ = {dock_toggle_.x - 30.0f, more_.y, 26.0f, 26.0f};
 }
 
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
@@ -259,6 +261,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     if (labels_.size() > 512) labels_.clear();
     if (runs_.size() > 1024) runs_.clear();
     palette_ = table::table_palette_for_theme(theme);
+    multi_select_wash_ = palette_.tone_3;  // the table's own selected-row wash
 
     // Bars stack under the editor only while they have something to say.
     float y = editor_area_.y + editor_area_.height + 1.0f;
@@ -272,7 +275,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     y += kStatus;
     // The row dock takes the right of the results while it shows a row.
     const float below = std::max(0.0f, rect_.y + rect_.height - y);
-    const float dock_width = dock_.is_open() ? std::clamp(std::round(w * 0.3f), 240.0f, std::max(240.0f, w - 320.0f)) : 0.0f;
+    const float dock_width = dock_shown() ? std::clamp(std::round(w * 0.3f), 240.0f, std::max(240.0f, w - 320.0f)) : 0.0f;
     table_area_ = {x, y, std::max(0.0f, w - dock_width - (dock_width > 0.0f ? 1.0f : 0.0f)), below};
     dock_area_ = dock_width > 0.0f ? Rect{x + w - dock_width, y, dock_width, below} : Rect{};
     close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - 30.0f, y + 6.0f, 24.0f, 24.0f} : Rect{};

@@ -48,7 +48,7 @@ using FontSystem = platform::FontSystem;
 enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3, kRelationFilter = 4 };
 
 enum class Key : std::uint8_t {
-    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy
+    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy, kEscape
 };
 struct KeyPress {
     Key key = Key::kEnter;
@@ -56,10 +56,17 @@ struct KeyPress {
     bool shift = false;
 };
 
+// Held with a press: Shift extends the result selection from its anchor, Ctrl adds or takes out a row.
+struct PressMods {
+    bool shift = false;
+    bool ctrl = false;
+};
+
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField
+    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
+    kDockToggle, kOpenInDefine
 };
 
 struct CatalogueLine {
@@ -95,7 +102,7 @@ public:
 
     // --- Input (pane coordinates) ----------------------------------------------------------
     void pointer_move(float x, float y);
-    void pointer_press(float x, float y, std::uint64_t time_ms);
+    void pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods = {});
     std::vector<SqlPaneAction> pointer_release(float x, float y);
     std::vector<SqlPaneAction> key(KeyPress press);
     std::vector<SqlPaneAction> text_input(std::string_view text);
@@ -127,6 +134,7 @@ public:
     std::optional<TabId> current_tab() const { return current_tab_; }
     std::string editor_text() const;
     const std::vector<TabChip>& tab_chips() const { return chips_; }
+    bool dragging_tab() const { return tab_drag_x_.has_value(); }
     const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
     Rect control_rect(Control control) const;
     bool control_enabled(Control control) const;
@@ -138,6 +146,10 @@ public:
     const sql_workspace::RowDock& row_dock() const { return dock_; }
     const std::vector<Rect>& dock_field_rects() const { return dock_fields_; }
     Rect dock_rect() const { return dock_area_; }
+    // The row dock is shut by the user while the model still holds its row; the toggle reopens it.
+    bool dock_closed() const { return dock_closed_; }
+    // The host's word on "Open in Define" (why it cannot, say); none: the button's own name.
+    void set_define_note(std::optional<std::string> note) { define_note_ = std::move(note); }
 
 private:
     struct Labels;
@@ -151,7 +163,16 @@ private:
     void adopt_result(const sql_workspace::TabRun* run);
     void rebuild_status();
     void refresh_kind();
-    // Reads the table's selected row; true when the selection changed.
+    bool dock_shown() const { return dock_.is_open() && !dock_closed_; }
+    // Escape takes back one thing at a time: a waiting write, the menu, the filter, the selected
+    // row, the dock, then the focus.
+    std::vector<SqlPaneAction> escape();
+    // Where a source row of the page stands among the shown rows, and the reverse.
+    std::optional<std::size_t> shown_index(std::size_t source) const;
+    std::size_t dock_source() const;  // needs a selected row
+    std::size_t source_at(std::size_t shown) const;
+    // Reads the table's selected row; true when the selection changed. With the press's
+    // modifiers the row extends or edits the selection instead of replacing it.
     bool take_table_selection();
     std::optional<SqlPaneAction> edited();
     std::optional<SqlPaneAction> filter_edited();
@@ -173,6 +194,7 @@ private:
     void update_tooltip();
     void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift);
     void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void highlight_editor();
@@ -233,8 +255,19 @@ private:
     std::vector<Rect> dock_fields_;           // one a docked value, in column order
     std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
     ui_core::Menu menu_;
+    Rect open_in_define_{}, dock_toggle_{};
+    // A pressed tab follows the pointer once it moved a few pixels; the release drops it.
+    float tab_press_x_ = 0.0f;
+    std::optional<float> tab_drag_x_;
+    // Where the dragged tab would land among the others.
+    std::size_t tab_drop_index() const;
+    bool dock_closed_ = false;
+    std::optional<std::string> define_note_;
     Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
+    std::optional<std::size_t> selection_anchor_;  // where a Shift range starts
+    PressMods press_mods_{};
+    Rgba multi_select_wash_{};  // from the frame's theme
     std::vector<sql_workspace::Retired> retired_;
 
     // Input.

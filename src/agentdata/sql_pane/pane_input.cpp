@@ -1,5 +1,6 @@
 // Pointer and key input: presses arm a control, releases act on it, keys edit the current tab.
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -46,6 +47,8 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kDeleteRow: return delete_row_;
     case Control::kMore: return more_;
     case Control::kEditRow: return edit_row_;
+    case Control::kDockToggle: return dock_toggle_;
+    case Control::kOpenInDefine: return open_in_define_;
     case Control::kTable: return table_shown() ? table_area_ : Rect{};
     case Control::kEditor: return editor() ? editor_area_ : Rect{};
     case Control::kNone:
@@ -71,6 +74,8 @@ bool SqlPane::control_enabled(Control control) const {
     case Control::kDeleteRow: return author_delete(true).has_value();
     case Control::kRestoreRow: return author_restore().has_value();
     case Control::kEditRow: return author_edit().has_value();
+    // Without a row the toggle could only open an empty dock; it may still take a closed one back.
+    case Control::kDockToggle: return dock_.is_open() || dock_closed_;
     default: return true;
     }
 }
@@ -79,7 +84,8 @@ Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
                                   Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
                                   Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
-                                  Control::kDeleteRow, Control::kMore, Control::kEditRow})
+                                  Control::kDeleteRow, Control::kMore, Control::kEditRow, Control::kDockToggle,
+                                  Control::kOpenInDefine})
         if (inside(control_rect(control), x, y)) return control;
     for (const Rect& field : dock_fields_)
         if (inside(field, x, y)) return Control::kDockField;
@@ -119,24 +125,54 @@ void SqlPane::context_click(float x, float y) {
     menu_.open = false;
     tooltip_.clear();
     if (!table_shown() || !inside(table_area_, x, y)) return;
-    // Select the row under the point the way a click does, then offer what acts on it.
-    table_.press(x - table_area_.x, y - table_area_.y, 0, false);
-    table_.release();
-    std::vector<SqlPaneAction> dock = row_selected();
-    for (SqlPaneAction& open : dock) pending_actions_.push_back(std::move(open));
+    // Select the row under the point the way a click does, unless it is already among the
+    // selected rows, then offer what acts on the selection.
+    bool keep = false;
+    if (const auto row = table_.body_row_at(x - table_area_.x, y - table_area_.y); row && raw_) {
+        const std::size_t shown = static_cast<std::size_t>(*row);
+        const std::size_t count = view_ ? view_->order.size() : raw_->page.rows.size();
+        keep = shown < count && std::ranges::find(selected_rows_, source_at(shown)) != selected_rows_.end();
+    }
+    if (!keep) {
+        press_mods_ = {};
+        table_.press(x - table_area_.x, y - table_area_.y, 0, false);
+        table_.release();
+        std::vector<SqlPaneAction> dock = row_selected();
+        for (SqlPaneAction& open : dock) pending_actions_.push_back(std::move(open));
+    }
     const bool any = !selected_rows_.empty();
     const bool may_delete = author_delete(false).has_value();
-    menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", "Delete row", "trash", may_delete}}, {x, y});
+    const std::string remove =
+        selected_rows_.size() > 1 ? fmt::format("Delete {} rows", selected_rows_.size()) : std::string("Delete row");
+    menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", remove, "trash", may_delete}}, {x, y});
+}
+
+std::size_t SqlPane::tab_drop_index() const {
+    if (!tab_drag_x_ || pressed_index_ >= chips_.size()) return pressed_index_;
+    const Rect& dragged = chips_[pressed_index_].rect;
+    const float centre = dragged.x + (*tab_drag_x_ - tab_press_x_) + dragged.width / 2.0f;
+    std::size_t index = 0;
+    for (std::size_t other = 0; other < chips_.size(); ++other)
+        if (other != pressed_index_ && chips_[other].rect.x + chips_[other].rect.width / 2.0f < centre) ++index;
+    return index;
 }
 
 std::vector<SqlPaneAction> SqlPane::row_selected() {
     std::vector<SqlPaneAction> actions;
+    const std::optional<std::size_t> docked = selected_rows_.empty() ? std::nullopt : std::optional(dock_source());
     if (take_table_selection() && current_tab_) {
+        // The dock shows the row just picked, or the newest one left in the selection.
         std::optional<std::size_t> row;
-        if (!selected_rows_.empty()) row = selected_rows_.front();
-        actions.push_back(action::OpenRowDock{*current_tab_, row});
+        if (!selected_rows_.empty()) row = dock_source();
+        if (row != docked || selected_rows_.size() <= 1) actions.push_back(action::OpenRowDock{*current_tab_, row});
     }
     return actions;
+}
+
+std::size_t SqlPane::dock_source() const {
+    if (selection_anchor_ && std::ranges::find(selected_rows_, *selection_anchor_) != selected_rows_.end())
+        return *selection_anchor_;
+    return selected_rows_.back();
 }
 
 void SqlPane::pointer_move(float x, float y) {
@@ -148,6 +184,12 @@ void SqlPane::pointer_move(float x, float y) {
         if (!split->drag) continue;
         split->drag_to({x, y});
         layout(rect_);
+        dirty_ = true;
+        return;
+    }
+    constexpr float kDragSlop = 4.0f;  // a click may wobble this much and stay a click
+    if (pressed_ == Control::kTab && (tab_drag_x_ || std::abs(x - tab_press_x_) > kDragSlop) && chips_.size() > 1) {
+        tab_drag_x_ = x;
         dirty_ = true;
         return;
     }
@@ -183,6 +225,8 @@ void SqlPane::update_tooltip() {
     std::string_view hint;
     switch (hovered_) {
         case Control::kMore: hint = "More…"; break;
+        case Control::kDockToggle: hint = "Row dock"; break;
+        case Control::kOpenInDefine: hint = define_note_ ? std::string_view(*define_note_) : "Open in Define"; break;
         case Control::kConfirm: hint = "Confirm the write"; break;
         case Control::kCancel: hint = "Cancel"; break;
         case Control::kCloseDock: hint = "Close the row dock"; break;
@@ -216,8 +260,9 @@ void SqlPane::set_caret_visible(bool visible) {
     dirty_ = true;
 }
 
-void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
+void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods) {
     dirty_ = true;
+    press_mods_ = mods;
     tooltip_.clear();
     // While the menu is open a press belongs to it; one outside closes it and does nothing else.
     if (menu_.open) {
@@ -235,6 +280,8 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     }
     pressed_ = control_at(x, y);
     pressed_index_ = 0;
+    tab_press_x_ = x;
+    tab_drag_x_.reset();
     if (pressed_ == Control::kTab || pressed_ == Control::kTabClose) {
         for (; pressed_index_ < chips_.size(); ++pressed_index_)
             if (inside(chips_[pressed_index_].rect, x, y)) break;
@@ -278,6 +325,15 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     catalogue_split_.drag.reset();
     editor_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
+    if (pressed == Control::kTab && tab_drag_x_) {
+        const std::size_t target = tab_drop_index();
+        tab_drag_x_.reset();
+        if (pressed_index_ >= chips_.size()) return actions;
+        const TabId moved = chips_[pressed_index_].id;
+        if (target != pressed_index_) actions.push_back(action::MoveTab{moved, target});
+        actions.push_back(action::FocusTab{moved});
+        return actions;
+    }
     if (pressed == Control::kTable) {
         const auto event = table_.release();
         if (const auto* header = event ? std::get_if<table::HeaderClicked>(&*event) : nullptr) {
@@ -288,6 +344,8 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
             if (current_tab_) actions.push_back(action::SetTabView{sort, filter_, *current_tab_});
         }
         for (SqlPaneAction& open : row_selected()) actions.push_back(std::move(open));
+        press_mods_ = {};
+        if (!selected_rows_.empty()) dock_closed_ = false;  // picking a row shows it
         return actions;
     }
     if (pressed == Control::kEditor || pressed == Control::kNone || pressed == Control::kFilter ||
@@ -317,8 +375,13 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
                       {more_.x, more_.y + more_.height});
         break;
     }
+    case Control::kDockToggle: dock_closed_ = !dock_closed_; break;
+    case Control::kOpenInDefine:
+        if (selected_relation_) actions.push_back(action::OpenInDefine{selected_relation_->schema});
+        break;
     case Control::kCloseDock:
-        if (current_tab_) actions.push_back(action::OpenRowDock{tab, std::nullopt});
+        // Shut, not forgotten: the toggle brings the same row back.
+        dock_closed_ = true;
         break;
     case Control::kDeleteRow:
         if (auto authored = author_delete(true)) actions.push_back(std::move(*authored));
@@ -378,14 +441,42 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     return actions;
 }
 
+std::optional<std::size_t> SqlPane::shown_index(std::size_t source) const {
+    if (!view_) return raw_ && source < raw_->page.rows.size() ? std::optional(source) : std::nullopt;
+    const auto found = std::ranges::find(view_->order, static_cast<std::uint32_t>(source));
+    if (found == view_->order.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - view_->order.begin());
+}
+
+std::size_t SqlPane::source_at(std::size_t shown) const { return view_ ? view_->order[shown] : shown; }
+
 bool SqlPane::take_table_selection() {
-    std::vector<std::size_t> now;
+    std::optional<std::size_t> picked;
     const table::TreeArena* rows = table_.rows();
     const auto& selected = table_.state().selected();
     if (rows && selected) {
-        if (const auto node = rows->row_by_path(*selected)) {
-            if (const auto source = sql_workspace::source_row_of(*rows, *node)) now.push_back(*source);
+        if (const auto node = rows->row_by_path(*selected)) picked = sql_workspace::source_row_of(*rows, *node);
+    }
+    std::vector<std::size_t> now;
+    if (picked && press_mods_.ctrl && !selected_rows_.empty()) {
+        now = selected_rows_;
+        if (const auto held = std::ranges::find(now, *picked); held != now.end()) now.erase(held);
+        else now.push_back(*picked);
+        selection_anchor_ = picked;
+    } else if (picked && press_mods_.shift && selection_anchor_) {
+        // The shown rows from the anchor to the picked one, in the order they are shown.
+        const auto from = shown_index(*selection_anchor_), to = shown_index(*picked);
+        if (from && to) {
+            for (std::size_t shown = std::min(*from, *to); shown <= std::max(*from, *to); ++shown)
+                now.push_back(source_at(shown));
+        } else {
+            now.push_back(*picked);
         }
+    } else if (picked) {
+        now.push_back(*picked);
+        selection_anchor_ = picked;
+    } else {
+        selection_anchor_.reset();
     }
     if (now == selected_rows_) return false;
     selected_rows_ = std::move(now);
@@ -458,6 +549,7 @@ std::optional<SqlPaneAction> SqlPane::filter_edited() {
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
+    if (press.key == Key::kEscape) return escape();
     if (press.key == Key::kEnter && press.ctrl) {
         if (control_enabled(Control::kRun)) actions.push_back(action::Run{editor_text(), *current_tab_});
         return actions;
@@ -491,10 +583,31 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     case Key::kDown: edit->motion(Motion::Down, press.shift, fonts_); break;
     case Key::kHome: edit->motion(press.ctrl ? Motion::BufferStart : Motion::Home, press.shift, fonts_); break;
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
-    case Key::kCopy: break;
+    case Key::kCopy:
+    case Key::kEscape: break;
     }
     if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
     if (auto change = filtering ? filter_edited() : edited()) actions.push_back(std::move(*change));
+    return actions;
+}
+
+std::vector<SqlPaneAction> SqlPane::escape() {
+    std::vector<SqlPaneAction> actions;
+    if (pending_ && current_tab_ && pending_->tab == *current_tab_) {
+        actions.push_back(action::CancelConfirm{*current_tab_});
+    } else if (menu_.open) {
+        menu_.open = false;
+        menu_.hovered.reset();
+    } else if (focus_ == PaneFocus::kResultFilter) {
+        focus_ = PaneFocus::kNone;
+    } else if (table_.state().selected()) {
+        table_.state().set_selection(std::nullopt);
+        actions = row_selected();
+    } else if (dock_shown()) {
+        dock_closed_ = true;
+    } else {
+        focus_ = PaneFocus::kNone;
+    }
     return actions;
 }
 

@@ -90,6 +90,8 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
 }
 
 void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    // A dragged tab rides above everything, under the pointer.
+    if (tab_drag_x_ && pressed_index_ < chips_.size()) paint_chip(sink, theme, pressed_index_, *tab_drag_x_ - tab_press_x_);
     if (menu_.open) {
         const ui_core::MenuMetrics metrics = menu_metrics();
         std::vector<const ui_paint::TextBuffer*> labels;
@@ -119,7 +121,21 @@ ui_paint::ButtonView SqlPane::button_view(Control control) const {
 }
 
 void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
-    if (table_shown()) table_.replay_ops(sink);
+    if (!table_shown()) return;
+    table_.replay_ops(sink);
+    if (selected_rows_.size() < 2) return;
+    // The table marks one row; the rest of a Shift or Ctrl selection is washed over here.
+    const float pitch = table_.settings.row_height;
+    const float top = table_.rect.y + table_.header_height(), bottom = table_.rect.y + table_.rect.height;
+    const Rect body{table_.rect.x, top, table_.rect.width, std::max(0.0f, bottom - top)};
+    for (const std::size_t source : selected_rows_) {
+        const auto shown = shown_index(source);
+        if (!shown) continue;
+        const float y = top + static_cast<float>(*shown) * pitch - table_.vertical.offset;
+        if (y + pitch < top || y > bottom) continue;
+        sink.fill_rect({body.x, std::max(y, top), body.width, std::min(y + pitch, bottom) - std::max(y, top)},
+                       multi_select_wash_);
+    }
 }
 
 void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
@@ -160,22 +176,42 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     }
 }
 
+void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift) {
+    const Colours c = Colours::from(theme);
+    const TabChip& chip = chips_[index];
+    const std::optional<std::size_t> dragged =
+        tab_drag_x_ && pressed_index_ < chips_.size() ? std::optional(pressed_index_) : std::nullopt;
+    const bool current = chip.id == current_tab_ || dragged == index;
+    const Rect rect{chip.rect.x + shift, chip.rect.y, chip.rect.width, chip.rect.height};
+    if (current) {
+        sink.fill_framed_rect(rect, 1.0f, {6.0f, 6.0f, 0.0f, 0.0f}, c.divider, c.surface);
+        sink.fill_rect({rect.x + 1.0f, rect.y + rect.height - 1.0f, rect.width - 2.0f, 1.0f}, c.surface);
+    } else if (hovered_ == Control::kTab && hovered_index_ == index) {
+        sink.fill_rounded_rect(rect, {6.0f, 6.0f, 0.0f, 0.0f}, c.hover);
+    }
+    const ui_paint::TextBuffer& title = text(chip.title, kSmallSize, current ? 600 : 500);
+    const float close_x = chip.close.x + shift;
+    const Rect clip{rect.x + 12.0f, rect.y, std::max(0.0f, close_x - rect.x - 16.0f), rect.height};
+    sink.text(title, rect.x + 12.0f, centred_top(rect, title), clip, current ? c.text : c.muted);
+    sink.icon("x", {close_x + 3.0f, chip.close.y + 3.0f, 10.0f, 10.0f}, rect, c.muted);
+}
+
 void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     sink.fill_rect({tab_strip_.x, tab_strip_.y + tab_strip_.height - 1.0f, tab_strip_.width, 1.0f}, c.divider);
-    for (std::size_t index = 0; index < chips_.size(); ++index) {
-        const TabChip& chip = chips_[index];
-        const bool current = chip.id == current_tab_;
-        if (current) {
-            sink.fill_framed_rect(chip.rect, 1.0f, {6.0f, 6.0f, 0.0f, 0.0f}, c.divider, c.surface);
-            sink.fill_rect({chip.rect.x + 1.0f, chip.rect.y + chip.rect.height - 1.0f, chip.rect.width - 2.0f, 1.0f}, c.surface);
-        } else if (hovered_ == Control::kTab && hovered_index_ == index) {
-            sink.fill_rounded_rect(chip.rect, {6.0f, 6.0f, 0.0f, 0.0f}, c.hover);
-        }
-        const ui_paint::TextBuffer& title = text(chip.title, kSmallSize, current ? 600 : 500);
-        const Rect clip{chip.rect.x + 12.0f, chip.rect.y, std::max(0.0f, chip.close.x - chip.rect.x - 16.0f), chip.rect.height};
-        sink.text(title, chip.rect.x + 12.0f, centred_top(chip.rect, title), clip, current ? c.text : c.muted);
-        sink.icon("x", {chip.close.x + 3.0f, chip.close.y + 3.0f, 10.0f, 10.0f}, chip.rect, c.muted);
+    const std::optional<std::size_t> dragged =
+        tab_drag_x_ && pressed_index_ < chips_.size() ? std::optional(pressed_index_) : std::nullopt;
+    for (std::size_t index = 0; index < chips_.size(); ++index)
+        if (dragged != index) paint_chip(sink, theme, index, 0.0f);
+    if (dragged) {
+        // A bar marks the gap the tab lands in; the tab itself rides on top, under the pointer.
+        const std::size_t target = tab_drop_index();
+        std::vector<const TabChip*> others;
+        for (std::size_t index = 0; index < chips_.size(); ++index)
+            if (index != *dragged) others.push_back(&chips_[index]);
+        const float gap_x = target < others.size() ? others[target]->rect.x - 3.0f
+                                                   : others.back()->rect.x + others.back()->rect.width + 1.0f;
+        sink.fill_rect({gap_x, chips_[*dragged].rect.y + 4.0f, 2.0f, chips_[*dragged].rect.height - 8.0f}, c.accent);
     }
     sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, 16.0f, 16.0f}, tab_strip_,
               hovered_ == Control::kNewTab ? c.accent : c.muted);
@@ -200,9 +236,14 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
 
     const ui_paint::ButtonView more = button_view(Control::kMore);
     ui_paint::paint_icon_button(sink, more, "dots-three", more_, 16.0f, c.canvas, c.muted, theme, 1.0f);
+    ui_paint::ButtonView toggle = button_view(Control::kDockToggle);
+    toggle.active = dock_shown();
+    ui_paint::paint_icon_button(sink, toggle, "square-split-horizontal", dock_toggle_, 16.0f, c.canvas, c.muted, theme, 1.0f);
+    ui_paint::paint_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", open_in_define_, 16.0f,
+                                c.canvas, c.muted, theme, 1.0f);
     if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
     const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", kSmallSize);
-    sink.text(link, more_.x - 12.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
+    sink.text(link, open_in_define_.x - 12.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
 }
 
 void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {

@@ -169,6 +169,8 @@ public:
                        std::optional<std::string> statement = std::nullopt);
     void focus_tab(TabId tab);
     void close_tab(TabId tab);
+    // Moves the tab to `index` among the tabs (clamped to the last place).
+    void move_tab(TabId tab, std::size_t index);
     void run(TabId tab, const std::string& text);
     void explain(TabId tab, const std::string& text);
     void text_edited(TabId tab, const std::string& text);
@@ -177,6 +179,8 @@ public:
     void dismiss_notice(std::size_t index);
     // A notice of the host's own (a failed clipboard copy), capped like the workspace's.
     void post_notice(std::string text) { push_notice(std::move(text)); }
+    // The host's edit of the whole list (a refusal replacing the newest); capped the same way.
+    void replace_notices(std::vector<std::string> notices);
 
     // --- Dispatch and results --------------------------------------------------------------
     // Sends the queue, pumps the backend and applies its outcomes; true when anything changed.
@@ -218,6 +222,8 @@ public:
     std::uint64_t stale_results() const { return stale_results_; }
     const std::vector<DataRequest>& queued_requests() const { return queue_; }
     bool has_write_job(TabId tab) const { return write_jobs_.contains(tab); }
+    bool has_prepare_jobs() const { return !prepare_jobs_.empty(); }
+    bool has_jobs_in_flight() const { return !jobs_.empty(); }
 
 private:
     enum class Part : std::uint8_t { kCatalogue, kTabs, kResults, kDock, kConfirm, kNotices, kLink, kStale };

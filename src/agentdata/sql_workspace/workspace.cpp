@@ -113,6 +113,18 @@ void SqlWorkspace::focus_tab(TabId tab) {
     bump(Part::kTabs);
 }
 
+void SqlWorkspace::move_tab(TabId tab, std::size_t index) {
+    const auto found = std::ranges::find(tabs_, tab, &SqlTab::id);
+    if (found == tabs_.end()) return;
+    const auto from = static_cast<std::size_t>(found - tabs_.begin());
+    const std::size_t to = std::min(index, tabs_.size() - 1);
+    if (from == to) return;
+    SqlTab moved = std::move(*found);
+    tabs_.erase(found);
+    tabs_.insert(tabs_.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    bump(Part::kTabs);
+}
+
 void SqlWorkspace::close_tab(TabId tab) {
     const auto found = std::ranges::find(tabs_, tab, &SqlTab::id);
     if (found == tabs_.end()) return;
@@ -279,6 +291,13 @@ void SqlWorkspace::dismiss_confirm(TabId tab) {
 
 void SqlWorkspace::push_notice(std::string text) {
     notices_.push_back(std::move(text));
+    if (notices_.size() > kMaxNotices)
+        notices_.erase(notices_.begin(), notices_.end() - static_cast<std::ptrdiff_t>(kMaxNotices));
+    bump(Part::kNotices);
+}
+
+void SqlWorkspace::replace_notices(std::vector<std::string> notices) {
+    notices_ = std::move(notices);
     if (notices_.size() > kMaxNotices)
         notices_.erase(notices_.begin(), notices_.end() - static_cast<std::ptrdiff_t>(kMaxNotices));
     bump(Part::kNotices);

@@ -31,6 +31,25 @@ void AgentsPane::apply_event_filter() {
     input_seen_ = true;
 }
 
+ui_edit::TextField& AgentsPane::filter_field(ui_paint::FontSystem& fonts) {
+    const DensityMetrics& m = metrics_;
+    ui_edit::FieldStyle style;
+    style.font_size = m[10];
+    style.line_height = m[11];
+    style.height = m[18];
+    style.padding = m[14];
+    if (!filter_field_) filter_field_.emplace("Filter…", filter_.text, ui_edit::printable_char, style, fonts);
+    filter_field_->set_style(style, fonts);
+    filter_field_->rect = filter_rect_;
+    return *filter_field_;
+}
+
+void AgentsPane::filter_edited() {
+    filter_.text = filter_field_->text();
+    labels_.filter_text.reset();
+    apply_event_filter();
+}
+
 float AgentsPane::events_max_scroll() const noexcept {
     return std::max(metrics_[22] * static_cast<float>(visible_events_.size()) - event_list_.height, 0.0f);
 }
@@ -58,9 +77,12 @@ void AgentsPane::view_events(ui_paint::FontSystem& fonts) {
         labels_.system_events = fitted_label("System Events", small, unlimited, fonts);
         layout_events();  // the switch's block now knows its label's width
     }
+    // The hint is cut to the field; typed text stays whole and scrolls sideways with the caret.
     if (!labels_.filter_text)
-        labels_.filter_text = fitted_label(filter_.text.empty() ? std::string_view("Filter…") : filter_.text, small,
-                                           std::max(filter_rect_.width - 2 * m[14], 0.0f), fonts);
+        labels_.filter_text = filter_.text.empty()
+                                  ? fitted_label("Filter…", small, std::max(filter_rect_.width - 2 * m[14], 0.0f), fonts)
+                                  : fitted_label(filter_.text, small, unlimited, fonts);
+    filter_field(fonts).prepare(fonts);
 
     const float pitch = m[22];
     const auto count = static_cast<float>(visible_events_.size());
@@ -93,9 +115,18 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     const float radius = theme.corner_radius;
     sink.fill_framed_rect(filter_rect_, 1.0f, {radius, radius, radius, radius}, solid_colour(theme.border),
                           solid_colour(theme.background));
+    const Rect inner{filter_rect_.x + m[14], filter_rect_.y, std::max(filter_rect_.width - 2 * m[14], 0.0f),
+                     filter_rect_.height};
+    const float line_top = filter_rect_.y + (filter_rect_.height - m[11]) / 2.0f;
+    const float shift = filter_field_ ? filter_field_->h_scroll : 0.0f;
+    if (filter_field_ && filter_field_->has_selection)
+        sink.fill_rect({inner.x + filter_field_->selection_x, line_top, filter_field_->selection_width, m[11]},
+                       solid_colour(theme.accent_soft));
     if (labels_.filter_text)
-        sink.text(labels_.filter_text->buffer(), filter_rect_.x + m[14], filter_rect_.y + (filter_rect_.height - m[11]) / 2.0f,
-                  filter_rect_, filter_.text.empty() ? muted : text);
+        sink.text(labels_.filter_text->buffer(), inner.x - (filter_.text.empty() ? 0.0f : shift), line_top,
+                  filter_.text.empty() ? filter_rect_ : inner, filter_.text.empty() ? muted : text);
+    // Typed keys land in the filter whenever this section shows, so its caret does too.
+    if (filter_field_) sink.fill_rect({inner.x + filter_field_->caret_x, line_top, 1.5f, m[11]}, text);
 
     const float box_radius = std::min(radius, 0.3f * system_box_.width);
     sink.fill_rounded_rect(system_box_, {box_radius, box_radius, box_radius, box_radius},

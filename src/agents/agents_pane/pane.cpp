@@ -417,7 +417,7 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::Fo
     for (ui_splits::Split& split : splits_) split.drag.reset();
     scroll_drag_.reset();
     selector_.pressed.reset();
-    notice_pressed_ = system_pressed_ = false;
+    notice_pressed_ = system_pressed_ = filter_selecting_ = false;
     for (ChartToggle& toggle : toggles_) toggle.pressed = false;
     if (prompt_.is_open()) {
         prompt_.press(rect_, at, fonts);
@@ -451,12 +451,21 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::Fo
     }
     if (selector_.press(at)) return std::nullopt;
     if (section_ == PaneSection::kMemory && ui_paint::contains(splits_[3].first_rect(), at)) press_memory_tree(at);
+    if (section_ == PaneSection::kEvents && ui_paint::contains(filter_rect_, at)) {
+        ui_edit::TextField& field = filter_field(fonts);
+        field.rect = filter_rect_;
+        field.click_at_x(at.x, fonts);
+        filter_selecting_ = true;
+        dirty_ = true;
+        return std::nullopt;
+    }
     if (section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at)) system_pressed_ = true;
     return std::nullopt;
 }
 
 std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
+    filter_selecting_ = false;
     std::vector<AgentsPaneAction> actions;
     if (prompt_.is_open()) {
         prompt_.release(rect_, at);
@@ -533,6 +542,11 @@ bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
         const Point local = chart_point(at);
         chart_.set_pan({panning->pan_x + static_cast<float>(local.x - panning->pointer_x),
                         panning->pan_y + static_cast<float>(local.y - panning->pointer_y)});
+        return true;
+    }
+    if (filter_selecting_ && filter_field_) {
+        filter_field_->drag_to_x(at.x, fonts);
+        dirty_ = true;
         return true;
     }
     bool changed = selector_.hover(at);
@@ -627,23 +641,21 @@ bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text, ui_paint
     }
     if (!is_text && key_or_text == "Escape") {
         if (filter_.text.empty()) return false;  // left to the host
-        filter_.text.clear();
-        apply_event_filter();
+        ui_edit::TextField& field = filter_field(fonts);
+        field.edit.select_all(fonts);
+        field.edit.backspace(fonts);
+        filter_edited();
         return true;
     }
     if (section_ != PaneSection::kEvents) return false;
     if (is_text) {
-        filter_.text += key_or_text;
+        filter_field(fonts).insert_text(key_or_text, fonts);
     } else if (key_or_text == "Backspace") {
-        // Drop the last character, not the last byte.
-        while (!filter_.text.empty() && (static_cast<unsigned char>(filter_.text.back()) & 0xC0) == 0x80)
-            filter_.text.pop_back();
-        if (!filter_.text.empty()) filter_.text.pop_back();
+        filter_field(fonts).edit.backspace(fonts);
     } else {
         return false;
     }
-    labels_.filter_text.reset();
-    apply_event_filter();
+    filter_edited();
     return true;
 }
 
@@ -658,8 +670,15 @@ std::pair<bool, bool> AgentsPane::advance(float dt) {
         fades_[area] = area_hovered_[area] ? std::min(before + dt / 0.24f, 1.0f) : std::max(before - dt / 0.6f, 0.0f);
         moving |= fades_[area] != before;
     }
-    const bool changed = std::exchange(input_seen_, false) || moving;
-    return {changed, tooltip_.state == ui_core::Tooltip::State::kWaiting};
+    const bool seen = std::exchange(input_seen_, false);
+    const bool still_waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
+    repaint_ = moving || seen || still_waiting || dirty_;
+    return {seen || moving, still_waiting};
+}
+
+bool AgentsPane::needs_repaint() const {
+    if (repaint_) return true;
+    return prep_ && prep_->result_waiting();
 }
 
 }  // namespace velmar::agents_pane

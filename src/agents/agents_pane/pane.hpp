@@ -34,6 +34,7 @@
 #include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_core/tooltip.hpp"
+#include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 #include "ui/ui_frames/prompt.hpp"
 #include "ui/ui_splits/segmented.hpp"
@@ -172,6 +173,9 @@ public:
     bool handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts);
     // (changed, tooltip waiting)
     std::pair<bool, bool> advance(float dt);
+    // Whether the host should draw another frame: something moved, input or a tooltip waits, the
+    // pane is dirty, or prepared text waits to be adopted.
+    bool needs_repaint() const;
 
     void set_host_entries(std::vector<HostEntry> entries);
     // Wraps the message to the prompt's width and opens it.
@@ -207,6 +211,7 @@ public:
     const ui_paint::Label* empty_text() const noexcept { return labels_.empty ? &*labels_.empty : nullptr; }
     Rect event_list_rect() const noexcept { return event_list_; }
     Rect system_events_box() const noexcept { return system_box_; }
+    Rect event_filter_rect() const noexcept { return filter_rect_; }
     Rect notice_button() const noexcept { return notice_button_; }
     Rect memory_tree_rect() const noexcept { return splits_[3].first_rect(); }
     float overview_content_height() const noexcept { return overview_content_; }
@@ -256,6 +261,9 @@ private:
     void paint_properties(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void apply_event_filter();
+    // The filter's editing state; made at the first frame or key that needs fonts.
+    ui_edit::TextField& filter_field(ui_paint::FontSystem& fonts);
+    void filter_edited();
     ui_core::MenuMetrics menu_metrics() const noexcept;
     const AgentRecord* selected_record() const noexcept;
     void run_menu_command(std::string_view id, std::vector<AgentsPaneAction>& actions, ui_paint::FontSystem& fonts);
@@ -286,6 +294,7 @@ private:
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
     bool dirty_ = true, relayout_ = true, input_seen_ = false;
+    bool repaint_ = true;  // decided by advance(), read by the host between frames
     std::uint64_t layout_generation_ = 0;  // bumped when fonts, scale or sizes change
 
     // Sync bookkeeping.
@@ -355,6 +364,8 @@ private:
     float events_scroll_ = 0.0f;
     bool follow_tail_ = true;
     bool system_pressed_ = false;
+    std::optional<ui_edit::TextField> filter_field_;
+    bool filter_selecting_ = false;  // a press in the filter drags its selection until the release
     bool system_hovered_ = false;
     bool notice_pressed_ = false;
     bool notice_hovered_ = false;

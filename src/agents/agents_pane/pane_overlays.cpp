@@ -171,6 +171,7 @@ void AgentsPane::restyle(ui_paint::FontSystem& fonts) {
     event_rows_.clear();
     event_rows_valid_ = false;
     event_row_width_ = -1.0f;
+    if (filter_field_) filter_field_->restyle(fonts);
     labels_ = {};
     agent_row_labels_.clear();
     memory_row_labels_.clear();
@@ -185,7 +186,7 @@ bool AgentsPane::clear_pointer_state() {
     menu_.closed_by_press = false;
     selector_.pressed.reset();
     for (ChartToggle& toggle : toggles_) toggle.pressed = false;
-    notice_pressed_ = system_pressed_ = false;
+    notice_pressed_ = system_pressed_ = filter_selecting_ = false;
     for (ui_splits::Split& split : splits_) split.drag.reset();
     scroll_drag_.reset();
     if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) chart_.pointer_up(-10000.0, -10000.0);

@@ -155,6 +155,9 @@ public:
     // Frees a value on the pool's retirement thread rather than here.
     void retire(std::shared_ptr<const void> value);
 
+    // A result sits in the mailbox, not yet adopted.
+    bool result_waiting() const { return mailbox_->holds(); }
+
     const TextPrepResult* adopted_for(const TextPrepKey& current) const noexcept;
     // The adopted result when it holds the texts `current` asks for, whatever the memory scroll
     // and viewport: the pane scrolls a prepared text itself, so a wheel notch never blanks it.

@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
@@ -15,6 +16,7 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
@@ -247,9 +249,6 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     if (observer_) observer_->root = root_->id();
     frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
-    pump_actions_->open_settings = [this](std::size_t window) {
-        return window == 0 && root_input_ && root_input_->open_settings(*app_);
-    };
     initialised_ = true;
     return runner;
 }
@@ -291,6 +290,7 @@ void ClientApp::open_root_viewer() {
     auto viewer = std::make_unique<RootViewer>(font_system_, root_viewer_settings(app_->viewer_switches),
                                                renderer_->record_pool(), std::move(data), std::cerr);
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
+    viewer->set_cut_pool(app_->worker_pool);
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
     if (!app_->live && !env::get("DASH_REPLAY")) {
@@ -302,6 +302,7 @@ void ClientApp::open_root_viewer() {
         root_browser_->browser().set_rows(mock_browser_rows(corpus));
     }
     root_viewer_ = viewer.get();
+    root_viewer_->attach_deck(root_deck(*app_));
     app_->windows.front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     // The borderless root window moves by the rail's top corner, and by the top bar while a
@@ -325,6 +326,12 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_ || !root_input_) return;
             root_input_->handle(*app_, index, event, *input_services_);
+            serve_root_settings(*app_, *root_viewer_, [this] {
+                // Settings -> Teams & people… opens the teams content and shows its window.
+                if (!open_teams_window(*app_)) return false;
+                show_tool_window(*app_, kTeamsWindowSlot);
+                return true;
+            });
             sync_root_cursor(*app_, *root_viewer_, root_input_.get());
         };
     }
@@ -570,9 +577,12 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             else root_browser_->browser().move_selection(1);
             break;
         case Kind::kDeck:
-            golden_fail(step_text(step) +
-                        " needs the deck's cards on the root window's frame, which this build does not draw yet");
-        case Kind::kOpenSettings: golden_fail(step_text(step) + " needs the studio host, which is not built");
+            if (!root_viewer_->deck() || !root_viewer_->deck()->go_to_section(step.section))
+                golden_fail(step_text(step) + " found no deck section to switch to");
+            break;
+        case Kind::kOpenSettings:
+            if (!open_root_settings(*app_, *root_viewer_)) golden_fail(step_text(step) + " found the settings open already");
+            break;
         case Kind::kHoverBadge: {
             // The pointer rests on the rail's bottom button, so its tooltip comes up.
             dashboard_view::Stage& stage = root_viewer_->stage();

@@ -55,6 +55,7 @@ public:
     bool escape();
     bool is_busy() const;
     bool title_focused() const { return title_focused_; }
+    ui_edit::TextField* title_field() { return title_focused_ && title_ ? &*title_ : nullptr; }
 
     // --- What the tests read ------------------------------------------------------------------
     const std::optional<ChartResolution>& resolution() const { return resolution_; }

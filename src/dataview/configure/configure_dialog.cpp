@@ -264,6 +264,7 @@ bool ConfigureDialog::tick(float dt) {
     changed |= data_.tick(dt);
     changed |= source_.animate(dt);
     changed |= fields_.animate(dt);
+    changed |= inspector_.tick(dt);
     clock_ += dt;
     return changed || sheet_.progress != sheet_.target;
 }
@@ -620,6 +621,30 @@ void ConfigureDialog::backspace() {
     }
     data_.backspace();
     drain_data_actions();
+}
+
+ui_edit::TextField* ConfigureDialog::keyboard_field() {
+    if (!wants_text()) return nullptr;
+    if (model_.active_tab() == Tab::kFields) {
+        if (ui_edit::TextField* search = fields_.search_field()) return search;
+        return inspector_.keyboard_field();
+    }
+    if (model_.active_tab() == Tab::kCharts) return charts_.title_field();
+    return nullptr;
+}
+
+bool ConfigureDialog::select_all() {
+    ui_edit::TextField* field = keyboard_field();
+    if (!field) return false;
+    field->edit.select_all(fonts_);
+    return true;
+}
+
+bool ConfigureDialog::move_caret(ui_edit::Motion motion, bool extend) {
+    ui_edit::TextField* field = keyboard_field();
+    if (!field) return false;
+    field->edit.motion(motion, extend, fonts_);
+    return true;
 }
 
 void ConfigureDialog::delete_key() {

@@ -66,7 +66,10 @@ public:
     void set_marked_ids(std::vector<std::string> ids) { fields_.set_marked_ids(std::move(ids)); }
     void open(const dataview::DataViewSpec& spec);
     void feeds_changed(configure_model::FeedCatalogue catalogue);
-    void retheme() { relabel_ = true; }
+    void retheme() {
+        relabel_ = true;
+        inspector_.apply_look();
+    }
 
     std::vector<configure_model::DialogRequest> take_requests() { return model_.take_requests(); }
     void on_reply(configure_model::DialogReply reply);
@@ -95,6 +98,10 @@ public:
     bool wants_text() const;
     void insert_text(std::string_view text);
     void backspace();
+    // Ctrl+A and Left, Right, Home, End (Shift extends) in the text field that has the keyboard;
+    // they change no text. Whether a field took the key.
+    bool select_all();
+    bool move_caret(ui_edit::Motion motion, bool extend);
     // Removes the Fields tab's selected field unless the search box has the focus.
     void delete_key();
 
@@ -142,6 +149,7 @@ private:
     void apply_strip(const StripEvent& event);
     // The inspector follows the Fields tab's selected row.
     void refresh_inspector();
+    ui_edit::TextField* keyboard_field();
     void apply_inspector(InspectorOutcome outcome, ConfigureOutcome* slot = nullptr);
     void route_value_replies();
     ui_core::MenuMetrics roles_metrics() const;

@@ -164,6 +164,22 @@ void FieldInspector::set_link_text(std::optional<std::string> text) {
     dirty_ = true;
 }
 
+ui_edit::TextField* FieldInspector::keyboard_field() {
+    if (ui_edit::TextField* term = popover_.focused_field()) return term;
+    if (name_focused_ && name_) return &*name_;
+    if (limit_focused_ && limit_) return &*limit_;
+    return nullptr;
+}
+
+void FieldInspector::apply_look() {
+    for (std::optional<ui_edit::TextField>* field : {&name_, &limit_})
+        if (*field) (*field)->restyle(fonts_);
+    popover_.relabel();
+    name_mirror_.reset();
+    limit_mirror_.reset();
+    dirty_ = true;
+}
+
 void FieldInspector::relayout(FontSystem& fonts) {
     const ConfigLook& l = look;
     const float w = column.width;

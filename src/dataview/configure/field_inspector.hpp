@@ -60,6 +60,10 @@ public:
     bool is_busy() const;
     bool has_subject() const { return subject_.has_value(); }
     bool wants_text() const { return name_focused_ || limit_focused_ || popover_.has_text_focus(); }
+    // The field select-all and caret keys act on: the pop-over's focused term, else Name, else Limit.
+    ui_edit::TextField* keyboard_field();
+    // After a theme or scale change: the fields re-shaped, every label remade.
+    void apply_look();
 
     void relayout(FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme, float opacity) const;
@@ -70,6 +74,7 @@ public:
     bool pointer_move(Point at);
     bool pointer_left();
     bool wheel(Point at, float delta);
+    bool tick(float dt) { return popover_.tick(dt); }
     InspectorOutcome text_input(std::string_view text);
     InspectorOutcome backspace();
     bool escape();

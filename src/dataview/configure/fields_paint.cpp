@@ -7,30 +7,6 @@
 
 namespace velmar::configure {
 
-namespace {
-
-ui_paint::Rgba chip_fill(std::uint8_t kind, const ConfigColours& colours) {
-    return kind == 2 ? colours.inset_bg : colours.accent_wash;
-}
-
-// Chips right-aligned so that they end at `right`; returns the left end of the first.
-float paint_chips(ui_paint::PaintSink& sink, const std::vector<std::pair<Label, std::uint8_t>>& chips, float right,
-                  const Rect& row, const ConfigLook& look, const ConfigColours& colours, float alpha) {
-    float x = right;
-    for (auto chip = chips.rbegin(); chip != chips.rend(); ++chip) {
-        const float width = chip->first.shown_width() + 2.0f * look.chip_pad;
-        x -= width;
-        const Rect box{x, row.y + (row.height - look.chip_line) / 2.0f, width, look.chip_line};
-        sink.fill_rounded_rect(box, all_corners(look.chip_line / 2.0f), faded(chip_fill(chip->second, colours), alpha));
-        draw_label(sink, chip->first, x + look.chip_pad, box.y, row,
-             faded(chip->second == 2 ? colours.text_secondary : colours.accent, alpha));
-        x -= look.chip_gap;
-    }
-    return x;
-}
-
-}  // namespace
-
 void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                         float alpha) const {
     const ConfigLook& l = look;
@@ -65,60 +41,26 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
     switch_.paint(sink, labels, l.body_line, theme, alpha * (switch_.enabled ? 1.0f : 0.4f));
 
     // Selected fields, section by section.
+    const RowPalette palette = RowPalette::from(colours);
     {
         ClipSink clip(sink, selected_rect_);
         for (std::size_t index = 0; index < rows_.size(); ++index) {
             const SelectedRow& row = rows_[index];
-            const Rect r = selected_row_rect(row.list, row.entry);
-            if (r.height <= 0.0f) continue;
-            const float row_alpha = alpha * model_.section_alpha(row.list);
+            const std::optional<Rect> slot = selected_rows_.row_slot_rect(row.key);
+            if (!slot) continue;
+            const Rect r = *slot;
+            const float row_alpha = alpha * selected_rows_.row_alpha(row.key);
+            const RowPalette ink = palette.faded(row_alpha);
             if (!row.entry) {
-                float x = r.x + 8.0f;
-                const float y = r.y + (r.height - l.small_line) / 2.0f;
-                if (row.title) {
-                    draw_label(clip, *row.title, x, y, r, faded(colours.text_secondary, row_alpha));
-                    x += row.title->shown_width() + 6.0f;
-                }
-                if (row.count) draw_label(clip, *row.count, x, y, r, faded(colours.muted_text(), row_alpha));
-                float right = r.x + r.width - 8.0f;
-                if (row.note) {
-                    right -= row.note->shown_width();
-                    draw_label(clip, *row.note, right, y, r, faded(colours.muted_text(), row_alpha));
-                    right -= 8.0f;
-                }
-                paint_chips(clip, row.chips, right, r, l, colours, row_alpha);
-                clip.fill_rect({r.x, r.y + r.height - 1.0f, r.width, 1.0f},
-                               faded(divider_strong_colour(false, colours), row_alpha));
+                row_painter_.paint_grouping(clip, *row.heading, r, ink);
                 continue;
             }
-            const bool selected_field = [&] {
-                const auto section = std::ranges::find(model_.sections(), row.list, &dataview::DraftSection::list);
-                return model_.selected() && section->entries[*row.entry].id == *model_.selected();
-            }();
-            if (selected_field) {
+            if (model_.selected() && row.key == *model_.selected()) {
                 clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.accent_wash, row_alpha));
             } else if (hovered_row_ == index) {
                 clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, row_alpha));
             }
-            clip.fill_rounded_rect({r.x + 12.0f, r.y + (r.height - 6.0f) / 2.0f, 6.0f, 6.0f}, all_corners(3.0f),
-                                   faded(row.list == dataview::FieldList::kRowGroupings ||
-                                                 row.list == dataview::FieldList::kColumnGroupings
-                                             ? colours.accent
-                                             : colours.text_secondary,
-                                         row_alpha));
-            float x = r.x + 30.0f;
-            if (row.label) {
-                draw_label(clip, *row.label, x, r.y + (r.height - l.body_line) / 2.0f, r,
-                     faded(row.hidden ? colours.muted_text() : colours.text, row_alpha));
-                x += row.label->shown_width() + 8.0f;
-            }
-            const float small_y = r.y + (r.height - l.small_line) / 2.0f;
-            if (row.sub) {
-                draw_label(clip, *row.sub, x, small_y, r, faded(colours.text_secondary, row_alpha));
-                x += row.sub->shown_width() + 6.0f;
-            }
-            if (row.marks) draw_label(clip, *row.marks, x, small_y, r, faded(colours.accent, row_alpha));
-            paint_chips(clip, row.chips, r.x + r.width - (8.0f + 24.0f + 4.0f), r, l, colours, row_alpha);
+            row_painter_.paint_field(clip, row.cell, r, ink);
         }
         // The focused row's box fades out over the last 0.48 s of its 1.2 s.
         if (const auto flashing = flash()) {
@@ -144,15 +86,14 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
         if (loading_label_) draw_label(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
     } else {
         ClipSink clip(sink, available_rect_);
-        for (std::size_t index = 0; index < model_.available().size() && index < available_labels_.size(); ++index) {
+        for (std::size_t index = 0; index < available_rows_.keys().size() && index < available_labels_.size(); ++index) {
             const Rect r = available_row_rect(index);
             if (r.height <= 0.0f) continue;
-            const configure_model::AvailableRow& row = model_.available()[index];
-            if (row.category) {
-                draw_label(clip, available_labels_[index], r.x + 8.0f, r.y + (r.height - l.small_line) / 2.0f, r, secondary);
-            } else {
-                draw_label(clip, available_labels_[index], r.x + 18.0f, r.y + (r.height - l.body_line) / 2.0f, r,
-                     faded(model_.feed_mode() ? colours.muted_text() : colours.text, alpha));
+            const RowPalette ink = palette.faded(alpha * available_rows_.row_alpha(available_rows_.keys()[index]));
+            if (model_.available()[index].category) {
+                plain_painter_.paint_group(clip, available_labels_[index], r, ink);
+            } else {  // one tree level in
+                plain_painter_.paint_value(clip, available_labels_[index], {r.x + 18.0f, r.y, r.width - 18.0f, r.height}, ink);
             }
         }
     }

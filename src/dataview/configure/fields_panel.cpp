@@ -34,6 +34,27 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+// The glyph a field row shows for the list it is placed in.
+std::string_view placement_glyph(FieldList list) {
+    switch (list) {
+        case FieldList::kRowGroupings: return "\u2325";     // ⌥
+        case FieldList::kColumnGroupings: return "\u25A4";  // ▤
+        default: return "\u2211";                           // ∑
+    }
+}
+
+// Headings and categories share the rows' key space with field ids, so they get a prefix no id has.
+std::string heading_key(std::string_view text) { return "\x1F" + std::string(text); }
+
+// Whether an entry carries the shaping a heading chip counts (0 filter, 1 limit, 2 hidden).
+bool has_shaping(const dataview::SectionEntry& entry, std::uint32_t code) {
+    if (code == 2) return entry.hidden;
+    const bool limit = code == 1;
+    return std::ranges::any_of(entry.chips, [&](const dataview::FilterChip& chip) {
+        return (chip.kind == dataview::ChipKind::kLimit) == limit;
+    });
+}
+
 
 }  // namespace
 
@@ -81,7 +102,8 @@ bool FieldsPanel::animate(float dt) {
         if (flash_->remaining <= 0.0f) flash_.reset();
         ghosts = true;
     }
-    return fading || ghosts;
+    const bool gliding = selected_rows_.tick(dt) | available_rows_.tick(dt);
+    return fading || ghosts || gliding;
 }
 
 std::optional<std::string> FieldsPanel::focus_entry(FieldList list, std::size_t index) {
@@ -132,43 +154,77 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     rows_dirty_ = false;
     const ConfigLook& l = look;
     rows_.clear();
+    row_painter_ = FieldRowRenderer{};
+    row_painter_.chip_height = l.chip_line;
+    row_painter_.chip_padding = l.chip_pad;
+    row_painter_.chip_text_size = l.chip_font;
+    row_painter_.chip_text_max = l.chip_max_width;
+    row_painter_.chip_gap = l.chip_gap;
+    plain_painter_.muted_groups = model_.feed_mode();
     const float width = std::max(selected_rect_.width, 1.0f);
+    std::vector<std::string> keys;
     for (const dataview::DraftSection& section : model_.sections()) {
         SelectedRow heading;
         heading.list = section.list;
-        heading.title = fitted_label(upper(section.title), l.small_font, l.small_line, 600, width, fonts);
-        heading.count = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
+        heading.heading = fitted_label(upper(section.title), l.small_font, l.small_line, 600, width, fonts);
+        heading.key = heading_key(heading.heading->text());
+        RowDecoration decoration;
+        decoration.label_x = heading.heading->shown_width();
+        decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
         if (model_.feed_mode())
-            heading.note = fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, width, fonts);
+            decoration.note = fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, width, fonts);
         for (const configure_model::HeaderChip& chip : configure_model::header_chips(section))
-            heading.chips.emplace_back(fitted_label(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
-                                       chip.kind);
+            decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
+        row_painter_.decorations.insert_or_assign(heading.heading->text(), std::move(decoration));
+        keys.push_back(heading.key);
         rows_.push_back(std::move(heading));
         for (std::size_t index = 0; index < section.entries.size(); ++index) {
             const dataview::SectionEntry& entry = section.entries[index];
             SelectedRow row;
             row.list = section.list;
             row.entry = index;
-            row.hidden = entry.hidden;
-            row.label = fitted_label(entry.label, l.body_font, l.body_line, 500, width / 2.0f, fonts);
+            row.key = entry.id;
+            FieldRowCell& cell = row.cell;
+            cell.hidden = entry.hidden;
+            cell.glyph = fitted_label(placement_glyph(section.list), l.body_font, l.body_line, 400, 22, fonts);
+            cell.name = fitted_label(entry.label, l.body_font, l.body_line, 500, width / 2.0f, fonts);
             const std::string format = entry.format.value_or("");
-            const std::string sub = !entry.aggregation.empty() && !format.empty() ? entry.aggregation + "  " + format
-                                    : !entry.aggregation.empty()                  ? entry.aggregation
-                                                                                  : format;
-            if (!sub.empty()) row.sub = fitted_label(sub, l.small_font, l.small_line, 400, width / 3.0f, fonts);
-            if (!entry.sort_marker.empty()) row.marks = fitted_label(entry.sort_marker, l.small_font, l.small_line, 400, 60, fonts);
+            const std::string detail = !entry.aggregation.empty() && !format.empty() ? entry.aggregation + "  " + format
+                                       : !entry.aggregation.empty()                  ? entry.aggregation
+                                                                                     : format;
+            if (!detail.empty()) cell.detail = fitted_label(detail, l.small_font, l.small_line, 400, width / 3.0f, fonts);
+            if (!entry.sort_marker.empty()) cell.badge = fitted_label(entry.sort_marker, l.small_font, l.small_line, 400, 36, fonts);
             for (const dataview::FilterChip& chip : entry.chips)
-                row.chips.emplace_back(fitted_label(chip.text, l.chip_font, l.chip_line, 600, l.chip_max_width, fonts),
-                                       chip.kind == dataview::ChipKind::kLimit ? 1 : 0);
-            if (entry.hidden)
-                row.chips.emplace_back(fitted_label("hidden", l.chip_font, l.chip_line, 600, l.chip_max_width, fonts), 2);
+                cell.chips.push_back(row_painter_.make_chip(chip.text, chip.kind == dataview::ChipKind::kLimit ? 1 : 0, fonts));
+            if (entry.hidden) cell.chips.push_back(row_painter_.make_chip("hidden", 2, fonts));
+            keys.push_back(row.key);
             rows_.push_back(std::move(row));
         }
     }
+    selected_rows_.set_keys(std::move(keys));
     available_labels_.clear();
-    for (const configure_model::AvailableRow& row : model_.available())
-        available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 16, fonts)
-                                                 : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 26, fonts));
+    std::vector<std::string> available_keys;
+    for (const configure_model::AvailableRow& row : model_.available()) {
+        available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 26, fonts)
+                                                 : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 34, fonts));
+        available_keys.push_back(row.category ? heading_key(row.id) : row.id);
+    }
+    available_rows_.set_keys(std::move(available_keys));
+}
+
+void FieldsPanel::place_rows() {
+    selected_rows_.set_geometry(selected_rect_, 0.0f, row_height(), selected_scroll_);
+    available_rows_.set_geometry(available_rect_, 0.0f, row_height(), available_scroll_);
+    std::vector<std::pair<std::string, float>> opacity;
+    for (const SelectedRow& row : rows_) {
+        const float factor = model_.section_alpha(row.list);
+        if (factor < 1.0f) opacity.emplace_back(row.key, factor);
+    }
+    selected_rows_.set_row_opacity(opacity);
+    if (pending_place_) {
+        const auto [id, at] = *std::exchange(pending_place_, std::nullopt);
+        selected_rows_.place_row(id, at.x, at.y);
+    }
 }
 
 void FieldsPanel::layout(FontSystem& fonts) {
@@ -213,6 +269,7 @@ void FieldsPanel::layout(FontSystem& fonts) {
     const float note_h = note_lines_.empty() ? 0.0f : static_cast<float>(note_lines_.size()) * l.small_line + l.pad;
     available_rect_ = {b.x, b.y + top, available_width(), std::max(b.height - top - note_h, 1.0f)};
     if (rows_dirty_) rebuild_rows(fonts);
+    place_rows();
     if (drag_ && drag_->lifted && !ghost_label_)
         ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, available_width(), fonts);
 
@@ -233,17 +290,15 @@ void FieldsPanel::layout(FontSystem& fonts) {
 }
 
 Rect FieldsPanel::available_row_rect(std::size_t row) const {
-    const float y = available_rect_.y + static_cast<float>(row) * row_height() - available_scroll_;
-    if (y + row_height() <= available_rect_.y || y >= available_rect_.y + available_rect_.height) return {};
-    return {available_rect_.x, y, available_rect_.width, row_height()};
+    if (row >= model_.available().size()) return {};
+    const configure_model::AvailableRow& hit = model_.available()[row];
+    return available_rows_.row_slot_rect(hit.category ? heading_key(hit.id) : hit.id).value_or(Rect{});
 }
 
 Rect FieldsPanel::selected_row_rect(FieldList list, std::optional<std::size_t> entry) const {
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].list != list || rows_[row].entry != entry) continue;
-        const float y = selected_rect_.y + static_cast<float>(row) * row_height() - selected_scroll_;
-        if (y + row_height() <= selected_rect_.y || y >= selected_rect_.y + selected_rect_.height) return {};
-        return {selected_rect_.x, y, selected_rect_.width, row_height()};
+    for (const SelectedRow& row : rows_) {
+        if (row.list != list || row.entry != entry) continue;
+        return selected_rows_.row_slot_rect(row.key).value_or(Rect{});
     }
     return {};
 }
@@ -294,7 +349,9 @@ void FieldsPanel::press(Point at, double now_seconds) {
         return;
     }
     if (!remove_rect_.width || !inside(remove_rect_, at)) {
-        if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
+        if (const std::optional<std::size_t> row = selected_row_at(at); row && !rows_[*row].entry) {
+            press_heading_chip(rows_[*row], at);
+        } else if (row) {
             const SelectedRow& hit = rows_[*row];
             const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
             const dataview::SectionEntry& entry = section->entries[*hit.entry];
@@ -367,6 +424,8 @@ FieldsOutcome FieldsPanel::release(Point at) {
                 if (target && !(model_.feed_mode() && drag_->origin != target->first)) {
                     const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
                     const std::string id = drag_->id;
+                    const Rect let_go = ghost().rect;
+                    pending_place_ = std::pair{id, Point{let_go.x, let_go.y}};
                     drag_.reset();
                     ghost_label_.reset();
                     return {FieldsOutcome::Place{id, target->first, std::min(target->second, section->entries.size())}};
@@ -460,6 +519,16 @@ void FieldsPanel::fade_ghost() {
     settle_ = Settle{now.rect, now.rect, false, now.inset, now.inset, now.box_alpha, 0.0f, false, std::move(ghost_label_)};
     drag_.reset();
     ghost_label_.reset();
+}
+
+bool FieldsPanel::press_heading_chip(const SelectedRow& heading, Point at) {
+    const std::optional<std::uint32_t> code =
+        row_painter_.hit_test(heading.heading->text(), selected_row_rect(heading.list, std::nullopt), at.x);
+    if (!code) return false;
+    const auto section = std::ranges::find(model_.sections(), heading.list, &dataview::DraftSection::list);
+    const auto entry = std::ranges::find_if(section->entries, [&](const auto& e) { return has_shaping(e, *code); });
+    if (entry == section->entries.end()) return false;
+    return focus_entry(heading.list, static_cast<std::size_t>(entry - section->entries.begin())).has_value();
 }
 
 bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "dataview/configure/config_look.hpp"
+#include "dataview/configure/field_rows.hpp"
+#include "dataview/configure/row_placement.hpp"
 #include "dataview/configure_model/fields_model.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -62,6 +64,7 @@ public:
     // Ends a drag in progress; true when one was lifted.
     bool cancel_drag();
     bool searching() const { return search_focused_; }
+    ui_edit::TextField* search_field() { return search_focused_ ? &search_ : nullptr; }
     // A let-go ghost still sliding back (true) or fading (false); none when nothing settles.
     std::optional<bool> settling() const { return settle_ ? std::optional(settle_->snap_back) : std::nullopt; }
     // The lifted drag's growth out of its row, 1 when grown (or no drag).
@@ -91,9 +94,9 @@ private:
     struct SelectedRow {
         dataview::FieldList list = dataview::FieldList::kColumns;
         std::optional<std::size_t> entry;
-        std::optional<Label> title, count, note, label, sub, marks;
-        std::vector<std::pair<Label, std::uint8_t>> chips;  // text and kind
-        bool hidden = false;
+        std::string key;                // the field's id, or the heading's text
+        std::optional<Label> heading;   // its decoration is the painter's, by this text
+        FieldRowCell cell;
     };
     struct Drag {
         std::string id;
@@ -130,7 +133,11 @@ private:
     void fade_ghost();
 
     void rebuild_rows(FontSystem& fonts);
+    // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
+    void place_rows();
     std::optional<std::size_t> selected_row_at(Point at) const;
+    // A press on a heading's chip selects the section's first field with that shaping.
+    bool press_heading_chip(const SelectedRow& heading, Point at);
     std::optional<std::size_t> available_row_at(Point at) const;
     // The section and index a drop at `at` lands on.
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
@@ -147,6 +154,11 @@ private:
 
     std::vector<SelectedRow> rows_;
     std::vector<Label> available_labels_;
+    FieldRowRenderer row_painter_;
+    PlainRowRenderer plain_painter_;
+    RowPlacement selected_rows_, available_rows_;
+    // A dropped field and where its ghost was let go: its row glides from there once rebuilt.
+    std::optional<std::pair<std::string, Point>> pending_place_;
     std::vector<Label> switch_labels_, note_lines_;
     std::optional<Label> available_heading_, selected_heading_, loading_label_, search_label_, placeholder_label_,
         ghost_label_;

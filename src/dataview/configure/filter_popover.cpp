@@ -83,6 +83,8 @@ void FilterPopover::close() {
     focus_.reset();
     value_hover_.reset();
     thumb_grab_.reset();
+    bar_hovered_ = false;
+    bar_highlight_ = 0.0f;
     for (ui_core::Button& button : buttons_) button.hovered = button.pressed = false;
     for (Row& row : rows_) {
         row.negate.hovered = row.negate.pressed = row.remove.hovered = row.remove.pressed = false;
@@ -251,7 +253,7 @@ void FilterPopover::press(Point at) {
         return;
     }
     const float content = content_height();
-    const Rect track{values_.x + values_.width - 8.0f, values_.y, 8.0f, values_.height};
+    const Rect track = scroll_track();
     if (content > values_.height && within(track, at)) {
         const float thumb = std::max(track.height * values_.height / content, 18.0f);
         const float top = track.y + scroll_ / (content - values_.height) * (track.height - thumb);
@@ -394,6 +396,10 @@ bool FilterPopover::hover(Point at) {
         return true;
     }
     bool changed = false;
+    if (const bool over = within(scroll_track(), at); over != bar_hovered_) {
+        bar_hovered_ = over;
+        changed |= bar_highlight_ != (over ? 1.0f : 0.0f);
+    }
     if (focus_ && *focus_ < rows_.size() && text_drag_) {
         rows_[*focus_].field.drag_to_x(at.x, fonts_);
         changed = true;
@@ -429,11 +435,20 @@ bool FilterPopover::wheel(Point at, float delta) {
     return std::fabs(scroll_ - before) > 1.1920929e-7f;
 }
 
+bool FilterPopover::tick(float dt) {
+    const float target = open_ && (bar_hovered_ || thumb_grab_) ? 1.0f : 0.0f;
+    if (bar_highlight_ == target) return false;
+    const float step = dt / 0.15f;
+    bar_highlight_ = target > bar_highlight_ ? std::min(bar_highlight_ + step, target) : std::max(bar_highlight_ - step, target);
+    return true;
+}
+
 bool FilterPopover::pointer_left() {
     if (!open_) return false;
-    bool changed = value_hover_.has_value() || thumb_grab_.has_value();
+    bool changed = value_hover_.has_value() || thumb_grab_.has_value() || bar_highlight_ != 0.0f;
     value_hover_.reset();
     thumb_grab_.reset();
+    bar_hovered_ = false;
     for (ui_core::Button& button : buttons_) {
         changed |= button.hovered || button.pressed;
         button.hovered = button.pressed = false;

@@ -39,10 +39,14 @@ public:
 
     void open(const Rect& anchor, const Rect& bounds, std::string field_id, std::string field_name,
               const WireFilter& filter);
+    // Labels are remade and everything placed again at the next layout (a theme or scale change).
+    void relabel() { dirty_ = true; }
     // Cancel: the draft is dropped.
     void close();
     bool is_open() const { return open_; }
     bool has_text_focus() const { return open_ && focus_.has_value(); }
+    // The term row's field that has the keyboard, for select-all and caret keys.
+    ui_edit::TextField* focused_field() { return has_text_focus() && *focus_ < rows_.size() ? &rows_[*focus_].field : nullptr; }
     const std::string& field_id() const { return field_id_; }
 
     void layout(FontSystem& fonts);
@@ -53,6 +57,8 @@ public:
     bool hover(Point at);
     bool wheel(Point at, float delta);
     bool pointer_left();
+    // Moves the scroll bar's hover highlight towards its target; true while it moves.
+    bool tick(float dt);
     void type_text(std::string_view text);
     void backspace();
     bool escape();
@@ -68,6 +74,8 @@ public:
     bool warning() const { return warning_; }
     bool loading() const { return loading_; }
     Rect values_rect() const { return values_; }
+    bool scrollbar_hovered() const { return bar_hovered_; }
+    float scrollbar_highlight() const { return bar_highlight_; }
     Rect term_field_rect(std::size_t row) const { return rows_[row].field.rect; }
     Rect term_remove_rect(std::size_t row) const { return rows_[row].remove.rect; }
     const ui_splits::Segmented& term_kind(std::size_t row) const { return rows_[row].kind; }
@@ -95,6 +103,8 @@ private:
     std::vector<configure_model::DisplayedValue> shown() const;
     float content_height() const { return kValueRow * static_cast<float>(shown().size()); }
     std::optional<std::size_t> value_at(Point at) const;
+    // The values list's right 8 px, where its scroll bar runs.
+    Rect scroll_track() const { return {values_.x + values_.width - 8.0f, values_.y, 8.0f, values_.height}; }
 
     FontSystem& fonts_;
     bool open_ = false, dirty_ = true, loading_ = false, warning_ = false;
@@ -108,6 +118,8 @@ private:
     std::optional<std::size_t> focus_, value_hover_;
     float scroll_ = 0.0f;
     std::optional<float> thumb_grab_;
+    bool bar_hovered_ = false;
+    float bar_highlight_ = 0.0f;  // 0 to 1: the thumb grows more opaque under the pointer
     bool text_drag_ = false;  // from a press in a term's text until the release
     std::array<ui_core::Button, 6> buttons_{};
     Rect anchor_{}, bounds_{}, rect_{}, values_{};

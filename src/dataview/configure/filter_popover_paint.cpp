@@ -121,7 +121,7 @@ void FilterPopover::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
         const float thumb = std::max(values_.height * values_.height / content, 18.0f);
         const float top = values_.y + scroll_ / (content - values_.height) * (values_.height - thumb);
         sink.fill_rounded_rect_uniform({values_.x + values_.width - 6.0f, top, 4.0f, thumb}, 2.0f,
-                                       faded(colours.text_muted, thumb_grab_ ? 0.8f : 0.45f));
+                                       faded(colours.text_muted, 0.45f + 0.35f * bar_highlight_));
     }
 
     if (boundary_caption_) draw_label(sink, *boundary_caption_, r.x + 12.0f, boundary_caption_y_, r, colours.text_secondary);

@@ -39,9 +39,25 @@ bool pressed_on(const Rect& rect, Point at) {  // edges count
 }  // namespace
 
 DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
-    if (density == 0) return {12, 16, 10, 13, 3, 7, 11, 14, 32, 26, 96};
-    if (density >= 2) return {14, 20, 12, 16, 5, 9, 14, 18, 40, 30, 124};
+    if (density == 0) return {12, 16, 10, 13, 3, 7, 11, 14, 32, 26, 96, 24};
+    if (density >= 2) return {14, 20, 12, 16, 5, 9, 14, 18, 40, 30, 124, 32};
     return {};
+}
+
+void WireDetail::load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts) {
+    request_shown_ = entry.spec.has_value() && !entry.signal;
+    if (!request_shown_) {
+        cached_request_.reset();
+        if (request_fields_) request_fields_->load(dataview::ConfigDraft{}, configure::FieldsMode::kFeedForm);
+        return;
+    }
+    // The same feed with the same request keeps its lists as the user left them.
+    if (cached_request_ && cached_request_->first == entry.id && cached_request_->second == *entry.spec) return;
+    if (!request_fields_) request_fields_.emplace(fonts);
+    request_fields_->set_fields({});
+    request_fields_->load(dataview::ConfigDraft::from_spec(*entry.spec), configure::FieldsMode::kFeedForm);
+    cached_request_.emplace(entry.id, *entry.spec);
+    ++request_loads_;
 }
 
 void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
@@ -59,6 +75,7 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
         owner_.reset();
         title_.clear();
         subtitle_.clear();
+        request_shown_ = false;  // the lists and the request they hold stay for the feed's return
         return;
     }
     feed_id_ = entry->id;
@@ -104,6 +121,7 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
         const auto& values = spec.column_groupings.empty() ? spec.columns : spec.pivot_columns;
         if (!values.empty()) request_.push_back({"Values", field_names(values, ", "), Tone::kNormal});
     }
+    load_request(*entry, fonts);
     set_bounds(bounds_, fonts);
 }
 
@@ -124,14 +142,16 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     text_rect_ = {x, facts_rect_.y + facts_rect_.height + m.row_gap, width, text_height};
     const float top = bounds.y + bounds.height - m.button_gap - m.control_height;
     request_heading_ = request_rect_ = {};
-    if (!request_.empty()) {
+    if (request_shown_) {
         const float heading = text_height > 0 ? text_rect_.y + text_rect_.height + m.row_gap : text_rect_.y;
-        request_heading_ = {x, heading, width, m.hint_line + m.status_gap};
-        const float rows_top = heading + request_heading_.height;
-        request_rect_ = {x, rows_top, width,
-                         std::max(std::min(static_cast<float>(request_.size()) * (m.caption_line + m.status_gap),
-                                           top - m.row_gap - rows_top),
-                                  0.0f)};
+        request_heading_ = {x, heading, width, m.heading_row_height};
+        const float lists_top = heading + m.heading_row_height;
+        request_rect_ = {x, lists_top, width, std::max(top - m.row_gap - m.row_gap - lists_top, 0.0f)};
+    }
+    if (request_fields_) {
+        request_fields_->bounds = request_rect_;
+        // The dialog's lists are laid out for its width; here the feed's own fields want the room.
+        request_fields_->look.list_width = std::floor(std::max(request_rect_.width * 0.3f, 100.0f));
     }
     const float pad = m.button_pad + 2;
     if (!button_widths_)
@@ -184,12 +204,14 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
             y += m.caption_line;
         }
     }
-    if (!request_.empty()) {
-        sink.text(labels_.shaped("REQUEST", m.hint_size, m.hint_line, 600, fonts), request_heading_.x, request_heading_.y,
-                  request_heading_, secondary);
+    if (request_shown_ && request_fields_) {
+        sink.text(labels_.shaped("REQUEST", m.hint_size, m.hint_line, 600, fonts), request_heading_.x,
+                  request_heading_.y + (request_heading_.height - m.hint_line) * 0.5f, request_heading_, secondary);
         sink.fill_rect({request_rect_.x, request_rect_.y - 1, request_rect_.width, 1}, ui_paint::from_linear(theme.divider));
-        paint_facts(sink, request_, {request_rect_.x, request_rect_.y + m.status_gap, request_rect_.width,
-                                     request_rect_.height}, theme, fonts);
+        if (request_rect_.height > 0) {
+            request_fields_->layout(fonts);
+            request_fields_->paint(sink, configure::ConfigColours::for_theme(theme), theme, 1.0f);
+        }
     }
     sink.fill_rect({header_.x, divider_y_, header_.width, 1}, ui_paint::from_linear(theme.divider));
     const auto paint_action = [&](const Button& button, std::string_view text, ui_paint::ButtonStyle style) {
@@ -226,7 +248,7 @@ void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>&
 }
 
 bool WireDetail::hover(Point at) {
-    bool changed = false;
+    bool changed = request_shown_ && request_fields_ && request_fields_->pointer_move(at);
     for (Button* button : {&publish_, &cancel_}) {
         const bool over = button->enabled && pressed_on(button->rect, at);
         changed |= over != button->hovered;
@@ -242,7 +264,15 @@ bool WireDetail::press(Point at) {
         button->armed = button->enabled;
         return true;
     }
+    if (request_shown_ && request_fields_ && pressed_on(request_rect_, at)) {
+        request_fields_->press(at, press_seconds_ += 10.0);
+        return true;
+    }
     return false;
+}
+
+bool WireDetail::wheel(Point at, float delta) {
+    return request_shown_ && request_fields_ && pressed_on(request_rect_, at) && request_fields_->wheel(at, delta);
 }
 
 DetailAction WireDetail::release(Point at) {
@@ -253,6 +283,8 @@ DetailAction WireDetail::release(Point at) {
     };
     if (fires(publish_)) action = {DetailAction::Kind::kPublishNow, *feed_id_};
     if (fires(cancel_)) action = {DetailAction::Kind::kCancelSchedule, *feed_id_};
+    // The request is the subscription's: nothing done in its lists changes it.
+    if (request_shown_ && request_fields_) (void)request_fields_->release(at);
     return action;
 }
 

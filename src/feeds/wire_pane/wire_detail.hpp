@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "access/principals/principal.hpp"
+#include "dataview/configure/fields_panel.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "feeds/wire_pane/frame_labels.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -41,6 +42,7 @@ struct DetailMetrics {
     float caption_size = 13, caption_line = 18, hint_size = 11, hint_line = 14;
     float status_gap = 4, row_gap = 8, button_pad = 12, button_gap = 16;
     float header_height = 36, control_height = 28, caption_width = 110;
+    float heading_row_height = 28;  // the "REQUEST" row
     static DetailMetrics for_density(std::uint64_t density);
 };
 
@@ -56,6 +58,8 @@ public:
     void set_metrics(const DetailMetrics& metrics) {
         metrics_ = metrics;
         button_widths_.reset();
+        labels_.forget();          // fonts or sizes changed
+        cached_request_.reset();   // the lists load again at the new sizes
     }
     void set_item(const feed_service::FeedEntry* entry, const std::string* next_run,
                   const principals::Directory* directory, const wire::ChannelLabels& labels, bool busy,
@@ -65,6 +69,15 @@ public:
     bool hover(Point at);
     bool press(Point at);
     DetailAction release(Point at);
+    // The wheel over the request's field lists scrolls them.
+    bool wheel(Point at, float delta);
+    // The request's field lists, read-only: whatever they are dragged into is dropped.
+    const configure::FieldsPanel* request_fields() const noexcept {
+        return request_shown_ && request_fields_ ? &*request_fields_ : nullptr;
+    }
+    Rect request_rect() const noexcept { return request_rect_; }
+    // How often the field lists were loaded from a feed's request.
+    std::uint64_t request_loads() const noexcept { return request_loads_; }
 
     const std::optional<std::string>& feed_id() const noexcept { return feed_id_; }
     const std::vector<Fact>& facts() const noexcept { return facts_; }
@@ -88,6 +101,13 @@ private:
     std::string title_, subtitle_, text_heading_, text_;
     std::vector<Fact> facts_;
     std::vector<Fact> request_;
+    // A subscription's request in the configure dialog's field lists, in the feed form's mode.
+    std::optional<configure::FieldsPanel> request_fields_;
+    std::optional<std::pair<std::string, dataview::DataViewSpec>> cached_request_;
+    bool request_shown_ = false;
+    std::uint64_t request_loads_ = 0;
+    double press_seconds_ = 0.0;  // spaced presses: the lists never see a double click
+    void load_request(const feed_service::FeedEntry& entry, ui_paint::FontSystem& fonts);
     std::vector<std::string> text_lines_;
     bool error_text_ = false;
     bool busy_ = false;

@@ -245,6 +245,9 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
 
 void WireForm::set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts) {
     metrics_ = metrics;
+    // Fonts or sizes changed: nothing shaped before may be painted again.
+    labels_.forget();
+    list_labels_.forget();
     topic_.set_style(field_style(metrics_, "sans-serif"), fonts);
     description_.set_style(field_style(metrics_, "sans-serif"), fonts);
     cron_.set_style(field_style(metrics_, "monospace"), fonts);

@@ -264,4 +264,11 @@ std::optional<std::size_t> WirePane::row_at(Point at) const {
     return row < display_rows_.size() ? std::optional(row) : std::nullopt;
 }
 
+bool WirePane::animate(float dt) {
+    // The form and the confirmation open at once, so the table's row motion is all that moves.
+    const bool moving = table_.animate(dt);
+    animating_ = moving || std::exchange(dirty_, false);
+    return animating_;
+}
+
 }  // namespace velmar::wire_pane

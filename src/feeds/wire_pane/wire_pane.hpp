@@ -99,6 +99,10 @@ public:
     const Rect& list_rect() const noexcept { return list_rect_; }
     bool dirty() const noexcept { return dirty_; }
     void clear_dirty() noexcept { dirty_ = false; }
+    // One animation step: true when the pane must be painted again, because a row still glides or
+    // something changed since the last step (which this step consumes).
+    bool animate(float dt);
+    bool animating() const noexcept { return animating_; }
 
 private:
     struct NoticeRow {
@@ -170,6 +174,7 @@ private:
     std::optional<float> split_fraction_;  // once the user moved the divider
     bool divider_dragged_ = false;
     bool dirty_ = true;
+    bool animating_ = false;
     ui_edit::EditPaint edit_paint_;
     FrameLabels labels_;
 };

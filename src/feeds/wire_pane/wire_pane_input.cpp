@@ -124,6 +124,7 @@ bool WirePane::pointer_left() {
 
 void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     filter_.restyle(fonts);
+    labels_.forget();
     measure_texts(fonts);
     cell_style_.reset();
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
@@ -264,6 +265,10 @@ bool WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
 }
 
 bool WirePane::scroll(Point at, float delta) {
+    if (!confirm_ && !form_.is_open() && detail_.wheel(at, delta)) {
+        dirty_ = true;
+        return true;
+    }
     if (confirm_ || form_.is_open() || !inside(list_rect_, at)) return confirm_.has_value() || form_.is_open();
     table_.scroll_by(-3.0f * delta * look_.row_height());
     dirty_ = true;

@@ -49,6 +49,13 @@ void HeaderStrip::set_members(const std::vector<hub::MemberRow>& rows) {
     chips_dirty_ = true;
 }
 
+StripColours StripColours::from(const HubTheme& look) {
+    const table::TablePalette& p = look.list;
+    return StripColours{p.header_fill, p.header_rule, p.group_text, p.muted, p.icon, p.bar_track,
+                        look.list_style.header_fill, look.separator, p.avatar_ink,
+                        {p.avatar_1, p.avatar_2, p.avatar_3, p.avatar_4, p.avatar_5, p.avatar_6}};
+}
+
 void HeaderStrip::layout(ui_paint::FontSystem& fonts, const StripColours& colours, const hub::HubMetrics& metrics,
                          float rail_width, float middle_width, float side_width) {
     const hub::TextPair pair = metrics.text[4];

@@ -14,6 +14,7 @@
 
 #include "hub/hub/metrics.hpp"
 #include "hub/hub/model.hpp"
+#include "hub/hub_pane/hub_theme.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 
@@ -29,6 +30,8 @@ struct MemberChip {
 struct StripColours {
     ui_paint::Rgba background, border, strong, secondary, muted, hover, rail_fill, rule, on_tint;
     std::array<ui_paint::Rgba, 6> tints;
+    // From the hub look's `list` palette; the rail's header fill and the rule from the pane's.
+    static StripColours from(const HubTheme& look);
 };
 
 class HeaderStrip {

@@ -60,9 +60,9 @@ void MemberList::layout(const ui_paint::Rect& rect) {
     table_.layout();
 }
 
-void MemberList::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme) {
+void MemberList::prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette) {
     table_.layout();
-    table_.paint(fonts, table::table_palette_for_theme(theme), 1.0f);
+    table_.paint(fonts, palette, 1.0f);
 }
 
 std::optional<principals::PrincipalId> MemberList::pointer_pressed(float x, float y) {

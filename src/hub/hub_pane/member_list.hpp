@@ -4,7 +4,7 @@
 // folding the model every frame costs one comparison.
 //
 //   members.set_rows(model.members);
-//   members.layout(rect);  members.prepare(fonts, theme);  members.paint(sink);
+//   members.layout(rect);  members.prepare(fonts, palette);  members.paint(sink);
 //   if (auto key = members.pointer_pressed(x, y)) emit MemberPicked{*key};
 #include <memory>
 #include <optional>
@@ -38,7 +38,7 @@ public:
     void set_metrics(const hub::HubTableSizes& sizes, float text_size, float line_height);
     void set_rows(const std::vector<hub::MemberRow>& rows);
     void layout(const ui_paint::Rect& rect);
-    void prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme);
+    void prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette);
     void paint(ui_paint::PaintSink& sink) const { table_.replay_ops(sink); }
     std::optional<principals::PrincipalId> pointer_pressed(float x, float y);
     void scroll(float delta);

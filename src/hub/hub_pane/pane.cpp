@@ -88,6 +88,7 @@ void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle styl
     look_ = HubPaneLook::from_theme(theme);
     theme_ = theme;
     glyphs_ = TranscriptTheme::from_palette(theme);
+    hub_theme_ = HubTheme::from_palette(theme, !theme.is_light(), theme.background);
     style_ = std::move(style);
     // Bodies keep the style they were built with; a new look rebuilds them at the next update.
     views_.clear();

@@ -34,6 +34,7 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "hub/hub_pane/hub_theme.hpp"
 #include "ui/ui_splits/split.hpp"
 
 namespace velmar::hub_pane {
@@ -92,6 +93,7 @@ public:
     ItemRenderers& renderers() { return renderers_; }
     // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
     TranscriptTheme& glyphs() { return glyphs_; }
+    const HubTheme& hub_theme() const { return hub_theme_; }
 
     // Folds a fresh model in; the model may be dropped afterwards.
     void update(const hub::HubModel& model);
@@ -242,6 +244,7 @@ private:
     HubPaneLook look_{};
     ui_paint::Theme theme_ = ui_paint::Theme::light();
     TranscriptTheme glyphs_ = TranscriptTheme::from_palette(ui_paint::Theme::light());
+    HubTheme hub_theme_ = HubTheme::from_palette(ui_paint::Theme::light(), false, ui_paint::Theme::light().background);
     markdown::StyleHandle style_;
     ItemRenderers renderers_;
 

@@ -84,12 +84,7 @@ void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
     dialogs_.set_row_height(metrics_.mention_row);
     dialogs_.prepare(fonts);
 
-    const table::TablePalette palette = table::table_palette_for_theme(theme_);
-    StripColours colours{look_.canvas, look_.composer_border, look_.text, look_.muted, look_.muted, look_.text,
-                         look_.rail, look_.divider, palette.avatar_ink,
-                         {palette.avatar_1, palette.avatar_2, palette.avatar_3, palette.avatar_4, palette.avatar_5,
-                          palette.avatar_6}};
-    colours.hover.a = 0.07f;
+    const StripColours colours = StripColours::from(hub_theme_);
     header_.layout(fonts, colours, metrics_, rail_shown() ? rail_split_.first_size() : 0.0f, middle_.width,
                    side_rect() ? side_rect()->width : 0.0f);
     if (selected_) {
@@ -107,12 +102,12 @@ void HubPane::lay_out_parts() {
     side_split_.rect = rail_split_.second_rect();
     const Rect rail = rail_split_.first_rect();
     rail_.layout({rail.x, rail.y + header, rail.width, std::max(rail.height - header, 0.0f)});
-    if (fonts_ != nullptr) rail_.prepare(*fonts_, theme_);
+    if (fonts_ != nullptr) rail_.prepare(*fonts_, hub_theme_.list_style);
 
     if (const std::optional<Rect> side = side_rect()) {
         const float below = std::min(header_height(), side->height);
         member_list_.layout({side->x, side->y + below, side->width, side->height - below});
-        if (fonts_ != nullptr) member_list_.prepare(*fonts_, theme_);
+        if (fonts_ != nullptr) member_list_.prepare(*fonts_, hub_theme_.list_style);
     }
 
     middle_ = side_split_.first_rect();

@@ -15,6 +15,7 @@ constexpr std::array<std::array<float, 6>, 3> kSpacing = {{{2, 3, 5, 7, 11, 14},
 // Type pairs 6 and 7 of the size scale: (size, line height).
 constexpr std::array<std::array<float, 4>, 3> kTypePairs = {{{12.5f, 18, 11.5f, 16}, {14, 20, 13, 18}, {16, 23, 15, 21}}};
 constexpr ui_paint::Point kOffscreen{-10000.0f, -10000.0f};
+constexpr float kScrollStep = 40.0f / 3.0f;  // a third of a wheel notch, in pixels
 
 CoreOptions panel_options(AssistantRole role) {
     CoreOptions options;
@@ -83,6 +84,16 @@ void Assistant::close() {
     new_pressed_ = false;
     window_.close();
     core_.mark_dirty();
+}
+
+void Assistant::set_windowed() {
+    window_ = ui_frames::FloatWindow::new_fill_closable(std::string(title()));
+    window_.animate = false;
+    window_.movable = false;  // the system window moves; the frame only fills it
+    window_.resize_edges = ui_frames::ResizeEdges::None;
+    window_.title_height = header();
+    if (open_) window_.open();
+    place(anchor_);
 }
 
 void Assistant::place(const Rect& anchor) {
@@ -196,6 +207,44 @@ void Assistant::pointer_released(ui_paint::Point at, std::int64_t now) {
         sync_selection();
     }
     core_.mark_dirty();
+}
+
+bool Assistant::scroll(ui_paint::Point at, float delta) {
+    if (!open_ || !core_.pane().wanted_selection() || !hub_pane::within(body(), at)) return false;
+    core_.pane().scroll(at, delta * -3.0f * kScrollStep);
+    core_.mark_dirty();
+    return true;
+}
+
+void Assistant::pointer_left() {
+    window_.end_drag();
+    new_hover_ = false;
+    if (!pane_pressed_) core_.pane().pointer_moved(kOffscreen);
+    core_.mark_dirty();
+}
+
+void Assistant::cancel_pointer() {
+    new_pressed_ = false;
+    pointer_left();
+    if (std::exchange(pane_pressed_, false)) {
+        core_.pane().cancel_pointer();
+        core_.pane().pointer_moved(kOffscreen);
+        core_.run_actions();
+    }
+}
+
+std::optional<ui_frames::CursorKind> Assistant::cursor_at(ui_paint::Point at) const {
+    if (!open_) return std::nullopt;
+    return window_.cursor_at(frame(), at);
+}
+
+bool Assistant::edit(const std::function<void(hub_pane::HubPane&)>& change) {
+    if (!open_) return false;
+    change(core_.pane());
+    core_.run_actions();
+    sync_selection();
+    core_.mark_dirty();
+    return true;
 }
 
 bool Assistant::key_escape() {

@@ -9,6 +9,7 @@
 //   panel.place(window_rect);  panel.update(fonts);  panel.paint(sink);
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@ public:
     // The agent under review; a different one starts afresh.
     void review(std::string path, std::string name, std::int64_t now);
     void close();
+    // In a window of its own: the frame fills the window and opens and closes at once.
+    void set_windowed();
 
     void place(const ui_paint::Rect& anchor);
     // Selection sync, the hosted view's refresh and the status text; before painting.
@@ -43,8 +46,17 @@ public:
     bool pointer_moved(ui_paint::Point at);
     bool pointer_pressed(ui_paint::Point at);
     void pointer_released(ui_paint::Point at, std::int64_t now);
+    // Inside the body with a channel shown: scrolls the pane by wheel notches.
+    bool scroll(ui_paint::Point at, float delta);
+    void pointer_left();
+    // As pointer_left, also ending a press still held on the pane.
+    void cancel_pointer();
+    std::optional<ui_frames::CursorKind> cursor_at(ui_paint::Point at) const;
     // True when the panel was open; an Escape the pane does not take closes it.
     bool key_escape();
+    // Typing and editing keys for the composer, while open: the change runs on the pane, then
+    // its actions and the selection follow.
+    bool edit(const std::function<void(hub_pane::HubPane&)>& change);
 
     float header() const;
     ui_paint::Rect frame() const { return window_.frame_rect(anchor_).frame; }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "hub/hub/seed.hpp"
 #include "hub/hub_pane/transcript/live_bodies.hpp"
 #include "hub/hub_slot/feed_menu.hpp"
+#include "ui/markdown/look.hpp"
 #include "ui/markdown/style.hpp"
 
 namespace velmar::hub_slot {
@@ -66,7 +68,9 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
 
 void HubCore::set_look(const ui_paint::Theme& theme) {
     const bool dark = !theme.is_light();
-    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark)));
+    // The hosts have no text-size setting yet: the medium set, whose sizes are the defaults.
+    const std::span<const float> sizes = markdown::text_metrics(1).entries;
+    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(hub_pane::hub_markdown_style(theme, dark, sizes)));
     dirty_ = true;
 }
 

@@ -36,6 +36,12 @@ public:
         return taken;
     }
 
+    // Whether a result waits; for a repaint decision that must not take it.
+    bool holds() {
+        std::lock_guard guard(lock_);
+        return cell_.has_value();
+    }
+
     // How many unread results were replaced by newer ones.
     std::uint64_t superseded() const noexcept { return superseded_.load(std::memory_order_relaxed); }
 

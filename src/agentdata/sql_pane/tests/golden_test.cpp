@@ -21,8 +21,8 @@ const ui_icons::IconSet& sql_pane_icons() {
     return set;
 }
 
-// The pane, then its table through a sink moved to the table's corner. (The scene draws every
-// rect under every glyph, so the menu overlay, a layer of its own in the client, is left out.)
+// The pane, then its table through a sink moved to the table's corner; the overlay (menu,
+// tooltip, a dragged tab) as a layer of its own over them, as the client draws it.
 void expect_pane_matches(PaneRig& rig, const char* png) {
     auto scene = gl_test::GlyphScene::create("sql pane golden", static_cast<int>(PaneRig::kWidth),
                                              static_cast<int>(PaneRig::kHeight), ui_paint::testing_fonts::fonts());
@@ -35,7 +35,12 @@ void expect_pane_matches(PaneRig& rig, const char* png) {
     const Rect table = rig.pane.table_rect();
     ui_paint::PainterSink grid(painter, records, sql_pane_icons(), {table.x, table.y}, table);
     rig.pane.paint_table(grid);
-    (*scene)->expect_matches_golden(painter, records, rig.theme.clear, png);
+    ui_paint::Painter overlay_painter;
+    ui_paint::Records overlay_records;
+    ui_paint::PainterSink overlay(overlay_painter, overlay_records, sql_pane_icons(), {0.0f, 0.0f}, whole);
+    rig.pane.paint_overlay(overlay, rig.theme);
+    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&overlay_painter, &overlay_records}};
+    (*scene)->expect_matches_golden(layers, rig.theme.clear, png);
 }
 
 TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
@@ -62,6 +67,32 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     rig.pane.pointer_move(-100.0f, -100.0f);
     rig.frame();
     expect_pane_matches(rig, "sql_pane_result.png");
+}
+
+// Several rows picked with Shift and Ctrl, and the second query tab dragged halfway over the first.
+TEST(SqlPaneGolden, SelectedRowsAndADraggedTabMatchTheGolden) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.type("SELECT id, name, team FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown()) << rig.pane.status_text();
+    const Rect table = rig.pane.table_rect();
+    const auto row_y = [&](float shown) { return table.y + 28.0f + 24.0f * (shown + 0.5f); };
+    rig.click_at(table.x + 120.0f, row_y(1));
+    rig.click_at(table.x + 120.0f, row_y(3), {.shift = true});
+    rig.click_at(table.x + 120.0f, row_y(6), {.ctrl = true});
+    ASSERT_EQ(rig.pane.selected_rows().size(), 4u);
+    rig.pane.pointer_move(-100.0f, -100.0f);
+    ASSERT_EQ(rig.pane.tab_chips().size(), 2u);
+    const Rect second = rig.pane.tab_chips()[1].rect;
+    const float y = second.y + second.height / 2.0f;
+    rig.pane.pointer_press(second.x + 20.0f, y, 99'000);
+    rig.pane.pointer_move(second.x - 30.0f, y);
+    ASSERT_TRUE(rig.pane.dragging_tab());
+    rig.pane.frame(rig.theme, 1.0f);
+    expect_pane_matches(rig, "sql_pane_selection_drag.png");
 }
 
 // The dark look: a result with an error under a query whose text stays coloured.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace velmar::sql_pane {
 namespace {
@@ -199,6 +200,86 @@ TEST(SqlPaneInput, TabsOpenFocusAndClose) {
     EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
 }
 
+TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const TabChip& chip : rig.pane.tab_chips()) shown.push_back(chip.title);
+        return shown;
+    };
+    const std::vector<std::string> before = titles();
+    ASSERT_EQ(before.size(), 3u);
+    const Rect first = rig.pane.tab_chips()[0].rect;
+    const float y = first.y + first.height / 2.0f;
+
+    // Three pixels off is still a click on the first tab.
+    rig.pane.pointer_press(first.x + 10.0f, y, 1);
+    rig.pane.pointer_move(first.x + 13.0f, y);
+    EXPECT_FALSE(rig.pane.dragging_tab());
+    rig.apply(rig.pane.pointer_release(first.x + 13.0f, y));
+    EXPECT_EQ(titles(), before);
+    EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
+
+    // Past the last tab's middle: it lands last and is the current tab.
+    const Rect last = rig.pane.tab_chips()[2].rect;
+    const TabId moved = rig.pane.tab_chips()[0].id;
+    rig.pane.pointer_press(first.x + 10.0f, y, 2);
+    rig.pane.pointer_move(last.x + last.width, y);
+    EXPECT_TRUE(rig.pane.dragging_tab());
+    rig.apply(rig.pane.pointer_release(last.x + last.width, y));
+    EXPECT_FALSE(rig.pane.dragging_tab());
+    EXPECT_EQ(titles(), (std::vector<std::string>{before[1], before[2], before[0]}));
+    EXPECT_EQ(rig.workspace.tabs().back().id, moved);
+    EXPECT_EQ(rig.pane.current_tab(), moved);
+
+    // The model clamps a place past the end.
+    rig.workspace.move_tab(moved, 0);
+    rig.workspace.move_tab(rig.workspace.tabs()[1].id, 99);
+    rig.frame();
+    EXPECT_EQ(titles(), (std::vector<std::string>{before[0], before[2], before[1]}));
+}
+
+TEST(SqlPaneInput, ShiftAndCtrlClicksSelectSeveralRows) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    // Shown by name descending, so shown places and page rows differ.
+    rig.click_at(header_x(rig.pane, "name"), rig.pane.table_rect().y + 14.0f);
+    rig.click_at(header_x(rig.pane, "name"), rig.pane.table_rect().y + 14.0f);
+    const std::vector<std::string> names = shown_names(rig);
+    const Rect table = rig.pane.table_rect();
+    const auto row_y = [&](int shown) { return table.y + 28.0f + 24.0f * (static_cast<float>(shown) + 0.5f); };
+    const auto page_row_of = [&](int shown) { return static_cast<std::size_t>(rig.current_run().view->order[shown]); };
+
+    rig.click_at(table.x + 150.0f, row_y(1));
+    rig.click_at(table.x + 150.0f, row_y(3), {.shift = true});  // shown rows 1 to 3
+    EXPECT_EQ(rig.pane.selected_rows(), (std::vector{page_row_of(1), page_row_of(2), page_row_of(3)}));
+    rig.click_at(table.x + 150.0f, row_y(5), {.ctrl = true});  // one more
+    rig.click_at(table.x + 150.0f, row_y(2), {.ctrl = true});  // one out
+    EXPECT_EQ(rig.pane.selected_rows(), (std::vector{page_row_of(1), page_row_of(3), page_row_of(5)}));
+    EXPECT_EQ(rig.pane.row_dock().key.size(), 1u);
+
+    // The context gesture on a selected row keeps the selection and offers to delete them all.
+    rig.pane.context_click(table.x + 150.0f, row_y(3));
+    ASSERT_TRUE(rig.pane.menu_open());
+    EXPECT_EQ(rig.pane.menu_items()[1].label, "Delete 3 rows");
+    rig.apply(rig.pane.pointer_release(table.x + 150.0f, row_y(3)));
+    rig.click_at(table.x + 150.0f + 20.0f, row_y(3) + 14.0f);  // "Copy"
+    ASSERT_EQ(rig.clipboard.size(), 1u);
+    std::vector<std::string> copied_names;
+    std::istringstream lines(rig.clipboard[0]);
+    for (std::string line; std::getline(lines, line);) copied_names.push_back(line.substr(line.find('\t') + 1));
+    EXPECT_EQ(copied_names, (std::vector<std::string>{names[1], names[3], names[5]}));
+
+    // A plain click starts again from one row.
+    rig.click_at(table.x + 150.0f, row_y(4));
+    EXPECT_EQ(rig.pane.selected_rows(), (std::vector{page_row_of(4)}));
+}
+
 TEST(SqlPaneInput, EmptyRunShowsTheNoticeAndDismissRemovesIt) {
     PaneRig rig;
     rig.settle();
@@ -211,7 +292,7 @@ TEST(SqlPaneInput, EmptyRunShowsTheNoticeAndDismissRemovesIt) {
     EXPECT_EQ(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
 }
 
-TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonClosesIt) {
+TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonAndToggleShutAndReopenIt) {
     PaneRig rig;
     rig.settle();
     type_query(rig, "SELECT id, name FROM person ORDER BY id");
@@ -227,9 +308,86 @@ TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonClosesIt) {
     rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);  // the same row: nothing new asked
     EXPECT_EQ(rig.workspace.generations().dock, docked);
 
+    const float docked_width = rig.pane.table_rect().width;
+
+    // Closing hides the dock but keeps its row: the toggle brings the same row back.
     rig.click(rig.pane.control_rect(Control::kCloseDock));
-    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_TRUE(rig.pane.dock_closed());
+    EXPECT_TRUE(rig.pane.row_dock().is_open());
     EXPECT_EQ(rig.pane.table_rect().width, full_width);
+    EXPECT_EQ(rig.pane.control_rect(Control::kCloseDock).width, 0.0f);
+    rig.click(rig.pane.control_rect(Control::kDockToggle));
+    EXPECT_FALSE(rig.pane.dock_closed());
+    EXPECT_EQ(rig.pane.table_rect().width, docked_width);
+    rig.click(rig.pane.control_rect(Control::kDockToggle));
+    EXPECT_TRUE(rig.pane.dock_closed());
+    // Picking a row opens it again.
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    EXPECT_FALSE(rig.pane.dock_closed());
+    EXPECT_EQ(rig.pane.row_dock().key, (std::vector{agentdata::Value::integer(2)}));
+}
+
+TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
+    PaneRig rig;
+    rig.settle();
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kDockToggle)) << "no row to show yet";
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    rig.click(rig.pane.control_rect(Control::kMore));
+    ASSERT_TRUE(rig.pane.menu_open());
+
+    rig.press(Key::kEscape);  // the menu first
+    EXPECT_FALSE(rig.pane.menu_open());
+    EXPECT_FALSE(rig.pane.selected_rows().empty());
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultTable);
+    rig.press(Key::kEscape);  // then the selected row, and with it the dock's row
+    EXPECT_TRUE(rig.pane.selected_rows().empty());
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultTable);
+    rig.press(Key::kEscape);  // then the focus
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);
+
+    // A write waiting for its confirmation is cancelled before anything else.
+    type_query(rig, "UPDATE entry SET note = 'reviewed'");
+    rig.click(rig.pane.control_rect(Control::kRun));
+    ASSERT_TRUE(rig.workspace.pending_confirm());
+    rig.press(Key::kEscape);
+    EXPECT_FALSE(rig.workspace.pending_confirm());
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kEditor);
+}
+
+TEST(SqlPaneHost, SchemaActionsReachTheStudioOnlyForListedSchemas) {
+    PaneRig rig;
+    rig.settle();
+    ASSERT_TRUE(rig.workspace.catalogue().has_value());
+    const agentdata::CatalogSchema& listed = rig.workspace.catalogue()->schemas.front();
+    test_support::LogCapture log;
+    const struct {
+        SqlPaneAction action;
+        std::optional<HostRequest> request;
+        std::string_view line;
+    } kCases[] = {
+        {action::OpenInDefine{listed.name}, HostRequest{HostRequest::Kind::kOpenInDefine, listed.name, listed.asset}, ""},
+        {action::ShareSchema{listed.name}, HostRequest{HostRequest::Kind::kShare, listed.name, listed.asset},
+         "[data] share schema"},
+        {action::DropSchema{"gone"}, HostRequest{HostRequest::Kind::kDrop, "gone", ""}, ""},
+        {action::OpenInDefine{"gone"}, std::nullopt, "[data] Open in Define on gone: the catalogue no longer lists it"},
+        {action::ShareSchema{"gone"}, std::nullopt,
+         "[data] Share… on gone: the catalogue no longer lists it -- nothing to share"},
+        {action::LoadMore{1}, std::nullopt, ""},
+    };
+    for (const auto& [pane_action, request, line] : kCases) {
+        SCOPED_TRACE(pane_action.index());
+        // The studio's actions leave the workspace alone.
+        if (!std::holds_alternative<action::LoadMore>(pane_action))
+            EXPECT_FALSE(apply_to_workspace(rig.workspace, pane_action));
+        EXPECT_EQ(host_request(rig.workspace, pane_action), request);
+        if (!line.empty()) EXPECT_FALSE(log.matching(line).empty()) << line;
+    }
 }
 
 TEST(SqlPaneInput, ExplainShowsThePlanInPlaceOfTheRowsUntilTheNextRun) {

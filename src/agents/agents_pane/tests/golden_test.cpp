@@ -69,6 +69,46 @@ TEST(AgentsPaneGolden, RunSectionOfflineMatchesTheGolden) {
     expect_pane_golden(**scene, pane, fonts, "agents_pane_run.png");
 }
 
+TEST(AgentsPaneGolden, EventsSectionWithATypedFilterMatchesTheGolden) {
+    auto& fonts = ui_edit::fonts();
+    auto scene = gl_test::GlyphScene::create("agents pane events", kRunWidth, kRunHeight, fonts);
+    ASSERT_TRUE(scene) << scene.error();
+
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace = run_workspace(mock);
+    AgentsPane pane;
+    pane.sync(workspace, fonts);
+    const auto frame = [&] {
+        pane.layout({0, 0, kRunWidth, kRunHeight});
+        pane.view(fonts, 1.0f);
+    };
+    frame();
+    // The first segment of the selector is Events.
+    for (float x = 700; x < kRunWidth && pane.section() != PaneSection::kEvents; x += 2)
+        for (float y = 300; y < 420 && pane.section() != PaneSection::kEvents; y += 2) {
+            pane.pointer_press({x, y}, fonts);
+            pane.pointer_release({x, y}, fonts);
+        }
+    ASSERT_EQ(pane.section(), PaneSection::kEvents);
+    frame();
+    // The offline agents' events are all housekeeping ones: show them, narrowed by the filter.
+    const Rect box = pane.system_events_box();
+    pane.pointer_press({box.x + 1, box.y + 1}, fonts);
+    pane.pointer_release({box.x + 1, box.y + 1}, fonts);
+    pane.handle_key("running", true, fonts);
+    frame();
+    // A drag from before the text over its first letters selects them; the caret ends the drag.
+    const Rect field = pane.event_filter_rect();
+    const float text_x = field.x + pane.density()[14], mid_y = field.y + field.height / 2;
+    pane.pointer_press({text_x - 2, mid_y}, fonts);
+    pane.pointer_move({text_x + 20, mid_y}, fonts);
+    pane.pointer_release({text_x + 20, mid_y}, fonts);
+    frame();
+    for (int tick = 0; tick < 60; ++tick) pane.advance(1.0f / 30.0f);
+    frame();
+    expect_pane_golden(**scene, pane, fonts, "agents_pane_events.png");
+}
+
 TEST(AgentsPaneGolden, AgentMenuAndDeleteQuestionMatchTheGoldens) {
     auto& fonts = ui_edit::fonts();
     auto scene = gl_test::GlyphScene::create("agents pane menu", kRunWidth, kRunHeight, fonts);

@@ -3,6 +3,8 @@
 // that rebuild nothing, the connection line, and the presses that select agents and sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
 #include "agents/agents_pane/pane.hpp"
@@ -347,6 +349,44 @@ TEST_F(AgentsPaneEvents, FilterAndSwitchNarrowTheList) {
     EXPECT_TRUE(pane.handle_key("Escape", false, fonts()));
     EXPECT_EQ(shown_kinds().size(), 3u);
     EXPECT_FALSE(pane.handle_key("Escape", false, fonts()));
+}
+
+TEST_F(AgentsPaneEvents, FilterEditsAtItsCaret) {
+    show_events();
+    pane.handle_key("draft", true, fonts());
+    frame();
+    const Rect field = pane.event_filter_rect();
+    const float mid_y = field.y + field.height / 2;
+    const float text_x = field.x + pane.density()[14];
+    // A press before the first letter puts the caret there; typing goes in front.
+    pane.pointer_press({text_x - 2, mid_y}, fonts());
+    pane.pointer_release({text_x - 2, mid_y}, fonts());
+    pane.handle_key("x", true, fonts());
+    EXPECT_EQ(pane.event_filter().text, "xdraft");
+    EXPECT_TRUE(shown_kinds().empty());
+
+    // The caret is painted just after the "x", not at the end of the text.
+    frame();
+    test_support::RecordingSink sink;
+    pane.paint(sink, ui_paint::Theme::light());
+    const auto caret = std::find_if(sink.ops.begin(), sink.ops.end(), [&](const test_support::PaintOp& op) {
+        return op.kind == test_support::PaintOp::Kind::kFillRect && op.rect.width == 1.5f && op.rect.x > field.x &&
+               op.rect.x < field.x + field.width && op.rect.y > field.y && op.rect.y < field.y + field.height;
+    });
+    ASSERT_NE(caret, sink.ops.end());
+    EXPECT_GT(caret->rect.x, text_x + 2);
+    EXPECT_LT(caret->rect.x, text_x + 14);
+
+    // A drag across the field selects it all; typed text replaces the selection.
+    pane.pointer_press({text_x - 2, mid_y}, fonts());
+    EXPECT_TRUE(pane.pointer_move({field.x + field.width - 2, mid_y}, fonts()));
+    pane.pointer_release({field.x + field.width - 2, mid_y}, fonts());
+    pane.handle_key("drafted", true, fonts());
+    EXPECT_EQ(pane.event_filter().text, "drafted");
+    EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"LLM"}));
+    // Backspace after the last letter.
+    pane.handle_key("Backspace", false, fonts());
+    EXPECT_EQ(pane.event_filter().text, "drafte");
 }
 
 TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "agents/agent/mock.hpp"
@@ -190,6 +191,30 @@ TEST_F(AgentsPanePrepared, ShowsPreparingUntilTheTextsArrive) {
     frame();
     EXPECT_EQ(pane.text_placeholder(), "Preparing text…");
     EXPECT_TRUE(frames_until_ready());
+}
+
+TEST_F(AgentsPanePrepared, ARestingPaneAsksForAFrameOnlyWhenPreparedTextWaits) {
+    // A private one-thread pool held by a blocker, so the text job cannot finish before we look.
+    auto held = ui_shell::WorkerPool::start(1, "agents-text-held", [] {});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    held->submit({.lane = std::nullopt, .label = "blocker", .body = [released](const ui_shell::WakeHook&) { released.wait(); }});
+    pane.attach_text_prep(held, embedded_fonts);
+    frame();  // sends the job, which queues behind the blocker
+    for (int tick = 0; tick < 90; ++tick) pane.advance(1.0f / 30.0f);  // animations settle
+    EXPECT_FALSE(pane.needs_repaint());
+
+    release.set_value();
+    bool woke = false;
+    for (int attempt = 0; attempt < 500 && !woke; ++attempt) {
+        woke = pane.needs_repaint();
+        if (!woke) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(woke);
+    frame();  // adopts
+    EXPECT_FALSE(pane.text_placeholder().has_value());
+    for (int tick = 0; tick < 3; ++tick) pane.advance(1.0f / 30.0f);
+    EXPECT_FALSE(pane.needs_repaint());  // nothing left to show
 }
 
 TEST_F(AgentsPanePrepared, AFailedPreparationShowsUntilTheKeyChanges) {

@@ -10,7 +10,28 @@ namespace {
 
 constexpr std::string_view kLog = "velmar_client::dvtab";
 
+std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
+    switch (key) {
+        case kKeyLeft: return ui_edit::Motion::Left;
+        case kKeyRight: return ui_edit::Motion::Right;
+        case kKeyHome: return ui_edit::Motion::Home;
+        case kKeyEnd: return ui_edit::Motion::End;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
+
+std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::uint32_t modifiers) {
+    static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {
+        {"Escape", docking::kKeyEscape}, {"Return", kKeyReturn}, {"Backspace", kKeyBackspace},
+        {"Delete", kKeyDelete},          {"Left", kKeyLeft},     {"Right", kKeyRight},
+        {"Home", kKeyHome},              {"End", kKeyEnd},       {"A", kKeyA},
+    };
+    for (const auto& [known, code] : kNames)
+        if (name == known) return docking::KeyEvent{code, {}, modifiers};
+    return std::nullopt;
+}
 
 PaneSheet::PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool)
     : label_(std::move(label)), pool_(std::move(pool)) {}
@@ -92,6 +113,10 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
             if (dialog.wants_text()) dialog.backspace();
         } else if (event.key == kKeyDelete) {
             dialog.delete_key();
+        } else if (event.key == kKeyA && (event.modifiers & kKeyControl) != 0) {
+            out.changed = dialog.select_all();
+        } else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) {
+            out.changed = dialog.move_caret(*motion, (event.modifiers & kKeyShift) != 0);
         } else {
             out.changed = false;
         }

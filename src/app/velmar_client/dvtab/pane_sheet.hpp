@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dataview/configure/dialog_host.hpp"
 #include "dataview/dataview_pane/pane.hpp"
@@ -29,6 +30,15 @@ namespace velmar::velmar_client {
 inline constexpr std::uint32_t kKeyReturn = 13;
 inline constexpr std::uint32_t kKeyBackspace = 8;
 inline constexpr std::uint32_t kKeyDelete = 127;
+inline constexpr std::uint32_t kKeyA = 'a';
+inline constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyHome = 0x4000004A,
+                               kKeyEnd = 0x4000004D;
+// Modifier bits of KeyEvent::modifiers (the platform's).
+inline constexpr std::uint32_t kKeyShift = 0x4, kKeyControl = 0x20;
+
+// A key named as the platform names it ("Escape", "Return", "Left", "A") as a tab pane's key
+// event; none for keys a data-view tab has no use for.
+std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::uint32_t modifiers);
 
 class PaneSheet {
 public:

@@ -73,6 +73,35 @@ TEST_F(DvTabInput, TheMoreButtonOpensTheSheetWhichTakesInputUntilCancelled) {
     EXPECT_FALSE(tab.sheet().open());
 }
 
+TEST_F(DvTabInput, CaretKeysAndSelectAllReachTheSheetsTextField) {
+    DvTab& tab = *served_.tab;
+    click(window_point(tab.pane().more_button_rect()));
+    settle();
+    const configure::ConfigureDialog& dialog = *tab.sheet().dialog();
+    click(window_point(dialog.tab_buttons()[2].rect));
+    settle();
+    click(window_point(dialog.charts_tab().title_rect()));
+    ASSERT_TRUE(dialog.charts_tab().title_focused());
+    const auto press = [&](std::string_view name, std::uint32_t modifiers = 0) {
+        const std::optional<docking::KeyEvent> event = dock_key_from_name(name, modifiers);
+        EXPECT_TRUE(event) << name;
+        return event && tab.key(*event, ui_paint::testing_fonts::fonts());
+    };
+    const auto title = [&]() -> std::optional<std::string> {
+        const auto& carry = dialog.model().draft().chart;
+        return carry && carry->spec() ? carry->spec()->title : std::nullopt;
+    };
+    tab.key(tabpane::KeyEvent{0, "PnL", 0}, ui_paint::testing_fonts::fonts());
+    EXPECT_TRUE(press("Home"));
+    tab.key(tabpane::KeyEvent{0, "X", 0}, ui_paint::testing_fonts::fonts());
+    EXPECT_EQ(title(), std::optional<std::string>("XPnL"));
+    EXPECT_TRUE(press("End", kKeyShift));  // nothing after the caret to select
+    EXPECT_TRUE(press("A", kKeyControl));
+    tab.key(tabpane::KeyEvent{0, "Y", 0}, ui_paint::testing_fonts::fonts());
+    EXPECT_EQ(title(), std::optional<std::string>("Y"));
+    EXPECT_FALSE(dock_key_from_name("F5", 0));
+}
+
 TEST_F(DvTabInput, ASecondaryPressOpensTheMenuAndItsChoicesAreRouted) {
     DvTab& tab = *served_.tab;
     const tabpane::Point inside{kInputTabArea.x + 200.0f, kInputTabArea.y + 200.0f};

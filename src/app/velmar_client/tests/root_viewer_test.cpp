@@ -2,9 +2,19 @@
 // layouts answer the control host, and that a recorded panel carries the data views' text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <sstream>
 
+#include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "dashboard/dashboard/records/record_raster.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -89,6 +99,131 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     viewer_.advance(1.0f / 60.0f, 1280.0f, 720.0f);
     EXPECT_FALSE(viewer_.build_frame(7, 1280, 720, 1.0f, false));
     EXPECT_TRUE(viewer_.build_frame(7, 1280, 720, 1.0f, true));
+}
+
+TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
+    std::ostringstream lines;
+    std::atomic<int> wakes{0};
+    auto pool = ui_shell::WorkerPool::start(2, "cut-test", [&wakes] { ++wakes; });
+    RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
+                      std::make_shared<velmar_dataview::MockService>("20240315"), lines);
+    viewer.set_cut_pool(pool);
+    for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        viewer.place_dashboard(placement);
+    viewer.advance(0.0f, 1280.0f, 720.0f);
+    ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));
+    EXPECT_GT(viewer.stage().cuts_in_flight(), 0u) << "the first frame hands its cuts to the pool";
+    // The viewer stays busy while cuts are out, so the loop keeps drawing until they land.
+    for (int frame = 0; frame < 600 && viewer.busy(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
+        (void)viewer.build_frame(7, 1280, 720, 1.0f, false);
+    }
+    EXPECT_FALSE(viewer.busy());
+    EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
+    EXPECT_GT(wakes.load(), 0) << "each finished cut wakes the frame thread";
+    for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
+}
+
+// The seeded ring with a deck of two fake pages on a clock the test moves.
+class RootViewerWithDeck : public RootViewerOverTheSeed {
+protected:
+    RootViewerWithDeck()
+        : deck_([] { return ui_paint::Theme::light_palette(); }, false, std::make_shared<test_support::SquareIcons>(),
+                Deck::Options{[this] { return now_; }, [](std::string_view) {}}) {
+        deck_.add_page(std::make_unique<testing_deck::FakePage>(hub_log_));
+        deck_.add_page(std::make_unique<testing_deck::FakePage>(studio_log_));
+        viewer_.attach_deck(&deck_);
+    }
+    // One frame after `ms` of the deck's clock.
+    std::shared_ptr<const dashboard::Scene> step(double ms = 16.0) {
+        now_ += ms;
+        viewer_.advance(static_cast<float>(ms / 1000.0), 1280.0f, 720.0f);
+        auto frame = viewer_.build_frame(7, 1280, 720, 1.0f, true);
+        return frame ? frame->scene : nullptr;
+    }
+    bool send(ui_shell_gfx::RunnerKind kind, float x, float y, std::string key = {}) {
+        ui_shell_gfx::RunnerEvent event{.kind = kind, .window = 7, .x = x, .y = y, .flag = true};
+        event.text = std::move(key);
+        return viewer_.handle_input(event);
+    }
+    void click(float x, float y) {
+        send(ui_shell_gfx::RunnerKind::kPointerMoved, x, y);
+        send(ui_shell_gfx::RunnerKind::kPressed, x, y);
+        send(ui_shell_gfx::RunnerKind::kReleased, x, y);
+    }
+    void click_rail(std::size_t entry) {
+        dashboard_view::Stage& stage = viewer_.stage();
+        const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+        ASSERT_LT(entry, rail.items.size());
+        const dashboard_view::Rect& item = rail.items[entry];
+        click(item.x + item.width / 2, item.y + item.height / 2);
+    }
+
+    double now_ = 1000.0;
+    testing_deck::PageLog hub_log_, studio_log_;
+    Deck deck_;
+};
+
+TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesItsPointer) {
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(step()->deck) << "the Dashboard shows no page";
+    click_rail(1);  // the Hub
+    std::shared_ptr<const dashboard::Scene> scene = step();
+    ASSERT_TRUE(scene && scene->deck);
+    ASSERT_TRUE(scene->deck->flight) << "the page slides in over the live stage";
+    for (int frame = 0; frame < 40; ++frame) scene = step();
+    ASSERT_TRUE(scene && scene->deck);
+    EXPECT_FALSE(scene->deck->flight) << "the switch has ended";
+    ASSERT_EQ(scene->deck->cards.size(), 1u);
+    const dashboard::DeckCard& card = scene->deck->cards.front();
+    EXPECT_EQ(card.card_id, 1u);
+    EXPECT_TRUE(dashboard::record_of(card.raster)) << "the page's painting is the card's record";
+    EXPECT_EQ(card.values[0], viewer_.rail_width()) << "the page stands right of the rail";
+    EXPECT_EQ(viewer_.stage().chrome().active_rail_entry, 1u) << "the rail lights the Hub";
+
+    // Over the page the pointer is the page's; the ring under it never hears the press.
+    hub_log_.calls.clear();
+    click(640.0f, 400.0f);
+    EXPECT_TRUE(std::ranges::any_of(hub_log_.calls, [](const std::string& call) { return call.starts_with("press"); }));
+    EXPECT_FALSE(viewer_.stage().pointer_down);
+    EXPECT_FALSE(viewer_.stage().viewer().selected) << "no panel was picked through the page";
+
+    click_rail(0);  // back to the Dashboards
+    for (int frame = 0; frame < 40; ++frame) scene = step();
+    ASSERT_TRUE(scene);
+    EXPECT_FALSE(scene->deck);
+    EXPECT_EQ(deck_.current(), 0u);
+}
+
+TEST_F(RootViewerWithDeck, TheSettingsPopOverIsALayerAboveTheChromeAndModal) {
+    constexpr std::uint8_t kSettingsKey = 7;
+    const auto settings_record = [](const dashboard::Scene& scene) {
+        for (const dashboard::LayerRaster& layer : scene.label_rasters)
+            if (layer.key == kSettingsKey) return dashboard::record_of(layer.raster);
+        return std::shared_ptr<const dashboard::Retained>{};
+    };
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(viewer_.settings_popover().settings().open(0, 1, 0, false));
+    std::shared_ptr<const dashboard::Scene> scene;
+    for (int frame = 0; frame < 30; ++frame) scene = step();
+    ASSERT_TRUE(scene);
+    const std::shared_ptr<const dashboard::Retained> shown = settings_record(*scene);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->glyphs.empty()) << "the rows' words are painted";
+    EXPECT_FALSE(viewer_.busy()) << "an open, settled sheet asks for no frames";
+
+    // A click on the ring beside the sheet stays with the sheet.
+    click(200.0f, 600.0f);
+    EXPECT_FALSE(viewer_.stage().pointer_down);
+    EXPECT_FALSE(viewer_.stage().viewer().selected);
+
+    EXPECT_TRUE(send(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Escape"));
+    EXPECT_FALSE(viewer_.settings_popover().settings().is_open());
+    for (int frame = 0; frame < 30; ++frame) scene = step();
+    ASSERT_TRUE(scene);
+    const std::shared_ptr<const dashboard::Retained> after = settings_record(*scene);
+    EXPECT_TRUE(!after || after->glyphs.empty()) << "a closed sheet leaves its layer";
 }
 
 }  // namespace

@@ -158,16 +158,19 @@ private:
                  offscreen_client::push_left_click(window, static_cast<int>(settings.x + settings.width / 2),
                                                    static_cast<int>(settings.y + settings.height / 2));
              },
-             [&input] { return input.settings().is_open() && input.settings().teams_button().rect.width > 0; }},
+             [&viewer] {
+                 const Settings& settings = viewer.settings_popover().settings();
+                 return settings.is_open() && settings.teams_button().rect.width > 0;
+             }},
             {"its Teams & people… shows the teams window",
-             [&input](std::uint32_t window) {
-                 const ui_paint::Rect teams = input.settings().teams_button().rect;
+             [&viewer](std::uint32_t window) {
+                 const ui_paint::Rect teams = viewer.settings_popover().settings().teams_button().rect;
                  offscreen_client::push_left_click(window, static_cast<int>(teams.x + teams.width / 2),
                                                    static_cast<int>(teams.y + teams.height / 2));
              },
-             [&app, &input] {
+             [&app, &viewer] {
                  const auto& teams = app.satellites[kTeamsWindowSlot];
-                 return !input.settings().is_open() && teams && teams->shown;
+                 return !viewer.settings_popover().settings().is_open() && teams && teams->shown;
              }},
             {"the rail's Hub button takes the deck to the hub",
              [&stage](std::uint32_t window) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/colour.hpp"
@@ -22,8 +23,7 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     if (switches.raster_ms) settings.raster_ms = *switches.raster_ms;
     settings.fill = switches.fill_legacy;
     settings.direct_draw = switches.direct_draw;
-    // Cuts run where the panel records: the root viewer hands no cut to the pool yet.
-    settings.cuts_inline = true;
+    settings.cuts_inline = switches.cuts_inline;
     if (switches.cut_slow_ms > 0.0f) settings.cut_slow_ms = switches.cut_slow_ms;
     return settings;
 }
@@ -350,6 +350,9 @@ std::vector<std::string> RootViewer::record_lines() {
 
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
+    if (event.kind == RunnerKind::kPointerMoved) pointer_ = std::array<float, 2>{event.x, event.y};
+    if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) return *taken;
+    if (const std::optional<bool> taken = deck_input(event)) return *taken;
     constexpr std::uint32_t kPrimary = 0;
     constexpr std::uint32_t kCtrl = 0x20u;
     constexpr float kPixelsPerLine = 40.0f;
@@ -365,6 +368,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         if (event.button != kPrimary || !stage_.pointer_down) return false;
         stage_.release();
         serve_chrome_clicks();
+        serve_deck_picks();
         return true;
     case RunnerKind::kWheel:
         stage_.wheel(event.flag ? event.y : event.y / kPixelsPerLine, (event.modifiers & kCtrl) != 0);
@@ -434,12 +438,17 @@ std::optional<CursorShape> RootViewer::take_cursor_change() {
 }
 
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {
-    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height});
+    deck_elapsed_ += dt;
+    const bool picked = serve_deck_picks();
+    follow_deck_on_rail();
+    const bool fading = settings_popover_.tick(dt);
+    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || picked ||
+           deck_busy() || fading;
 }
 
 bool RootViewer::busy() const {
     const dashboard_view::Stage& stage = stage_;
-    if (stage.wants_frame() || stage.cuts_in_flight() > 0) return true;
+    if (stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy() || settings_popover_.moving()) return true;
     for (const dashboard_view::Panel& panel : stage.panels())
         if (panel.dirty) return true;
     return false;
@@ -449,7 +458,14 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
                                                                      std::uint32_t height, float scale, bool force) {
     const float s = scale > 0.0f ? scale : 1.0f;
     const dashboard_view::SurfaceRect area{0, 0, static_cast<float>(width) / s, static_cast<float>(height) / s};
+    // Cuts finished on the pool land before the stage records, so this frame shows them.
+    const bool pooled = !stage_.settings().cuts_inline;
+    if (pooled) stage_.land_cuts(lines_);
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
+    if (pooled) {
+        VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
+        stage_.dispatch_cuts(*cut_pool_);
+    }
     if (!out.recorded.empty()) ++revision_;
     // The camera steps back to show the whole ring again whenever its panels or its stage change.
     const std::array<float, 2> stage_size{out.stage.width, out.stage.height};
@@ -460,6 +476,16 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
         fitted_size_ = stage_size;
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
+    publish_deck(*scene, area.width, area.height, s);
+    const float rail = rail_width();
+    settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
+                                    std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
+    // The pop-over stands above the chrome and its tooltips.
+    constexpr std::uint8_t kSettingsLayer = 7;
+    if (const auto record =
+            settings_popover_.record(stage_.chrome().palette(), settings_host_, area.width, area.height, s, *fonts_))
+        for (dashboard::LayerRaster& layer : scene->label_rasters)
+            if (layer.key == kSettingsLayer) layer.raster = settings_handle_.of(record);
     if (!gate_.should_publish(*scene, force)) return std::nullopt;
     dashboard_gfx::PublishedFrame frame;
     frame.identity = ++identity_;

@@ -19,6 +19,8 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/stage.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
@@ -31,6 +33,8 @@ struct RunnerEvent;
 }
 
 namespace velmar::velmar_client {
+
+class Deck;
 
 // The stage's tone behind the ring: the dark look's window background (sRGB 24, 26, 31).
 inline constexpr std::uint32_t kStageBackground = 0xff181a1f;
@@ -116,6 +120,24 @@ public:
     std::optional<CursorShape> take_cursor_change();
 
     dashboard_view::Stage& stage() { return stage_; }
+    // The pool the panels' cuts run on unless the settings keep them inline; a finished cut
+    // wakes the frame thread through the pool's hook and lands with the next frame.
+    void set_cut_pool(std::shared_ptr<ui_shell::WorkerPool> pool) { cut_pool_ = std::move(pool); }
+
+    // ---- the deck (root_deck.cpp)
+    // The root window's deck: its pages stand beside the rail over the stage, stepped with each
+    // frame and published with the scene; the rail's section picks switch it. None before init.
+    void attach_deck(Deck* deck) { deck_ = deck; }
+    Deck* deck() const { return deck_; }
+    // A page is shown or a switch runs: the page, not the ring, takes the pointer in its area.
+    bool deck_covers() const;
+    // Whether the deck still moves or its page asks for frames.
+    bool deck_busy() const;
+
+    // The settings pop-over, over the stage right of the rail and below the top bar.
+    RootSettings& settings_popover() { return settings_popover_; }
+    // Takes the rail's waiting pick of the given kind, if any.
+    bool take_pick(std::uint8_t kind);
 
 private:
     Fonts fonts_;
@@ -135,6 +157,22 @@ private:
     std::optional<std::size_t> caption_press_;
     std::optional<std::array<float, 2>> pointer_;  // logical pixels; none outside the window
     std::optional<CursorShape> cursor_taken_;
+    std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
+    Deck* deck_ = nullptr;
+    RootSettings settings_popover_;
+    ui_paint::Rect settings_host_{};
+    dashboard::RecordHandle settings_handle_;
+    float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
+    std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
+
+    // Steps the deck for this frame and hands its cards to the scene.
+    void publish_deck(dashboard::Scene& scene, float width, float height, float scale);
+    // The rail lights the deck's section.
+    void follow_deck_on_rail();
+    // Section picks of the rail go to the deck; true when one was taken.
+    bool serve_deck_picks();
+    // Input over a covering deck; none when the event is not the deck's.
+    std::optional<bool> deck_input(const ui_shell_gfx::RunnerEvent& event);
 
     // Acts on what the chrome was clicked for; true when the stage changed.
     bool serve_chrome_clicks();

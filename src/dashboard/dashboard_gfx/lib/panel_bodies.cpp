@@ -99,6 +99,21 @@ void PanelBodies::forget_others() {
 
 bool PanelBodies::draw_keyed_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width,
                                     float height, float scale) {
+    return draw_with(key, record, flat_uni(width, height, scale), stage, scale);
+}
+
+bool PanelBodies::draw_placed_record(std::uint64_t key, const Retained& record, const std::array<float, 4>& rect,
+                                     StageRenderer& stage, float width, float height, float scale) {
+    PanelEntry place;
+    place.x = rect[0];
+    place.y = rect[1];
+    place.width = rect[2];
+    place.height = rect[3];
+    return draw_with(key, record, body_uni(place, record, width, height, scale), stage, scale);
+}
+
+bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni& uni, StageRenderer& stage,
+                            float scale) {
     ensure_pass();
     drawn_keys_.push_back(key);
     StageAtlas glyphs(stage);
@@ -108,7 +123,7 @@ bool PanelBodies::draw_keyed_record(std::uint64_t key, const Retained& record, S
     params.scale = scale;
     std::unique_ptr<Body>& body = bodies_[key];
     if (!body) body = std::make_unique<Body>();
-    body->uniform.write(flat_uni(width, height, scale));
+    body->uniform.write(uni);
     body->layer.set_uniform(body->uniform.id());
     body->layer.prepare(record, atlas, params, true, stage.images(), stage.image_misses());
     pass_->draw_opaque_lanes(body->layer, pages);

@@ -4,6 +4,7 @@
 // or the display scale changes. Lives with one render target; GL context current when called.
 //
 //   bodies.draw(frame, stage, logical_width, logical_height, scale);  // after the panel rects
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
+struct Uni;
 class StageRenderer;
 using dashboard::Retained;
 struct PublishedFrame;
@@ -36,10 +38,15 @@ public:
     bool draw_keyed_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width, float height,
                            float scale);
     void forget_others();
+    // As draw_keyed_record, with the record's content px stretched onto `rect` (logical px of
+    // the window): a deck card at its place in the switch.
+    bool draw_placed_record(std::uint64_t key, const Retained& record, const std::array<float, 4>& rect,
+                            StageRenderer& stage, float width, float height, float scale);
 
 private:
     struct Body;
     void ensure_pass();
+    bool draw_with(std::uint64_t key, const Retained& record, const Uni& uni, StageRenderer& stage, float scale);
     std::unique_ptr<DirectPass> pass_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
     std::vector<std::uint64_t> drawn_keys_;

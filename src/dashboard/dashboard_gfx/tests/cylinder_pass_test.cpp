@@ -224,5 +224,36 @@ TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
     ring_.picture_path = false;
 }
 
+TEST_F(CylinderGl, DeckPagesSlideInCutToWhereTheyRest) {
+    // A green page resting on the right half; card 5 has no record and card 6 is not in the switch.
+    dashboard::Scene scene = ring_scene();
+    constexpr float kHalf = kSceneWidth / 2.0f;
+    dashboard::RecordHandle page, stray;
+    dashboard::Deck deck;
+    deck.cards.push_back({{kHalf, 0.0f, kHalf, kSceneHeight}, 1, page.of(solid_record(kHalf, kSceneHeight, {0, 1, 0, 1}))});
+    deck.cards.push_back({{0.0f, 0.0f, kHalf, kSceneHeight}, 5, {}});
+    scene.deck = deck;
+    const auto green = [](const std::array<int, 3>& pixel) { return pixel[1] > 200 && pixel[0] < 60; };
+    draw(scene);
+    auto pixels = screen_->read_pixels();
+    EXPECT_TRUE(green(pixel_at(pixels, kSceneWidth * 5 / 8, kSceneHeight / 2))) << "a page at rest fills its place";
+    EXPECT_TRUE(green(pixel_at(pixels, kSceneWidth - 2, 2)));
+    EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth / 4, kSceneHeight / 2))) << "a card without a record draws nothing";
+
+    // A quarter of the way in: the page's left part is still the ring, and nothing spills past its edge.
+    dashboard::Flight flight;
+    flight.entries = {{0, 0.0f, 1.0f}, {1, kSceneWidth / 4.0f, 1.0f}};
+    flight.blend = dashboard::Blend{.start_ms = 0.0, .duration_ms = 100.0, .from = 0.0f, .to = 1.0f};
+    flight.target = 1;
+    flight.span = kHalf;
+    scene.deck->flight = flight;
+    scene.deck->cards.push_back({{kHalf, 0.0f, kHalf, kSceneHeight}, 6, stray.of(solid_record(kHalf, kSceneHeight, {0, 1, 0, 1}))});
+    draw(scene);
+    pixels = screen_->read_pixels();
+    EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth * 5 / 8, kSceneHeight / 2))) << "not there yet";
+    EXPECT_TRUE(green(pixel_at(pixels, kSceneWidth * 7 / 8, kSceneHeight / 2)));
+    EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth * 3 / 8, kSceneHeight / 2))) << "card 6 is not in the switch";
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx

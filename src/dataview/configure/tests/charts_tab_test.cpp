@@ -104,6 +104,23 @@ TEST_F(ChartsTabFixture, AnOpenListTakesThePressAndEscapeClosesItFirst) {
     EXPECT_FALSE(tab.title_focused()) << "a press elsewhere lets go of the title";
 }
 
+TEST_F(ChartsTabFixture, SelectAllAndCaretKeysEditWhereTheTitleSays) {
+    EXPECT_FALSE(dialog.select_all()) << "no field has the keyboard";
+    click(inside(dialog.charts_tab().title_rect()));
+    dialog.insert_text("PnL");
+    EXPECT_TRUE(dialog.move_caret(ui_edit::Motion::Home, false));
+    dialog.insert_text("D ");
+    EXPECT_EQ(chart()->title, "D PnL");
+    dialog.move_caret(ui_edit::Motion::Left, false);
+    dialog.move_caret(ui_edit::Motion::End, true);
+    dialog.insert_text("x");
+    EXPECT_EQ(chart()->title, "Dx") << "Shift extends the selection the text replaces";
+    ASSERT_TRUE(dialog.select_all());
+    EXPECT_EQ(chart()->title, "Dx") << "the keys change no text";
+    dialog.insert_text("Risk");
+    EXPECT_EQ(chart()->title, "Risk");
+}
+
 TEST_F(ChartsTabFixture, EscapeLetsGoOfTheTitleAndClosesListsBeforeTheDialog) {
     const ChartsTab& tab = dialog.charts_tab();
     click(inside(tab.title_rect()));

@@ -145,5 +145,52 @@ TEST_F(InspectorFixture, ThePopoverWritesTheFilterOnApplyAndFetchesValues) {
     EXPECT_FALSE(desk().filter_spec);
 }
 
+TEST_F(InspectorFixture, SelectAllAndCaretKeysGoToTheFieldWithTheKeyboard) {
+    open(false);
+    select_desk();
+    click(mid(dialog.inspector().name_rect()));
+    dialog.insert_text("Desk");
+    dialog.move_caret(ui_edit::Motion::Home, false);
+    dialog.move_caret(ui_edit::Motion::Right, true);
+    dialog.insert_text("T");
+    EXPECT_EQ(desk().name, std::optional<std::string>("Tesk"));
+    dialog.select_all();
+    dialog.insert_text("Book");
+    EXPECT_EQ(desk().name, std::optional<std::string>("Book"));
+
+    // With a term row focused in the pop-over, the keys go there and leave the name alone.
+    click(mid(dialog.inspector().filter_row_rect()));
+    const FilterPopover& popover = dialog.inspector().popover();
+    click(mid(popover.add_term().rect));
+    click(mid(popover.term_field_rect(0)));
+    dialog.insert_text("ab");
+    dialog.move_caret(ui_edit::Motion::Home, false);
+    dialog.insert_text("c");
+    EXPECT_EQ(popover.draft().rows[0].text, "cab");
+    EXPECT_EQ(desk().name, std::optional<std::string>("Book"));
+}
+
+TEST_F(InspectorFixture, TheValuesScrollBarLightsUnderThePointer) {
+    open(false);
+    select_desk();
+    click(mid(dialog.inspector().filter_row_rect()));
+    const FilterPopover& popover = dialog.inspector().popover();
+    std::vector<std::string> values;
+    for (int value = 0; value < 12; ++value) values.push_back("v" + std::to_string(value));
+    dialog.on_reply({DialogReply::LocalValues{"desk", values}});
+    frame();
+    const Rect list = popover.values_rect();
+    dialog.pointer_move({list.x + list.width - 3, list.y + 10});
+    EXPECT_TRUE(popover.scrollbar_hovered());
+    dialog.tick(0.075f);
+    EXPECT_NEAR(popover.scrollbar_highlight(), 0.5f, 1e-4f) << "it lights over 0.15 s";
+    frame();
+    EXPECT_FLOAT_EQ(popover.scrollbar_highlight(), 1.0f);
+    dialog.pointer_move({list.x + 30, list.y + 10});
+    EXPECT_FALSE(popover.scrollbar_hovered());
+    frame();
+    EXPECT_FLOAT_EQ(popover.scrollbar_highlight(), 0.0f);
+}
+
 }  // namespace
 }  // namespace velmar::configure

@@ -190,6 +190,51 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     EXPECT_FALSE(panel.focus_entry(FieldList::kColumns, 12));
 }
 
+TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 400};
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.columns = {dataview::FieldSpec::from_id("px"), dataview::FieldSpec::from_id("book")};
+    spec.columns[1].hidden = true;
+    panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
+                      fields_field("qty", "Quantity", "Market")});
+    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts());
+
+    // "1 hidden" on the Columns heading selects the hidden field.
+    const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
+    panel.press({heading.x + heading.width - 40.0f, heading.y + 13.0f}, 0.0);
+    panel.release({heading.x + heading.width - 40.0f, heading.y + 13.0f});
+    EXPECT_EQ(panel.model().selected(), std::string("book"));
+
+    // A field let go above its slot starts there and glides in.
+    std::optional<Rect> qty;
+    for (std::size_t row = 0; row < panel.model().available().size(); ++row)
+        if (panel.model().available()[row].id == "qty") qty = panel.available_row_rect(row);
+    ASSERT_TRUE(qty);
+    const Rect px = panel.selected_row_rect(FieldList::kColumns, 0);
+    panel.press({qty->x + 20.0f, qty->y + 13.0f}, 1.0);
+    panel.pointer_move({qty->x + 30.0f, qty->y + 13.0f});
+    panel.animate(0.2f);  // the ghost has grown
+    const Point let_go{px.x + 60.0f, px.y + 20.0f};
+    panel.pointer_move(let_go);
+    const FieldsOutcome placed = panel.release(let_go);
+    const auto* place = std::get_if<FieldsOutcome::Place>(&placed.form);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->index, 1u);
+    spec.columns.insert(spec.columns.begin() + 1, dataview::FieldSpec::from_id("qty"));
+    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts());
+    const Rect landing = panel.selected_row_rect(FieldList::kColumns, 1);
+    EXPECT_FLOAT_EQ(landing.y, let_go.y - 13.0f) << "where the ghost was";
+    EXPECT_FLOAT_EQ(landing.x, let_go.x - 20.0f);
+    for (int frame = 0; frame < 60; ++frame) panel.animate(1.0f / 60.0f);
+    panel.layout(fonts());
+    EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).y, px.y + px.height) << "then sits in its slot";
+    EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).x, px.x);
+}
+
 TEST(FieldsTab, SearchTakesTheKeysAndDeleteLeavesTheDraft) {
     FieldsSheet sheet;
     sheet.click(sheet.panel().selected_row_rect(FieldList::kColumns, 0));

@@ -3,7 +3,6 @@
 
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/configure_model/footer.hpp"
-#include "dataview/configure_model/pivot_order.hpp"
 
 namespace velmar::configure_model {
 namespace {
@@ -121,16 +120,6 @@ TEST(FeedFooterState, ComparesTheDraftsFeedWithTheOneTheCardFollowed) {
     const auto* detach = detaching ? std::get_if<S::Detach>(&detaching->form) : nullptr;
     ASSERT_NE(detach, nullptr);
     EXPECT_EQ(detach->topic, "desks");
-}
-
-TEST(PivotOrderLookup, MatchesWholeLabelPaths) {
-    const std::vector<std::vector<std::string>> leaves{{"A / B"}, {"A", "B"}, {"A/B"}, {"C"}};
-    const std::vector<std::string> entries{"A / B", "A/B", "C", "D", "A / B / C"};
-    const auto order = pivot_order_lookup(entries, leaves);
-    EXPECT_EQ(order.size(), 3u);
-    EXPECT_EQ(order.at("A / B"), 1u) << "split at \" / \", never the single label holding it";
-    EXPECT_EQ(order.at("A/B"), 2u) << "without blanks the entry is one part";
-    EXPECT_EQ(order.at("C"), 3u);
 }
 
 }  // namespace

@@ -106,5 +106,40 @@ TEST(FeedDetail, FactsAndTextFollowTheEntry) {
     EXPECT_EQ(detail.release({300, 300}).kind, DetailAction::Kind::kNone) << "released outside";
 }
 
+TEST(FeedDetail, RequestListsLoadOnlyForAnotherRequest) {
+    const wire::WireModel model = feeds_scene::model();
+    const principals::Directory people = feeds_scene::directory();
+    WireDetail detail;
+    detail.set_bounds({0, 0, 380, 560}, ui_edit::fonts());
+    const auto show = [&](const feed_service::FeedEntry* entry) {
+        detail.set_item(entry, nullptr, &people, model.channel_labels, false, ui_edit::fonts());
+    };
+    show(model.find("s1"));
+    ASSERT_NE(detail.request_fields(), nullptr);
+    EXPECT_EQ(detail.request_loads(), 1u);
+    EXPECT_GT(detail.request_rect().height, 0.0f);
+
+    show(model.find("s1"));  // the same feed, the same request: the lists stay as they are
+    EXPECT_EQ(detail.request_loads(), 1u);
+    show(nullptr);  // nothing selected keeps them for the feed's return
+    EXPECT_EQ(detail.request_fields(), nullptr);
+    show(model.find("s1"));
+    EXPECT_EQ(detail.request_loads(), 1u);
+    show(model.find("s2"));  // another feed with an equal request loads again
+    EXPECT_EQ(detail.request_loads(), 2u);
+    show(model.find("s4"));  // a signal has none
+    EXPECT_EQ(detail.request_fields(), nullptr);
+    EXPECT_EQ(detail.request_rect().height, 0.0f);
+    show(model.find("s2"));
+    EXPECT_EQ(detail.request_loads(), 3u);
+
+    // A press and release in the lists act on nothing but the lists.
+    const Rect lists = detail.request_rect();
+    EXPECT_TRUE(detail.press({lists.x + lists.width - 40, lists.y + 60}));
+    EXPECT_EQ(detail.release({lists.x + 10, lists.y + 60}).kind, DetailAction::Kind::kNone);
+    show(model.find("s2"));
+    EXPECT_EQ(detail.request_loads(), 3u);
+}
+
 }  // namespace
 }  // namespace velmar::wire_pane

@@ -261,5 +261,15 @@ TEST_F(PaneFixture, ALongNoticeWrapsAndPushesTheNextOneDown) {
     EXPECT_EQ(intents(), std::vector<std::string>{"DismissNotice 1"});
 }
 
+TEST_F(PaneFixture, AnimateAsksForFramesUntilNothingChanges) {
+    EXPECT_TRUE(pane.animate(1.0f / 60.0f));  // the first sync changed everything
+    for (int tick = 0; tick < 120 && pane.animate(1.0f / 60.0f); ++tick) {}
+    EXPECT_FALSE(pane.animate(1.0f / 60.0f));
+    EXPECT_FALSE(pane.animating());
+    pane.hover(row_point(1));
+    click(row_point(1));
+    EXPECT_TRUE(pane.animate(1.0f / 60.0f));
+}
+
 }  // namespace
 }  // namespace velmar::wire_pane

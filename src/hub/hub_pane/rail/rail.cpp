@@ -126,7 +126,7 @@ void HubRail::layout(const ui_paint::Rect& rect) {
     table_.layout();
 }
 
-void HubRail::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme) {
+void HubRail::prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette) {
     if (labels_dirty_) {
         labels_dirty_ = false;
         needs_labels_.clear();
@@ -155,11 +155,9 @@ void HubRail::prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme)
             more_count_ = hidden;
         }
     }
-    text_colour_ = ui_paint::from_word(theme.text_word);
-    accent_colour_ = ui_paint::from_linear(theme.accent);
-    palette_ = table::table_palette_for_theme(theme);
-    // Pills and drop targets in the pane's accent, as the strip above them.
-    palette_.accent = accent_colour_;
+    palette_ = palette;
+    text_colour_ = palette_.text;
+    accent_colour_ = palette_.link;
     layout(rect_);
     table_.paint(fonts, palette_, 1.0f);
 }

@@ -6,7 +6,7 @@
 //
 //   rail.set_content(content);            // every frame
 //   rail.layout(rect);
-//   rail.prepare(fonts, theme);
+//   rail.prepare(fonts, palette);
 //   rail.paint(sink);
 //   for (RailAction& action : rail.take_actions()) ...   // at the frame's end
 #include <cstdint>
@@ -71,7 +71,8 @@ public:
     void set_metrics(const RailMetrics& metrics, float text_size, float line_height);
     void set_content(RailContent content);
     void layout(const ui_paint::Rect& rect);
-    void prepare(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme);
+    // Colours by palette entry: text, accent (the strip, pills), text on accent, border.
+    void prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette);
     void paint(ui_paint::PaintSink& sink) const;
 
     // Pointer input in pane coordinates. A press on a row may become a drag; the release

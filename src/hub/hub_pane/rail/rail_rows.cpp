@@ -191,9 +191,9 @@ float RailRowPainter::paint_pill(std::int64_t count, float right, const Rect& ro
     const float width = static_cast<float>(text.size() - 1) * 0.6f * metrics_.pill_font + height;
     const Rect pill{right - width, row.y + (row.height - height) * 0.5f, width, height};
     const float radius = height * 0.5f;
-    const Rgba border = channel ? palette.accent : palette.rule;
-    const Rgba fill = channel ? palette.accent : palette.base;
-    const Rgba ink = channel ? Rgba{255, 255, 255, 1.0f} : palette.muted;  // on the accent: white
+    const Rgba border = channel ? palette.link : palette.header_rule;
+    const Rgba fill = channel ? palette.link : palette.header_fill;
+    const Rgba ink = channel ? palette.base : palette.muted;
     ops.push_stroke_rect(pill, metrics_.pill_border, {radius, radius, radius, radius}, border, fill);
     ops.push_text_box(kPillSlot, text, pill, kCentre, ink, metrics_.pill_font, metrics_.pill_line);
     return pill.x - metrics_.gap;

@@ -2,6 +2,8 @@
 // agents get the robot tile.
 #include "hub/hub_pane/member_list.hpp"
 
+#include "hub/hub_pane/hub_theme.hpp"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/paint/recording_sink.hpp"
@@ -40,7 +42,7 @@ TEST(MemberList, PaintsInitialsTheAgentTileAndMutedOfflineNames) {
     list.set_rows(listed_members());
     list.layout({0, 0, 190, 200});
     const ui_paint::Theme theme = ui_paint::Theme::light();
-    list.prepare(ui_edit::fonts(), theme);
+    list.prepare(ui_edit::fonts(), HubTheme::from_palette(theme, false, theme.background).list_style);
     test_support::RecordingSink sink;
     list.paint(sink);
     const std::vector<std::string> texts = sink.texts();

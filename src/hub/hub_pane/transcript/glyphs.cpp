@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
-#include "ui/table/paint/table_palette.hpp"
+#include "hub/hub_pane/hub_theme.hpp"
 
 namespace velmar::hub_pane {
 namespace {
 
 using ui_paint::Rect;
 using ui_paint::Rgba;
-
-Rgba with_alpha(Rgba colour, float alpha) {
-    colour.a = alpha;
-    return colour;
-}
-
-Rgba mixed(Rgba colour, Rgba over, float share) {
-    const auto mix = [&](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>(std::clamp(a + (b - a) * share + 0.5f, 0.0f, 255.0f));
-    };
-    return {mix(colour.r, over.r), mix(colour.g, over.g), mix(colour.b, over.b), colour.a};
-}
 
 void tile(ui_paint::PaintSink& sink, const Rect& rect, Rgba fill, std::string_view icon, Rgba ink) {
     sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, fill);
@@ -32,26 +20,22 @@ void tile(ui_paint::PaintSink& sink, const Rect& rect, Rgba fill, std::string_vi
 }  // namespace
 
 TranscriptTheme TranscriptTheme::from_palette(const ui_paint::Theme& theme) {
-    const table::TablePalette palette = table::table_palette_for_theme(theme);
-    const Rgba success = ui_paint::from_linear(theme.fixed_teal);
-    const Rgba danger = palette.negative_text;
-    const Rgba background = ui_paint::from_linear(theme.background);
+    const HubColours c = HubColours::of(theme);
     TranscriptTheme glyphs;
-    std::copy(theme.copy_45_50.begin(), theme.copy_45_50.end(), glyphs.tints.begin());
-    glyphs.box_fill = ui_paint::from_linear(theme.surface);
-    glyphs.border = ui_paint::from_linear(theme.border);
-    glyphs.success_edge = with_alpha(success, 0.45f);
-    glyphs.danger_edge = with_alpha(danger, 0.45f);
-    glyphs.pill_fill = background;
-    // Washes of the status colours over the background, as the badge's fill.
-    glyphs.success_fill = mixed(background, success, 0.18f);
-    glyphs.danger_fill = mixed(background, danger, 0.18f);
-    glyphs.mail_fill = ui_paint::from_linear(theme.accent_soft);
-    glyphs.mail_ink = with_alpha(ui_paint::from_linear(theme.accent), 1.0f);
-    glyphs.agent_fill = with_alpha(ui_paint::from_word(theme.text_word), 0.06f);
-    glyphs.agent_ink = with_alpha(ui_paint::from_word(theme.text_word), 1.0f);
-    glyphs.on_tint = ui_paint::from_word(theme.word_44);
-    glyphs.box_radius = std::max(theme.corner_radius, 2.0f);
+    glyphs.tints = c.tints;
+    glyphs.box_fill = ui_paint::from_linear(c.surface);
+    glyphs.border = ui_paint::from_linear(c.border);
+    glyphs.success_edge = word_with_alpha(c.success, 0.45f);
+    glyphs.danger_edge = word_with_alpha(c.danger, 0.45f);
+    glyphs.pill_fill = ui_paint::from_linear(c.background);
+    glyphs.success_fill = ui_paint::from_linear(c.success_tint);
+    glyphs.danger_fill = ui_paint::from_linear(c.danger_tint);
+    glyphs.mail_fill = ui_paint::from_linear(c.accent_tint);
+    glyphs.mail_ink = word_with_alpha(c.accent_word, 1.0f);
+    glyphs.agent_fill = word_with_alpha(c.text, 0.06f);
+    glyphs.agent_ink = word_with_alpha(c.text, 1.0f);
+    glyphs.on_tint = c.on_tint;
+    glyphs.box_radius = std::max(c.corner_radius, 2.0f);
     return glyphs;
 }
 

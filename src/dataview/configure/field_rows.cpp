@@ -1,0 +1,147 @@
+#include "dataview/configure/field_rows.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dataview/configure/paint_helpers.hpp"
+
+namespace velmar::configure {
+
+namespace {
+
+using ui_paint::Label;
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+// A label centred in the height of its box, cut to the box.
+void text_in(ui_paint::PaintSink& sink, const Label& label, const Rect& box, Rgba colour) {
+    if (box.width <= 0.0f) return;
+    sink.text(label.buffer(), box.x, box.y + (box.height - label.line_height()) / 2.0f, box, colour);
+}
+
+std::uint8_t mixed(std::uint8_t base, std::uint8_t tint, float t) {
+    const float value = std::round(static_cast<float>(base) * (1.0f - t) + static_cast<float>(tint) * t);
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+}
+
+}  // namespace
+
+RowPalette RowPalette::from(const ConfigColours& colours) {
+    RowPalette palette;
+    palette.primary = colours.text;
+    palette.secondary = colours.text_secondary;
+    palette.note = colours.muted_text();
+    palette.separator = divider_strong_colour(false, colours);
+    palette.link = colours.accent;
+    palette.chip_base = colours.inset_bg;
+    palette.chip_tint = configure::faded(colours.text, 0.06f);
+    palette.warning_text = colours.warn_text;
+    palette.warning_fill = colours.warn_bg;
+    palette.warning_border = colours.warn_border;
+    palette.radius = colours.radius;
+    return palette;
+}
+
+RowPalette RowPalette::faded(float alpha) const {
+    RowPalette out = *this;
+    for (Rgba* colour : {&out.primary, &out.secondary, &out.note, &out.separator, &out.link, &out.chip_base,
+                         &out.warning_text, &out.warning_fill, &out.warning_border})
+        *colour = configure::faded(*colour, alpha);
+    return out;  // the tint's opacity is a mix factor, not a coverage
+}
+
+RowChip FieldRowRenderer::make_chip(std::string_view text, std::uint32_t code, ui_paint::FontSystem& fonts) const {
+    const float natural = std::ceil(ui_paint::text_width_weighted(text, chip_text_size, chip_height, 600, fonts)) + 1.0f;
+    return RowChip{fitted_label(text, chip_text_size, chip_height, 600, chip_text_max, fonts), natural, code, code < 2};
+}
+
+std::vector<Rect> FieldRowRenderer::layout_chips(std::span<const RowChip> chips, const Rect& cell) const {
+    std::vector<Rect> rects(chips.size());
+    float right = cell.x + cell.width - 8.0f - 24.0f - 4.0f;
+    for (std::size_t index = chips.size(); index-- > 0;) {
+        const float width = std::max(std::min(chips[index].width, chip_text_max) + 2.0f * chip_padding, chip_height);
+        rects[index] = {right - width, cell.y + (cell.height - chip_height) * 0.5f, width, chip_height};
+        right -= width + chip_gap;
+    }
+    return rects;
+}
+
+void FieldRowRenderer::paint_chip(ui_paint::PaintSink& sink, const RowChip& chip, const Rect& rect,
+                                  const RowPalette& palette) const {
+    Rgba fill = palette.warning_fill, border = palette.warning_border, text = palette.warning_text;
+    if (!chip.flag) {
+        const float t = palette.chip_tint.a;
+        fill = palette.chip_base;
+        fill.r = mixed(fill.r, palette.chip_tint.r, t);
+        fill.g = mixed(fill.g, palette.chip_tint.g, t);
+        fill.b = mixed(fill.b, palette.chip_tint.b, t);
+        border = configure::faded(palette.secondary, 0.35f);
+        text = palette.secondary;
+    }
+    const float radius = std::min(palette.radius, rect.height * 0.5f);
+    sink.fill_framed_rect(rect, 1.0f, all_corners(radius), border, fill);
+    text_in(sink, chip.label, {rect.x + chip_padding, rect.y, std::max(rect.width - 2.0f * chip_padding, 0.0f), rect.height},
+            text);
+}
+
+void FieldRowRenderer::paint_grouping(ui_paint::PaintSink& sink, const Label& text, const Rect& cell,
+                                      const RowPalette& palette) const {
+    const Rect& c = cell;
+    text_in(sink, text, {c.x + 8.0f, c.y, std::max(c.width - 16.0f, 0.0f), c.height}, palette.secondary);
+    if (const auto found = decorations.find(text.text()); found != decorations.end()) {
+        const RowDecoration& decoration = found->second;
+        if (decoration.label && !decoration.label->text().empty())
+            text_in(sink, *decoration.label,
+                    {c.x + 8.0f + decoration.label_x + 8.0f, c.y, decoration.label->shown_width() + 4.0f, c.height},
+                    palette.secondary);
+        const std::vector<Rect> chips = layout_chips(decoration.chips, c);
+        for (std::size_t index = 0; index < chips.size(); ++index) paint_chip(sink, decoration.chips[index], chips[index], palette);
+        if (decoration.note) {
+            const float width = decoration.note->shown_width();
+            const float right = chips.empty() ? c.x + c.width - 36.0f : chips.front().x - chip_gap;
+            sink.icon("lock", {right - width - 4.0f - text_size, c.y + (c.height - text_size) * 0.5f, text_size, text_size}, c,
+                      palette.note);
+            text_in(sink, *decoration.note, {right - width, c.y, width + 4.0f, c.height}, palette.note);
+        }
+    }
+    sink.fill_rect({c.x, c.y + c.height - 1.0f, c.width, 1.0f}, palette.separator);
+}
+
+void FieldRowRenderer::paint_field(ui_paint::PaintSink& sink, const FieldRowCell& row, const Rect& cell,
+                                   const RowPalette& palette) const {
+    const Rect& c = cell;
+    if (row.glyph) text_in(sink, *row.glyph, {c.x + 8.0f, c.y, 22.0f, c.height}, palette.secondary);
+    const float name_width = row.name ? row.name->shown_width() : 0.0f;
+    if (row.name)
+        text_in(sink, *row.name, {c.x + 30.0f, c.y, name_width + 4.0f, c.height}, row.hidden ? palette.secondary : palette.primary);
+    float x = c.x + 30.0f + name_width + 8.0f;
+    if (row.detail && !row.detail->text().empty()) {
+        text_in(sink, *row.detail, {x, c.y, row.detail->shown_width() + 4.0f, c.height}, palette.secondary);
+        x += row.detail->shown_width() + 8.0f;
+    }
+    if (row.badge && !row.badge->text().empty()) text_in(sink, *row.badge, {x, c.y, 40.0f, c.height}, palette.link);
+    const std::vector<Rect> chips = layout_chips(row.chips, c);
+    for (std::size_t index = 0; index < chips.size(); ++index) paint_chip(sink, row.chips[index], chips[index], palette);
+}
+
+std::optional<std::uint32_t> FieldRowRenderer::hit_test(std::string_view grouping_text, const Rect& cell, float x) const {
+    const auto found = decorations.find(std::string(grouping_text));
+    if (found == decorations.end()) return std::nullopt;
+    const std::vector<Rect> chips = layout_chips(found->second.chips, cell);
+    for (std::size_t index = 0; index < chips.size(); ++index)
+        if (chips[index].x <= x && x < chips[index].x + chips[index].width) return found->second.chips[index].code;
+    return std::nullopt;
+}
+
+void PlainRowRenderer::paint_group(ui_paint::PaintSink& sink, const Label& label, const Rect& cell,
+                                   const RowPalette& palette) const {
+    text_in(sink, label, {cell.x + 18.0f, cell.y, std::max(cell.width - 18.0f, 0.0f), cell.height},
+            muted_groups ? palette.secondary : palette.primary);
+}
+
+void PlainRowRenderer::paint_value(ui_paint::PaintSink& sink, const Label& text, const Rect& cell,
+                                   const RowPalette& palette) const {
+    text_in(sink, text, {cell.x + 8.0f, cell.y, std::max(cell.width - 16.0f, 0.0f), cell.height}, palette.secondary);
+}
+
+}  // namespace velmar::configure

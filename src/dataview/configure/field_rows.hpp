@@ -1,0 +1,84 @@
+#pragma once
+// The painters of the Fields tab's rows. The selected list draws section headings (a text with an
+// optional count, chips and a feed note behind a lock) and field rows (placement glyph, name,
+// detail, sort badge, chips); the available list draws category headings and field names.
+// Chips are laid out from the row's right end and measured once, when the rows are built.
+//
+//   FieldRowRenderer rows;  rows.decorations.emplace("COLUMNS", decoration);
+//   rows.paint_grouping(sink, heading, rect, RowPalette::from(colours));
+//   std::optional<std::uint32_t> code = rows.hit_test("COLUMNS", rect, x);  // the chip's code
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dataview/configure/config_look.hpp"
+#include "paint/ui_paint/label.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+
+namespace velmar::configure {
+
+struct RowPalette {
+    ui_paint::Rgba primary, secondary, note, separator, link;
+    ui_paint::Rgba chip_base, chip_tint;  // the tint's opacity is its mix factor
+    ui_paint::Rgba warning_text, warning_fill, warning_border;
+    float radius = 8.0f;
+
+    static RowPalette from(const ConfigColours& colours);
+    RowPalette faded(float alpha) const;
+};
+
+// A chip: code 0 filter, 1 limit, 2 hidden; filters and limits are flagged (warning style).
+struct RowChip {
+    ui_paint::Label label;
+    float width = 0.0f;  // the text's width rounded up, plus 1
+    std::uint32_t code = 0;
+    bool flag = false;
+};
+
+struct RowDecoration {
+    std::optional<ui_paint::Label> label;  // the field count, "(3)"
+    float label_x = 0.0f;                  // after the heading's text
+    std::vector<RowChip> chips;
+    std::optional<ui_paint::Label> note;   // "set by the feed"
+};
+
+struct FieldRowCell {
+    std::optional<ui_paint::Label> glyph, name, detail, badge;
+    bool hidden = false;
+    std::vector<RowChip> chips;
+};
+
+class FieldRowRenderer {
+public:
+    float text_size = 11.0f, line_height = 26.0f;
+    float chip_height = 18.0f, chip_padding = 7.0f, chip_text_size = 11.0f, chip_text_max = 180.0f, chip_gap = 4.0f;
+    std::unordered_map<std::string, RowDecoration> decorations;  // by the heading's text
+
+    RowChip make_chip(std::string_view text, std::uint32_t code, ui_paint::FontSystem& fonts) const;
+
+    void paint_grouping(ui_paint::PaintSink& sink, const ui_paint::Label& text, const ui_paint::Rect& cell,
+                        const RowPalette& palette) const;
+    void paint_field(ui_paint::PaintSink& sink, const FieldRowCell& row, const ui_paint::Rect& cell,
+                     const RowPalette& palette) const;
+    // The code of a heading's chip under x; field rows and undecorated headings answer none.
+    std::optional<std::uint32_t> hit_test(std::string_view grouping_text, const ui_paint::Rect& cell, float x) const;
+    // One rectangle a chip, the last chip ending 36 before the cell's right edge.
+    std::vector<ui_paint::Rect> layout_chips(std::span<const RowChip> chips, const ui_paint::Rect& cell) const;
+    void paint_chip(ui_paint::PaintSink& sink, const RowChip& chip, const ui_paint::Rect& rect, const RowPalette& palette) const;
+};
+
+class PlainRowRenderer {
+public:
+    bool muted_groups = false;  // a feed's fields: its categories read as secondary
+
+    void paint_group(ui_paint::PaintSink& sink, const ui_paint::Label& label, const ui_paint::Rect& cell,
+                     const RowPalette& palette) const;
+    void paint_value(ui_paint::PaintSink& sink, const ui_paint::Label& text, const ui_paint::Rect& cell,
+                     const RowPalette& palette) const;
+};
+
+}  // namespace velmar::configure
