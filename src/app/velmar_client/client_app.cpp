@@ -336,13 +336,22 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         };
     }
     dispatch_input(*app_, window, event, *input_services_);
-    serve_dashboard_requests(window);
+    serve_dashboard_requests(window, true);
 }
 
-void ClientApp::serve_dashboard_requests(WindowId window) {
+void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
     if (!initialised_ || !pump_actions_) return;
-    if (const auto found = viewer_for_window(*app_, window); found && found->role == WindowRole::kDashboard)
+    const auto found = viewer_for_window(*app_, window);
+    if (!found || found->role != WindowRole::kDashboard) return;
+    if (after_input) {
         serve_window_requests(*app_, found->index, *pump_actions_);
+        return;
+    }
+    // At a frame tail the App's pump keeps to its own wakes: run each root frame, its wall-clock
+    // steps (the market clocks) would reach every golden picture.
+    RequestPumpActions tail = *pump_actions_;
+    tail.pump = nullptr;
+    serve_window_requests(*app_, found->index, tail);
 }
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
@@ -452,7 +461,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
     // What the window's panes and viewer asked for while the frame was built is served now.
-    serve_dashboard_requests(window);
+    serve_dashboard_requests(window, false);
     if (!root_ || window != root_->id()) return;
     const Instant ended = std::chrono::steady_clock::now();
     if (root_record_) {
