@@ -20,46 +20,57 @@ Inks inks_of(const ui_paint::Theme& theme) {
             ui_paint::from_linear(theme.divider)};
 }
 
-bool inside(const Rect& rect, ui_paint::Point at) {
-    return at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y && at.y < rect.y + rect.height;
-}
-
-template <class Hits>
-std::optional<std::size_t> hit_index(const Hits& hits, ui_paint::Point at) {
-    for (const auto& [rect, index] : hits)
-        if (inside(rect, at)) return index;
-    return std::nullopt;
-}
-
-// The backdrop, then a sheet centred in the host with its title band; returns the content area.
-// `sheet` and `close` receive where the sheet and its close button went.
+// The backdrop, then a sheet centred in the host (or where the user moved or sized it) with its
+// title band; returns the content area. `sheet` and `close` receive where the sheet and its close
+// button went.
 Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
                  ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect host, float height, std::string_view title,
-                 Rect& sheet_out, Rect& close_out) {
+                 Rect& sheet_out, Rect& close_out, const ui_frames::FloatWindow* placed = nullptr,
+                 bool close_hovered = false) {
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
     const float width = std::min(m.sheet_width, host.width - 16.0f);
     height = std::min(height, std::max(200.0f, host.height - 48.0f));
-    const Rect sheet{host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
+    Rect sheet{host.x + (host.width - width) / 2.0f, host.y + (host.height - height) / 2.0f, width, height};
+    if (placed != nullptr && (placed->custom_position || placed->custom_size))
+        sheet = placed->rect_for_size(host, width, height);
     sink.fill_framed_rect(sheet, 1.0f, ui_paint::Radii{10, 10, 10, 10}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
     const Inks inks = inks_of(theme);
     sink.text(badges.label(fonts, title, m.title_size + 2, m.title_line + 2, 600), sheet.x + m.padding,
               sheet.y + (m.header - m.title_line - 2) / 2.0f, sheet, inks.ink);
     const float close = 14.0f;
-    sink.icon("x", {sheet.x + sheet.width - m.header / 2.0f - close / 2.0f, sheet.y + (m.header - close) / 2.0f, close, close},
-              sheet, inks.secondary);
     sheet_out = sheet;
     close_out = {sheet.x + sheet.width - m.header, sheet.y, m.header, m.header};
+    if (close_hovered)
+        sink.fill_rounded_rect({close_out.x + 8, close_out.y + 8, close_out.width - 16, close_out.height - 16},
+                               ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.hover));
+    sink.icon("x", {sheet.x + sheet.width - m.header / 2.0f - close / 2.0f, sheet.y + (m.header - close) / 2.0f, close, close},
+              sheet, inks.secondary);
     sink.fill_rect({sheet.x, sheet.y + m.header, sheet.width, 1.0f}, inks.line);
     return {sheet.x + m.padding, sheet.y + m.header + 1.0f, sheet.width - 2 * m.padding,
             sheet.height - m.header - 1.0f - m.padding};
+}
+
+// The soft fill under a hovered small part; a held press shows it twice as strong.
+void hover_fill(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ShareHover& hover, SharePart part,
+                std::size_t index, Rect rect) {
+    if (!hover.is(part, index)) return;
+    const Rgba fill = ui_paint::from_linear(theme.hover);
+    sink.fill_rounded_rect(rect, ui_paint::Radii{6, 6, 6, 6}, fill);
+    if (hover.pressed) sink.fill_rounded_rect(rect, ui_paint::Radii{6, 6, 6, 6}, fill);
+}
+
+ui_paint::LookState look_of(const ShareHover& hover, SharePart part) {
+    if (!hover.is(part)) return ui_paint::LookState::Rest;
+    return hover.pressed ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
 }
 
 // A bordered box of option rows: icon, title over subtitle, a check on the selected one. Returns
 // each row's rectangle.
 std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
                                 ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect box,
-                                std::span<const std::tuple<std::string, std::string, std::string, bool, bool>> rows) {
+                                std::span<const std::tuple<std::string, std::string, std::string, bool, bool>> rows,
+                                std::optional<std::size_t> hovered = std::nullopt) {
     std::vector<Rect> placed;
     const Inks inks = inks_of(theme);
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
@@ -70,6 +81,7 @@ std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme
         const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
         placed.push_back(row);
         if (selected) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
+        else if (hovered == index && enabled) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
         if (index > 0) sink.fill_rect({row.x, row.y, row.width, 1.0f}, inks.line);
         const float alpha = enabled ? 1.0f : 0.4f;
         auto faded = [alpha](Rgba colour) {
@@ -97,9 +109,14 @@ float notice_width(const ShareMetrics& m) { return std::max(m.sheet_width - 2 * 
 }  // namespace
 
 void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                               const ShareView& view, Rect host, const PhotoLookup& photos) {
+                               const ShareView& view, Rect host, const PhotoLookup& photos,
+                               const SharePointer* input) {
     hits_ = {};
-    if (!view.is_open() || !view.item()) return;
+    if (!view.is_open() || !view.item()) {
+        rows_.first = 0;  // the next item opens at its top
+        return;
+    }
+    const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
     const ShareItem& item = *view.item();
@@ -113,9 +130,16 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
     const float height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.title_line + m.gap +
                          list_height + m.gap + notice_height + m.secondary_line + m.gap + m.title_line + m.gap +
                          options_height + m.gap + 28 + 2 * m.padding;
-    const Rect content =
-        paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”", hits_.sheet, hits_.close);
+    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”",
+                                     hits_.sheet, hits_.close, input != nullptr ? &input->sheet() : nullptr,
+                                     hover.part == SharePart::kClose);
     float y = content.y + m.padding;
+    // The rows get what the sheet has left once everything else is placed, at least two rows' worth,
+    // and scroll by whole rows.
+    const float list_room = list_height - (height - hits_.sheet.height);
+    const std::size_t row_count = view.rows().size();
+    rows_.fit(row_count, std::max(static_cast<std::size_t>(std::max(list_room, 0.0f) / m.row_height),
+                                  std::min<std::size_t>(row_count, 2)));
 
     std::optional<Rect> field;
     if (view.search_shown()) {
@@ -125,8 +149,13 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
                               ui_paint::from_linear(view.search_focus() ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
         const bool blank = view.search_text().empty();
-        sink.text(badges_.label(fonts, blank ? "Add people or teams" : view.search_text(), m.title_size, m.title_line),
-                  field->x + 8, field->y + (field->height - m.title_line) / 2.0f, *field, blank ? inks.muted : inks.ink);
+        const ui_paint::TextBuffer& shown =
+            badges_.label(fonts, blank ? "Add people or teams" : view.search_text(), m.title_size, m.title_line);
+        const float top = field->y + (field->height - m.title_line) / 2.0f;
+        sink.text(shown, field->x + 8, top, *field, blank ? inks.muted : inks.ink);
+        if (view.search_focus() && caret_visible_)
+            paint_end_caret(sink, field->x + 8 + (blank ? 0.0f : shown.first_line_width()), top, m.title_line, *field,
+                            inks.ink);
         y += 28 + m.gap;
     }
     sink.text(badges_.label(fonts, "WHO HAS ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,
@@ -135,7 +164,8 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
     if (view.rows().empty() && !view.empty_text().empty())
         sink.text(badges_.label(fonts, view.empty_text(), m.secondary_size, m.secondary_line), content.x, y, content,
                   inks.secondary);
-    for (std::size_t index = 0; index < view.rows().size(); ++index) {
+    hits_.list = {content.x, y, content.width, std::max<std::size_t>(rows_.end() - rows_.first, 1) * m.row_height};
+    for (std::size_t index = rows_.first; index < rows_.end(); ++index) {
         const ShareRow& row = view.rows()[index];
         const Rect rect{content.x, y, content.width, m.row_height};
         const float indent = row.member ? 24.0f : 0.0f;
@@ -155,6 +185,7 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
         const float remove = row.remove_button ? 24.0f : 0.0f;
         if (row.remove_button) {
             const Rect button{rect.x + rect.width - remove, rect.y + (rect.height - remove) / 2.0f, remove, remove};
+            hover_fill(sink, theme, hover, SharePart::kRemove, index, button);
             sink.icon("x", {button.x + 5, button.y + 5, 14, 14}, rect, secondary);
             hits_.removes.emplace_back(button, index);
         }
@@ -164,18 +195,22 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
         const float chevron = row.level_cell ? 14.0f + 4.0f : 0.0f;
         const float right_edge = rect.x + rect.width - remove;
         const float level_x = right_edge - level.first_line_width() - chevron;
+        const float cell = 7.5f * m.title_size;
+        const Rect cell_rect{right_edge - cell, rect.y + (rect.height - 28) / 2.0f, cell, 28};
+        if (row.level_cell) hover_fill(sink, theme, hover, SharePart::kLevelCell, index, cell_rect);
         sink.text(level, level_x, rect.y + (rect.height - m.title_line) / 2.0f, rect, row.level_cell ? ink : secondary);
         if (row.level_cell) {
+            hits_.level_cells.emplace_back(cell_rect, index);
             sink.icon("caret-down", {right_edge - 14.0f, rect.y + (rect.height - 14.0f) / 2.0f, 14.0f, 14.0f}, rect,
                       secondary);
-            const float cell = 7.5f * m.title_size;
-            hits_.level_cells.emplace_back(Rect{right_edge - cell, rect.y + (rect.height - 28) / 2.0f, cell, 28}, index);
         }
         if (row.toggle) {
             const float name_width = badges_.label(fonts, row.name, m.title_size, m.title_line, 500).first_line_width();
+            const Rect toggle{text_x + name_width + 2, top - 2, 20, 20};
+            hover_fill(sink, theme, hover, SharePart::kToggle, index, toggle);
             sink.icon(row.expanded ? "caret-up" : "caret-down", {text_x + name_width + 6, top + 2, 12, 12}, rect,
                       secondary);
-            hits_.toggles.emplace_back(Rect{text_x + name_width + 2, top - 2, 20, 20}, index);
+            hits_.toggles.emplace_back(toggle, index);
         }
         y += m.row_height;
     }
@@ -195,7 +230,7 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
         const ui_paint::TextBuffer& open = badges_.label(fonts, "Open team", m.title_size, m.title_line);
         const float open_width = open.first_line_width() + 28;
         hits_.open_team = {box.x + box.width - 2 * m.inset - open_width, line_y + m.gap, open_width, 28};
-        ui_paint::paint_button(sink, hits_.open_team, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Rest, 1.0f,
+        ui_paint::paint_button(sink, hits_.open_team, ui_paint::ButtonStyle::Plain, look_of(hover, SharePart::kOpenTeam), 1.0f,
                                1.0f, &open, m.title_line, theme);
         y += notice_height;
     }
@@ -209,7 +244,8 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
     for (const GeneralOption& option : item.options)
         options.emplace_back(option.icon, option.title, option.subtitle, option.selected, option.enabled);
     const std::vector<Rect> option_rects =
-        paint_options(sink, theme, badges_, fonts, m, {content.x, y, content.width, options_height}, options);
+        paint_options(sink, theme, badges_, fonts, m, {content.x, y, content.width, options_height}, options,
+                      hover.part == SharePart::kOption ? std::optional(hover.index) : std::nullopt);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     y += options_height + m.gap;
@@ -218,23 +254,36 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
                   ui_paint::from_linear(theme.linear_51));
     const ui_paint::TextBuffer& done = badges_.label(fonts, "Done", m.title_size, m.title_line);
     const float done_width = done.first_line_width() + 28;
-    hits_.done = {content.x + content.width - done_width, y, done_width, 28};
-    ui_paint::paint_button(sink, hits_.done, ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f,
+    // "Done" keeps to the sheet's bottom when the sheet has more room than its content.
+    const float done_y = std::max(y, hits_.sheet.y + hits_.sheet.height - 2 * m.padding - 28);
+    hits_.done = {content.x + content.width - done_width, done_y, done_width, 28};
+    ui_paint::paint_button(sink, hits_.done, ui_paint::ButtonStyle::Primary, look_of(hover, SharePart::kDone), 1.0f, 1.0f,
                            &done, m.title_line, theme);
 
 }
 
 void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                       ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
-                                      const PhotoLookup& photos) {
+                                      const PhotoLookup& photos, const SharePointer* input) {
     if (!view.is_open() || !view.item()) return;
-    if (view.search_shown() && !view.results().empty()) paint_results(sink, theme, fonts, view, hits_.search, host, photos);
-    if (view.level_menu()) paint_level_menu(sink, theme, fonts, view, host);
+    const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
+    if (view.search_shown() && !view.results().empty())
+        paint_results(sink, theme, fonts, view, hits_.search, host, photos, hover);
+    if (view.level_menu()) paint_level_menu(sink, theme, fonts, view, host, hover);
+    else menu_.first = 0;
+}
+
+bool ShareDialogPainter::scroll(const ShareView& view, ui_paint::Point at, float delta) {
+    if (!view.is_open() || delta == 0.0f) return false;
+    if (view.level_menu()) return menu_.scroll_lines(delta);
+    const Rect& list = hits_.list;
+    const bool over = at.x >= list.x && at.x < list.x + list.width && at.y >= list.y && at.y < list.y + list.height;
+    return over && rows_.scroll_lines(delta);
 }
 
 void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                        ui_paint::FontSystem& fonts, const ShareView& view, Rect field, Rect host,
-                                       const PhotoLookup& photos) {
+                                       const PhotoLookup& photos, const ShareHover& hover) {
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
     // As many rows as fit above the host's bottom edge.
@@ -249,6 +298,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
         hits_.results.emplace_back(row, index);
         if (view.selected_result() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
+        else if (hover.is(SharePart::kResult, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
         const Rect face{row.x + m.inset, row.y + (row.height - 28) / 2.0f, 28, 28};
         if (result.principal.team_id()) badges_.team_badge(sink, theme, false, face);
         else badges_.avatar(sink, theme, fonts, *result.principal.user_id(), result.name, face, photos, 1.0f);
@@ -261,7 +311,8 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
 }
 
 void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                                          ui_paint::FontSystem& fonts, const ShareView& view, Rect host) {
+                                          ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
+                                          const ShareHover& hover) {
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
     // Anchored to the target row's level cell: below it, or above when the host has no room.
@@ -271,7 +322,10 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
     if (!cell) return;
     const auto& entries = *view.level_menu();
     constexpr float kWidth = 220, kEntry = 32;
-    const float height = entries.size() * kEntry + 8;
+    // A host too low for every entry shows as many as fit; the wheel moves through the rest.
+    const auto fits = static_cast<std::size_t>(std::max((host.height - 8) / kEntry, 1.0f));
+    menu_.fit(entries.size(), fits);
+    const float height = (menu_.end() - menu_.first) * kEntry + 8;
     float top = cell->y + cell->height + 2;
     if (top + height > host.y + host.height) top = std::max(cell->y - 2 - height, host.y);
     hits_.menu = {cell->x + cell->width - kWidth, top, kWidth, height};
@@ -282,11 +336,13 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
             if (row.principal == *view.menu_target()) return row.level;
         return std::nullopt;
     }();
-    for (std::size_t index = 0; index < entries.size(); ++index) {
+    for (std::size_t index = menu_.first; index < menu_.end(); ++index) {
         const auto& [label, level] = entries[index];
-        const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + index * kEntry, kWidth - 8, kEntry};
+        const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + (index - menu_.first) * kEntry, kWidth - 8, kEntry};
         hits_.menu_entries.emplace_back(entry, index);
         const bool removal = level == access::AccessLevel::kNoLevel;
+        if (hover.is(SharePart::kMenuEntry, index))
+            sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.hover));
         if (!removal && current == level) {
             sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.accent_soft));
             sink.icon("check", {entry.x + entry.width - 22, entry.y + (kEntry - 14) / 2.0f, 14, 14}, entry, inks.accent);
@@ -323,146 +379,6 @@ void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::The
     hits_.teams = paint_options(
         sink, theme, badges_, fonts, m,
         {content.x, box_y + choices_height + m.gap, content.width, picker.teams().size() * m.row_height + 2}, rows);
-}
-
-// ---- pointer -----------------------------------------------------------------------------------
-
-bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
-    armed_ = Armed::kNone;
-    if (!view.is_open()) return false;
-    if (view.level_menu()) {
-        if (inside(hits.menu, at)) {
-            if (const auto entry = hit_index(hits.menu_entries, at)) {
-                armed_ = Armed::kMenuEntry;
-                index_ = *entry;
-            }
-            return true;
-        }
-        view.close_level_menu();  // picking nothing; the press goes on
-    }
-    if (view.notice()) {
-        if (inside(hits.open_team, at)) {
-            armed_ = Armed::kOpenTeam;
-            return true;
-        }
-        if (!inside(hits.notice, at)) view.dismiss_notice();
-    }
-    if (view.search_shown()) {
-        if (inside(hits.search, at)) {
-            view.set_search_focus(true);
-            return true;
-        }
-        // A result is added on the release over the row that was pressed, never on the press.
-        if (const auto result = hit_index(hits.results, at)) {
-            armed_ = Armed::kResult;
-            index_ = *result;
-            view.press_result(*result);
-            return true;
-        }
-        if (!view.results().empty()) view.dismiss_search();
-    }
-    if (inside(hits.close, at)) {
-        armed_ = Armed::kClose;
-        return true;
-    }
-    if (!inside(hits.sheet, at)) {
-        view.close();
-        return true;
-    }
-    view.set_search_focus(false);
-    struct Part {
-        const std::vector<std::pair<ui_paint::Rect, std::size_t>>& hits;
-        Armed armed;
-    };
-    if (inside(hits.done, at)) {
-        armed_ = Armed::kDone;
-        return true;
-    }
-    for (const Part part : {Part{hits.options, Armed::kOption}, Part{hits.level_cells, Armed::kLevelCell},
-                            Part{hits.removes, Armed::kRemove}, Part{hits.toggles, Armed::kToggle}})
-        if (const auto index = hit_index(part.hits, at)) {
-            armed_ = part.armed;
-            index_ = *index;
-            return true;
-        }
-    return true;
-}
-
-void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
-    const Armed armed = std::exchange(armed_, Armed::kNone);
-    if (!view.is_open()) return;
-    const auto over = [&](const std::vector<std::pair<ui_paint::Rect, std::size_t>>& parts) {
-        return hit_index(parts, at) == index_;
-    };
-    switch (armed) {
-        case Armed::kNone: break;
-        case Armed::kClose:
-            if (inside(hits.close, at)) view.close();
-            break;
-        case Armed::kDone:
-            if (inside(hits.done, at)) view.close();
-            break;
-        case Armed::kOpenTeam:
-            if (inside(hits.open_team, at)) view.release_open_team();
-            break;
-        case Armed::kMenuEntry:
-            if (over(hits.menu_entries)) view.apply_menu_choice(index_);
-            break;
-        case Armed::kResult:
-            view.release_result(over(hits.results) ? index_ : view.results().size());
-            break;
-        case Armed::kOption:
-            // The selected option again sends nothing.
-            if (over(hits.options) && view.item() && index_ < view.item()->options.size() &&
-                !view.item()->options[index_].selected)
-                view.set_general_access(view.item()->options[index_].code);
-            break;
-        case Armed::kLevelCell:
-            if (over(hits.level_cells)) view.open_level_menu(index_);
-            break;
-        case Armed::kRemove:
-            if (over(hits.removes)) view.release_member_remove(index_);
-            break;
-        case Armed::kToggle:
-            if (over(hits.toggles) && index_ < view.rows().size() && view.rows()[index_].team)
-                view.toggle_team(*view.rows()[index_].team);
-            break;
-    }
-}
-
-bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
-    close_armed_ = false;
-    if (!picker.is_open()) return false;
-    if (inside(hits.close, at)) {
-        close_armed_ = true;
-        return true;
-    }
-    if (!inside(hits.sheet, at)) {
-        picker.dismiss();  // backing out cancels the pending save
-        return true;
-    }
-    for (std::size_t index = 0; index < hits.choices.size(); ++index)
-        if (inside(hits.choices[index], at)) picker.press_choice(index);
-    for (std::size_t index = 0; index < hits.teams.size(); ++index)
-        if (inside(hits.teams[index], at)) picker.press_team(index);
-    return true;
-}
-
-void PickerPointer::release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
-    if (!picker.is_open()) return;
-    if (std::exchange(close_armed_, false)) {
-        if (inside(hits.close, at)) picker.dismiss();
-        return;
-    }
-    // The picker checks the release lands on the item that was pressed.
-    std::size_t choice = hits.choices.size(), team = hits.teams.size();
-    for (std::size_t index = 0; index < hits.choices.size(); ++index)
-        if (inside(hits.choices[index], at)) choice = index;
-    for (std::size_t index = 0; index < hits.teams.size(); ++index)
-        if (inside(hits.teams[index], at)) team = index;
-    if (choice < hits.choices.size()) picker.release_choice(choice);
-    else if (team < hits.teams.size()) picker.release_team(team);
-    else picker.release_choice(hits.choices.size());  // elsewhere: ends the press, picks nothing
 }
 
 }  // namespace velmar::access_pane

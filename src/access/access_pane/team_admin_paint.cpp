@@ -108,12 +108,23 @@ void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     sink.icon(administrators ? "shield" : "users", icon, rect, colour);
 }
 
+void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
+    const Rect caret{std::round(x) + 1.0f, top, 1.0f, line};
+    if (caret.x + caret.width > clip.x + clip.width) return;  // scrolled text is not kept: the end is out of view
+    sink.fill_rect(caret, ink);
+}
+
 void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                              const TeamAdminView& view, const TeamAdminLook& look, Rect bounds,
-                             const PhotoLookup& photos) {
+                             const PhotoLookup& photos, const AdminHover& hover) {
     hits_ = {};
     const float p = look.side_padding, q = look.block_padding, g = look.gap, b = look.button_height;
-    const float list_width = std::clamp(look.list_width, 200.0f, std::max(200.0f, bounds.width - 321.0f));
+    // The split keeps its share of the width; only a drag of the divider changes it.
+    if (!split_ && bounds.width > 0.0f) split_ = std::clamp(look.list_width / bounds.width, 0.1f, 0.9f);
+    bounds_ = bounds;
+    const float list_width =
+        std::round(std::clamp(split_.value_or(0.0f) * bounds.width, kMinListWidth,
+                              std::max(kMinListWidth, bounds.width - kMinDetailWidth - 1.0f)));
     const Rect list{bounds.x, bounds.y, list_width, bounds.height};
     const Rect detail{bounds.x + list_width + 1.0f, bounds.y, bounds.width - list_width - 1.0f, bounds.height};
     const Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
@@ -123,6 +134,11 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     sink.fill_rect(list, ui_paint::from_linear(theme.panel));
     sink.fill_rect(detail, ui_paint::from_linear(theme.surface));
     sink.fill_rect({list.x + list.width, list.y, 1.0f, list.height}, line_colour);
+    hits_.divider = {list.x + list.width + 0.5f - kDividerGrab / 2.0f, list.y, kDividerGrab, list.height};
+    const auto look_of = [&hover](AdminPart part) {
+        if (!hover.is(part)) return ui_paint::LookState::Rest;
+        return hover.pressed ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
+    };
 
     // Two segments, each wide enough for the wider label.
     const ui_paint::TextBuffer& teams_label = badges_.label(fonts, "Teams", look.body_size, look.body_line);
@@ -134,7 +150,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const Rect rect{list.x + p + index * segment, list.y + q, segment, b};
         hits_.segments[static_cast<std::size_t>(index)] = rect;
         ui_paint::paint_button(sink, rect, selected ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Plain,
-                               ui_paint::LookState::Rest, 1.0f, 1.0f, index == 0 ? &teams_label : &people_label,
+                               look_of(index == 0 ? AdminPart::kTeamsSegment : AdminPart::kPeopleSegment), 1.0f, 1.0f, index == 0 ? &teams_label : &people_label,
                                look.body_line, theme);
     }
 
@@ -144,7 +160,10 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                               ui_paint::from_linear(theme.button_fill));
         const bool blank = text.empty();
         const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
-        sink.text(shown, rect.x + 8.0f, rect.y + (rect.height - look.body_line) / 2.0f, rect, blank ? muted : ink);
+        const float top = rect.y + (rect.height - look.body_line) / 2.0f;
+        sink.text(shown, rect.x + 8.0f, top, rect, blank ? muted : ink);
+        if (focused && caret_visible_)
+            paint_end_caret(sink, rect.x + 8.0f + (blank ? 0.0f : shown.first_line_width()), top, look.body_line, rect, ink);
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
     hits_.list_search = search;
@@ -199,6 +218,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         if (y + look.row_height > list_area.y + list_area.height) break;  // whole rows only
         const Rect rect{list_area.x, y, list_area.width, look.row_height};
         hits_.list_rows.emplace_back(rect, index);
+        if (hover.is(AdminPart::kListRow, index) && selected_row != index)
+            sink.fill_rect(rect, ui_paint::from_linear(theme.hover));
         if (const auto* team = std::get_if<TeamRow>(&shown)) {
             row(rect, view.selection() == Selection{team->team},
                 [&](Rect face) { badges_.team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
@@ -214,7 +235,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const ui_paint::TextBuffer& text = badges_.label(fonts, "New team…", look.body_size, look.body_line);
         hits_.new_team = {list.x + p, list.y + list.height - q - b, std::max(0.0f, list.width - 2 * p), b};
         ui_paint::paint_button(sink, hits_.new_team,
-                               ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f, &text,
+                               ui_paint::ButtonStyle::Primary, look_of(AdminPart::kNewTeam), 1.0f, 1.0f, &text,
                                look.body_line, theme);
     }
 
@@ -270,6 +291,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         if (y + look.row_height > table.y + table.height) break;
         const Rect rect{table.x, y, table.width, look.row_height};
         hits_.detail_rows.emplace_back(rect, index);
+        if (hover.is(AdminPart::kDetailRow, index) && selected_member != index)
+            sink.fill_rect(rect, ui_paint::from_linear(theme.hover));
         if (const auto* member = std::get_if<MemberRow>(&shown)) {
             const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
             Rect text_rect = rect;
@@ -282,6 +305,9 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             if (member->removable) {
                 const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
                 hits_.removes.emplace_back(button, index);
+                if (hover.is(AdminPart::kRemove, index))
+                    sink.fill_rounded_rect_uniform({button.x + 6, button.y + 6, button.width - 12, button.height - 12}, 6.0f,
+                                                   ui_paint::from_linear(theme.hover));
                 const float icon = 14.0f;
                 sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
                           button, secondary);
@@ -303,19 +329,23 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                   secondary);
     float x = detail.x + q;
     const float button_y = detail.y + detail.height - q - b;
-    const auto button = [&](std::string_view text, ui_paint::ButtonStyle style, bool enabled, Rect& hit) {
+    const auto button = [&](std::string_view text, ui_paint::ButtonStyle style, bool enabled, Rect& hit, AdminPart part) {
         const ui_paint::TextBuffer& shaped = badges_.label(fonts, text, look.body_size, look.body_line);
         const float width = shaped.first_line_width() + 2 * p;
         hit = {x, button_y, width, b};
-        ui_paint::paint_button(sink, hit, style, ui_paint::LookState::Rest, 1.0f, enabled ? 1.0f : 0.4f, &shaped,
+        ui_paint::paint_button(sink, hit, style, enabled ? look_of(part) : ui_paint::LookState::Rest, 1.0f,
+                               enabled ? 1.0f : 0.4f, &shaped,
                                look.body_line, theme);
         x += width + g;
     };
-    if (view.delete_shown()) button("Delete team", ui_paint::ButtonStyle::Danger, true, hits_.delete_team);
+    if (view.delete_shown())
+        button("Delete team", ui_paint::ButtonStyle::Danger, true, hits_.delete_team, AdminPart::kDeleteTeam);
     if (view.admin_button().shown)
-        button(view.admin_button().text, ui_paint::ButtonStyle::Plain, view.admin_button().enabled, hits_.admin);
+        button(view.admin_button().text, ui_paint::ButtonStyle::Plain, view.admin_button().enabled, hits_.admin,
+               AdminPart::kAdmin);
     if (view.manager_button().shown)
-        button(view.manager_button().text, ui_paint::ButtonStyle::Plain, view.manager_button().enabled, hits_.manager);
+        button(view.manager_button().text, ui_paint::ButtonStyle::Plain, view.manager_button().enabled, hits_.manager,
+               AdminPart::kManager);
 }
 
 void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
@@ -367,42 +397,27 @@ bool hit(const Rect& rect, ui_paint::Point at) {
            at.y < rect.y + rect.height;
 }
 
-template <class Rows>
-std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
-    for (const auto& [rect, index] : rows)
-        if (hit(rect, at)) return index;
-    return std::nullopt;
-}
-
 }  // namespace
 
-void TeamAdminPainter::Window::fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected) {
-    count = rows;
-    capacity = fits;
-    if (selected != followed) {
-        followed = selected;
-        if (selected && *selected < first) first = *selected;
-        if (selected && fits > 0 && *selected >= first + fits) first = *selected + 1 - fits;
-    }
-    first = std::min(first, rows > fits ? rows - fits : 0);
+bool TeamAdminPainter::drag_divider(float x) {
+    if (bounds_.width <= 0.0f) return false;
+    const float list_width = std::clamp(x - bounds_.x, kMinListWidth,
+                                        std::max(kMinListWidth, bounds_.width - kMinDetailWidth - 1.0f));
+    const float split = list_width / bounds_.width;
+    if (split_ == split) return false;
+    split_ = split;
+    return true;
 }
 
 bool TeamAdminPainter::scroll(ui_paint::Point at, float delta) {
-    Window* window = hit(hits_.list_area, at) ? &list_ : hit(hits_.detail_area, at) ? &detail_ : nullptr;
-    if (window == nullptr || delta == 0.0f) return false;
-    const std::size_t last = window->count > window->capacity ? window->count - window->capacity : 0;
-    const auto step = static_cast<std::ptrdiff_t>(std::lround(-3.0f * delta));
-    const auto moved = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(window->first) + step, 0,
-                                                   static_cast<std::ptrdiff_t>(last));
-    if (static_cast<std::size_t>(moved) == window->first) return false;
-    window->first = static_cast<std::size_t>(moved);
-    return true;
+    RowWindow* window = hit(hits_.list_area, at) ? &list_ : hit(hits_.detail_area, at) ? &detail_ : nullptr;
+    return window != nullptr && delta != 0.0f && window->scroll_lines(delta);
 }
 
 void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                         ui_paint::FontSystem& fonts, const TeamAdminView& view,
                                         const principals::Directory& directory, const TeamAdminLook& look,
-                                        ui_paint::Rect bounds, const PhotoLookup& photos) {
+                                        ui_paint::Rect bounds, const PhotoLookup& photos, const AdminHover& hover) {
     hits_.candidates.clear();
     if (!view.add_people_shown() || view.candidates().empty() || hits_.add_field.width <= 0.0f) return;
     const Rect field = hits_.add_field;
@@ -419,6 +434,7 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         const PrincipalId& who = view.candidates()[index];
         const Rect row{box.x + 1, box.y + 1 + index * look.row_height, box.width - 2, look.row_height};
         hits_.candidates.emplace_back(row, index);
+        if (hover.is(AdminPart::kCandidate, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
         const float side = look.row_height - 12.0f;
         const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
         const std::string name = directory.display_or_id(who);
@@ -428,90 +444,6 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, row, ink);
         sink.text(badges_.label(fonts, who.id, look.small_size, look.small_line), text_x, text_top + look.body_line, row,
                   secondary);
-    }
-}
-
-bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
-    armed_ = Armed::kNone;
-    // The add-people list lies over the view: it takes the press first. A person is added on the
-    // release over the row that was pressed.
-    if (const auto row = row_at(hits.candidates, at)) {
-        armed_ = Armed::kCandidate;
-        pressed_row_ = *row;
-        return true;
-    }
-    if (hit(hits.add_field, at)) {
-        view.set_focus(Focus::kAddPeople);
-        return true;
-    }
-    for (std::size_t index = 0; index < hits.segments.size(); ++index)
-        if (hit(hits.segments[index], at)) {
-            armed_ = index == 0 ? Armed::kTeamsSegment : Armed::kPeopleSegment;
-            return true;
-        }
-    if (hit(hits.list_search, at)) {
-        view.set_focus(Focus::kListSearch);
-        return true;
-    }
-    if (hit(hits.new_team, at)) {
-        armed_ = Armed::kNewTeam;
-        return true;
-    }
-    if (const auto row = row_at(hits.list_rows, at)) {
-        view.select_list_row(*row);
-        return true;
-    }
-    if (hit(hits.delete_team, at)) {
-        armed_ = Armed::kDeleteTeam;
-        return true;
-    }
-    if (hit(hits.admin, at)) {
-        armed_ = Armed::kAdmin;
-        view.press_admin_button();
-        return true;
-    }
-    if (hit(hits.manager, at)) {
-        armed_ = Armed::kManager;
-        view.press_manager_button();
-        return true;
-    }
-    if (const auto row = row_at(hits.removes, at)) {
-        armed_ = Armed::kRemove;
-        pressed_row_ = *row;
-        view.press_remove(*row);
-        return true;
-    }
-    if (const auto row = row_at(hits.detail_rows, at)) {
-        view.select_detail_row(*row);
-        return true;
-    }
-    view.set_focus(Focus::kNone);
-    return false;
-}
-
-void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
-    const Armed armed = std::exchange(armed_, Armed::kNone);
-    switch (armed) {
-        case Armed::kTeamsSegment:
-            if (hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
-            break;
-        case Armed::kPeopleSegment:
-            if (hit(hits.segments[1], at)) view.set_mode(ListMode::kPeople);
-            break;
-        case Armed::kNewTeam:
-            if (hit(hits.new_team, at)) view.open_new_team();
-            break;
-        case Armed::kDeleteTeam:
-            if (hit(hits.delete_team, at)) view.open_delete_team();
-            break;
-        case Armed::kAdmin: view.release_admin_button(hit(hits.admin, at)); break;
-        case Armed::kManager: view.release_manager_button(hit(hits.manager, at)); break;
-        // Inside the same remove button that was pressed: the row under the release must match.
-        case Armed::kRemove: view.release_remove(row_at(hits.removes, at) == pressed_row_); break;
-        case Armed::kCandidate:
-            if (row_at(hits.candidates, at) == pressed_row_) view.choose_candidate(pressed_row_);
-            break;
-        case Armed::kNone: break;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "access/access_pane/row_window.hpp"
 #include "access/access_pane/team_admin.hpp"
 #include "access/principals/directory.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -30,15 +31,19 @@ struct TeamAdminLook {
     float section_size, section_line, body_size, body_line, small_size, small_line;
     float gap, side_padding, block_padding, band_height, row_height, detail_avatar, list_width, button_height;
     float field_height;
-    static TeamAdminLook medium() {
-        return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28};
-    }
+    static TeamAdminLook small() { return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26}; }
+    static TeamAdminLook medium() { return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28}; }
+    static TeamAdminLook large() { return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30}; }
+    friend bool operator==(const TeamAdminLook&, const TeamAdminLook&) = default;
 };
 
 // The text broken at white space into lines no wider than `max_width` (a longer word stands alone);
 // every line feed ends a line, and an empty piece gives an empty line.
 std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
                                     ui_paint::FontSystem& fonts);
+
+// The caret after a field's text: the access views' fields take typing at their end only.
+void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, ui_paint::Rect clip, ui_paint::Rgba ink);
 
 // The texture of a principal's photo at a side, if one was delivered; initials otherwise.
 using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
@@ -64,16 +69,32 @@ struct TeamAdminHits {
     std::array<ui_paint::Rect, 2> segments{};
     ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{}, add_field{};
     ui_paint::Rect list_area{}, detail_area{};  // where the two lists scroll
+    ui_paint::Rect divider{};                   // the grab area of the split between the columns
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
 };
 
+// What the pointer rests on, for the painter; while a press is held only the pressed part shows,
+// pressed while the pointer stays over it.
+enum class AdminPart : std::uint8_t {
+    kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove, kCandidate, kListRow,
+    kDetailRow
+};
+struct AdminHover {
+    AdminPart part = AdminPart::kNone;
+    std::size_t index = 0;  // the row of a row part
+    bool pressed = false;
+    bool is(AdminPart which, std::size_t at = 0) const { return part == which && index == at; }
+    friend bool operator==(const AdminHover&, const AdminHover&) = default;
+};
+
 class TeamAdminPainter {
 public:
+    static constexpr float kMinListWidth = 200.0f, kMinDetailWidth = 320.0f, kDividerGrab = 11.0f;
 
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
-               const PhotoLookup& photos = {});
+               const PhotoLookup& photos = {}, const AdminHover& hover = {});
 
     // The "New team" or "Delete …?" prompt over the view, when one is open.
     void paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
@@ -83,7 +104,7 @@ public:
     // overlay layer), after paint().
     void paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                           const TeamAdminView& view, const principals::Directory& directory, const TeamAdminLook& look,
-                          ui_paint::Rect bounds, const PhotoLookup& photos = {});
+                          ui_paint::Rect bounds, const PhotoLookup& photos = {}, const AdminHover& hover = {});
 
     const TeamAdminHits& hits() const { return hits_; }
 
@@ -93,37 +114,50 @@ public:
     std::size_t list_first() const { return list_.first; }
     std::size_t detail_first() const { return detail_.first; }
 
-private:
-    struct Window {
-        std::size_t first = 0, capacity = 0, count = 0;
-        std::optional<std::size_t> followed;  // the selected row the window last moved to
-        // Clamps to the rows there are and brings a newly selected row into view.
-        void fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected);
-    };
+    // The host's caret blink: the focused field shows its caret while visible.
+    void set_caret_visible(bool visible) { caret_visible_ = visible; }
 
+    // The divider follows a drag to `x`: the list column keeps at least 200 and the detail column
+    // 320. True when it moved. The first paint places it at the look's list width.
+    bool drag_divider(float x);
+
+private:
     AccessBadges badges_;
     TeamAdminHits hits_;
-    Window list_, detail_;
+    RowWindow list_, detail_;
+    std::optional<float> split_;  // the list column's share of the width, once laid out
+    bool caret_visible_ = false;
+    ui_paint::Rect bounds_{};
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;
 };
 
-// Routes presses and releases at points to the view, by where the painter put things. Buttons
-// act on a release inside the button that was pressed.
+// Routes the pointer to the view by where the painter put things: buttons act on a release
+// inside the button that was pressed; the divider between the columns drags.
 class TeamAdminPointer {
 public:
     // True when the press hit something of the view.
     bool press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
     void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
+    // Hover, or the divider's drag; true when the picture changes.
+    bool move(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter& painter);
+    // The pointer left the window: hover, presses and the drag end. True when the picture changes.
+    bool pointer_left();
+    // The column-resize cursor over the divider (and during its drag) while no prompt is open.
+    bool resize_cursor_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) const;
+
+    const AdminHover& hover() const { return hover_; }
 
 private:
-    enum class Armed : std::uint8_t {
-        kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove, kCandidate
-    };
-    Armed armed_ = Armed::kNone;
+    AdminHover part_at(const TeamAdminHits& hits, ui_paint::Point at) const;
+    bool over_armed(const TeamAdminHits& hits, ui_paint::Point at) const;
+
+    AdminPart armed_ = AdminPart::kNone;
     std::size_t pressed_row_ = 0;
+    AdminHover hover_;
+    bool dragging_divider_ = false;
 };
 
 }  // namespace velmar::access_pane

@@ -681,4 +681,21 @@ bool AgentsPane::needs_repaint() const {
     return prep_ && prep_->result_waiting();
 }
 
+AgentsPane::~AgentsPane() { retire_shared_inputs(); }
+
+void AgentsPane::retire_shared_inputs() {
+    if (!prep_) return;
+    struct Inputs {
+        std::shared_ptr<const std::string> title, description;
+        std::shared_ptr<const std::vector<agent::SectionSource>> sources;
+        std::shared_ptr<const std::vector<agent::MemoryEntry>> memory;
+    };
+    auto inputs = std::make_shared<Inputs>(
+        Inputs{std::exchange(title_, std::make_shared<const std::string>()),
+               std::exchange(description_, std::make_shared<const std::string>()),
+               std::exchange(sources_, std::make_shared<const std::vector<agent::SectionSource>>()),
+               std::exchange(memory_, std::make_shared<const std::vector<agent::MemoryEntry>>())});
+    prep_->retire(std::move(inputs));
+}
+
 }  // namespace velmar::agents_pane

@@ -134,6 +134,10 @@ std::string time_of_day(std::uint64_t millis);
 class AgentsPane {
 public:
     explicit AgentsPane(std::vector<treechart::NodeStyle> styles = {});
+    // With text preparation attached, the shared texts leave on the pool's retirement thread.
+    ~AgentsPane();
+    AgentsPane(AgentsPane&&) = default;
+    AgentsPane& operator=(AgentsPane&&) = default;
 
     void set_density(const DensityMetrics& metrics);
     // The colours of JSON memory values (the theme's eight colour words); the light theme's at first.
@@ -240,6 +244,8 @@ private:
             chart_placeholder, memory_caption, empty, notice;
     };
 
+    // Swaps the texts the jobs read for empty ones and frees the old ones off the frame thread.
+    void retire_shared_inputs();
     void sync_selection(const agent::AgentWorkspace& workspace);
     void sync_template(const agent::AgentWorkspace& workspace, ui_paint::FontSystem& fonts);
     void sync_node_path(const agent::AgentWorkspace& workspace);

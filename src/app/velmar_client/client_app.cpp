@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
@@ -19,6 +20,7 @@
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
@@ -33,6 +35,7 @@
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "hub/hub_slot/hub_tab.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -214,7 +217,15 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
                                              std::move(readers));
     };
     hooks.make_tool_panes = [this](App& app) {
-        install_satellite_contents(app, font_system_, std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+        auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
+        install_satellite_contents(app, font_system_, icons);
+        install_assistant_windows(app, font_system_, icons);
+        register_pane_kinds(kinds_,
+                            DataViewKindServices{.tab = {.theme = [] { return ui_paint::Theme::light(); },
+                                                         .icons = icons,
+                                                         .look = app.look},
+                                                 .pool = app.worker_pool},
+                            app.hub ? hub_slot::hub_tab_factory(*app.hub, icons) : tabpane::ComponentFactory{});
     };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();

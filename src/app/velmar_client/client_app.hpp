@@ -22,6 +22,7 @@
 #include "shell/ui_shell_gfx/perf_hud.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
+#include "ui/tabpane/registry.hpp"
 
 namespace velmar::velmar_client {
 
@@ -97,6 +98,8 @@ public:
     const App& app() const noexcept { return *app_; }
     App& app() noexcept { return *app_; }
     RootInput* root_input() noexcept { return root_input_.get(); }
+    // The tab kinds a dashboard's tabs are rebuilt from: the data views and, with a hub, "hub.v1".
+    const tabpane::KindRegistry& kinds() const noexcept { return kinds_; }
 
 private:
     void quit();
@@ -120,6 +123,7 @@ private:
     std::shared_ptr<FontWarmup> warmup_;
     std::shared_ptr<ClientObserver> observer_;
     std::unique_ptr<App> app_;
+    tabpane::KindRegistry kinds_;  // filled at init
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::optional<Instant> last_frame_start_, last_frame_end_;
     float last_prepare_ms_ = 0.0f;

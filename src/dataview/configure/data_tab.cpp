@@ -397,8 +397,8 @@ bool DataTab::press(Point at) {
     }
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         Editor& editor = editors_[index];
-        // Rows scrolled above the columns' top are out of reach.
-        if (!within(editor.rect, at) || at.y < columns_top_) continue;
+        // Rows scrolled above the columns' top or below their bottom are out of reach.
+        if (!within(editor.rect, at) || at.y < columns_top_ || at.y >= rect.y + rect.height) continue;
         if ((editor.date || editor.range) && within(calendar_button(index), at)) {
             open_calendar(index);
             return true;
@@ -534,7 +534,8 @@ bool DataTab::pointer_move(Point at) {
 
 bool DataTab::wheel(Point at, float delta) {
     for (Editor& editor : editors_)
-        if (editor.list && at.y >= columns_top_ && editor.list->wheel(at.x, at.y, delta)) return true;
+        if (editor.list && at.y >= columns_top_ && at.y < rect.y + rect.height && editor.list->wheel(at.x, at.y, delta))
+            return true;
     for (ColumnScroll& column : columns_) {
         if (!column.exists || at.x < column.x || at.x > column.x + kColumnWidth + 11.0f || at.y < columns_top_) continue;
         const float before = column.offset;

@@ -48,7 +48,10 @@ void RetireList::append(RetireList other) {
 }
 
 DataViewPane::DataViewPane(FontSystem& fonts)
-    : fonts_(&fonts), chart_(chart::ChartConfig{}, fonts), created_(std::chrono::steady_clock::now()) {
+    : fonts_(&fonts),
+      chart_(chart::ChartConfig{}, fonts),
+      strip_(std::make_unique<table::FilterStrip>(table::FilterStyle{}, fonts)),
+      created_(std::chrono::steady_clock::now()) {
     chart_.set_animated(true);
     const float widths[] = {style_.segment_width, style_.segment_width, style_.segment_width};
     mode_control_.set_widths(widths);
@@ -350,6 +353,7 @@ bool DataViewPane::tick(float dt) {
     bool running = false;
     // The tables' own motions advance in their paint step; the chart's here.
     running |= chart_.tick(dt);
+    running |= strip_->advance(dt);
     const bool mode_was_running = !motion_.settled();
     motion_.advance(dt);
     running |= mode_was_running;

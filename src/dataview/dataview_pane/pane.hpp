@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataview/dataview/build/built_view.hpp"
@@ -31,6 +32,7 @@
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/chart/chart.hpp"
+#include "ui/table/filter/filter_strip.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
 #include "ui/ui_core/menu.hpp"
@@ -180,8 +182,15 @@ public:
     void cancel_gesture();
     // `delta` in px, positive toward the end; true when something moved.
     bool on_wheel(float delta, bool horizontal);
-    // Closes the zoom popover, else the actions menu; true when one was open.
+    // Closes the zoom popover, else the actions menu, else the filter strip; true when one was open.
     bool on_escape();
+    // Typing into the table opens its filter strip; keys edit the field typing goes to. True when
+    // the strip took them. A changed filter bumps the filter revision, and the host rebuilds.
+    bool filter_text(std::string_view text, std::uint64_t now_ms);
+    bool filter_key(table::FilterKey key, std::uint64_t now_ms);
+    bool filter_open() const { return strip_->is_open(); }
+    const table::FilterSpec& filter() const { return filter_; }
+    std::uint64_t filter_revision() const { return filter_revision_; }
     bool wants_keyboard() const;
     // The host shows the pointing hand over these points.
     bool pointer_over_clickable(float x, float y) const;
@@ -341,6 +350,8 @@ private:
     std::optional<std::uint64_t> chart_generation_;
     std::optional<ChartSource> chart_source_;
     table::FilterSpec filter_;
+    // Behind a pointer: its fields keep their addresses for the text editing they hold.
+    std::unique_ptr<table::FilterStrip> strip_;
     std::uint64_t filter_revision_ = 0;
 
     PaneMode mode_ = PaneMode::kTable;

@@ -367,7 +367,7 @@ bool DataViewPane::on_escape() {
         return true;
     }
     if (menu_.open) return dismiss_overlays();
-    return false;
+    return filter_key(table::FilterKey::kEscape, host_clock_ms.value_or(0));
 }
 
 bool DataViewPane::wants_keyboard() const {

@@ -106,6 +106,7 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
         table::Table& table = active_table_ref();
         table.rect = {0.0f, 0.0f, zoomed_width, std::max(table_area.height / zoom_, 10.0f)};
         table.settings.pixel_scale = zoom_ * pixel_scale_;
+        strip_->sync(table, fonts);
         timed("pane.table.prepare", [&] { table.paint(fonts, palette_, zoom_ * pixel_scale_); });
     }
 

@@ -214,6 +214,11 @@ void DataViewPane::draw_table(ui_paint::PaintSink& sink, const Theme& theme) con
     const table::Table* table = shown_table();
     const Rect clip{0.0f, 0.0f, 100000.0f, 100000.0f};
     if (table) table->replay_ops(sink);
+    if (table && table->settings.filter_row_height > 0.0f) {
+        const float band = table->settings.filter_row_height;
+        strip_->paint(sink, theme, {table->rect.x, table->rect.y + table->header_height() - band, table->rect.width, band},
+                      *fonts_);
+    }
     if (!table || active_ == ActiveTable::kNone) {
         float y = 24.0f;
         for (std::size_t line = 0; line < notice_line_labels_.size(); ++line) {

@@ -4,6 +4,7 @@
 
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "access/access_pane/tests/access_scene.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
@@ -64,6 +65,12 @@ private:
     ui_paint::Painter painter_, overlay_painter_;
     ui_paint::Records records_, overlay_records_;
     std::unique_ptr<ui_paint::PainterSink> sink_, overlay_;
+};
+
+// Too low for every row: the rows scroll.
+class LowShareScene : public ShareScene {
+protected:
+    LowShareScene() : ShareScene(470) {}
 };
 
 // Room for an opened team, its notice and the footer.
@@ -152,6 +159,37 @@ TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
     painter.paint(sink(), theme, ui_edit::fonts(), view, host());
     painter.paint_popups(overlay(), theme, ui_edit::fonts(), view, host());
     compare(theme, "access_share_menu.png");
+}
+
+TEST_F(LowShareScene, SharingDialogMovedScrolledAndHoveredMatchesTheGolden) {
+    scene::OfflineWorld world;
+    ShareView view;
+    view.set_item(rates_desk());
+    for (int pass = 0; pass < 4; ++pass) drain_pump_sync(view, world);
+    view.toggle_team(3);
+    drain_pump_sync(view, world);
+
+    // Driven as the host does: paint for the hits, then the pointer on what was painted.
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    ShareDialogPainter painter;
+    SharePointer pointer;
+    test_support::RecordingSink scratch;
+    const auto repaint = [&] { painter.paint(scratch, theme, ui_edit::fonts(), view, host(), {}, &pointer); };
+    repaint();
+    const ui_paint::Rect sheet = painter.hits().sheet;
+    pointer.press(view, painter.hits(), {sheet.x + 80, sheet.y + 20});  // the title band
+    pointer.move(view, painter.hits(), {sheet.x + 20, sheet.y + 28}, host());
+    pointer.release(view, painter.hits(), {sheet.x + 20, sheet.y + 28});
+    repaint();
+    ASSERT_TRUE(painter.scroll(view, {painter.hits().list.x + 20, painter.hits().list.y + 10}, -1.0f));
+    repaint();
+    ASSERT_FALSE(painter.hits().removes.empty());
+    const ui_paint::Rect cross = painter.hits().removes.front().first;
+    pointer.move(view, painter.hits(), {cross.x + cross.width / 2, cross.y + cross.height / 2}, host());
+    ASSERT_EQ(pointer.hover().part, SharePart::kRemove);
+
+    painter.paint(sink(), theme, ui_edit::fonts(), view, host(), {}, &pointer);
+    compare(theme, "access_share_scrolled.png");
 }
 
 }  // namespace velmar::access_pane::share_golden_tests

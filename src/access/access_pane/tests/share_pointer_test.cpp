@@ -46,8 +46,13 @@ protected:
     }
     void paint() {
         sink.clear();
-        painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, {0, 0, 640, 700});
-        painter.paint_popups(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, {0, 0, 640, 700});
+        painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, host, {}, &pointer);
+        painter.paint_popups(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, host, {}, &pointer);
+    }
+    bool move(Point at) {
+        const bool changed = pointer.move(view, painter.hits(), at, host);
+        paint();
+        return changed;
     }
     void click(Point at) { click(at, at); }
     void click(Point down, Point up) {
@@ -81,6 +86,7 @@ protected:
     SharePointer pointer;
     test_support::RecordingSink sink;
     std::vector<access::AccessAction> outbox;
+    Rect host{0, 0, 640, 700};
 };
 
 TEST_F(SharePointerDialog, BackdropCloseButtonAndDoneCloseTheDialog) {
@@ -120,6 +126,25 @@ TEST_F(SharePointerDialog, AResultIsAddedOnReleaseOverThePressedRowAsViewer) {
     ASSERT_EQ(granted.size(), 1u);
     EXPECT_EQ(granted[0].level, AccessLevel::kViewer);
     EXPECT_TRUE(view.search_text().empty());
+}
+
+TEST_F(SharePointerDialog, TheFocusedSearchShowsItsCaretWhileTheBlinkShowsIt) {
+    const auto carets = [&] {
+        const Rect field = painter.hits().search;
+        std::size_t count = 0;
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect))
+            count += op->rect.width == 1.0f && op->rect.x > field.x && op->rect.x < field.x + field.width &&
+                     op->rect.y > field.y && op->rect.y < field.y + field.height;
+        return count;
+    };
+    click(centre_of(painter.hits().search));
+    ASSERT_TRUE(view.search_focus());
+    EXPECT_EQ(carets(), 0u) << "the blink's hidden phase";
+    painter.set_caret_visible(true);
+    paint();
+    EXPECT_EQ(carets(), 1u);
+    click(centre_of(painter.hits().options[0].first));  // focus leaves the search
+    EXPECT_EQ(carets(), 0u);
 }
 
 TEST_F(SharePointerDialog, APressOutsideTheSearchClearsItsResults) {
@@ -188,6 +213,94 @@ TEST_F(SharePointerDialog, MemberCrossExplainsAndOpenTeamShowsTheTeam) {
 
     click(centre_of(part_of(painter.hits().toggles, *row_of("t:3"))));
     EXPECT_FALSE(row_of("v:3:u:chiara.rossi@velmar.example").has_value());
+}
+
+
+TEST_F(SharePointerDialog, HoverFollowsThePointerAndAHeldPressShowsOnlyOverItsPart) {
+    const Rect done = painter.hits().done, option = painter.hits().options[1].first;
+    EXPECT_TRUE(move(centre_of(done)));
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kDone}));
+    EXPECT_FALSE(move({done.x + 2, done.y + 2})) << "still over the same part";
+    const std::size_t washes_before = sink.of(test_support::PaintOp::Kind::kFillRect).size();
+    move(centre_of(option));
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kOption, 1}));
+    EXPECT_GT(sink.of(test_support::PaintOp::Kind::kFillRect).size(), washes_before) << "the hovered option is lit";
+
+    pointer.press(view, painter.hits(), centre_of(option));
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kOption, 1, true}));
+    move(centre_of(done));  // wandering off: the option shows unpressed, Done does not light up
+    EXPECT_EQ(pointer.hover(), (ShareHover{SharePart::kOption, 1, false}));
+    move(centre_of(option));
+    EXPECT_TRUE(pointer.hover().pressed);
+    EXPECT_TRUE(pointer.pointer_left());
+    EXPECT_EQ(pointer.hover(), ShareHover{});
+    pointer.release(view, painter.hits(), centre_of(option));
+    host_passes(1);
+    EXPECT_TRUE(sent<access::action::SetVisibility>().empty()) << "leaving the window ended the press";
+}
+
+TEST_F(SharePointerDialog, TheTitleBandMovesTheSheetAndItsEdgesResizeIt) {
+    const Rect sheet = painter.hits().sheet;
+    const Point title{sheet.x + 60, sheet.y + 20};
+    EXPECT_FALSE(pointer.cursor_at(view, painter.hits(), title).has_value());
+    pointer.press(view, painter.hits(), title);
+    move({title.x - 40, title.y - 30});
+    pointer.release(view, painter.hits(), {title.x - 40, title.y - 30});
+    paint();
+    EXPECT_TRUE(view.is_open()) << "a press on the title band does not close";
+    EXPECT_FLOAT_EQ(painter.hits().sheet.x, sheet.x - 40);
+    EXPECT_FLOAT_EQ(painter.hits().sheet.y, sheet.y - 30);
+    EXPECT_FLOAT_EQ(painter.hits().close.x, sheet.x - 40 + sheet.width - 44) << "the parts travel with it";
+
+    const Rect moved = painter.hits().sheet;
+    const Point edge{moved.x + moved.width - 2, moved.y + moved.height / 2};
+    EXPECT_EQ(pointer.cursor_at(view, painter.hits(), edge), ui_frames::CursorKind::ResizeHorizontal);
+    pointer.press(view, painter.hits(), edge);
+    move({edge.x - 500, edge.y});  // far past the narrowest the sheet may be
+    pointer.release(view, painter.hits(), {edge.x - 500, edge.y});
+    paint();
+    EXPECT_FLOAT_EQ(painter.hits().sheet.width, ui_frames::FloatWindow::kMinSize.width);
+    EXPECT_FLOAT_EQ(painter.hits().sheet.x, moved.x);
+
+    view.close();
+    EXPECT_FALSE(pointer.cursor_at(view, painter.hits(), edge).has_value()) << "closed: no preference";
+}
+
+TEST_F(SharePointerDialog, TheWheelMovesTheRowsOverThemAndAnOpenMenuWherever) {
+    // A low host leaves the rows less room than they need.
+    host = {0, 0, 640, 380};
+    paint();
+    click(centre_of(part_of(painter.hits().toggles, *row_of("t:3"))));  // its members join the rows
+    const std::size_t rows = view.rows().size();
+    ASSERT_GT(rows, 4u);
+    const Rect list = painter.hits().list;
+    ASSERT_LT(list.height, rows * 40.0f) << "the rows must overflow for this test";
+    EXPECT_FALSE(painter.scroll(view, {list.x + 5, list.y - 10}, -1.0f)) << "not over the rows";
+    EXPECT_TRUE(painter.scroll(view, centre_of(list), -1.0f));
+    paint();
+    const std::size_t capacity = static_cast<std::size_t>(list.height / 40.0f);
+    EXPECT_EQ(painter.first_row(), std::min<std::size_t>(3, rows - capacity));
+    EXPECT_TRUE(painter.scroll(view, centre_of(list), 10.0f));
+    paint();
+    EXPECT_EQ(painter.first_row(), 0u) << "never before the first row";
+    EXPECT_TRUE(painter.scroll(view, centre_of(list), -10.0f));
+    paint();
+    EXPECT_EQ(painter.first_row(), rows - capacity) << "never past the last row";
+    painter.scroll(view, centre_of(list), 10.0f);
+    paint();
+
+    // Only whole rows are shown, so each has its parts where it is painted.
+    for (const auto& [rect, index] : painter.hits().level_cells) {
+        EXPECT_GE(rect.y, list.y);
+        EXPECT_LE(rect.y + rect.height, list.y + list.height);
+    }
+
+    // With the level menu open the wheel is the menu's, wherever the pointer is.
+    ASSERT_FALSE(painter.hits().level_cells.empty());
+    click(centre_of(painter.hits().level_cells.front().first));
+    ASSERT_TRUE(view.level_menu().has_value());
+    EXPECT_FALSE(painter.scroll(view, centre_of(list), -1.0f)) << "every entry fits: nothing to move";
+    EXPECT_EQ(painter.first_row(), 0u);
 }
 
 class PickerPointerTest : public ::testing::Test {

@@ -28,10 +28,15 @@ protected:
         }
         world.pane.pump(world.mock);
         view.sync(world.pane, world.directory);
-        test_support::RecordingSink sink;
-        painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, 900, 600});
-        painter.paint_candidates(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, world.directory,
-                                 TeamAdminLook::medium(), {0, 0, 900, 600});
+        sink.clear();
+        painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, look, bounds, {}, pointer.hover());
+        painter.paint_candidates(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, world.directory, look, bounds,
+                                 {}, pointer.hover());
+    }
+    bool move(ui_paint::Point at) {
+        const bool changed = pointer.move(view, painter.hits(), at, painter);
+        frame();
+        return changed;
     }
     void click(ui_paint::Point down, ui_paint::Point up) {
         pointer.press(view, painter.hits(), down);
@@ -44,8 +49,102 @@ protected:
     TeamAdminView view;
     TeamAdminPainter painter;
     TeamAdminPointer pointer;
+    test_support::RecordingSink sink;
+    TeamAdminLook look = TeamAdminLook::medium();
+    ui_paint::Rect bounds{0, 0, 900, 600};
     int submitted = 0;
 };
+
+TEST_F(PointerOnTeamAdmin, HoverLightsThePartUnderThePointerAndAHeldPressOnlyOverIt) {
+    click(painter.hits().list_rows[2].first);  // research, with its members and buttons
+    const ui_paint::Rect row = painter.hits().list_rows[1].first;
+    const std::size_t fills = sink.of(test_support::PaintOp::Kind::kFillRect).size();
+    EXPECT_TRUE(move(centre_of(row)));
+    EXPECT_EQ(pointer.hover(), (AdminHover{AdminPart::kListRow, 1}));
+    EXPECT_EQ(sink.of(test_support::PaintOp::Kind::kFillRect).size(), fills + 1) << "the hovered row is lit";
+    EXPECT_FALSE(move({row.x + 3, row.y + 3}));
+
+    click(painter.hits().detail_rows[1].first);  // Bruno: the manager button acts on him
+    const ui_paint::Rect manager = painter.hits().manager;
+    ASSERT_GT(manager.width, 0.0f);
+    pointer.press(view, painter.hits(), centre_of(manager));
+    move({manager.x - 30, manager.y});
+    EXPECT_EQ(pointer.hover(), (AdminHover{AdminPart::kManager, 0, false}));
+    move(centre_of(manager));
+    EXPECT_TRUE(pointer.hover().pressed);
+    EXPECT_TRUE(pointer.pointer_left());
+    EXPECT_EQ(pointer.hover(), AdminHover{});
+    pointer.release(view, painter.hits(), centre_of(manager));
+    frame();
+    EXPECT_EQ(submitted, 0) << "leaving the window ended the press";
+}
+
+// The 1-wide fills inside a rectangle: the caret, where one is drawn.
+std::vector<ui_paint::Rect> admin_carets_in(const test_support::RecordingSink& sink, const ui_paint::Rect& field) {
+    std::vector<ui_paint::Rect> found;
+    for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect))
+        if (op->rect.width == 1.0f && op->rect.x > field.x && op->rect.x < field.x + field.width &&
+            op->rect.y > field.y && op->rect.y < field.y + field.height)
+            found.push_back(op->rect);
+    return found;
+}
+
+TEST_F(PointerOnTeamAdmin, TheFocusedFieldShowsItsCaretAfterItsTextWhileTheBlinkShowsIt) {
+    click(painter.hits().list_search);
+    ASSERT_EQ(view.focus(), Focus::kListSearch);
+    const ui_paint::Rect field = painter.hits().list_search;
+    EXPECT_TRUE(admin_carets_in(sink, field).empty()) << "no blink from the host: no caret";
+    painter.set_caret_visible(true);
+    frame();
+    const auto blank = admin_carets_in(sink, field);
+    ASSERT_EQ(blank.size(), 1u);
+    view.type_list_search("res");
+    frame();
+    const auto typed = admin_carets_in(sink, field);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_GT(typed[0].x, blank[0].x + 10.0f) << "the caret follows the text";
+    view.set_focus(Focus::kNone);
+    frame();
+    EXPECT_TRUE(admin_carets_in(sink, field).empty());
+}
+
+TEST_F(PointerOnTeamAdmin, TheDividerDragsBetweenTheColumnsLimits) {
+    const ui_paint::Rect divider = painter.hits().divider;
+    EXPECT_FLOAT_EQ(divider.x + divider.width / 2, 280.5f) << "the first layout puts the list column at the look's width";
+    const ui_paint::Point grab = centre_of(divider);
+    EXPECT_TRUE(pointer.resize_cursor_at(view, painter.hits(), grab));
+    EXPECT_FALSE(pointer.resize_cursor_at(view, painter.hits(), {grab.x + 20, grab.y}));
+
+    constexpr std::pair<float, float> kDrags[] = {
+        // pointer x   list column width
+        {350.0f, 350.0f},
+        {50.0f, 200.0f},   // never narrower than 200
+        {800.0f, 579.0f},  // the detail column keeps 320 (and the 1-wide line)
+    };
+    for (const auto [x, width] : kDrags) {
+        SCOPED_TRACE(x);
+        pointer.press(view, painter.hits(), grab);
+        EXPECT_TRUE(move({x, grab.y}));
+        EXPECT_TRUE(pointer.resize_cursor_at(view, painter.hits(), {x + 100, grab.y})) << "the drag keeps the cursor";
+        pointer.release(view, painter.hits(), {x, grab.y});
+        frame();
+        EXPECT_FLOAT_EQ(painter.hits().divider.x + painter.hits().divider.width / 2, width + 0.5f);
+        EXPECT_FLOAT_EQ(painter.hits().list_search.x, 12.0f);
+        pointer.press(view, painter.hits(), centre_of(painter.hits().divider));
+        move({280.0f, grab.y});
+        pointer.release(view, painter.hits(), {280.0f, grab.y});
+        frame();
+    }
+    // A wider window keeps the column's share of the width.
+    bounds.width = 1800;
+    frame();
+    EXPECT_FLOAT_EQ(painter.hits().divider.x + painter.hits().divider.width / 2, 560.5f);
+
+    view.open_new_team();
+    frame();
+    EXPECT_FALSE(pointer.resize_cursor_at(view, painter.hits(), centre_of(painter.hits().divider)))
+        << "the prompt lies over the divider";
+}
 
 TEST_F(PointerOnTeamAdmin, ClicksSelectSwitchAndActOnlyOnReleaseInside) {
     ASSERT_EQ(painter.hits().list_rows.size(), 3u);

@@ -8,6 +8,7 @@
 
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/avatar_cache.hpp"
+#include "app/velmar_client/slots/demo_seed.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -42,7 +43,7 @@ const SatelliteSpec& satellite_spec(SatelliteKind kind) {
 App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_pool_in,
          std::shared_ptr<ui_shell::WorkerPool> ctl_pool_in)
     : rpc(std::make_unique<RpcSlot>()),
-      asset(std::make_unique<AssetSlot>(AssetSlot::mock(std::make_unique<explorer::ExplorerStore>("demo")))),
+      asset(std::make_unique<AssetSlot>(demo_seed_directory())),
       users(std::make_unique<DemoUsers>(seed_demo_users())),
       avatars(std::make_unique<AvatarCache>()),
       waker(std::move(waker_in)),

@@ -1,6 +1,7 @@
 #include "app/velmar_client/deck/main_deck.hpp"
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/hub_feeds.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 
@@ -20,6 +21,7 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::share
     auto studio = std::make_unique<StudioHost>(std::move(look), std::move(studio_services));
     built.studio = studio.get();
     built.studio_index = built.deck->add_page(std::move(studio));
+    built.hub->set_feed_lookup(studio_feed_lookup(*built.studio));
     return built;
 }
 

@@ -28,9 +28,16 @@ void PageFrame::layout(float width, float height, const HeaderMetrics& header, F
     label_.shape(fonts);
 }
 
+void PageFrame::set_split(float x) { split_ = std::clamp(x, 0.0f, page_.width); }
+
 Rect PageFrame::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
     sink.fill_rect(page_, ui_paint::from_linear(theme.background));
     const float bar = body_.y;
+    if (bar > 0.0f && split_ > 0.0f) {
+        // The bar's left part continues the side column below it.
+        sink.fill_rect({0.0f, 0.0f, split_, bar}, ui_paint::from_linear(theme.panel));
+        sink.hairline({split_ - 1.0f, 0.0f, 1.0f, bar}, ui_paint::from_linear(theme.divider));
+    }
     if (bar > 0.0f) {
         sink.hairline({0.0f, bar - 1.0f, page_.width, 1.0f}, ui_paint::from_linear(theme.divider));
         // The title sits after the viewer's own top-bar items, which the header's second measure clears.
@@ -75,9 +82,16 @@ void HubPage::follow_theme() {
     changed_ = true;
 }
 
+float HubPage::transcript_split() const {
+    // At the transcript column's edge, so the bar's divider continues the rail's.
+    const Rect& transcript = core_.pane().transcript_rect();
+    return transcript.width > 0.0f && transcript.height > 0.0f ? core_.pane().middle_header_rect().x : 0.0f;
+}
+
 bool HubPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
     frame_.layout(width, height, header, fonts);
     core_.pane().layout(frame_.body(), fonts);
+    frame_.set_split(transcript_split());
     changed_ = true;
     return true;
 }
@@ -85,9 +99,10 @@ bool HubPage::layout(float width, float height, const HeaderMetrics& header, Fon
 void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& fonts) {
     follow_theme();
     core_.refresh();
-    frame_.paint(sink, theme_);
     // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
     core_.pane().layout(frame_.body(), fonts);
+    frame_.set_split(transcript_split());
+    frame_.paint(sink, theme_);
     // The transcript's tiles and pills are the pane's coded glyphs.
     auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
     ui_paint::GlyphDelegate* before = painter != nullptr ? painter->glyph_delegate : nullptr;

@@ -23,6 +23,9 @@ class PageFrame {
 public:
     explicit PageFrame(std::string_view title);
     void layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts);
+    // Where the bar divides (the left part over a page's side column); 0 for an undivided bar,
+    // never beyond the width.
+    void set_split(float x);
     // Background and title; answers the rectangle left for the body.
     ui_paint::Rect paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     ui_paint::Rect body() const noexcept { return body_; }
@@ -32,6 +35,7 @@ private:
     ui_paint::TextBuffer label_{16.0f, 22.0f};
     HeaderMetrics header_;
     ui_paint::Rect page_{}, body_{};
+    float split_ = 0.0f;
 };
 
 class HubPage final : public DeckPage {
@@ -69,6 +73,8 @@ public:
 
 private:
     void follow_theme();
+    // The bar divides where the transcript starts; undivided while no transcript shows.
+    float transcript_split() const;
     // After every input the pane may have queued: the hosting carries its actions out.
     void acted();
 

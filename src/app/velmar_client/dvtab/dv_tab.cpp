@@ -120,14 +120,14 @@ void DvTab::queue_build() {
         return;
     }
     BuildInputs inputs{snapshot.answer_data, snapshot.previous_data, snapshot.data_generation, snapshot.show_changes,
-                       *snapshot.answer_spec};
+                       *snapshot.answer_spec, pane_.filter()};
     if (requested_ == inputs) return;
     dataview_pane::BuildRequest request{
         .answer = inputs.answer,
         .previous = inputs.previous,
         .spec = inputs.spec,
         .generation = inputs.generation,
-        .table_filter = {},
+        .table_filter = inputs.filter,
         // Built with the chart so that a switch to it needs no second build.
         .with_chart = true,
         .show_changes = inputs.show_changes,
@@ -308,9 +308,12 @@ bool DvTab::drag_move(tabpane::Point at) {
 }
 
 bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
+    const std::uint64_t filter_before = pane_.filter_revision();
     PaneSheet::Outcome outcome = sheet_.key(pane_, adapter_, event);
     const bool changed = outcome.changed;
     take_outcome(std::move(outcome));
+    // Typing into the table filters it: the rows are built again under the new filter.
+    if (pane_.filter_revision() != filter_before) queue_build();
     return changed;
 }
 

@@ -159,6 +159,7 @@ private:
         std::uint64_t generation = 0;
         bool show_changes = false;
         dataview::DataViewSpec spec;
+        table::FilterSpec filter;
         friend bool operator==(const BuildInputs&, const BuildInputs&) = default;
     };
 

@@ -1,5 +1,7 @@
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 
+#include <chrono>
+
 #include "base/log.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/paint/table_palette.hpp"
@@ -16,6 +18,20 @@ std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
         case kKeyRight: return ui_edit::Motion::Right;
         case kKeyHome: return ui_edit::Motion::Home;
         case kKeyEnd: return ui_edit::Motion::End;
+        default: return std::nullopt;
+    }
+}
+
+// The filter strip's editing keys.
+std::optional<table::FilterKey> filter_key(const docking::KeyEvent& event) {
+    if (event.key == kKeyA && (event.modifiers & kKeyControl) != 0) return table::FilterKey::kSelectAll;
+    switch (event.key) {
+        case kKeyBackspace: return table::FilterKey::kBackspace;
+        case kKeyDelete: return table::FilterKey::kDelete;
+        case kKeyLeft: return table::FilterKey::kLeft;
+        case kKeyRight: return table::FilterKey::kRight;
+        case kKeyHome: return table::FilterKey::kHome;
+        case kKeyEnd: return table::FilterKey::kEnd;
         default: return std::nullopt;
     }
 }
@@ -122,7 +138,15 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
         }
         return out;
     }
-    if (event.text.empty() && event.key == docking::kKeyEscape) out.changed = pane.on_escape();
+    const auto now_ms = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    if (!event.text.empty()) {
+        out.changed = pane.filter_text(event.text, now_ms);
+    } else if (event.key == docking::kKeyEscape) {
+        out.changed = pane.on_escape();
+    } else if (const std::optional<table::FilterKey> key = filter_key(event)) {
+        out.changed = pane.filter_key(*key, now_ms);
+    }
     return out;
 }
 

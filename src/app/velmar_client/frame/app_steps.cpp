@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/satellite/assistant_window.hpp"
 #include "paint/ui_paint/text.hpp"
 
 namespace velmar::velmar_client {
@@ -43,7 +44,12 @@ bool AppAskPorts::has_agent_creator_window() { return app_.satellites[kAgentCrea
 bool AppAskPorts::has_agent_creator_pane() { return app_.tool_panes[kAgentCreator] != nullptr; }
 bool AppAskPorts::agent_live() { return app_.slot_arms[static_cast<std::size_t>(SlotKind::kAgent)] == FeedArm::kLive; }
 
-void AppAskPorts::review_channel(std::string_view, std::string_view) {
+void AppAskPorts::review_channel(std::string_view channel, std::string_view title) {
+    // The Agent Creator opens on what is reviewed; its window follows the panel.
+    if (auto* panel = dynamic_cast<AssistantWindow*>(app_.tool_panes[kAgentCreator].get())) {
+        panel->review(std::string(channel), std::string(title), wall_millis());
+        return;
+    }
     if (auto& creator = app_.satellites[kAgentCreator]) creator->shown = true;
 }
 

@@ -54,12 +54,10 @@ void TeamsWindow::submit_actions() {
 }
 
 access_pane::TeamAdminLook TeamsWindow::look_for_size(std::uint64_t size) {
-    // Section, body and small text; gap, side and block padding; band, row, avatar, list width,
-    // button and field heights.
     switch (size) {
-    case 0: return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26};
+    case 0: return access_pane::TeamAdminLook::small();
     case 1: return access_pane::TeamAdminLook::medium();
-    default: return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30};
+    default: return access_pane::TeamAdminLook::large();
     }
 }
 
@@ -82,6 +80,8 @@ bool TeamsWindow::step(FrameRect area, float dt, float) {
         view_.select_team(team);
         view_.set_mode(access_pane::ListMode::kTeams);
     }
+    // A steady caret: a blinking one would send this window a frame twice a second while typing paused.
+    painter_.set_caret_visible(view_.focus() != access_pane::Focus::kNone);
     const bool moving = frame_.tick(dt);
     return moving || restyled || opened_team;
 }
@@ -91,7 +91,7 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     if (frame_.hidden()) return;
     if (!title_) title_.emplace(15.0f, 20.0f);
     paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts());
-    painter_.paint(sink, satellite_theme(), fonts(), view_, look_, content_rect());
+    painter_.paint(sink, satellite_theme(), fonts(), view_, look_, content_rect(), {}, pointer_.hover());
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
@@ -107,13 +107,16 @@ bool TeamsWindow::pointer_moved(float x, float y) {
         return true;
     }
     const bool over = frame_.hit_test(frame, {x, y}).kind == ui_frames::WindowHit::Kind::Close;
-    const bool changed = frame_.close_button.hovered != over;
+    bool changed = frame_.close_button.hovered != over;
     frame_.close_button.hovered = over;
+    changed |= pointer_.move(view_, painter_.hits(), {x, y}, painter_);
     return changed;
 }
 
 std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
     if (!open_) return std::nullopt;
+    if (pointer_.resize_cursor_at(view_, painter_.hits(), {x, y}))
+        return static_cast<std::uint8_t>(ui_frames::CursorKind::ResizeHorizontal);
     const auto cursor = frame_.cursor_at(frame_.frame_rect(host_).frame, {x, y});
     if (!cursor) return std::nullopt;
     return static_cast<std::uint8_t>(*cursor);  // the same four edge kinds, in the same order
@@ -122,6 +125,7 @@ std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
 void TeamsWindow::pointer_left() {
     frame_.close_button.hovered = false;
     frame_.end_drag();
+    pointer_.pointer_left();
 }
 
 void TeamsWindow::press(float x, float y, bool) {
@@ -161,7 +165,7 @@ void TeamsWindow::release(float x, float y, std::uint64_t) {
     submit_actions();
 }
 
-bool TeamsWindow::wheel(float, float, float, bool, bool) { return false; }
+bool TeamsWindow::wheel(float x, float y, float delta, bool, bool) { return open_ && painter_.scroll({x, y}, delta); }
 
 void TeamsWindow::form_key(const FormKey& key) {
     if (!open_) return;

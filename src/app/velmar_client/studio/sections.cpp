@@ -40,7 +40,10 @@ void run_host_menu(RunSection& run, StudioOut& outbox, const std::string& verb) 
 }  // namespace
 
 DataSection::DataSection(DataBackendHost backend, ui_paint::FontSystem& fonts, ClipboardPut clipboard)
-    : backend(std::move(backend)), pane(fonts), clipboard(clipboard ? std::move(clipboard) : ClipboardPut(clipboard_put_text)) {}
+    : backend(std::move(backend)), pane(fonts), clipboard(clipboard ? std::move(clipboard) : ClipboardPut(clipboard_put_text)) {
+    // The mock's schemas come from no catalogue of assets, so Define has no node to show for them.
+    if (!this->backend.is_live()) pane.set_define_note(std::string(kOpenInDefineNeedsLive));
+}
 
 WireSection::WireSection(std::unique_ptr<velmar_wire::WireFeedOps> feed, wire::WireModel model,
                          ui_paint::FontSystem& fonts)
@@ -112,6 +115,8 @@ void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::Sql
         outbox.push(studio_request::ShareSchema{share->schema, asset->first, asset->second});
     } else if (const auto* drop = std::get_if<act::DropSchema>(&action)) {
         outbox.push(studio_request::DropSchema{drop->schema});
+    } else if (const auto* define = std::get_if<act::OpenInDefine>(&action)) {
+        data_open_in_define(data, outbox, define->schema);
     }
 }
 

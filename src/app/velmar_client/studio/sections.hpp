@@ -37,6 +37,9 @@ struct RunSection {
     bool dirty = true;
 };
 
+inline constexpr std::string_view kOpenInDefineNeedsLive =
+    "Open in Define needs the live catalogue (the mock's schemas have no Define node)";
+
 struct DataSection {
     DataSection(DataBackendHost backend, ui_paint::FontSystem& fonts, ClipboardPut clipboard);
 

@@ -136,6 +136,8 @@ StudioHost::~StudioHost() = default;
 void StudioHost::build(FontSystem& fonts) {
     define_ = std::make_unique<DefineSection>(services_.pool, services_.outbox, services_.assets, services_.say);
     run_ = std::make_unique<RunSection>(services_.agents ? services_.agents() : std::make_unique<agent::AgentMock>());
+    // The host's one entry in the agent menu; the Run apply step turns it into the Share room.
+    run_->pane.set_host_entries({{"share", "Share\xE2\x80\xA6"}});
     data_ = std::make_unique<DataSection>(services_.data ? services_.data() : DataBackendHost::over_mock(system_clock_source()),
                                           fonts, services_.clipboard);
     wire::WireModel model;
@@ -442,6 +444,10 @@ void StudioHost::secondary_press(Point at, FontSystem& fonts) {
         wire_->pane.secondary_press(at, fonts);
         wiresection_apply_queued(*wire_, *services_.outbox);
         wire_->dirty = true;
+    } else if (current_ == StudioSection::kRun) {
+        // The menu opens on the agent under the pointer and selects it in the same gesture.
+        if (auto action = run_->pane.secondary_press(at, fonts)) runsection_apply(*run_, *services_.outbox, *action);
+        run_->dirty = true;
     } else if (current_ == StudioSection::kData) {
         data_->pane.context_click(at.x, at.y);
         data_->dirty = true;

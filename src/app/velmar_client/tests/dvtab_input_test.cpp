@@ -102,6 +102,26 @@ TEST_F(DvTabInput, CaretKeysAndSelectAllReachTheSheetsTextField) {
     EXPECT_FALSE(dock_key_from_name("F5", 0));
 }
 
+TEST_F(DvTabInput, TypingFiltersTheRowsUntilEscape) {
+    DvTab& tab = *served_.tab;
+    const auto type = [&](std::string_view text) {
+        return tab.key(tabpane::KeyEvent{0, std::string(text), 0}, ui_paint::testing_fonts::fonts());
+    };
+    EXPECT_TRUE(type("zq"));
+    paint_tab();
+    EXPECT_EQ(tab.pane().filter().text, "zq");
+    ASSERT_TRUE(tab.pane().current_build());
+    EXPECT_EQ(tab.pane().current_build()->table_filter, tab.pane().filter()) << "built again under the filter";
+    EXPECT_EQ(tab.pane().notice(), std::optional<std::string>("No rows match the filter \u2014 Esc clears it."));
+    EXPECT_TRUE(tab.key(*dock_key_from_name("Backspace", 0), ui_paint::testing_fonts::fonts()));
+    EXPECT_EQ(tab.pane().filter().text, "z");
+    EXPECT_TRUE(tab.key(*dock_key_from_name("Escape", 0), ui_paint::testing_fonts::fonts()));
+    paint_tab();
+    EXPECT_TRUE(tab.pane().filter().is_empty());
+    EXPECT_TRUE(tab.pane().current_build()->table_filter.is_empty());
+    EXPECT_FALSE(tab.pane().notice()) << "the rows are back";
+}
+
 TEST_F(DvTabInput, ASecondaryPressOpensTheMenuAndItsChoicesAreRouted) {
     DvTab& tab = *served_.tab;
     const tabpane::Point inside{kInputTabArea.x + 200.0f, kInputTabArea.y + 200.0f};

@@ -1,6 +1,7 @@
 // The configure sheet end to end: the real client on SDL's offscreen driver opens the first
-// dashboard flat; a click on the data view's more button opens the "Configure view" sheet over
-// the pane, and a click on its Cancel closes it again without touching the view.
+// dashboard flat; a right click on the data view opens its actions menu and Escape closes it; a
+// click on the more button opens the "Configure view" sheet over the pane, whose field catalogue
+// the flat view answers, and a click on its Cancel closes it again without touching the view.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -25,9 +26,25 @@ struct SheetRunSeen {
     bool sheet_opened = false;
     bool sheet_inside_pane = false;
     bool sheet_closed = false;
+    bool menu_opened = false, menu_closed = false;
+    bool catalogue_loaded = false;
+    int step_at_timeout = -1;
     std::uint64_t view_changes_before = 0, view_changes_after = 0;
     std::optional<dataview::DataViewSpec> spec_before, spec_after;
 };
+
+void push_sheet_right_click(std::uint32_t window, ui_paint::Rect target) {
+    for (bool down : {true, false}) {
+        SDL_Event press{};
+        press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        press.button.windowID = window;
+        press.button.button = SDL_BUTTON_RIGHT;
+        press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        press.button.x = static_cast<int>(target.x + target.width / 2.0f);
+        press.button.y = static_cast<int>(target.y + target.height / 2.0f);
+        SDL_PushEvent(&press);
+    }
+}
 
 void push_sheet_click(std::uint32_t window, ui_paint::Rect target) {
     offscreen_client::push_left_click(window, static_cast<int>(target.x + target.width / 2.0f),
@@ -43,13 +60,14 @@ public:
     }
 
 private:
-    enum class Step { kRing, kFlat, kConfigure, kCancel };
+    enum class Step { kRing, kFlat, kMenu, kMenuClosed, kConfigure, kCancel };
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (std::chrono::steady_clock::now() - started_ > 40s) {
             seen_.timed_out = true;
+            seen_.step_at_timeout = static_cast<int>(step_);
             done_ = true;
             return;
         }
@@ -77,6 +95,29 @@ private:
         const PaneSheet& sheet = *dock_sheet(*panel);
         switch (step_) {
             case Step::kFlat: {
+                const ui_paint::Rect table = pane.table_rect();
+                if (table.width <= 0.0f) return;
+                // The pointer over the table first, so that keys reach this view.
+                const ui_paint::Rect spot{table.x + 40.0f, table.y + 40.0f, 2.0f, 2.0f};
+                SDL_Event motion{};
+                motion.type = SDL_MOUSEMOTION;
+                motion.motion.windowID = window;
+                motion.motion.x = static_cast<int>(spot.x);
+                motion.motion.y = static_cast<int>(spot.y);
+                SDL_PushEvent(&motion);
+                push_sheet_right_click(window, spot);
+                step_ = Step::kMenu;
+                return;
+            }
+            case Step::kMenu:
+                if (!pane.actions_menu().open) return;
+                seen_.menu_opened = true;
+                offscreen_client::push_key_tap(window, SDLK_ESCAPE);
+                step_ = Step::kMenuClosed;
+                return;
+            case Step::kMenuClosed: {
+                if (pane.actions_menu().open) return;
+                seen_.menu_closed = true;
                 const ui_paint::Rect more = pane.more_button_rect();
                 if (more.width <= 0.0f || more.x < 0.0f) return;
                 seen_.view_changes_before = pane.view_change_count();
@@ -88,6 +129,8 @@ private:
             case Step::kConfigure: {
                 const configure::ConfigureDialog* dialog = sheet.dialog();
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
+                if (!dialog->fields_panel().model().loaded()) return;
+                seen_.catalogue_loaded = true;
                 const ui_paint::Rect cancel = dialog->cancel_button().rect;
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
@@ -132,7 +175,11 @@ TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClos
         "configure sheet e2e", 1280, 800, "velmar-sheet-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<SheetDriver>(std::move(client), seen); });
     ASSERT_TRUE(ran) << ran.error();
-    ASSERT_FALSE(seen.timed_out) << "flat " << seen.flat << ", sheet opened " << seen.sheet_opened;
+    ASSERT_FALSE(seen.timed_out) << "flat " << seen.flat << ", menu " << seen.menu_opened << seen.menu_closed
+                                 << ", sheet opened " << seen.sheet_opened << ", stuck at step " << seen.step_at_timeout;
+    EXPECT_TRUE(seen.menu_opened);
+    EXPECT_TRUE(seen.menu_closed) << "Escape reaches the flat view's pane";
+    EXPECT_TRUE(seen.catalogue_loaded) << "the sheet's look-ups are answered";
     EXPECT_TRUE(seen.sheet_opened);
     EXPECT_TRUE(seen.sheet_inside_pane);
     EXPECT_TRUE(seen.sheet_closed);

@@ -3,6 +3,7 @@
 // requests, and the small texts and parsers beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -180,6 +181,36 @@ TEST(StudioRun, ReviewAndShareReachTheOutboxOnlyWithAnAgent) {
     EXPECT_TRUE(run.dirty);
 }
 
+TEST(StudioRun, TheAgentMenuOffersShareAndReportsTheAgentUnderThePointer) {
+    StudioRig rig;
+    rig.studio->switch_tab(StudioSection::kRun);
+    RunSection& run = rig.studio->run();
+    for (int frame = 0; frame < 20 && run.workspace.rows().empty(); ++frame) {
+        rig.studio->tick(0.1f);
+        rig.paint();
+    }
+    ASSERT_FALSE(run.workspace.rows().empty()) << "the agent mock lists its sessions";
+    // Down the list until the menu opens on an agent (folders come first).
+    std::vector<StudioRequest> shared;
+    for (float y = 60.0f; y < 700.0f && shared.empty(); y += 12.0f) {
+        rig.studio->secondary_press({80.0f, y}, fonts());
+        rig.paint();
+        if (!run.pane.menu().open) continue;  // above or below the list
+        const auto& items = run.pane.menu().items;
+        const auto share = std::ranges::find(items, std::string("host:share"), &ui_core::MenuItem::id);
+        ASSERT_NE(share, items.end()) << "the host's entry is in the menu";
+        EXPECT_EQ(share->label, "Share\xE2\x80\xA6");
+        const ui_paint::Rect item = run.pane.menu_item_rect(static_cast<std::size_t>(share - items.begin()));
+        rig.click({item.x + item.width / 2, item.y + item.height / 2});
+        rig.paint();
+        shared = rig.requests();
+    }
+    ASSERT_EQ(shared.size(), 1u);
+    const auto* agent = std::get_if<studio_request::ShareAgent>(&shared[0]);
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(run.workspace.selection(), agent->agent_id) << "the agent under the pointer is the one shared";
+}
+
 TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     StudioRig rig;
     StudioOut& outbox = *rig.studio->services().outbox;
@@ -200,7 +231,7 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{"dropped_meanwhile"});
     EXPECT_TRUE(rig.requests().empty());
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{schema});
-    data_open_in_define(data, outbox, schema);
+    datasection_apply(data, outbox, sql_pane::action::OpenInDefine{schema});
     datasection_apply(data, outbox, sql_pane::action::DropSchema{schema});
     const auto requests = rig.requests();
     ASSERT_EQ(requests.size(), 3u);

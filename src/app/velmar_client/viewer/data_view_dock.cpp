@@ -7,6 +7,7 @@
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
+#include "dataview/dataview_feed/hub.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
@@ -47,8 +48,10 @@ public:
           service_(service),
           adapter_(instance_.value_or(title)),
           sheet_(instance_.value_or(title), nullptr),
-          fonts_(fonts) {
+          fonts_(fonts),
+          lookups_(service.today()) {
         title_.set_weight(600, fonts);
+        lookups_.set_latency(1);
         if (!spec) return;
         pane_.emplace(fonts);
         pane_->passive = true;  // no refresh pulse or chart motion on the ring; the flat view still hands it input
@@ -85,9 +88,19 @@ public:
     }
     bool key(const docking::KeyEvent& event, docking::FontSystem&) override {
         if (!pane_) return false;
+        const std::uint64_t filter_before = pane_->filter_revision();
         const PaneSheet::Outcome outcome = sheet_.key(*pane_, adapter_, event);
         take(outcome);
+        if (pane_->filter_revision() != filter_before) answer();  // typing filters the rows
         return outcome.changed;
+    }
+    bool secondary_press(docking::Point at, docking::FontSystem& fonts) {
+        if (!pane_ || !contains(at)) return false;
+        sheet_.press(*pane_, {at.x, at.y}, true, false, fonts);
+        return true;
+    }
+    bool contains(docking::Point at) const {
+        return pane_ && at.x >= rect_.x && at.y >= rect_.y && at.x < rect_.x + rect_.width && at.y < rect_.y + rect_.height;
     }
     bool is_modal() const override { return sheet_.open(); }
     const PaneSheet* sheet() const { return pane_ ? &sheet_ : nullptr; }
@@ -98,7 +111,8 @@ public:
     bool tick(double dt, docking::Point, const docking::DockStyle&) override {
         if (!pane_) return false;
         const bool pane = pane_->tick(static_cast<float>(dt));
-        return sheet_.tick(static_cast<float>(dt)) || pane;
+        const bool answered = serve_lookups();
+        return sheet_.tick(static_cast<float>(dt)) || pane || answered;
     }
     bool is_animating() const override { return sheet_.shown(); }
     std::optional<std::string> selected_title() const override { return title_.text(); }
@@ -174,8 +188,23 @@ private:
         inputs.spec = *spec;
         inputs.generation = requests_;
         inputs.with_chart = true;
+        inputs.table_filter = pane_->filter();
         auto build = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
         pane_->compose_status(std::move(build), snapshot, {});
+    }
+
+    // The sheet's look-ups (types, fields, properties, values, the preview's data) go to a data
+    // service of the dock's own over the same hub protocol as a hosted tab; the view's own data
+    // is answered inline by answer().
+    bool serve_lookups() {
+        sheet_.pump(adapter_);
+        if (adapter_.data_outbox().empty()) return false;
+        hub_.drain_commands(lookups_, adapter_);
+        lookups_.pump();  // one step: the dock's service answers at once
+        hub_.route_replies(lookups_);
+        const bool delivered = hub_.deliver(adapter_);
+        if (delivered) sheet_.pump(adapter_);
+        return true;
     }
 
     void take(const PaneSheet::Outcome& outcome) {
@@ -218,6 +247,8 @@ private:
     PaneSheet sheet_;
     docking::FontSystem& fonts_;
     std::uint64_t requests_ = 0;
+    velmar_dataview::MockService lookups_;
+    dataview_feed::DataViewHub hub_;
     std::optional<dataview_pane::DataViewPane> pane_;
     std::deque<ui_paint::Label> runs_;  // stable addresses: the labels are referenced until emitted
     docking::Rect rect_{};
@@ -250,6 +281,21 @@ std::unique_ptr<docking::DockPanel> make_data_view_dock(const dashboard_persist:
 const dataview_pane::DataViewPane* dock_pane(docking::DockPanel& panel) {
     const auto* dock = dynamic_cast<const DataViewDock*>(&panel);
     return dock ? dock->pane() : nullptr;
+}
+
+bool dock_secondary_press(docking::DockPanel& panel, float x, float y, docking::FontSystem& fonts) {
+    auto* dock = dynamic_cast<DataViewDock*>(&panel);
+    return dock && dock->secondary_press({x, y}, fonts);
+}
+
+bool dock_key(docking::DockPanel& panel, const docking::KeyEvent& event, docking::FontSystem& fonts) {
+    auto* dock = dynamic_cast<DataViewDock*>(&panel);
+    return dock && dock->key(event, fonts);
+}
+
+bool dock_contains(docking::DockPanel& panel, float x, float y) {
+    const auto* dock = dynamic_cast<const DataViewDock*>(&panel);
+    return dock && dock->contains({x, y});
 }
 
 const PaneSheet* dock_sheet(docking::DockPanel& panel) {

@@ -34,4 +34,12 @@ class PaneSheet;
 const dataview_pane::DataViewPane* dock_pane(docking::DockPanel& panel);
 const PaneSheet* dock_sheet(docking::DockPanel& panel);
 
+// What the root viewer forwards to the docked dashboard's data views, which the dock itself does
+// not carry: a secondary press (the pane's actions menu) and keys and typed text. Each answers
+// false for a panel that is no data-view dock.
+bool dock_secondary_press(docking::DockPanel& panel, float x, float y, docking::FontSystem& fonts);
+bool dock_key(docking::DockPanel& panel, const docking::KeyEvent& event, docking::FontSystem& fonts);
+// Whether the point lies on the dock's pane.
+bool dock_contains(docking::DockPanel& panel, float x, float y);
+
 }  // namespace velmar::velmar_client

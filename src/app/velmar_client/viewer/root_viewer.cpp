@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/viewer/data_view_dock.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -348,12 +349,62 @@ std::vector<std::string> RootViewer::record_lines() {
     return lines;
 }
 
+namespace {
+
+// The data view of the docked dashboard that takes a key: the one whose configure sheet is open
+// (it takes every key), else the one under the pointer. Its panel is marked for a redraw.
+struct KeyTaker {
+    docking::DockPanel* dock = nullptr;
+    bool modal = false;
+};
+
+KeyTaker flat_key_taker(dashboard_view::Stage& stage, const std::optional<std::array<float, 2>>& pointer) {
+    if (!stage.is_flat() || !stage.viewer().selected) return {};
+    dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
+    KeyTaker hovered;
+    for (const docking::PanelId id : flat.surface->pane_ids()) {
+        docking::DockPanel* content = flat.surface->content_of(id);
+        if (!content || !dock_pane(*content)) continue;
+        if (content->is_modal()) return {content, true};
+        if (pointer && dock_contains(*content, (*pointer)[0], (*pointer)[1])) hovered.dock = content;
+    }
+    return hovered;
+}
+
+}  // namespace
+
+bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
+    if (!stage_.is_flat() || !stage_.viewer().selected || deck_covers()) return false;
+    dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
+    bool taken = false;
+    if (event.kind == ui_shell_gfx::RunnerKind::kPressed) {
+        for (const docking::PanelId id : flat.surface->pane_ids()) {
+            docking::DockPanel* content = flat.surface->content_of(id);
+            if (content && dock_secondary_press(*content, event.x, event.y, *fonts_)) taken = true;
+        }
+    } else {
+        const KeyTaker taker = flat_key_taker(stage_, pointer_);
+        if (!taker.dock) return false;
+        if (event.kind == ui_shell_gfx::RunnerKind::kKey && !event.flag) return taker.modal;
+        std::optional<docking::KeyEvent> key;
+        if (event.kind == ui_shell_gfx::RunnerKind::kText) {
+            key = docking::KeyEvent{0, event.text, event.modifiers};
+        } else {
+            key = dock_key_from_name(event.text, event.modifiers);
+        }
+        taken = (key && dock_key(*taker.dock, *key, *fonts_)) || taker.modal;
+    }
+    if (taken) flat.dirty = true;
+    return taken;
+}
+
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
     if (event.kind == RunnerKind::kPointerMoved) pointer_ = std::array<float, 2>{event.x, event.y};
     if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) return *taken;
     if (const std::optional<bool> taken = deck_input(event)) return *taken;
     constexpr std::uint32_t kPrimary = 0;
+    constexpr std::uint32_t kSecondary = 1;
     constexpr std::uint32_t kCtrl = 0x20u;
     constexpr float kPixelsPerLine = 40.0f;
     switch (event.kind) {
@@ -361,6 +412,7 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         pointer_ = std::array<float, 2>{event.x, event.y};
         return stage_.pointer_moved(event.x, event.y);
     case RunnerKind::kPressed:
+        if (event.button == kSecondary) return forward_to_flat_view(event);
         if (event.button != kPrimary) return false;
         stage_.press(event.x, event.y);
         return true;

@@ -75,6 +75,11 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         return;
     }
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
+        // The docked dashboard's data views take their keys first (a configure sheet, a menu).
+        if (viewer_.forward_to_flat_view(event)) {
+            app.windows.front().redraw.emplace_back("input");
+            return;
+        }
         StageKeyContext context{app, index, stage_, keys_};
         context.prompt = &prompt_;
         context.docked_browser = browser_;

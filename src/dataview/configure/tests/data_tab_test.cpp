@@ -295,6 +295,24 @@ TEST(DataTabColumns, AnOverflowingColumnScrollsAndClosesItsPopUps) {
     EXPECT_FLOAT_EQ(column.offset, 0.0f);
 }
 
+TEST(DataTabColumns, RowsBelowAColumnsViewAreOutOfReach) {
+    DataSheet sheet;
+    std::vector<dataview::PropertySpec> lists{{"fund", "Fund", "list/fund_id", {"F1"}, std::nullopt}};
+    for (int n = 0; n < 3; ++n)
+        lists.push_back({fmt::format("l{}", n), fmt::format("List {}", n), "list/book", {"Rates", "Credit"}, std::nullopt});
+    sheet.dialog.on_reply({DialogReply::Properties{lists}});
+    sheet.frame();
+    // The second list runs on under the footer, past the column's bottom; Cancel over it still closes.
+    const Rect hidden = sheet.tab().editor_rect(sheet.editor("l1"));
+    const Rect cancel = sheet.dialog.cancel_button().rect;
+    const Point at{cancel.x + cancel.width / 2, cancel.y + cancel.height / 2};
+    ASSERT_TRUE(at.x >= hidden.x && at.x < hidden.x + hidden.width && at.y >= hidden.y && at.y < hidden.y + hidden.height);
+    ASSERT_GE(at.y, sheet.tab().rect.y + sheet.tab().rect.height);
+    sheet.dialog.press(at);
+    sheet.dialog.release(at);
+    EXPECT_FALSE(sheet.dialog.is_open());
+}
+
 TEST(DataTabLook, LargeDensitiesAreComfortable) {
     const ControlStyle seven = control_style(7), comfortable = control_style(2);
     EXPECT_FLOAT_EQ(seven.control_height, 33.0f);

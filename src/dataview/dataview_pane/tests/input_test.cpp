@@ -279,6 +279,31 @@ TEST_F(PaneInput, PressesMoveTheFocusAndTheWheelScrollsTheActiveTable) {
     EXPECT_FALSE(pane.on_wheel(-1000.0f, true));  // already at the left end
 }
 
+TEST_F(PaneInput, TypingFiltersTheRowsAndEscapeClearsTheFilter) {
+    const std::uint64_t revision = pane.filter_revision();
+    EXPECT_FALSE(pane.filter_key(table::FilterKey::kBackspace, 0)) << "a closed strip takes no key";
+    EXPECT_TRUE(pane.filter_text("Eu", 1000));
+    EXPECT_TRUE(pane.filter_open());
+    EXPECT_EQ(pane.filter().text, "Eu");
+    EXPECT_GT(pane.filter_revision(), revision);
+    EXPECT_TRUE(pane.filter_text("\xFFr", 1001)) << "a broken byte is skipped";
+    EXPECT_EQ(pane.filter().text, "Eur");
+
+    // The host builds under the new filter; the pane shows that build, and the strip's band.
+    FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    pane.compose_status(build_for(snapshot, pane.filter()), snapshot, {});
+    for (int step = 0; step < 30; ++step) pane.tick(0.02f);
+    frame();
+    EXPECT_GT(pane.shown_table()->settings.filter_row_height, 0.0f);
+    EXPECT_EQ(pane.current_build()->table_filter, pane.filter());
+
+    EXPECT_TRUE(pane.filter_key(table::FilterKey::kBackspace, 1002));
+    EXPECT_EQ(pane.filter().text, "Eu");
+    EXPECT_TRUE(pane.on_escape()) << "Escape closes the strip";
+    EXPECT_FALSE(pane.filter_open());
+    EXPECT_TRUE(pane.filter().is_empty());
+}
+
 TEST(PaneInputEmpty, AnEmptyResultTakesTheFocusButNoTablePress) {
     DataViewPane pane(fonts());
     pane.rect = {0, 0, 640, 420};

@@ -1,0 +1,210 @@
+#include "access/access_pane/share_pointer.hpp"
+
+namespace velmar::access_pane {
+namespace {
+
+bool inside(const ui_paint::Rect& rect, ui_paint::Point at) {
+    return at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y && at.y < rect.y + rect.height;
+}
+
+using Parts = std::vector<std::pair<ui_paint::Rect, std::size_t>>;
+
+std::optional<std::size_t> hit_index(const Parts& hits, ui_paint::Point at) {
+    for (const auto& [rect, index] : hits)
+        if (inside(rect, at)) return index;
+    return std::nullopt;
+}
+
+// The rectangle a pressed part has in the latest paint, for "still over it".
+bool over_part(const ShareHits& hits, SharePart part, std::size_t index, ui_paint::Point at) {
+    switch (part) {
+        case SharePart::kNone: return false;
+        case SharePart::kClose: return inside(hits.close, at);
+        case SharePart::kDone: return inside(hits.done, at);
+        case SharePart::kOpenTeam: return inside(hits.open_team, at);
+        case SharePart::kOption: return hit_index(hits.options, at) == index;
+        case SharePart::kLevelCell: return hit_index(hits.level_cells, at) == index;
+        case SharePart::kToggle: return hit_index(hits.toggles, at) == index;
+        case SharePart::kRemove: return hit_index(hits.removes, at) == index;
+        case SharePart::kMenuEntry: return hit_index(hits.menu_entries, at) == index;
+        case SharePart::kResult: return hit_index(hits.results, at) == index;
+    }
+    return false;
+}
+
+}  // namespace
+
+SharePointer::SharePointer() : sheet_(ui_frames::FloatWindow::new_centered("", 520.0f, 400.0f)) {
+    // The dialog's header band is 44 high and ends in its close square; the sheet never animates
+    // here, so it is simply shown.
+    sheet_.title_height = 44.0f;
+    sheet_.animate = false;
+    sheet_.open();
+}
+
+ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, ui_paint::Point at) const {
+    // An open menu or result list covers what lies under it.
+    if (view.level_menu() && inside(hits.menu, at)) {
+        if (const auto entry = hit_index(hits.menu_entries, at)) return {SharePart::kMenuEntry, *entry};
+        return {};
+    }
+    if (const auto result = hit_index(hits.results, at)) return {SharePart::kResult, *result};
+    if (inside(hits.close, at)) return {SharePart::kClose};
+    if (view.notice() && inside(hits.open_team, at)) return {SharePart::kOpenTeam};
+    if (inside(hits.done, at)) return {SharePart::kDone};
+    for (const auto& [parts, kind] : {std::pair{&hits.options, SharePart::kOption},
+                                      std::pair{&hits.level_cells, SharePart::kLevelCell},
+                                      std::pair{&hits.removes, SharePart::kRemove},
+                                      std::pair{&hits.toggles, SharePart::kToggle}})
+        if (const auto index = hit_index(*parts, at)) return {kind, *index};
+    return {};
+}
+
+bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+    armed_ = SharePart::kNone;
+    hover_ = {};
+    if (!view.is_open()) return false;
+    const auto arm = [&](SharePart part, std::size_t index = 0) {
+        armed_ = part;
+        index_ = index;
+        hover_ = {part, index, true};
+        return true;
+    };
+    if (view.level_menu()) {
+        if (inside(hits.menu, at)) {
+            if (const auto entry = hit_index(hits.menu_entries, at)) arm(SharePart::kMenuEntry, *entry);
+            return true;
+        }
+        view.close_level_menu();  // picking nothing; the press goes on
+    }
+    if (view.notice()) {
+        if (inside(hits.open_team, at)) return arm(SharePart::kOpenTeam);
+        if (!inside(hits.notice, at)) view.dismiss_notice();
+    }
+    if (view.search_shown()) {
+        if (inside(hits.search, at)) {
+            view.set_search_focus(true);
+            return true;
+        }
+        // A result is added on the release over the row that was pressed, never on the press.
+        if (const auto result = hit_index(hits.results, at)) {
+            view.press_result(*result);
+            return arm(SharePart::kResult, *result);
+        }
+        if (!view.results().empty()) view.dismiss_search();
+    }
+    if (inside(hits.close, at)) return arm(SharePart::kClose);
+    if (!inside(hits.sheet, at)) {
+        view.close();
+        return true;
+    }
+    // The title band moves the sheet, its edges resize it.
+    if (sheet_.press(hits.sheet, at) == ui_frames::PressResult::DragStarted) return true;
+    view.set_search_focus(false);
+    if (inside(hits.done, at)) return arm(SharePart::kDone);
+    for (const auto& [parts, kind] : {std::pair{&hits.options, SharePart::kOption},
+                                      std::pair{&hits.level_cells, SharePart::kLevelCell},
+                                      std::pair{&hits.removes, SharePart::kRemove},
+                                      std::pair{&hits.toggles, SharePart::kToggle}})
+        if (const auto index = hit_index(*parts, at)) return arm(kind, *index);
+    return true;
+}
+
+void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+    const SharePart armed = std::exchange(armed_, SharePart::kNone);
+    sheet_.end_drag();
+    hover_ = view.is_open() ? part_at(view, hits, at) : ShareHover{};
+    if (!view.is_open() || armed == SharePart::kNone) return;
+    const bool over = over_part(hits, armed, index_, at);
+    switch (armed) {
+        case SharePart::kNone: break;
+        case SharePart::kClose:
+        case SharePart::kDone:
+            if (over) view.close();
+            break;
+        case SharePart::kOpenTeam:
+            if (over) view.release_open_team();
+            break;
+        case SharePart::kMenuEntry:
+            if (over) view.apply_menu_choice(index_);
+            break;
+        case SharePart::kResult:
+            view.release_result(over ? index_ : view.results().size());
+            break;
+        case SharePart::kOption:
+            // The selected option again sends nothing.
+            if (over && view.item() && index_ < view.item()->options.size() && !view.item()->options[index_].selected)
+                view.set_general_access(view.item()->options[index_].code);
+            break;
+        case SharePart::kLevelCell:
+            if (over) view.open_level_menu(index_);
+            break;
+        case SharePart::kRemove:
+            if (over) view.release_member_remove(index_);
+            break;
+        case SharePart::kToggle:
+            if (over && index_ < view.rows().size() && view.rows()[index_].team)
+                view.toggle_team(*view.rows()[index_].team);
+            break;
+    }
+    if (!view.is_open()) hover_ = {};
+}
+
+bool SharePointer::move(const ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host) {
+    if (!view.is_open()) return std::exchange(hover_, ShareHover{}) != ShareHover{};
+    if (sheet_.drag.kind != ui_frames::DragState::Kind::None) return sheet_.drag_to(host.x, host.y, at.x, at.y);
+    const ShareHover next = armed_ != SharePart::kNone
+                                ? ShareHover{armed_, index_, over_part(hits, armed_, index_, at)}
+                                : part_at(view, hits, at);
+    return std::exchange(hover_, next) != next;
+}
+
+bool SharePointer::pointer_left() {
+    const bool dragging = sheet_.drag.kind != ui_frames::DragState::Kind::None;
+    sheet_.end_drag();
+    armed_ = SharePart::kNone;
+    return std::exchange(hover_, ShareHover{}) != ShareHover{} || dragging;
+}
+
+std::optional<ui_frames::CursorKind> SharePointer::cursor_at(const ShareView& view, const ShareHits& hits,
+                                                             ui_paint::Point at) const {
+    if (!view.is_open() || hits.sheet.width <= 0.0f) return std::nullopt;
+    return sheet_.cursor_at(hits.sheet, at);
+}
+
+bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
+    close_armed_ = false;
+    if (!picker.is_open()) return false;
+    if (inside(hits.close, at)) {
+        close_armed_ = true;
+        return true;
+    }
+    if (!inside(hits.sheet, at)) {
+        picker.dismiss();  // backing out cancels the pending save
+        return true;
+    }
+    for (std::size_t index = 0; index < hits.choices.size(); ++index)
+        if (inside(hits.choices[index], at)) picker.press_choice(index);
+    for (std::size_t index = 0; index < hits.teams.size(); ++index)
+        if (inside(hits.teams[index], at)) picker.press_team(index);
+    return true;
+}
+
+void PickerPointer::release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
+    if (!picker.is_open()) return;
+    if (std::exchange(close_armed_, false)) {
+        if (inside(hits.close, at)) picker.dismiss();
+        return;
+    }
+    // The picker checks the release lands on the item that was pressed.
+    std::size_t choice = hits.choices.size(), team = hits.teams.size();
+    for (std::size_t index = 0; index < hits.choices.size(); ++index)
+        if (inside(hits.choices[index], at)) choice = index;
+    for (std::size_t index = 0; index < hits.teams.size(); ++index)
+        if (inside(hits.teams[index], at)) team = index;
+    if (choice < hits.choices.size()) picker.release_choice(choice);
+    else if (team < hits.teams.size()) picker.release_team(team);
+    else picker.release_choice(hits.choices.size());  // elsewhere: ends the press, picks nothing
+}
+
+}  // namespace velmar::access_pane

@@ -1,0 +1,88 @@
+#pragma once
+// The pointer over the sharing dialog and the audience picker, routed by where their painters put
+// each part (`ShareHits`, `PickerHits`). Parts act on a release inside the part that was pressed;
+// a press outside a sheet closes it. The dialog's sheet can be moved by its title band and resized
+// by its edges; what the pointer rests on is kept as `ShareHover` for the painter.
+//
+//   pointer.press(view, painter.hits(), at);    pointer.release(view, painter.hits(), at);
+//   if (pointer.move(view, painter.hits(), at, host)) repaint();
+//   painter.paint(sink, theme, fonts, view, host, photos, &pointer);
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "access/access_pane/audience_picker.hpp"
+#include "access/access_pane/share_view.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "ui/ui_frames/float_window.hpp"
+
+namespace velmar::access_pane {
+
+// Where the last paint put what the pointer can press; rows carry their index in the view's list.
+struct ShareHits {
+    ui_paint::Rect sheet{}, close{}, search{}, done{}, notice{}, open_team{}, menu{};
+    ui_paint::Rect list{};  // the rows' viewport, where the wheel scrolls them
+    std::vector<std::pair<ui_paint::Rect, std::size_t>> results, level_cells, toggles, removes, options, menu_entries;
+};
+
+struct PickerHits {
+    ui_paint::Rect sheet{}, close{};
+    std::vector<ui_paint::Rect> choices, teams;
+};
+
+enum class SharePart : std::uint8_t {
+    kNone, kClose, kDone, kOption, kLevelCell, kToggle, kRemove, kOpenTeam, kMenuEntry, kResult
+};
+
+// The part the pointer rests on; while a press is held only the pressed part shows, pressed
+// while the pointer stays over it.
+struct ShareHover {
+    SharePart part = SharePart::kNone;
+    std::size_t index = 0;
+    bool pressed = false;
+    bool is(SharePart which, std::size_t at = 0) const { return part == which && index == at; }
+    friend bool operator==(const ShareHover&, const ShareHover&) = default;
+};
+
+class SharePointer {
+public:
+    SharePointer();
+
+    // True while the dialog is open (it takes every press then).
+    bool press(ShareView& view, const ShareHits& hits, ui_paint::Point at);
+    void release(ShareView& view, const ShareHits& hits, ui_paint::Point at);
+    // Hover and the sheet's move or resize; true when the picture changes.
+    bool move(const ShareView& view, const ShareHits& hits, ui_paint::Point at, ui_paint::Rect host);
+    // The pointer left the window: hover, presses and drags end. True when the picture changes.
+    bool pointer_left();
+    // The resize shape over the sheet's edges (or during a resize); none elsewhere or while closed.
+    std::optional<ui_frames::CursorKind> cursor_at(const ShareView& view, const ShareHits& hits,
+                                                   ui_paint::Point at) const;
+
+    const ShareHover& hover() const { return hover_; }
+    // Where the user moved or sized the sheet; the painter centres it until then.
+    const ui_frames::FloatWindow& sheet() const { return sheet_; }
+
+private:
+    ShareHover part_at(const ShareView& view, const ShareHits& hits, ui_paint::Point at) const;
+
+    SharePart armed_ = SharePart::kNone;
+    std::size_t index_ = 0;
+    ShareHover hover_;
+    ui_frames::FloatWindow sheet_;
+};
+
+// The same for the audience picker: a press outside the sheet or a click on its close button
+// cancels the pending action.
+class PickerPointer {
+public:
+    bool press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
+    void release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
+
+private:
+    bool close_armed_ = false;
+};
+
+}  // namespace velmar::access_pane

@@ -1,0 +1,146 @@
+#include "access/access_pane/team_admin_paint.hpp"
+
+namespace velmar::access_pane {
+namespace {
+
+using ui_paint::Rect;
+
+bool hit(const Rect& rect, ui_paint::Point at) {
+    return rect.width > 0 && rect.height > 0 && at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y &&
+           at.y < rect.y + rect.height;
+}
+
+template <class Rows>
+std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
+    for (const auto& [rect, index] : rows)
+        if (hit(rect, at)) return index;
+    return std::nullopt;
+}
+
+}  // namespace
+
+AdminHover TeamAdminPointer::part_at(const TeamAdminHits& hits, ui_paint::Point at) const {
+    // The add-people list lies over the view.
+    if (const auto row = row_at(hits.candidates, at)) return {AdminPart::kCandidate, *row};
+    for (const auto& [rect, part] : {std::pair{&hits.segments[0], AdminPart::kTeamsSegment},
+                                     std::pair{&hits.segments[1], AdminPart::kPeopleSegment},
+                                     std::pair{&hits.new_team, AdminPart::kNewTeam},
+                                     std::pair{&hits.delete_team, AdminPart::kDeleteTeam},
+                                     std::pair{&hits.admin, AdminPart::kAdmin},
+                                     std::pair{&hits.manager, AdminPart::kManager}})
+        if (hit(*rect, at)) return {part};
+    if (const auto row = row_at(hits.list_rows, at)) return {AdminPart::kListRow, *row};
+    if (const auto row = row_at(hits.removes, at)) return {AdminPart::kRemove, *row};
+    if (const auto row = row_at(hits.detail_rows, at)) return {AdminPart::kDetailRow, *row};
+    return {};
+}
+
+bool TeamAdminPointer::over_armed(const TeamAdminHits& hits, ui_paint::Point at) const {
+    const AdminHover under = part_at(hits, at);
+    return under.part == armed_ && (under.index == pressed_row_ || (armed_ != AdminPart::kRemove &&
+                                                                     armed_ != AdminPart::kCandidate));
+}
+
+bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    armed_ = AdminPart::kNone;
+    hover_ = {};
+    const auto arm = [&](AdminPart part, std::size_t row = 0) {
+        armed_ = part;
+        pressed_row_ = row;
+        hover_ = {part, row, true};
+        return true;
+    };
+    // The add-people list lies over the view: it takes the press first. A person is added on the
+    // release over the row that was pressed.
+    if (const auto row = row_at(hits.candidates, at)) return arm(AdminPart::kCandidate, *row);
+    if (hit(hits.add_field, at)) {
+        view.set_focus(Focus::kAddPeople);
+        return true;
+    }
+    if (view.prompt().mode == PromptMode::kNone && hit(hits.divider, at)) {
+        dragging_divider_ = true;
+        return true;
+    }
+    for (std::size_t index = 0; index < hits.segments.size(); ++index)
+        if (hit(hits.segments[index], at)) return arm(index == 0 ? AdminPart::kTeamsSegment : AdminPart::kPeopleSegment);
+    if (hit(hits.list_search, at)) {
+        view.set_focus(Focus::kListSearch);
+        return true;
+    }
+    if (hit(hits.new_team, at)) return arm(AdminPart::kNewTeam);
+    if (const auto row = row_at(hits.list_rows, at)) {
+        view.select_list_row(*row);
+        return true;
+    }
+    if (hit(hits.delete_team, at)) return arm(AdminPart::kDeleteTeam);
+    if (hit(hits.admin, at)) {
+        view.press_admin_button();
+        return arm(AdminPart::kAdmin);
+    }
+    if (hit(hits.manager, at)) {
+        view.press_manager_button();
+        return arm(AdminPart::kManager);
+    }
+    if (const auto row = row_at(hits.removes, at)) {
+        view.press_remove(*row);
+        return arm(AdminPart::kRemove, *row);
+    }
+    if (const auto row = row_at(hits.detail_rows, at)) {
+        view.select_detail_row(*row);
+        return true;
+    }
+    view.set_focus(Focus::kNone);
+    return false;
+}
+
+void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    const AdminPart armed = std::exchange(armed_, AdminPart::kNone);
+    dragging_divider_ = false;
+    hover_ = part_at(hits, at);
+    switch (armed) {
+        case AdminPart::kTeamsSegment:
+            if (hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
+            break;
+        case AdminPart::kPeopleSegment:
+            if (hit(hits.segments[1], at)) view.set_mode(ListMode::kPeople);
+            break;
+        case AdminPart::kNewTeam:
+            if (hit(hits.new_team, at)) view.open_new_team();
+            break;
+        case AdminPart::kDeleteTeam:
+            if (hit(hits.delete_team, at)) view.open_delete_team();
+            break;
+        case AdminPart::kAdmin: view.release_admin_button(hit(hits.admin, at)); break;
+        case AdminPart::kManager: view.release_manager_button(hit(hits.manager, at)); break;
+        // Inside the same remove button that was pressed: the row under the release must match.
+        case AdminPart::kRemove: view.release_remove(row_at(hits.removes, at) == pressed_row_); break;
+        case AdminPart::kCandidate:
+            if (row_at(hits.candidates, at) == pressed_row_) view.choose_candidate(pressed_row_);
+            break;
+        case AdminPart::kListRow:
+        case AdminPart::kDetailRow:
+        case AdminPart::kNone: break;
+    }
+}
+
+bool TeamAdminPointer::move(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
+                            TeamAdminPainter& painter) {
+    if (dragging_divider_) return painter.drag_divider(at.x);
+    // The prompt lies over the view and keeps its own hover.
+    if (view.prompt().mode != PromptMode::kNone) return std::exchange(hover_, AdminHover{}) != AdminHover{};
+    const AdminHover next =
+        armed_ != AdminPart::kNone ? AdminHover{armed_, pressed_row_, over_armed(hits, at)} : part_at(hits, at);
+    return std::exchange(hover_, next) != next;
+}
+
+bool TeamAdminPointer::pointer_left() {
+    const bool dragged = std::exchange(dragging_divider_, false);
+    armed_ = AdminPart::kNone;
+    return std::exchange(hover_, AdminHover{}) != AdminHover{} || dragged;
+}
+
+bool TeamAdminPointer::resize_cursor_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) const {
+    return dragging_divider_ || (view.prompt().mode == PromptMode::kNone && hit(hits.divider, at));
+}
+
+}  // namespace velmar::access_pane

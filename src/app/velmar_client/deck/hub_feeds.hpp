@@ -1,0 +1,18 @@
+#pragma once
+// The wire side of the Hub page's channel feed menu: what the Studio's feeds know of a channel.
+// The subscriptions listed on the channel can be published as signals; on the offline arm the
+// mock's recorded views say how many publications each has, for "Show changes".
+//
+//   hub_page.set_feed_lookup(studio_feed_lookup(studio));
+#include "app/velmar_client/deck/pages.hpp"
+
+namespace velmar::velmar_client {
+
+struct WireSection;
+class StudioHost;
+
+// Reads `wire` at each double click; the section must outlive the lookup.
+HubPage::FeedLookup wire_feed_lookup(const WireSection& wire);
+HubPage::FeedLookup studio_feed_lookup(StudioHost& studio);
+
+}  // namespace velmar::velmar_client

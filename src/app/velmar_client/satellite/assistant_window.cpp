@@ -1,0 +1,132 @@
+#include "app/velmar_client/satellite/assistant_window.hpp"
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "hub/hub_pane/pane.hpp"
+#include "paint/ui_paint/painter.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+ui_edit::Motion motion_of(MoveDirection direction) {
+    switch (direction) {
+    case MoveDirection::kLeft: return ui_edit::Motion::Left;
+    case MoveDirection::kRight: return ui_edit::Motion::Right;
+    case MoveDirection::kUp: return ui_edit::Motion::Up;
+    case MoveDirection::kDown: return ui_edit::Motion::Down;
+    case MoveDirection::kHome: return ui_edit::Motion::Home;
+    case MoveDirection::kEnd: return ui_edit::Motion::End;
+    }
+    return ui_edit::Motion::Left;
+}
+
+// Transcript bodies draw their coded glyphs through the pane's glyph record.
+void install_glyphs(ui_paint::PaintSink& sink, hub_slot::Assistant& panel) {
+    if (auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink)) painter->glyph_delegate = &panel.core().pane().glyphs();
+}
+
+}  // namespace
+
+AssistantWindow::AssistantWindow(hub_slot::HubSlot hub, hub_slot::AssistantRole role,
+                                 std::shared_ptr<ui_paint::FontSystem> fonts,
+                                 std::shared_ptr<const ui_paint::IconSource> icons)
+    : SatelliteContent(std::move(fonts), std::move(icons)), panel_(std::move(hub), role) {
+    panel_.set_windowed();
+}
+
+void AssistantWindow::review(std::string path, std::string name, std::uint64_t now_ms) {
+    panel_.review(std::move(path), std::move(name), static_cast<std::int64_t>(now_ms));
+}
+
+void AssistantWindow::open_panel(std::uint64_t now_ms) {
+    panel_.launch(static_cast<std::int64_t>(now_ms), false, true);
+}
+
+bool AssistantWindow::step(FrameRect area, float dt, float) {
+    panel_.place({area.x, area.y, area.width, area.height});
+    panel_.update(fonts());
+    const bool moving = panel_.animate(dt);
+    return moving || panel_.core().dirty();
+}
+
+void AssistantWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
+    install_glyphs(sink, panel_);
+    panel_.paint(sink, satellite_theme());
+    panel_.core().clear_dirty();
+}
+
+void AssistantWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
+    if (!panel_.is_open() || !panel_.core().pane().wanted_selection()) return;
+    install_glyphs(sink, panel_);
+    panel_.core().pane().paint_overlays(sink);
+}
+
+bool AssistantWindow::pointer_moved(float x, float y) { return panel_.pointer_moved({x, y}); }
+
+std::optional<std::uint8_t> AssistantWindow::cursor_kind(float x, float y) {
+    const auto kind = panel_.cursor_at({x, y});
+    if (!kind) return std::nullopt;
+    return static_cast<std::uint8_t>(*kind);
+}
+
+void AssistantWindow::press(float x, float y, bool) { panel_.pointer_pressed({x, y}); }
+
+void AssistantWindow::release(float x, float y, std::uint64_t now_ms) {
+    panel_.pointer_released({x, y}, static_cast<std::int64_t>(now_ms));
+}
+
+bool AssistantWindow::wheel(float x, float y, float delta, bool, bool) { return panel_.scroll({x, y}, delta); }
+
+void AssistantWindow::pane_key(const PaneKey& key) {
+    using Kind = PaneKey::Kind;
+    if (key.kind == Kind::kEscape) {
+        panel_.key_escape();
+        return;
+    }
+    panel_.edit([&](hub_pane::HubPane& pane) {
+        switch (key.kind) {
+        case Kind::kText: pane.insert_text(key.text); break;
+        case Kind::kSubmit: pane.key_enter(key.flag); break;
+        case Kind::kSubmitAlt: pane.key_enter(false); break;
+        case Kind::kBackspace: pane.backspace(); break;
+        case Kind::kDelete: pane.delete_forward(); break;
+        case Kind::kMove: pane.move_cursor(motion_of(key.direction), key.flag); break;
+        case Kind::kSelectAll: pane.select_all(); break;
+        case Kind::kCopy: clipboard_ = pane.copy(); break;
+        case Kind::kCut: clipboard_ = pane.cut(); break;
+        case Kind::kEscape: break;
+        }
+    });
+}
+
+bool AssistantWindow::take_show_request() {
+    // Opened from elsewhere (the AI entry, a review): the window follows the panel.
+    if (!panel_.is_open() || was_open_) return false;
+    was_open_ = true;
+    return true;
+}
+
+bool AssistantWindow::take_hide_request() {
+    // Its close button, an Escape or the AI entry closed the panel.
+    panel_.closed_notice();
+    if (panel_.is_open() || !was_open_) return false;
+    was_open_ = false;
+    return true;
+}
+
+bool AssistantWindow::close_window() {
+    // The system close button: the conversation stays for the next opening.
+    panel_.close();
+    was_open_ = false;
+    return true;
+}
+
+void install_assistant_windows(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                               std::shared_ptr<const ui_paint::IconSource> icons) {
+    if (!app.hub || !fonts || !icons) return;
+    app.tool_panes[1] = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kOrchestrator, fonts, icons);
+    app.tool_panes[2] = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kAgentCreator, std::move(fonts),
+                                                          std::move(icons));
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,59 @@
+#pragma once
+// An assistant panel ("Platform AI" or "Agent Creator") in a satellite window of its own: the
+// panel's frame fills the window, its title bar, "New", status line and hosted hub pane drawn
+// into it. Opening the panel (the root window's AI entry, a review request) asks for the window;
+// its close button or an Escape the pane does not take hides it. Frame thread only.
+//
+//   install_assistant_windows(app, fonts, icons);   // slots 1 and 2, with a hub
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/velmar_client/satellite/satellite_frame.hpp"
+#include "hub/hub_slot/assistant.hpp"
+
+namespace velmar::velmar_client {
+
+struct App;
+
+class AssistantWindow final : public SatelliteContent {
+public:
+    AssistantWindow(hub_slot::HubSlot hub, hub_slot::AssistantRole role, std::shared_ptr<ui_paint::FontSystem> fonts,
+                    std::shared_ptr<const ui_paint::IconSource> icons);
+
+    hub_slot::Assistant& panel() { return panel_; }
+    // The agent under review: opens the Agent Creator on it.
+    void review(std::string path, std::string name, std::uint64_t now_ms);
+
+    // ---- SatelliteContent
+    void relayout_fonts(const Fonts&) override {}
+    bool step(FrameRect area, float dt, float scale) override;
+    void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
+    bool pointer_moved(float x, float y) override;
+    std::optional<std::uint8_t> cursor_kind(float x, float y) override;
+    void pointer_left() override { panel_.pointer_left(); }
+    void focus_lost() override { panel_.cancel_pointer(); }
+    void press(float x, float y, bool shift) override;
+    void release(float x, float y, std::uint64_t now_ms) override;
+    bool wheel(float x, float y, float delta, bool control_only, bool shift) override;
+    void pane_key(const PaneKey& key) override;
+    std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard_, std::nullopt); }
+    bool take_show_request() override;
+    bool take_hide_request() override;
+    bool close_window() override;
+    bool panel_open() const override { return panel_.is_open(); }
+    void close_panel() override { panel_.close(); }
+    void open_panel(std::uint64_t now_ms) override;
+
+private:
+    hub_slot::Assistant panel_;
+    std::optional<std::string> clipboard_;
+    bool was_open_ = false;
+};
+
+// Puts the two assistant windows' contents in their tool-pane slots when the App has a hub.
+void install_assistant_windows(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                               std::shared_ptr<const ui_paint::IconSource> icons);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,114 @@
+// The two assistant panels in windows of their own over the offline hub: each window is shown
+// when its panel opens (the AI entry, a review) and hidden when the panel closes; the Platform AI
+// window shows the counterpart's greeting and answers what is typed, the Agent Creator says it is
+// not available on the mock feed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/windows/tool_frames.hpp"
+#include "hub/hub_pane/pane.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+
+namespace {
+
+constexpr std::size_t kPlatformSlot = 1, kCreatorSlot = 2;
+
+struct AssistantWindowsFixture : window_fakes::WindowsFixture {
+    AssistantWindowsFixture() {
+        app.hub = hub_slot::HubSlot::new_mock();
+        install_assistant_windows(app, satellite_fixtures::fonts(), satellite_fixtures::icons());
+        for (std::size_t slot : {kPlatformSlot, kCreatorSlot}) {
+            SatelliteWindow record;
+            auto window = std::make_shared<window_fakes::FakeWindow>(100 + slot);
+            window->size = {1000, 800};
+            record.window = window;
+            record.window_id = 100 + slot;
+            app.satellites[slot] = std::move(record);
+        }
+    }
+    AssistantWindow& window(std::size_t slot) { return dynamic_cast<AssistantWindow&>(*app.tool_panes[slot]); }
+    bool shown(std::size_t slot) const { return app.satellites[slot]->shown; }
+    // One frame of the window and what its body painted.
+    std::vector<std::string> painted_texts(std::size_t slot) {
+        AssistantWindow& content = window(slot);
+        content.step({0, 0, 1000, 800}, 1.0f / 60.0f, 1.0f);
+        test_support::RecordingSink sink;
+        content.paint_body(sink, {0, 0, 1000, 800});
+        return sink.texts();
+    }
+};
+
+bool assistant_has_text(const std::vector<std::string>& texts, std::string_view text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+PaneKey assistant_text_key(std::string text) {
+    PaneKey key;
+    key.kind = PaneKey::Kind::kText;
+    key.text = std::move(text);
+    return key;
+}
+
+}  // namespace
+
+TEST(AssistantWindows, EachPanelOpensAndClosesItsOwnWindow) {
+    AssistantWindowsFixture f;
+    step_satellite_windows(f.app);
+    EXPECT_FALSE(f.shown(kPlatformSlot));
+    EXPECT_FALSE(f.shown(kCreatorSlot));
+
+    f.window(kPlatformSlot).open_panel(1000);
+    step_satellite_windows(f.app);
+    EXPECT_TRUE(f.shown(kPlatformSlot));
+    EXPECT_FALSE(f.shown(kCreatorSlot));
+    ToolFrameServices services;
+    EXPECT_NE(frame_tool_window(f.app, kPlatformSlot, 1.0f / 60.0f, services).sheet, nullptr);
+
+    f.window(kCreatorSlot).review("agents/desk-watch", "Desk watch", 2000);
+    step_satellite_windows(f.app);
+    EXPECT_TRUE(f.shown(kCreatorSlot));
+
+    // An Escape the pane has no use for closes the panel, and its window goes with it.
+    f.window(kPlatformSlot).pane_key(PaneKey{PaneKey::Kind::kEscape});
+    step_satellite_windows(f.app);
+    EXPECT_FALSE(f.shown(kPlatformSlot));
+    EXPECT_TRUE(f.shown(kCreatorSlot));
+    // The AI entry closing the panel hides its window too; the system close button closes the panel.
+    f.window(kPlatformSlot).open_panel(3000);
+    step_satellite_windows(f.app);
+    f.window(kPlatformSlot).close_panel();
+    step_satellite_windows(f.app);
+    EXPECT_FALSE(f.shown(kPlatformSlot));
+    EXPECT_TRUE(close_satellite_window(f.app, kCreatorSlot));
+    EXPECT_FALSE(f.window(kCreatorSlot).panel_open());
+}
+
+TEST(AssistantWindows, PlatformAiGreetsAndAnswersTheAgentCreatorSaysWhyItCannot) {
+    AssistantWindowsFixture f;
+    f.window(kPlatformSlot).open_panel(1000);
+    f.window(kCreatorSlot).open_panel(1000);
+    const std::vector<std::string> platform = f.painted_texts(kPlatformSlot);
+    EXPECT_TRUE(assistant_has_text(platform, "Platform AI"));
+    EXPECT_TRUE(assistant_has_text(platform, "New"));
+    EXPECT_TRUE(assistant_has_text(platform, "How can I help you today?"));
+    const std::vector<std::string> creator = f.painted_texts(kCreatorSlot);
+    EXPECT_TRUE(assistant_has_text(creator, "Agent Creator"));
+    EXPECT_TRUE(assistant_has_text(creator, "Not available on the mock feed — run with VELMAR_LIVE=1"));
+
+    AssistantWindow& window = f.window(kPlatformSlot);
+    const std::size_t before = window.panel().core().pane().transcript()->items().size();
+    window.pane_key(assistant_text_key("Which desks are over their limit?"));
+    window.pane_key(PaneKey{PaneKey::Kind::kSubmit});
+    f.painted_texts(kPlatformSlot);
+    EXPECT_EQ(window.panel().core().pane().composer_text(), "");
+    EXPECT_GT(window.panel().core().pane().transcript()->items().size(), before);
+}
