@@ -60,8 +60,12 @@ float ms_between(Instant from, Instant to) { return std::chrono::duration<float,
 
 // The stage's wish can change under a still pointer (a panel docks, the chrome moves), so it is
 // asked after input and after every frame; the window hears only of changes.
-void sync_root_cursor(App& app, RootViewer& viewer) {
+void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
     if (app.windows.empty() || !app.windows.front().window) return;
+    if (input) {
+        input->sync_cursor(app);  // the window's edges first
+        return;
+    }
     if (const auto shape = viewer.take_cursor_change()) app.windows.front().window->set_cursor(*shape);
 }
 
@@ -256,9 +260,6 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     if (observer_) observer_->root = root_->id();
     frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
-    pump_actions_->open_settings = [this](std::size_t window) {
-        return window == 0 && root_input_ && root_input_->open_settings(*app_);
-    };
     initialised_ = true;
     return runner;
 }
@@ -336,17 +337,32 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_ || !root_input_) return;
             root_input_->handle(*app_, index, event, *input_services_);
-            sync_root_cursor(*app_, *root_viewer_);
+            serve_root_settings(*app_, *root_viewer_, [this] {
+                // Settings -> Teams & people… opens the teams content and shows its window.
+                if (!open_teams_window(*app_)) return false;
+                show_tool_window(*app_, kTeamsWindowSlot);
+                return true;
+            });
+            sync_root_cursor(*app_, *root_viewer_, root_input_.get());
         };
     }
     dispatch_input(*app_, window, event, *input_services_);
-    serve_dashboard_requests(window);
+    serve_dashboard_requests(window, true);
 }
 
-void ClientApp::serve_dashboard_requests(WindowId window) {
+void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
     if (!initialised_ || !pump_actions_) return;
-    if (const auto found = viewer_for_window(*app_, window); found && found->role == WindowRole::kDashboard)
+    const auto found = viewer_for_window(*app_, window);
+    if (!found || found->role != WindowRole::kDashboard) return;
+    if (after_input) {
         serve_window_requests(*app_, found->index, *pump_actions_);
+        return;
+    }
+    // At a frame tail the App's pump keeps to its own wakes: run each root frame, its wall-clock
+    // steps (the market clocks) would reach every golden picture.
+    RequestPumpActions tail = *pump_actions_;
+    tail.pump = nullptr;
+    serve_window_requests(*app_, found->index, tail);
 }
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
@@ -406,7 +422,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         answer.serial = frame->serial;
         answer.frame = std::move(frame);
     }
-    sync_root_cursor(*app_, *root_viewer_);
+    sync_root_cursor(*app_, *root_viewer_, root_input_.get());
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
@@ -467,7 +483,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
 
 void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
     // What the window's panes and viewer asked for while the frame was built is served now.
-    serve_dashboard_requests(window);
+    serve_dashboard_requests(window, false);
     if (!root_ || window != root_->id()) return;
     const Instant ended = std::chrono::steady_clock::now();
     if (root_record_) {
@@ -596,7 +612,7 @@ void ClientApp::golden_apply(const GoldenStep& step) {
                 golden_fail(step_text(step) + " found no deck section to switch to");
             break;
         case Kind::kOpenSettings:
-            if (!root_input_ || !root_input_->open_settings(*app_))
+            if (!root_viewer_ || !open_root_settings(*app_, *root_viewer_))
                 golden_fail(step_text(step) + " found no settings pop-over to open");
             break;
         case Kind::kHoverBadge: {

@@ -117,7 +117,7 @@ private:
                                               float dt);
     [[noreturn]] void golden_fail(const std::string& text);
     // The requests a dashboard window's event or frame left behind (a no-op for tool windows).
-    void serve_dashboard_requests(WindowId window);
+    void serve_dashboard_requests(WindowId window, bool after_input);
 
     ui_shell_gfx::AppStart start_;
     std::shared_ptr<FontWarmup> warmup_;

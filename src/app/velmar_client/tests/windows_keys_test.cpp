@@ -253,3 +253,27 @@ TEST(WindowsKeys, RoomSelectionAndGrid) {
     set_grid_layout(viewer, false);
     EXPECT_EQ(viewer.calls, (std::vector<std::string>{"layout grid", "layout cylinder 10 19"}));
 }
+
+TEST(WindowsKeys, WindowEdgesResizeWithTheirCursors) {
+    using Edge = std::optional<WindowDrag>;
+    constexpr float kW = 800.0f, kH = 500.0f;
+    const std::tuple<float, float, Edge, CursorShape> cases[] = {
+        // x      y      edge                      cursor (ignored without an edge)
+        {400.0f, 250.0f, std::nullopt, CursorShape::kDefault},
+        {8.0f, 8.0f, std::nullopt, CursorShape::kDefault},  // 8 px in is inside
+        {7.9f, 250.0f, WindowDrag{true, -1, 0}, CursorShape::kEwResize},
+        {792.1f, 250.0f, WindowDrag{true, 1, 0}, CursorShape::kEwResize},
+        {400.0f, 0.0f, WindowDrag{true, 0, -1}, CursorShape::kNsResize},
+        {400.0f, 499.0f, WindowDrag{true, 0, 1}, CursorShape::kNsResize},
+        {1.0f, 1.0f, WindowDrag{true, -1, -1}, CursorShape::kNwseResize},
+        {799.0f, 499.0f, WindowDrag{true, 1, 1}, CursorShape::kNwseResize},
+        {799.0f, 1.0f, WindowDrag{true, 1, -1}, CursorShape::kNeswResize},
+        {1.0f, 499.0f, WindowDrag{true, -1, 1}, CursorShape::kNeswResize},
+    };
+    for (const auto& [x, y, edge, cursor] : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+        const Edge got = window_edge_at(x, y, kW, kH);
+        EXPECT_EQ(got, edge);
+        if (got) EXPECT_EQ(edge_cursor(*got), cursor);
+    }
+}

@@ -38,6 +38,15 @@ void push_vocab_text(std::uint32_t window, const char* text) {
     SDL_PushEvent(&event);
 }
 
+void push_vocab_motion(std::uint32_t window, int x, int y) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+}
+
 // What one step sends and what it waits for before the next one.
 struct VocabStep {
     const char* name;
@@ -91,6 +100,12 @@ private:
             {"I the path overlay", key(SDLK_i), [&viewer] { return viewer.path_overlay(); }},
             {"I again", key(SDLK_i), [&viewer] { return !viewer.path_overlay(); }},
             {"T the next theme", key(SDLK_t), [&viewer, theme] { return viewer.theme() == (theme + 1) % 3; }},
+            {"the pointer on the left edge offers a resize",
+             [](std::uint32_t window) { push_vocab_motion(window, 2, kVocabHeight / 2); },
+             [&input] { return input.window_edge() == WindowDrag{true, -1, 0}; }},
+            {"back inside it offers none",
+             [](std::uint32_t window) { push_vocab_motion(window, kVocabWidth / 2, kVocabHeight / 2); },
+             [&input] { return !input.window_edge().has_value(); }},
             {"V turns vsync off", key(SDLK_v), [&input] { return !input.keys().vsync; }},
             {"V turns it on again", key(SDLK_v), [&input] { return input.keys().vsync; }},
             {"M the deck's motion", key(SDLK_m), [this] { return said("[deck] switch motion: slide-fade"); }},
@@ -143,16 +158,19 @@ private:
                  offscreen_client::push_left_click(window, static_cast<int>(settings.x + settings.width / 2),
                                                    static_cast<int>(settings.y + settings.height / 2));
              },
-             [&input] { return input.settings().is_open() && input.settings().teams_button().rect.width > 0; }},
+             [&viewer] {
+                 const Settings& settings = viewer.settings_popover().settings();
+                 return settings.is_open() && settings.teams_button().rect.width > 0;
+             }},
             {"its Teams & people… shows the teams window",
-             [&input](std::uint32_t window) {
-                 const ui_paint::Rect teams = input.settings().teams_button().rect;
+             [&viewer](std::uint32_t window) {
+                 const ui_paint::Rect teams = viewer.settings_popover().settings().teams_button().rect;
                  offscreen_client::push_left_click(window, static_cast<int>(teams.x + teams.width / 2),
                                                    static_cast<int>(teams.y + teams.height / 2));
              },
-             [&app, &input] {
+             [&app, &viewer] {
                  const auto& teams = app.satellites[kTeamsWindowSlot];
-                 return !input.settings().is_open() && teams && teams->shown;
+                 return !viewer.settings_popover().settings().is_open() && teams && teams->shown;
              }},
             {"the rail's Hub button takes the deck to the hub",
              [&stage](std::uint32_t window) {

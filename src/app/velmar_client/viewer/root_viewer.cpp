@@ -404,6 +404,7 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
     if (event.kind == RunnerKind::kPointerMoved) pointer_ = std::array<float, 2>{event.x, event.y};
+    if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) return *taken;
     if (const std::optional<bool> taken = deck_input(event)) return *taken;
     constexpr std::uint32_t kPrimary = 0;
     constexpr std::uint32_t kSecondary = 1;
@@ -493,12 +494,14 @@ std::optional<CursorShape> RootViewer::take_cursor_change() {
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     deck_elapsed_ += dt;
     follow_deck_on_rail();
-    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy();
+    const bool fading = settings_popover_.tick(dt);
+    return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
+           fading;
 }
 
 bool RootViewer::busy() const {
     const dashboard_view::Stage& stage = stage_;
-    if (stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy()) return true;
+    if (stage.wants_frame() || stage.cuts_in_flight() > 0 || deck_busy() || settings_popover_.moving()) return true;
     for (const dashboard_view::Panel& panel : stage.panels())
         if (panel.dirty) return true;
     return false;
@@ -527,6 +530,15 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
     publish_deck(*scene, area.width, area.height, s);
+    const float rail = rail_width();
+    settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
+                                    std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
+    // The pop-over stands above the chrome and its tooltips.
+    constexpr std::uint8_t kSettingsLayer = 7;
+    if (const auto record =
+            settings_popover_.record(stage_.chrome().palette(), settings_host_, area.width, area.height, s, *fonts_))
+        for (dashboard::LayerRaster& layer : scene->label_rasters)
+            if (layer.key == kSettingsLayer) layer.raster = settings_handle_.of(record);
     if (!gate_.should_publish(*scene, force)) return std::nullopt;
     dashboard_gfx::PublishedFrame frame;
     frame.identity = ++identity_;

@@ -19,6 +19,7 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/stage.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
@@ -137,6 +138,9 @@ public:
     // Whether the deck still moves or its page asks for frames.
     bool deck_busy() const;
 
+    // The settings pop-over, over the stage right of the rail and below the top bar.
+    RootSettings& settings_popover() { return settings_popover_; }
+
 private:
     Fonts fonts_;
     std::shared_ptr<const velmar_dataview::MockService> data_;
@@ -157,6 +161,9 @@ private:
     std::optional<CursorShape> cursor_taken_;
     std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
     Deck* deck_ = nullptr;
+    RootSettings settings_popover_;
+    ui_paint::Rect settings_host_{};
+    dashboard::RecordHandle settings_handle_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
 

@@ -204,6 +204,21 @@ bool is_double_click(const Click& previous, std::chrono::steady_clock::time_poin
            std::fabs(y - previous.y) < 4.0f;
 }
 
+std::optional<WindowDrag> window_edge_at(float x, float y, float width, float height) noexcept {
+    constexpr float kEdge = 8.0f;
+    const std::int8_t horizontal = x < kEdge ? -1 : x > width - kEdge ? 1 : 0;
+    const std::int8_t vertical = y < kEdge ? -1 : y > height - kEdge ? 1 : 0;
+    if (horizontal == 0 && vertical == 0) return std::nullopt;
+    return WindowDrag{true, horizontal, vertical};
+}
+
+CursorShape edge_cursor(const WindowDrag& edge) noexcept {
+    if (edge.vertical == 0) return CursorShape::kEwResize;
+    if (edge.horizontal == 0) return CursorShape::kNsResize;
+    // North-east and south-west share a diagonal, as do north-west and south-east.
+    return edge.horizontal == edge.vertical ? CursorShape::kNwseResize : CursorShape::kNeswResize;
+}
+
 bool room_contains(const ViewerPort& viewer, float x, float y) {
     const auto room = viewer.room();
     return room && room->contains(x, y);

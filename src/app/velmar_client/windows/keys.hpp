@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/velmar_client/windows/window_types.hpp"
+
 namespace velmar::velmar_client {
 
 class BrowserPort;
@@ -91,6 +93,11 @@ struct Click {
 // At most 399 ms after the previous click (a clock that went back counts as 0) and under 4
 // logical pixels away on both axes.
 bool is_double_click(const Click& previous, std::chrono::steady_clock::time_point now, float x, float y) noexcept;
+// The window edge or corner a pointer at (x, y) of a window `width` x `height` (logical) lies on:
+// within 8 pixels of a side; none inside. The resize direction of a drag from there.
+std::optional<WindowDrag> window_edge_at(float x, float y, float width, float height) noexcept;
+// The resize cursor of an edge or corner.
+CursorShape edge_cursor(const WindowDrag& edge) noexcept;
 bool room_contains(const ViewerPort& viewer, float x, float y);
 bool is_viewer_nav_key(const KeyEvent& key);
 std::optional<std::size_t> selected_panel_index(const ViewerPort& viewer);

@@ -81,8 +81,6 @@ void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& act
         if (state.hosted) {
             state.hosted->open_settings(state.viewer->theme(), app.look->ui_size, app.look->font, app.look->reduced_motion);
             state.redraw.emplace_back("input");
-        } else if (actions.open_settings && actions.open_settings(window)) {
-            state.redraw.emplace_back("input");
         }
         break;
     case 4: {

@@ -18,14 +18,12 @@ struct RequestPumpActions {
     std::function<void()> pump;  // the App's pump, run for the root window
     std::function<void(std::size_t slot, bool already_open)> show_teams_window;
     std::function<std::uint64_t()> now_ms;  // wall clock, for the assistant's panel
-    // The settings pop-over of a window without a host of its own (the root's); true when it opened.
-    std::function<bool(std::size_t window)> open_settings;
 };
 
 void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions);
 
-// What the running client's pump reaches: the root deck's sections, the App's pump, the wall
-// clock; the settings sheet of a window without a host opens through `open_settings`.
+// What the running client's pump reaches: the root deck's sections, the App's pump, the teams
+// window, the wall clock.
 RequestPumpActions client_pump_actions(App& app, std::function<void()> pump);
 
 }  // namespace velmar::velmar_client

@@ -2,7 +2,6 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
-#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "paint/ui_paint/theme.hpp"
 
@@ -16,59 +15,17 @@ using ui_shell_gfx::RunnerKind;
 }  // namespace
 
 RootInput::RootInput(RootViewer& viewer, RootBrowser* browser, std::shared_ptr<ui_paint::FontSystem> fonts)
-    : viewer_(viewer), browser_(browser), stage_(viewer), prompt_(fonts), fonts_(std::move(fonts)) {}
+    : viewer_(viewer), browser_(browser), stage_(viewer), prompt_(std::move(fonts)) {}
 
 dashboard_browser::Browser* RootInput::browser_of() { return browser_ ? &browser_->browser() : nullptr; }
 
 void RootInput::toggle_gallery(App& app, std::size_t window) { gallery_.toggle(app, window, browser_of(), prompt_); }
 
-bool RootInput::open_settings(App& app) {
-    const std::uint64_t theme = app.windows.empty() || !app.windows.front().viewer ? 0 : app.windows.front().viewer->theme();
-    const LookCell& look = *app.look;
-    return settings_.open(theme, look.ui_size, look.font, look.reduced_motion);
-}
-
 OverlayRecorder RootInput::overlay() {
-    const bool settings = settings_.shown() && fonts_;
-    if (!prompt_.visible() && !settings) return {};
-    return [this, settings](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-        const ui_paint::Theme theme = ui_paint::Theme::light();
-        if (prompt_.visible()) prompt_.paint(sink, host, theme);
-        if (!settings) return;
-        settings_.draw(host, *fonts_);
-        settings_.paint(sink, theme, host);
+    if (!prompt_.visible()) return {};
+    return [this](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+        prompt_.paint(sink, host, ui_paint::Theme::light());
     };
-}
-
-bool RootInput::settings_event(App& app, const RunnerEvent& event) {
-    if (!settings_.shown()) return false;
-    const bool keyed = event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText;
-    if (keyed && !settings_.is_open()) return false;  // fading out: keys reach the stage again
-    const ui_paint::Point at{event.x, event.y};
-    const bool left = event.button == 0;
-    switch (event.kind) {
-    case RunnerKind::kPointerMoved: settings_.hover(at, host_); break;
-    case RunnerKind::kPressed:
-        if (left) settings_.press(at, host_);
-        break;
-    case RunnerKind::kReleased:
-        if (left) settings_.release(at);
-        break;
-    case RunnerKind::kKey:
-        if (event.flag) settings_.key(event.text);
-        break;
-    case RunnerKind::kWheel:
-    case RunnerKind::kText: break;
-    default: return false;
-    }
-    // The Teams request shows the teams window with its sheet open.
-    apply_settings_choices(app, settings_, [&app] {
-        if (!open_teams_window(app)) return false;
-        show_tool_window(app, kTeamsWindowSlot);
-        return true;
-    }, app.say);
-    app.windows.front().redraw.emplace_back("input");
-    return true;
 }
 
 bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
@@ -107,8 +64,16 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         const float scale = app.windows.front().window->scale();
         host_ = {0.0f, 0.0f, width / scale, height / scale};
     }
-    // The pop-over is modal: while it shows it takes the pointer and the keys.
-    if (settings_event(app, event)) return;
+    // The borderless window resizes from its edges: a press there starts the system's resize.
+    const std::shared_ptr<WindowHandle>& window = app.windows.front().window;
+    if (event.kind == RunnerKind::kPointerMoved)
+        edge_ = window && !window->maximised() ? window_edge_at(event.x, event.y, host_.width, host_.height)
+                                               : std::nullopt;
+    if (event.kind == RunnerKind::kPointerLeft) edge_.reset();
+    if (event.kind == RunnerKind::kPressed && event.button == 0 && edge_ && window && !window->maximised()) {
+        window->begin_drag(*edge_);
+        return;
+    }
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
         // The docked dashboard's data views take their keys first (a configure sheet, a menu).
         if (viewer_.forward_to_flat_view(event)) {
@@ -137,6 +102,15 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         return;
     }
     if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+}
+
+void RootInput::sync_cursor(App& app) {
+    const std::shared_ptr<WindowHandle>& window = app.windows.empty() ? nullptr : app.windows.front().window;
+    if (!window) return;
+    const CursorShape wish = edge_ ? edge_cursor(*edge_) : viewer_.cursor_wish();
+    if (cursor_set_ == wish) return;
+    cursor_set_ = wish;
+    window->set_cursor(wish);
 }
 
 }  // namespace velmar::velmar_client

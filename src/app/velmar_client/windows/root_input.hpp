@@ -1,9 +1,9 @@
 #pragma once
 // The root window's own input and overlays: keys go through the stage's vocabulary
-// (stage_keys.hpp); the pointer goes to the settings pop-over while it shows, else to the open
-// prompt, else to the docked browser while it is open, else to the viewer. It also keeps the
-// main window's prompt, its settings pop-over and the widget gallery, and paints the prompt and
-// the pop-over over the stage. Frame thread only.
+// (stage_keys.hpp); a press on the window's edges resizes it; the rest of the pointer goes to the
+// open prompt, else to the docked browser while it is open, else to the viewer. It also keeps
+// the main window's prompt and the widget gallery, and paints the prompt over the stage. Frame
+// thread only.
 //
 //   RootInput input(viewer, browser, fonts);
 //   input.handle(app, 0, event, services);  // each event of the root window
@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <memory>
 
-#include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/windows/gallery.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "app/velmar_client/windows/overlay_sheet.hpp"
@@ -32,39 +31,37 @@ public:
     void toggle_gallery(App& app, std::size_t window);
     // The gallery's pump step; true when it changed anything.
     bool pump(App& app) { return gallery_.pump(app, browser_of(), prompt_); }
-    // The rail's Settings: the pop-over opens on what the App applies; false while it is open.
-    bool open_settings(App& app);
-    // The prompt's and the pop-over's open and close motion; true while either runs.
-    bool advance(float dt) {
-        const bool prompt = prompt_.tick(dt);
-        return settings_.tick(dt) || prompt;
-    }
+    // The prompt's open and close motion; true while it runs.
+    bool advance(float dt) { return prompt_.tick(dt); }
     // What is painted over the stage beside the browser; empty while nothing shows.
     OverlayRecorder overlay();
+
+    // The window's cursor: a resize arrow on the window's edges, else what the stage wishes;
+    // the window hears only of changes.
+    void sync_cursor(App& app);
+    // The edge the pointer last rested on (none inside the window or while it is maximised).
+    const std::optional<WindowDrag>& window_edge() const noexcept { return edge_; }
 
     Gallery& gallery() { return gallery_; }
     const dashboard_browser::Browser* browser() { return browser_of(); }
     RootPrompt& prompt() { return prompt_; }
-    Settings& settings() { return settings_; }
     StageKeyState& keys() { return keys_; }
     RootStage& stage() { return stage_; }
 
 private:
     dashboard_browser::Browser* browser_of();
-    // True when the pop-over, the prompt or the docked browser took the pointer event.
+    // True when the prompt or the docked browser took the pointer event.
     bool overlay_pointer(App& app, const ui_shell_gfx::RunnerEvent& event);
-    // True when the pop-over took the event; its choices are applied at once.
-    bool settings_event(App& app, const ui_shell_gfx::RunnerEvent& event);
 
     RootViewer& viewer_;
     RootBrowser* browser_;
     RootStage stage_;
     RootPrompt prompt_;
-    Settings settings_;
-    std::shared_ptr<ui_paint::FontSystem> fonts_;
     Gallery gallery_;
     StageKeyState keys_;
     ui_paint::Rect host_{};  // the window in logical pixels, from the last pointer event
+    std::optional<WindowDrag> edge_;
+    std::optional<CursorShape> cursor_set_;
 };
 
 }  // namespace velmar::velmar_client
