@@ -12,6 +12,8 @@
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/persist/drive.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
@@ -24,7 +26,6 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
-#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "platform/window.hpp"
@@ -44,6 +45,17 @@ double linear(std::uint8_t channel) {
     const double encoded = channel / 255.0;
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
+
+// Deadlines keep the real steady clock; the calendar (the top bar's market clocks) reads one
+// fixed instant, so a golden picture does not depend on the hour it was taken.
+class GoldenWallClock final : public Clock {
+public:
+    std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
+    std::chrono::system_clock::time_point wall_now() const override {
+        using namespace std::chrono;
+        return sys_days{year{2024} / March / 15} + hours{12};
+    }
+};
 
 float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
 
@@ -132,6 +144,8 @@ ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std:
 ClientApp::~ClientApp() {
     if (observer_) observer_->on_root_summary = nullptr;
     frame_loop_.reset();
+    if (app_) app_->persist_drain = nullptr;
+    persist_drive_.reset();  // it borrows the App's host and viewer
     if (root_) root_->set_hit_test({});  // it asks the root viewer, which goes with the App
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
@@ -224,7 +238,9 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         };
     }
     if (observer_) observer_->root = root_->id();
-    frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
+    if (golden_) golden_clock_ = std::make_unique<GoldenWallClock>();
+    frame_loop_ = std::make_unique<AppFrame>(*app_, golden_clock_ ? *golden_clock_ : system_clock_source(), root_->id(),
+                                             [this] { quit(); });
     initialised_ = true;
     return runner;
 }
@@ -263,22 +279,42 @@ void ClientApp::open_root_viewer() {
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
-    if (!app_->live && !env::get("DASH_REPLAY")) {
-        const dashboard_persist::MockStore corpus = dashboard_persist::seed_corpus();
-        for (const DashboardPlacement& placement : readable_dashboards(corpus)) viewer->place_dashboard(placement);
-        say(fmt::format("[app] the ring opens {} dashboard(s) on the mock arm", viewer->panel_count()));
+    const bool mock_arm = !app_->live && !env::get("DASH_REPLAY");
+    if (mock_arm)
         root_browser_ = std::make_unique<RootBrowser>(font_system_,
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
-        root_browser_->browser().set_rows(mock_browser_rows(corpus));
-    }
     root_viewer_ = viewer.get();
     app_->windows.front().viewer = std::move(viewer);
+    if (mock_arm) start_persistence();
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
         root_->set_hit_test([viewer = root_viewer_](float x, float y) {
             return viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
         });
+}
+
+void ClientApp::start_persistence() {
+    PersistServices services;
+    services.say = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); };
+    services.stage = root_viewer_;
+    services.demo_today = app_->demo_today;
+    std::unique_ptr<PersistHost> host = PersistHost::open_mock(app_->env_name, services);
+    host->open_readable_on_first_run();
+    persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
+    app_->persist_host = std::move(host);
+    app_->persist_drain = [this] { persist_turn(); };
+}
+
+void ClientApp::persist_turn() {
+    if (!persist_drive_ || app_->windows.empty()) return;
+    const PersistTurn turn = persist_drive_->step(app_->pending_persist_request, true);
+    if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
+    if (turn.exit && !quitting_) {
+        // The host has said the last line; the loop ends with this pump.
+        quitting_ = true;
+        commands_.emplace_back(ui::ExitLoop{});
+    }
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
@@ -290,6 +326,18 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         // have no viewer of their own yet.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_) return;
+            if (persist_drive_ && root_) {
+                const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
+                const auto [width, height] = root_->inner_size();
+                const bool idle = !app_->pending_persist_request;
+                if (persist_drive_->input(event, modifiers_, width / scale, height / scale, app_->pending_persist_request)) {
+                    app_->windows.front().redraw.emplace_back("input");
+                    // A request raised here runs at the next pump, which the host may not have asked for.
+                    if (idle && app_->pending_persist_request && app_->waker)
+                        app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+                    return;
+                }
+            }
             if (root_viewer_->handle_input(event)) app_->windows.front().redraw.emplace_back("input");
             sync_root_cursor(*app_, *root_viewer_);
         };
@@ -327,12 +375,21 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     }
     const bool capture = golden_capture_;
     if (capture) renderer_->request_readback(window);
-    const bool browser_shown = root_browser_ && root_browser_->browser().visible();
+    if (persist_drive_) {
+        moving = persist_drive_->advance(dt) || moving;
+        if (persist_drive_->wants_pump() && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+    }
+    const bool dialog_shown = persist_drive_ && persist_drive_->dialog_visible();
+    const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || dialog_shown);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
-    if (built && browser_shown)
-        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s);
+    if (built && browser_shown) {
+        RootBrowser::PaintAbove above;
+        if (dialog_shown)
+            above = [this](ui_paint::PaintSink& sink, const ui_paint::Rect& stage) { persist_drive_->paint_dialog(sink, stage); };
+        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, above);
+    }
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
@@ -435,7 +492,7 @@ void ClientApp::golden_tick(Instant now) {
     }
     SettleSample sample;
     if (root_viewer_) {
-        sample.pending_work = root_viewer_->busy() ? 1 : 0;
+        sample.pending_work = root_viewer_->busy() || (persist_drive_ && persist_drive_->busy()) ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
         sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value() ||

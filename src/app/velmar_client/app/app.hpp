@@ -182,6 +182,8 @@ public:
     std::function<void(std::string_view)> say;
 
     std::unique_ptr<PersistHostPort> persist_host;
+    // The persistence host's turn in each drain, set by the client once the root viewer exists.
+    std::function<void()> persist_drain;
     ControlStation control;  // driven by the pump while the persistence host exists
 
     // Look, HUD and timing.

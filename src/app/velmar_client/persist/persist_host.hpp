@@ -91,6 +91,9 @@ public:
     // --- boot and the workspace record ---------------------------------------------------------
     void load_workspace();
     void restore_workspace();
+    // A user without a workspace record yet starts with every dashboard they may read on the
+    // ring, rather than an empty stage; true when the listing for that went out.
+    bool open_readable_on_first_run();
     // The active capture run reads and writes its record under the capture folder.
     void set_capture_run(std::filesystem::path store_folder, std::filesystem::path store_file);
 
@@ -135,6 +138,9 @@ public:
     void select_preview(std::optional<std::pair<DashboardDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();
+    // Where no preview image is drawn: the loaded preview leaves only its schematic on its row.
+    // True when one was waiting.
+    bool skip_preview_build();
     // The browser's rows rebuilt when anything they show changed since the last call; none
     // otherwise, and the browser keeps its rows. `directory` tells whose photos are known.
     std::optional<std::vector<BrowserRow>> take_browser_rows(const principals::Directory* directory);

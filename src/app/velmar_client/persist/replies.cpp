@@ -208,9 +208,13 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
     }
     listing_rows_ = std::move(*result);
     rows_stale_ = true;
-    if (kind == ListingKind::kCaptureListing) {
-        say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
-                        listing_rows_.size()));
+    if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
+        if (kind == ListingKind::kCaptureListing)
+            say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
+                            listing_rows_.size()));
+        else
+            say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
+                            listing_rows_.size()));
         for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
     } else if (kind == ListingKind::kVisitListing && visit_) {
         const std::vector<dp::DashboardSummary> theirs = visit_filter(listing_rows_, visit_->user_id);

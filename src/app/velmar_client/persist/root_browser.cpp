@@ -14,8 +14,10 @@ namespace velmar::velmar_client {
 RootBrowser::RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons)
     : fonts_(std::move(fonts)), icons_(std::move(icons)), browser_(dashboard_browser::BrowserStyle{}, *fonts_) {}
 
-std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float width, float height, float scale) {
-    if (!browser_.visible()) return nullptr;
+std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float width, float height, float scale,
+                                                                      const PaintAbove& above) {
+    const bool shown = browser_.visible();
+    if (!shown && !above) return nullptr;
     ui_paint::Painter painter;
     ui_paint::Records records;
     const ui_paint::Rect host{0.0f, 0.0f, width, height};
@@ -23,7 +25,8 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float widt
     {
         ui_paint::PainterSink sink(painter, records, *icons_, {0.0f, 0.0f}, {0.0f, 0.0f, width * scale, height * scale});
         sink.scale = scale;
-        browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
+        if (shown) browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
+        if (above) above(sink, host);
     }
     auto content = std::make_shared<dashboard_gfx::SheetContent>();
     std::vector<ui_paint::GlyphRecord> glyphs;

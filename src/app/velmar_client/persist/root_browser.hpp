@@ -7,10 +7,12 @@
 //   browser.browser().set_open(true);
 //   if (auto sheet = browser.sheet(width, height, scale)) frame.sheet = std::move(sheet);
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
+#include "paint/ui_paint/colour.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -21,6 +23,7 @@ class MockStore;
 }
 namespace velmar::ui_paint {
 class IconSource;
+class PaintSink;
 }
 
 namespace velmar::velmar_client {
@@ -30,8 +33,11 @@ public:
     RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
 
     dashboard_browser::Browser& browser() { return browser_; }
-    // The browser's layer at this window size (logical pixels) and scale; none while it is hidden.
-    std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale);
+    // The browser's layer at this window size (logical pixels) and scale, with what `above`
+    // paints over it (a question); none while the browser is hidden and nothing is above.
+    using PaintAbove = std::function<void(ui_paint::PaintSink&, const ui_paint::Rect&)>;
+    std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale,
+                                                             const PaintAbove& above = {});
 
     // ---- BrowserPort: keys, then the pointer at logical positions within the last bounds
     bool is_open() const override { return browser_.is_open(); }
