@@ -591,8 +591,13 @@ void ClientApp::golden_fail(const std::string& text) {
 
 void ClientApp::close_window(WindowId window) {
     if (root_ && window == root_->id()) {
-        if (frame_loop_) frame_loop_->close_requested(window);
-        else quit();
+        if (!frame_loop_) {
+            quit();
+            return;
+        }
+        frame_loop_->close_requested(window);
+        // The host takes the quit at its next pump, which an idle host would not ask for.
+        if (persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
         return;
     }
     // A tool window's close only hides it; its record stays for the next verb.
