@@ -2,8 +2,10 @@
 // this machine's GL (llvmpipe under SDL_VIDEODRIVER=offscreen) with vsync off: each frame turns
 // the ring a little, so every panel is posed and drawn anew. "Steady" keeps the records (the
 // direct layers are encoded once); "Rerecorded" gives every panel a new record generation each
-// frame (every layer encoded again, up to the rebuild cap of 3 a frame). The device reports no
-// GPU time here, so the figures are the CPU side up to the swap.
+// frame (every layer encoded again, up to the rebuild cap of 3 a frame). "Pictures" draws the
+// same ring on the picture path: each panel from a 1024 x 512 raster of its record, re-rastered
+// within the repaint budget when its record changes. The device reports no GPU time here, so the
+// figures are the CPU side up to the swap.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -90,6 +92,8 @@ struct StageRig {
         return true;
     }
 
+    bool pictures = false;
+
     void frame(std::uint64_t identity, bool rerecord) {
         for (std::size_t panel = 0; panel < kPanels; ++panel) {
             if (rerecord) {
@@ -99,20 +103,23 @@ struct StageRig {
                 records[panel] = std::move(fresh);
             }
             scene.panels[panel].content_raster = handles[panel].of(records[panel]);
+            scene.panels[panel].extent = dashboard::ExtentRequest{1, 1024, 512, 1.0f};
         }
         scene.motion.orbit.angle = 0.01f * static_cast<float>(identity);
         PublishedFrame published;
         published.identity = identity;
         published.size = {kStageWidth, kStageHeight};
         published.background = 0xff181a1f;
+        published.direct_draw_mode = pictures ? 0 : 1;
         published.scene = std::make_shared<dashboard::Scene>(scene);
         executor->publish(kStageRoot, std::move(published));
         executor->take_pending_events();
     }
 };
 
-void stage_frames(benchmark::State& state, bool rerecord) {
+void stage_frames(benchmark::State& state, bool rerecord, bool pictures = false) {
     StageRig rig;
+    rig.pictures = pictures;
     if (!rig.open()) {
         state.SkipWithError("no offscreen GL window");
         return;
@@ -128,5 +135,9 @@ void BM_StageFrame12PanelsSteady(benchmark::State& state) { stage_frames(state, 
 void BM_StageFrame12PanelsRerecorded(benchmark::State& state) { stage_frames(state, true); }
 BENCHMARK(BM_StageFrame12PanelsSteady)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageFrame12PanelsRerecorded)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_StageFrame12PanelsPicturesSteady(benchmark::State& state) { stage_frames(state, false, true); }
+void BM_StageFrame12PanelsPicturesRerecorded(benchmark::State& state) { stage_frames(state, true, true); }
+BENCHMARK(BM_StageFrame12PanelsPicturesSteady)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFrame12PanelsPicturesRerecorded)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

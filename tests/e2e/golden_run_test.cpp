@@ -113,7 +113,7 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     std::filesystem::remove_all(run.folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat", "segue", "spin", "flat-path"),
+INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat", "segue", "spin", "flat-path", "rail-tip"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');  // test names take no hyphen
@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser",
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The widget gallery (Y): the sample drawer with its seven dashboards under the sample dialog.
+INSTANTIATE_TEST_SUITE_P(GalleryScenes, GoldenScenes, testing::Values("dialog"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {

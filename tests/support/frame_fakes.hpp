@@ -35,6 +35,8 @@ public:
     std::vector<std::pair<RedrawTarget, std::string_view>> redraws;
     // Set to empty the candidates when the pump runs, as a pump that drained everything would.
     bool pump_clears = false;
+    // The minute whose clocks the pump shows, once it ran (as the real pump rebuilds them).
+    std::optional<std::uint64_t> minute_after_pump;
 
     velmar_client::FoldCandidates fold_candidates(velmar_client::Instant, std::chrono::nanoseconds) override {
         return candidates;
@@ -42,6 +44,7 @@ public:
     void pump() override {
         ++pumps;
         if (pump_clears) candidates = {};
+        if (minute_after_pump) minute = minute_after_pump;
     }
     void redraw(RedrawTarget target, std::string_view reason) override { redraws.emplace_back(target, reason); }
     bool preview_pending() override { return preview; }

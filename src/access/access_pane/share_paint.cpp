@@ -20,9 +20,22 @@ Inks inks_of(const ui_paint::Theme& theme) {
             ui_paint::from_linear(theme.divider)};
 }
 
+bool inside(const Rect& rect, ui_paint::Point at) {
+    return at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y && at.y < rect.y + rect.height;
+}
+
+template <class Hits>
+std::optional<std::size_t> hit_index(const Hits& hits, ui_paint::Point at) {
+    for (const auto& [rect, index] : hits)
+        if (inside(rect, at)) return index;
+    return std::nullopt;
+}
+
 // The backdrop, then a sheet centred in the host with its title band; returns the content area.
+// `sheet` and `close` receive where the sheet and its close button went.
 Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
-                 ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect host, float height, std::string_view title) {
+                 ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect host, float height, std::string_view title,
+                 Rect& sheet_out, Rect& close_out) {
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
     const float width = std::min(m.sheet_width, host.width - 16.0f);
     height = std::min(height, std::max(200.0f, host.height - 48.0f));
@@ -35,15 +48,19 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     const float close = 14.0f;
     sink.icon("x", {sheet.x + sheet.width - m.header / 2.0f - close / 2.0f, sheet.y + (m.header - close) / 2.0f, close, close},
               sheet, inks.secondary);
+    sheet_out = sheet;
+    close_out = {sheet.x + sheet.width - m.header, sheet.y, m.header, m.header};
     sink.fill_rect({sheet.x, sheet.y + m.header, sheet.width, 1.0f}, inks.line);
     return {sheet.x + m.padding, sheet.y + m.header + 1.0f, sheet.width - 2 * m.padding,
             sheet.height - m.header - 1.0f - m.padding};
 }
 
-// A bordered box of option rows: icon, title over subtitle, a check on the selected one.
-void paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
-                   ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect box,
-                   std::span<const std::tuple<std::string, std::string, std::string, bool, bool>> rows) {
+// A bordered box of option rows: icon, title over subtitle, a check on the selected one. Returns
+// each row's rectangle.
+std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
+                                ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect box,
+                                std::span<const std::tuple<std::string, std::string, std::string, bool, bool>> rows) {
+    std::vector<Rect> placed;
     const Inks inks = inks_of(theme);
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.button_fill));
@@ -51,6 +68,7 @@ void paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Acce
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const auto& [icon_name, title, subtitle, selected, enabled] = rows[index];
         const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
+        placed.push_back(row);
         if (selected) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
         if (index > 0) sink.fill_rect({row.x, row.y, row.width, 1.0f}, inks.line);
         const float alpha = enabled ? 1.0f : 0.4f;
@@ -70,32 +88,45 @@ void paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Acce
             sink.icon("check", {row.x + row.width - m.inset - icon, row.y + (row.height - icon) / 2.0f, icon, icon}, row,
                       inks.accent);
     }
+    return placed;
 }
+
+// The notice's width: the sheet less its padding and four insets, never under 80.
+float notice_width(const ShareMetrics& m) { return std::max(m.sheet_width - 2 * m.padding - 4 * m.inset, 80.0f); }
 
 }  // namespace
 
 void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                const ShareView& view, Rect host, const PhotoLookup& photos) {
+    hits_ = {};
     if (!view.is_open() || !view.item()) return;
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
     const ShareItem& item = *view.item();
+    std::vector<std::string> notice_lines;
+    if (view.notice())
+        notice_lines = wrap_lines(*view.notice(), m.secondary_size, m.secondary_line, notice_width(m), fonts);
+    const float notice_height =
+        view.notice() ? notice_lines.size() * m.secondary_line + 28 + 3 * m.gap + m.gap : 0.0f;
     const float options_height = item.options.size() * m.row_height + 2;
     const float list_height = std::max<std::size_t>(view.rows().size(), 1) * m.row_height;
     const float height = m.header + m.padding + (view.search_shown() ? 28 + m.gap : 0) + m.title_line + m.gap +
-                         list_height + m.gap + m.secondary_line + m.gap + m.title_line + m.gap + options_height +
-                         m.gap + 28 + 2 * m.padding;
-    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”");
+                         list_height + m.gap + notice_height + m.secondary_line + m.gap + m.title_line + m.gap +
+                         options_height + m.gap + 28 + 2 * m.padding;
+    const Rect content =
+        paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”", hits_.sheet, hits_.close);
     float y = content.y + m.padding;
 
+    std::optional<Rect> field;
     if (view.search_shown()) {
-        const Rect field{content.x, y, content.width, 28};
-        sink.fill_framed_rect(field, 1.0f, ui_paint::Radii{4, 4, 4, 4},
+        field = Rect{content.x, y, content.width, 28};
+        hits_.search = *field;
+        sink.fill_framed_rect(*field, 1.0f, ui_paint::Radii{4, 4, 4, 4},
                               ui_paint::from_linear(view.search_focus() ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
         const bool blank = view.search_text().empty();
         sink.text(badges_.label(fonts, blank ? "Add people or teams" : view.search_text(), m.title_size, m.title_line),
-                  field.x + 8, field.y + (field.height - m.title_line) / 2.0f, field, blank ? inks.muted : inks.ink);
+                  field->x + 8, field->y + (field->height - m.title_line) / 2.0f, *field, blank ? inks.muted : inks.ink);
         y += 28 + m.gap;
     }
     sink.text(badges_.label(fonts, "WHO HAS ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,
@@ -104,7 +135,8 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
     if (view.rows().empty() && !view.empty_text().empty())
         sink.text(badges_.label(fonts, view.empty_text(), m.secondary_size, m.secondary_line), content.x, y, content,
                   inks.secondary);
-    for (const ShareRow& row : view.rows()) {
+    for (std::size_t index = 0; index < view.rows().size(); ++index) {
+        const ShareRow& row = view.rows()[index];
         const Rect rect{content.x, y, content.width, m.row_height};
         const float indent = row.member ? 24.0f : 0.0f;
         const Rect face{rect.x + indent, rect.y + (rect.height - 28) / 2.0f, 28, 28};
@@ -119,24 +151,54 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
                   text_x, top, rect, ink);
         sink.text(badges_.label(fonts, row.secondary, m.secondary_size, m.secondary_line), text_x, top + m.title_line,
                   rect, secondary);
+        // A member row's "x" sits at the right end; its level text moves left of it.
+        const float remove = row.remove_button ? 24.0f : 0.0f;
+        if (row.remove_button) {
+            const Rect button{rect.x + rect.width - remove, rect.y + (rect.height - remove) / 2.0f, remove, remove};
+            sink.icon("x", {button.x + 5, button.y + 5, 14, 14}, rect, secondary);
+            hits_.removes.emplace_back(button, index);
+        }
         std::string right = row.custom ? "Custom" : row.level_text;
         if (row.via) right = *row.via + " · " + right;
         const ui_paint::TextBuffer& level = badges_.label(fonts, right, m.title_size, m.title_line);
         const float chevron = row.level_cell ? 14.0f + 4.0f : 0.0f;
-        const float level_x = rect.x + rect.width - level.first_line_width() - chevron;
+        const float right_edge = rect.x + rect.width - remove;
+        const float level_x = right_edge - level.first_line_width() - chevron;
         sink.text(level, level_x, rect.y + (rect.height - m.title_line) / 2.0f, rect, row.level_cell ? ink : secondary);
-        if (row.level_cell)
-            sink.icon("caret-down", {rect.x + rect.width - 14.0f, rect.y + (rect.height - 14.0f) / 2.0f, 14.0f, 14.0f},
-                      rect, secondary);
-        if (row.toggle)
-            sink.icon(row.expanded ? "caret-up" : "caret-down",
-                      {text_x + badges_.label(fonts, row.name, m.title_size, m.title_line, 500).first_line_width() + 6,
-                       top + 2, 12, 12},
-                      rect, secondary);
+        if (row.level_cell) {
+            sink.icon("caret-down", {right_edge - 14.0f, rect.y + (rect.height - 14.0f) / 2.0f, 14.0f, 14.0f}, rect,
+                      secondary);
+            const float cell = 7.5f * m.title_size;
+            hits_.level_cells.emplace_back(Rect{right_edge - cell, rect.y + (rect.height - 28) / 2.0f, cell, 28}, index);
+        }
+        if (row.toggle) {
+            const float name_width = badges_.label(fonts, row.name, m.title_size, m.title_line, 500).first_line_width();
+            sink.icon(row.expanded ? "caret-up" : "caret-down", {text_x + name_width + 6, top + 2, 12, 12}, rect,
+                      secondary);
+            hits_.toggles.emplace_back(Rect{text_x + name_width + 2, top - 2, 20, 20}, index);
+        }
         y += m.row_height;
     }
     if (view.rows().empty()) y += m.row_height;
     y += m.gap;
+    if (view.notice()) {
+        const Rect box{content.x, y, content.width, notice_height - m.gap};
+        hits_.notice = box;
+        sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
+                              ui_paint::from_linear(theme.accent_soft));
+        float line_y = box.y + m.gap;
+        for (const std::string& line : notice_lines) {
+            sink.text(badges_.label(fonts, line, m.secondary_size, m.secondary_line), box.x + 2 * m.inset, line_y, box,
+                      inks.ink);
+            line_y += m.secondary_line;
+        }
+        const ui_paint::TextBuffer& open = badges_.label(fonts, "Open team", m.title_size, m.title_line);
+        const float open_width = open.first_line_width() + 28;
+        hits_.open_team = {box.x + box.width - 2 * m.inset - open_width, line_y + m.gap, open_width, 28};
+        ui_paint::paint_button(sink, hits_.open_team, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Rest, 1.0f,
+                               1.0f, &open, m.title_line, theme);
+        y += notice_height;
+    }
     if (view.admins_hint())
         sink.text(badges_.label(fonts, *view.admins_hint(), m.secondary_size, m.secondary_line), content.x, y, content,
                   inks.muted);
@@ -146,27 +208,107 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
     std::vector<std::tuple<std::string, std::string, std::string, bool, bool>> options;
     for (const GeneralOption& option : item.options)
         options.emplace_back(option.icon, option.title, option.subtitle, option.selected, option.enabled);
-    paint_options(sink, theme, badges_, fonts, m, {content.x, y, content.width, options_height}, options);
+    const std::vector<Rect> option_rects =
+        paint_options(sink, theme, badges_, fonts, m, {content.x, y, content.width, options_height}, options);
+    for (std::size_t index = 0; index < option_rects.size(); ++index)
+        if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     y += options_height + m.gap;
     if (view.footer())
         sink.text(badges_.label(fonts, *view.footer(), m.secondary_size, m.secondary_line), content.x, y + 7, content,
                   ui_paint::from_linear(theme.linear_51));
     const ui_paint::TextBuffer& done = badges_.label(fonts, "Done", m.title_size, m.title_line);
     const float done_width = done.first_line_width() + 28;
-    ui_paint::paint_button(sink, {content.x + content.width - done_width, y, done_width, 28},
-                           ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f, &done, m.title_line,
-                           theme);
+    hits_.done = {content.x + content.width - done_width, y, done_width, 28};
+    ui_paint::paint_button(sink, hits_.done, ui_paint::ButtonStyle::Primary, ui_paint::LookState::Rest, 1.0f, 1.0f,
+                           &done, m.title_line, theme);
+
+}
+
+void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                      ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
+                                      const PhotoLookup& photos) {
+    if (!view.is_open() || !view.item()) return;
+    if (view.search_shown() && !view.results().empty()) paint_results(sink, theme, fonts, view, hits_.search, host, photos);
+    if (view.level_menu()) paint_level_menu(sink, theme, fonts, view, host);
+}
+
+void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                       ui_paint::FontSystem& fonts, const ShareView& view, Rect field, Rect host,
+                                       const PhotoLookup& photos) {
+    const ShareMetrics& m = metrics_;
+    const Inks inks = inks_of(theme);
+    // As many rows as fit above the host's bottom edge.
+    const float top = field.y + field.height + 2;
+    const auto room = static_cast<std::size_t>(std::max((host.y + host.height - 8 - top - 2) / m.row_height, 1.0f));
+    const std::size_t shown = std::min(view.results().size(), room);
+    const Rect box{field.x, top, field.width, shown * m.row_height + 2};
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    for (std::size_t index = 0; index < shown; ++index) {
+        const ShareResult& result = view.results()[index];
+        const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
+        hits_.results.emplace_back(row, index);
+        if (view.selected_result() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
+        const Rect face{row.x + m.inset, row.y + (row.height - 28) / 2.0f, 28, 28};
+        if (result.principal.team_id()) badges_.team_badge(sink, theme, false, face);
+        else badges_.avatar(sink, theme, fonts, *result.principal.user_id(), result.name, face, photos, 1.0f);
+        const float text_x = face.x + face.width + m.gap;
+        const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;
+        sink.text(badges_.label(fonts, result.name, m.title_size, m.title_line, 500), text_x, top, row, inks.ink);
+        sink.text(badges_.label(fonts, result.secondary, m.secondary_size, m.secondary_line), text_x, top + m.title_line,
+                  row, inks.secondary);
+    }
+}
+
+void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                          ui_paint::FontSystem& fonts, const ShareView& view, Rect host) {
+    const ShareMetrics& m = metrics_;
+    const Inks inks = inks_of(theme);
+    // Anchored to the target row's level cell: below it, or above when the host has no room.
+    std::optional<Rect> cell;
+    for (const auto& [rect, index] : hits_.level_cells)
+        if (view.menu_target() && view.rows()[index].principal == *view.menu_target()) cell = rect;
+    if (!cell) return;
+    const auto& entries = *view.level_menu();
+    constexpr float kWidth = 220, kEntry = 32;
+    const float height = entries.size() * kEntry + 8;
+    float top = cell->y + cell->height + 2;
+    if (top + height > host.y + host.height) top = std::max(cell->y - 2 - height, host.y);
+    hits_.menu = {cell->x + cell->width - kWidth, top, kWidth, height};
+    sink.fill_framed_rect(hits_.menu, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    const std::optional<access::AccessLevel> current = [&]() -> std::optional<access::AccessLevel> {
+        for (const ShareRow& row : view.rows())
+            if (row.principal == *view.menu_target()) return row.level;
+        return std::nullopt;
+    }();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const auto& [label, level] = entries[index];
+        const Rect entry{hits_.menu.x + 4, hits_.menu.y + 4 + index * kEntry, kWidth - 8, kEntry};
+        hits_.menu_entries.emplace_back(entry, index);
+        const bool removal = level == access::AccessLevel::kNoLevel;
+        if (!removal && current == level) {
+            sink.fill_rounded_rect(entry, ui_paint::Radii{4, 4, 4, 4}, ui_paint::from_linear(theme.accent_soft));
+            sink.icon("check", {entry.x + entry.width - 22, entry.y + (kEntry - 14) / 2.0f, 14, 14}, entry, inks.accent);
+        }
+        if (removal) sink.fill_rect({entry.x, entry.y, entry.width, 1.0f}, inks.line);
+        sink.text(badges_.label(fonts, label, m.title_size, m.title_line), entry.x + 8,
+                  entry.y + (kEntry - m.title_line) / 2.0f, entry,
+                  removal ? ui_paint::from_word(theme.words[7]) : inks.ink);
+    }
 }
 
 void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                   const AudiencePicker& picker, Rect host) {
+    hits_ = {};
     if (!picker.is_open()) return;
     const ShareMetrics& m = metrics_;
     const float choices_height = 3 * m.row_height + 2;
     const float teams_height =
         picker.teams_shown() ? m.row_height * std::max<std::size_t>(picker.teams().size(), 1) + 2 + m.gap : 0;
     const float height = m.header + m.inset + m.title_line + m.gap + choices_height + teams_height + m.inset + m.padding;
-    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, picker.title());
+    const Rect content =
+        paint_sheet(sink, theme, badges_, fonts, m, host, height, picker.title(), hits_.sheet, hits_.close);
     if (!picker.item_line().empty())
         sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), content.x,
                   content.y + m.inset, content, inks_of(theme).ink);
@@ -174,13 +316,153 @@ void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::The
     std::vector<std::tuple<std::string, std::string, std::string, bool, bool>> rows;
     for (const AudienceChoice& choice : picker.choices())
         rows.emplace_back(choice.icon, choice.title, choice.subtitle, choice.selected, choice.enabled);
-    paint_options(sink, theme, badges_, fonts, m, {content.x, box_y, content.width, choices_height}, rows);
+    hits_.choices = paint_options(sink, theme, badges_, fonts, m, {content.x, box_y, content.width, choices_height}, rows);
     if (!picker.teams_shown() || picker.teams().empty()) return;
     rows.clear();
     for (const AudienceTeam& team : picker.teams()) rows.emplace_back("users", team.name, team.members, false, true);
-    paint_options(sink, theme, badges_, fonts, m,
-                  {content.x, box_y + choices_height + m.gap, content.width, picker.teams().size() * m.row_height + 2},
-                  rows);
+    hits_.teams = paint_options(
+        sink, theme, badges_, fonts, m,
+        {content.x, box_y + choices_height + m.gap, content.width, picker.teams().size() * m.row_height + 2}, rows);
+}
+
+// ---- pointer -----------------------------------------------------------------------------------
+
+bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+    armed_ = Armed::kNone;
+    if (!view.is_open()) return false;
+    if (view.level_menu()) {
+        if (inside(hits.menu, at)) {
+            if (const auto entry = hit_index(hits.menu_entries, at)) {
+                armed_ = Armed::kMenuEntry;
+                index_ = *entry;
+            }
+            return true;
+        }
+        view.close_level_menu();  // picking nothing; the press goes on
+    }
+    if (view.notice()) {
+        if (inside(hits.open_team, at)) {
+            armed_ = Armed::kOpenTeam;
+            return true;
+        }
+        if (!inside(hits.notice, at)) view.dismiss_notice();
+    }
+    if (view.search_shown()) {
+        if (inside(hits.search, at)) {
+            view.set_search_focus(true);
+            return true;
+        }
+        // A result is added on the release over the row that was pressed, never on the press.
+        if (const auto result = hit_index(hits.results, at)) {
+            armed_ = Armed::kResult;
+            index_ = *result;
+            view.press_result(*result);
+            return true;
+        }
+        if (!view.results().empty()) view.dismiss_search();
+    }
+    if (inside(hits.close, at)) {
+        armed_ = Armed::kClose;
+        return true;
+    }
+    if (!inside(hits.sheet, at)) {
+        view.close();
+        return true;
+    }
+    view.set_search_focus(false);
+    struct Part {
+        const std::vector<std::pair<ui_paint::Rect, std::size_t>>& hits;
+        Armed armed;
+    };
+    if (inside(hits.done, at)) {
+        armed_ = Armed::kDone;
+        return true;
+    }
+    for (const Part part : {Part{hits.options, Armed::kOption}, Part{hits.level_cells, Armed::kLevelCell},
+                            Part{hits.removes, Armed::kRemove}, Part{hits.toggles, Armed::kToggle}})
+        if (const auto index = hit_index(part.hits, at)) {
+            armed_ = part.armed;
+            index_ = *index;
+            return true;
+        }
+    return true;
+}
+
+void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Point at) {
+    const Armed armed = std::exchange(armed_, Armed::kNone);
+    if (!view.is_open()) return;
+    const auto over = [&](const std::vector<std::pair<ui_paint::Rect, std::size_t>>& parts) {
+        return hit_index(parts, at) == index_;
+    };
+    switch (armed) {
+        case Armed::kNone: break;
+        case Armed::kClose:
+            if (inside(hits.close, at)) view.close();
+            break;
+        case Armed::kDone:
+            if (inside(hits.done, at)) view.close();
+            break;
+        case Armed::kOpenTeam:
+            if (inside(hits.open_team, at)) view.release_open_team();
+            break;
+        case Armed::kMenuEntry:
+            if (over(hits.menu_entries)) view.apply_menu_choice(index_);
+            break;
+        case Armed::kResult:
+            view.release_result(over(hits.results) ? index_ : view.results().size());
+            break;
+        case Armed::kOption:
+            // The selected option again sends nothing.
+            if (over(hits.options) && view.item() && index_ < view.item()->options.size() &&
+                !view.item()->options[index_].selected)
+                view.set_general_access(view.item()->options[index_].code);
+            break;
+        case Armed::kLevelCell:
+            if (over(hits.level_cells)) view.open_level_menu(index_);
+            break;
+        case Armed::kRemove:
+            if (over(hits.removes)) view.release_member_remove(index_);
+            break;
+        case Armed::kToggle:
+            if (over(hits.toggles) && index_ < view.rows().size() && view.rows()[index_].team)
+                view.toggle_team(*view.rows()[index_].team);
+            break;
+    }
+}
+
+bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
+    close_armed_ = false;
+    if (!picker.is_open()) return false;
+    if (inside(hits.close, at)) {
+        close_armed_ = true;
+        return true;
+    }
+    if (!inside(hits.sheet, at)) {
+        picker.dismiss();  // backing out cancels the pending save
+        return true;
+    }
+    for (std::size_t index = 0; index < hits.choices.size(); ++index)
+        if (inside(hits.choices[index], at)) picker.press_choice(index);
+    for (std::size_t index = 0; index < hits.teams.size(); ++index)
+        if (inside(hits.teams[index], at)) picker.press_team(index);
+    return true;
+}
+
+void PickerPointer::release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
+    if (!picker.is_open()) return;
+    if (std::exchange(close_armed_, false)) {
+        if (inside(hits.close, at)) picker.dismiss();
+        return;
+    }
+    // The picker checks the release lands on the item that was pressed.
+    std::size_t choice = hits.choices.size(), team = hits.teams.size();
+    for (std::size_t index = 0; index < hits.choices.size(); ++index)
+        if (inside(hits.choices[index], at)) choice = index;
+    for (std::size_t index = 0; index < hits.teams.size(); ++index)
+        if (inside(hits.teams[index], at)) team = index;
+    if (choice < hits.choices.size()) picker.release_choice(choice);
+    else if (team < hits.teams.size()) picker.release_team(team);
+    else picker.release_choice(hits.choices.size());  // elsewhere: ends the press, picks nothing
 }
 
 }  // namespace velmar::access_pane

@@ -99,6 +99,11 @@ public:
     void release_member_remove(std::size_t row);
     // The notice's "Open team": the host shows the teams window on that team.
     void release_open_team();
+    void dismiss_notice() { notice_.reset(); }
+    void close_level_menu() {
+        level_menu_.reset();
+        menu_target_.reset();
+    }
 
     std::vector<access::AccessAction> take_outbox() { return std::exchange(outbox_, {}); }
 
@@ -117,6 +122,7 @@ public:
     const std::optional<std::vector<std::pair<std::string, access::AccessLevel>>>& level_menu() const {
         return level_menu_;
     }
+    const std::optional<access::Principal>& menu_target() const { return menu_target_; }
 
 private:
     ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,

@@ -183,11 +183,22 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         sink.text(badges_.label(fonts, view.mode() == ListMode::kTeams ? "No teams" : "No people", look.body_size, look.body_line),
                   list_area.x + p, list_area.y + g, list_area, secondary);
     }
+    hits_.list_area = list_area;
+    std::optional<std::size_t> selected_row;
+    for (std::size_t index = 0; index < view.list_rows().size(); ++index) {
+        const ListRow& shown = view.list_rows()[index];
+        const auto* team = std::get_if<TeamRow>(&shown);
+        const auto* person = std::get_if<PersonRow>(&shown);
+        if ((team && view.selection() == Selection{team->team}) || (person && view.selection() == Selection{person->person}))
+            selected_row = index;
+    }
+    list_.fit(view.list_rows().size(), static_cast<std::size_t>(list_area.height / look.row_height), selected_row);
     float y = list_area.y;
-    for (const ListRow& shown : view.list_rows()) {
-        if (y + look.row_height > list_area.y + list_area.height) break;  // rows past the area are not drawn
+    for (std::size_t index = list_.first; index < view.list_rows().size(); ++index) {
+        const ListRow& shown = view.list_rows()[index];
+        if (y + look.row_height > list_area.y + list_area.height) break;  // whole rows only
         const Rect rect{list_area.x, y, list_area.width, look.row_height};
-        hits_.list_rows.emplace_back(rect, hits_.list_rows.size());
+        hits_.list_rows.emplace_back(rect, index);
         if (const auto* team = std::get_if<TeamRow>(&shown)) {
             row(rect, view.selection() == Selection{team->team},
                 [&](Rect face) { badges_.team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
@@ -228,8 +239,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     const float y0 = detail.y + 2 * q + look.detail_avatar;
     float band = y0;
     if (view.add_people_shown()) {
-        text_box({detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height}, view.add_query(),
-                 "Add people to this team", view.focus() == Focus::kAddPeople);
+        hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
+        text_box(hits_.add_field, view.add_query(), "Add people to this team", view.focus() == Focus::kAddPeople);
         band = y0 + look.field_height + q;
     }
     const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);
@@ -246,11 +257,19 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     if (view.detail_rows().empty() && !view.empty_detail().empty())
         sink.text(badges_.label(fonts, view.empty_detail(), look.small_size, look.small_line), table.x + p, table.y + g, table,
                   secondary);
+    hits_.detail_area = table;
+    std::optional<std::size_t> selected_member;
+    for (std::size_t index = 0; index < view.detail_rows().size(); ++index)
+        if (const auto* member = std::get_if<MemberRow>(&view.detail_rows()[index]);
+            member && view.selected_member() == member->member)
+            selected_member = index;
+    detail_.fit(view.detail_rows().size(), static_cast<std::size_t>(table.height / look.row_height), selected_member);
     y = table.y;
-    for (const DetailRow& shown : view.detail_rows()) {
+    for (std::size_t index = detail_.first; index < view.detail_rows().size(); ++index) {
+        const DetailRow& shown = view.detail_rows()[index];
         if (y + look.row_height > table.y + table.height) break;
         const Rect rect{table.x, y, table.width, look.row_height};
-        hits_.detail_rows.emplace_back(rect, hits_.detail_rows.size());
+        hits_.detail_rows.emplace_back(rect, index);
         if (const auto* member = std::get_if<MemberRow>(&shown)) {
             const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
             Rect text_rect = rect;
@@ -262,7 +281,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                 member->pending.empty() ? member->detail : member->pending, badge, alpha);
             if (member->removable) {
                 const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
-                hits_.removes.emplace_back(button, hits_.detail_rows.size() - 1);
+                hits_.removes.emplace_back(button, index);
                 const float icon = 14.0f;
                 sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
                           button, secondary);
@@ -329,6 +348,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         prompt_.open(std::move(wanted), fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
+    // "Create team" stays faded until the name is one the team list can take.
+    if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
     sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
     prompt_.prepare_input(placed, fonts);
@@ -355,8 +376,74 @@ std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
 
 }  // namespace
 
+void TeamAdminPainter::Window::fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected) {
+    count = rows;
+    capacity = fits;
+    if (selected != followed) {
+        followed = selected;
+        if (selected && *selected < first) first = *selected;
+        if (selected && fits > 0 && *selected >= first + fits) first = *selected + 1 - fits;
+    }
+    first = std::min(first, rows > fits ? rows - fits : 0);
+}
+
+bool TeamAdminPainter::scroll(ui_paint::Point at, float delta) {
+    Window* window = hit(hits_.list_area, at) ? &list_ : hit(hits_.detail_area, at) ? &detail_ : nullptr;
+    if (window == nullptr || delta == 0.0f) return false;
+    const std::size_t last = window->count > window->capacity ? window->count - window->capacity : 0;
+    const auto step = static_cast<std::ptrdiff_t>(std::lround(-3.0f * delta));
+    const auto moved = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(window->first) + step, 0,
+                                                   static_cast<std::ptrdiff_t>(last));
+    if (static_cast<std::size_t>(moved) == window->first) return false;
+    window->first = static_cast<std::size_t>(moved);
+    return true;
+}
+
+void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                        ui_paint::FontSystem& fonts, const TeamAdminView& view,
+                                        const principals::Directory& directory, const TeamAdminLook& look,
+                                        ui_paint::Rect bounds, const PhotoLookup& photos) {
+    hits_.candidates.clear();
+    if (!view.add_people_shown() || view.candidates().empty() || hits_.add_field.width <= 0.0f) return;
+    const Rect field = hits_.add_field;
+    const float top = field.y + field.height + 2.0f;
+    // As many people as fit above the bottom of the view.
+    const auto room = static_cast<std::size_t>(
+        std::max((bounds.y + bounds.height - 8.0f - top - 2.0f) / look.row_height, 1.0f));
+    const std::size_t shown = std::min(view.candidates().size(), room);
+    const Rect box{field.x, top, field.width, shown * look.row_height + 2.0f};
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
+    for (std::size_t index = 0; index < shown; ++index) {
+        const PrincipalId& who = view.candidates()[index];
+        const Rect row{box.x + 1, box.y + 1 + index * look.row_height, box.width - 2, look.row_height};
+        hits_.candidates.emplace_back(row, index);
+        const float side = look.row_height - 12.0f;
+        const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
+        const std::string name = directory.display_or_id(who);
+        badges_.avatar(sink, theme, fonts, who, name, face, photos, 1.0f);
+        const float text_x = face.x + face.width + look.gap;
+        const float text_top = row.y + (row.height - look.body_line - look.small_line) / 2.0f;
+        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, row, ink);
+        sink.text(badges_.label(fonts, who.id, look.small_size, look.small_line), text_x, text_top + look.body_line, row,
+                  secondary);
+    }
+}
+
 bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
     armed_ = Armed::kNone;
+    // The add-people list lies over the view: it takes the press first. A person is added on the
+    // release over the row that was pressed.
+    if (const auto row = row_at(hits.candidates, at)) {
+        armed_ = Armed::kCandidate;
+        pressed_row_ = *row;
+        return true;
+    }
+    if (hit(hits.add_field, at)) {
+        view.set_focus(Focus::kAddPeople);
+        return true;
+    }
     for (std::size_t index = 0; index < hits.segments.size(); ++index)
         if (hit(hits.segments[index], at)) {
             armed_ = index == 0 ? Armed::kTeamsSegment : Armed::kPeopleSegment;
@@ -421,6 +508,9 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
         case Armed::kManager: view.release_manager_button(hit(hits.manager, at)); break;
         // Inside the same remove button that was pressed: the row under the release must match.
         case Armed::kRemove: view.release_remove(row_at(hits.removes, at) == pressed_row_); break;
+        case Armed::kCandidate:
+            if (row_at(hits.candidates, at) == pressed_row_) view.choose_candidate(pressed_row_);
+            break;
         case Armed::kNone: break;
     }
 }

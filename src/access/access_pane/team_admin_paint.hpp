@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "access/access_pane/team_admin.hpp"
+#include "access/principals/directory.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -61,8 +62,10 @@ private:
 // Where the last paint put what the pointer can press.
 struct TeamAdminHits {
     std::array<ui_paint::Rect, 2> segments{};
-    ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{};
+    ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{}, add_field{};
+    ui_paint::Rect list_area{}, detail_area{};  // where the two lists scroll
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
+    std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
 };
 
 class TeamAdminPainter {
@@ -76,11 +79,31 @@ public:
     void paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds);
 
+    // The people the add-people field offers, in a list under it; drawn above the view (the host's
+    // overlay layer), after paint().
+    void paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                          const TeamAdminView& view, const principals::Directory& directory, const TeamAdminLook& look,
+                          ui_paint::Rect bounds, const PhotoLookup& photos = {});
+
     const TeamAdminHits& hits() const { return hits_; }
 
+    // A wheel step over either list moves it by three rows a notch (delta positive away from the
+    // user); true when it moved. The lists show whole rows and keep the selected one in view.
+    bool scroll(ui_paint::Point at, float delta);
+    std::size_t list_first() const { return list_.first; }
+    std::size_t detail_first() const { return detail_.first; }
+
 private:
+    struct Window {
+        std::size_t first = 0, capacity = 0, count = 0;
+        std::optional<std::size_t> followed;  // the selected row the window last moved to
+        // Clamps to the rows there are and brings a newly selected row into view.
+        void fit(std::size_t rows, std::size_t fits, std::optional<std::size_t> selected);
+    };
+
     AccessBadges badges_;
     TeamAdminHits hits_;
+    Window list_, detail_;
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
@@ -96,7 +119,9 @@ public:
     void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
 
 private:
-    enum class Armed : std::uint8_t { kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove };
+    enum class Armed : std::uint8_t {
+        kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove, kCandidate
+    };
     Armed armed_ = Armed::kNone;
     std::size_t pressed_row_ = 0;
 };

@@ -10,7 +10,7 @@
 //   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.frame(theme, scale);
 //                pane.paint(sink, theme);                     // pane coordinates
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
-//                pane.paint_overlay(overlay_sink, theme);      // the open menu, over everything
+//                pane.paint_overlay(overlay_sink, theme);      // the open menu and tooltip, over everything
 //   input:       for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
 #include <cstdint>
 #include <map>
@@ -28,6 +28,7 @@
 #include "ui/highlight/highlighter.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
+#include "ui/ui_core/tooltip.hpp"
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
@@ -101,8 +102,15 @@ public:
     void scroll(float x, float y, float dy);
     // The host's context gesture: over a result row it selects the row and opens Copy and Delete.
     void context_click(float x, float y);
-    // The open menu, over everything else; pane coordinates.
+    // The open menu and the tooltip, over everything else; pane coordinates.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    // The pointer left the pane: hovers and the tooltip go.
+    void pointer_left();
+    const ui_core::Tooltip& tooltip() const { return tooltip_; }
+    // The host's caret blink, while the pane holds the keyboard: a hidden caret shows in neither
+    // the editor nor the relation filter.
+    void set_caret_visible(bool visible);
+    bool holds_focus() const { return focus_ != PaneFocus::kNone; }
     bool menu_open() const { return menu_.open; }
     const std::vector<ui_core::MenuItem>& menu_items() const { return menu_.items; }
     // Advances the table's slides and fades by `dt` seconds; true while something still moves.
@@ -161,6 +169,8 @@ private:
     std::vector<SqlPaneAction> row_selected();
 
     ui_paint::ButtonView button_view(Control control) const;
+    // The hint of the control under the pointer, if it has one.
+    void update_tooltip();
     void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
@@ -235,6 +245,8 @@ private:
     std::size_t pressed_index_ = 0;  // which tab or catalogue line
     Control hovered_ = Control::kNone;
     std::size_t hovered_index_ = 0;
+    ui_core::Tooltip tooltip_;
+    bool caret_visible_ = true;
     bool dirty_ = true;
 
     // Shaped texts by (size, weight, family, text). Map nodes stay put, so the references that

@@ -117,6 +117,7 @@ std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
 void SqlPane::context_click(float x, float y) {
     dirty_ = true;
     menu_.open = false;
+    tooltip_.clear();
     if (!table_shown() || !inside(table_area_, x, y)) return;
     // Select the row under the point the way a click does, then offer what acts on it.
     table_.press(x - table_area_.x, y - table_area_.y, 0, false);
@@ -165,6 +166,7 @@ void SqlPane::pointer_move(float x, float y) {
     if (hovered != hovered_ || index != hovered_index_) dirty_ = true;
     hovered_ = hovered;
     hovered_index_ = index;
+    update_tooltip();
     if (raw_) {
         const Rect area = table_area_;
         if (table_.pointer_move(x - area.x, y - area.y)) dirty_ = true;
@@ -177,8 +179,46 @@ void SqlPane::pointer_move(float x, float y) {
     }
 }
 
+void SqlPane::update_tooltip() {
+    std::string_view hint;
+    switch (hovered_) {
+        case Control::kMore: hint = "More…"; break;
+        case Control::kConfirm: hint = "Confirm the write"; break;
+        case Control::kCancel: hint = "Cancel"; break;
+        case Control::kCloseDock: hint = "Close the row dock"; break;
+        case Control::kDismiss: hint = "Dismiss"; break;
+        case Control::kNewTab: hint = "New query tab"; break;
+        case Control::kTabClose:
+            if (chips_.size() > 1) hint = "Close tab";
+            break;
+        default: break;
+    }
+    if (hint.empty()) {
+        if (tooltip_.clear()) dirty_ = true;
+        return;
+    }
+    tooltip_.set(hint, control_rect(hovered_));
+}
+
+void SqlPane::pointer_left() {
+    if (hovered_ != Control::kNone || tooltip_.shown()) dirty_ = true;
+    hovered_ = Control::kNone;
+    tooltip_.clear();
+    if (menu_.open && menu_.hovered) {
+        menu_.hovered.reset();
+        dirty_ = true;
+    }
+}
+
+void SqlPane::set_caret_visible(bool visible) {
+    if (visible == caret_visible_) return;
+    caret_visible_ = visible;
+    dirty_ = true;
+}
+
 void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms) {
     dirty_ = true;
+    tooltip_.clear();
     // While the menu is open a press belongs to it; one outside closes it and does nothing else.
     if (menu_.open) {
         menu_.press({x, y}, menu_metrics(), rect_);
@@ -481,8 +521,11 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
 
 bool SqlPane::advance(float dt) {
     const bool moving = raw_ && table_.animate(dt);
+    const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
+    // The wait ends in this step: the hint shows in the next paint.
+    if (waiting && !tooltip_.tick(dt)) dirty_ = true;
     dirty_ = dirty_ || moving;
-    return moving;
+    return moving || tooltip_.state == ui_core::Tooltip::State::kWaiting;
 }
 
 void SqlPane::scroll(float x, float y, float dy) {

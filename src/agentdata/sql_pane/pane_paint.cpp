@@ -90,11 +90,23 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
 }
 
 void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
-    if (!menu_.open) return;
-    const ui_core::MenuMetrics metrics = menu_metrics();
-    std::vector<const ui_paint::TextBuffer*> labels;
-    for (const ui_core::MenuItem& item : menu_.items) labels.push_back(&text(item.label, 13.0f));
-    ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, rect_), labels, 16.0f, 8.0f, pixel_scale_);
+    if (menu_.open) {
+        const ui_core::MenuMetrics metrics = menu_metrics();
+        std::vector<const ui_paint::TextBuffer*> labels;
+        for (const ui_core::MenuItem& item : menu_.items) labels.push_back(&text(item.label, 13.0f));
+        ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, rect_), labels, 16.0f, 8.0f, pixel_scale_);
+    }
+    // Over the menu too: the hint belongs to the control under the pointer.
+    if (!tooltip_.shown()) return;
+    constexpr float kSmall = 11.0f, kSpaceXs = 4.0f, kSpaceS = 8.0f;
+    const ui_paint::TextBuffer& label = text(tooltip_.text, kSmall);
+    const float line = label.line_height();
+    const Rect box = ui_core::tooltip_box(tooltip_.anchor, 2 * kSpaceS + label.first_line_width(), 2 * kSpaceXs + line,
+                                          rect_);
+    const float radius = theme.corner_radius;
+    sink.fill_framed_rect(box, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    sink.text(label, box.x + kSpaceS, box.y + kSpaceXs, box, ui_paint::from_word(theme.text_word));
 }
 
 ui_paint::ButtonView SqlPane::button_view(Control control) const {
@@ -119,7 +131,8 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     sink.text(heading, area.x + 12.0f, area.y + (34.0f - heading.line_height()) / 2.0f, area, c.muted);
     sink.icon("arrow-clockwise", {refresh_.x + 4.0f, refresh_.y + 4.0f, 16.0f, 16.0f}, area,
               hovered_ == Control::kRefresh ? c.accent : c.muted);
-    relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_);
+    relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_,
+                                caret_visible_);
     for (std::size_t index = 0; index < catalogue_.size(); ++index) {
         const CatalogueLine& line = catalogue_[index];
         const Rect& row = line.rect;
@@ -231,7 +244,7 @@ void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         }
         draw(at, row.end, c.text);
     }
-    if (focus_ == PaneFocus::kEditor && edit->cursor_visible())
+    if (focus_ == PaneFocus::kEditor && caret_visible_ && edit->cursor_visible())
         sink.fill_rect({left + edit->cursor_x(), top + edit->cursor_y(), 1.5f, edit->line_height()}, c.text);
 }
 

@@ -175,6 +175,8 @@ public:
     void confirm_write(TabId tab);
     void dismiss_confirm(TabId tab);
     void dismiss_notice(std::size_t index);
+    // A notice of the host's own (a failed clipboard copy), capped like the workspace's.
+    void post_notice(std::string text) { push_notice(std::move(text)); }
 
     // --- Dispatch and results --------------------------------------------------------------
     // Sends the queue, pumps the backend and applies its outcomes; true when anything changed.

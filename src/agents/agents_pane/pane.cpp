@@ -12,10 +12,6 @@ namespace {
 constexpr std::string_view kConnecting = "Connecting…";
 constexpr std::string_view kConnectionLost = "Connection lost — showing the last known agents";
 
-treechart::ChartLook chart_look(const DensityMetrics& m) {
-    return {m[24], m[25], m[26], m[27], m[28], m[29], m[30]};
-}
-
 // The names along a reported path from the root, and the chart ids of the same nodes; a position
 // past its node's children gives nothing.
 std::pair<std::vector<std::string>, std::vector<std::string>> path_nodes(const treechart::TemplateNode& root,
@@ -34,6 +30,10 @@ std::pair<std::vector<std::string>, std::vector<std::string>> path_nodes(const t
 }
 
 }  // namespace
+
+treechart::ChartLook chart_look(const DensityMetrics& m) {
+    return {m[24], m[25], m[26], m[27], m[28], m[29], m[30]};
+}
 
 std::string time_of_day(std::uint64_t millis) {
     const std::uint64_t seconds = (millis / 1000) % 86'400;
@@ -66,12 +66,56 @@ void AgentsPane::set_density(const DensityMetrics& metrics) {
     metrics_ = metrics;
     const std::array<float, 3> widths{metrics_[19], metrics_[19], metrics_[19]};
     selector_.set_widths(widths);
-    overview_.width = -1.0f;
+    overview_width_ = -1.0f;
     memory_text_width_ = -1.0f;
+    ++layout_generation_;
     parameter_rows_.clear();
     chart_needs_layout_ = true;
     labels_ = {};
     dirty_ = relayout_ = input_seen_ = true;
+}
+
+void AgentsPane::set_memory_palette(const MemoryPalette& palette) {
+    if (palette == memory_palette_) return;
+    memory_palette_ = palette;
+    dirty_ = input_seen_ = true;
+}
+
+void AgentsPane::attach_text_prep(std::shared_ptr<ui_shell::WorkerPool> pool, FontFactory make_fonts) {
+    prep_.emplace(std::move(pool), std::move(make_fonts));
+    // The inline layouts are dropped off the frame thread; prepared ones replace them.
+    prep_->retire(std::exchange(overview_, nullptr));
+    prep_->retire(std::exchange(memory_text_, nullptr));
+    overview_width_ = memory_text_width_ = -1.0f;
+    memory_text_for_.reset();
+    dirty_ = input_seen_ = true;
+}
+
+TextPrepKey AgentsPane::text_prep_key() const noexcept {
+    const DensityMetrics& m = metrics_;
+    TextPrepKey key;
+    if (section_ == PaneSection::kMemory) {
+        if (memory_pick_) key.memory_pick = *memory_pick_;
+        key.memory_generation = memory_generation_;
+        key.layout_generation = layout_generation_;
+        key.palette_hash = palette_hash(memory_palette_);
+        key.memory_width = std::max(memory_text_rect_.width - m[31], 40.0f);
+        key.memory_viewport = std::max(memory_text_rect_.height, 1.0f);
+        key.memory_scroll = memory_scroll_;
+        key.memory_wanted = true;
+    }
+    key.overview_generation = overview_generation_;
+    key.overview_layout_generation = layout_generation_;
+    key.overview_width = std::max(overview_content_rect_.width - m[31], 40.0f);
+    return key;
+}
+
+std::optional<std::string_view> AgentsPane::text_placeholder() const noexcept {
+    if (!prep_) return std::nullopt;
+    const TextPrepKey key = text_prep_key();
+    if (prep_->shown_for(key)) return std::nullopt;
+    if (prep_->failed_for(key)) return "Text preparation failed.";
+    return "Preparing text…";
 }
 
 void AgentsPane::sync(const agent::AgentWorkspace& workspace, ui_paint::FontSystem& fonts) {
@@ -149,10 +193,20 @@ void AgentsPane::sync_selection(const agent::AgentWorkspace& workspace) {
     std::vector<agent::SectionSource> sources = session ? agent::overview_sections(*session)
                                                         : std::vector<agent::SectionSource>{};
     if (title != *title_ || description != *description_ || sources != *sources_) {
-        title_ = std::make_shared<const std::string>(std::move(title));
-        description_ = std::make_shared<const std::string>(std::move(description));
-        sources_ = std::make_shared<const std::vector<agent::SectionSource>>(std::move(sources));
-        overview_ = {};
+        auto old_title = std::exchange(title_, std::make_shared<const std::string>(std::move(title)));
+        auto old_description = std::exchange(description_, std::make_shared<const std::string>(std::move(description)));
+        auto old_sources = std::exchange(sources_, std::make_shared<const std::vector<agent::SectionSource>>(std::move(sources)));
+        if (prep_) {
+            prep_->retire(std::move(old_title));
+            prep_->retire(std::move(old_description));
+            prep_->retire(std::move(old_sources));
+        }
+        if (prep_) {
+            prep_->retire(std::exchange(overview_, nullptr));
+        } else {
+            overview_.reset();
+        }
+        overview_width_ = -1.0f;
         overview_scroll_ = 0.0f;
         ++overview_generation_;
     }
@@ -231,7 +285,8 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
         return;
     }
     if (ready->entries != *memory_) {
-        memory_ = std::make_shared<const std::vector<agent::MemoryEntry>>(ready->entries);
+        auto old = std::exchange(memory_, std::make_shared<const std::vector<agent::MemoryEntry>>(ready->entries));
+        if (prep_) prep_->retire(std::move(old));
         ++memory_generation_;
         memory_rows_ = memory_tree_model(*memory_);
         memory_pick_ = agent::current_prompt_index(*memory_);
@@ -258,16 +313,70 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
 
 // ---- input ------------------------------------------------------------------------------------
 
-std::optional<AgentsPaneAction> AgentsPane::press_agent_list(Point at) {
-    const float row_height = metrics_[20];
+std::optional<AgentsPane::ScrollView> AgentsPane::scroll_view(ScrollArea which) {
+    switch (which) {
+    case kOverviewArea: return ScrollView{overview_content_rect_, &overview_scroll_, overview_content_};
+    case kMemoryArea:
+        if (section_ != PaneSection::kMemory) return std::nullopt;
+        return ScrollView{memory_text_rect_, &memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f};
+    case kPropertiesArea:
+        if (section_ != PaneSection::kProperties) return std::nullopt;
+        return ScrollView{content_, &properties_scroll_,
+                          (metrics_[9] + metrics_[13]) * static_cast<float>(parameters_.size())};
+    }
+    return std::nullopt;
+}
+
+Rect AgentsPane::scroll_track(const Rect& area) const noexcept {
+    const float lane = std::min(metrics_[31], area.width);
+    return {area.x + area.width - lane, area.y, lane, area.height};
+}
+
+bool AgentsPane::press_scrollbar(Point at) {
+    for (const ScrollArea which : {kMemoryArea, kPropertiesArea, kOverviewArea}) {
+        const std::optional<ScrollView> view = scroll_view(which);
+        if (!view) continue;
+        const Rect track = scroll_track(view->area);
+        const auto thumb = scrollbar_thumb_rect({*view->offset, view->area.height, view->content}, true, track);
+        if (!thumb || !ui_paint::contains(track, at)) continue;
+        // A press on the track beside the thumb brings the thumb's middle under the pointer.
+        const bool on_thumb = at.y >= thumb->y && at.y <= thumb->y + thumb->height;
+        scroll_drag_ = ScrollDrag{which, on_thumb ? at.y - thumb->y : thumb->height / 2.0f};
+        drag_scrollbar(at);
+        return true;
+    }
+    return false;
+}
+
+bool AgentsPane::drag_scrollbar(Point at) {
+    const std::optional<ScrollView> view = scroll_view(scroll_drag_->area);
+    if (!view) return false;
+    const Rect track = scroll_track(view->area);
+    const auto thumb = scrollbar_thumb_rect({*view->offset, view->area.height, view->content}, true, track);
+    if (!thumb) return false;
+    const float travel = track.height - thumb->height, range = view->content - view->area.height;
+    const float before = *view->offset;
+    *view->offset = travel > 0.0f ? std::clamp((at.y - scroll_drag_->grab - track.y) / travel, 0.0f, 1.0f) * range : 0.0f;
+    if (*view->offset == before) return false;
+    dirty_ = true;
+    return true;
+}
+
+const TreeRow* AgentsPane::agent_row_at(Point at) const {
     const std::vector<const TreeRow*> shown = agent_rows_.visible(agent_state_);
     const float offset = at.y - list_rect_.y + agent_state_.scroll;
-    const auto index = static_cast<std::ptrdiff_t>(std::floor(offset / row_height));
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) {
+    const auto index = static_cast<std::ptrdiff_t>(std::floor(offset / metrics_[20]));
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) return nullptr;
+    return shown[static_cast<std::size_t>(index)];
+}
+
+std::optional<AgentsPaneAction> AgentsPane::press_agent_list(Point at) {
+    const TreeRow* hit = agent_row_at(at);
+    if (hit == nullptr) {
         agent_state_.selected.reset();
         return AgentsPaneAction{AgentsPaneAction::Select{}};
     }
-    const TreeRow& row = *shown[static_cast<std::size_t>(index)];
+    const TreeRow& row = *hit;
     if (row.folder) {
         // A folder opens or closes; it selects nothing.
         if (!agent_state_.closed.erase(row.key)) agent_state_.closed.insert(row.key);
@@ -296,21 +405,30 @@ void AgentsPane::press_memory_tree(Point at) {
         return;
     }
     memory_tree_state_.selected = row.key;
-    const std::string_view id = row_key_tail(row.key);
-    for (std::size_t entry = 0; entry < memory_->size(); ++entry)
-        if (agent::join_key_path((*memory_)[entry].key_path) == id) {
-            memory_pick_ = entry;
-            memory_scroll_ = 0.0f;
-            dirty_ = true;
-            return;
-        }
+    if (const auto entry = memory_entry_index(*memory_, row_key_tail(row.key))) {
+        memory_pick_ = entry;
+        memory_scroll_ = 0.0f;
+        dirty_ = true;
+    }
 }
 
-std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
+std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
     for (ui_splits::Split& split : splits_) split.drag.reset();
+    scroll_drag_.reset();
     selector_.pressed.reset();
-    notice_pressed_ = false;
+    notice_pressed_ = system_pressed_ = false;
+    for (ChartToggle& toggle : toggles_) toggle.pressed = false;
+    if (prompt_.is_open()) {
+        prompt_.press(rect_, at, fonts);
+        return std::nullopt;
+    }
+    // A press outside the menu closes it, and its release then does nothing.
+    if (menu_.open) {
+        menu_.press(at, menu_metrics(), rect_);
+        dirty_ = true;
+        return std::nullopt;
+    }
     if (notice_.height > 0.0f && ui_paint::contains(notice_, at)) {
         notice_pressed_ = ui_paint::contains(notice_button_, at);
         return std::nullopt;
@@ -319,6 +437,7 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
         if (split == 3 && section_ != PaneSection::kMemory) continue;
         if (splits_[split].press(at)) return std::nullopt;
     }
+    if (press_scrollbar(at)) return std::nullopt;
     if (ui_paint::contains(list_rect_, at)) return press_agent_list(at);
     for (ChartToggle& toggle : toggles_)
         if (toggle.shown && ui_paint::contains(toggle.rect, at)) {
@@ -336,19 +455,36 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at) {
     return std::nullopt;
 }
 
-std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
+std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
     std::vector<AgentsPaneAction> actions;
+    if (prompt_.is_open()) {
+        prompt_.release(rect_, at);
+        take_prompt_outcome(&actions);
+        return actions;
+    }
+    if (menu_.open) {
+        if (const std::optional<std::string> id = menu_.click(at, menu_metrics(), rect_)) {
+            dirty_ = true;
+            run_menu_command(*id, actions, fonts);
+        }
+        return actions;
+    }
+    if (menu_.closed_by_press) {
+        menu_.closed_by_press = false;
+        return actions;
+    }
     if (std::exchange(notice_pressed_, false) && !notices_.empty() && ui_paint::contains(notice_button_, at))
         actions.push_back({AgentsPaneAction::DismissNotice{notices_.size() - 1}});
     for (ui_splits::Split& split : splits_) split.drag.reset();
+    scroll_drag_.reset();
     if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) {
         const Point local = chart_point(at);
         chart_.pointer_up(local.x, local.y);
     }
     for (std::size_t index = 0; index < toggles_.size(); ++index) {
         ChartToggle& toggle = toggles_[index];
-        const bool acts = toggle.pressed && ui_paint::contains(toggle.rect, at);
+        const bool acts = toggle.pressed && toggle.enabled && ui_paint::contains(toggle.rect, at);
         toggle.pressed = false;
         if (!acts || chart_fonts_ == nullptr) continue;
         treechart::TextMeasure text(*chart_fonts_);
@@ -378,13 +514,21 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at) {
     return actions;
 }
 
-bool AgentsPane::pointer_move(Point at) {
+bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
+    if (prompt_.is_open()) {
+        // The window may follow the pointer; a repaint is cheap next to tracking that here.
+        prompt_.drag(rect_, at, fonts);
+        prompt_.hover(rect_, at);
+        return true;
+    }
+    if (menu_.open) return menu_.hover(at, menu_metrics(), rect_);
     for (ui_splits::Split& split : splits_)
         if (split.drag) {
             split.drag_to(at);
             layout(rect_);
             return true;
         }
+    if (scroll_drag_) return drag_scrollbar(at);
     if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_.press())) {
         const Point local = chart_point(at);
         chart_.set_pan({panning->pan_x + static_cast<float>(local.x - panning->pointer_x),
@@ -396,16 +540,25 @@ bool AgentsPane::pointer_move(Point at) {
                                     section_ == PaneSection::kMemory ? memory_text_rect_ : Rect{},
                                     section_ == PaneSection::kProperties ? content_ : Rect{}};
     for (std::size_t area = 0; area < areas.size(); ++area) area_hovered_[area] = ui_paint::contains(areas[area], at);
+    const bool system_hovered = section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at);
+    changed |= system_hovered != system_hovered_;
+    system_hovered_ = system_hovered;
     for (ChartToggle& toggle : toggles_) {
         const bool hovered = toggle.shown && ui_paint::contains(toggle.rect, at);
         changed |= hovered != toggle.hovered;
         toggle.hovered = hovered;
     }
+    const bool notice_hovered = notice_.height > 0.0f && ui_paint::contains(notice_button_, at);
+    changed |= notice_hovered != notice_hovered_;
+    notice_hovered_ = notice_hovered;
+    update_tooltip();
     return changed;
 }
 
 bool AgentsPane::scroll(Point at, float delta) {
+    if (prompt_.is_open()) return false;
     input_seen_ = true;
+    if (menu_.open) return menu_.scroll_by(-delta * menu_metrics().row_height, menu_metrics(), rect_);
     const auto move = [](float& offset, float step, float content, float view) {
         const float before = offset;
         offset = std::clamp(offset + step, 0.0f, std::max(content - view, 0.0f));
@@ -449,8 +602,29 @@ bool AgentsPane::scroll(Point at, float delta) {
     return false;
 }
 
-bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text) {
+bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
+    if (prompt_.is_open()) {
+        // Enter only records the default button; the next release takes it.
+        if (is_text) {
+            prompt_.paste(key_or_text, fonts);
+        } else if (key_or_text == "Enter") {
+            prompt_.confirm();
+        } else if (key_or_text == "Escape") {
+            prompt_.cancel();
+            take_prompt_outcome(nullptr);
+        } else if (key_or_text == "Backspace" && prompt_.input()) {
+            prompt_.input()->backspace(fonts);
+        }
+        return true;
+    }
+    if (!is_text && key_or_text == "Escape" && menu_.open) {
+        menu_.open = false;
+        menu_.hovered.reset();
+        menu_.scroll = 0.0f;
+        dirty_ = true;
+        return true;
+    }
     if (!is_text && key_or_text == "Escape") {
         if (filter_.text.empty()) return false;  // left to the host
         filter_.text.clear();
@@ -475,6 +649,9 @@ bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text) {
 
 std::pair<bool, bool> AgentsPane::advance(float dt) {
     bool moving = chart_.animate(dt);
+    moving |= prompt_.tick(dt);
+    const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
+    if (waiting && !tooltip_.tick(dt)) moving = true;  // it shows from this frame
     for (std::size_t area = 0; area < fades_.size(); ++area) {
         const float before = fades_[area];
         // In over 0.24 s, out over 0.6 s.
@@ -482,7 +659,7 @@ std::pair<bool, bool> AgentsPane::advance(float dt) {
         moving |= fades_[area] != before;
     }
     const bool changed = std::exchange(input_seen_, false) || moving;
-    return {changed, false};
+    return {changed, tooltip_.state == ui_core::Tooltip::State::kWaiting};
 }
 
 }  // namespace velmar::agents_pane

@@ -9,7 +9,9 @@
 //   pane.view(fonts, scale);
 //   pane.paint(sink, theme);
 //   pane.paint_chart(chart_sink, theme);       // the chart pass; chart_sink scaled by chart_scale()
-//   if (auto action = pane.pointer_press(at)) host.apply(*action);
+//   pane.paint_overlays(sink, theme, fonts);   // menu, prompt and tooltip, above everything
+//   if (auto action = pane.pointer_press(at, fonts)) host.apply(*action);
+//   for (auto& action : pane.pointer_release(at, fonts)) host.apply(action);
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,12 +23,19 @@
 
 #include "agents/agent/list_entries.hpp"
 #include "agents/agent/workspace.hpp"
+#include "agents/agents_pane/confirm.hpp"
+#include "agents/agents_pane/icon_button.hpp"
 #include "agents/agents_pane/text_layout.hpp"
+#include "agents/agents_pane/text_prepare.hpp"
 #include "agents/agents_pane/trees.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/treechart/tree_chart.hpp"
+#include "ui/ui_core/menu.hpp"
+#include "ui/ui_core/tooltip.hpp"
+#include "ui/ui_frames/frame_paint.hpp"
+#include "ui/ui_frames/prompt.hpp"
 #include "ui/ui_splits/segmented.hpp"
 #include "ui/ui_splits/split.hpp"
 
@@ -47,7 +56,7 @@ struct DensityMetrics {
 struct ChartToggle {
     std::string_view icon;
     std::string_view tooltip;
-    bool active = false, hovered = false, pressed = false, shown = true;
+    bool active = false, hovered = false, pressed = false, shown = true, enabled = true;
     Rect rect{};
 };
 
@@ -93,6 +102,31 @@ struct AgentRecord {
     bool may_operate = false;
 };
 
+// A restart or delete waiting for the user's answer to its prompt.
+struct PendingConfirm {
+    enum class Kind : std::uint8_t { kRestart = 0, kDelete = 1 };
+    Kind kind = Kind::kDelete;
+    std::string session_id;
+    std::string display_name;
+    bool operator==(const PendingConfirm&) const = default;
+};
+
+// An entry the host adds to the agent menu ("share" / "Share…" in the studio).
+struct HostEntry {
+    std::string key;
+    std::string label;
+    bool operator==(const HostEntry&) const = default;
+};
+
+enum class MenuContext : std::uint8_t { kNone = 0, kAgent = 1, kMemory = 2 };
+
+// The agent menu for `record` (none: the agent is unknown, every command disabled), then the
+// host's entries.
+std::vector<ui_core::MenuItem> agent_menu_items(const AgentRecord* record, const std::vector<HostEntry>& host);
+
+// The chart's sizes at a density.
+treechart::ChartLook chart_look(const DensityMetrics& m);
+
 // "HH:MM:SS" of the day for a time in milliseconds since the epoch (UTC).
 std::string time_of_day(std::uint64_t millis);
 
@@ -101,6 +135,15 @@ public:
     explicit AgentsPane(std::vector<treechart::NodeStyle> styles = {});
 
     void set_density(const DensityMetrics& metrics);
+    // The colours of JSON memory values (the theme's eight colour words); the light theme's at first.
+    void set_memory_palette(const MemoryPalette& palette);
+    // From now on the overview and memory texts are shaped on the pool, with fonts made by
+    // `make_fonts` (the same faces in the same order as the frame's), and adopted when ready.
+    void attach_text_prep(std::shared_ptr<ui_shell::WorkerPool> pool, FontFactory make_fonts);
+    // What the texts shown now were, or would be, prepared for.
+    TextPrepKey text_prep_key() const noexcept;
+    // "Preparing text…" or "Text preparation failed." while the texts are not ready; nothing inline.
+    std::optional<std::string_view> text_placeholder() const noexcept;
     const DensityMetrics& density() const noexcept { return metrics_; }
 
     // Copies what changed in the workspace; an unchanged workspace costs one comparison.
@@ -116,14 +159,29 @@ public:
     // A pane point in the chart's view coordinates.
     Point chart_point(Point at) const noexcept { return {at.x - chart_inner_.x, at.y - chart_inner_.y}; }
 
-    std::optional<AgentsPaneAction> pointer_press(Point at);
-    std::vector<AgentsPaneAction> pointer_release(Point at);
-    bool pointer_move(Point at);
+    // Menu, prompt and tooltip, drawn after the chart pass.
+    void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+
+    std::optional<AgentsPaneAction> pointer_press(Point at, ui_paint::FontSystem& fonts);
+    // Opens the agent menu (selecting the agent under the pointer) or the memory menu.
+    std::optional<AgentsPaneAction> secondary_press(Point at, ui_paint::FontSystem& fonts);
+    std::vector<AgentsPaneAction> pointer_release(Point at, ui_paint::FontSystem& fonts);
+    bool pointer_move(Point at, ui_paint::FontSystem& fonts);
     bool scroll(Point at, float delta);  // delta in wheel notches, positive away from the user
     // Escape, Enter, Backspace or typed text; true when the pane used it.
-    bool handle_key(std::string_view key_or_text, bool is_text);
+    bool handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts);
     // (changed, tooltip waiting)
     std::pair<bool, bool> advance(float dt);
+
+    void set_host_entries(std::vector<HostEntry> entries);
+    // Wraps the message to the prompt's width and opens it.
+    void open_prompt(ui_frames::PromptSpec spec, ui_paint::FontSystem& fonts);
+    // Fonts or UI scale changed: drops every shaped text; the next view() rebuilds them.
+    void restyle(ui_paint::FontSystem& fonts);
+    // The pointer left the pane: true when a hover that showed went away.
+    bool clear_pointer_state();
+    // 0 horizontal resize, 1 vertical resize, 2 default.
+    std::uint8_t cursor_kind_at(Point at) const;
 
     // What the pane shows, for the host and tests.
     const std::optional<std::string>& selected_agent() const noexcept { return selected_; }
@@ -152,15 +210,22 @@ public:
     Rect notice_button() const noexcept { return notice_button_; }
     Rect memory_tree_rect() const noexcept { return splits_[3].first_rect(); }
     float overview_content_height() const noexcept { return overview_content_; }
+    const PreparedOverview* overview() const noexcept { return overview_.get(); }
+    const TextBlock* memory_text() const noexcept { return memory_text_.get(); }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
+    Rect overview_rect() const noexcept { return overview_content_rect_; }
+    float overview_scroll() const noexcept { return overview_scroll_; }
+    const ui_core::Menu& menu() const noexcept { return menu_; }
+    MenuContext menu_context() const noexcept { return menu_context_; }
+    Rect menu_item_rect(std::size_t index) const { return menu_.item_rect(index, menu_metrics(), rect_); }
+    const ui_frames::Prompt& prompt() const noexcept { return prompt_; }
+    // The prompt's window and buttons where the pane lays them out.
+    ui_frames::PromptLayout prompt_layout() const { return prompt_.layout(rect_); }
+    const std::optional<PendingConfirm>& pending_confirm() const noexcept { return pending_; }
+    const ui_core::Tooltip& tooltip() const noexcept { return tooltip_; }
+    std::uint64_t layout_generation() const noexcept { return layout_generation_; }
 
 private:
-    struct Overview {
-        std::optional<ui_paint::Label> title;
-        std::optional<TextBlock> description;
-        std::vector<LaidOutSection> sections;
-        float width = -1.0f;  // fitted to; negative: nothing fitted
-    };
     struct ParameterRow {
         ui_paint::Label name;
         ui_paint::Label value;
@@ -175,18 +240,28 @@ private:
     void sync_node_path(const agent::AgentWorkspace& workspace);
     void sync_memory(const agent::AgentWorkspace& workspace);
     void view_overview(ui_paint::FontSystem& fonts);
+    void view_prepared_text(ui_paint::FontSystem& fonts);
+    TextPrepMetrics text_prep_metrics() const noexcept;
     void view_memory_text(ui_paint::FontSystem& fonts);
     void view_properties(ui_paint::FontSystem& fonts);
     void view_tree_labels(ui_paint::FontSystem& fonts);
+    const TreeRow* agent_row_at(Point at) const;
     std::optional<AgentsPaneAction> press_agent_list(Point at);
     void press_memory_tree(Point at);
     void paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
+    void paint_text_placeholder(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Point at) const;
     void paint_agent_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_properties(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void apply_event_filter();
+    ui_core::MenuMetrics menu_metrics() const noexcept;
+    const AgentRecord* selected_record() const noexcept;
+    void run_menu_command(std::string_view id, std::vector<AgentsPaneAction>& actions, ui_paint::FontSystem& fonts);
+    void take_prompt_outcome(std::vector<AgentsPaneAction>* actions);
+    void update_tooltip();
+    void view_overlays(ui_paint::FontSystem& fonts);
     void view_events(ui_paint::FontSystem& fonts);
     void layout_events();
     float events_max_scroll() const noexcept;
@@ -194,12 +269,24 @@ private:
     void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
                          float content, float fade) const;
     enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2 };
+    // The area's rectangle, scroll offset and content height, as shown now (absent when hidden).
+    struct ScrollView {
+        Rect area{};
+        float* offset = nullptr;
+        float content = 0.0f;
+    };
+    std::optional<ScrollView> scroll_view(ScrollArea which);
+    // The lane at the area's right edge that the thumb runs in.
+    Rect scroll_track(const Rect& area) const noexcept;
+    bool press_scrollbar(Point at);
+    bool drag_scrollbar(Point at);
     TreeLook tree_look(const ui_paint::Theme& theme) const;
     Rect list_rows_rect() const noexcept { return list_rect_; }
 
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
     bool dirty_ = true, relayout_ = true, input_seen_ = false;
+    std::uint64_t layout_generation_ = 0;  // bumped when fonts, scale or sizes change
 
     // Sync bookkeeping.
     bool synced_ = false;
@@ -218,7 +305,8 @@ private:
     std::shared_ptr<const std::string> description_ = std::make_shared<const std::string>();
     std::shared_ptr<const std::vector<agent::SectionSource>> sources_ =
         std::make_shared<const std::vector<agent::SectionSource>>();
-    Overview overview_;
+    std::shared_ptr<const PreparedOverview> overview_;  // absent while it is being prepared
+    float overview_width_ = -1.0f;                     // fitted to inline; negative: nothing fitted
     float overview_scroll_ = 0.0f, overview_content_ = 0.0f;
     std::uint64_t overview_generation_ = 0;
     std::vector<std::pair<std::string, std::string>> parameters_;
@@ -239,7 +327,12 @@ private:
     ui_paint::FontSystem* chart_fonts_ = nullptr;
     // Scrollbars show while their area is hovered and fade out after.
     std::array<float, 3> fades_{};
-    std::array<bool, 3> area_hovered_{};  // the chart relayouts on a toggle  // fitted once the chart's view size is known
+    std::array<bool, 3> area_hovered_{};
+    struct ScrollDrag {
+        ScrollArea area = kOverviewArea;
+        float grab = 0.0f;  // pointer below the thumb's top at the press
+    };
+    std::optional<ScrollDrag> scroll_drag_;  // the chart relayouts on a toggle  // fitted once the chart's view size is known
 
     // Memory.
     std::shared_ptr<const std::vector<agent::MemoryEntry>> memory_ =
@@ -247,9 +340,11 @@ private:
     TreeRows memory_rows_;
     TreeState memory_tree_state_;
     std::optional<std::size_t> memory_pick_;
-    std::optional<TextBlock> memory_text_;
+    std::shared_ptr<const TextBlock> memory_text_;
     std::optional<std::size_t> memory_text_for_;
     float memory_text_width_ = -1.0f, memory_scroll_ = 0.0f;
+    MemoryPalette memory_palette_ = ui_paint::Theme::light().words;
+    std::uint64_t memory_text_palette_ = 0;
     std::string memory_caption_;
     std::uint64_t memory_generation_ = 0;
 
@@ -260,7 +355,9 @@ private:
     float events_scroll_ = 0.0f;
     bool follow_tail_ = true;
     bool system_pressed_ = false;
+    bool system_hovered_ = false;
     bool notice_pressed_ = false;
+    bool notice_hovered_ = false;
     Rect filter_rect_{}, system_box_{}, system_block_{}, event_list_{};
     std::vector<std::string> notices_;
     std::string subtitle_;
@@ -286,6 +383,23 @@ private:
     float event_row_width_ = -1.0f;
     bool event_rows_valid_ = false;
     Labels labels_;
+
+    // Off-thread text preparation, when the host attached it.
+    std::optional<TextPrepService> prep_;
+    std::optional<ui_paint::Label> preparing_label_, prep_failed_label_;
+    std::optional<TextPrepKey> inline_for_;  // a prepared result needed the frame's own fonts
+
+    // Context menu, confirmation prompt and tooltip.
+    ui_core::Menu menu_;
+    MenuContext menu_context_ = MenuContext::kNone;
+    std::vector<HostEntry> host_entries_;
+    std::vector<ui_paint::Label> menu_labels_;
+    ui_frames::Prompt prompt_;
+    std::optional<ui_frames::PromptTexts> prompt_texts_;
+    std::optional<PendingConfirm> pending_;
+    ui_core::Tooltip tooltip_;
+    std::optional<ui_paint::Label> tooltip_label_;
+    std::string tooltip_label_text_;
 };
 
 }  // namespace velmar::agents_pane

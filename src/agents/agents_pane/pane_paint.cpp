@@ -24,9 +24,13 @@ void draw(ui_paint::PaintSink& sink, const std::optional<ui_paint::Label>& label
 }
 
 void draw_block(ui_paint::PaintSink& sink, const TextBlock& block, float x, float y, const Rect& clip, Rgba colour) {
-    for (const ui_paint::TextBuffer& line : block.lines) {
-        if (y + block.line_height >= clip.y && y <= clip.y + clip.height) sink.text(line, x, y, clip, colour);
-        y += block.line_height;
+    for (std::size_t line = 0; line < block.lines.size(); ++line, y += block.line_height) {
+        if (y + block.line_height < clip.y || y > clip.y + clip.height) continue;
+        if (line < block.runs.size() && !block.runs[line].empty()) {
+            for (const ColouredRun& run : block.runs[line]) sink.text(run.text, x + run.x, y, clip, colour);
+        } else {
+            sink.text(block.lines[line], x, y, clip, colour);
+        }
     }
 }
 
@@ -96,6 +100,13 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
     const DensityMetrics& m = metrics_;
     scale_ = scale;
     dirty_ = false;
+    if (chart_needs_layout_) {
+        // New sizes reach the chart now, not at the next template.
+        treechart::TextMeasure text(fonts);
+        chart_.set_look(chart_look(metrics_), text);
+        chart_fonts_ = &fonts;
+        chart_needs_layout_ = false;
+    }
     const FontMetrics title{m[1], m[2]}, body{m[8], m[9]}, small{m[10], m[11]};
     const auto weight = static_cast<std::uint16_t>(m[7]);
     const float unlimited = std::numeric_limits<float>::infinity();
@@ -125,32 +136,69 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
                                                                        std::max(notice_.width - 2 * m[16] - m[18], 20.0f), fonts));
     relayout_ = false;
 
-    view_overview(fonts);
+    if (prep_)
+        view_prepared_text(fonts);
+    else
+        view_overview(fonts);
     view_tree_labels(fonts);
     labels_.empty.reset();
     switch (section_) {
-    case PaneSection::kMemory: view_memory_text(fonts); break;
+    case PaneSection::kMemory:
+        if (!prep_) view_memory_text(fonts);
+        memory_scroll_ = std::clamp(memory_scroll_, 0.0f,
+                                    std::max((memory_text_ ? memory_text_->height() : 0.0f) - memory_text_rect_.height, 0.0f));
+        break;
     case PaneSection::kProperties: view_properties(fonts); break;
     case PaneSection::kEvents: view_events(fonts); break;
     }
+    view_overlays(fonts);
+}
+
+TextPrepMetrics AgentsPane::text_prep_metrics() const noexcept {
+    const DensityMetrics& m = metrics_;
+    return {{m[8], m[9]}, {m[10], m[11]}, m[13], m[15]};
 }
 
 void AgentsPane::view_overview(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(overview_content_rect_.width - m[31], 40.0f);
-    if (std::abs(width - overview_.width) > 0.5f) {
-        const FontMetrics body{m[8], m[9]}, small{m[10], m[11]};
-        overview_.title = title_->empty() ? std::nullopt : std::optional(fitted_label(*title_, body, width, fonts, 600));
-        overview_.description =
-            description_->empty() ? std::nullopt : std::optional(plain_text_block(*description_, body, width, fonts));
-        overview_.sections = layout_sections(*sources_, small, body, width, fonts);
-        overview_.width = width;
+    if (!overview_ || std::abs(width - overview_width_) > 0.5f) {
+        overview_ = std::make_shared<const PreparedOverview>(
+            prepare_overview(*title_, *description_, *sources_, width, text_prep_metrics(), fonts));
+        overview_width_ = width;
     }
-    float content = (overview_.title ? m[9] + m[13] : 0.0f) +
-                    (overview_.description ? overview_.description->height() + m[15] : 0.0f);
-    for (const LaidOutSection& section : overview_.sections) content += section.height + m[15];
-    overview_content_ = content;
-    overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(content - overview_content_rect_.height, 0.0f));
+    overview_content_ = overview_->total_height;
+    overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(overview_content_ - overview_content_rect_.height, 0.0f));
+}
+
+void AgentsPane::view_prepared_text(ui_paint::FontSystem& fonts) {
+    const DensityMetrics& m = metrics_;
+    const TextPrepKey key = text_prep_key();
+    prep_->adopt(key);
+    if (const TextPrepResult* ready = prep_->shown_for(key); ready == nullptr) {
+        overview_.reset();
+        if (key.memory_wanted) memory_text_.reset();
+    } else if (!ready->foreign_faces) {
+        overview_ = ready->overview;
+        if (ready->memory) memory_text_ = ready->memory->text;
+    } else if (TextPrepKey unscrolled = key; unscrolled.memory_scroll = 0.0f, unscrolled.memory_viewport = 0.0f,
+               inline_for_ != unscrolled) {
+        // Shaped with a face only the job's fonts had: lay these texts out here instead.
+        inline_for_ = unscrolled;
+        overview_ = std::make_shared<const PreparedOverview>(
+            prepare_overview(*title_, *description_, *sources_, key.overview_width, text_prep_metrics(), fonts));
+        memory_text_.reset();
+        if (key.memory_pick && *key.memory_pick < memory_->size())
+            memory_text_ = std::make_shared<const TextBlock>(rich_text_block(
+                (*memory_)[*key.memory_pick].value, {m[8], m[9]}, key.memory_width, memory_palette_, fonts));
+    }
+    prep_->submit_if_new(key, {title_, description_, sources_, memory_, text_prep_metrics(), memory_palette_});
+    const FontMetrics small{m[10], m[11]};
+    const float unlimited = std::numeric_limits<float>::infinity();
+    if (!preparing_label_) preparing_label_ = fitted_label("Preparing text…", small, unlimited, fonts);
+    if (!prep_failed_label_) prep_failed_label_ = fitted_label("Text preparation failed.", small, unlimited, fonts);
+    overview_content_ = overview_ ? overview_->total_height : 0.0f;
+    overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(overview_content_ - overview_content_rect_.height, 0.0f));
 }
 
 void AgentsPane::view_tree_labels(ui_paint::FontSystem& fonts) {
@@ -178,16 +226,17 @@ void AgentsPane::view_tree_labels(ui_paint::FontSystem& fonts) {
 void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
     const float width = std::max(memory_text_rect_.width - m[31], 40.0f);
-    if (memory_text_for_ != memory_pick_ || std::abs(width - memory_text_width_) > 0.5f) {
+    const std::uint64_t palette = palette_hash(memory_palette_);
+    if (memory_text_for_ != memory_pick_ || std::abs(width - memory_text_width_) > 0.5f || memory_text_palette_ != palette) {
+        memory_text_palette_ = palette;
         memory_text_for_ = memory_pick_;
         memory_text_width_ = width;
         if (memory_pick_ && *memory_pick_ < memory_->size())
-            memory_text_ = plain_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, fonts);
+            memory_text_ = std::make_shared<const TextBlock>(
+                rich_text_block((*memory_)[*memory_pick_].value, {m[8], m[9]}, width, memory_palette_, fonts));
         else
             memory_text_.reset();
     }
-    const float content = memory_text_ ? memory_text_->height() : 0.0f;
-    memory_scroll_ = std::clamp(memory_scroll_, 0.0f, std::max(content - memory_text_rect_.height, 0.0f));
 }
 
 void AgentsPane::view_properties(ui_paint::FontSystem& fonts) {
@@ -249,12 +298,10 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
 
     draw(sink, labels_.chart_title, chart_side_.x + m[16] + m[3], chart_side_.y + m[16] + (m[0] - m[2]) / 2.0f,
          chart_side_, text);
-    for (const ChartToggle& toggle : toggles_) {
-        if (!toggle.shown) continue;
-        ui_paint::ButtonView view{toggle.rect, toggle.hovered, toggle.pressed, toggle.active, true};
-        ui_paint::paint_icon_button(sink, view, toggle.icon, toggle.rect, 16.0f, solid(theme.background), text, theme,
-                                    1.0f);
-    }
+    for (const ChartToggle& toggle : toggles_)
+        if (toggle.shown)
+            paint_icon_button(sink, {toggle.rect, toggle.icon, toggle.hovered, toggle.pressed, toggle.active, toggle.enabled},
+                              solid(theme.background), theme);
     const float radius = theme.corner_radius;
     sink.fill_framed_rect(chart_rect_, 1.0f, {radius, radius, radius, radius}, solid(theme.border), solid(theme.surface));
     if (placeholder_)
@@ -276,7 +323,8 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
     if (notice_.height > 0.5f) {
         sink.fill_rect(notice_, solid(theme.accent_soft));
         draw(sink, labels_.notice, notice_.x + m[16], notice_.y + (notice_.height - m[11]) / 2.0f, notice_, text);
-        sink.icon("x", inset(notice_button_, 2.0f), notice_, text);
+        paint_icon_button(sink, {notice_button_, "x", notice_hovered_, notice_pressed_, false, true},
+                          solid(theme.accent_soft), theme);
     }
 }
 
@@ -298,18 +346,22 @@ void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme
     const DensityMetrics& m = metrics_;
     const Rect& area = overview_content_rect_;
     const Rgba text = word(theme.text_word), muted = word(theme.muted_text_word);
-    if (!overview_.title && labels_.overview_placeholder)
+    if (!overview_) {
+        paint_text_placeholder(sink, theme, {area.x, area.y});
+        return;
+    }
+    if (!overview_->title && labels_.overview_placeholder)
         sink.text(labels_.overview_placeholder->buffer(), area.x, area.y, area, muted);
     float y = area.y - overview_scroll_;
-    if (overview_.title) {
-        sink.text(overview_.title->buffer(), area.x, y, area, text);
+    if (overview_->title) {
+        sink.text(overview_->title->buffer(), area.x, y, area, text);
         y += m[13] + m[9];
     }
-    if (overview_.description) {
-        draw_block(sink, *overview_.description, area.x, y, area, text);
-        y += overview_.description->height() + m[15];
+    if (overview_->description) {
+        draw_block(sink, *overview_->description, area.x, y, area, text);
+        y += overview_->description->height() + m[15];
     }
-    for (const LaidOutSection& section : overview_.sections) {
+    for (const LaidOutSection& section : overview_->sections) {
         if (y + section.height >= area.y && y <= area.y + area.height) {
             sink.text(section.caption.buffer(), area.x, y, area, muted);
             if (section.value) sink.text(section.value->buffer(), area.x, y + m[11], area, text);
@@ -317,6 +369,13 @@ void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme
         }
         y += section.height + m[15];
     }
+}
+
+void AgentsPane::paint_text_placeholder(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Point at) const {
+    const std::optional<std::string_view> shown = text_placeholder();
+    if (!shown) return;
+    const std::optional<ui_paint::Label>& label = *shown == "Preparing text…" ? preparing_label_ : prep_failed_label_;
+    draw(sink, label, at.x, at.y, rect_, word(theme.muted_text_word));
 }
 
 void AgentsPane::paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
@@ -342,6 +401,8 @@ void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     if (memory_text_)
         draw_block(sink, *memory_text_, memory_text_rect_.x, memory_text_rect_.y - memory_scroll_, memory_text_rect_,
                    word(theme.text_word));
+    else if (prep_ && memory_pick_)
+        paint_text_placeholder(sink, theme, {memory_text_rect_.x, memory_text_rect_.y});
     paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f,
                     fades_[kMemoryArea]);
     if (caption_fits_)
@@ -369,19 +430,18 @@ void AgentsPane::paint_properties(ui_paint::PaintSink& sink, const ui_paint::The
 void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area,
                                  float offset, float content, float fade) const {
     const DensityMetrics& m = metrics_;
-    const float view = area.height;
-    if (content - view <= 0.5f || view <= 0.0f) return;
+    if (content - area.height <= 0.5f || area.height <= 0.0f) return;
     const float shown = (3.0f - 2.0f * fade) * fade * fade;
     if (shown <= 0.01f) return;
     const float thickness = m[32];
-    const float length = std::max(std::min(view / content, 1.0f) * view, 18.0f);
-    const float travel = std::max(view - length, 0.0f);
-    const float y = area.y + travel * std::clamp(offset / (content - view), 0.0f, 1.0f);
-    const Rect thumb{area.x + area.width - m[33] - thickness, y, thickness, length};
+    const Rect track{area.x + area.width - m[33] - thickness, area.y, thickness, area.height};
+    const auto thumb = scrollbar_thumb_rect({std::clamp(offset, 0.0f, content - area.height), area.height, content},
+                                            true, track);
+    if (!thumb) return;
     const float radius = std::min(theme.corner_radius, thickness / 2.0f);
     ui_paint::Rgba colour = solid(theme.border);
     colour.a *= shown;
-    sink.fill_rounded_rect(thumb, {radius, radius, radius, radius}, colour);
+    sink.fill_rounded_rect(*thumb, {radius, radius, radius, radius}, colour);
 }
 
 void AgentsPane::paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {

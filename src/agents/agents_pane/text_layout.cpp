@@ -1,29 +1,123 @@
 #include "agents/agents_pane/text_layout.hpp"
 
 #include <algorithm>
+#include <optional>
+
+#include "ui/highlight/json_highlighter.hpp"
 
 namespace velmar::agents_pane {
 
-TextBlock plain_text_block(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts) {
-    TextBlock block;
-    block.line_height = font.line;
-    const float wrap = std::max(width, 0.0f);
+namespace {
+
+// Each line of the text without its line feed (and a carriage return before it), the last one
+// counted even without a line feed; with the rows it wraps into, never none.
+template <class Visit>
+void for_each_wrapped_line(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts,
+                           const Visit& visit) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view paragraph = text.substr(start, end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-        std::vector<std::string> rows = ui_paint::wrap_text(paragraph, font.size, font.line, wrap, fonts);
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::vector<std::string> rows = ui_paint::wrap_text(line, font.size, font.line, std::max(width, 0.0f), fonts);
         if (rows.empty()) rows.emplace_back();
-        for (const std::string& row : rows) {
-            ui_paint::TextBuffer& line = block.lines.emplace_back(font.size, font.line);
-            line.set_text(row, ui_paint::TextAttrs{});
-            line.shape(fonts);
-        }
+        visit(line, rows);
         if (end == text.size()) break;
         start = end + 1;
     }
+}
+
+void add_plain_row(TextBlock& block, std::string_view row, FontMetrics font, ui_paint::FontSystem& fonts) {
+    ui_paint::TextBuffer& line = block.lines.emplace_back(font.size, font.line);
+    line.set_text(row, ui_paint::TextAttrs{});
+    line.shape(fonts);
+}
+
+}  // namespace
+
+TextBlock plain_text_block(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts) {
+    TextBlock block;
+    block.line_height = font.line;
+    for_each_wrapped_line(text, font, width, fonts, [&](std::string_view, const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) add_plain_row(block, row, font, fonts);
+    });
+    return block;
+}
+
+std::uint64_t palette_hash(const MemoryPalette& palette) noexcept {
+    std::uint64_t hash = 0;
+    for (const std::uint32_t colour : palette) hash = hash * 31 + colour;
+    return hash;
+}
+
+namespace {
+
+bool looks_like_json(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
+ui_paint::TextBuffer shaped_run(std::string_view text, FontMetrics font, std::optional<std::uint32_t> colour,
+                                ui_paint::FontSystem& fonts) {
+    ui_paint::TextBuffer run(font.size, font.line);
+    ui_paint::TextAttrs attrs;
+    attrs.colour = colour;
+    run.set_text(text, attrs);
+    run.shape(fonts);
+    return run;
+}
+
+// One wrapped row of a highlighted line, cut into plain gaps and coloured spans.
+std::vector<ColouredRun> coloured_row(std::string_view line, std::size_t begin, std::size_t end,
+                                      const std::vector<highlight::HighlightSpan>& spans, FontMetrics font,
+                                      const MemoryPalette& palette, ui_paint::FontSystem& fonts) {
+    std::vector<ColouredRun> runs;
+    float x = 0.0f;
+    const auto add = [&](std::size_t from, std::size_t to, std::optional<std::uint32_t> colour) {
+        if (to <= from) return;
+        ui_paint::TextBuffer run = shaped_run(line.substr(from, to - from), font, colour, fonts);
+        const float width = run.first_line() ? run.first_line()->width : 0.0f;
+        runs.push_back({std::move(run), x});
+        x += width;
+    };
+    std::size_t at = begin;
+    for (const highlight::HighlightSpan& span : spans) {
+        if (span.end <= at || span.start >= end) continue;
+        const std::size_t from = std::max(span.start, at), to = std::min(span.end, end);
+        add(at, from, std::nullopt);
+        add(from, to, palette[static_cast<std::size_t>(span.kind)]);
+        at = to;
+    }
+    add(at, end, std::nullopt);
+    return runs;
+}
+
+}  // namespace
+
+TextBlock rich_text_block(std::string_view text, FontMetrics font, float width, const MemoryPalette& palette,
+                          ui_paint::FontSystem& fonts) {
+    if (!looks_like_json(text)) return plain_text_block(text, font, width, fonts);
+    TextBlock block;
+    block.line_height = font.line;
+    const highlight::JsonHighlighter highlighter;
+    std::vector<highlight::HighlightSpan> spans;
+    for_each_wrapped_line(text, font, width, fonts, [&](std::string_view line, const std::vector<std::string>& rows) {
+        spans.clear();
+        // Each line by itself: a string left open ends with its line.
+        highlighter.highlight_line(line, highlighter.initial_state(), spans);
+        std::size_t cursor = 0;
+        for (const std::string& row : rows) {
+            const std::size_t found = row.empty() ? cursor : line.find(row, cursor);
+            add_plain_row(block, row, font, fonts);
+            if (found == std::string_view::npos) {
+                block.runs.emplace_back();  // the row is not a piece of the line: drawn plain
+                continue;
+            }
+            block.runs.push_back(coloured_row(line, found, found + row.size(), spans, font, palette, fonts));
+            cursor = found + row.size();
+        }
+    });
     return block;
 }
 

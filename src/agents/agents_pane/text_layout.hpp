@@ -4,6 +4,8 @@
 //
 //   auto sections = layout_sections(sources, {11, 14}, {13, 18}, width, fonts);
 //   for (const LaidOutSection& section : sections) y += section.height + gap;
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +20,17 @@ struct FontMetrics {
     float line = 18.0f;
 };
 
+// A piece of a coloured line, shaped in its own colour, at its offset from the line's start.
+struct ColouredRun {
+    ui_paint::TextBuffer text;
+    float x = 0.0f;
+};
+
 // A text wrapped at a width, one shaped line a row; line breaks in the text are kept.
 struct TextBlock {
     std::vector<ui_paint::TextBuffer> lines;
+    // Empty, or one entry a line: a line with runs is drawn as its runs.
+    std::vector<std::vector<ColouredRun>> runs;
     float line_height = 0.0f;
     // At least one line: an empty text still takes a line.
     std::size_t line_count() const noexcept { return lines.empty() ? 1 : lines.size(); }
@@ -28,6 +38,15 @@ struct TextBlock {
 };
 
 TextBlock plain_text_block(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts);
+
+// The colours of JSON text, one a highlight kind (keyword, string, number, literal, comment,
+// punctuation, special, invalid); a theme's eight colour words.
+using MemoryPalette = std::array<std::uint32_t, 8>;
+std::uint64_t palette_hash(const MemoryPalette& palette) noexcept;
+// Text that starts, after white space, with "{" or "[" is coloured as JSON, each line highlighted
+// by itself; any other text is plain.
+TextBlock rich_text_block(std::string_view text, FontMetrics font, float width, const MemoryPalette& palette,
+                          ui_paint::FontSystem& fonts);
 
 // A one-line label cut with "…" at the width.
 ui_paint::Label fitted_label(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts,

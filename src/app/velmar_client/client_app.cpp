@@ -19,7 +19,10 @@
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
@@ -30,6 +33,7 @@
 #include "paint/ui_icons/icon_set.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/perf_records.hpp"
 
 namespace velmar::velmar_client {
 
@@ -205,7 +209,18 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         return renderer_.get();
     };
     hooks.make_hud = [this](bool threaded) {
-        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
+        // The tables' latest level toggle reaches the report as the HUD's toggle line.
+        ui::PerfHud::Readers readers{.take_toggle = []() -> std::optional<ui::ToggleInfo> {
+            const std::optional<table::ToggleTiming> toggle = table::perf_take_last_toggle();
+            if (!toggle) return std::nullopt;
+            const auto ms = [](std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); };
+            return ui::ToggleInfo{std::string(toggle->action), ms(toggle->whole), ms(toggle->state_change)};
+        }};
+        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, ui::PerfHud::Sink{},
+                                             std::move(readers));
+    };
+    hooks.make_tool_panes = [this](App& app) {
+        install_satellite_contents(app, font_system_, std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();
@@ -250,8 +265,12 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     if (!frame_loop_) return {};
     // The golden step goes first, so the redraws it asks for leave with this tick.
     if (golden_ && root_) golden_tick(now);
+    // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
+    if (root_input_) root_input_->pump(*app_);
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
+        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
     if (golden_ && root_) {
@@ -285,6 +304,7 @@ void ClientApp::open_root_viewer() {
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     root_viewer_ = viewer.get();
     app_->windows.front().viewer = std::move(viewer);
+    root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     if (mock_arm) start_persistence();
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
@@ -304,11 +324,15 @@ void ClientApp::start_persistence() {
     persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
     app_->persist_host = std::move(host);
     app_->persist_drain = [this] { persist_turn(); };
+    // The mock store answers in process: the ring stands with its dashboards before the first
+    // frame, as it did when the client placed them itself.
+    for (int pump = 0; pump < 4 && persist_drive_->host().is_busy(); ++pump) persist_turn();
 }
 
 void ClientApp::persist_turn() {
     if (!persist_drive_ || app_->windows.empty()) return;
-    const PersistTurn turn = persist_drive_->step(app_->pending_persist_request, true);
+    const PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
+                                                !root_input_ || !root_input_->gallery().on());
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
@@ -318,27 +342,27 @@ void ClientApp::persist_turn() {
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
-    if (event.kind == ui::RunnerKind::kKey && event.flag && initialised_) control_key(*app_, event.text, event.modifiers);
     adopt_root_window();
     if (!input_services_) {
         input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
         // The root window's stage takes its own pointer, wheel and keys; other dashboard windows
         // have no viewer of their own yet.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
-            if (index != 0 || !root_viewer_) return;
+            if (index != 0 || !root_viewer_ || !root_input_) return;
+            // A persistence question is modal over the whole root window.
             if (persist_drive_ && root_) {
                 const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
                 const auto [width, height] = root_->inner_size();
-                const bool idle = !app_->pending_persist_request;
-                if (persist_drive_->input(event, modifiers_, width / scale, height / scale, app_->pending_persist_request)) {
+                if (persist_drive_->input(event, modifiers_, width / scale, height / scale)) {
                     app_->windows.front().redraw.emplace_back("input");
-                    // A request raised here runs at the next pump, which the host may not have asked for.
-                    if (idle && app_->pending_persist_request && app_->waker)
-                        app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
                     return;
                 }
             }
-            if (root_viewer_->handle_input(event)) app_->windows.front().redraw.emplace_back("input");
+            const bool idle = !app_->pending_persist_request;
+            root_input_->handle(*app_, index, event, *input_services_);
+            // A request raised here runs at the next pump, which the host may not have asked for.
+            if (idle && app_->pending_persist_request && app_->waker)
+                app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
             sync_root_cursor(*app_, *root_viewer_);
         };
     }
@@ -350,6 +374,10 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     if (width == 0 || height == 0 || !renderer_) return answer;
     const Instant started = std::chrono::steady_clock::now();
     const bool root = root_ && window == root_->id();
+    if (!root) {
+        if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard)
+            return frame_satellite(window, width, height, scale, dt);
+    }
     if (!root || !root_viewer_) {
         // A window without a viewer of its own shows the background.
         auto frame = std::make_unique<StageFrame>();
@@ -365,7 +393,12 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     frame_between_ms_ = last_frame_end_ ? ms_between(*last_frame_end_, started) : 0.0f;
     last_frame_start_ = started;
     root_scale_ = scale;
-    if (golden_) dashboard::clock_advance_frame();
+    if (golden_) {
+        // A golden run's time is the frame grid: what counts seconds by the frame's step counts them on it.
+        const double before = dashboard::clock_now_ms();
+        dashboard::clock_advance_frame();
+        dt = static_cast<float>((dashboard::clock_now_ms() - before) / 1000.0);
+    }
 
     const float s = scale > 0.0f ? scale : 1.0f;
     bool moving = root_viewer_->advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
@@ -379,17 +412,19 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         moving = persist_drive_->advance(dt) || moving;
         if (persist_drive_->wants_pump() && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
     }
-    const bool dialog_shown = persist_drive_ && persist_drive_->dialog_visible();
-    const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || dialog_shown);
+    if (root_input_) moving = root_input_->advance(dt) || moving;
+    OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
+    if (persist_drive_ && persist_drive_->dialog_visible())
+        overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            persist_drive_->paint_dialog(sink, host);
+        };
+    const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
-    if (built && browser_shown) {
-        RootBrowser::PaintAbove above;
-        if (dialog_shown)
-            above = [this](ui_paint::PaintSink& sink, const ui_paint::Rect& stage) { persist_drive_->paint_dialog(sink, stage); };
-        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, above);
-    }
+    if (built && browser_shown)
+        built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {
@@ -403,6 +438,34 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
+    return answer;
+}
+
+ui::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
+                                          float dt) {
+    ui::FrameAnswer answer;
+    FrameServices services;
+    services.tool.clock_ms = [] { return dashboard::clock_now_ms(); };
+    const ClearColour stage = background_clear();
+    services.tool.background = {static_cast<float>(stage.red), static_cast<float>(stage.green),
+                                static_cast<float>(stage.blue)};
+    if (root_viewer_) {
+        // The look's stage colour decides whether the tool windows are dark too.
+        const std::array<float, 4> clear = root_viewer_->stage().clear_colour();
+        services.tool.background = {clear[0], clear[1], clear[2]};
+    }
+    const FrameOutcome outcome = frame_window(*app_, static_cast<std::uint64_t>(window), dt, services);
+    answer.animating = outcome.owed;
+    if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer
+    auto frame = std::make_unique<StageFrame>();
+    frame->frame.kind = dashboard_gfx::FrameKind::kSheet;
+    frame->frame.identity = ++sheet_identity_;
+    frame->frame.size = {width, height};
+    frame->frame.scale = scale;
+    frame->frame.sheet = outcome.sheet;
+    frame->serial = ++serial_;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
     return answer;
 }
 
@@ -495,8 +558,11 @@ void ClientApp::golden_tick(Instant now) {
         sample.pending_work = root_viewer_->busy() || (persist_drive_ && persist_drive_->busy()) ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
+        // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.
         sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value() ||
-                               (root_browser_ && root_browser_->browser().animating());
+                               root_viewer_->stage().chrome().tooltip_pending() ||
+                               (root_browser_ && root_browser_->browser().animating()) ||
+                               (root_input_ && root_input_->prompt().prompt().window.animating());
     }
     if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
     sample.activity = serial_;
@@ -540,8 +606,23 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             golden_fail(step_text(step) +
                         " needs the deck's cards on the root window's frame, which this build does not draw yet");
         case Kind::kOpenSettings: golden_fail(step_text(step) + " needs the studio host, which is not built");
-        case Kind::kHoverBadge: golden_fail(step_text(step) + " needs the viewer's rail, which is not built");
-        case Kind::kGallery: golden_fail(step_text(step) + " needs the widget gallery, which is not built");
+        case Kind::kHoverBadge: {
+            // The pointer rests on the rail's bottom button, so its tooltip comes up.
+            dashboard_view::Stage& stage = root_viewer_->stage();
+            const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
+            if (rail.items.empty()) golden_fail(step_text(step) + " found no rail button to hover");
+            const dashboard_view::Rect& bottom = rail.items.back();
+            ui::RunnerEvent moved{.kind = ui::RunnerKind::kPointerMoved,
+                                  .window = root_->id(),
+                                  .x = bottom.x + bottom.width / 2,
+                                  .y = bottom.y + bottom.height / 2};
+            root_viewer_->handle_input(moved);
+            break;
+        }
+        case Kind::kGallery:
+            if (!root_input_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
+            root_input_->toggle_gallery(*app_, 0);
+            break;
         default: golden_fail(step_text(step) + " is not played by this build");
     }
     if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");
@@ -603,7 +684,7 @@ void ClientApp::close_window(WindowId window) {
     // A tool window's close only hides it; its record stays for the next verb.
     if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard) {
         for (std::size_t slot = 0; slot < app_->satellites.size(); ++slot)
-            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) hide_tool_window(*app_, slot);
+            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) close_satellite_window(*app_, slot);
         return;
     }
     // A satellite goes with its target; the renderer forgets it first.

@@ -64,6 +64,7 @@ private:
 class StageRender;
 class RootViewer;
 class RootBrowser;
+class RootInput;
 class PersistDrive;
 class AppFrame;
 struct InputServices;
@@ -96,6 +97,7 @@ public:
     const platform::FontSystem* fonts() const noexcept { return font_system_.get(); }
     const App& app() const noexcept { return *app_; }
     App& app() noexcept { return *app_; }
+    RootInput* root_input() noexcept { return root_input_.get(); }
 
 private:
     void quit();
@@ -111,6 +113,9 @@ private:
     void golden_apply(const GoldenStep& step);
     void golden_latch();
     void golden_readback(float scale);
+    // A satellite window's frame: its new sheet, or nothing when it did not change.
+    ui_shell_gfx::FrameAnswer frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
+                                              float dt);
     [[noreturn]] void golden_fail(const std::string& text);
 
     ui_shell_gfx::AppStart start_;
@@ -126,6 +131,8 @@ private:
     std::unique_ptr<StageRender> renderer_;
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
     std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm
+    std::unique_ptr<RootInput> root_input_;      // the root window's keys, prompt and gallery
+    std::uint64_t sheet_identity_ = 0;           // the satellite windows' published frames
     std::unique_ptr<PersistDrive> persist_drive_;  // the persistence host at work, on the mock arm
     std::optional<GoldenRun> golden_;
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail

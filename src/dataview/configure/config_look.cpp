@@ -41,6 +41,7 @@ ConfigColours ConfigColours::light() {
     c.text_muted = hex(0x6b7280);
     c.warn_text = hex(0xb45309);
     c.text_on_accent = hex(0xffffff);
+    c.success_text = hex(0x15803d);
     c.error = hex(0xc62828);
     c.radius = 8.0f;
     return c;
@@ -68,6 +69,7 @@ ConfigColours ConfigColours::dark() {
     c.text_muted = hex(0x8a919d);
     c.warn_text = hex(0xffd766);
     c.text_on_accent = hex(0x101418);
+    c.success_text = hex(0x4ade80);
     c.error = hex(0xf87171);
     c.radius = 8.0f;
     return c;

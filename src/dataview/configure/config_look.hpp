@@ -51,7 +51,7 @@ struct ConfigColours {
     ui_paint::Rgba border, border_strong, divider, divider_soft;
     ui_paint::Rgba accent, accent_wash, accent_hover, overlay;
     ui_paint::Rgba warn_bg, warn_border;
-    ui_paint::Rgba text, text_secondary, text_muted, warn_text, text_on_accent;
+    ui_paint::Rgba text, text_secondary, text_muted, warn_text, text_on_accent, success_text;
     ui_paint::Rgba error;
     float radius = 8.0f;
 

@@ -23,7 +23,9 @@ ConfigureDialog::ConfigureDialog(FontSystem& fonts, ui_dates::CivilDate today)
       sheet_(ui_frames::FloatWindow::new_centered("Configure view", kWidth, kHeight)),
       source_(fonts),
       fields_(fonts),
-      data_(fonts, today) {
+      data_(fonts, today),
+      charts_(fonts),
+      inspector_(fonts) {
     sheet_.min_size = {kMinWidth, kMinHeight};
     sheet_.content_inset = 0.0f;  // the sheet keeps its own margins around the rail and the page
 }
@@ -46,6 +48,7 @@ void ConfigureDialog::open(const dataview::DataViewSpec& spec) {
     adopted_.reset();
     fields_.cancel_drag();
     fields_.take_search_focus();
+    table_.close_lists();
     if (model_.follows_feed() && !feed_fields_.empty()) fields_.set_fields(feed_fields_);
     sync_pages();
 }
@@ -62,6 +65,60 @@ void ConfigureDialog::on_reply(configure_model::DialogReply reply) {
     if (catalogue) fields_.set_fields(model_.fields());
     if (auto roles = model_.take_roles_menu()) open_roles_menu(*roles);
     sync_pages();
+    route_value_replies();
+}
+
+void ConfigureDialog::route_value_replies() {
+    using configure_model::DialogReply;
+    for (DialogReply& reply : model_.take_value_replies()) {
+        FilterPopover& popover = inspector_.popover();
+        if (auto* local = std::get_if<DialogReply::LocalValues>(&reply.form)) {
+            popover.take_current_values(local->field, std::move(local->values));
+        } else if (auto* all = std::get_if<DialogReply::Values>(&reply.form)) {
+            popover.take_all_values(all->field, std::move(all->values));
+        } else if (auto* failed = std::get_if<DialogReply::ValuesFailed>(&reply.form)) {
+            popover.fail_all_values(failed->field, std::move(failed->message));
+        }
+    }
+}
+
+void ConfigureDialog::refresh_inspector() {
+    inspector_.set_read_only(model_.follows_feed());
+    inspector_.set_note_text(model_.follow_notice());
+    inspector_.set_link_text(model_.follow_link());
+    const auto& selected = fields_.model().selected();
+    const auto place = selected ? model_.draft().find_entry(*selected) : std::nullopt;
+    if (!place) {
+        inspector_.set_subject(std::nullopt);
+        return;
+    }
+    inspector_.set_subject(configure_model::inspector_subject(model_.draft(), place->list, place->index,
+                                                              fields_.catalogue_field(*selected)));
+}
+
+void ConfigureDialog::apply_inspector(InspectorOutcome outcome, ConfigureOutcome* slot) {
+    const dataview::ConfigDraft& draft = model_.draft();
+    if (auto* edit = std::get_if<InspectorOutcome::FieldEdited>(&outcome.form)) {
+        const auto place = draft.find_entry(edit->field.id);
+        if (!place) return;
+        model_.set_draft(draft.replace_entry(place->list, place->index, std::move(edit->field)));
+        sync_pages();
+    } else if (auto* move = std::get_if<InspectorOutcome::Place>(&outcome.form)) {
+        const auto place = draft.find_entry(move->id);
+        if (!place) return;
+        model_.set_draft(draft.move_entry(place->list, place->index, move->placement, draft.list(move->placement).size()));
+        sync_pages();
+    } else if (auto* opened = std::get_if<InspectorOutcome::FilterOpened>(&outcome.form)) {
+        model_.ask_values(opened->id, false);
+    } else if (auto* values = std::get_if<InspectorOutcome::RequestValues>(&outcome.form)) {
+        model_.ask_values(values->id, true);
+    } else if (std::holds_alternative<InspectorOutcome::OpenFeed>(outcome.form) && model_.follows_feed()) {
+        Outcome opened = model_.open_followed_feed();
+        if (!opened.empty() && slot) {
+            slot->outcome = std::move(opened);
+            close_sheet();
+        }
+    }
 }
 
 void ConfigureDialog::sync_pages() {
@@ -72,7 +129,76 @@ void ConfigureDialog::sync_pages() {
     }
     fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
     data_.adopt(model_);
+    charts_.sync(model_.draft());
+    sync_preview();
+    table_.set_columns(table_columns_);
+    table_.sync_settings(table_options_);
+    ExpandValue expand;  // offered only over a live feed
+    if (model_.follows_feed())
+        expand = model_.expand_to() ? ExpandValue{ExpandValue::Kind::kLevel, *model_.expand_to()}
+                                    : ExpandValue{ExpandValue::Kind::kAsDelivered, 0};
+    table_.set_expand(expand);
+    strip_.set_entries(model_.draft().shaping_chips());
+    refresh_inspector();
     relabel_ = true;
+}
+
+void ConfigureDialog::apply_strip(const StripEvent& event) {
+    if (const auto* focus = std::get_if<StripEvent::FocusField>(&event.form)) {
+        fields_.focus_entry(focus->list, focus->index);
+        return;
+    }
+    const auto* remove = std::get_if<StripEvent::RemoveShaping>(&event.form);
+    if (!remove) return;
+    const dataview::ConfigDraft& draft = model_.draft();
+    const auto place = draft.find_entry(remove->id);
+    if (!place) return;
+    const dataview::FieldSpec& field = draft.list(place->list)[place->index];
+    model_.set_draft(draft.replace_entry(place->list, place->index, field.without_chip(remove->part)));
+    sync_pages();
+}
+
+void ConfigureDialog::apply_table(const std::optional<TablePaneEvent>& event) {
+    if (!event) return;
+    using Setting = TablePaneEvent::Setting;
+    switch (event->setting) {
+        case Setting::kRowShading: table_options_.zebra = event->on; break;
+        case Setting::kRowLines: table_options_.row_lines = event->on; break;
+        case Setting::kColumnLines: table_options_.column_lines = event->on; break;
+        case Setting::kFit: table_options_.fit_tree_column = event->on; break;
+        case Setting::kFrozen: table_options_.frozen_columns = event->frozen; break;
+        case Setting::kExpand:
+            if (event->expand.kind == ExpandValue::Kind::kNotAvailable) break;
+            model_.set_expand_to(event->expand.kind == ExpandValue::Kind::kLevel ? std::optional(event->expand.level)
+                                                                                  : std::nullopt);
+            break;
+    }
+    sync_pages();
+}
+
+void ConfigureDialog::on_preview_built(configure_model::PreviewResult result) {
+    model_.on_preview_built(std::move(result));
+    sync_preview();
+}
+
+void ConfigureDialog::sync_preview() {
+    using configure_model::PreviewStatus;
+    switch (model_.preview_status()) {
+        case PreviewStatus::kWaiting: charts_.set_execute_state(ExecuteState::kExecuting); break;
+        case PreviewStatus::kFailed: charts_.set_execute_state(ExecuteState::kFailed, model_.preview_failure()); break;
+        default: charts_.set_execute_state(ExecuteState::kIdle); break;
+    }
+    if (model_.preview_status() == PreviewStatus::kShown && model_.preview_chart() &&
+        model_.preview_serial() != adopted_preview_) {
+        adopted_preview_ = model_.preview_serial();
+        charts_.adopt_execution(*model_.preview_chart());
+    }
+}
+
+void ConfigureDialog::apply_chart(const std::optional<dataview::ChartSpec>& chart) {
+    if (!chart) return;
+    model_.set_draft(model_.draft().with_chart(dataview::ChartCarry(*chart)));
+    sync_pages();
 }
 
 void ConfigureDialog::drain_data_actions() {
@@ -133,6 +259,9 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
 
 bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
+    if (model_.active_tab() == Tab::kCharts) changed |= charts_.tick(dt);
+    changed |= strip_.tick(dt);
+    changed |= data_.tick(dt);
     changed |= source_.animate(dt);
     changed |= fields_.animate(dt);
     clock_ += dt;
@@ -160,15 +289,30 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     data_.look = look_;
     data_.layout(fonts);
 
-    // No shaping strip sits above the lists yet; the panel keeps the strip's gap below the top.
-    constexpr float kStripGap = 16.0f;
-    fields_.bounds = {page_.x, page_.y + kStripGap, std::max(page_.width - 266.0f, 1.0f),
-                      std::max(page_.height - kStripGap, 1.0f)};
+    charts_.rect = page_;
+    charts_.dialog_rect = rects_.frame;
+    charts_.look = look_;
+    charts_.layout(fonts);
+    table_.rect = page_;
+    table_.dialog_rect = rects_.frame;
+    table_.look = look_;
+    table_.layout(fonts);
+
+    strip_.rect = {page_.x, page_.y, page_.width, ShapingStrip::kBarHeight};
+    strip_.prepare(fonts);
+    const float below_strip = strip_.height() + 12.0f;
+    fields_.bounds = {page_.x, page_.y + below_strip, std::max(page_.width - 266.0f, 1.0f),
+                      std::max(page_.height - below_strip, 1.0f)};
+    inspector_.column = {page_.x + page_.width - look_.inspector_width, page_.y + strip_.height(),
+                         look_.inspector_width, std::max(page_.height - strip_.height(), 1.0f)};
+    inspector_.body = rects_.frame;
+    inspector_.look = look_;
+    inspector_.relayout(fonts);
     fields_.look = look_;
     fields_.layout(fonts);
 
-    if (relabel_) {
-        relabel_ = false;
+    const bool relabel = std::exchange(relabel_, false);
+    if (relabel) {
         title_label_.emplace(sheet_.title, 15.0f, 20.0f, fonts);
         title_label_->set_weight(600, fonts);
         title_label_->max_width = kWidth;
@@ -196,6 +340,11 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     footer_[kRevert].rect = {c.x + c.width - 192.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].rect = {c.x + c.width - 100.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].enabled = model_.can_submit();
+    if (relabel) {
+        footer_status_ = configure_model::footer_text(model_.draft().shaping_chips(), model_.feed_footer_state());
+        const float room = std::max(footer_[kCancel].rect.x - 12.0f - (c.x + 16.0f), 10.0f);
+        footer_status_label_ = fitted_label(footer_status_.text, 13.0f, 18.0f, 600, room, fonts);
+    }
 }
 
 bool ConfigureDialog::press(Point at) {
@@ -205,8 +354,18 @@ bool ConfigureDialog::press(Point at) {
         return true;
     }
     const bool data_tab = model_.active_tab() == Tab::kData;
+    const bool charts_tab = model_.active_tab() == Tab::kCharts;
     if (data_tab && source_.channel_list_open()) {
         source_.pointer_down(at, fonts_);
+        return true;
+    }
+    if (charts_tab && charts_.is_busy()) {
+        apply_chart(charts_.press(at));
+        return true;
+    }
+    const bool table_tab = model_.active_tab() == Tab::kTable;
+    if (table_tab && table_.is_busy()) {
+        apply_table(table_.press(at, fonts_));
         return true;
     }
     if (data_tab && data_page_shown() && data_.has_open_entry() && !data_.has_focus()) {
@@ -226,8 +385,32 @@ bool ConfigureDialog::press(Point at) {
         drain_data_actions();
         return true;
     }
+    const bool fields_tab = model_.active_tab() == Tab::kFields;
+    if (fields_tab && inspector_.is_busy()) {
+        apply_inspector(inspector_.press(at));
+        return true;
+    }
+    if (fields_tab && strip_.contains(at)) {
+        strip_.press(at);
+        return true;
+    }
+    if (fields_tab && ui_paint::contains(inspector_.column, at)) {
+        strip_.close_audit();
+        apply_inspector(inspector_.press(at));
+        return true;
+    }
+    if (model_.active_tab() == Tab::kFields && ui_paint::contains(page_, at)) strip_.close_audit();
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
         fields_.press(at, clock_);
+        refresh_inspector();
+        return true;
+    }
+    if (charts_tab && ui_paint::contains(page_, at)) {
+        apply_chart(charts_.press(at));
+        return true;
+    }
+    if (table_tab && ui_paint::contains(page_, at)) {
+        apply_table(table_.press(at, fonts_));
         return true;
     }
     for (ui_core::Button& button : footer_) {
@@ -269,12 +452,27 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
     }
 
     if (model_.active_tab() == Tab::kFields) {
+        if (inspector_.is_busy()) {
+            apply_inspector(inspector_.release(at), &slot);
+            return slot;
+        }
+        if (const StripEvent event = strip_.release(at); !event.empty()) {
+            apply_strip(event);
+            refresh_inspector();
+            return slot;
+        }
         const FieldsOutcome asked = fields_.release(at);
         if (!asked.empty()) {
             apply_fields(asked);
             return slot;
         }
+        apply_inspector(inspector_.release(at), &slot);
+        if (!model_.is_open()) return slot;
+        refresh_inspector();
     }
+
+    if (model_.active_tab() == Tab::kCharts) apply_chart(charts_.click(at));
+    if (model_.active_tab() == Tab::kTable) apply_table(table_.click(at));
 
     for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
         ui_core::Button& button = tab_buttons_[tab];
@@ -327,6 +525,9 @@ bool ConfigureDialog::escape() {
         return true;
     }
     if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
+    if (model_.active_tab() == Tab::kFields && inspector_.escape()) return true;
+    if (model_.active_tab() == Tab::kCharts && charts_.escape()) return true;
+    if (model_.active_tab() == Tab::kTable && table_.close_lists()) return true;
     close_sheet();
     return true;
 }
@@ -350,7 +551,13 @@ bool ConfigureDialog::pointer_move(Point at) {
     for (ui_core::Button& button : footer_) track(button);
     if (model_.active_tab() == Tab::kData) changed |= source_.pointer_move(at, fonts_);
     if (model_.active_tab() == Tab::kData && data_page_shown()) changed |= data_.pointer_move(at);
-    if (model_.active_tab() == Tab::kFields) changed |= fields_.pointer_move(at);
+    if (model_.active_tab() == Tab::kFields) {
+        if (inspector_.is_busy()) return inspector_.pointer_move(at) || changed;
+        changed |= strip_.pointer_move(at) | fields_.pointer_move(at);
+        changed |= inspector_.pointer_move(at);
+    }
+    if (model_.active_tab() == Tab::kCharts) changed |= charts_.hover(at);
+    if (model_.active_tab() == Tab::kTable) changed |= table_.hover(at, fonts_);
     return changed;
 }
 
@@ -361,19 +568,36 @@ void ConfigureDialog::wheel(Point at, float delta) {
         return;
     }
     if (model_.active_tab() == Tab::kData && !source_.wheel(at, delta) && data_page_shown()) data_.wheel(at, delta);
-    if (model_.active_tab() == Tab::kFields) fields_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kFields) {
+        if (inspector_.is_busy() || ui_paint::contains(inspector_.column, at)) {
+            inspector_.wheel(at, delta);
+        } else if (!strip_.wheel(at, delta)) {
+            fields_.wheel(at, delta);
+        }
+    }
+    if (model_.active_tab() == Tab::kCharts) charts_.wheel(at, delta);
+    if (model_.active_tab() == Tab::kTable) table_.wheel(at, delta);
 }
 
 bool ConfigureDialog::wants_text() const {
     if (!model_.is_open()) return false;
-    if (model_.active_tab() == Tab::kFields) return fields_.searching();
+    if (model_.active_tab() == Tab::kFields) return fields_.searching() || inspector_.wants_text();
+    if (model_.active_tab() == Tab::kCharts) return charts_.title_focused();
     return model_.active_tab() == Tab::kData && data_page_shown() && data_.has_focus();
 }
 
 void ConfigureDialog::insert_text(std::string_view text) {
     if (!wants_text()) return;
     if (model_.active_tab() == Tab::kFields) {
-        fields_.search_insert(text);
+        if (fields_.searching()) {
+            fields_.search_insert(text);
+        } else {
+            apply_inspector(inspector_.text_input(text));
+        }
+        return;
+    }
+    if (model_.active_tab() == Tab::kCharts) {
+        apply_chart(charts_.type_text(text));
         return;
     }
     data_.text_input(text);
@@ -383,7 +607,15 @@ void ConfigureDialog::insert_text(std::string_view text) {
 void ConfigureDialog::backspace() {
     if (!wants_text()) return;
     if (model_.active_tab() == Tab::kFields) {
-        fields_.search_backspace();
+        if (fields_.searching()) {
+            fields_.search_backspace();
+        } else {
+            apply_inspector(inspector_.backspace());
+        }
+        return;
+    }
+    if (model_.active_tab() == Tab::kCharts) {
+        apply_chart(charts_.backspace());
         return;
     }
     data_.backspace();
@@ -391,7 +623,7 @@ void ConfigureDialog::backspace() {
 }
 
 void ConfigureDialog::delete_key() {
-    if (!model_.is_open() || model_.active_tab() != Tab::kFields || fields_.searching()) return;
+    if (!model_.is_open() || model_.active_tab() != Tab::kFields || fields_.searching() || inspector_.wants_text()) return;
     apply_fields(fields_.delete_selected());
 }
 
@@ -408,6 +640,8 @@ bool ConfigureDialog::pointer_left() {
     clear_buttons();
     changed |= source_.pointer_left();
     changed |= fields_.pointer_left();
+    changed |= strip_.pointer_left();
+    changed |= inspector_.pointer_left();
     return changed;
 }
 

@@ -16,10 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "dataview/configure/charts_tab.hpp"
 #include "dataview/configure/config_look.hpp"
 #include "dataview/configure/data_tab.hpp"
+#include "dataview/configure/field_inspector.hpp"
 #include "dataview/configure/fields_panel.hpp"
+#include "dataview/configure/shaping_strip.hpp"
 #include "dataview/configure/source_section.hpp"
+#include "dataview/configure/table_tab.hpp"
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview_pane/table_options.hpp"
 #include "paint/ui_paint/label.hpp"
@@ -67,7 +71,7 @@ public:
     std::vector<configure_model::DialogRequest> take_requests() { return model_.take_requests(); }
     void on_reply(configure_model::DialogReply reply);
     std::optional<configure_model::PreviewRequest> take_pending_preview() { return model_.take_pending_preview(); }
-    void on_preview_built(configure_model::PreviewResult result) { model_.on_preview_built(std::move(result)); }
+    void on_preview_built(configure_model::PreviewResult result);
     configure_model::PreviewRetired take_retired() { return model_.take_retired(); }
 
     // --- Frame --------------------------------------------------------------------------------
@@ -103,6 +107,12 @@ public:
     const SourceSection& source_section() const { return source_; }
     const FieldsPanel& fields_panel() const { return fields_; }
     const DataTab& data_tab() const { return data_; }
+    const ChartsTab& charts_tab() const { return charts_; }
+    const TableTab& table_tab() const { return table_; }
+    const ShapingStrip& shaping_strip() const { return strip_; }
+    const FieldInspector& inspector() const { return inspector_; }
+    // The footer line beside the buttons: what the draft drops, or what Submit does to the feed.
+    const configure_model::FooterText& footer_status() const { return footer_status_; }
     // The data tab page shows below the Source section while the card asks for its own data.
     bool data_page_shown() const { return source_.mode() == SourceMode::kThisCard; }
     const TableOptions& table_options() const { return table_options_; }
@@ -125,6 +135,15 @@ private:
     void clear_buttons();
     void apply_fields(const FieldsOutcome& outcome);
     void drain_data_actions();
+    // The preview's progress and its latest picture reach the Charts tab.
+    void sync_preview();
+    void apply_chart(const std::optional<dataview::ChartSpec>& chart);
+    void apply_table(const std::optional<TablePaneEvent>& event);
+    void apply_strip(const StripEvent& event);
+    // The inspector follows the Fields tab's selected row.
+    void refresh_inspector();
+    void apply_inspector(InspectorOutcome outcome, ConfigureOutcome* slot = nullptr);
+    void route_value_replies();
     ui_core::MenuMetrics roles_metrics() const;
     float eased() const;
 
@@ -135,6 +154,13 @@ private:
     SourceSection source_;
     FieldsPanel fields_;
     DataTab data_;
+    ChartsTab charts_;
+    TableTab table_;
+    ShapingStrip strip_;
+    FieldInspector inspector_;
+    configure_model::FooterText footer_status_;
+    std::optional<Label> footer_status_label_;
+    std::uint64_t adopted_preview_ = 0;  // the serial whose picture the Charts tab shows
     double clock_ = 0.0;  // seconds of ticks, for double clicks
     std::optional<configure_model::SourceView> adopted_;  // what the Source section last took
 

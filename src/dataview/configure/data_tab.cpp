@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "dataview/configure/option_list.hpp"
 #include "dataview/configure/paint_helpers.hpp"
 
 namespace velmar::configure {
@@ -20,17 +21,6 @@ constexpr float kColumnGap = 16.0f;
 constexpr float kNameWidth = 300.0f;
 constexpr float kTypeWidth = 220.0f;
 
-ui_edit::FieldStyle field_style() {
-    const ControlStyle style = control_style(1);
-    ui_edit::FieldStyle field;
-    field.font_size = 13.0f;
-    field.line_height = 18.0f;
-    field.height = style.control_height;
-    field.padding = 8.0f;
-    return field;
-}
-
-bool single_line(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::printable_char(c); }
 
 
 bool within(const Rect& rect, Point at) {
@@ -53,8 +43,8 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
       date_presets_(ui_dates::single_presets(today)),
       range_presets_(ui_dates::range_presets(today)),
       type_options_(std::make_unique<TextOptions>()),
-      type_list_(*type_options_, field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
-      name_("", "", single_line, field_style(), fonts) {
+      type_list_(*type_options_, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
+      name_("", "", single_line_char, dialog_field_style(), fonts) {
     load_defaults_.label = "Load Defaults";
 }
 
@@ -71,7 +61,7 @@ void DataTab::adopt(const configure_model::ConfigureModel& model) {
         type_list_.option_count = type_names_.size();
         types_arrived_ = true;
     }
-    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line, field_style(), fonts_);
+    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(), fonts_);
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
@@ -116,6 +106,7 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
     close_lists();
     if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
     editors_.clear();
+    for (ColumnScroll& column : columns_) column.offset = 0.0f;
     for (const auto& [row, section] : rows) {
         editors_.push_back(Editor{*row, section});
         build_editor(editors_.back());
@@ -128,19 +119,19 @@ void DataTab::build_editor(Editor& editor) const {
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
         editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
         editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
-            *editor.options, field_style(), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
+            *editor.options, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
         const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
         if (found != choice->options.end()) editor.combo->current = std::size_t(found - choice->options.begin());
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
-        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line, field_style(), fonts_);
+        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(), fonts_);
     if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
         // The catalogue's values, then stored values it does not list; the stored ones ticked.
         std::vector<std::string> items = list->options;
         for (const std::string& value : list->selected)
             if (std::ranges::find(items, value) == items.end()) items.push_back(value);
         editor.list = std::make_unique<ui_lists::CheckList<std::string>>(
-            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, field_style(), fonts_);
+            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, dialog_field_style(), fonts_);
         editor.list->set_items(items);
         for (std::size_t item = 0; item < items.size(); ++item) {
             if (std::ranges::find(list->selected, items[item]) == list->selected.end()) continue;
@@ -168,7 +159,7 @@ void DataTab::build_editor(Editor& editor) const {
 }
 
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
-    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line, field_style(), fonts_);
+    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(), fonts_);
 }
 
 void DataTab::commit_entry() {
@@ -287,8 +278,17 @@ void DataTab::layout(FontSystem& fonts) {
     const bool has_pinned = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 0; });
     const float column_x[3] = {x, x + (has_pinned ? kColumnWidth + kColumnGap : 0.0f),
                                x + (has_pinned ? 2.0f : 1.0f) * (kColumnWidth + kColumnGap)};
-    float column_y[3] = {rows_top + l.small_line + l.gap_s, rows_top + l.small_line + l.gap_s,
-                         rows_top + l.small_line + l.gap_s};
+    columns_top_ = rows_top + l.small_line + l.gap_s;
+    const float view = std::max(rect.y + rect.height - columns_top_, 0.0f);
+    // The offsets as clamped by the last layout's content heights; rows scroll under the titles.
+    float column_y[3];
+    for (std::size_t c = 0; c < 3; ++c) {
+        columns_[c].view = view;
+        columns_[c].x = column_x[c];
+        columns_[c].exists = std::ranges::any_of(editors_, [c](const Editor& e) { return e.section == c; });
+        columns_[c].offset = std::clamp(columns_[c].offset, 0.0f, columns_[c].limit());
+        column_y[c] = columns_top_ - columns_[c].offset;
+    }
     for (Editor& editor : editors_) {
         float& y = column_y[editor.section];
         const float cx = column_x[editor.section];
@@ -312,6 +312,26 @@ void DataTab::layout(FontSystem& fonts) {
         }
         y += (editor.description ? l.small_line + 2.0f : 0.0f) + l.pad;
     }
+    for (std::size_t c = 0; c < 3; ++c) {
+        columns_[c].content = std::max(column_y[c] + columns_[c].offset - columns_top_ - l.pad, 0.0f);
+        columns_[c].offset = std::clamp(columns_[c].offset, 0.0f, columns_[c].limit());
+    }
+}
+
+Rect DataTab::column_scrollbar(std::size_t index) const {
+    const ColumnScroll& column = columns_[index];
+    if (!column.exists || column.content <= column.view) return {};
+    return {column.x + kColumnWidth + 2.0f, columns_top_, 9.0f, column.view};
+}
+
+bool DataTab::tick(float dt) {
+    bool moving = false;
+    for (ColumnScroll& column : columns_) {
+        const float target = column.shown ? 1.0f : 0.0f;
+        column.fade = column.shown ? std::min(column.fade + dt / 0.24f, 1.0f) : std::max(column.fade - dt / 0.6f, 0.0f);
+        moving |= column.fade != target;
+    }
+    return moving;
 }
 
 void DataTab::close_lists() {
@@ -362,9 +382,23 @@ bool DataTab::press(Point at) {
         load_defaults_.pressed = true;
         return true;
     }
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Rect track = column_scrollbar(c);
+        if (track.width <= 0.0f || !within(track, at)) continue;
+        ColumnScroll& column = columns_[c];
+        const float thumb = std::max(column.view / column.content * track.height, 18.0f);
+        const float top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const bool on_thumb = at.y >= top && at.y <= top + thumb;
+        const float grab = on_thumb ? at.y - top : thumb / 2.0f;
+        if (!on_thumb && track.height > thumb)
+            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+        column_drag_ = {c, grab};
+        return true;
+    }
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         Editor& editor = editors_[index];
-        if (!within(editor.rect, at)) continue;
+        // Rows scrolled above the columns' top are out of reach.
+        if (!within(editor.rect, at) || at.y < columns_top_) continue;
         if ((editor.date || editor.range) && within(calendar_button(index), at)) {
             open_calendar(index);
             return true;
@@ -396,6 +430,7 @@ bool DataTab::press(Point at) {
 }
 
 void DataTab::release(Point at) {
+    column_drag_.reset();
     if (calendar_) {
         release_calendar(at);
         return;
@@ -455,11 +490,29 @@ void DataTab::backspace() {
 
 bool DataTab::pointer_move(Point at) {
     bool changed = false;
+    if (column_drag_) {
+        const auto [index, grab] = *column_drag_;
+        ColumnScroll& column = columns_[index];
+        const Rect track = column_scrollbar(index);
+        const float thumb = std::max(column.view / std::max(column.content, 1.0f) * track.height, 18.0f);
+        if (track.height > thumb)
+            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+        return true;
+    }
+    for (ColumnScroll& column : columns_) {
+        const bool over = column.exists && at.x >= column.x && at.x <= column.x + kColumnWidth + 11.0f &&
+                          at.y >= columns_top_ && at.y <= rect.y + rect.height;
+        changed |= over != column.shown;
+        column.shown = over;
+    }
     const auto track = [&](ui_core::Button& button) {
         const bool now = within(button.rect, at);
         changed |= now != button.hovered;
         button.hovered = now;
     };
+    if (calendar_)
+        for (ui_core::Button* button : {&calendar_->reset, &calendar_->cancel, &calendar_->apply, &calendar_->relative.button})
+            track(*button);
     track(leaf_rows_.button);
     track(total_row_.button);
     track(load_defaults_);
@@ -481,7 +534,17 @@ bool DataTab::pointer_move(Point at) {
 
 bool DataTab::wheel(Point at, float delta) {
     for (Editor& editor : editors_)
-        if (editor.list && editor.list->wheel(at.x, at.y, delta)) return true;
+        if (editor.list && at.y >= columns_top_ && editor.list->wheel(at.x, at.y, delta)) return true;
+    for (ColumnScroll& column : columns_) {
+        if (!column.exists || at.x < column.x || at.x > column.x + kColumnWidth + 11.0f || at.y < columns_top_) continue;
+        const float before = column.offset;
+        column.offset = std::clamp(column.offset + delta, 0.0f, column.limit());
+        if (std::fabs(column.offset - before) <= 1.1920929e-7f) return false;
+        // The pop-ups hang off rows that have moved.
+        if (calendar_) escape();
+        close_lists();
+        return true;
+    }
     return false;
 }
 
@@ -510,6 +573,7 @@ namespace velmar::configure {
 namespace {
 
 constexpr float kButtonRow = 44.0f;
+constexpr float kRelativeRow = 30.0f;  // the "Relative" toggle above the presets
 
 }  // namespace
 
@@ -568,7 +632,7 @@ void DataTab::open_calendar(std::size_t index) {
     Calendar calendar;
     calendar.editor = index;
     const Rect field = editor.rect;
-    const float width = size.first, height = size.second + kButtonRow;
+    const float width = size.first, height = size.second + kButtonRow + kRelativeRow;
     float x = std::min(field.x, dialog_rect.x + dialog_rect.width - width - 8.0f);
     float y = field.y + field.height + 4.0f;
     if (y + height > dialog_rect.y + dialog_rect.height - 8.0f) y = std::max(field.y - 4.0f - height, dialog_rect.y + 8.0f);
@@ -581,7 +645,13 @@ void DataTab::open_calendar(std::size_t index) {
     const float buttons_y = y + height - kButtonRow + 8.0f;
     calendar.apply.rect = {x + width - m.padding - 84.0f, buttons_y, 84.0f, 28.0f};
     calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - 84.0f, buttons_y, 84.0f, 28.0f};
+    calendar.reset.rect = {x + m.padding, buttons_y, 84.0f, 28.0f};
+    calendar.relative.button.rect = {x + m.padding, y + m.padding, m.preset_width, kRelativeRow - 8.0f};
+    calendar.relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
     calendar_ = calendar;
+    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 84.0f, fonts_);
+    if (!relative_label_)
+        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
     if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
     if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
 }
@@ -593,7 +663,7 @@ bool DataTab::press_calendar(Point at) {
         escape();  // a press outside closes the pop-up without applying
         return true;
     }
-    for (ui_core::Button* button : {&calendar.cancel, &calendar.apply})
+    for (ui_core::Button* button : {&calendar.reset, &calendar.cancel, &calendar.apply, &calendar.relative.button})
         if (within(button->rect, at)) button->pressed = true;
     if (within(calendar.previous, at) || within(calendar.next, at)) {
         const std::int64_t step = within(calendar.previous, at) ? -1 : 1;
@@ -602,7 +672,7 @@ bool DataTab::press_calendar(Point at) {
         return true;
     }
     const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
                        static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
     if (within(presets, at)) {
         const auto row = static_cast<std::size_t>((at.y - presets.y) / m.preset_height);
@@ -628,6 +698,18 @@ void DataTab::release_calendar(Point at) {
         button.pressed = false;
         return hit;
     };
+    if (clicked(calendar.reset)) {
+        if (editor.range) editor.range->clear_working();
+        if (editor.date) editor.date->clear_working();
+        return;
+    }
+    if (clicked(calendar.relative.button)) {
+        calendar.relative.checked = !calendar.relative.checked;
+        // The picker states its working value against today where a preset matches.
+        if (editor.range) editor.range->set_relative(calendar.relative.checked, range_presets_, today_);
+        if (editor.date) editor.date->set_relative(calendar.relative.checked, date_presets_, today_);
+        return;
+    }
     if (clicked(calendar.cancel)) {
         escape();
         set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)

@@ -7,6 +7,7 @@
 //
 //   tab.rect = area;  tab.adopt(model);  each frame: tab.layout(fonts);  tab.paint(sink, colours, theme, e);
 //   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,8 @@ public:
     void backspace();
     bool pointer_move(Point at);
     bool wheel(Point at, float delta);
+    // The columns' scroll bar fades; true while one moves.
+    bool tick(float dt);
     // Closes an open list, else lets go of the keyboard; true when there was one.
     bool escape();
     // Reads a date editor's typed text into its picker (Enter, or the keyboard moving elsewhere).
@@ -98,7 +101,20 @@ public:
     Rect calendar_day_rect(const ui_dates::CivilDate& day) const;
     const ui_core::Button* calendar_apply() const { return calendar_ ? &calendar_->apply : nullptr; }
     const ui_core::Button* calendar_cancel() const { return calendar_ ? &calendar_->cancel : nullptr; }
+    const ui_core::Button* calendar_reset() const { return calendar_ ? &calendar_->reset : nullptr; }
+    const CheckBox* calendar_relative() const { return calendar_ ? &calendar_->relative : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
+    // A property column's scroll: offset, view and content heights (0 pinned, 1 properties, 2 lists).
+    struct ColumnScroll {
+        float offset = 0.0f, view = 0.0f, content = 0.0f;
+        float fade = 0.0f;  // the scroll bar shows while the pointer is over the column
+        bool shown = false;
+        float x = 0.0f;
+        bool exists = false;
+        float limit() const { return std::max(content - view, 0.0f); }
+    };
+    const ColumnScroll& column(std::size_t index) const { return columns_[index]; }
+    Rect column_scrollbar(std::size_t index) const;
 
 private:
     enum class Focus : std::uint8_t { kNone, kName, kEditor };
@@ -132,7 +148,8 @@ private:
         std::size_t editor = 0;
         Rect rect{};
         Rect previous{}, next{};
-        ui_core::Button cancel, apply;
+        ui_core::Button reset, cancel, apply;
+        CheckBox relative;  // its row heads the preset column
     };
     void open_calendar(std::size_t index);
     bool press_calendar(Point at);
@@ -144,7 +161,7 @@ private:
     mutable ui_dates::CalendarPaint calendar_paint_;
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
-    std::optional<Label> apply_label_, cancel_label_;
+    std::optional<Label> apply_label_, cancel_label_, reset_label_, relative_label_;
 
     FontSystem& fonts_;
     ui_dates::CivilDate today_;
@@ -169,6 +186,9 @@ private:
     std::optional<Label> name_caption_, type_caption_, leaf_caption_, total_caption_, defaults_caption_, type_value_,
         name_mirror_, status_label_, catalogue_status_;
     std::vector<Label> section_titles_;
+    std::array<ColumnScroll, 3> columns_{};
+    float columns_top_ = 0.0f;  // where the property rows' view begins
+    std::optional<std::pair<std::size_t, float>> column_drag_;  // column and grab offset into its thumb
     std::string shown_name_;
     bool dirty_ = true;
 };

@@ -1,6 +1,7 @@
 // The Data tab page painted from what its layout placed.
 #include <algorithm>
 
+#include "dataview/configure/clip_sink.hpp"
 #include "dataview/configure/data_tab.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_lists/list_paint.hpp"
@@ -74,50 +75,63 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     }
     if (catalogue_status_)
         draw_label(sink, *catalogue_status_, rect.x, rows_top + l.small_line + l.gap_s, rect, faded(colours.muted_text(), opacity));
+    ClipSink rows(sink, {rect.x - 2.0f, columns_top_, rect.width + 4.0f, std::max(rect.y + rect.height - columns_top_, 0.0f)});
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         const Editor& editor = editors_[index];
         const Rect r = editor.rect;
         if (std::holds_alternative<dataview::PropertyEditor::Toggle>(editor.row.editor.form)) {
             CheckBox square = editor.check;
             square.button.rect.width = 18.0f;
-            paint_check_box(sink, square, colours, opacity);
-            if (editor.caption) draw_label(sink, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
+            paint_check_box(rows, square, colours, opacity);
+            if (editor.caption) draw_label(rows, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
         } else {
-            if (editor.caption) draw_label(sink, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
+            if (editor.caption) draw_label(rows, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
             if (editor.list && select_all_label_) {
                 const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
-                ui_lists::paint_check_list(sink, theme, *editor.list, select_all_label_->buffer(),
+                ui_lists::paint_check_list(rows, theme, *editor.list, select_all_label_->buffer(),
                                            [&](std::uint64_t id) -> const ui_paint::TextBuffer& {
                                                return editor.item_labels[id].buffer();
                                            },
                                            list_look_, focused, fonts_);
                 if (editor.value)
-                    draw_label(sink, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
+                    draw_label(rows, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
                          rect, caption);
             } else if (editor.field) {
                 const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
-                paint_text(sink, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
+                paint_text(rows, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
                            opacity);
                 if (editor.date || editor.range) {
                     const Rect button = calendar_button(index);
-                    sink.icon("calendar-blank", {button.x + 6.0f, button.y + (button.height - 14.0f) / 2.0f, 14.0f, 14.0f},
+                    rows.icon("calendar-blank", {button.x + 6.0f, button.y + (button.height - 14.0f) / 2.0f, 14.0f, 14.0f},
                               r, faded(colours.text_secondary, opacity));
                 }
             } else if (editor.combo) {
-                paint_select_field(sink, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
+                paint_select_field(rows, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
                                    editor.combo->current ? body : faded(colours.muted_text(), opacity), true, l.body_line,
                                    colours, opacity);
             } else if (std::holds_alternative<dataview::PropertyEditor::Unsupported>(editor.row.editor.form)) {
-                if (editor.value) draw_label(sink, *editor.value, r.x, r.y + (r.height - l.body_line) / 2.0f, rect, caption);
+                if (editor.value) draw_label(rows, *editor.value, r.x, r.y + (r.height - l.body_line) / 2.0f, rect, caption);
             } else {
-                sink.fill_framed_rect(r, 1.0f, all_corners(colours.radius), faded(colours.border, opacity),
+                rows.fill_framed_rect(r, 1.0f, all_corners(colours.radius), faded(colours.border, opacity),
                                       faded(colours.inset_bg, opacity));
                 if (editor.value)
-                    draw_label(sink, *editor.value, r.x + 8.0f, r.y + (r.height - l.body_line) / 2.0f, r, body);
+                    draw_label(rows, *editor.value, r.x + 8.0f, r.y + (r.height - l.body_line) / 2.0f, r, body);
             }
         }
         if (editor.description)
-            draw_label(sink, *editor.description, r.x, r.y + r.height + 2.0f, rect, faded(colours.muted_text(), opacity));
+            draw_label(rows, *editor.description, r.x, r.y + r.height + 2.0f, rect, faded(colours.muted_text(), opacity));
+    }
+
+    // Each column's scroll bar while its rows overflow, shown while the pointer is over it.
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Rect track = column_scrollbar(c);
+        const ColumnScroll& column = columns_[c];
+        if (track.width <= 0.0f) continue;
+        const float thumb = std::max(column.view / column.content * track.height, 18.0f);
+        const float top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const float shown = column_drag_ && column_drag_->first == c ? 1.0f
+                                                                      : column.fade * column.fade * (3.0f - 2.0f * column.fade);
+        sink.fill_rounded_rect_uniform({track.x + 3.0f, top, 3.0f, thumb}, 1.5f, faded(colours.text_muted, opacity * shown));
     }
 }
 
@@ -136,7 +150,21 @@ void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colo
             for (const auto& preset : date_presets_) labels.push_back(preset.label);
             matching = editor.date->matching_preset(date_presets_, today_);
         }
-        const Rect column{calendar.rect.x + m.padding, calendar.rect.y + m.padding, m.preset_width,
+        const CheckBox& relative = calendar.relative;
+        if (relative.button.hovered)
+            sink.fill_rounded_rect_uniform(relative.button.rect, std::min(colours.radius, relative.button.rect.height / 2.0f),
+                                           colours.overlay);
+        CheckBox square = relative;
+        square.button.hovered = false;
+        square.button.rect.width = 18.0f;
+        const Rect box = paint_check_box(sink, square, colours, 1.0f);
+        if (relative_label_)
+            draw_label(sink, *relative_label_, box.x + box.width + 8.0f,
+                       relative.button.rect.y + (relative.button.rect.height - look.body_line) / 2.0f, calendar.rect,
+                       colours.text);
+        const float rule_y = relative.button.rect.y + relative.button.rect.height + 3.0f;
+        sink.fill_rect({calendar.rect.x + m.padding / 2.0f, rule_y, m.preset_width, 1.0f}, divider_colour(true, colours));
+        const Rect column{calendar.rect.x + m.padding, rule_y + 5.0f, m.preset_width,
                           static_cast<float>(labels.size()) * m.preset_height};
         calendar_paint_.paint_presets(sink, theme, column, labels, matching, m, fonts_);
         const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
@@ -148,6 +176,8 @@ void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colo
         const auto state = [](const ui_core::Button& b) {
             return b.pressed ? ui_paint::LookState::Down : b.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
         };
+        ui_paint::paint_button(sink, calendar.reset.rect, ui_paint::ButtonStyle::Plain, state(calendar.reset), 1.0f, 1.0f,
+                               reset_label_ ? &reset_label_->buffer() : nullptr, look.body_line, theme);
         ui_paint::paint_button(sink, calendar.cancel.rect, ui_paint::ButtonStyle::Plain, state(calendar.cancel), 1.0f, 1.0f,
                                cancel_label_ ? &cancel_label_->buffer() : nullptr, look.body_line, theme);
         ui_paint::paint_button(sink, calendar.apply.rect, ui_paint::ButtonStyle::Primary, state(calendar.apply), 1.0f, 1.0f,

@@ -31,7 +31,7 @@ configure_model::SourceRecord source_record_of(const dataview_feed::FeedAdapter&
     if (const dataview::FeedAddress* address = adapter.followed_address()) record.address = *address;
     if (const auto* feed_spec = adapter.feed_spec()) record.feed_spec = *feed_spec;
     if (const dataview::Presentation* presentation = adapter.presentation()) {
-        record.expand_to = presentation->expand_to.value_or(0);
+        record.expand_to = presentation->expand_to;
         record.show_changes = presentation->show_changes.value_or(false) ? 1 : 0;
     }
     if (const auto& source = adapter.published().source) {

@@ -71,7 +71,23 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
         source_.paint(page, colours, theme, e);
         if (data_page_shown()) data_.paint(page, colours, theme, e);
     }
-    if (model_.active_tab() == Tab::kFields) fields_.paint(page, colours, theme, e);
+    if (model_.active_tab() == Tab::kFields) {
+        strip_.paint(page, colours, e);
+        fields_.paint(page, colours, theme, e);
+        inspector_.paint(page, colours, theme, e);
+    }
+    if (model_.active_tab() == Tab::kCharts) charts_.paint(page, colours, theme, e);
+    if (model_.active_tab() == Tab::kTable) table_.paint(page, colours, e);
+
+    // The footer line: a notice about the feed, else a warning, else the all-clear.
+    if (footer_status_label_) {
+        const ui_paint::Rgba colour = footer_status_.notice    ? colours.accent
+                                      : footer_status_.warning ? colours.warn_text
+                                                               : colours.success_text;
+        const Rect cancel = footer_[kCancel].rect;
+        draw_label(sink, *footer_status_label_, rects_.content.x + 16.0f, cancel.y + (cancel.height - 18.0f) / 2.0f, r,
+                   faded(colour, e));
+    }
 
     // Footer buttons: Submit the primary one, dimmed while it cannot submit.
     for (std::size_t which = 0; which < footer_.size(); ++which) {
@@ -95,7 +111,12 @@ void ConfigureDialog::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::
         if (data_page_shown()) data_.paint_overlay(sink, colours, theme);
         source_.paint_overlay(sink, colours);
     }
-    if (model_.active_tab() == Tab::kFields) fields_.paint_overlay(sink, colours, 1.0f);
+    if (model_.active_tab() == Tab::kFields) {
+        fields_.paint_overlay(sink, colours, 1.0f);
+        inspector_.paint_overlays(sink, colours, theme);
+    }
+    if (model_.active_tab() == Tab::kCharts) charts_.paint_lists(sink, colours);
+    if (model_.active_tab() == Tab::kTable) table_.paint_lists(sink, colours);
     if (roles_menu_.open) {
         std::vector<const ui_paint::TextBuffer*> labels;
         for (const Label& label : role_labels_) labels.push_back(&label.buffer());

@@ -120,6 +120,15 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
             if (row.marks) draw_label(clip, *row.marks, x, small_y, r, faded(colours.accent, row_alpha));
             paint_chips(clip, row.chips, r.x + r.width - (8.0f + 24.0f + 4.0f), r, l, colours, row_alpha);
         }
+        // The focused row's box fades out over the last 0.48 s of its 1.2 s.
+        if (const auto flashing = flash()) {
+            const auto& [r, remaining] = *flashing;
+            const ui_paint::Rgba ink = faded(colours.accent, std::min(remaining / 0.48f, 1.0f) * alpha);
+            clip.fill_rect({r.x, r.y, r.width, 2.0f}, ink);
+            clip.fill_rect({r.x, r.y + r.height - 2.0f, r.width, 2.0f}, ink);
+            clip.fill_rect({r.x, r.y + 2.0f, 2.0f, r.height - 4.0f}, ink);
+            clip.fill_rect({r.x + r.width - 2.0f, r.y + 2.0f, 2.0f, r.height - 4.0f}, ink);
+        }
         if (remove_rect_.width > 0.0f) {
             const Rect k = remove_rect_;
             if (remove_hovered_)
@@ -155,14 +164,38 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
 }
 
 void FieldsPanel::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, float alpha) const {
+    if (const std::optional<Rect> lit = source_highlight()) sink.fill_rect(*lit, faded(colours.accent_wash, 0.6f * alpha));
+    if (settle_) {
+        const Settle& s = *settle_;
+        const float t = std::clamp(s.progress, 0.0f, 1.0f);
+        if (s.snap_back) {
+            const float e = (2.0f - t) * t;
+            const auto mix = [e](float a, float b) { return a + (b - a) * e; };
+            const Ghost g{{mix(s.from.x, s.to.x), mix(s.from.y, s.to.y), mix(s.from.width, s.to.width),
+                           mix(s.from.height, s.to.height)},
+                          mix(s.inset_from, s.inset_to),
+                          (1.0f - t) * s.box_alpha * alpha};
+            paint_ghost(sink, g, s.label ? &*s.label : nullptr, alpha, colours);
+        } else {
+            paint_ghost(sink, {s.from, s.inset_from, s.box_alpha * (1.0f - t) * alpha}, s.label ? &*s.label : nullptr,
+                        (1.0f - t) * alpha, colours);
+        }
+    }
     if (!drag_ || !drag_->lifted) return;
-    const Rect ghost{drag_->pointer.x - drag_->grab.x, drag_->pointer.y - drag_->grab.y,
-                     drag_->from_selected ? look.list_width : available_rect_.width, row_height()};
-    sink.fill_framed_rect({ghost.x - 1.0f, ghost.y - 1.0f, ghost.width + 2.0f, ghost.height + 2.0f}, 1.0f,
-                          all_corners(colours.radius + 1.0f), faded(colours.border, alpha), faded(colours.raised_bg, alpha));
-    if (ghost_label_)
-        sink.text(ghost_label_->buffer(), ghost.x + 18.0f, ghost.y + (ghost.height - look.body_line) / 2.0f, ghost,
-                  faded(colours.text, alpha));
+    Ghost g = ghost();
+    g.box_alpha *= alpha;
+    paint_ghost(sink, g, ghost_label_ ? &*ghost_label_ : nullptr, alpha, colours);
+}
+
+void FieldsPanel::paint_ghost(ui_paint::PaintSink& sink, const Ghost& g, const Label* label, float text_alpha,
+                              const ConfigColours& colours) const {
+    const Rect r = g.rect;
+    if (g.box_alpha > 0.001f)
+        sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 1.0f,
+                              all_corners(colours.radius + 1.0f), faded(colours.border, g.box_alpha),
+                              faded(colours.raised_bg, g.box_alpha));
+    if (label && text_alpha > 0.001f)
+        sink.text(label->buffer(), r.x + g.inset, r.y + (r.height - look.body_line) / 2.0f, r, faded(colours.text, text_alpha));
 }
 
 }  // namespace velmar::configure

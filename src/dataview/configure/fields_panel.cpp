@@ -66,7 +66,66 @@ void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
 bool FieldsPanel::animate(float dt) {
     const bool fading = model_.animate(dt);
     rows_dirty_ |= fading;  // a fade-out that ended shows the new sections
-    return fading;
+    bool ghosts = false;
+    if (drag_ && drag_->lifted && drag_->lift < 1.0f) {
+        drag_->lift = std::min(drag_->lift + dt / 0.15f, 1.0f);
+        ghosts = true;
+    }
+    if (settle_) {
+        settle_->progress += dt / (settle_->snap_back ? 0.18f : 0.15f);
+        if (settle_->progress >= 1.0f) settle_.reset();
+        ghosts = true;
+    }
+    if (flash_) {
+        flash_->remaining -= dt;
+        if (flash_->remaining <= 0.0f) flash_.reset();
+        ghosts = true;
+    }
+    return fading || ghosts;
+}
+
+std::optional<std::string> FieldsPanel::focus_entry(FieldList list, std::size_t index) {
+    std::optional<std::string> id = model_.select_entry(list, index);
+    if (!id) return id;
+    if (rows_dirty_) rebuild_rows(fonts_);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].list != list || rows_[row].entry != index) continue;
+        // Scrolled just far enough to show the whole row.
+        const float top = static_cast<float>(row) * row_height();
+        const float most = std::max(static_cast<float>(rows_.size()) * row_height() - selected_rect_.height, 0.0f);
+        if (top < selected_scroll_) selected_scroll_ = top;
+        else if (top + row_height() > selected_scroll_ + selected_rect_.height)
+            selected_scroll_ = top + row_height() - selected_rect_.height;
+        selected_scroll_ = std::clamp(selected_scroll_, 0.0f, most);
+        break;
+    }
+    flash_ = Flash{list, index, 1.2f};
+    return id;
+}
+
+namespace {
+
+// A row's rectangle cut to a list's rows; none when 6 px or less of it shows.
+std::optional<Rect> shown_part(const Rect& row, const Rect& list) {
+    if (row.width <= 0.0f) return std::nullopt;
+    const float top = std::max(row.y, list.y), bottom = std::min(row.y + row.height, list.y + list.height);
+    if (bottom - top <= 6.0f) return std::nullopt;
+    return Rect{row.x, top, row.width, bottom - top};
+}
+
+}  // namespace
+
+std::optional<std::pair<Rect, float>> FieldsPanel::flash() const {
+    if (!flash_) return std::nullopt;
+    const std::optional<Rect> shown = shown_part(selected_row_rect(flash_->list, flash_->entry), selected_rect_);
+    if (!shown) return std::nullopt;
+    return std::pair{*shown, flash_->remaining};
+}
+
+std::optional<Rect> FieldsPanel::source_highlight() const {
+    if (drag_ && drag_->lifted && !drag_->from_selected) return shown_part(drag_->source, available_rect_);
+    if (settle_ && settle_->snap_back && settle_->to_available) return shown_part(settle_->to, available_rect_);
+    return std::nullopt;
 }
 
 void FieldsPanel::rebuild_rows(FontSystem& fonts) {
@@ -258,6 +317,17 @@ bool FieldsPanel::pointer_move(Point at) {
             drag_->lifted = true;
             ghost_label_.reset();
             hovered_row_.reset();
+            settle_.reset();
+            // The ghost grows out of its row, unless that row is scrolled out of view.
+            const Rect list = drag_->from_selected ? selected_rect_ : available_rect_;
+            const Ghost at_pointer = ghost();
+            const Rect source{drag_->press.x - drag_->grab.x, drag_->press.y - drag_->grab.y, at_pointer.rect.width,
+                              row_height()};
+            if (source.y + source.height > list.y && source.y < list.y + list.height) {
+                drag_->source = source;
+                drag_->lift_at = at;
+                drag_->lift = 0.0f;
+            }
         }
         return drag_->lifted;
     }
@@ -276,23 +346,37 @@ bool FieldsPanel::pointer_move(Point at) {
 }
 
 FieldsOutcome FieldsPanel::release(Point at) {
-    if (std::optional<Drag> drag = std::exchange(drag_, std::nullopt)) {
-        ghost_label_.reset();
-        if (drag->second_click) return {FieldsOutcome::Add{drag->id}};
-        if (drag->lifted) {
+    if (drag_) {
+        drag_->pointer = at;
+        if (drag_->second_click) {
+            const std::string id = drag_->id;
+            drag_.reset();
+            ghost_label_.reset();
+            return {FieldsOutcome::Add{id}};
+        }
+        if (drag_->lifted) {
             if (model_.loaded() && inside(available_rect_, at)) {
-                if (drag->from_selected && model_.mode() == FieldsMode::kOwn) return {FieldsOutcome::Remove{drag->id}};
+                const bool remove = drag_->from_selected && model_.mode() == FieldsMode::kOwn;
+                const std::string id = drag_->id;
+                fade_ghost();
+                if (remove) return {FieldsOutcome::Remove{id}};
                 return {};
             }
             if (inside(selected_rect_, at)) {
                 const auto target = drop_target(at);
-                if (!target) return {};
-                if (model_.feed_mode() && drag->origin != target->first) return {};
-                const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
-                return {FieldsOutcome::Place{drag->id, target->first, std::min(target->second, section->entries.size())}};
+                if (target && !(model_.feed_mode() && drag_->origin != target->first)) {
+                    const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
+                    const std::string id = drag_->id;
+                    drag_.reset();
+                    ghost_label_.reset();
+                    return {FieldsOutcome::Place{id, target->first, std::min(target->second, section->entries.size())}};
+                }
             }
+            fade_ghost();
             return {};
         }
+        drag_.reset();
+        ghost_label_.reset();
     }
     if (std::exchange(remove_pressed_, false)) {
         if (hovered_row_ && remove_rect_.width > 0.0f && inside(remove_rect_, at)) {
@@ -336,9 +420,46 @@ bool FieldsPanel::pointer_left() {
 
 bool FieldsPanel::cancel_drag() {
     const bool lifted = drag_ && drag_->lifted;
+    // A lifted ghost slides back into its row when that row is still in view.
+    if (lifted && drag_->source.width > 0.0f) {
+        const Ghost now = ghost();
+        Rect target = drag_->source;
+        if (drag_->from_selected && drag_->origin) {
+            const auto section = std::ranges::find(model_.sections(), *drag_->origin, &dataview::DraftSection::list);
+            if (section != model_.sections().end()) {
+                const auto entry = std::ranges::find(section->entries, drag_->id, &dataview::SectionEntry::id);
+                if (entry != section->entries.end())
+                    target = selected_row_rect(*drag_->origin, static_cast<std::size_t>(entry - section->entries.begin()));
+            }
+        }
+        settle_ = Settle{now.rect, target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
+                         now.box_alpha, 0.0f, true, std::move(ghost_label_)};
+    }
     drag_.reset();
     ghost_label_.reset();
     return lifted;
+}
+
+FieldsPanel::Ghost FieldsPanel::ghost() const {
+    const Rect at_pointer{drag_->pointer.x - drag_->grab.x, drag_->pointer.y - drag_->grab.y,
+                          drag_->from_selected ? look.list_width : available_rect_.width, row_height()};
+    if (drag_->lift >= 1.0f) return {at_pointer, 18.0f, 1.0f};
+    const float e = (2.0f - drag_->lift) * drag_->lift;
+    const Rect from{drag_->source.x + drag_->pointer.x - drag_->lift_at.x, drag_->source.y + drag_->pointer.y - drag_->lift_at.y,
+                    drag_->source.width, drag_->source.height};
+    const auto mix = [e](float a, float b) { return a + (b - a) * e; };
+    const float start_inset = drag_->from_selected ? 30.0f : 8.0f;
+    return {{mix(from.x, at_pointer.x), mix(from.y, at_pointer.y), mix(from.width, at_pointer.width),
+             mix(from.height, at_pointer.height)},
+            mix(start_inset, 18.0f),
+            e};
+}
+
+void FieldsPanel::fade_ghost() {
+    const Ghost now = ghost();
+    settle_ = Settle{now.rect, now.rect, false, now.inset, now.inset, now.box_alpha, 0.0f, false, std::move(ghost_label_)};
+    drag_.reset();
+    ghost_label_.reset();
 }
 
 bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }

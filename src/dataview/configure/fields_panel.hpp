@@ -42,6 +42,13 @@ public:
     void load(const dataview::ConfigDraft& draft, FieldsMode mode);
     std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
+    // Selects the field at the list position (the shaping strip's steps); its id, or none.
+    // The row is scrolled into view and a box flashes round it for 1.2 s.
+    std::optional<std::string> focus_entry(dataview::FieldList list, std::size_t index);
+    // The flashing row and the flash's remaining seconds; none when no flash runs.
+    std::optional<std::pair<Rect, float>> flash() const;
+    // Where the row a drag came from (or a ghost slides back to) is lit in the available list.
+    std::optional<Rect> source_highlight() const;
     const FieldsModel& model() const { return model_; }
     bool animate(float dt);
     void layout(FontSystem& fonts);
@@ -55,6 +62,10 @@ public:
     // Ends a drag in progress; true when one was lifted.
     bool cancel_drag();
     bool searching() const { return search_focused_; }
+    // A let-go ghost still sliding back (true) or fading (false); none when nothing settles.
+    std::optional<bool> settling() const { return settle_ ? std::optional(settle_->snap_back) : std::nullopt; }
+    // The lifted drag's growth out of its row, 1 when grown (or no drag).
+    float lift_progress() const { return drag_ && drag_->lifted ? drag_->lift : 1.0f; }
     // Takes the focus from the search box; true when it had it.
     bool take_search_focus();
     void search_insert(std::string_view text);
@@ -94,7 +105,29 @@ private:
         Point grab{};
         bool lifted = false;
         bool second_click = false;  // the second press of a double click: adds on release, never lifts
+        float lift = 1.0f;          // the ghost growing out of its source row, 0 to 1 over 0.15 s
+        Rect source{};              // the source row when the drag lifted
+        Point lift_at{};            // the pointer when the drag lifted
     };
+    // A ghost let go of: sliding back to its row (a cancelled drag) or fading where it was dropped.
+    struct Settle {
+        Rect from{}, to{};
+        bool to_available = false;  // sliding back into the available list
+        float inset_from = 18.0f, inset_to = 18.0f;
+        float box_alpha = 1.0f;
+        float progress = 0.0f;
+        bool snap_back = false;
+        std::optional<Label> label;
+    };
+    struct Ghost {
+        Rect rect{};
+        float inset = 18.0f;
+        float box_alpha = 1.0f;
+    };
+    Ghost ghost() const;
+    void paint_ghost(ui_paint::PaintSink& sink, const Ghost& ghost, const Label* label, float text_alpha,
+                     const ConfigColours& colours) const;
+    void fade_ghost();
 
     void rebuild_rows(FontSystem& fonts);
     std::optional<std::size_t> selected_row_at(Point at) const;
@@ -126,6 +159,13 @@ private:
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
     bool remove_hovered_ = false, remove_pressed_ = false;
     std::optional<Drag> drag_;
+    std::optional<Settle> settle_;
+    struct Flash {
+        dataview::FieldList list = dataview::FieldList::kColumns;
+        std::size_t entry = 0;
+        float remaining = 1.2f;
+    };
+    std::optional<Flash> flash_;
 };
 
 }  // namespace velmar::configure

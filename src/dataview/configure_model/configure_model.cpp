@@ -221,7 +221,7 @@ void ConfigureModel::set_draft(ConfigDraft draft) {
     sync();
 }
 
-void ConfigureModel::set_expand_to(std::uint64_t value) {
+void ConfigureModel::set_expand_to(std::optional<std::uint64_t> value) {
     expand_to_ = value;
     sync();
 }
@@ -230,6 +230,31 @@ void ConfigureModel::set_active_tab(Tab tab) {
     active_tab_ = tab;
     ++generation_;
     if (open_ && tab == Tab::kCharts) request_preview();
+}
+
+void ConfigureModel::ask_values(std::string field, bool all) {
+    if (all) {
+        queue(DialogRequest::Values{std::move(field), draft_.data});
+    } else {
+        queue(DialogRequest::LocalValues{std::move(field)});
+    }
+}
+
+std::optional<FeedFooterState> ConfigureModel::feed_footer_state() const {
+    if (std::holds_alternative<FeedUnpicked>(choice_)) return std::nullopt;
+    const FeedAddress* former = chosen_address(baseline_choice_);
+    const FeedAddress* chosen = chosen_address(choice_);
+    if (!chosen) {
+        if (!former) return std::nullopt;
+        return FeedFooterState{FeedFooterState::Detach{catalogue_.channel_name(former->channel), former->topic}};
+    }
+    if (!former || *former != *chosen)
+        return FeedFooterState{FeedFooterState::Adopt{catalogue_.channel_name(chosen->channel), chosen->topic}};
+    const FeedCatalogueEntry* entry = catalogue_.find(*chosen);
+    if (entry && entry->ended) return FeedFooterState{FeedFooterState::Ended{}};
+    // The card's kept feed specification stands for data the view already holds.
+    if ((entry && entry->latest) || feed_spec_) return FeedFooterState{FeedFooterState::Following{}};
+    return FeedFooterState{FeedFooterState::Awaiting{}};
 }
 
 bool ConfigureModel::can_submit() const {
@@ -248,7 +273,8 @@ Outcome ConfigureModel::submit() {
     if (const FeedAddress* address = chosen_address(choice_)) {
         const DataViewSpec feed_spec = feed_spec_for(*address).value_or(baseline_);
         Presentation presentation = Presentation::derive(feed_spec, submitted.spec);
-        presentation.expand_to = static_cast<std::uint32_t>(expand_to_);
+        presentation.expand_to.reset();
+        if (expand_to_) presentation.expand_to = static_cast<std::uint32_t>(*expand_to_);
         if (const FeedAddress* previous = chosen_address(baseline_choice_); previous && *previous == *address)
             presentation.show_changes = show_changes_ != 0;
         submitted.address = *address;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dataview/configure_model/feed_catalogue.hpp"
+#include "dataview/configure_model/footer.hpp"
 #include "dataview/configure_model/preview.hpp"
 #include "dataview/dataview/config/config_draft.hpp"
 #include "dataview/dataview/spec/presentation.hpp"
@@ -47,7 +48,7 @@ struct SourceRecord {
     std::optional<FeedAddress> address;  // absent: the view asks for its own data
     std::optional<DataViewSpec> feed_spec;
     std::optional<std::string> feed_notice;  // "The feed could not be followed: ..."
-    std::uint64_t expand_to = 0;
+    std::optional<std::uint64_t> expand_to;  // the tree's level; none: as the feed delivers it
     std::uint8_t unpicked = 0;  // without an address, bit 0 opens on "A feed" with none picked
     std::uint8_t show_changes = 0;
 };
@@ -148,7 +149,7 @@ public:
     Outcome open_followed_feed();
     // A page's edit of the draft (fields, charts).
     void set_draft(ConfigDraft draft);
-    void set_expand_to(std::uint64_t value);
+    void set_expand_to(std::optional<std::uint64_t> value);
     void set_active_tab(Tab tab);
     // True when the list differs from the one held.
     bool feeds_changed(FeedCatalogue catalogue);
@@ -168,6 +169,9 @@ public:
         return std::exchange(roles_menu_, std::nullopt);
     }
     void pick_role(std::string role_id);
+    // A field's values for the filter pop-over: from the rows the view holds, or (`all`) from the
+    // data service under the draft's data specification.
+    void ask_values(std::string field, bool all);
     // The values answers for the inspector, oldest first.
     std::vector<DialogReply> take_value_replies() { return std::exchange(value_replies_, {}); }
 
@@ -191,10 +195,12 @@ public:
     bool follows_feed() const { return chosen_address(choice_) != nullptr; }
     SourceView source_view() const;
     std::optional<DataViewSpec> feed_spec_for(const FeedAddress& address) const;
+    // What Submit does to the card's feed, for the footer line; none when no feed is involved.
+    std::optional<FeedFooterState> feed_footer_state() const;
     const FeedCatalogue& catalogue() const { return catalogue_; }
     const std::optional<std::string>& follow_notice() const { return follow_notice_; }
     const std::optional<std::string>& follow_link() const { return follow_link_; }
-    std::uint64_t expand_to() const { return expand_to_; }
+    const std::optional<std::uint64_t>& expand_to() const { return expand_to_; }
     const std::vector<velmar_dataview::DataTypeDto>& types() const { return types_; }
     // The draft type's properties, the failure's message, or none while not answered.
     const std::optional<std::expected<std::vector<dataview::PropertySpec>, std::string>>& properties() const {
@@ -233,8 +239,8 @@ private:
     std::optional<std::string> feed_notice_;
     std::optional<std::string> follow_notice_;
     std::optional<std::string> follow_link_;
-    std::uint64_t expand_to_ = 0;
-    std::uint64_t baseline_expand_to_ = 0;
+    std::optional<std::uint64_t> expand_to_;
+    std::optional<std::uint64_t> baseline_expand_to_;
     std::uint8_t show_changes_ = 0;
     std::optional<SourceRecord> pending_record_;
     FeedCatalogue catalogue_;

@@ -9,6 +9,7 @@
 #include "ui/highlight/json_highlighter.hpp"
 #include "ui/highlight/yaml_highlighter.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
+#include "ui/treechart/text_measure.hpp"
 
 namespace velmar::asset_editor {
 
@@ -29,6 +30,31 @@ ui_paint::Rgba of_linear(const ui_paint::Linear& colour, float factor) {
     ui_paint::Rgba out = ui_paint::from_linear(colour);
     out.a = colour[3] * factor;
     return out;
+}
+
+float eased(float p) { return p * p * (3 - 2 * p); }
+
+// Switch buttons and their gaps follow the text size: 20/6 at 12, 22/8 at 13, 26/10 at 15.
+std::pair<float, float> switch_metrics(float text_size) {
+    if (std::abs(text_size - 12) <= 0.5f) return {20, 6};
+    if (std::abs(text_size - 15) <= 0.5f) return {26, 10};
+    return {22, 8};
+}
+
+render_core::RectF track_of(const Rect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+// Moves `value` towards `target` by `step`, never past it.
+float approach(float value, float target, float step) {
+    return value < target ? std::min(value + step, target) : std::max(value - step, target);
+}
+
+// The corners of `region` that lie on the matching corners of `frame` are rounded.
+ui_paint::Radii corners_on(const Rect& region, const Rect& frame, float radius) {
+    const auto near = [](float a, float b) { return std::abs(a - b) <= 0.5f; };
+    const bool left = near(region.x, frame.x), right = near(region.x + region.width, frame.x + frame.width);
+    const bool top = near(region.y, frame.y), bottom = near(region.y + region.height, frame.y + frame.height);
+    return ui_paint::Radii{left && top ? radius : 0, right && top ? radius : 0, right && bottom ? radius : 0,
+                           left && bottom ? radius : 0};
 }
 
 
@@ -82,39 +108,45 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     window_.open();
 
     const bool code = kind_ == DocumentKind::kYaml || kind_ == DocumentKind::kTreeData || kind_ == DocumentKind::kJson;
-    text_ = text::TextEditor(text::EditorStyle{.family = std::string(code ? ui_paint::kMonospace : ui_paint::kSansSerif),
-                                               .font_size = metrics.text_size,
-                                               .line_height = metrics.line_height,
-                                               .inset = metrics.padding,
-                                               .tab_width = 2,
-                                               .no_wrap = code});
+    const text::EditorStyle style{.family = std::string(code ? ui_paint::kMonospace : ui_paint::kSansSerif),
+                                  .font_size = metrics.text_size,
+                                  .line_height = metrics.line_height,
+                                  .inset = metrics.padding,
+                                  .tab_width = 2,
+                                  .no_wrap = code};
+    markdown_.reset();
+    switch_.reset();
+    chart_.reset();
+    parse_error_.reset();
+    previewed_.clear();
+    vscroll_.dragging = hscroll_.dragging = 0;
+    hover_fade_ = 0;
+    editor_hovered_ = false;
+    pending_dt_ = 0;
+    body_animating_ = false;
+    const auto [size, gap] = switch_metrics(metrics.text_size);
+    if (kind_ == DocumentKind::kMarkdown) {
+        if (!markdown_theme_)
+            markdown_theme_ = std::make_shared<const markdown::MarkdownStyle>(
+                markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
+        markdown_.emplace(markdown_theme_, style);
+        // The switch sits in the title row, so the body keeps its whole height for the panes.
+        markdown_->set_header_metrics(0, size, gap);
+        text_ = text::TextEditor(text::EditorStyle{});
+    } else {
+        text_ = text::TextEditor(style);
+    }
     if (kind_ == DocumentKind::kJson) text_.set_highlighter(std::make_unique<highlight::JsonHighlighter>());
     if (kind_ == DocumentKind::kYaml || kind_ == DocumentKind::kTreeData)
         text_.set_highlighter(std::make_unique<highlight::YamlHighlighter>());
     if (palette_) text_.set_palette(*palette_);
     baseline_ = normalise_line_ends(std::move(document.text));
-    text_.set_text(baseline_);
-    text_.reshape(fonts);
+    active().set_text(baseline_);
+    active().reshape(fonts);
 
-    switch_.reset();
-    preview_.reset();
-    chart_.reset();
-    parse_error_.reset();
-    previewed_.clear();
-    if (kind_ == DocumentKind::kMarkdown || kind_ == DocumentKind::kTreeData) {
-        switch_.emplace();
-        // Switch sizes follow the text size: 20/6 at 12, 22/8 at 13, 26/10 at 15.
-        const float size = std::abs(metrics.text_size - 12) <= 0.5f ? 20.0f : std::abs(metrics.text_size - 15) <= 0.5f ? 26.0f : 22.0f;
-        const float gap = size == 20.0f ? 6.0f : size == 26.0f ? 10.0f : 8.0f;
-        switch_->set_switch_metrics(size + gap, size, gap);
-    }
-    if (kind_ == DocumentKind::kMarkdown) {
-        if (!markdown_theme_)
-            markdown_theme_ = std::make_shared<const markdown::MarkdownStyle>(
-                markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
-        preview_.emplace(markdown_theme_);
-    }
     if (kind_ == DocumentKind::kTreeData) {
+        switch_.emplace();
+        switch_->set_switch_metrics(0, size, gap);
         chart_.emplace(node_kinds_);
         // The chart's look follows the text size: 12, 13 (and any other) and 15.
         treechart::ChartLook look{13, 18, 11, 15, 8, 14, 1.2f};
@@ -127,19 +159,40 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
 
 void AssetEditor::set_syntax_palette(const highlight::SyntaxPalette& palette) {
     palette_ = palette;
+    palette_cache_ = palette;
     text_.set_palette(palette);
 }
 
 void AssetEditor::set_markdown_theme(markdown::StyleHandle theme) {
     if (theme == markdown_theme_) return;
     markdown_theme_ = std::move(theme);
-    if (preview_) preview_->set_theme(markdown_theme_);
+    if (markdown_) markdown_->view().set_theme(markdown_theme_);
+}
+
+void AssetEditor::restyle(ui_edit::FontSystem& fonts) {
+    painted_labels_.clear();
+    overlay_labels_.clear();
+    active().reshape(fonts);
+    if (markdown_) markdown_->view().set_theme(markdown_theme_);  // measured and shaped again
+    if (chart_) {
+        treechart::TextMeasure measure(fonts);
+        chart_->relayout(measure);
+    }
+}
+
+const ui_frames::EditPreview* AssetEditor::switcher() const noexcept {
+    if (markdown_) return &markdown_->mode_switch();
+    return switch_ ? &*switch_ : nullptr;
 }
 
 void AssetEditor::open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts) {
     document.base_version = 0;
     load(std::move(document), metrics, fonts);
     read_only_ = true;
+    if (markdown_) {
+        markdown_->set_mode(ui_frames::EditPreviewMode::Preview);
+        markdown_->set_header_hidden(true);
+    }
     if (switch_) {
         switch_->set_mode(ui_frames::EditPreviewMode::Preview);
         switch_->hide_switch(true);
@@ -171,51 +224,57 @@ void AssetEditor::rebase(std::string_view asset, std::uint64_t token, std::uint6
 }
 
 void AssetEditor::insert_text(std::string_view text, ui_edit::FontSystem&) {
-    edit([&] { text_.insert_text(text); });
+    edit([&] { active().insert_text(text); });
 }
-void AssetEditor::newline(ui_edit::FontSystem&) { edit([&] { text_.newline(); }); }
-void AssetEditor::backspace(ui_edit::FontSystem&) { edit([&] { text_.backspace(); }); }
-void AssetEditor::delete_forward(ui_edit::FontSystem&) { edit([&] { text_.delete_forward(); }); }
-void AssetEditor::indent(ui_edit::FontSystem&) { edit([&] { text_.indent(); }); }
-void AssetEditor::unindent(ui_edit::FontSystem&) { edit([&] { text_.unindent(); }); }
+void AssetEditor::newline(ui_edit::FontSystem&) { edit([&] { active().newline(); }); }
+void AssetEditor::backspace(ui_edit::FontSystem&) { edit([&] { active().backspace(); }); }
+void AssetEditor::delete_forward(ui_edit::FontSystem&) { edit([&] { active().delete_forward(); }); }
+void AssetEditor::indent(ui_edit::FontSystem&) { edit([&] { active().indent(); }); }
+void AssetEditor::unindent(ui_edit::FontSystem&) { edit([&] { active().unindent(); }); }
 
 bool AssetEditor::undo(ui_edit::FontSystem&) {
-    if (!editable() || !text_.undo()) return false;
+    if (!editable() || !active().undo()) return false;
     edited();
     return true;
 }
 
 bool AssetEditor::redo(ui_edit::FontSystem&) {
-    if (!editable() || !text_.redo()) return false;
+    if (!editable() || !active().redo()) return false;
     edited();
     return true;
 }
 
 std::optional<std::string> AssetEditor::cut(ui_edit::FontSystem&) {
     if (!editable()) return std::nullopt;
-    std::optional<std::string> taken = text_.cut();
+    std::optional<std::string> taken = active().cut();
     if (taken) edited();
     return taken;
 }
 
 std::optional<std::string> AssetEditor::copy() const {
     if (!open_) return std::nullopt;
-    return text_.copy();
+    // A selection in the preview is what the user last picked out there.
+    if (markdown_ && markdown_->view().has_selection()) return markdown_->view().selected_text();
+    return active().copy();
+}
+
+void AssetEditor::scroll_horizontal(float dx) {
+    if (open_) active().hscroll().scroll_by(dx);
 }
 
 void AssetEditor::select_all() {
-    if (open_ && !committing_) text_.select_all();
+    if (open_ && !committing_) active().select_all();
 }
 
 void AssetEditor::move_cursor(text::Motion motion, bool extend, ui_edit::FontSystem& fonts) {
     if (!open_ || committing_) return;
-    text_.move_cursor(motion, extend, fonts);
+    active().move_cursor(motion, extend, fonts);
     edited();
 }
 
 bool AssetEditor::can_commit() const {
     if (!open_ || committing_ || read_only_ || asking_) return false;
-    const std::string text = text_.text();
+    const std::string text = active().text();
     return text != baseline_ && !unicode::trim(text).empty();
 }
 
@@ -223,7 +282,7 @@ void AssetEditor::commit() {
     committing_ = true;
     message_.reset();
     ++token_;
-    outcome_ = CommitOutcome{asset_, token_, text_.text(), base_version_};
+    outcome_ = CommitOutcome{asset_, token_, active().text(), base_version_};
 }
 
 void AssetEditor::cancel() {
@@ -263,7 +322,7 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     const float body_top = r.y + pad + m.title_row_height + 2 + m.small_line_height + pad;
     const float bh = std::max(m.row_height + 6, 26.0f);
     const float footer_y = r.y + r.height - pad - bh;
-    const float cancel_w = 84, commit_w = 84;
+    const float commit_w = std::max(button_widths_[0], 84.0f), cancel_w = std::max(button_widths_[1], 84.0f);
     f.cancel = Rect{r.x + r.width - pad - cancel_w, footer_y, cancel_w, bh};
     f.commit = Rect{f.cancel.x - 8 - commit_w, footer_y, commit_w, bh};
     const float status_y = footer_y - 6 - m.small_line_height;
@@ -272,53 +331,98 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     return f;
 }
 
-std::optional<Rect> AssetEditor::editor_area(const Rect& host, const ExplorerMetrics& m) {
-    const EditorFrame f = frame(host, m);
-    if (!switch_) return f.body;
-    switch_->layout(f.body);
-    return switch_->pane_rects().editor;
+float AssetEditor::switch_width(const ExplorerMetrics& m) const {
+    const auto [size, gap] = switch_metrics(m.text_size);
+    return 3 * (size + gap);
 }
 
-void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts,
-                                float alpha) {
-    if (!switch_) return;
-    const ui_frames::EditPreviewRects panes = switch_->pane_rects();
-    const ui_paint::Rgba border = of_linear(theme.border, alpha);
-    if (panes.divider) {
-        const Rect& d = *panes.divider;
-        sink.fill_rect(Rect{d.x + d.width / 2 - 0.5f, d.y, 1, d.height}, border);
+std::optional<Rect> AssetEditor::switch_rect(const Rect& host, const ExplorerMetrics& m) const {
+    const ui_frames::EditPreview* mode_switch = switcher();
+    if (!open_ || !mode_switch || !mode_switch->switch_shown() || committing_) return std::nullopt;
+    const EditorFrame f = frame(host, m);
+    const float width = switch_width(m);
+    return Rect{f.title.x + f.title.width - width, f.title.y, width, m.title_row_height};
+}
+
+void AssetEditor::lay_out_body(const EditorFrame& f) {
+    // The window draws no close button of its own, so the title row is the switch's whole row.
+    const Rect row = f.title;
+    if (markdown_) {
+        markdown_->layout(f.body);
+        if (markdown_->mode_switch().switch_shown()) markdown_->place_header_buttons(row.x, row.y, row.width, row.height);
     }
-    if (switch_->switch_shown()) {
-        for (const ui_core::Button* button : {&switch_->edit_button, &switch_->split_button, &switch_->preview_button}) {
-            if (button->active) {
-                const ui_paint::ButtonLook look =
-                    ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Down);
-                const float r = theme.corner_radius;
-                sink.fill_rounded_rect(button->rect, ui_paint::Radii{r, r, r, r}, of_linear(look.fill, alpha));
-            }
-            const float inset = 3;
-            sink.icon(button->label,
-                      Rect{button->rect.x + inset, button->rect.y + inset, button->rect.width - 2 * inset,
-                           button->rect.height - 2 * inset},
-                      button->rect, faded(ui_paint::from_word(button->active ? theme.text_word : theme.muted_text_word), alpha));
+    if (switch_) {
+        switch_->layout(f.body);
+        if (switch_->switch_shown()) switch_->place_buttons_in(row);
+    }
+}
+
+ui_frames::EditPreviewRects AssetEditor::panes() const {
+    const ui_frames::EditPreview* mode_switch = switcher();
+    return mode_switch ? mode_switch->pane_rects() : ui_frames::EditPreviewRects{};
+}
+
+std::optional<Rect> AssetEditor::editor_area(const Rect& host, const ExplorerMetrics& m) {
+    const EditorFrame f = frame(host, m);
+    if (!switcher()) return f.body;
+    lay_out_body(f);
+    return panes().editor;
+}
+
+std::optional<Rect> AssetEditor::preview_area(const Rect& host, const ExplorerMetrics& m) {
+    if (!switcher()) return std::nullopt;
+    lay_out_body(frame(host, m));
+    return panes().preview;
+}
+
+Rect AssetEditor::vertical_track(const Rect& area) const {
+    const ui_lists::Scroll& across = active().hscroll();
+    const float under = across.content > across.view ? 10.0f : 0.0f;
+    return Rect{area.x + area.width - 11, area.y + 2, 10, area.height - 4 - under};
+}
+
+Rect AssetEditor::horizontal_track(const Rect& area) const {
+    return Rect{area.x + 2, area.y + area.height - 11, area.width - 14, 10};
+}
+
+void AssetEditor::paint_switch(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, float alpha) {
+    const ui_frames::EditPreview* mode_switch = switcher();
+    if (!mode_switch) return;
+    const ui_frames::EditPreviewRects rects = mode_switch->pane_rects();
+    if (rects.divider) {
+        const Rect& d = *rects.divider;
+        sink.fill_rect(Rect{d.x + d.width / 2 - 0.5f, d.y, 1, d.height}, of_linear(theme.border, alpha));
+    }
+    if (!mode_switch->switch_shown()) return;
+    const float r = theme.corner_radius;
+    const ui_paint::ButtonLook pressed =
+        ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Down);
+    for (const ui_core::Button* button : {&mode_switch->edit_button, &mode_switch->split_button, &mode_switch->preview_button}) {
+        const Rect& b = button->rect;
+        if (button->active) {
+            if (pressed.has_border)
+                sink.fill_framed_rect(Rect{b.x - 1, b.y - 1, b.width + 2, b.height + 2}, 1.0f,
+                                      ui_paint::Radii{r + 1, r + 1, r + 1, r + 1}, of_linear(pressed.border, alpha),
+                                      of_linear(pressed.fill, alpha));
+            else
+                sink.fill_rounded_rect(b, ui_paint::Radii{r, r, r, r}, of_linear(pressed.fill, alpha));
+        } else if (button->hovered) {
+            sink.fill_rounded_rect(b, ui_paint::Radii{r, r, r, r}, of_linear(theme.hover, alpha));
         }
+        const std::uint32_t ink = button->active    ? pressed.text
+                                  : button->hovered ? theme.text_word
+                                                    : theme.muted_text_word;
+        const float inset = 3;
+        sink.icon(button->label, Rect{b.x + inset, b.y + inset, b.width - 2 * inset, b.height - 2 * inset}, b,
+                  faded(ui_paint::from_word(ink), alpha));
     }
-    if (!panes.preview) return;
-    if (chart_) {
-        paint_chart(sink, *panes.preview, theme, fonts);
-        return;
-    }
-    if (!preview_) return;
-    const std::string text = text_.text();
-    if (text != previewed_) {
-        preview_->set_text(text);
-        previewed_ = text;
-    }
-    const Rect area = *panes.preview;
-    const markdown::ShapingFonts shaping(fonts);
-    const float inset = 10;
-    preview_->layout(std::max(area.width - 2 * inset, 10.0f), shaping);
-    preview_->paint(area.x + inset, area.y + inset, area, sink);
+}
+
+void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
+    const std::optional<Rect> preview = panes().preview;
+    if (!preview) return;
+    if (chart_) paint_chart(sink, *preview, theme, fonts);
+    if (markdown_) markdown_->view().paint(sink);
 }
 
 void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts,
@@ -330,43 +434,66 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
         keep_.pressed = inside(keep_.rect, x, y);
         return;
     }
+    press_target_ = PressTarget::kNone;
+    commit_.rect = f.commit;
+    cancel_.rect = f.cancel;
+    lay_out_body(f);
+    if (const std::optional<Rect> strip = switch_rect(host, m); strip && inside(*strip, x, y)) {
+        if (markdown_) markdown_->press(x, y);
+        if (switch_) switch_->press({x, y});
+        lay_out_body(f);
+        return;
+    }
     const ui_frames::PressResult window_press = window_.press(f.window, {x, y});
     if (window_press == ui_frames::PressResult::DragStarted) return;
     if (window_press == ui_frames::PressResult::Outside) {
         // A press outside closes an editor with nothing to lose; with unsaved text it is ignored.
-        if (read_only_ || !changed()) dismiss();
+        const bool fills = window_.placement.kind == ui_frames::Placement::Kind::Fill;
+        if (!fills && !committing_ && (read_only_ || !changed())) dismiss();
         return;
     }
-    commit_.rect = f.commit;
-    cancel_.rect = f.cancel;
     commit_.pressed = !read_only_ && commit_.enabled && inside(f.commit, x, y);
-    cancel_.pressed = cancel_.enabled && inside(f.cancel, x, y);
+    cancel_.pressed = !commit_.pressed && cancel_.enabled && inside(f.cancel, x, y);
     if (commit_.pressed || cancel_.pressed) return;
-    if (switch_ && !committing_) {
-        switch_->layout(f.body);
-        const ui_frames::EditPreviewPress pressed = switch_->press({x, y});
-        if (pressed.kind == ui_frames::EditPreviewPress::Kind::Mode) return;
-        if (pressed.kind == ui_frames::EditPreviewPress::Kind::DividerPressed) {
+    if (!committing_) {
+        bool divider = false;
+        if (markdown_) divider = markdown_->press(x, y) == editor_panes::MarkdownPane::kPressedDivider;
+        if (switch_) divider = switch_->press({x, y}).kind == ui_frames::EditPreviewPress::Kind::DividerPressed;
+        if (divider) {
             press_target_ = PressTarget::kSwitch;
             return;
         }
     }
-    const std::optional<Rect> area = editor_area(host, m);
+    const std::optional<Rect> area = switcher() ? panes().editor : std::optional<Rect>(f.body);
+    if (area) {
+        if (vscroll_.press(active().vscroll(), track_of(vertical_track(*area)), x, y)) return;
+        if (hscroll_.press(active().hscroll(), track_of(horizontal_track(*area)), x, y)) return;
+    }
     if (area && inside(*area, x, y) && !committing_) {
+        if (markdown_) markdown_->view().drop_selection();
         const bool follows = last_click_ && click_clock_ - last_click_->clock <= 0.4f &&
                              std::abs(x - last_click_->x) <= 4 && std::abs(y - last_click_->y) <= 4;
         click_count_ = follows ? click_count_ % 3 + 1 : 1;
         last_click_ = LastClick{x, y, click_clock_};
         if (click_count_ == 2) {
-            text_.double_click(x - area->x, y - area->y, fonts);
+            active().double_click(x - area->x, y - area->y, fonts);
         } else if (click_count_ == 3) {
-            text_.triple_click(x - area->x, y - area->y, fonts);
+            active().triple_click(x - area->x, y - area->y, fonts);
         } else {
-            text_.click(x - area->x, y - area->y, extend, fonts);
+            active().click(x - area->x, y - area->y, extend, fonts);
         }
         press_target_ = PressTarget::kText;
         caret_phase_ = 0;
+        return;
     }
+    const std::optional<Rect> preview = panes().preview;
+    if (committing_ || !preview || !inside(*preview, x, y)) return;
+    if (markdown_) markdown_->pointer_pressed(x, y);
+    if (chart_) {
+        preview_origin_ = ui_paint::Point{preview->x, preview->y};
+        chart_->pointer_down(x - preview->x, y - preview->y);
+    }
+    press_target_ = PressTarget::kPreview;
 }
 
 bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float x, float y, ui_edit::FontSystem& fonts) {
@@ -376,6 +503,47 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
         return true;
     }
     const EditorFrame f = frame(host, m);
+    lay_out_body(f);
+    const std::optional<Rect> area = switcher() ? panes().editor : std::optional<Rect>(f.body);
+    if (vscroll_.is_dragging() && area) {
+        vscroll_.drag_to(active().vscroll(), track_of(vertical_track(*area)), y);
+        return true;
+    }
+    if (hscroll_.is_dragging() && area) {
+        hscroll_.drag_to(active().hscroll(), track_of(horizontal_track(*area)), x);
+        return true;
+    }
+    if (press_target_ == PressTarget::kSwitch) {
+        if (markdown_) markdown_->drag_divider(x, y);
+        if (switch_) switch_->drag_divider({x, y});
+        lay_out_body(f);
+        return true;
+    }
+    if (press_target_ == PressTarget::kPreview) {
+        if (markdown_) markdown_->pointer_dragged(x, y);
+        if (chart_) {
+            if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_->press()))
+                chart_->set_pan({panning->pan_x + static_cast<float>(x - preview_origin_.x - panning->pointer_x),
+                                 panning->pan_y + static_cast<float>(y - preview_origin_.y - panning->pointer_y)});
+        }
+        return true;
+    }
+
+    const bool hovered = area && inside(*area, x, y);
+    editor_hovered_ = hovered;
+    const bool fade_moves = (hovered ? 1.0f : 0.0f) != hover_fade_;
+    bool body_hover = false;
+    if (markdown_) {
+        body_hover = markdown_->hover_header_buttons(x, y);
+        body_hover = markdown_->view().hover(x, y) || body_hover;
+    }
+    if (switch_ && switch_->switch_shown()) {
+        for (ui_core::Button* button : {&switch_->edit_button, &switch_->split_button, &switch_->preview_button}) {
+            const bool over = inside(button->rect, x, y);
+            body_hover = body_hover || over != button->hovered;
+            button->hovered = over;
+        }
+    }
     commit_.rect = f.commit;
     cancel_.rect = f.cancel;
     bool changed_hover = false;
@@ -384,22 +552,18 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
         changed_hover = changed_hover || now != button->hovered;
         button->hovered = now;
     }
-    if (press_target_ == PressTarget::kSwitch && switch_) {
-        switch_->drag_divider({x, y});
-        return true;
-    }
     if (press_target_ == PressTarget::kText) {
-        const Rect area = editor_area(host, m).value_or(f.body);
-        text_.drag_to(x - area.x, y - area.y, fonts);
+        const Rect origin = area.value_or(f.body);
+        active().drag_to(x - origin.x, y - origin.y, fonts);
         return true;
     }
-    return changed_hover;
+    return fade_moves || body_hover || changed_hover;
 }
 
 void AssetEditor::paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme,
                               ui_edit::FontSystem& fonts) {
     treechart::TextMeasure measure(fonts);
-    const std::string text = text_.text();
+    const std::string text = active().text();
     const bool resized = chart_->view_size().width != area.width || chart_->view_size().height != area.height;
     chart_->set_view_size(area.width, area.height);
     if (text != previewed_) {
@@ -436,6 +600,7 @@ void AssetEditor::paint_chart(ui_paint::PaintSink& sink, const Rect& area, const
 std::optional<ui_frames::CursorKind> AssetEditor::cursor_at(const Rect& host, const ExplorerMetrics& m, float x,
                                                            float y) const {
     if (!open_) return std::nullopt;
+    if (const std::optional<Rect> strip = switch_rect(host, m); strip && inside(*strip, x, y)) return std::nullopt;
     return window_.cursor_at(frame(host, m).window, {x, y});
 }
 
@@ -450,10 +615,25 @@ void AssetEditor::pointer_up(float x, float y) {
         if (keep) keep_editing();
         return;
     }
+    vscroll_.dragging = hscroll_.dragging = 0;
+    if (markdown_) markdown_->release_divider();
+    if (switch_) switch_->split.drag.reset();
+    if (press_target_ == PressTarget::kPreview) {
+        if (markdown_) markdown_->pointer_released();
+        if (chart_) {
+            const bool on_node = std::holds_alternative<treechart::PressNode>(chart_->press());
+            chart_->pointer_up(x - preview_origin_.x, y - preview_origin_.y);
+            // A clicked node shows where it is written.
+            if (const std::optional<std::string> id = chart_->take_activated_id()) {
+                for (const treechart::ChartNode& node : chart_->nodes())
+                    if (node.id == *id) active().goto_line(node.line);
+            }
+            if (on_node) caret_phase_ = 0;
+        }
+    }
     const bool commit_hit = commit_.pressed && commit_.enabled && inside(commit_.rect, x, y);
     const bool cancel_hit = cancel_.pressed && cancel_.enabled && inside(cancel_.rect, x, y);
     commit_.pressed = cancel_.pressed = false;
-    if (press_target_ == PressTarget::kSwitch && switch_) switch_->split.drag.reset();
     press_target_ = PressTarget::kNone;
     if (commit_hit && can_commit()) {
         commit();
@@ -462,21 +642,36 @@ void AssetEditor::pointer_up(float x, float y) {
     }
 }
 
+void AssetEditor::scroll(const Rect& host, const ExplorerMetrics& m, float x, float y, float dy) {
+    if (!open_) return;
+    if (const std::optional<Rect> preview = preview_area(host, m); preview && inside(*preview, x, y)) {
+        if (markdown_) markdown_->scroll_by(dy);
+        if (chart_) chart_->zoom_at(x - preview->x, y - preview->y, dy);
+        return;
+    }
+    active().scroll_by(dy);
+}
+
 bool AssetEditor::animate(float dt) {
+    bool fading = false;
     if (open_) {
         caret_phase_ = std::fmod(caret_phase_ + dt, 1.06f);
         click_clock_ += dt;
+        pending_dt_ += dt;
+        // The scrollbars come in quickly over the text and leave slowly.
+        const float target = editor_hovered_ ? 1.0f : 0.0f;
+        hover_fade_ = approach(hover_fade_, target, dt / (target > hover_fade_ ? 0.24f : 0.6f));
+        fading = hover_fade_ != target;
     }
     const bool moving = window_.tick(dt);
     const bool chart_moving = chart_ && chart_->animate(dt);
-    return moving || open_ || chart_moving || highlight_pending_;
+    return moving || fading || open_ || chart_moving || highlight_pending_ || body_animating_;
 }
 
 void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
                         const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
     if (window_.hidden()) return;
-    const float p = window_.progress;
-    const float v = p * p * (3 - 2 * p);
+    const float v = eased(window_.progress);
     std::size_t label_slot = 0;
     const auto label = [&](std::string_view text, float size, float line) -> ui_paint::Label& {
         const std::size_t slot = label_slot++;
@@ -487,6 +682,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         return kept;
     };
     const EditorFrame f = frame(host, m);
+    lay_out_body(f);
     const float r = theme.corner_radius;
     const ui_paint::Radii round{r + 1, r + 1, r + 1, r + 1};
     const bool light = ui_paint::luminance(theme.panel) >= 0.5f;
@@ -495,13 +691,28 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     const ui_paint::Rgba text = faded(ui_paint::from_word(theme.text_word), v);
     const ui_paint::Rgba muted = faded(ui_paint::from_word(theme.muted_text_word), v);
 
-    sink.fill_rect(host, ui_paint::Rgba{0, 0, 0, 0.45f * v});
     const Rect& w = f.window;
-    sink.fill_framed_rect(Rect{w.x - 1, w.y - 1, w.width + 2, w.height + 2}, 1.0f, round, border, modal);
+    if (window_.placement.kind == ui_frames::Placement::Kind::Fill) {
+        sink.fill_rect(w, modal);
+    } else {
+        // The host dims under a centred window, which stands on four soft shadows.
+        sink.fill_rect(host, ui_paint::Rgba{0, 0, 0, 0.45f * v});
+        struct Shadow {
+            float grow, drop, alpha;
+        };
+        for (const Shadow s : {Shadow{2, 1, 0.1f}, Shadow{5, 2, 0.07f}, Shadow{9, 3, 0.045f}, Shadow{14, 4, 0.025f}}) {
+            const float radius = r + s.grow;
+            sink.fill_rounded_rect(Rect{w.x - s.grow, w.y - s.grow + s.drop, w.width + 2 * s.grow, w.height + 2 * s.grow},
+                                   ui_paint::Radii{radius, radius, radius, radius}, ui_paint::Rgba{0, 0, 0, s.alpha * v});
+        }
+        sink.fill_framed_rect(Rect{w.x - 1, w.y - 1, w.width + 2, w.height + 2}, 1.0f, round, border, modal);
+    }
 
+    const ui_frames::EditPreview* mode_switch = switcher();
+    const float switch_reserve = mode_switch && mode_switch->switch_shown() ? switch_width(m) + 8 : 0.0f;
     ui_paint::Label& title = label(title_, m.title_text_size, m.title_row_height);
     title.set_weight(600, fonts);
-    title.max_width = std::max(f.title.width, 10.0f);
+    title.max_width = std::max(f.title.width - switch_reserve, 10.0f);
     title.fit(fonts);
     sink.text(title.buffer(), f.title.x, f.title.y, w, text);
     ui_paint::Label& subtitle = label(subtitle_, m.small_text_size, m.small_line_height);
@@ -509,23 +720,52 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     subtitle.fit(fonts);
     sink.text(subtitle.buffer(), f.subtitle.x, f.subtitle.y, w, muted);
 
+    // A plain body is one input field; a body with a preview is the window's own surface with the
+    // editor pane in it as the field.
     const Rect& b = f.body;
     sink.fill_framed_rect(Rect{b.x - 1, b.y - 1, b.width + 2, b.height + 2}, 1.0f, round, border,
-                          of_linear(theme.surface, v));
-    const std::optional<Rect> area = editor_area(host, m);
-    paint_preview(sink, theme, fonts, v);
+                          mode_switch ? modal : of_linear(theme.surface, v));
+    std::optional<Rect> area = f.body;
+    if (mode_switch) {
+        area = panes().editor;
+        if (area) sink.fill_rounded_rect(*area, corners_on(*area, b, r), of_linear(theme.surface, v));
+        paint_switch(sink, theme, v);
+        // The body catches up with the time that passed; the preview follows the text.
+        const float dt = std::exchange(pending_dt_, 0.0f);
+        if (markdown_) {
+            markdown_->sync_preview();
+            const markdown::ShapingFonts shaping(fonts);
+            body_animating_ = markdown_->tick(dt, shaping);
+        }
+        paint_preview(sink, theme, fonts);
+    }
+    // Code colours fade with the window and stand at 40 % while a commit runs; the text editor
+    // hears of them only when they change.
+    if (palette_ && !markdown_) {
+        const float factor = v * (committing_ ? 0.4f : 1.0f);
+        highlight::SyntaxPalette shown = *palette_;
+        if (factor < 1)
+            for (std::uint32_t& word : shown) {
+                const auto alpha = static_cast<std::uint32_t>(std::clamp((word >> 24) * factor, 0.0f, 255.0f));
+                word = (word & 0x00FFFFFFu) | (alpha << 24);
+            }
+        if (shown != palette_cache_) {
+            text_.set_palette(shown);
+            palette_cache_ = shown;
+        }
+    }
     // Highlighting continues where it stopped, a bounded number of lines a frame.
-    highlight_pending_ = text_.rehighlight(kHighlightLinesPerFrame);
+    highlight_pending_ = active().rehighlight(kHighlightLinesPerFrame);
     if (area) {
-        text_.set_width(area->width);
-        text_.measure(fonts);
-        text_.set_size(area->height, area->width, fonts);
+        active().set_width(area->width);
+        active().measure(fonts);
+        active().set_size(area->height, area->width, fonts);
         editor_panes::EditorColours colours = editor_panes::EditorColours::from(theme);
         const float text_alpha = v * (committing_ ? 0.4f : 1.0f);
         colours.text = faded(colours.text, text_alpha);
         colours.selection = faded(colours.selection, text_alpha);
         colours.caret = faded(colours.caret, v);
-        text_paint_.paint(sink, text_, *area, colours, editable() && caret_phase_ < 0.53f, fonts);
+        text_paint_.paint(sink, active(), *area, colours, editable() && caret_phase_ < 0.53f, fonts);
     }
 
     std::string status;
@@ -536,7 +776,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     } else if (parse_error_) {
         status = *parse_error_;
     } else {
-        const auto [line, column] = text_.cursor_line_column();
+        const auto [line, column] = active().cursor_line_column();
         status = fmt::format("Ln {}, Col {}", line, column);
     }
     ui_paint::Label& status_label = label(status, m.small_text_size, m.small_line_height);
@@ -546,11 +786,14 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
     sink.text(status_label.buffer(), f.status.x, f.status.y, w, !committing_ && (message_ || parse_error_) ? error : muted);
 
     commit_.enabled = can_commit();
+    cancel_.enabled = !committing_;
     const float m1 = m.text_size, m2 = m.line_height;
-    if (!read_only_)
-        paint_button(sink, commit_, f.commit, label("Commit", m1, m2), ui_paint::ButtonStyle::Primary, theme, v, fonts);
-    paint_button(sink, cancel_, f.cancel, label(read_only_ ? "Close" : "Cancel", m1, m2), ui_paint::ButtonStyle::Plain,
-                 theme, v, fonts);
+    ui_paint::Label& commit_caption = label("Commit", m1, m2);
+    ui_paint::Label& cancel_caption = label(read_only_ ? "Close" : "Cancel", m1, m2);
+    // The footer sizes its buttons by their captions; a change shows from the next frame.
+    button_widths_ = {commit_caption.natural_width(fonts) + 28, cancel_caption.natural_width(fonts) + 28};
+    if (!read_only_) paint_button(sink, commit_, f.commit, commit_caption, ui_paint::ButtonStyle::Primary, theme, v, fonts);
+    paint_button(sink, cancel_, f.cancel, cancel_caption, ui_paint::ButtonStyle::Plain, theme, v, fonts);
 }
 
 void AssetEditor::paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,
@@ -573,16 +816,50 @@ void AssetEditor::paint_button(ui_paint::PaintSink& sink, FooterButton& record, 
 void AssetEditor::paint_overlay(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
                                 const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
     overlay_labels_.clear();
-    if (!asking_ || window_.hidden()) return;
-    const float p = window_.progress;
-    const float v = p * p * (3 - 2 * p);
-    const Rect b = frame(host, m).body;
+    if (window_.hidden()) return;
+    const float e = eased(window_.progress);
+    const EditorFrame f = frame(host, m);
+    lay_out_body(f);
+    const Rect b = f.body;
     const float r = theme.corner_radius;
     const bool light = ui_paint::luminance(theme.panel) >= 0.5f;
-    const ui_paint::Rgba modal = light ? ui_paint::Rgba{255, 255, 255, v} : of_linear(theme.surface, v);
+    const ui_paint::Rgba modal = light ? ui_paint::Rgba{255, 255, 255, 1} : of_linear(theme.surface, 1);
+
+    // The preview fades in with the window and lies under a veil while a commit runs.
+    const float veil = std::max(1 - e, committing_ && open_ ? 0.6f : 0.0f);
+    if (const std::optional<Rect> preview = panes().preview; veil > 0 && preview) {
+        const Rect& p = *preview;
+        const float x0 = std::max(p.x, b.x), y0 = std::max(p.y, b.y);
+        const float x1 = std::min(p.x + p.width, b.x + b.width), y1 = std::min(p.y + p.height, b.y + b.height);
+        const Rect region{x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+        sink.fill_rounded_rect(region, corners_on(region, b, r), faded(modal, veil));
+    }
+
+    const std::optional<Rect> area = switcher() ? panes().editor : std::optional<Rect>(b);
+    const bool dragging = vscroll_.is_dragging() || hscroll_.is_dragging();
+    const float shown = dragging ? e : e * eased(hover_fade_);
+    if (area && shown > 0) {
+        const ui_paint::Rgba ink = ui_paint::from_word(theme.muted_text_word);
+        const auto thumb = [&](const ui_lists::Scroll& scroll, const Rect& track, bool vertical, bool active_drag) {
+            if (!(scroll.view < scroll.content)) return;
+            const float length = vertical ? track.height : track.width;
+            const float thumb_length = std::max(std::min(scroll.view / scroll.content, 1.0f) * length, ui_lists::kMinThumb);
+            const float travel = std::max(scroll.content - scroll.view, 0.0f);
+            const float at = travel > 0 ? (length - thumb_length) * scroll.offset / travel : 0.0f;
+            const Rect bar = vertical ? Rect{track.x + 4, track.y + at, 4, thumb_length}
+                                      : Rect{track.x + at, track.y + 4, thumb_length, 4};
+            sink.fill_rounded_rect(bar, ui_paint::Radii{2, 2, 2, 2}, faded(ink, (active_drag ? 0.85f : 0.55f) * shown));
+        };
+        thumb(active().vscroll(), vertical_track(*area), true, vscroll_.is_dragging());
+        thumb(active().hscroll(), horizontal_track(*area), false, hscroll_.is_dragging());
+    }
+
+    if (!asking_) return;
+    const float v = e;
+    const ui_paint::Rgba prompt = faded(modal, v);
     // The question sits over the body's middle, with its two answers under it.
     const Rect box{b.x + b.width / 2 - 150, b.y + b.height / 2 - 50, 300, 100};
-    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{r + 1, r + 1, r + 1, r + 1}, of_linear(theme.border, v), modal);
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{r + 1, r + 1, r + 1, r + 1}, of_linear(theme.border, v), prompt);
     ui_paint::Label& question = overlay_labels_.emplace_back(kDiscardQuestion, m.text_size, m.line_height, fonts);
     question.fit(fonts);
     sink.text(question.buffer(), box.x + m.padding * 1.5f, box.y + m.padding * 1.5f, box,

@@ -9,6 +9,7 @@
 //   editor.load(EditorDocument{"role/pricer", "Pricer", "Based on v3", text, 3, DocumentKind::kMarkdown}, metrics, fonts);
 //   editor.press(host, metrics, x, y);  editor.pointer_up(x, y);
 //   for (EditorOutcome outcome; !std::holds_alternative<NoOutcome>(outcome = editor.take_outcome());) ...
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -21,12 +22,13 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/editor_panes/editor_paint.hpp"
-#include "ui/markdown/body.hpp"
+#include "ui/editor_panes/markdown_pane.hpp"
 #include "ui/text/editor.hpp"
 #include "ui/treechart/node_style.hpp"
 #include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_frames/edit_preview.hpp"
 #include "ui/ui_frames/float_window.hpp"
+#include "ui/ui_lists/scroll.hpp"
 
 namespace velmar::asset_editor {
 
@@ -111,6 +113,11 @@ public:
     void select_all();
     void move_cursor(text::Motion motion, bool extend, ui_edit::FontSystem& fonts);
 
+    // The wheel sideways (Shift held): `dx` pixels, positive towards the line ends.
+    void scroll_horizontal(float dx);
+    // After a change of fonts or look: labels are shaped again and the text and chart laid out anew.
+    void restyle(ui_edit::FontSystem& fonts);
+
     bool can_commit() const;
     // Cancel, Escape and the window closing: closes at once when nothing would be lost, else asks.
     void dismiss();
@@ -118,8 +125,12 @@ public:
     void keep_editing();     // the prompt's Keep editing
 
     EditorFrame frame(const Rect& host, const ExplorerMetrics& metrics) const;
-    // A press on the window: footer buttons, the text, or outside (a dismissal). Presses in the
-    // text within 0.4 s and 4 px of each other count up to a double and a triple click.
+    // The edit / preview switch at the right of the title row; none for plain bodies, in a
+    // read-only view and while a commit runs.
+    std::optional<Rect> switch_rect(const Rect& host, const ExplorerMetrics& metrics) const;
+    // A press on the window: the switch, footer buttons, the divider, the scrollbars, the text, the
+    // preview, or outside (a dismissal). Presses in the text within 0.4 s and 4 px of each other
+    // count up to a double and a triple click.
     void press(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts,
                bool extend = false);
     bool pointer_move(const Rect& host, const ExplorerMetrics& metrics, float x, float y, ui_edit::FontSystem& fonts);
@@ -127,13 +138,16 @@ public:
     std::optional<ui_frames::CursorKind> cursor_at(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
     void pointer_up(float x, float y);
     bool animate(float dt);
-    // The wheel over the text: `dy` pixels, positive towards the end, kept within the text.
-    void scroll(float dy) { text_.scroll_by(dy); }
-    float scroll_offset() const noexcept { return text_.vscroll().offset; }
+    // The wheel: `dy` pixels, positive towards the end. Over a shown preview it scrolls the
+    // preview, elsewhere the text (kept within it).
+    void scroll(const Rect& host, const ExplorerMetrics& metrics, float x, float y, float dy);
+    float scroll_offset() const noexcept { return active().vscroll().offset; }
+    float horizontal_offset() const noexcept { return active().hscroll().offset; }
     void paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics, const ui_paint::Theme& theme,
                ui_edit::FontSystem& fonts);
-    // Over what paint() drew (its own layer, so the text below stays under it): the question
-    // asked before changed text is discarded.
+    // Over what paint() drew (its own layer, so the text and preview below stay under it): the
+    // veil over the preview while a commit runs, the scrollbars, and the question asked before
+    // changed text is discarded.
     void paint_overlay(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& metrics,
                        const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
 
@@ -141,28 +155,42 @@ public:
     bool committing() const noexcept { return committing_; }
     bool read_only() const noexcept { return read_only_; }
     bool asking_to_discard() const noexcept { return asking_; }
-    bool changed() const { return text_.text() != baseline_; }
-    std::string text() const { return text_.text(); }
+    bool changed() const { return active().text() != baseline_; }
+    std::string text() const { return active().text(); }
     const std::string& subtitle() const noexcept { return subtitle_; }
     const std::optional<std::string>& message() const noexcept { return message_; }
     std::uint64_t base_version() const noexcept { return base_version_; }
     DocumentKind kind() const noexcept { return kind_; }
-    const text::TextEditor& body() const noexcept { return text_; }
+    const text::TextEditor& body() const noexcept { return active(); }
     const FooterButton& commit_button() const noexcept { return commit_; }
     const FooterButton& cancel_button() const noexcept { return cancel_; }
     float caret_phase() const noexcept { return caret_phase_; }
+    float hover_fade() const noexcept { return hover_fade_; }
     // The last parse error of a tree-chart template, shown in the status line.
     const std::optional<std::string>& parse_error() const noexcept { return parse_error_; }
     // The edit/preview switch of a Markdown or tree-chart body; none for the other kinds.
-    const std::optional<ui_frames::EditPreview>& switcher() const noexcept { return switch_; }
+    const ui_frames::EditPreview* switcher() const noexcept;
     // Where the text is edited: the body, or the switch's editor pane (none in preview-only mode).
     std::optional<Rect> editor_area(const Rect& host, const ExplorerMetrics& metrics);
+    // Where the preview shows, when it does.
+    std::optional<Rect> preview_area(const Rect& host, const ExplorerMetrics& metrics);
+    // The Markdown preview, for a Markdown body.
+    const editor_panes::MarkdownPane* markdown() const noexcept { return markdown_ ? &*markdown_ : nullptr; }
 
 private:
-    enum class PressTarget : std::uint8_t { kText, kSwitch, kNone };
+    enum class PressTarget : std::uint8_t { kText, kSwitch, kPreview, kNone };
     bool editable() const {
-        return open_ && !committing_ && !read_only_ && !asking_ && (!switch_ || switch_->pane_rects().editor);
+        return open_ && !committing_ && !read_only_ && !asking_ && (!switcher() || switcher()->pane_rects().editor);
     }
+    text::TextEditor& active() noexcept { return markdown_ ? markdown_->editor() : text_; }
+    const text::TextEditor& active() const noexcept { return markdown_ ? markdown_->editor() : text_; }
+    // Lays the body's panes out in the frame's body and its switch buttons in the title row.
+    void lay_out_body(const EditorFrame& frame);
+    ui_frames::EditPreviewRects panes() const;
+    float switch_width(const ExplorerMetrics& metrics) const;
+    // The scrollbar tracks beside and under the editor area.
+    Rect vertical_track(const Rect& area) const;
+    Rect horizontal_track(const Rect& area) const;
     void edited() { caret_phase_ = 0; }
     // Runs an editing command when editing is allowed; the caret shows again after it.
     template <class Command>
@@ -174,7 +202,8 @@ private:
     void cancel();
     void commit();
     bool answers_commit(std::string_view asset, std::uint64_t token) const;
-    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts, float alpha);
+    void paint_switch(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, float alpha);
+    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
     void paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,
                       ui_paint::ButtonStyle style, const ui_paint::Theme& theme, float alpha, ui_edit::FontSystem& fonts);
     void paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
@@ -182,9 +211,15 @@ private:
     text::TextEditor text_{text::EditorStyle{}};
     editor_panes::EditorPaint text_paint_;
     std::optional<highlight::SyntaxPalette> palette_;
+    highlight::SyntaxPalette palette_cache_{};  // what the text editor was last given
+    std::array<float, 2> button_widths_{84, 84};  // natural caption widths plus 28
+    // A Markdown body: its own editor, preview and switch. A tree-chart body: the editor above,
+    // `switch_` and the chart.
+    std::optional<editor_panes::MarkdownPane> markdown_;
     std::optional<ui_frames::EditPreview> switch_;
-    std::optional<markdown::MarkdownBody> preview_;
     std::optional<treechart::TreeChart> chart_;
+    ui_lists::Scrollbar vscroll_{.axis = ui_lists::Scrollbar::Axis::Vertical};
+    ui_lists::Scrollbar hscroll_{.axis = ui_lists::Scrollbar::Axis::Horizontal};
     std::vector<treechart::NodeStyle> node_kinds_;
     std::optional<std::string> parse_error_;
     std::string previewed_;  // the text the preview shows
@@ -209,6 +244,11 @@ private:
     // Placement, open and close motion, and the user's moves and resizes of the window.
     ui_frames::FloatWindow window_ = ui_frames::FloatWindow::new_centered("", 0, 0);
     float caret_phase_ = 0;
+    float hover_fade_ = 0;  // how much the scrollbars show
+    bool editor_hovered_ = false;
+    float pending_dt_ = 0;  // time the body has not yet been advanced by
+    ui_paint::Point preview_origin_{};  // of the chart when the press in it began
+    bool body_animating_ = false;
     float click_clock_ = 0;  // seconds the editor has been open
     struct LastClick {
         float x = 0, y = 0, clock = 0;

@@ -207,12 +207,20 @@ void WirePane::move_selection(int step, ui_paint::FontSystem& fonts) {
 
 void WirePane::layout_detail(ui_paint::FontSystem& fonts) {
     const float close = std::max(look_.control_height(), 18.0f);
-    const float step = std::max(look_.small_line, close) + look_.space[1];
-    float stack = 0;
-    for (std::size_t index = 0; index < notices_.size(); ++index)
-        notices_[index].close = {detail_side_.x + detail_side_.width - look_.space[5] - close,
-                                 detail_side_.y + look_.space[5] + static_cast<float>(index) * step, close, close};
-    if (!notices_.empty()) stack = static_cast<float>(notices_.size()) * step + look_.space[5] + look_.space[3];
+    // A long notice wraps beside its close button rather than being cut at the edge.
+    const float text_x = detail_side_.x + look_.space[5];
+    const float close_x = detail_side_.x + detail_side_.width - look_.space[5] - close;
+    const float text_width = std::max(close_x - text_x - look_.space[3], 0.0f);
+    float y = detail_side_.y + look_.space[5];
+    for (NoticeRow& notice : notices_) {
+        notice.lines = ui_paint::wrap_text(notice.text, look_.small_size, look_.small_line, text_width, fonts);
+        if (notice.lines.empty()) notice.lines.emplace_back();
+        notice.top = y;
+        notice.height = std::max(static_cast<float>(notice.lines.size()) * look_.small_line, close);
+        notice.close = {close_x, y, close, close};
+        y += notice.height + look_.space[1];
+    }
+    const float stack = notices_.empty() ? 0.0f : y - look_.space[1] - detail_side_.y + look_.space[3];
     detail_.set_bounds({detail_side_.x, detail_side_.y + stack, detail_side_.width, std::max(detail_side_.height - stack, 0.0f)},
                        fonts);
 }

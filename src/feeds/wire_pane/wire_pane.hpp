@@ -104,6 +104,8 @@ private:
     struct NoticeRow {
         std::string text;
         bool error = false;
+        std::vector<std::string> lines;  // the text wrapped beside its close button
+        float top = 0.0f, height = 0.0f;
         Rect close{};
         bool hovered = false, pressed = false;
     };

@@ -408,10 +408,13 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     const ui_paint::Rgba danger{200, 40, 40, 1.0f};
     for (NoticeRow& notice : notices_) {
         const float x = detail_side_.x + look_.space[5];
-        const Rect clip{x, notice.close.y, std::max(notice.close.x - x - look_.space[3], 0.0f), notice.close.height};
-        sink.text(labels_.shaped(notice.text, look_.small_size, look_.small_line, 400, fonts), x,
-                  notice.close.y + (notice.close.height - look_.small_line) * 0.5f, clip,
-                  notice.error ? danger : ui_paint::from_word(theme.text_word));
+        const Rect clip{x, notice.top, std::max(notice.close.x - x - look_.space[3], 0.0f), notice.height};
+        float line_y = notice.top + (notice.height - static_cast<float>(notice.lines.size()) * look_.small_line) * 0.5f;
+        for (const std::string& line : notice.lines) {
+            sink.text(labels_.shaped(line, look_.small_size, look_.small_line, 400, fonts), x, line_y, clip,
+                      notice.error ? danger : ui_paint::from_word(theme.text_word));
+            line_y += look_.small_line;
+        }
         ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};
         ui_paint::paint_icon_button(sink, close, "x", notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
                                     ui_paint::from_word(theme.secondary_text_word), theme, 1.0f);

@@ -60,6 +60,7 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
       has_rail_(config.has_rail),
       has_composer_(config.has_composer),
       has_side_panel_(config.has_side_panel),
+      compact_(config.compact),
       metrics_(metrics),
       composer_(metrics.composer_font, metrics.composer_line, metrics.composer_pad) {
     for (ui_splits::Split* split : {&rail_split_, &side_split_}) {

@@ -63,6 +63,9 @@ struct HubPaneConfig {
     bool has_rail = true;
     bool has_composer = true;
     bool has_side_panel = true;
+    // Small hosts with their own title bar: no header strips, and a taller footer with a text
+    // "Send" button.
+    bool compact = false;
 };
 
 // The pane's colours, taken from the widget theme.
@@ -121,6 +124,9 @@ public:
     bool open_context_menu(Point at);
     // The host's own items at the head of a channel's menu.
     void set_menu_extras(std::uint64_t channel, std::vector<hub::MenuExtra> extras);
+    // The rail's channel row under the point, while the rail is shown: the host builds its
+    // extra menu items from it.
+    std::optional<RailChannelHit> rail_row_at(Point at);
 
     // The composer's keys: typed text (a lone tab takes the highlighted mention), Enter (Shift:
     // a line break), backspace, Up and Down over the mention list or the question's choices,
@@ -148,6 +154,10 @@ public:
     std::vector<hub::HubPaneOutput> take_outputs();
     const HubViewState& view_state() const noexcept { return view_; }
     std::optional<std::uint64_t> selected() const noexcept { return selected_; }
+    PinKind pin_kind() const noexcept { return pin_; }
+    const hub::HubMetrics& metrics() const noexcept { return metrics_; }
+    // Over a shown divider (within 4.5 px) while no dialog is open: the host's resize cursor.
+    bool over_divider(Point at) const;
     // The channel the host's next model should select: the pinned one, or the rail's choice.
     std::optional<std::uint64_t> wanted_selection() const noexcept {
         if (pin_ == PinKind::kChannel) return pin_channel_;
@@ -225,7 +235,9 @@ private:
     HubViewState view_;
     PinKind pin_;
     std::uint64_t pin_channel_;
-    bool has_rail_, has_composer_, has_side_panel_;
+    bool has_rail_, has_composer_, has_side_panel_, compact_;
+    float header_height() const { return compact_ ? 0.0f : metrics_.header_height; }
+    float footer_height() const { return compact_ ? metrics_.button_height + 2 * metrics_.footer_pad : kFooterHeight; }
     hub::HubMetrics metrics_;
     HubPaneLook look_{};
     ui_paint::Theme theme_ = ui_paint::Theme::light();

@@ -32,7 +32,15 @@ bool HubPane::pointer_moved(Point at) {
     }
     rail_.pointer_move(at.x, at.y);
     const bool card = card_.pointer_moved(at.x, at.y);
-    return dialogs || card || popup || title_before != header_.title_hovered || close_before != header_.close_hovered;
+    // The question card and the notice float over the transcript: under them no item is hovered.
+    bool item = false;
+    if (TranscriptView* view = transcript_mut()) {
+        const std::optional<Rect> notice = notice_rect();
+        const bool covered = (card_.showing() && over(card_.rect(), at)) || (notice && over(*notice, at));
+        item = view->hover(transcript_rect_, covered ? Point{-10000.0f, -10000.0f} : at);
+    }
+    return dialogs || card || item || popup || title_before != header_.title_hovered ||
+           close_before != header_.close_hovered;
 }
 
 void HubPane::pointer_pressed(Point at) {
@@ -118,7 +126,11 @@ void HubPane::pointer_pressed(Point at) {
         pressed_item_ = view->item_at(transcript_rect_, at.x, at.y);
         if (!pressed_item_) return;
         press_ = Press::kTranscript;
-        item_took_press_ = view->pointer(*pressed_item_, 0, transcript_rect_, at) != TranscriptBody::Outcome::kNone;
+        const TranscriptBody::Outcome outcome = view->pointer(*pressed_item_, 0, transcript_rect_, at);
+        item_took_press_ = outcome != TranscriptBody::Outcome::kNone;
+        // An event card's id or time is a link: it opens the inspector at once.
+        if (outcome == TranscriptBody::Outcome::kActivate)
+            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*pressed_item_}});
         emit_item_states();
     }
 }
@@ -220,6 +232,20 @@ void HubPane::cancel_pointer() {
     if (press_ == Press::kRail) (void)rail_.click(-10000.0f, -10000.0f);
     press_ = Press::kNone;
     end_drags();
+}
+
+bool HubPane::over_divider(Point at) const {
+    if (dialogs_.any_open() || press_ != Press::kNone) return false;
+    const auto near = [&](const Rect& divider) {
+        return at.y >= divider.y && at.y <= divider.y + divider.height && std::abs(at.x - divider.x) <= 4.5f;
+    };
+    return (rail_shown() && near(rail_divider_rect())) || (side_shown() && near(side_divider_rect()));
+}
+
+std::optional<RailChannelHit> HubPane::rail_row_at(Point at) {
+    const std::optional<Rect> rail = rail_rect();
+    if (!rail || !over(*rail, at)) return std::nullopt;
+    return rail_.channel_at(at.x, at.y);
 }
 
 bool HubPane::open_context_menu(Point at) {

@@ -23,24 +23,24 @@ Rect HubPane::more_button_rect() const {
     if (!rail_shown()) return {-10000.0f, -10000.0f, 0.0f, 0.0f};
     const Rect rail = rail_split_.first_rect();
     const float side = metrics_.header_button;
-    const float header = std::min(metrics_.header_height, rail.height);
+    const float header = std::min(header_height(), rail.height);
     return {rail.x + rail.width - metrics_.header_button_margin - side, rail.y + (header - side) * 0.5f, side, side};
 }
 
 Rect HubPane::rail_header_rect() const {
     const Rect rail = rail_split_.first_rect();
     if (!rail_shown()) return {rail.x, rail.y, 0.0f, 0.0f};
-    return {rail.x, rail.y, rail.width, std::min(metrics_.header_height, rail.height)};
+    return {rail.x, rail.y, rail.width, std::min(header_height(), rail.height)};
 }
 
 Rect HubPane::middle_header_rect() const {
-    return {middle_.x, middle_.y, middle_.width, std::min(metrics_.header_height, middle_.height)};
+    return {middle_.x, middle_.y, middle_.width, std::min(header_height(), middle_.height)};
 }
 
 std::optional<Rect> HubPane::side_header_rect() const {
     const std::optional<Rect> side = side_rect();
     if (!side) return std::nullopt;
-    return Rect{side->x, side->y, side->width, std::min(metrics_.header_height, side->height)};
+    return Rect{side->x, side->y, side->width, std::min(header_height(), side->height)};
 }
 
 std::optional<Rect> HubPane::notice_rect() const {
@@ -61,7 +61,7 @@ float HubPane::composer_text_height() {
 
 float HubPane::composer_height() {
     const Rect column = side_split_.first_rect();
-    const float below_header = std::max(column.height - metrics_.header_height, 0.0f);
+    const float below_header = std::max(column.height - header_height(), 0.0f);
     if (view_.composer_height) {
         return std::clamp(*view_.composer_height, kMinComposer, std::max(kMinComposer, below_header * 0.5f));
     }
@@ -102,7 +102,7 @@ void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
 }
 
 void HubPane::lay_out_parts() {
-    const float header = metrics_.header_height;
+    const float header = header_height();
     rail_split_.rect = rect_;
     side_split_.rect = rail_split_.second_rect();
     const Rect rail = rail_split_.first_rect();
@@ -110,7 +110,7 @@ void HubPane::lay_out_parts() {
     if (fonts_ != nullptr) rail_.prepare(*fonts_, theme_);
 
     if (const std::optional<Rect> side = side_rect()) {
-        const float below = std::min(metrics_.header_height, side->height);
+        const float below = std::min(header_height(), side->height);
         member_list_.layout({side->x, side->y + below, side->width, side->height - below});
         if (fonts_ != nullptr) member_list_.prepare(*fonts_, theme_);
     }
@@ -122,17 +122,25 @@ void HubPane::lay_out_parts() {
         transcript_area_ = {middle_.x, top, middle_.width, column};
         status_rect_ = handle_rect_ = box_rect_ = footer_rect_ = send_rect_ = {};
     } else {
-        const float bottom = top + column - kFooterHeight;
+        const float footer = footer_height();
+        const float bottom = top + column - footer;
         box_rect_ = {middle_.x, bottom, middle_.width, 0.0f};  // the width first: the height wraps at it
         const float box = composer_height();
         transcript_area_ = {middle_.x, top, middle_.width, std::max(bottom - box - kStatusHeight - top, 0.0f)};
         status_rect_ = {middle_.x, bottom - box - kStatusHeight, middle_.width, kStatusHeight};
         handle_rect_ = {middle_.x, bottom - box - 3.5f, middle_.width, 7.0f};
         box_rect_ = {middle_.x, bottom - box, middle_.width, box};
-        footer_rect_ = {middle_.x, bottom, middle_.width, kFooterHeight};
-        send_rect_ = {footer_rect_.x + footer_rect_.width - metrics_.side_pad - metrics_.send_width,
-                      footer_rect_.y + (kFooterHeight - metrics_.send_height) * 0.5f, metrics_.send_width,
-                      metrics_.send_height};
+        footer_rect_ = {middle_.x, bottom, middle_.width, footer};
+        const float right = footer_rect_.x + footer_rect_.width - metrics_.side_pad;
+        if (compact_) {
+            const float text =
+                fonts_ != nullptr ? label("Send", metrics_.small_font, metrics_.label_line, 600).first_line_width() : 0.0f;
+            const float width = 2 * metrics_.button_pad_x + text;
+            send_rect_ = {right - width, footer_rect_.y + metrics_.footer_pad, width, metrics_.button_height};
+        } else {
+            send_rect_ = {right - metrics_.send_width, footer_rect_.y + (footer - metrics_.send_height) * 0.5f,
+                          metrics_.send_width, metrics_.send_height};
+        }
     }
     transcript_rect_ = {transcript_area_.x + metrics_.inset_x, transcript_area_.y + metrics_.inset_y,
                         std::max(transcript_area_.width - 2 * metrics_.inset_x, 1.0f),

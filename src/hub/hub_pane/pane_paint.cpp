@@ -32,7 +32,7 @@ void HubPane::paint(ui_paint::PaintSink& sink) const {
     // The transcript goes first: its coded glyphs take no clip, and the header covers a tile
     // scrolled half out of view.
     paint_middle(sink);
-    header_.paint(sink, rail_header_rect(), middle_header_rect(), side_header_rect());
+    if (!compact_) header_.paint(sink, rail_header_rect(), middle_header_rect(), side_header_rect());
     if (rail_shown()) paint_rail(sink);
     if (side_shown()) paint_side(sink);
 }
@@ -40,8 +40,10 @@ void HubPane::paint(ui_paint::PaintSink& sink) const {
 void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
     const Rect rail = rail_split_.first_rect();
     sink.fill_rect(rail_split_.divider_rect(), look_.divider);
-    const float header = std::min(metrics_.header_height, rail.height);
-    sink.fill_rect({rail.x, rail.y + header - 1, rail.width, 1}, look_.divider);
+    if (!compact_) {
+        const float header = std::min(metrics_.header_height, rail.height);
+        sink.fill_rect({rail.x, rail.y + header - 1, rail.width, 1}, look_.divider);
+    }
     dialogs_.paint_more_button(sink, theme_, more_button_rect());
     rail_.paint(sink);
 }
@@ -94,7 +96,7 @@ void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
 
 void HubPane::paint_side(ui_paint::PaintSink& sink) const {
     const Rect side = side_split_.second_rect();
-    const float header = metrics_.header_height;
+    const float header = header_height();
     sink.fill_rect({side.x, side.y + header, side.width, std::max(side.height - header, 0.0f)}, look_.side);
     const Rect divider = side_split_.divider_rect();
     sink.fill_rect({divider.x, divider.y + header - 1, 1, std::max(divider.height - header + 1, 0.0f)}, look_.divider);

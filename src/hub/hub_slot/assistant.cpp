@@ -21,6 +21,7 @@ CoreOptions panel_options(AssistantRole role) {
     options.pane.pin = hub_pane::PinKind::kNone;
     options.pane.has_rail = false;
     options.pane.has_side_panel = false;
+    options.pane.compact = true;  // the panel's own title bar stands in for the header strips
     options.chat_style = role == AssistantRole::kOrchestrator;
     return options;
 }

@@ -140,10 +140,22 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
             {kNoTranscript, kNoChannels, kNoMembers, local_user_, state_, selection, kinds_, kNoActivity}));
         return;
     }
+    // Between sign-ins the pane keeps what it shows: the session may be half replaced.
+    if (!std::holds_alternative<velmar_hub::ConnectionState::SignedIn>(fed.session.connection().value)) return;
     const hub::HubMember me{session->me().principal, session->me().display, std::nullopt, true, false};
     const std::vector<hub::ChannelActivity> activity = session->channel_activity();
-    pane_.update(hub::HubModel::build(
-        {session->transcript(), session->channels(), session->members(), me, state_, selection, kinds_, activity}));
+    const auto build = [&](std::optional<std::uint64_t> shown) {
+        return hub::HubModel::build(
+            {session->transcript(), session->channels(), session->members(), me, state_, shown, kinds_, activity});
+    };
+    hub::HubModel model = build(selection);
+    // A rail with nothing chosen opens on its first channel.
+    if (!selection && pane_.pin_kind() == hub_pane::PinKind::kRail && !model.rows.empty()) {
+        selection = model.rows.front().channel;
+        pane_.set_selected(selection);
+        model = build(selection);
+    }
+    pane_.update(model);
     // A channel's menu offers "Show changes" for each feed the live index knows on it.
     for (const hub::HubChannel& channel : session->channels()) {
         const std::optional<std::string_view> key = session->channel_name(channel.id);

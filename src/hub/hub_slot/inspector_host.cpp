@@ -33,11 +33,7 @@ void InspectorHost::close() {
 
 bool InspectorHost::prepare_payload() {
     if (!pool_) return false;
-    std::optional<hub_pane::inspect::PrepareResult> taken;
-    {
-        std::lock_guard guard(mailbox_->lock);
-        taken = std::exchange(mailbox_->result, std::nullopt);
-    }
+    std::optional<hub_pane::inspect::PrepareResult> taken = mailbox_->take();
     bool adopted = false;
     if (taken) {
         std::optional<hub_pane::inspect::PrepareResult> stale = inspector_.adopt_result(std::move(*taken));
@@ -50,20 +46,11 @@ bool InspectorHost::prepare_payload() {
             .label = "inspect-mode",
             .body =
                 [request = *request, fonts = fonts_, mailbox = mailbox_](const ui_shell::WakeHook& wake) {
-                    hub_pane::inspect::PrepareResult result = hub_pane::inspect::run_request(request, *fonts);
-                    {
-                        std::lock_guard guard(mailbox->lock);
-                        mailbox->result = std::move(result);
-                    }
-                    if (wake) wake();
+                    if (mailbox->put(hub_pane::inspect::run_request(request, *fonts)) && wake) wake();
                 },
             .on_failure =
                 [request = *request, mailbox = mailbox_](const ui_shell::WakeHook& wake) {
-                    {
-                        std::lock_guard guard(mailbox->lock);
-                        mailbox->result = hub_pane::inspect::PrepareResult::failure(request);
-                    }
-                    if (wake) wake();
+                    if (mailbox->put(hub_pane::inspect::PrepareResult::failure(request)) && wake) wake();
                 }});
     }
     for (hub_pane::RetireItem& item : inspector_.take_retired()) pool_->retire_payload(std::move(item));

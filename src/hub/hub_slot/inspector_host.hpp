@@ -14,6 +14,7 @@
 
 #include "hub/hub_pane/inspector/inspector.hpp"
 #include "hub/hub_slot/shell.hpp"
+#include "shell/ui_shell/mailbox.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::hub_slot {
@@ -37,10 +38,7 @@ public:
     hub_pane::Inspector& inspector() { return inspector_; }
 
 private:
-    struct Mailbox {
-        std::mutex lock;
-        std::optional<hub_pane::inspect::PrepareResult> result;
-    };
+    using Mailbox = ui_shell::LatestMailbox<hub_pane::inspect::PrepareResult>;
 
     HubSlot slot_;
     hub_pane::Inspector inspector_;

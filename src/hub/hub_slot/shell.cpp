@@ -9,6 +9,7 @@
 
 #include "base/log.hpp"
 #include "hub/hub/seed.hpp"
+#include "hub/hub_slot/fetches.hpp"
 #include "net/pipeline/history.hpp"
 #include "net/protocol/rest/paths.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -86,6 +87,7 @@ bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool forc
                                                 : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", std::nullopt);
         std::optional<std::string> greeting =
             orchestrator ? std::nullopt : std::optional<std::string>(velmar_hub::review_greeting(std::nullopt));
+        if (force) forget_role_fetches(*shell.fed, role);
         const bool started = force ? live.renew_assistant(role, profile, std::move(context), std::move(greeting), now)
                                    : live.open_assistant(role, profile, std::move(context), std::move(greeting), now);
         live.pump();
@@ -141,11 +143,7 @@ bool HubSlot::publication_step() {
     FeedIndexWorker& worker = *shell_->feed_index;
     velmar_hub::HubLive& live = shell_->fed->session;
     bool changed = false;
-    std::optional<std::optional<hub::FeedBuild>> taken;
-    {
-        std::lock_guard guard(worker.mailbox->lock);
-        taken = std::exchange(worker.mailbox->content, std::nullopt);
-    }
+    std::optional<std::optional<hub::FeedBuild>> taken = worker.mailbox->take();
     if (taken && !*taken) {
         log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
     } else if (taken) {
@@ -167,21 +165,12 @@ bool HubSlot::publication_step() {
                 const ui_shell::PerfSpan span = ui_shell::perf_span_start("hub.feed-index (off-thread)");
                 hub::FeedBuild build = hub::FeedIndex::build(snapshot, index, stamp);
                 ui_shell::perf_span_end(span);
-                bool was_empty = false;
-                {
-                    std::lock_guard guard(mailbox->lock);
-                    was_empty = !mailbox->content.has_value();
-                    mailbox->content = std::optional<hub::FeedBuild>(std::move(build));
-                }
-                if (was_empty && wake) wake();
+                // A burst of builds wakes the frame thread once: only the put into an empty box does.
+                if (mailbox->put(std::optional<hub::FeedBuild>(std::move(build))) && wake) wake();
             },
         .on_failure =
             [mailbox = worker.mailbox](const ui_shell::WakeHook& wake) {
-                {
-                    std::lock_guard guard(mailbox->lock);
-                    mailbox->content = std::optional<hub::FeedBuild>();
-                }
-                if (wake) wake();
+                if (mailbox->put(std::optional<hub::FeedBuild>()) && wake) wake();
             }});
     return changed;
 }
@@ -197,7 +186,8 @@ bool hub_find_channel(FedShell& fed, const std::string& channel) {
             if (const auto* failed = reply.failed()) return session::Payload::of(HistoryPage(std::unexpected(failed->text)));
             const auto* text = std::get_if<session::RestTextReply>(&reply.value);
             if (text == nullptr) return {};
-            if (text->status < 200 || text->status >= 300)
+            // A history page is only ever a 200: a 204 carries no page to read.
+            if (text->status != 200)
                 return session::Payload::of(HistoryPage(std::unexpected(fmt::format("HTTP {}", text->status))));
             return session::Payload::of(pipeline::decode_channel_history_page(text->body, channel));
         });
@@ -223,8 +213,10 @@ bool HubSlot::pump_live(std::int64_t now, std::vector<std::string>& notes) {
     HubShell& shell = *shell_;
     FedShell& fed = *shell.fed;
     std::vector<velmar_hub::MachineInput> replayed;
+    FetchReplies replies;
     if (fed.rest != nullptr) {
         for (session::RestCompletion& done : fed.rest->take_replies()) {
+            if (route_fetch_reply(fed, done, replies)) continue;
             const auto fetch = fed.history_fetches.find(done.id);
             if (fetch == fed.history_fetches.end()) continue;  // nobody waits for it any more
             const std::string channel = std::move(fetch->second);
@@ -257,6 +249,9 @@ bool HubSlot::pump_live(std::int64_t now, std::vector<std::string>& notes) {
     for (const std::string& channel : fed.session.take_history_channels()) hub_find_channel(fed, channel);
     changed |= fed.session.pump();
     for (std::string& note : fed.session.take_notices()) notes.push_back(std::move(note));
+    changed |= apply_grants_reply(fed, replies);
+    send_wanted_fetches(fed);
+    changed |= apply_launcher_replies(fed, std::move(replies), now);
     if (shell.feed_index) changed |= publication_step();
     return changed;
 }

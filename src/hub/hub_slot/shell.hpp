@@ -25,6 +25,7 @@
 #include "hub/velmar_hub/assistants.hpp"
 #include "hub/velmar_hub/live.hpp"
 #include "hub/hub/feed_index.hpp"
+#include "shell/ui_shell/mailbox.hpp"
 #include "net/session/rest.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -71,13 +72,15 @@ struct FedShell {
     std::optional<std::uint64_t> followed;
     std::unordered_map<session::RestId, std::string, RestIdHash> history_fetches;  // by channel key
     std::unordered_set<std::string> history_requested;  // in this session
+    // The assistants' context fetches by role and the grants fetch: a newer ask of the same role
+    // replaces the older, whose reply is then dropped as unmatched.
+    std::optional<session::RestId> grants_fetch;
+    std::vector<std::pair<session::RestId, AssistantRole>> listing_fetches;
+    std::vector<std::pair<session::RestId, AssistantRole>> prompt_fetches;
 };
 
 // Where the off-thread feed-index build posts its newest result; none inside means it failed.
-struct FeedIndexMailbox {
-    std::mutex lock;
-    std::optional<std::optional<hub::FeedBuild>> content;
-};
+using FeedIndexMailbox = ui_shell::LatestMailbox<std::optional<hub::FeedBuild>>;
 
 // Builds the live session's feed index ("Show changes") on the build pool, once per emission.
 struct FeedIndexWorker {

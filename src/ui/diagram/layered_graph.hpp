@@ -56,7 +56,8 @@ struct PreparedGraph {
 std::vector<bool> break_cycles(std::size_t node_count, std::span<const KeptEdge> kept);
 
 // Layers over acyclic (upper, lower) pairs: longest path first, then nodes move towards the side
-// with more edges (a source next to its nearest successor) while that shortens the edges.
+// with more edges (a source next to its nearest successor) while that shortens the edges; on deep
+// graphs network simplex then makes the edges as short as they go in total.
 std::vector<std::uint32_t> assign_layers(std::size_t node_count, std::span<const KeptEdge> flipped);
 
 // Steps up to the dummy nodes: kept edges, cycle breaking, layering, layers and edge chains.

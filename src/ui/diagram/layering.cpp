@@ -1,10 +1,300 @@
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
+#include <unordered_map>
 
 #include "ui/diagram/layered_graph.hpp"
 
 namespace velmar::diagram {
+namespace {
+
+// Network simplex over one connected part of the graph: the layering that makes the edges as
+// short as they can be in total (every edge at least one layer long), found by moving from a
+// spanning tree of tight edges to a better one while some tree edge has a negative cut value.
+// Each exchange updates ranks, cut values and the tree's post-order numbers only where they
+// change: the cut-off subtree, the tree path the entering edge closes, and the subtree under
+// that path's top. Ranks grow downwards; parallel edges arrive merged into one weighted edge.
+class NetworkSimplex {
+public:
+    struct Edge {
+        NodeId from = 0, to = 0;
+        std::int64_t weight = 1;
+    };
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    // How many negative tree edges a search looks at before it takes the most negative one.
+    static constexpr std::size_t kSearchSize = 30;
+
+    NetworkSimplex(std::span<const NodeId> nodes, std::span<const Edge> edges, std::vector<std::uint32_t>& local,
+                   std::vector<std::int64_t>& rank)
+        : nodes_(nodes), rank_(rank) {
+        for (std::uint32_t at = 0; at < nodes_.size(); ++at) local[nodes_[at]] = at;
+        const std::size_t n = nodes_.size();
+        incident_.assign(n, {});
+        tree_adjacent_.assign(n, {});
+        from_.resize(edges.size());
+        to_.resize(edges.size());
+        weight_.resize(edges.size());
+        for (std::uint32_t e = 0; e < edges.size(); ++e) {
+            from_[e] = local[edges[e].from];
+            to_[e] = local[edges[e].to];
+            weight_[e] = edges[e].weight;
+            incident_[from_[e]].push_back(e);
+            incident_[to_[e]].push_back(e);
+        }
+    }
+
+    // Improves the ranks; at most `max_steps` exchanges (each keeps them feasible).
+    std::size_t run(std::size_t max_steps) {
+        if (nodes_.size() < 2 || from_.empty()) return 0;
+        feasible_tree();
+        std::size_t step = 0;
+        for (; step < max_steps; ++step) {
+            const std::uint32_t leaving = leaving_edge();
+            if (leaving == kNone) break;
+            update(leaving, entering_edge(leaving));
+        }
+        return step;
+    }
+
+private:
+    std::int64_t rank(std::uint32_t node) const { return rank_[nodes_[node]]; }
+    std::int64_t slack(std::uint32_t e) const { return rank(to_[e]) - rank(from_[e]) - 1; }
+    std::uint32_t other_end(std::uint32_t e, std::uint32_t node) const { return from_[e] == node ? to_[e] : from_[e]; }
+    bool within(std::uint32_t node, std::uint32_t low, std::uint32_t lim) const { return low <= lim_[node] && lim_[node] <= lim; }
+
+    void add_tree_edge(std::uint32_t e) {
+        tree_edge_[e] = true;
+        tree_adjacent_[from_[e]].push_back(e);
+        tree_adjacent_[to_[e]].push_back(e);
+        tree_list_.push_back(e);
+    }
+
+    // Grows a tree of tight edges from the first node; while it does not span the part, the
+    // tree shifts by the smallest slack of an edge leaving it, which makes that edge tight.
+    void feasible_tree() {
+        const std::size_t n = nodes_.size();
+        std::vector<bool> in_tree(n, false);
+        tree_edge_.assign(from_.size(), false);
+        std::vector<std::uint32_t> members{0};
+        in_tree[0] = true;
+        std::size_t scanned = 0;
+        while (true) {
+            for (; scanned < members.size(); ++scanned) {
+                for (const std::uint32_t e : incident_[members[scanned]]) {
+                    const std::uint32_t other = other_end(e, members[scanned]);
+                    if (in_tree[other] || slack(e) != 0) continue;
+                    in_tree[other] = true;
+                    add_tree_edge(e);
+                    members.push_back(other);
+                }
+            }
+            if (members.size() == n) break;
+            std::uint32_t best = kNone;
+            for (const std::uint32_t member : members)
+                for (const std::uint32_t e : incident_[member])
+                    if (in_tree[other_end(e, member)] != true && (best == kNone || slack(e) < slack(best))) best = e;
+            assert(best != kNone && "a connected part always has an edge leaving a partial tree");
+            const std::int64_t delta = in_tree[to_[best]] ? -slack(best) : slack(best);
+            for (const std::uint32_t member : members) rank_[nodes_[member]] += delta;
+            scanned = 0;  // the shifted tree may reach further over edges that became tight
+        }
+        low_.assign(n, 0);
+        lim_.assign(n, 0);
+        parent_edge_.assign(n, kNone);
+        number_subtree(0, kNone, 1);
+        cut_.assign(from_.size(), 0);
+        compute_cut_values(cut_);
+    }
+
+    // Post-order numbers from `first` for the subtree of `root` hanging from `up`.
+    void number_subtree(std::uint32_t root, std::uint32_t up, std::uint32_t first) {
+        std::uint32_t next = first;
+        parent_edge_[root] = up;
+        std::vector<std::pair<std::uint32_t, std::size_t>> stack{{root, 0}};
+        std::vector<std::uint32_t> starts{first};
+        while (!stack.empty()) {
+            const std::uint32_t node = stack.back().first;
+            std::size_t& at = stack.back().second;
+            if (at < tree_adjacent_[node].size()) {
+                const std::uint32_t e = tree_adjacent_[node][at++];
+                if (e == parent_edge_[node]) continue;
+                const std::uint32_t child = other_end(e, node);
+                parent_edge_[child] = e;
+                stack.emplace_back(child, 0);
+                starts.push_back(next);
+                continue;
+            }
+            low_[node] = starts.back();
+            lim_[node] = next++;
+            starts.pop_back();
+            stack.pop_back();
+        }
+    }
+
+    // Every tree edge's cut value, children before their parents.
+    void compute_cut_values(std::vector<std::int64_t>& cut) const {
+        std::vector<std::uint32_t> by_lim(nodes_.size());
+        for (std::uint32_t node = 0; node < nodes_.size(); ++node) by_lim[lim_[node] - 1] = node;
+        for (const std::uint32_t child : by_lim) {
+            const std::uint32_t up = parent_edge_[child];
+            if (up == kNone) continue;
+            const bool child_is_tail = from_[up] == child;
+            std::int64_t value = weight_[up];
+            for (const std::uint32_t e : incident_[child]) {
+                if (e == up) continue;
+                const bool out = from_[e] == child;
+                const std::uint32_t other = out ? to_[e] : from_[e];
+                const bool points_to_head = out == child_is_tail;
+                value += points_to_head ? weight_[e] : -weight_[e];
+                if (tree_edge_[e] && parent_edge_[other] == e) value += points_to_head ? -cut[e] : cut[e];
+            }
+            cut[up] = value;
+        }
+    }
+
+    // A tree edge with a negative cut value: the most negative of the next few found, resuming
+    // where the last search ended; none when the layering is optimal.
+    std::uint32_t leaving_edge() {
+        std::uint32_t best = kNone;
+        std::size_t found = 0;
+        for (std::size_t count = 0; count < tree_list_.size(); ++count) {
+            const std::size_t at = (search_from_ + count) % tree_list_.size();
+            const std::uint32_t e = tree_list_[at];
+            if (cut_[e] >= 0) continue;
+            if (best == kNone || cut_[e] < cut_[best]) {
+                best = e;
+                best_at_ = at;
+            }
+            if (++found >= kSearchSize) break;
+        }
+        if (best != kNone) search_from_ = best_at_;
+        return best;
+    }
+
+    // The non-tree edge of least slack that crosses back from the subtree the leaving edge cuts
+    // off to the rest of the tree.
+    std::uint32_t entering_edge(std::uint32_t leaving) const {
+        const bool tail_below = lim_[from_[leaving]] < lim_[to_[leaving]];
+        const std::uint32_t below = tail_below ? from_[leaving] : to_[leaving];
+        const std::uint32_t low = low_[below], lim = lim_[below];
+        std::uint32_t best = kNone;
+        std::vector<std::uint32_t> stack{below};
+        while (!stack.empty() && (best == kNone || slack(best) > 0)) {
+            const std::uint32_t node = stack.back();
+            stack.pop_back();
+            for (const std::uint32_t e : incident_[node]) {
+                if (tree_edge_[e]) {
+                    const std::uint32_t other = other_end(e, node);
+                    if (lim_[other] < lim_[node]) stack.push_back(other);
+                    continue;
+                }
+                // Below the tail, an edge comes in from above; below the head, it goes out.
+                const bool wanted = tail_below ? to_[e] == node : from_[e] == node;
+                if (!wanted || within(other_end(e, node), low, lim)) continue;
+                if (best == kNone || slack(e) < slack(best)) best = e;
+            }
+        }
+        assert(best != kNone && "a negative cut value has an edge to enter");
+        return best;
+    }
+
+    void rerank(std::uint32_t root, std::int64_t delta) {
+        std::vector<std::uint32_t> stack{root};
+        while (!stack.empty()) {
+            const std::uint32_t node = stack.back();
+            stack.pop_back();
+            rank_[nodes_[node]] -= delta;
+            for (const std::uint32_t e : tree_adjacent_[node])
+                if (e != parent_edge_[node]) stack.push_back(other_end(e, node));
+        }
+    }
+
+    // Cut values along the tree path from `v` up to the first node whose subtree holds `w`.
+    std::uint32_t update_path(std::uint32_t v, std::uint32_t w, std::int64_t value, bool dir) {
+        while (!within(w, low_[v], lim_[v])) {
+            const std::uint32_t e = parent_edge_[v];
+            const bool d = v == from_[e] ? dir : !dir;
+            cut_[e] += d ? value : -value;
+            v = lim_[from_[e]] > lim_[to_[e]] ? from_[e] : to_[e];
+        }
+        return v;
+    }
+
+    void update(std::uint32_t leaving, std::uint32_t entering) {
+        const std::int64_t delta = slack(entering);
+        if (delta > 0) {
+            if (lim_[from_[leaving]] < lim_[to_[leaving]]) rerank(from_[leaving], delta);
+            else rerank(to_[leaving], -delta);
+        }
+        const std::int64_t value = cut_[leaving];
+        const std::uint32_t top = update_path(from_[entering], to_[entering], value, true);
+        [[maybe_unused]] const std::uint32_t same = update_path(to_[entering], from_[entering], value, false);
+        assert(same == top && "both paths meet at the same node");
+        cut_[entering] = -value;
+        cut_[leaving] = 0;
+        tree_edge_[leaving] = false;
+        tree_edge_[entering] = true;
+        for (const std::uint32_t end : {from_[leaving], to_[leaving]}) {
+            auto& list = tree_adjacent_[end];
+            list.erase(std::find(list.begin(), list.end(), leaving));
+        }
+        tree_adjacent_[from_[entering]].push_back(entering);
+        tree_adjacent_[to_[entering]].push_back(entering);
+        tree_list_[best_at_] = entering;
+        number_subtree(top, parent_edge_[top], low_[top]);
+    }
+
+    std::span<const NodeId> nodes_;
+    std::vector<std::int64_t>& rank_;
+    std::vector<std::uint32_t> from_, to_;  // local ends of each edge
+    std::vector<std::int64_t> weight_;
+    std::vector<std::vector<std::uint32_t>> incident_, tree_adjacent_;
+    std::vector<bool> tree_edge_;
+    std::vector<std::uint32_t> tree_list_;
+    std::vector<std::uint32_t> low_, lim_, parent_edge_;
+    std::vector<std::int64_t> cut_;
+    std::size_t search_from_ = 0, best_at_ = 0;
+};
+
+// A bound on the exchanges in one part; any stop leaves a feasible layering.
+constexpr std::size_t kMaxSimplexSteps = 100000;
+
+// Shortens the edges of a feasible layering as far as they go, one connected part at a time.
+void shorten_edges(std::vector<std::uint32_t>& layer, std::span<const KeptEdge> flipped) {
+    const std::size_t n = layer.size();
+    // Parts by union-find; parallel edges merge into one weighted edge.
+    std::vector<NodeId> part(n);
+    for (NodeId node = 0; node < n; ++node) part[node] = node;
+    const auto find = [&](NodeId node) {
+        while (part[node] != node) node = part[node] = part[part[node]];
+        return node;
+    };
+    for (const KeptEdge& edge : flipped) part[find(edge.from)] = find(edge.to);
+    std::unordered_map<std::uint64_t, std::int64_t> weights;
+    for (const KeptEdge& edge : flipped) ++weights[(static_cast<std::uint64_t>(edge.from) << 32) | edge.to];
+    std::unordered_map<NodeId, std::vector<NetworkSimplex::Edge>> part_edges;
+    for (const auto& [key, weight] : weights) {
+        const NodeId from = static_cast<NodeId>(key >> 32), to = static_cast<NodeId>(key & 0xFFFFFFFFu);
+        part_edges[find(from)].push_back({from, to, weight});
+    }
+    std::unordered_map<NodeId, std::vector<NodeId>> part_nodes;
+    for (NodeId node = 0; node < n; ++node) part_nodes[find(node)].push_back(node);
+    std::vector<std::int64_t> rank(layer.begin(), layer.end());
+    std::vector<std::uint32_t> local(n, 0);
+    for (auto& [root, edges] : part_edges) {
+        std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return std::pair(a.from, a.to) < std::pair(b.from, b.to); });
+        const std::vector<NodeId>& nodes = part_nodes[root];
+        NetworkSimplex simplex(nodes, edges, local, rank);
+        simplex.run(kMaxSimplexSteps);
+    }
+    const std::int64_t lowest = *std::min_element(rank.begin(), rank.end());
+    for (NodeId node = 0; node < n; ++node) layer[node] = static_cast<std::uint32_t>(rank[node] - lowest);
+}
+
+}  // namespace
 
 std::vector<std::uint32_t> assign_layers(std::size_t node_count, std::span<const KeptEdge> flipped) {
     std::vector<std::uint32_t> in_count(node_count, 0);
@@ -76,6 +366,12 @@ std::vector<std::uint32_t> assign_layers(std::size_t node_count, std::span<const
         }
         if (!moved) break;
     }
+
+    // On deep graphs the shortest edges in total also cross least once ordered. On shallow, wide
+    // ones (fewer layers than the square root of the nodes) shortening packs many short edges
+    // between a few wide layers, which crosses more and costs far more exchanges: keep them.
+    const std::uint32_t depth = *std::max_element(layer.begin(), layer.end()) + 1;
+    if (static_cast<std::uint64_t>(depth) * depth >= node_count) shorten_edges(layer, flipped);
 
     // Moves can empty a layer or leave none at the top; number the occupied ones from 0.
     std::vector<std::uint32_t> renumbered(*std::max_element(layer.begin(), layer.end()) + 1, 0);

@@ -1,6 +1,6 @@
 #pragma once
 // Layered drawing of a directed graph of rectangles: cycles are broken by reversing edges, nodes go
-// into layers by longest path, long edges pass through zero-size dummy nodes, layers are ordered to
+// into layers (longest path, then shortened), long edges pass through zero-size dummy nodes, layers are ordered to
 // cut crossings, placed by a weighted least-squares fit and edges are routed as axis-parallel
 // polylines on tracks between the layers. A pure function: call it on any thread.
 //

@@ -71,8 +71,6 @@ void MarkdownPane::fit() {
 }
 
 void MarkdownPane::set_header_metrics(float header_height, float button_size, float gap) {
-    button_size_ = button_size;
-    button_gap_ = gap;
     switch_.set_switch_metrics(header_height, button_size, gap);
     fit();
 }
@@ -113,12 +111,7 @@ std::pair<std::optional<Rect>, std::optional<Rect>> MarkdownPane::pane_rects() c
 }
 
 void MarkdownPane::place_header_buttons(float x, float y, float width, float height) {
-    const float top = y + (height - button_size_) / 2.0f;
-    float left = x + width - button_gap_ - button_size_;
-    for (ui_core::Button* button : {&switch_.preview_button, &switch_.split_button, &switch_.edit_button}) {
-        button->rect = Rect{left, top, button_size_, button_size_};
-        left -= button_gap_ + button_size_;
-    }
+    switch_.place_buttons_in(Rect{x, y, width, height});
 }
 
 bool MarkdownPane::hover_header_buttons(float x, float y) {

@@ -43,7 +43,9 @@ public:
     MarkdownPane(markdown::StyleHandle theme, const text::EditorStyle& style);
 
     text::TextEditor& editor() noexcept { return editor_; }
+    const text::TextEditor& editor() const noexcept { return editor_; }
     markdown::MarkdownView& view() noexcept { return view_; }
+    const markdown::MarkdownView& view() const noexcept { return view_; }
     const std::vector<PreviewBlock>& blocks() const noexcept { return blocks_; }
     ui_frames::EditPreviewMode mode() const noexcept { return switch_.mode(); }
 
@@ -82,7 +84,6 @@ private:
     ui_frames::EditPreview switch_;
     std::uint64_t next_key_ = 1;
     float synced_scroll_ = NAN;
-    float button_size_ = 22.0f, button_gap_ = 8.0f;
 };
 
 }  // namespace velmar::editor_panes

@@ -48,15 +48,67 @@ bool AgentDocView::animate(float dt) {
     return switching || charting;
 }
 
+void AgentDocView::place_header_buttons(const ui_paint::Rect& header) { mode_switch.place_buttons_in(header); }
+
+std::optional<ui_paint::Point> AgentDocView::preview_origin() const {
+    const ui_frames::EditPreviewRects rects = mode_switch.pane_rects();
+    if (!rects.preview) return std::nullopt;
+    return ui_paint::Point{rects.preview->x, rects.preview->y};
+}
+
+bool AgentDocView::press_preview(double x, double y) {
+    const auto origin = preview_origin();
+    if (!origin) return false;
+    const ui_frames::EditPreviewRects rects = mode_switch.pane_rects();
+    const ui_paint::Rect& r = *rects.preview;
+    if (x < r.x || x > r.x + r.width || y < r.y || y > r.y + r.height) return false;
+    preview_chart.pointer_down(x - origin->x, y - origin->y);
+    return true;
+}
+
+bool AgentDocView::drag_preview(double x, double y) {
+    const auto origin = preview_origin();
+    const auto* panning = std::get_if<treechart::PressPanning>(&preview_chart.press());
+    if (!origin || panning == nullptr) return false;
+    const double local_x = x - origin->x, local_y = y - origin->y;
+    const diagram::Point before = preview_chart.pan();
+    const diagram::Point after{panning->pan_x + static_cast<float>(local_x - panning->pointer_x),
+                               panning->pan_y + static_cast<float>(local_y - panning->pointer_y)};
+    preview_chart.set_pan(after);
+    return after.x != before.x || after.y != before.y;
+}
+
+bool AgentDocView::wheel_preview(double x, double y, double delta) {
+    const auto origin = preview_origin();
+    if (!origin) return false;
+    return preview_chart.zoom_at(x - origin->x, y - origin->y, delta);
+}
+
+bool AgentDocView::release_preview(double x, double y) {
+    const auto origin = preview_origin();
+    if (!origin) return false;
+    preview_chart.pointer_up(x - origin->x, y - origin->y);
+    const std::optional<std::string> clicked = preview_chart.take_activated_id();
+    if (!clicked) return false;
+    for (const treechart::ChartNode& node : preview_chart.nodes())
+        if (node.id == *clicked) {
+            editor.goto_line(node.line);
+            break;
+        }
+    return true;
+}
+
 bool AgentDocView::reread(treechart::TextMeasure& measure) {
     if (read_generation_ == editor.generation()) return false;
     read_generation_ = editor.generation();
     auto parsed = treechart::TreeChartTemplate::parse(editor.text());
     if (!parsed) {
         error_ = parsed.error();  // the last good chart stays
+        if (!ever_read_) preview_chart.set_spec(std::nullopt, measure);
         return true;
     }
     error_.reset();
+    ever_read_ = true;
     preview_chart.set_spec(std::move(*parsed), measure);
     return true;
 }

@@ -35,6 +35,15 @@ public:
     bool animate(float dt);  // true while the switch or the chart still moves
     void fit_panes();
 
+    // The three mode buttons laid into a host's header bar, right-aligned: edit, split, preview.
+    void place_header_buttons(const ui_paint::Rect& header);
+    // The preview's pointer, in the view's coordinates; each does nothing while the preview is hidden.
+    bool press_preview(double x, double y);    // true when the press landed in the preview
+    bool drag_preview(double x, double y);     // true when it moved the pan
+    bool wheel_preview(double x, double y, double delta);  // true when it zoomed in
+    // A click on a node moves the editor to the line that defines it; true when one was clicked.
+    bool release_preview(double x, double y);
+
     // Reads the text into the chart when it changed since the last read; true when it did.
     bool reread(treechart::TextMeasure& measure);
     const std::optional<treechart::TemplateError>& error() const noexcept { return error_; }
@@ -44,7 +53,10 @@ public:
     ui_frames::EditPreview mode_switch;
 
 private:
+    std::optional<ui_paint::Point> preview_origin() const;
+
     std::optional<std::uint64_t> read_generation_;
+    bool ever_read_ = false;
     std::optional<treechart::TemplateError> error_;
 };
 

@@ -107,6 +107,7 @@ public:
     void cancel_pointer();
     bool has_selection() const;
     std::string selected_text() const;
+    void drop_selection() noexcept { clear_selection(); }
 
     const std::vector<MarkdownItem>& items() const noexcept { return items_; }
     const std::vector<float>& tops() const noexcept { return tops_; }

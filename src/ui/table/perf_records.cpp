@@ -8,6 +8,15 @@ namespace velmar::table {
 namespace {
 
 constexpr std::string_view kLastToggleSlot = "table.last_toggle";
+constexpr std::string_view kLastFitSlot = "table.last_fit";
+
+template <class Record>
+std::optional<Record> take_record(std::string_view slot) {
+    auto record = ui_shell::perf_take_record(slot);
+    if (!record) return std::nullopt;
+    if (const auto* kept = std::any_cast<Record>(&*record)) return *kept;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -16,11 +25,13 @@ void perf_set_last_toggle(const ToggleTiming& timing) {
     ui_shell::perf_put_record(kLastToggleSlot, timing);
 }
 
-std::optional<ToggleTiming> perf_take_last_toggle() {
-    auto record = ui_shell::perf_take_record(kLastToggleSlot);
-    if (!record) return std::nullopt;
-    if (const auto* timing = std::any_cast<ToggleTiming>(&*record)) return *timing;
-    return std::nullopt;
+std::optional<ToggleTiming> perf_take_last_toggle() { return take_record<ToggleTiming>(kLastToggleSlot); }
+
+void perf_set_last_fit(const FitTiming& timing) {
+    if (!ui_shell::perf_recording()) return;
+    ui_shell::perf_put_record(kLastFitSlot, timing);
 }
+
+std::optional<FitTiming> perf_take_last_fit() { return take_record<FitTiming>(kLastFitSlot); }
 
 }  // namespace velmar::table

@@ -1,8 +1,9 @@
 #pragma once
-// The table's records in the shell's performance registry, kept in a record slot the table names:
-// the timing of the latest group toggle, which the performance display takes once per report.
-// Kept only while recording is on.
+// The table's records in the shell's performance registry, kept in record slots the table names:
+// the timing of the latest group toggle and of the latest column fit, which the performance
+// display takes once per report. Kept only while recording is on.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -14,9 +15,16 @@ struct ToggleTiming {
     std::chrono::nanoseconds whole{0};
 };
 
+struct FitTiming {
+    std::size_t columns = 0;  // columns the fit measured
+    std::chrono::nanoseconds measure{0};
+};
+
 // Replaces the last-toggle record; does nothing while performance recording is off.
 void perf_set_last_toggle(const ToggleTiming& timing);
 // The record, leaving the slot empty; nothing when it is empty.
 std::optional<ToggleTiming> perf_take_last_toggle();
+void perf_set_last_fit(const FitTiming& timing);
+std::optional<FitTiming> perf_take_last_fit();
 
 }  // namespace velmar::table

@@ -113,6 +113,7 @@ public:
     std::pair<float, float> caret() const noexcept { return caret_; }
     const ui_lists::Scroll& vscroll() const noexcept { return vscroll_; }
     const ui_lists::Scroll& hscroll() const noexcept { return hscroll_; }
+    ui_lists::Scroll& hscroll() noexcept { return hscroll_; }
     ui_lists::Scroll& vscroll() noexcept { return vscroll_; }
     float inset() const noexcept { return inset_; }
     float line_height() const noexcept { return line_height_; }

@@ -54,6 +54,12 @@ public:
     void open_editor(const CivilDate& today);
     bool commit();  // true when the committed value changed
     void close_editor() { editor_open_ = false; clear_pointer(); }
+    // The calendar's Reset: the working value goes, the committed one stays until Apply.
+    void clear_working() noexcept {
+        start_.reset();
+        end_.reset();
+        clear_pointer();
+    }
 
     std::string value_text(std::span<const RangePreset> presets, const CivilDate& today) const;
     std::optional<std::string> preset_dates_text(std::span<const RangePreset> presets, const CivilDate& today) const;
@@ -104,6 +110,7 @@ public:
     void open_editor(const CivilDate& today);
     bool commit();
     void close_editor() { editor_open_ = false; }
+    void clear_working() noexcept { working_.reset(); }
 
     std::string value_text(std::span<const SinglePreset> presets, const CivilDate& today) const;
     std::optional<std::string> preset_date_text(std::span<const SinglePreset> presets, const CivilDate& today) const;

@@ -71,7 +71,7 @@ void EditPaint::paint_edit(ui_paint::PaintSink& sink, const ui_paint::Theme& the
 }
 
 void EditPaint::paint_field(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextField& field,
-                            bool focused, FontSystem& fonts) {
+                            bool focused, FontSystem& fonts, bool caret) {
     const Rect& rect = field.rect;
     const float radius = field.style.paint[0] > 0.0f ? field.style.paint[0] : theme.corner_radius;
     const Rgba border = fill(focused ? theme.accent : theme.border);
@@ -97,7 +97,8 @@ void EditPaint::paint_field(ui_paint::PaintSink& sink, const ui_paint::Theme& th
         const auto& buffer = row_buffer(0, line, field.edit, fonts);
         sink.text(buffer, inner.x - field.h_scroll, line_top, inner, ink(theme.text_word));
     }
-    if (focused) sink.fill_rect({inner.x + field.caret_x, line_top, 1.5f, field.style.line_height}, ink(theme.text_word));
+    if (focused && caret)
+        sink.fill_rect({inner.x + field.caret_x, line_top, 1.5f, field.style.line_height}, ink(theme.text_word));
 }
 
 void EditPaint::paint_input(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextInput& input,

@@ -22,8 +22,9 @@ public:
     // `shift_x` scrolls the text sideways (a field's h_scroll).
     void paint_edit(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextEdit& edit, float origin_x,
                     float origin_y, const ui_paint::Rect& clip, bool focused, FontSystem& fonts, float shift_x = 0.0f);
+    // `caret` off: a focused field without its caret (the host's blink in its off phase).
     void paint_field(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextField& field, bool focused,
-                     FontSystem& fonts);
+                     FontSystem& fonts, bool caret = true);
     void paint_input(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextInput& input,
                      const ui_paint::Rect& rect, FontSystem& fonts);
     void paint_input_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const InputBox& box,

@@ -85,6 +85,15 @@ EditPreviewPress EditPreview::press(Point at) {
     return {};
 }
 
+void EditPreview::place_buttons_in(const Rect& row) {
+    const float top = row.y + (row.height - button_size_) / 2.0f;
+    float left = row.x + row.width - button_gap_ - button_size_;
+    for (ui_core::Button* button : {&preview_button, &split_button, &edit_button}) {
+        button->rect = Rect{left, top, button_size_, button_size_};
+        left -= button_gap_ + button_size_;
+    }
+}
+
 void EditPreview::drag_divider(Point at) {
     split.drag_to(at);
     place_buttons();

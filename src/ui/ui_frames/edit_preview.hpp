@@ -42,6 +42,9 @@ public:
     bool choose_mode(EditPreviewMode chosen);
     EditPreviewPress press(ui_paint::Point at);
     void drag_divider(ui_paint::Point at);
+    // For a host that draws the switch in its own header row: the three buttons right-aligned in
+    // `row` and centred in its height, each followed by the gap. A layout places them anew.
+    void place_buttons_in(const ui_paint::Rect& row);
     bool tick(float dt) { return split.tick(dt); }
     EditPreviewRects pane_rects() const;
 
@@ -50,6 +53,8 @@ public:
     bool switch_shown() const noexcept { return !mode_locked_ && !switch_hidden_; }
     float toolbar_shown() const noexcept { return switch_shown() ? toolbar_height_ : 0.0f; }
     ui_paint::Rect content_rect() const noexcept;
+    float button_size() const noexcept { return button_size_; }
+    float button_gap() const noexcept { return button_gap_; }
 
     ui_splits::Split split;
     ui_core::Button edit_button{.label = "pencil-simple"};

@@ -78,6 +78,10 @@ public:
     bool cancel();
     void paste(std::string_view text, ui_paint::FontSystem& fonts);
     void choose(std::size_t index);
+    // A disabled button is drawn faded and answers neither a click nor Enter.
+    void set_button_enabled(std::size_t index, bool enabled) {
+        if (index < buttons_.size()) buttons_[index].enabled = enabled;
+    }
     void dismiss();
     std::optional<PromptOutcome> take_outcome();
     // One paint state a button (0 idle, 1 hovered, 2 down); stores each rectangle in its record.

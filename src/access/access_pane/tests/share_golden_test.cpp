@@ -9,52 +9,75 @@
 
 namespace velmar::access_pane::share_golden_tests {
 
+// The dashboard the dialog shares in these scenes.
+ShareItem rates_desk() {
+    return {{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},
+            "Rates desk",
+            "squares-four",
+            {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
+            {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
+             {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
+            std::nullopt,
+            std::nullopt};
+}
+
+// One host pass: the dialog's requests to the model, the mock's answers, the dialog synced.
+void drain_pump_sync(ShareView& view, scene::OfflineWorld& world) {
+    for (const access::AccessAction& action : view.take_outbox()) world.pane.submit(action);
+    world.pane.pump(world.mock);
+    view.sync(world.pane, world.directory);
+}
+
 // Taller than the kit's golden scene: the dialog shows its whole list and its footer.
 class ShareScene : public testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 600;
+    explicit ShareScene(int height = kHeight) : height_(height) {}
 
     void SetUp() override {
-        auto scene = gl_test::GlyphScene::create("access share golden", kWidth, kHeight, ui_edit::fonts());
+        auto scene = gl_test::GlyphScene::create("access share golden", kWidth, height_, ui_edit::fonts());
         ASSERT_TRUE(scene) << scene.error();
         scene_ = std::move(*scene);
+        const ui_paint::Rect whole{0, 0, kWidth, static_cast<float>(height_)};
         sink_ = std::make_unique<ui_paint::PainterSink>(painter_, records_, scene::access_icons(), ui_paint::Point{0, 0},
-                                                        ui_paint::Rect{0, 0, kWidth, kHeight});
+                                                        whole);
+        overlay_ = std::make_unique<ui_paint::PainterSink>(overlay_painter_, overlay_records_, scene::access_icons(),
+                                                           ui_paint::Point{0, 0}, whole);
     }
     void TearDown() override {
         sink_.reset();
+        overlay_.reset();
         scene_.reset();
     }
     ui_paint::PaintSink& sink() { return *sink_; }
+    // Pop-ups: a layer of their own, drawn over the dialog's text.
+    ui_paint::PaintSink& overlay() { return *overlay_; }
+    ui_paint::Rect host() const { return {0, 0, kWidth, static_cast<float>(height_)}; }
     void compare(const ui_paint::Theme& theme, const char* png) {
-        scene_->expect_matches_golden(painter_, records_, theme.clear, png);
+        const gl_test::GlyphScene::Layer layers[] = {{&painter_, &records_}, {&overlay_painter_, &overlay_records_}};
+        scene_->expect_matches_golden(layers, theme.clear, png);
     }
 
 private:
+    int height_;
     std::unique_ptr<gl_test::GlyphScene> scene_;
-    ui_paint::Painter painter_;
-    ui_paint::Records records_;
-    std::unique_ptr<ui_paint::PainterSink> sink_;
+    ui_paint::Painter painter_, overlay_painter_;
+    ui_paint::Records records_, overlay_records_;
+    std::unique_ptr<ui_paint::PainterSink> sink_, overlay_;
+};
+
+// Room for an opened team, its notice and the footer.
+class TallShareScene : public ShareScene {
+protected:
+    TallShareScene() : ShareScene(720) {}
 };
 
 TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
     scene::OfflineWorld world;
-    auto& [mock, pane, directory] = world;
 
     ShareView view;
-    view.set_item({{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"},
-                   "Rates desk",
-                   "squares-four",
-                   {access::AccessLevel::kViewer, access::AccessLevel::kEditor, access::AccessLevel::kOwner},
-                   {{access::GeneralAccess::kPrivate, "lock", "Private", "Only people with access can open it"},
-                    {access::GeneralAccess::kOrganisation, "globe", "Organisation", "Anyone signed in can find it"}},
-                   std::nullopt,
-                   std::nullopt});
-    const auto host_pass = [&] {
-        for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
-        pane.pump(mock);
-        view.sync(pane, directory);
-    };
+    view.set_item(rates_desk());
+    const auto host_pass = [&] { drain_pump_sync(view, world); };
     for (int pass = 0; pass < 4; ++pass) host_pass();
     // Add Dev Patel through the search, as a viewer.
     view.set_search_focus(true);
@@ -87,6 +110,48 @@ TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {
     AudiencePickerPainter painter;
     painter.paint(sink(), theme, ui_edit::fonts(), picker, {0, 0, kWidth, kHeight});
     compare(theme, "access_audience_picker.png");
+}
+
+TEST_F(ShareScene, SharingDialogSearchResultsMatchTheGolden) {
+    scene::OfflineWorld world;
+    ShareView view;
+    view.set_item(rates_desk());
+    const auto host_pass = [&] { drain_pump_sync(view, world); };
+    for (int pass = 0; pass < 4; ++pass) host_pass();
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    ShareDialogPainter painter;
+
+    // The search offers people to add, under its field.
+    view.set_search_focus(true);
+    view.type("e");
+    host_pass();
+    ASSERT_GE(view.results().size(), 2u);
+    view.on_key(ShareKey::kDown);
+    painter.paint(sink(), theme, ui_edit::fonts(), view, host());
+    painter.paint_popups(overlay(), theme, ui_edit::fonts(), view, host());
+    compare(theme, "access_share_results.png");
+}
+
+TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
+    scene::OfflineWorld world;
+    ShareView view;
+    view.set_item(rates_desk());
+    const auto host_pass = [&] { drain_pump_sync(view, world); };
+    for (int pass = 0; pass < 4; ++pass) host_pass();
+    // The team opened to its members, a member's "x" explained, and the team's level menu open.
+    view.toggle_team(3);
+    host_pass();
+    ASSERT_GE(view.rows().size(), 3u);
+    view.release_member_remove(2);
+    ASSERT_TRUE(view.notice().has_value());
+    view.open_level_menu(1);
+    ASSERT_TRUE(view.level_menu().has_value());
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    ShareDialogPainter painter;
+    painter.paint(sink(), theme, ui_edit::fonts(), view, host());
+    painter.paint_popups(overlay(), theme, ui_edit::fonts(), view, host());
+    compare(theme, "access_share_menu.png");
 }
 
 }  // namespace velmar::access_pane::share_golden_tests

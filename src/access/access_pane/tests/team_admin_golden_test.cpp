@@ -85,6 +85,36 @@ TEST_F(TeamAdminScene, NewTeamPromptMatchesTheGolden) {
     compare(theme, "access_team_admin_prompt.png");
 }
 
+TEST(TeamAdminCandidates, AddPeopleListMatchesTheGolden) {
+    constexpr int kListWidth = 760, kListHeight = 460;
+    auto scene = gl_test::GlyphScene::create("access add people", kListWidth, kListHeight, ui_edit::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    scene::OfflineWorld world;
+    auto& [mock, pane, directory] = world;
+    pump_offline(pane, mock);
+    TeamAdminView view;
+    view.sync(pane, directory);
+    view.select_list_row(2);  // research, which the signed-in user manages
+    view.sync(pane, directory);
+    ASSERT_TRUE(view.add_people_shown());
+    view.set_focus(Focus::kAddPeople);
+    view.set_add_query("a");
+    view.sync(pane, directory);
+    ASSERT_FALSE(view.candidates().empty());
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const ui_paint::Rect bounds{0, 0, kListWidth, kListHeight};
+    ui_paint::Painter painter, overlay_painter;
+    ui_paint::Records records, overlay_records;
+    ui_paint::PainterSink sink(painter, records, scene::access_icons(), {0, 0}, bounds);
+    ui_paint::PainterSink overlay(overlay_painter, overlay_records, scene::access_icons(), {0, 0}, bounds);
+    TeamAdminPainter admin;
+    admin.paint(sink, theme, ui_edit::fonts(), view, TeamAdminLook::medium(), bounds);
+    admin.paint_candidates(overlay, theme, ui_edit::fonts(), view, directory, TeamAdminLook::medium(), bounds);
+    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&overlay_painter, &overlay_records}};
+    (*scene)->expect_matches_golden(layers, theme.clear, "access_add_people.png");
+}
+
 TEST(WrapLines, BreaksAtWhiteSpaceAndKeepsEmptyPieces) {
     auto& fonts = ui_edit::fonts();
     const float word = ui_paint::text_width("alpha", 13, 18, fonts);

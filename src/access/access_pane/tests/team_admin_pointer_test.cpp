@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fmt/format.h"
+
 #include "access/access_pane/tests/access_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
@@ -28,6 +30,8 @@ protected:
         view.sync(world.pane, world.directory);
         test_support::RecordingSink sink;
         painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, 900, 600});
+        painter.paint_candidates(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, world.directory,
+                                 TeamAdminLook::medium(), {0, 0, 900, 600});
     }
     void click(ui_paint::Point down, ui_paint::Point up) {
         pointer.press(view, painter.hits(), down);
@@ -68,6 +72,94 @@ TEST_F(PointerOnTeamAdmin, ClicksSelectSwitchAndActOnlyOnReleaseInside) {
     click(painter.hits().segments[1]);
     EXPECT_EQ(view.mode(), ListMode::kPeople);
     EXPECT_EQ(view.selection(), research);  // switching lists keeps the team in the detail
+}
+
+TEST_F(PointerOnTeamAdmin, APersonFromTheAddListJoinsOnReleaseOverTheirRow) {
+    click(painter.hits().list_rows[2].first);  // research
+    ASSERT_TRUE(view.add_people_shown());
+    click(painter.hits().add_field);
+    EXPECT_EQ(view.focus(), Focus::kAddPeople);
+    view.set_add_query("a");
+    frame();
+    ASSERT_FALSE(painter.hits().candidates.empty());
+    const ui_paint::Rect first = painter.hits().candidates[0].first;
+
+    click(centre_of(first), {first.x - 60, first.y - 60});  // released off the list
+    EXPECT_EQ(submitted, 0);
+    ASSERT_FALSE(view.candidates().empty());
+    const std::size_t members = view.detail_rows().size();
+    click(first);
+    EXPECT_EQ(submitted, 1);
+    EXPECT_TRUE(painter.hits().candidates.empty());  // the list closed
+    for (int pump = 0; pump < 4; ++pump) frame();
+    EXPECT_EQ(view.detail_rows().size(), members + 1);
+}
+
+TEST(TeamAdminPrompt, CreateTeamIsFadedUntilTheNameIsValid) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    pane.teams = {{"research", {}, {}, 12, false, true, true}};
+    pane.is_admin = true;
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    view.open_new_team();
+    TeamAdminPainter painter;
+    const auto create_alpha = [&] {
+        test_support::RecordingSink sink;
+        painter.paint_prompt(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(),
+                             {0, 0, 900, 600});
+        for (const test_support::PaintOp& op : sink.ops)
+            if (op.kind == test_support::PaintOp::Kind::kText && op.text == "Create team") return op.colour.a;
+        ADD_FAILURE() << "no \"Create team\" label";
+        return 0.0f;
+    };
+    const float blank = create_alpha();
+    view.prompt_type("research");  // taken already
+    EXPECT_FLOAT_EQ(create_alpha(), blank);
+    view.prompt_backspace();
+    view.prompt_type("x");  // "researcx"
+    EXPECT_GT(create_alpha(), blank);
+}
+
+TEST(TeamAdminScroll, TheWheelMovesTheListByWholeRowsAndSelectionStaysInView) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    for (TeamId id = 1; id <= 30; ++id) pane.teams.push_back({fmt::format("team {:02}", id), {}, {}, id});
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    TeamAdminPainter painter;
+    const auto paint = [&] {
+        test_support::RecordingSink sink;
+        painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, 900, 400});
+    };
+    paint();
+    const std::size_t visible = painter.hits().list_rows.size();
+    ASSERT_GT(visible, 2u);
+    ASSERT_LT(visible, 30u);
+    const ui_paint::Point over = centre_of(painter.hits().list_rows[0].first);
+
+    EXPECT_FALSE(painter.scroll(over, 1.0f)) << "already at the top";
+    EXPECT_TRUE(painter.scroll(over, -1.0f));
+    paint();
+    EXPECT_EQ(painter.list_first(), 3u);
+    EXPECT_EQ(painter.hits().list_rows[0].second, 3u);  // hits carry the row's own index
+    view.select_list_row(painter.hits().list_rows[0].second);
+    view.sync(pane, directory);
+    EXPECT_EQ(view.title(), "team 04");
+    paint();
+
+    // The selected row may scroll away; only a new selection brings the window back to it.
+    for (int notch = 0; notch < 20; ++notch) painter.scroll(over, -1.0f);
+    paint();
+    EXPECT_EQ(painter.list_first(), 30u - visible) << "never past the last row";
+
+    // A selection outside the window brings it into view.
+    view.select_list_row(0);
+    view.sync(pane, directory);
+    paint();
+    EXPECT_EQ(painter.list_first(), 0u);
 }
 
 }  // namespace velmar::access_pane::pointer_tests

@@ -1,6 +1,7 @@
 // The Run section offline, painted on SDL's offscreen driver: the agent folder tree with the
 // selected agent, its overview, the behaviour tree with the running node marked, and the Memory
-// section with the picked prompt and the time the memory arrived.
+// section with the picked prompt and the time the memory arrived; then the agent menu opened on
+// a row, and the delete question over the dimmed pane.
 #include <gtest/gtest.h>
 
 #include "agents/agent/mock.hpp"
@@ -14,12 +15,8 @@ namespace {
 
 constexpr int kRunWidth = 1100, kRunHeight = 640;
 
-TEST(AgentsPaneGolden, RunSectionOfflineMatchesTheGolden) {
-    auto& fonts = ui_edit::fonts();
-    auto scene = gl_test::GlyphScene::create("agents pane", kRunWidth, kRunHeight, fonts);
-    ASSERT_TRUE(scene) << scene.error();
-
-    agent::AgentMock mock;
+// The offline workspace a few seconds in, with the first agent selected and its tree loaded.
+agent::AgentWorkspace run_workspace(agent::AgentMock& mock) {
     mock.set_tick_period(1000);
     agent::AgentWorkspace workspace;
     std::uint64_t now = 1'765'000'000'000;  // a fixed day, so the caption is the same every run
@@ -30,17 +27,12 @@ TEST(AgentsPaneGolden, RunSectionOfflineMatchesTheGolden) {
         workspace.sync(mock, now);
         workspace.run_preps_inline();
     }
-    ASSERT_TRUE(std::holds_alternative<agent::TemplateState::Ready>(workspace.template_state().value));
+    return workspace;
+}
 
+void expect_pane_golden(gl_test::GlyphScene& scene, AgentsPane& pane, ui_paint::FontSystem& fonts,
+                        const char* golden) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
-    AgentsPane pane;
-    pane.sync(workspace, fonts);
-    pane.layout({0, 0, kRunWidth, kRunHeight});
-    pane.view(fonts, 1.0f);
-    pane.pointer_move({700, 300});  // over the overview, whose scrollbar then shows
-    for (int frame = 0; frame < 60; ++frame) pane.advance(1.0f / 30.0f);  // the running node's halo eases in
-    ASSERT_FALSE(pane.highlighted_names().empty());
-
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
     ui_paint::Painter painter;
     ui_paint::Records records;
@@ -49,7 +41,73 @@ TEST(AgentsPaneGolden, RunSectionOfflineMatchesTheGolden) {
     ui_paint::PainterSink chart_sink(painter, records, icons, {0, 0}, pane.chart_clip());
     chart_sink.scale = pane.chart_scale();
     pane.paint_chart(chart_sink, theme);
-    (*scene)->expect_matches_golden(painter, records, theme.clear, "agents_pane_run.png");
+    // The overlays are a layer of their own, drawn after the pane's text.
+    ui_paint::Painter overlay_painter;
+    ui_paint::Records overlay_records;
+    ui_paint::PainterSink overlay(overlay_painter, overlay_records, icons, {0, 0}, {0, 0, kRunWidth, kRunHeight});
+    pane.paint_overlays(overlay, theme, fonts);
+    const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&overlay_painter, &overlay_records}};
+    scene.expect_matches_golden(layers, theme.clear, golden);
+}
+
+TEST(AgentsPaneGolden, RunSectionOfflineMatchesTheGolden) {
+    auto& fonts = ui_edit::fonts();
+    auto scene = gl_test::GlyphScene::create("agents pane", kRunWidth, kRunHeight, fonts);
+    ASSERT_TRUE(scene) << scene.error();
+
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace = run_workspace(mock);
+    ASSERT_TRUE(std::holds_alternative<agent::TemplateState::Ready>(workspace.template_state().value));
+
+    AgentsPane pane;
+    pane.sync(workspace, fonts);
+    pane.layout({0, 0, kRunWidth, kRunHeight});
+    pane.view(fonts, 1.0f);
+    pane.pointer_move({700, 300}, fonts);  // over the overview, whose scrollbar then shows
+    for (int frame = 0; frame < 60; ++frame) pane.advance(1.0f / 30.0f);  // the running node's halo eases in
+    ASSERT_FALSE(pane.highlighted_names().empty());
+    expect_pane_golden(**scene, pane, fonts, "agents_pane_run.png");
+}
+
+TEST(AgentsPaneGolden, AgentMenuAndDeleteQuestionMatchTheGoldens) {
+    auto& fonts = ui_edit::fonts();
+    auto scene = gl_test::GlyphScene::create("agents pane menu", kRunWidth, kRunHeight, fonts);
+    ASSERT_TRUE(scene) << scene.error();
+
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace = run_workspace(mock);
+    AgentsPane pane;
+    pane.set_host_entries({{"share", "Share…"}});
+    pane.sync(workspace, fonts);
+    const auto frame = [&] {
+        pane.layout({0, 0, kRunWidth, kRunHeight});
+        pane.view(fonts, 1.0f);
+    };
+    frame();
+    // "Receipts" (paused), fifth row under the 28-high header.
+    const Point row{120, 28 + 4 * 24 + 12};
+    const auto selected = pane.secondary_press(row, fonts);
+    ASSERT_TRUE(selected.has_value());
+    workspace.select(std::get<AgentsPaneAction::Select>(selected->value).session_id);
+    for (int step = 0; step < 2; ++step) {
+        workspace.sync(mock, 1'765'000'006'000 + step * 1500);
+        workspace.run_preps_inline();
+    }
+    pane.sync(workspace, fonts);
+    frame();
+    const Rect resume = pane.menu_item_rect(0);
+    pane.pointer_move({resume.x + 20, resume.y + resume.height / 2}, fonts);
+    frame();
+    expect_pane_golden(**scene, pane, fonts, "agents_pane_menu.png");
+
+    const Rect remove = pane.menu_item_rect(3);
+    const Point on_delete{remove.x + 20, remove.y + remove.height / 2};
+    pane.pointer_press(on_delete, fonts);
+    EXPECT_TRUE(pane.pointer_release(on_delete, fonts).empty());
+    ASSERT_TRUE(pane.prompt().is_open());
+    for (int tick = 0; tick < 30; ++tick) pane.advance(1.0f / 30.0f);  // the window fades in
+    frame();
+    expect_pane_golden(**scene, pane, fonts, "agents_pane_delete.png");
 }
 
 }  // namespace

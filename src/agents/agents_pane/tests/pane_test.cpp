@@ -6,6 +6,7 @@
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
 #include "agents/agents_pane/pane.hpp"
+#include "agents/agents_pane/tests/scripted_backend.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -14,21 +15,7 @@ namespace {
 
 using ui_paint::testing_fonts::fonts;
 
-// Answers with whatever the test queued; only the connection and list outcomes matter here.
-class ScriptedAgentBackend final : public agent::AgentBackend {
-public:
-    std::vector<agent::AgentOutcome> queued;
-    agent::JobId set_paused(const std::string&, bool) override { return ++jobs; }
-    agent::JobId hang_up(const std::string&) override { return ++jobs; }
-    agent::JobId deploy(const agent::DeployRequest&) override { return ++jobs; }
-    agent::JobId fetch_memory(const std::string&) override { return ++jobs; }
-    agent::JobId fetch_payload(const std::string&) override { return ++jobs; }
-    void watch(const std::optional<std::string>&) override {}
-    void pump(std::uint64_t) override {}
-    std::vector<agent::AgentOutcome> take_outcomes() override { return std::exchange(queued, {}); }
-    bool is_busy() const override { return false; }
-    agent::JobId jobs = 0;
-};
+using testing_backend::ScriptedAgentBackend;
 
 class AgentsPaneSync : public testing::Test {
 protected:
@@ -139,17 +126,17 @@ TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {
     // Rows: "ops" folder at the top of the list, under the 28-high header; 24 high each.
     const float list_top = 28.0f, row = 24.0f;
     // A folder selects nothing; it closes, and a second press opens it again.
-    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}).has_value());
+    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}, fonts()).has_value());
     EXPECT_TRUE(pane.agent_state().closed.contains("ops"));
-    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}).has_value());
+    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}, fonts()).has_value());
     EXPECT_FALSE(pane.agent_state().closed.contains("ops"));
-    const auto pressed = pane.pointer_press({60, list_top + 1.5f * row});      // its first agent
+    const auto pressed = pane.pointer_press({60, list_top + 1.5f * row}, fonts());      // its first agent
     ASSERT_TRUE(pressed.has_value());
     const auto* select = std::get_if<AgentsPaneAction::Select>(&pressed->value);
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->session_id, "session:3");  // "ops/Calendar Nudge", the first agent shown
 
-    const auto below = pane.pointer_press({60, 600});  // below the last row
+    const auto below = pane.pointer_press({60, 600}, fonts());  // below the last row
     ASSERT_TRUE(below.has_value());
     EXPECT_EQ(std::get<AgentsPaneAction::Select>(below->value).session_id, std::nullopt);
 }
@@ -165,12 +152,45 @@ TEST_F(AgentsPaneSync, SectionChangesOnReleaseOverThePressedSegment) {
     bool switched = false;
     for (float x = 1099; x > 700 && !switched; x -= 2)
         for (float y = 320; y < 400 && !switched; y += 2) {
-            pane.pointer_press({x, y});
-            pane.pointer_release({x, y});
+            pane.pointer_press({x, y}, fonts());
+            pane.pointer_release({x, y}, fonts());
             switched = pane.section() == PaneSection::kProperties;
         }
     EXPECT_TRUE(switched);
     frame();  // builds the parameter rows without complaint
+}
+
+TEST_F(AgentsPaneSync, OverviewScrollbarFollowsADragAlongItsLane) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    const Rect area = pane.overview_rect();
+    ASSERT_GT(pane.overview_content_height(), area.height);
+    const Point thumb{area.x + area.width - 3, area.y + 5};
+    EXPECT_FALSE(pane.pointer_press(thumb, fonts()).has_value());
+    EXPECT_TRUE(pane.pointer_move({thumb.x + 40, thumb.y + 60}, fonts()));  // off the lane sideways still drags
+    const float dragged = pane.overview_scroll();
+    EXPECT_GT(dragged, 0.0f);
+    pane.pointer_move({thumb.x, area.y + area.height + 500}, fonts());
+    EXPECT_FLOAT_EQ(pane.overview_scroll(), pane.overview_content_height() - area.height);
+    pane.pointer_release({thumb.x, area.y + area.height + 500}, fonts());
+    pane.pointer_move({thumb.x, area.y}, fonts());  // the drag ended with the release
+    EXPECT_FLOAT_EQ(pane.overview_scroll(), pane.overview_content_height() - area.height);
+}
+
+TEST_F(AgentsPaneSync, NewDensityReachesTheChartAtTheNextFrame) {
+    step();
+    workspace.select("session:1");
+    step();
+    step();
+    frame();
+    DensityMetrics larger = DensityMetrics::middle();
+    larger.m[24] = 15;  // chart title size
+    pane.set_density(larger);
+    frame();
+    EXPECT_EQ(pane.chart().look().title_size, 15.0f);
 }
 
 TEST(AgentsPaneLayout, NarrowPaneLaysOutWithoutNegativeSizes) {
@@ -206,18 +226,18 @@ TEST_F(AgentsPaneSync, ChartTogglesActOnReleaseOverThemselves) {
         return ui_paint::Point{rect.x + rect.width / 2, rect.y + rect.height / 2};
     };
     // Pressed but released elsewhere: nothing.
-    pane.pointer_press(centre(1));
-    pane.pointer_release({5, 600});
+    pane.pointer_press(centre(1), fonts());
+    pane.pointer_release({5, 600}, fonts());
     EXPECT_FALSE(pane.chart().horizontal());
 
-    pane.pointer_press(centre(1));
-    pane.pointer_release(centre(1));
+    pane.pointer_press(centre(1), fonts());
+    pane.pointer_release(centre(1), fonts());
     EXPECT_TRUE(pane.chart().horizontal());
     EXPECT_FALSE(pane.chart_toggles()[0].active);
     EXPECT_TRUE(pane.chart_toggles()[1].active);
 
-    pane.pointer_press(centre(2));
-    pane.pointer_release(centre(2));
+    pane.pointer_press(centre(2), fonts());
+    pane.pointer_release(centre(2), fonts());
     EXPECT_FALSE(pane.chart().show_properties());
 }
 
@@ -227,12 +247,12 @@ TEST_F(AgentsPaneSync, OverviewScrollbarFadesInWhileHoveredAndOutAfter) {
     step();
     step();
     frame();
-    pane.pointer_move({700, 300});
+    pane.pointer_move({700, 300}, fonts());
     pane.advance(0.12f);
     EXPECT_NEAR(pane.overview_fade(), 0.5f, 1e-4f);
     pane.advance(0.2f);
     EXPECT_FLOAT_EQ(pane.overview_fade(), 1.0f);
-    pane.pointer_move({5, 600});
+    pane.pointer_move({5, 600}, fonts());
     pane.advance(0.3f);
     EXPECT_NEAR(pane.overview_fade(), 0.5f, 1e-4f);
     // A wheel notch toward the start at the top changes nothing and is not handled.
@@ -271,8 +291,8 @@ protected:
     void show_events() {
         for (float x = 1099; x > 700 && pane.section() != PaneSection::kEvents; x -= 2)
             for (float y = 320; y < 400 && pane.section() != PaneSection::kEvents; y += 2) {
-                pane.pointer_press({x, y});
-                pane.pointer_release({x, y});
+                pane.pointer_press({x, y}, fonts());
+                pane.pointer_release({x, y}, fonts());
             }
         ASSERT_EQ(pane.section(), PaneSection::kEvents);
         frame();
@@ -294,7 +314,7 @@ protected:
 
 TEST_F(AgentsPaneEvents, FilterAndSwitchNarrowTheList) {
     // Keys go to the filter only while the Events section shows.
-    EXPECT_FALSE(pane.handle_key("x", true));
+    EXPECT_FALSE(pane.handle_key("x", true, fonts()));
     EXPECT_EQ(pane.event_filter().text, "");
     show_events();
     EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"Input", "LLM"}));  // system events hidden
@@ -308,32 +328,32 @@ TEST_F(AgentsPaneEvents, FilterAndSwitchNarrowTheList) {
         {"heartbeat", {}},          // a system event stays hidden even when it matches
     };
     for (const auto& [typed, kinds] : kCases) {
-        EXPECT_TRUE(pane.handle_key(typed, true));
+        EXPECT_TRUE(pane.handle_key(typed, true, fonts()));
         EXPECT_EQ(shown_kinds(), kinds) << typed;
-        while (!pane.event_filter().text.empty()) pane.handle_key("Backspace", false);
+        while (!pane.event_filter().text.empty()) pane.handle_key("Backspace", false, fonts());
     }
 
-    pane.handle_key("heartbeat", true);
+    pane.handle_key("heartbeat", true, fonts());
     frame();
     ASSERT_NE(pane.empty_text(), nullptr);
     EXPECT_EQ(pane.empty_text()->text(), "No events match the filter.");
     // Turning the switch on re-filters at once.
     const Rect box = pane.system_events_box();
-    pane.pointer_press({box.x + 1, box.y + 1});
-    pane.pointer_release({box.x + 1, box.y + 1});
+    pane.pointer_press({box.x + 1, box.y + 1}, fonts());
+    pane.pointer_release({box.x + 1, box.y + 1}, fonts());
     EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"BtNode"}));
 
     // Escape empties the filter; with nothing left to clear it is the host's.
-    EXPECT_TRUE(pane.handle_key("Escape", false));
+    EXPECT_TRUE(pane.handle_key("Escape", false, fonts()));
     EXPECT_EQ(shown_kinds().size(), 3u);
-    EXPECT_FALSE(pane.handle_key("Escape", false));
+    EXPECT_FALSE(pane.handle_key("Escape", false, fonts()));
 }
 
 TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {
     show_events();
     Rect box = pane.system_events_box();
-    pane.pointer_press({box.x + 1, box.y + 1});
-    pane.pointer_release({box.x + 1, box.y + 1});
+    pane.pointer_press({box.x + 1, box.y + 1}, fonts());
+    pane.pointer_release({box.x + 1, box.y + 1}, fonts());
     frame();
     test_support::RecordingSink sink;
     pane.paint(sink, ui_paint::Theme::light());
@@ -362,10 +382,10 @@ TEST_F(AgentsPaneEvents, NoticeStripShowsTheLatestAndItsButtonDismissesOnRelease
     const Rect button = pane.notice_button();
     ASSERT_GT(button.height, 0.0f);
     const ui_paint::Point on{button.x + button.width / 2, button.y + button.height / 2};
-    EXPECT_FALSE(pane.pointer_press(on).has_value());
-    EXPECT_TRUE(pane.pointer_release({5, 5}).empty());  // released elsewhere
-    pane.pointer_press(on);
-    const std::vector<AgentsPaneAction> actions = pane.pointer_release(on);
+    EXPECT_FALSE(pane.pointer_press(on, fonts()).has_value());
+    EXPECT_TRUE(pane.pointer_release({5, 5}, fonts()).empty());  // released elsewhere
+    pane.pointer_press(on, fonts());
+    const std::vector<AgentsPaneAction> actions = pane.pointer_release(on, fonts());
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(std::get<AgentsPaneAction::DismissNotice>(actions[0].value).index, 0u);
 }
@@ -385,9 +405,9 @@ TEST_F(AgentsPaneSync, DraggingOnTheChartBackgroundPansIt) {
     const Rect chart = pane.chart_clip();
     const ui_paint::Point corner{chart.x + 4, chart.y + 4};  // away from every node
     const diagram::Point before = pane.chart().pan();
-    pane.pointer_press(corner);
-    EXPECT_TRUE(pane.pointer_move({corner.x + 30, corner.y + 10}));
-    pane.pointer_release({corner.x + 30, corner.y + 10});
+    pane.pointer_press(corner, fonts());
+    EXPECT_TRUE(pane.pointer_move({corner.x + 30, corner.y + 10}, fonts()));
+    pane.pointer_release({corner.x + 30, corner.y + 10}, fonts());
     EXPECT_FLOAT_EQ(pane.chart().pan().x, before.x + 30);
     EXPECT_FLOAT_EQ(pane.chart().pan().y, before.y + 10);
     EXPECT_TRUE(std::holds_alternative<treechart::PressIdle>(pane.chart().press()));
@@ -409,11 +429,11 @@ TEST_F(AgentsPaneSync, PressOnAMemoryLeafPicksItsEntry) {
     const Rect tree = pane.memory_tree_rect();
     const float row = pane.density()[20];
     // Rows from the top: the "counters" folder, then its leaf "iterations".
-    pane.pointer_press({tree.x + 40, tree.y + 1.5f * row});
+    pane.pointer_press({tree.x + 40, tree.y + 1.5f * row}, fonts());
     ASSERT_TRUE(pane.memory_pick().has_value());
     EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
     // A folder row picks nothing new; it closes.
-    pane.pointer_press({tree.x + 40, tree.y + 0.5f * row});
+    pane.pointer_press({tree.x + 40, tree.y + 0.5f * row}, fonts());
     EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
     EXPECT_TRUE(pane.memory_state().closed.contains("counters"));
 }

@@ -51,5 +51,45 @@ TEST(TextBlock, WrapsAtTheWidthAndDropsCarriageReturns) {
     EXPECT_FLOAT_EQ(block.height(), 18.0f * static_cast<float>(block.lines.size()));
 }
 
+// Colours of each line's runs, absent for plain gaps.
+std::vector<std::vector<std::optional<std::uint32_t>>> run_colours(const TextBlock& block) {
+    std::vector<std::vector<std::optional<std::uint32_t>>> colours;
+    for (const std::vector<ColouredRun>& line : block.runs) {
+        auto& out = colours.emplace_back();
+        for (const ColouredRun& run : line) out.push_back(run.text.attrs().colour);
+    }
+    return colours;
+}
+
+TEST(MemoryText, JsonIsColouredLineByLineAndOtherTextIsPlain) {
+    const MemoryPalette palette{1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(rich_text_block("  \n {\"a\": 1}", kBodyFont, 400, palette, fonts()).runs.empty());
+    EXPECT_TRUE(rich_text_block("note: {\"a\": 1}", kBodyFont, 400, palette, fonts()).runs.empty());
+
+    const TextBlock crlf = rich_text_block("{\r\n  \"a\": true\r\n}", kBodyFont, 400, palette, fonts());
+    ASSERT_EQ(crlf.lines.size(), 3u);
+    for (std::size_t line = 0; line < crlf.runs.size(); ++line) {
+        EXPECT_EQ(crlf.lines[line].text().find('\r'), std::string::npos);
+        for (const ColouredRun& run : crlf.runs[line]) EXPECT_EQ(run.text.text().find('\r'), std::string::npos);
+    }
+    // The runs of a line follow one another without gaps.
+    const std::vector<ColouredRun>& middle = crlf.runs[1];
+    ASSERT_GE(middle.size(), 2u);
+    for (std::size_t run = 1; run < middle.size(); ++run) EXPECT_GT(middle[run].x, middle[run - 1].x);
+
+    // A string left open ends with its line: the next line reads as if it stood alone.
+    const TextBlock open = rich_text_block("[\"open\n\"b\": 2]", kBodyFont, 400, palette, fonts());
+    const TextBlock fresh = rich_text_block("[\n\"b\": 2]", kBodyFont, 400, palette, fonts());
+    ASSERT_EQ(open.runs.size(), 2u);
+    ASSERT_EQ(fresh.runs.size(), 2u);
+    EXPECT_EQ(run_colours(open)[1], run_colours(fresh)[1]);
+}
+
+TEST(MemoryText, PaletteHashFoldsTheColoursInOrder) {
+    EXPECT_EQ(palette_hash({0, 0, 0, 0, 0, 0, 0, 1}), 1u);
+    EXPECT_EQ(palette_hash({1, 0, 0, 0, 0, 0, 0, 0}), 27'512'614'111u);  // 31^7
+    EXPECT_NE(palette_hash({1, 2, 0, 0, 0, 0, 0, 0}), palette_hash({2, 1, 0, 0, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace velmar::agents_pane

@@ -35,6 +35,8 @@ class RenderHandle;
 namespace velmar::velmar_client {
 
 class AssetSlot;
+class StudioOut;
+class StudioLinks;
 class DashboardWindowFactory;
 class AvatarCache;
 class RpcSlot;
@@ -180,6 +182,11 @@ public:
     std::optional<PersistRequest> pending_persist_request;
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;
+
+    // The Studio's outbox (requests its sections leave for the pump) and its link queue (what the
+    // rest of the client asks the Studio to show); both set when init builds the Studio.
+    std::shared_ptr<StudioOut> studio_outbox;
+    std::shared_ptr<StudioLinks> studio_links;
 
     std::unique_ptr<PersistHostPort> persist_host;
     // The persistence host's turn in each drain, set by the client once the root viewer exists.

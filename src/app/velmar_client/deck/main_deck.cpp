@@ -7,7 +7,8 @@
 namespace velmar::velmar_client {
 
 MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::shared_ptr<const ui_paint::IconSource> icons,
-                         std::optional<std::string_view> motion_setting, Deck::Options options) {
+                         std::optional<std::string_view> motion_setting, Deck::Options options,
+                         StudioServices studio_services) {
     const bool fade = deck_motion_is_fade(motion_setting);
     options.say = say_or_stderr(std::move(options.say));
     options.say(deck_motion_banner(fade));
@@ -16,7 +17,9 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::share
     built.hub = hub.get();
     built.deck = std::make_unique<Deck>(look, fade, std::move(icons), std::move(options));
     built.hub_index = built.deck->add_page(std::move(hub));
-    built.studio_index = built.deck->add_page(std::make_unique<StudioPage>(std::move(look)));
+    auto studio = std::make_unique<StudioHost>(std::move(look), std::move(studio_services));
+    built.studio = studio.get();
+    built.studio_index = built.deck->add_page(std::move(studio));
     return built;
 }
 

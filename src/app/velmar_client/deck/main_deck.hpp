@@ -1,6 +1,6 @@
 #pragma once
 // The main window's deck as start-up builds it: the motion mode from DASH_DECK_MOTION (logged
-// once), then the Hub page and the Studio page.
+// once), then the Hub page and the Studio over its services.
 //   MainDeck built = build_main_deck(look, icons, env::get("DASH_DECK_MOTION"));
 //   window.deck = std::move(built.deck);  // the Hub page is one hosting of the App's hub slot
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/studio/studio.hpp"
 #include "hub/hub_slot/shell.hpp"
 
 namespace velmar::velmar_client {
@@ -20,11 +21,13 @@ class HubPage;
 struct MainDeck {
     std::unique_ptr<Deck> deck;
     HubPage* hub = nullptr;  // owned by the deck
+    StudioHost* studio = nullptr;  // owned by the deck
     std::uint64_t hub_index = 0, studio_index = 0;
 };
 
 MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub, std::shared_ptr<const ui_paint::IconSource> icons,
-                         std::optional<std::string_view> motion_setting, Deck::Options options = {});
+                         std::optional<std::string_view> motion_setting, Deck::Options options = {},
+                         StudioServices studio = {});
 
 // The root window's deck, for the frame step and the input handler; none before init.
 Deck* root_deck(App& app);

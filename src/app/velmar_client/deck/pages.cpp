@@ -1,8 +1,11 @@
 #include "app/velmar_client/deck/pages.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "platform/event_loop.hpp"
+#include "hub/hub/feed_index.hpp"
 #include "ui/markdown/style.hpp"
 
 namespace velmar::velmar_client {
@@ -98,9 +101,42 @@ void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& f
 void HubPage::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { core_.pane().paint_overlays(sink); }
 
 void HubPage::press(Point at, FontSystem&) {
+    const double now = clock_ms_ ? clock_ms_()
+                                 : std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now().time_since_epoch()).count();
+    const bool second = last_press_ && now - last_press_->first <= kDoubleClickMs &&
+                        std::abs(at.x - last_press_->second.x) <= kDoubleClickSlop &&
+                        std::abs(at.y - last_press_->second.y) <= kDoubleClickSlop;
+    if (second) {
+        // The menu opens under the pointer: the release that follows must not pick from it.
+        last_press_.reset();
+        held_ = false;
+        if (double_click(at)) changed_ = true;
+        return;
+    }
+    last_press_ = {now, at};
     held_ = true;
     core_.pane().pointer_pressed(at);
     acted();
+}
+
+bool HubPage::double_click(Point at) {
+    hub_pane::HubPane& pane = core_.pane();
+    if (feed_lookup_ && !pane.dialogs().any_open()) {
+        const std::optional<hub_pane::RailChannelHit> row = pane.rail_row_at(at);
+        const hub_slot::HubSlot& slot = core_.slot();
+        const std::optional<std::string> name = row ? slot.channel_name(row->channel, row->name) : std::nullopt;
+        if (name) {
+            hub_slot::FeedMenuInputs inputs = feed_lookup_(*name);
+            inputs.channel = *name;
+            if (slot.live()) {
+                if (const hub::HubSession* session = slot.shell().fed->session.session())
+                    inputs.indexed = hub::FeedIndex::topics(*session, *name);
+            }
+            pane.set_menu_extras(row->channel, hub_slot::feed_menu_entries(inputs));
+        }
+    }
+    return pane.open_context_menu(at);
 }
 
 void HubPage::secondary_press(Point at, FontSystem&) {
@@ -130,6 +166,17 @@ void HubPage::cancel(FontSystem&) {
     core_.pane().cancel_pointer();
 }
 
+bool HubPage::leave(FontSystem&) {
+    if (held_) return false;  // a drag keeps its hover until the release
+    changed_ = core_.pane().pointer_moved({-10000.0f, -10000.0f}) || changed_;
+    return changed_;
+}
+
+std::uint8_t HubPage::cursor_at(Point at) const {
+    constexpr std::uint8_t kColumnResize = 0;
+    return core_.pane().over_divider(at) ? kColumnResize : kCursorArrow;
+}
+
 bool HubPage::tick(float dt) {
     const bool moving = core_.pane().tick(dt);
     changed_ = changed_ || moving;
@@ -137,7 +184,8 @@ bool HubPage::tick(float dt) {
 }
 
 bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
-    core_.pane().scroll(at, delta);
+    // A notch scrolls three rows; a positive delta moves the content up the page.
+    core_.pane().scroll(at, delta * -3.0f * core_.pane().metrics().table_style.row_height());
     changed_ = true;
     return true;
 }
@@ -163,19 +211,6 @@ bool HubPage::key(const platform::Event& event, FontSystem&) {
 void HubPage::restyle(FontSystem&) {
     styled_for_.reset();  // labels and markdown are shaped again with the new fonts
     follow_theme();
-}
-
-// --- Studio -----------------------------------------------------------------------------------
-
-StudioPage::StudioPage(LookSource look) : look_(std::move(look)) {}
-
-bool StudioPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
-    frame_.layout(width, height, header, fonts);
-    return true;
-}
-
-void StudioPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) {
-    frame_.paint(sink, ui_paint::Theme::derive(look_()));
 }
 
 }  // namespace velmar::velmar_client

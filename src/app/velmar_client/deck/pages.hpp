@@ -1,7 +1,8 @@
 #pragma once
-// The deck's two pages. The Hub page hosts the hub pane under a header strip titled "Hub", as one
-// hosting of the App's hub slot: it runs the pane's actions after input and rebuilds when the
-// slot's shell moves. The Studio page is its title over an empty page until the Studio lands.
+// The deck's Hub page and the page frame its pages share. The Hub page hosts the hub pane under a
+// header strip titled "Hub", as one hosting of the App's hub slot: it runs the pane's actions after
+// input and rebuilds when the slot's shell moves. The Studio page is the Studio's own (studio/).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "hub/hub_slot/core.hpp"
+#include "hub/hub_slot/feed_menu.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
 
@@ -39,6 +41,16 @@ public:
     const hub_pane::HubPane& pane() const noexcept { return core_.pane(); }
     hub_slot::HubCore& core() noexcept { return core_; }
 
+    // What the wire side knows of a channel's feeds (its views, the feeds publishing on it, the
+    // mock's seeded views); without it a double click builds no feed entries.
+    using FeedLookup = std::function<hub_slot::FeedMenuInputs(std::string_view channel)>;
+    void set_feed_lookup(FeedLookup lookup) { feed_lookup_ = std::move(lookup); }
+    // The process clock by default; tests fix it to script double clicks.
+    void set_clock(std::function<double()> clock_ms) { clock_ms_ = std::move(clock_ms); }
+    // A second press close in time and place: the channel menu of the rail row under the point,
+    // headed by its feeds' entries. True when a menu opened or closed.
+    bool double_click(ui_paint::Point at);
+
     bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
@@ -47,6 +59,8 @@ public:
     bool pointer_move(ui_paint::Point at, FontSystem& fonts) override;
     void release(ui_paint::Point at, FontSystem& fonts) override;
     void cancel(FontSystem& fonts) override;
+    bool leave(FontSystem& fonts) override;
+    std::uint8_t cursor_at(ui_paint::Point at) const override;
     bool tick(float dt) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;
@@ -65,22 +79,13 @@ private:
     hub_slot::HubCore core_;
     bool held_ = false;  // a press is under way: moves drag
     bool changed_ = true;
+    FeedLookup feed_lookup_;
+    std::function<double()> clock_ms_;
+    std::optional<std::pair<double, ui_paint::Point>> last_press_;  // when and where, for double clicks
 
     static hub_pane::HubPaneConfig hub_config();
-};
-
-class StudioPage final : public DeckPage {
-public:
-    explicit StudioPage(LookSource look);
-
-    bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
-    bool needs_paint() const override { return false; }
-    void restyle(FontSystem&) override {}
-
-private:
-    LookSource look_;
-    PageFrame frame_{"Studio"};
+    static constexpr double kDoubleClickMs = 500.0;
+    static constexpr float kDoubleClickSlop = 4.0f;
 };
 
 }  // namespace velmar::velmar_client

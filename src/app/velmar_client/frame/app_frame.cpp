@@ -5,6 +5,8 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
+#include "dashboard/velmar_dashboard/service.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
 
@@ -12,7 +14,10 @@ namespace velmar::velmar_client {
 
 AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop)
     : app_(app), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
-      pump_(clock, selected_clock_for(system_zone_name())) {}
+      pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
+      rpc_ports_(app) {
+    wire_ports_.set_asks(&asks_);
+}
 
 std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
@@ -26,19 +31,16 @@ std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, b
     return redraws;
 }
 
-void AppFrame::pump() {
-    pump_.run(*this);
-    answer_rpc();
+void AppFrame::pump() { pump_.run(*this); }
+
+void AppFrame::drain_asks(AskDrain which) {
+    if (which == AskDrain::kFirst) return drains_.first(asks_, ask_ports_);
+    // A publish-now confirmation holds the root prompt as a drop confirmation would.
+    drains_.set_publish_pending(wire_.hub_rows().publish_pending().has_value());
+    drains_.second(asks_, ask_ports_);
 }
 
-void AppFrame::answer_rpc() {
-    if (!app_.rpc) return;
-    for (const pipeline::DashboardRpcRequest& request : app_.rpc->pump()) {
-        // No dashboard host is built yet, so the answers see no open dashboard.
-        RpcContext context;
-        app_.rpc->send_reply(pipeline::rpc_reply(pipeline::correlation_id(request), app_.rpc->answer(request, context)));
-    }
-}
+void AppFrame::pump_wire_outcomes() { wire_.run(wire_ports_); }
 
 WakeStep AppFrame::wake(WakeSource source, std::uint64_t value, bool& pump_wanted) {
     pump_wanted_ = false;
@@ -60,17 +62,12 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     return candidates;
 }
 
-void AppFrame::pump_control() { run_control_step(app_, std::chrono::steady_clock::now()); }
-
-void AppFrame::redraw(RedrawTarget target, std::string_view reason) {
-    if (target == RedrawTarget::kRoot) {
-        if (!app_.windows.empty()) app_.windows.front().redraw.emplace_back(reason);
-        return;
-    }
-    // A satellite's list takes a reason only while the window is shown.
-    auto& satellite = app_.satellites[static_cast<std::size_t>(target) - 1];
-    if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
+void AppFrame::pump_control() {
+    run_control_step(app_, std::chrono::steady_clock::now());
+    if (app_.rpc) answer_backend_requests(*app_.rpc, rpc_ports_);
 }
+
+void AppFrame::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
 
 bool AppFrame::set_clocks(std::span<const ClockRow> rows) {
     if (app_.windows.empty() || !app_.windows.front().viewer) return false;
@@ -110,9 +107,15 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
     return routes;
 }
 
-bool AppFrame::lane_live(DeliveryLane lane) { return lane == DeliveryLane::kHub && app_.hub && app_.hub->live(); }
+bool AppFrame::lane_live(DeliveryLane lane) {
+    if (lane == DeliveryLane::kDashboard) return app_.service && app_.service->live_dashboards();
+    return lane == DeliveryLane::kHub && app_.hub && app_.hub->live();
+}
 
 void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
+    // The persistence host's store arm pumps the service; the events wait there for it.
+    if (lane == DeliveryLane::kDashboard && app_.service)
+        if (velmar_dashboard::DashboardService* dashboards = app_.service->live_dashboards()) dashboards->ingest(event);
     if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
     if (lane == DeliveryLane::kHub && app_.hub && app_.hub->live())
         app_.hub->shell().fed->session.push_session_event(velmar_hub::hub_session_event(event));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/pump.hpp"
 #include "app/velmar_client/frame/session_drain.hpp"
 #include "app/velmar_client/frame/tick.hpp"
@@ -30,6 +31,8 @@ public:
     // `pump_wanted` is set when the wake asks the runner to run the pump.
     WakeStep wake(WakeSource source, std::uint64_t value, bool& pump_wanted);
     void close_requested(std::uint64_t window);
+    // What the panes and sections ask of the App; the pump's ask drains carry it out.
+    AskQueue& asks() { return asks_; }
 
 private:
     // TickPorts
@@ -56,12 +59,12 @@ private:
     bool deck_on_studio() override { return false; }
     void set_agent_studio_visible(bool) override {}
     void watch_agent_channels(std::string_view) override {}
-    void drain_asks(AskDrain) override {}
+    void drain_asks(AskDrain which) override;
     void drain_asset_editor_asks() override {}
-    void announce_catalogue() override {}
-    void answer_drop_schema() override {}
-    void pump_wire_outcomes() override {}
-    void pump_access() override {}
+    void announce_catalogue() override { drains_.announce_catalogue(ask_ports_); }
+    void answer_drop_schema() override { drains_.answer_drop(ask_ports_); }
+    void pump_wire_outcomes() override;
+    void pump_access() override { access_.run(access_ports_); }
     void pump_control() override;
     // DeliveryPorts
     bool has_session() override;
@@ -96,7 +99,14 @@ private:
     FrameTicker ticker_;
     Pump pump_;
     SessionDrain session_;
-    void answer_rpc();
+    AskQueue asks_;
+    AskDrains drains_;
+    WireOutcomes wire_;
+    AccessStep access_;
+    AppAskPorts ask_ports_;
+    AppWirePorts wire_ports_;
+    AppAccessPorts access_ports_;
+    AppRpcPorts rpc_ports_;
 
     std::optional<std::string> undeclared_;  // the last routed batch's warning, until reported
     bool clocks_shown_ = false;

@@ -37,6 +37,15 @@ struct StickyRepaint {
     OptionalInstant since;
 };
 
+// What every outcome step of the pump asks of the App: the wall clock, redraw reasons and lines.
+class StepPorts {
+public:
+    virtual ~StepPorts() = default;
+    virtual std::uint64_t now_ms() = 0;
+    virtual void redraw(RedrawTarget target, std::string_view reason) = 0;
+    virtual void say(std::string_view line) = 0;
+};
+
 class TickPorts {
 public:
     virtual ~TickPorts() = default;

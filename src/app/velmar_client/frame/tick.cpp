@@ -34,8 +34,11 @@ void expire_sticky_repaints(std::span<StickyRepaint> flags, Instant now) {
 }
 
 OptionalInstant FrameTicker::next_deadline(Instant now, TickPorts& ports) const {
-    const FoldCandidates candidates = ports.fold_candidates(now, effective_frame_period(frame_period_));
-    return fold_deadline(candidates);
+    const auto period = effective_frame_period(frame_period_);
+    const FoldCandidates candidates = ports.fold_candidates(now, period);
+    OptionalInstant fold = fold_deadline(candidates);
+    if (clocks_due_) fold_into(fold, now + period);
+    return fold;
 }
 
 OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports) {
@@ -82,12 +85,16 @@ OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports)
     std::int64_t now_ms = wall_millis(clock_);
     fire_unix_timer(UnixTimer::kHub, now_ms, wake, ports);
 
+    clocks_due_ = false;
     if (const auto minute = ports.clocks_minute()) {
         const auto boundary = static_cast<std::int64_t>((*minute + 1) * 60'000);
         now_ms = wall_millis(clock_);
         if (now_ms >= boundary) {
             ui_shell::perf_mark("clocks.due", 1);
             ports.redraw(RedrawTarget::kRoot, "deadline");
+            clocks_due_ = true;
+            if (!pump_due_ || *pump_due_ > now + period) pump_due_ = now + period;
+            fold_into(wake, pump_due_);
         } else {
             fold_into(wake, clock_.now() + std::chrono::milliseconds(boundary - now_ms));
         }

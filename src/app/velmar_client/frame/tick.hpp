@@ -65,6 +65,9 @@ private:
     OptionalInstant next_wake_, pump_due_, preview_due_, pulse_due_;
     std::array<std::optional<std::int64_t>, kServiceJobCount> job_memo_{};
     std::array<CaretBlink, kCaretFieldCount> blinks_{};
+    // The clocks' minute passed: only the pump rebuilds their rows, so it counts as a source
+    // until it did (a redraw alone would be asked for again at every wake).
+    bool clocks_due_ = false;
 };
 
 }  // namespace velmar::velmar_client

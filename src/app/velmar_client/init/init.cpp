@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
@@ -194,8 +195,12 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         build_main_deck([] { return ui_paint::Theme::light_palette(); }, *app.hub,
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
-                        Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }});
-    say(not_built_line("the Studio card (Run, Define, Data, Wire)"));
+                        Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }},
+                        StudioServices{.pool = app.worker_pool,
+                                       .outbox = app.studio_outbox = std::make_shared<StudioOut>(),
+                                       .links = app.studio_links = std::make_shared<StudioLinks>(),
+                                       .assets = app.asset ? std::make_shared<SlotAssets>(*app.asset) : nullptr,
+                                       .text_size = [look = app.look] { return look->ui_size; }});
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
 
@@ -271,7 +276,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 31. Satellite windows for the panes that exist.
     const bool browser_in_scene = app.driver_switches.browser_layer;
     if (browser_in_scene) say("[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer");
-    const std::array<bool, kSatelliteCount> panes{};  // the browser, assistants and tool windows are not built yet
+    if (hooks.make_tool_panes) hooks.make_tool_panes(app);
+    std::array<bool, kSatelliteCount> panes{};  // the browser and the assistants are not built yet
+    for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) panes[slot] = app.tool_panes[slot] != nullptr;
     for (SatelliteKind kind : satellite_plan(panes, browser_in_scene)) app.create_window(satellite_spec(kind), hooks.scale);
     say(fmt::format("[access] the team feed is the {} arm (Settings -> Teams & people… opens the window)",
                     arm_word(app.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)])));

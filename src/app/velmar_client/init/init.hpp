@@ -22,6 +22,8 @@ struct InitHooks {
     std::function<std::expected<ui_shell_gfx::RenderHandle*, std::string>(const RendererSettings&)> start_renderer;
     // The performance HUD for DASH_PERF=1, given whether the render executor is threaded.
     std::function<std::shared_ptr<ui_shell_gfx::PerfHud>(bool threaded)> make_hud;
+    // Puts the tool windows' panes in their slots before their windows are asked for.
+    std::function<void(App&)> make_tool_panes;
     // The root window as the shell created it.
     std::uint64_t root_window_id = 0;
     std::uint32_t width = 0, height = 0;  // physical pixels

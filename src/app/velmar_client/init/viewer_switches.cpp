@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "base/env.hpp"
+#include "base/quoted.hpp"
 #include "base/unicode.hpp"
 #include "net/session/text.hpp"
 
@@ -54,7 +55,7 @@ void adjust_renderer_settings(RendererSettings& settings, const Lookup& lookup, 
         }
     }
     if (const auto ab = lookup("DASH_AB"); ab && !unicode::trim(*ab).empty()) {
-        std::vector<std::string> unknown, skips;
+        std::vector<std::string> unknown;
         std::string_view rest = unicode::trim(*ab);
         while (true) {
             const auto comma = rest.find(',');
@@ -64,19 +65,26 @@ void adjust_renderer_settings(RendererSettings& settings, const Lookup& lookup, 
                 if (known == kAbSkipNames.end()) {
                     unknown.push_back(name);
                 } else {
-                    const auto index = static_cast<std::size_t>(known - kAbSkipNames.begin());
-                    if (!settings.ab_skips[index]) skips.push_back(name);
-                    settings.ab_skips[index] = true;
+                    settings.ab_skips[static_cast<std::size_t>(known - kAbSkipNames.begin())] = true;
                 }
             }
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
+        // The skips set, named in their fixed order whatever order the value gave them in.
+        std::vector<std::string_view> skips;
+        for (std::size_t index = 0; index < kAbSkipNames.size(); ++index)
+            if (settings.ab_skips[index]) skips.push_back(kAbSkipNames[index]);
+        const auto listed = [](const auto& names) {
+            std::string out = "[";
+            for (const auto& name : names) out += (out.size() > 1 ? ", " : "") + quoted(name);
+            return out + "]";
+        };
         if (!unknown.empty())
-            lines.push_back(fmt::format("[viewer] DASH_AB: unknown skip(s) {} ignored -- the names are {}",
-                                        fmt::join(unknown, ","), fmt::join(kAbSkipNames, ",")));
+            lines.push_back(fmt::format("[viewer] DASH_AB: unknown skip(s) {} ignored -- the names are {}", listed(unknown),
+                                        listed(kAbSkipNames)));
         lines.push_back(fmt::format("[viewer] A/B SKIPS (DASH_AB): {} -- a measurement run, the picture is wrong on purpose",
-                                    fmt::join(skips, ",")));
+                                    listed(skips)));
     }
     // 1000 times the float nearest 1/60, as the fixed clock steps it.
     if (lookup("DASH_GOLDEN")) settings.fixed_step = 1000.0 * static_cast<double>(1.0f / 60.0f);

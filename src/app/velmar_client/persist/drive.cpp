@@ -19,8 +19,6 @@ namespace ui = ui_shell_gfx;
 
 namespace {
 
-constexpr std::uint32_t kControl = 0x20, kAlt = 0x100;
-
 PanelMark mark_of(const PanelStatus& status) {
     switch (status.kind) {
         case PanelStatus::Kind::kOwn: return status.dirty ? PanelMark::kUnsaved : PanelMark::kClean;
@@ -56,7 +54,7 @@ PersistDrive::PersistDrive(PersistHost& host, RootViewer& viewer, RootBrowser* b
 
 PersistDrive::~PersistDrive() = default;
 
-PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open) {
+PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours) {
     PersistTurn turn;
     // The root window's close request reached the host between pumps.
     if (host_.take_quit_request()) raise_quit(pending, say_);
@@ -74,12 +72,14 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     }
     if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
 
-    if (browser_) {
+    if (browser_ && browser_ours) {
         BrowserSyncResult moved = sync_.step(host_, browser_->browser(), nullptr);
-        told_open_ = browser_->browser().is_open();
-        told_pick_ = told_open_ ? browser_->browser().wanted_preview() : decltype(told_pick_){};
         for (PanelId panel : moved.focus) turn.redraw = viewer_.select_panel_by_id(panel) || turn.redraw;
         turn.redraw = turn.redraw || moved.rows || moved.requests;
+    }
+    if (browser_) {
+        told_open_ = browser_->browser().is_open();
+        told_pick_ = told_open_ ? browser_->browser().wanted_preview() : decltype(told_pick_){};
     }
     // A visit the user confirmed runs at the next pump, unless something else is pending.
     if (auto visit = host_.take_visit_request(); visit && !pending)
@@ -110,46 +110,21 @@ bool PersistDrive::sync_marks() {
     return changed;
 }
 
-bool PersistDrive::input(const ui::RunnerEvent& event, std::uint32_t modifiers, float width, float height,
-                         std::optional<PersistRequest>& pending) {
-    const ui_paint::Rect stage{0.0f, 0.0f, width, height};
-    if (dialog_.prompt().is_open()) return dialog_input(event, modifiers, stage);
-    if (browser_ && browser_->browser().is_open()) return browser_input(event, modifiers, width, height);
-    if (event.kind != ui::RunnerKind::kKey || !event.flag || event.repeat) return false;
-    const KeyEvent key = key_event_from_name(event.text, true, false);
-    if (key.named) return false;
-    if (browser_ && key.is_char('b') && (modifiers & (kControl | kAlt)) == 0) {
-        browser_->browser().set_open(true);
-        return true;
-    }
-    if (key.is_char('s') && control_only(modifiers) && !shift_held(modifiers)) {
-        const std::optional<std::size_t> selected = viewer_.selected_index();
-        const std::vector<ViewerPanel> panels = viewer_.panels();
-        if (!selected || *selected >= panels.size()) {
-            say_("[persist] save: no dashboard is docked");
-            return true;
-        }
-        if (pending) {
-            say_(fmt::format("[app] save dropped: a {} request is pending", request_name(pending->kind)));
-            return true;
-        }
-        pending = PersistRequest{.kind = PersistRequest::Kind::kSave, .panel_id = panels[*selected].id,
-                                 .title = panels[*selected].caption};
-        return true;
-    }
-    return false;
+bool PersistDrive::input(const ui::RunnerEvent& event, std::uint32_t modifiers, float width, float height) {
+    if (!dialog_.prompt().is_open()) return false;
+    return dialog_input(event, modifiers, ui_paint::Rect{0.0f, 0.0f, width, height});
 }
 
 bool PersistDrive::dialog_input(const ui::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage) {
     ui_frames::Prompt& prompt = dialog_.prompt();
     platform::FontSystem& fonts = *fonts_;
     switch (event.kind) {
-        case ui::RunnerKind::kPointerMoved: prompt.hover(stage, {event.x, event.y}); pointer_ = {event.x, event.y}; break;
+        case ui::RunnerKind::kPointerMoved: prompt.hover(stage, {event.x, event.y}); break;
         case ui::RunnerKind::kPressed:
-            if (event.button == 0 && pointer_) prompt.press(stage, *pointer_, fonts);
+            if (event.button == 0) prompt.press(stage, {event.x, event.y}, fonts);
             break;
         case ui::RunnerKind::kReleased:
-            if (event.button == 0 && pointer_) prompt.release(stage, *pointer_);
+            if (event.button == 0) prompt.release(stage, {event.x, event.y});
             break;
         case ui::RunnerKind::kKey:
         case ui::RunnerKind::kText: {
@@ -170,36 +145,6 @@ bool PersistDrive::dialog_input(const ui::RunnerEvent& event, std::uint32_t modi
         default: break;
     }
     return true;  // the question is modal: the stage under it takes nothing
-}
-
-bool PersistDrive::browser_input(const ui::RunnerEvent& event, std::uint32_t modifiers, float width, float height) {
-    RootBrowser& browser = *browser_;
-    const FrameRect bounds{0.0f, 0.0f, width, height};
-    switch (event.kind) {
-        case ui::RunnerKind::kPointerMoved:
-            pointer_ = {event.x, event.y};
-            browser.hover(event.x, event.y, bounds);
-            return true;
-        case ui::RunnerKind::kPointerLeft: browser.clear_hover(); return true;
-        case ui::RunnerKind::kFocusLost: browser.end_press(); return true;
-        case ui::RunnerKind::kPressed:
-            if (event.button == 0 && pointer_) browser.press(pointer_->x, pointer_->y);
-            return true;
-        case ui::RunnerKind::kReleased:
-            if (event.button == 0 && pointer_) browser.release(pointer_->x, pointer_->y);
-            return true;
-        case ui::RunnerKind::kWheel:
-            if (pointer_) browser.wheel(pointer_->x, pointer_->y, event.flag ? event.y : event.y / 40.0f);
-            return true;
-        case ui::RunnerKind::kKey:
-        case ui::RunnerKind::kText: {
-            const std::optional<KeyEvent> key = key_of(event, modifiers);
-            if (key && browser_key(browser, *key, shift_held(modifiers), control_only(modifiers)))
-                browser.set_open(false);
-            return true;
-        }
-        default: return false;
-    }
 }
 
 bool PersistDrive::advance(float dt) { return dialog_.prompt().tick(dt); }

@@ -4,11 +4,11 @@
 // the root window's prompt, moves listings and selections between the host and the in-scene
 // browser, mirrors each panel's saved state onto the ring and ends the program when the quit
 // flow has persisted the world. Between pumps it takes the root window's keys and pointer while
-// a question or the browser is up. Frame thread only.
+// a question is up. Frame thread only.
 //
 //   PersistDrive drive(host, viewer, &browser, fonts, say);
 //   const PersistTurn turn = drive.step(app.pending_persist_request, true);   // in the drain
-//   if (drive.input(event, modifiers, width, height, app.pending_persist_request)) return;  // input
+//   if (drive.input(event, modifiers, width, height)) return;                  // input
 //   drive.paint_dialog(sink, stage_rect, theme);                              // over the frame
 #include <cstdint>
 #include <functional>
@@ -48,14 +48,13 @@ public:
     ~PersistDrive();
 
     // The host's turn in one drain. `dialog_gate_open`: no other confirmation holds the root
-    // window's prompt.
-    PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open);
+    // window's prompt; `browser_ours`: the in-scene browser shows the host's listing (the widget
+    // gallery borrows it for its samples).
+    PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours = true);
 
-    // One root-window event while a question or the in-scene browser is up, and the keys that
-    // open the browser ([B]) and save the docked dashboard (Control+S). True when it was taken;
-    // the window is `width` x `height` logical pixels.
-    bool input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, float width, float height,
-               std::optional<PersistRequest>& pending);
+    // One root-window event while a question is up; true when it was taken (all are: the
+    // question is modal). The window is `width` x `height` logical pixels.
+    bool input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, float width, float height);
 
     // Steps the prompt's fade; true while it moves.
     bool advance(float dt);
@@ -72,7 +71,6 @@ public:
 
 private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
-    bool browser_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, float width, float height);
     void close_panels(const std::vector<PanelId>& panels);
     bool sync_marks();
 
@@ -86,7 +84,6 @@ private:
     DialogScreen dialog_;
     bool told_open_ = false;  // the browser at the last pump
     std::pair<std::optional<std::string>, std::optional<std::uint32_t>> told_pick_;
-    std::optional<ui_paint::Point> pointer_;  // logical pixels, the root window's last
 };
 
 }  // namespace velmar::velmar_client

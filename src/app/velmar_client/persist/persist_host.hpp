@@ -278,6 +278,7 @@ private:
     std::vector<PanelId> retired_panels_;
     DialogQueue dialogs_;
     std::optional<OpenDialog> open_dialog_;
+    bool quit_write_failed_ = false;  // a quit was aborted because a local file could not be written
     bool dialog_changed_ = false;
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
     bool rows_stale_ = false;

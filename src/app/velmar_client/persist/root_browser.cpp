@@ -2,9 +2,8 @@
 
 #include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/windows/keys.hpp"
-#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "app/velmar_client/windows/overlay_sheet.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
-#include "dashboard/dashboard_view/records/retained.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "platform/fonts.hpp"
@@ -15,30 +14,15 @@ RootBrowser::RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::share
     : fonts_(std::move(fonts)), icons_(std::move(icons)), browser_(dashboard_browser::BrowserStyle{}, *fonts_) {}
 
 std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float width, float height, float scale,
-                                                                      const PaintAbove& above) {
-    const bool shown = browser_.visible();
-    if (!shown && !above) return nullptr;
-    ui_paint::Painter painter;
-    ui_paint::Records records;
-    const ui_paint::Rect host{0.0f, 0.0f, width, height};
-    host_ = host;
-    {
-        ui_paint::PainterSink sink(painter, records, *icons_, {0.0f, 0.0f}, {0.0f, 0.0f, width * scale, height * scale});
-        sink.scale = scale;
-        if (shown) browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
-        if (above) above(sink, host);
-    }
-    auto content = std::make_shared<dashboard_gfx::SheetContent>();
-    std::vector<ui_paint::GlyphRecord> glyphs;
-    ui_paint::Records::emit_glyphs(records, *fonts_, glyphs);
-    // Fills first, then the texts and shape records over them.
-    dashboard_view::append_vertices(painter.vertices, content->rects_below);
-    dashboard_view::append_ops(records.shapes, content->ops_above.ops);
-    dashboard_view::append_glyphs(glyphs, content->ops_above.glyphs);
-    content->ops_above.rebuild();
-    content->generation = ++generation_;
-    content->over_stage = true;
-    return content;
+                                                                     const OverlayRecorder& over) {
+    if (!browser_.visible() && !over) return nullptr;
+    host_ = {0.0f, 0.0f, width, height};
+    OverlayRecorder layer;
+    if (browser_.visible())
+        layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
+        };
+    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
 }
 
 void RootBrowser::move_cursor(MoveDirection direction, bool extend) {

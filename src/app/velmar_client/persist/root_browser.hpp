@@ -7,12 +7,11 @@
 //   browser.browser().set_open(true);
 //   if (auto sheet = browser.sheet(width, height, scale)) frame.sheet = std::move(sheet);
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
-#include "paint/ui_paint/colour.hpp"
+#include "app/velmar_client/windows/overlay_sheet.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -23,7 +22,6 @@ class MockStore;
 }
 namespace velmar::ui_paint {
 class IconSource;
-class PaintSink;
 }
 
 namespace velmar::velmar_client {
@@ -33,11 +31,10 @@ public:
     RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
 
     dashboard_browser::Browser& browser() { return browser_; }
-    // The browser's layer at this window size (logical pixels) and scale, with what `above`
-    // paints over it (a question); none while the browser is hidden and nothing is above.
-    using PaintAbove = std::function<void(ui_paint::PaintSink&, const ui_paint::Rect&)>;
+    // The browser's layer at this window size (logical pixels) and scale, with `over` painted
+    // over it; none while neither shows.
     std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale,
-                                                             const PaintAbove& above = {});
+                                                             const OverlayRecorder& over = {});
 
     // ---- BrowserPort: keys, then the pointer at logical positions within the last bounds
     bool is_open() const override { return browser_.is_open(); }

@@ -87,6 +87,8 @@ bool is_channel_id(std::string_view text) {
 
 }  // namespace
 
+std::string_view request_type_name(const DashboardRpcRequest& request) { return kRequestTypes[request.index()]; }
+
 RpcSlot::RpcSlot(std::optional<session::SessionRef> session, SayFn say) : session_(std::move(session)), say_(std::move(say)) {
     if (!say_)
         say_ = [](std::string_view line) {

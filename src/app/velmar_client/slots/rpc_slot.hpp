@@ -67,6 +67,9 @@ struct RpcContext {
     std::vector<std::size_t> created_on;  // a position per creation
 };
 
+// "ListDashboardViewsRequest" and the other four, as the backend names its calls.
+std::string_view request_type_name(const pipeline::DashboardRpcRequest& request);
+
 class RpcSlot {
 public:
     static constexpr std::size_t kQueueLimit = 64;

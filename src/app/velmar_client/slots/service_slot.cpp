@@ -117,6 +117,13 @@ velmar_dataview::DataServiceArm* DashboardLive::data_arm() { return service_.get
 
 std::unique_ptr<StoreArm> DashboardLive::store_arm() const { return std::make_unique<LiveStoreArm>(service_); }
 
+velmar_dashboard::DashboardService* ServiceSlot::live_dashboards() {
+    auto* live = std::get_if<Live>(&arm_);
+    if (!live) return nullptr;
+    auto* dashboards = dynamic_cast<DashboardLive*>(live->service.get());
+    return dashboards ? &dashboards->service() : nullptr;
+}
+
 std::expected<std::unique_ptr<ServiceSlot>, std::string> live_service_slot(LiveServices& live,
                                                                         const std::optional<std::string>& capture,
                                                                         bool passive, const SayFn& say) {

@@ -128,6 +128,9 @@ public:
     // the live service's; none on a live arm without one.
     velmar_dataview::DataServiceArm* data_arm();
 
+    // The live dashboard service on the live arm; none on the others.
+    velmar_dashboard::DashboardService* live_dashboards();
+
     std::optional<std::string> user_id() const;
     std::pair<std::string, std::string> principal() const;
     // Only the mock arm has a user switcher; the others explain why not and answer false.

@@ -6,6 +6,7 @@
 
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/deck/settings.hpp"
+#include "app/velmar_client/studio/studio.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -32,6 +33,15 @@ protected:
         page.paint(*sink_, host_, 1.0f, fonts());
         page.paint_overlay(*sink_, host_, 1.0f, fonts());
     }
+    // The Studio's explorer lays its graph out over a few frames; the golden shows it settled.
+    void settle_studio(StudioHost& page) {
+        page.layout(host_.width, host_.height, kDeckGoldenHeader, fonts());
+        for (int frame = 0; frame < 8; ++frame) {
+            test_support::RecordingSink scratch;
+            page.tick(0.25f);
+            page.paint(scratch, host_, 1.0f, fonts());
+        }
+    }
     void compare(const char* png) { scene_->expect_matches_golden(painter_, records_, theme_.clear, png); }
 
     ui_paint::Theme theme_ = ui_paint::Theme::light();
@@ -54,13 +64,15 @@ TEST_F(DeckGolden, HubPageMatchesTheGolden) {
 }
 
 TEST_F(DeckGolden, StudioPageMatchesTheGolden) {
-    StudioPage page(look_);
+    StudioHost page(look_);
+    settle_studio(page);
     paint_page(page);
     compare("deck_studio_page.png");
 }
 
 TEST_F(DeckGolden, SettingsOpenOverAPageMatchesTheGolden) {
-    StudioPage page(look_);
+    StudioHost page(look_);
+    settle_studio(page);
     paint_page(page);
     Settings settings;
     settings.open(0, 1, 0, false);

@@ -138,6 +138,30 @@ TEST_F(TickFixture, ClocksRedrawAtTheMinuteBoundary) {
     EXPECT_EQ(ports.redraws[0].second, "deadline");
 }
 
+// The minute's deadline arms the pump that rebuilds the clocks; a redraw alone left the minute
+// behind, and an idle client drew a frame at every wake from then on.
+TEST_F(TickFixture, APassedMinuteRunsThePumpOnceAndTheLoopSleepsAgain) {
+    const std::uint64_t minute = kWallMs / 60'000;
+    ports.minute = minute;
+    ports.minute_after_pump = minute + 1;
+    tick();
+    clock.advance(60s);
+    const OptionalInstant armed = tick();
+    ASSERT_TRUE(armed);
+    EXPECT_EQ(ports.pumps, 0) << "the pump runs at a later wake, never in the tick that armed it";
+    int wakes = 0;
+    // Follow the frame-period wakes; the next minute's is the loop asleep.
+    for (OptionalInstant wake = armed; wake && *wake - clock.now() < 1s && wakes < 10; ++wakes) {
+        clock.advance(*wake - clock.now());
+        wake = tick();
+    }
+    EXPECT_EQ(ports.pumps, 1);
+    EXPECT_LE(wakes, 2);
+    EXPECT_EQ(ports.redraws.size(), 1u) << "one deadline frame for the new minute";
+    ASSERT_TRUE(ticker.next_wake());
+    EXPECT_GT(*ticker.next_wake() - clock.now(), 59s) << "asleep until the next minute";
+}
+
 TEST_F(TickFixture, CaretBlinksForSixSecondsThenStaysVisible) {
     ports.owners[static_cast<std::size_t>(CaretField::kEditor)] = 42;
     const Instant start = clock.now();

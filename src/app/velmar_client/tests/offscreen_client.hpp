@@ -111,6 +111,19 @@ inline void push_left_click(std::uint32_t window, int x, int y) {
     }
 }
 
+// A key pressed and let go in `window`, with the modifier bits SDL reports for it.
+inline void push_key_tap(std::uint32_t window, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    for (bool down : {true, false}) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = window;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+}
+
 // Runs the client on the mock arm in a fresh data folder (named from `prefix`) until the driver
 // ends the loop. `with_fonts` warms the fonts as the program does: without them no viewer opens.
 inline std::expected<void, std::string> run_offscreen_client(

@@ -59,10 +59,10 @@ protected:
     }
     void key(std::string name) {
         ui::RunnerEvent event{.kind = ui::RunnerKind::kKey, .flag = true, .text = std::move(name)};
-        drive_->input(event, 0, 1200, 800, pending_);
+        drive_->input(event, 0, 1200, 800);
     }
     void type(std::string text) {
-        drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kText, .text = std::move(text)}, 0, 1200, 800, pending_);
+        drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kText, .text = std::move(text)}, 0, 1200, 800);
     }
 
     velmar::test_support::TempDir data_;
@@ -82,8 +82,10 @@ TEST_F(DrivenHost, FirstRunOpensTheReadableDashboardsAndTheirLayoutsReadBackClea
     settle();
     EXPECT_TRUE(logged("[persist] first run for desk.head: opening 4 readable dashboards")) << testing::PrintToString(lines_);
     EXPECT_EQ(captions(), (std::vector<std::string>{"Risk", "FX Desk", "PM Overview", "Flow Monitor"}));
-    // Every pump walks the ring forced: a layout read back differently from what was restored
-    // would show as unsaved work on a dashboard nobody touched.
+    // A forced walk reads every layout back off the ring, as a quit does: a layout read back
+    // differently from what was restored (a pane that shows one of its two tabs reporting only
+    // that one) would show as unsaved work on a dashboard nobody touched.
+    host_->reconcile_all(LiveStage(viewer_.stage(), ui_paint::testing_fonts::fonts()).stage(false), true);
     ASSERT_EQ(host_->records().size(), 4u);
     for (const ViewerPanel& panel : viewer_.panels()) {
         const PanelStatus status = host_->panel_status(panel.id);
@@ -93,14 +95,12 @@ TEST_F(DrivenHost, FirstRunOpensTheReadableDashboardsAndTheirLayoutsReadBackClea
     }
 }
 
-// Disabled until mended: the quit flow over the real viewer queues three questions for
-// dashboards nobody touched, so it never reaches its end here (nor in the client).
-TEST_F(DrivenHost, DISABLED_ALaterStartRestoresTheRecordInsteadOfListing) {
+TEST_F(DrivenHost, ALaterStartRestoresTheRecordInsteadOfListing) {
     start();
     settle();
     // Quitting writes the record the next start reads.
     host_->request_quit();
-    ASSERT_TRUE(settle().exit);
+    ASSERT_TRUE(settle().exit) << testing::PrintToString(lines_);
     drive_.reset();
     host_.reset();
     while (!viewer_.panels().empty()) viewer_.stage().remove_panel(0);
@@ -123,7 +123,7 @@ TEST_F(DrivenHost, RenameGoesThroughTheQuestionWithTypedKeys) {
     drive_->advance(1.0f);
     EXPECT_TRUE(drive_->dialog_visible());
     // The question is modal: the pointer goes to it, not to the stage behind.
-    EXPECT_TRUE(drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kPointerMoved, .x = 5, .y = 5}, 0, 1200, 800, pending_));
+    EXPECT_TRUE(drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kPointerMoved, .x = 5, .y = 5}, 0, 1200, 800));
 
     for (int press = 0; press < 4; ++press) key("Backspace");  // "Risk" -> ""
     type("Risk book");
@@ -136,8 +136,7 @@ TEST_F(DrivenHost, RenameGoesThroughTheQuestionWithTypedKeys) {
     EXPECT_EQ(doc->name, "Risk book");
 }
 
-// Disabled with the one above, for the same fault.
-TEST_F(DrivenHost, DISABLED_CloseRequestDropsAPendingRenameAndQuitsOnce) {
+TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {
     start();
     settle();
     pending_ = PersistRequest{.kind = PersistRequest::Kind::kRename, .panel_id = viewer_.panels()[0].id};

@@ -330,6 +330,34 @@ TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
     EXPECT_TRUE(host_->record_dirty());
 }
 
+// A folder that cannot be written refuses the first quit with its notice; closing again over
+// that notice leaves, saying what is lost, instead of holding the program open for good.
+TEST_F(PersistHostTest, ASecondQuitAfterAFailedWriteLeavesWithoutTheRecord) {
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    services.write_record = [](const std::filesystem::path& path, const dp::DashboardUserState&)
+        -> std::expected<void, FileReplaceError> {
+        return std::unexpected(FileReplaceError{path, std::make_error_code(std::errc::file_too_large)});
+    };
+    host_ = PersistHost::open_mock("TEST", std::move(services));
+    pump();
+    open({"d-1"});
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] the Quit flow is ABORTED: Saving the workspace record failed -- nothing was torn down"));
+    host_->show_next_dialog();
+    ASSERT_TRUE(host_->open_dialog());
+
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_FALSE(host_->open_dialog()) << "the close answered the notice";
+    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] closing again after a failed write: leaving without the workspace record -- changes "
+                       "since the last good write are lost"));
+    EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
+}
+
 TEST_F(PersistHostTest, ASwitchFromAVisitWhoseRecordCannotBeWrittenStaysInTheVisit) {
     auto failing = std::make_shared<std::atomic<bool>>(false);
     PersistServices services;

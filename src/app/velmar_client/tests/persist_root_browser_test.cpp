@@ -41,7 +41,7 @@ TEST(RootBrowserTest, ListsWhatTheMockUserMayReadWithTheirLayouts) {
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->over_stage);
     EXPECT_FALSE(sheet->rects_below.empty());
-    EXPECT_FALSE(sheet->ops_above.glyphs.empty());
+    EXPECT_FALSE(sheet->ops_below.glyphs.empty());
 }
 
 TEST(RootBrowserTest, WindowKeysReachTheBrowser) {

@@ -21,9 +21,15 @@ TEST(RendererSwitches, RebuildCapAbAndGolden) {
         {{{"DASH_REBUILD_CAP", "five"}}, 3, {}},
         {{{"DASH_AB", "NoFar, ,bogus"}},
          3,
-         {"[viewer] DASH_AB: unknown skip(s) bogus ignored -- the names are "
-          "nofar,notext,norects,noground,noband,novignette,nopills",
-          "[viewer] A/B SKIPS (DASH_AB): nofar -- a measurement run, the picture is wrong on purpose"}},
+         {"[viewer] DASH_AB: unknown skip(s) [\"bogus\"] ignored -- the names are "
+          "[\"nofar\", \"notext\", \"norects\", \"noground\", \"noband\", \"novignette\", \"nopills\"]",
+          "[viewer] A/B SKIPS (DASH_AB): [\"nofar\"] -- a measurement run, the picture is wrong on purpose"}},
+        // Named in their fixed order, each once, whatever the value's order.
+        {{{"DASH_AB", "NoPills, notext,nofar,notext"}},
+         3,
+         {"[viewer] A/B SKIPS (DASH_AB): [\"nofar\", \"notext\", \"nopills\"] -- a measurement run, the picture is wrong "
+          "on purpose"}},
+        {{{"DASH_AB", ","}}, 3, {"[viewer] A/B SKIPS (DASH_AB): [] -- a measurement run, the picture is wrong on purpose"}},
         {{{"DASH_AB", "  "}}, 3, {}},
     };
     for (const Case& c : kCases) {

@@ -46,17 +46,6 @@ void push_ring_button(std::uint32_t window, bool down) {
     SDL_PushEvent(&press);
 }
 
-void push_ring_key(std::uint32_t window, SDL_Keycode key) {
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = window;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        SDL_PushEvent(&event);
-    }
-}
-
 // Steps through the script as the client's state allows: every step waits for what the last one
 // should have caused, so a slow machine only makes the run longer.
 class RingDriver final : public offscreen_client::ForwardingClient {
@@ -105,13 +94,13 @@ private:
             if (!stage.is_flat()) return;
             seen_.flat = true;
             seen_.selected = viewer->selected_index();
-            push_ring_key(window, SDLK_RIGHT);
+            offscreen_client::push_key_tap(window, SDLK_RIGHT);
             step_ = Step::kWaitFlip;
             return;
         case Step::kWaitFlip:
             if (viewer->selected_index() == seen_.selected) return;
             seen_.flipped = viewer->selected_index();
-            push_ring_key(window, SDLK_ESCAPE);
+            offscreen_client::push_key_tap(window, SDLK_ESCAPE);
             step_ = Step::kWaitEscape;
             return;
         case Step::kWaitEscape: {
@@ -132,7 +121,7 @@ private:
         case Step::kWaitWheel:
             if (stage.viewer().distance == seen_.distance_before) return;
             seen_.distance_after = stage.viewer().distance;
-            push_ring_key(window, SDLK_HOME);
+            offscreen_client::push_key_tap(window, SDLK_HOME);
             step_ = Step::kWaitHome;
             return;
         case Step::kWaitHome:

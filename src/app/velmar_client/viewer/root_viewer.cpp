@@ -141,7 +141,7 @@ void RootViewer::refresh_footer() {
     items[1].selected = viewer.arrangement->is_grid();
     items[2].selected = viewer.auto_rotate;
     items[3].selected = viewer.curve_on;
-    items[4].selected = true;
+    items[4].selected = stage_.name_labels;
     stage_.mark_chrome_dirty();
 }
 
@@ -157,12 +157,13 @@ bool RootViewer::serve_chrome_clicks() {
             changed = true;
             switch (click->index) {
             case 0:
-                stage_.viewer().arrangement = std::make_unique<dashboard::Cylinder>();
+                stage_.set_layout_mode(std::make_unique<dashboard::Cylinder>());
                 fitted_ = false;
                 break;
             case 1: set_grid_layout(); break;
             case 2: toggle_auto_rotate(); break;
             case 3: toggle_curve(); break;
+            case 4: stage_.name_labels = !stage_.name_labels; break;
             default: break;
             }
             refresh_footer();
@@ -229,7 +230,7 @@ bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&
 bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
 
 void RootViewer::set_grid_layout() {
-    stage_.viewer().arrangement = std::make_unique<dashboard::Grid>();
+    stage_.set_layout_mode(std::make_unique<dashboard::Grid>());
     fitted_ = false;
     refresh_footer();
 }
@@ -299,21 +300,15 @@ bool RootViewer::light_spotlight(std::uint64_t panel, std::uint64_t leaf) {
     if (std::none_of(leaves.begin(), leaves.end(), [&](const LeafPath& l) { return l.leaf == leaf; })) return false;
     spotlights_.clear();
     spotlights_[panel] = leaf;
+    stage_.focus_pane(panel, leaf);
     return true;
 }
 
 bool RootViewer::cycle_focus(std::int32_t step) {
-    const std::optional<std::size_t> selected = stage_.viewer().selected;
-    if (!selected) return false;
-    const std::vector<LeafPath> leaves = leaf_paths(*selected);
-    if (leaves.empty()) return false;
-    const std::uint64_t id = stage_.panels()[*selected].id;
-    const auto count = static_cast<std::int64_t>(leaves.size());
-    std::int64_t target = step < 0 ? count - 1 : 0;
-    if (const auto lit = spotlights_.find(id); lit != spotlights_.end())
-        for (std::int64_t at = 0; at < count; ++at)
-            if (leaves[static_cast<std::size_t>(at)].leaf == lit->second) target = ((at + step) % count + count) % count;
-    return light_spotlight(id, leaves[static_cast<std::size_t>(target)].leaf);
+    const auto [landed, pane] = stage_.cycle_focus(step);
+    spotlights_.clear();
+    if (landed && stage_.viewer().selected) spotlights_[stage_.panels()[*stage_.viewer().selected].id] = pane;
+    return landed;
 }
 
 std::optional<Spotlight> RootViewer::first_escape_target() const {

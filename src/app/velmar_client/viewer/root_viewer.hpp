@@ -70,7 +70,10 @@ public:
     std::optional<std::size_t> selected_index() const override;
     std::vector<LeafPath> leaf_paths(std::size_t panel) const override;
     std::optional<PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const override;
-    void dismiss_all() override { spotlights_.clear(); }
+    void dismiss_all() override {
+        spotlights_.clear();
+        stage_.clear_focus();
+    }
     bool select_panel_by_id(std::uint64_t panel) override;
     bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) override;
     bool cycle_focus(std::int32_t step) override;

@@ -1,6 +1,7 @@
 #include "app/velmar_client/windows/tool_frames.hpp"
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "base/panic.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -45,6 +46,26 @@ FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolF
     const auto& bg = services.background;
     const bool dark = 0.2126f * bg[0] + 0.7152f * bg[1] + 0.0722f * bg[2] < 0.5f;
     const std::array<float, 3> tint = dark ? services.dark_tint : std::array<float, 3>{1, 1, 1};
+
+    if (auto* content = dynamic_cast<SatelliteContent*>(pane)) {
+        // White behind light themes; a dark one's own background.
+        const std::array<float, 3> clear = dark ? bg : std::array<float, 3>{1, 1, 1};
+        bool animating = false;
+        FrameOutcome outcome;
+        outcome.sheet = content->frame(area, dt, scale, clear, animating);
+        if (outcome.sheet) {
+            ++record->frame.frame_count;
+            outcome.clock_flag = true;
+            outcome.clock_ms = services.clock_ms ? services.clock_ms() : 0.0;
+        }
+        record->frame.unchanged = !outcome.sheet;
+        record->frame.wants_frame = animating;
+        record->frame.frame_produced = outcome.sheet != nullptr;
+        outcome.frame_number = record->frame.frame_count;
+        outcome.repaint = true;
+        outcome.owed = animating;
+        return outcome;
+    }
 
     std::vector<PaintedItem>& paint = record->frame.paint;
     paint.clear();

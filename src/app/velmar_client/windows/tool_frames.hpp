@@ -6,9 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/velmar_client/windows/window_state.hpp"
+
+namespace velmar::dashboard_gfx {
+struct SheetContent;
+}
 
 namespace velmar::velmar_client {
 
@@ -19,6 +24,8 @@ struct FrameOutcome {
     bool clock_flag = false;  // the runner takes `clock_ms` as the frame's time
     double clock_ms = 0.0;
     std::optional<FrameDescription> frame;  // none: nothing to draw
+    // A satellite window's new picture; none when it is unchanged (or the pane paints items).
+    std::shared_ptr<const dashboard_gfx::SheetContent> sheet;
     std::uint64_t frame_number = 0;
     bool repaint = false;
     bool owed = false;  // another frame wanted after this one

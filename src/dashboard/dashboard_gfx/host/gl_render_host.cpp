@@ -206,11 +206,13 @@ private:
             ring_pass_ = std::move(*pass);
         }
         if (!target.ring) target.ring = std::make_unique<CylinderPass>();
+        target.ring->picture_path = frame.direct_draw_mode == 0;
         CylinderColours colours;
         const render_core::Colour background = linear_colour(frame.background);
         colours.stage = {background[0], background[1], background[2]};
         // A panel's back and its band take the ring bar's tone of the viewer's look.
         if (const auto& bar = frame.scene->look.colours[0]; bar[3] > 0.0f) colours.card = {bar[0], bar[1], bar[2]};
+        if (const auto& accent = frame.scene->look.colours[3]; accent[3] > 0.0f) colours.halo = {accent[0], accent[1], accent[2]};
         gpu_->clear(background[0], background[1], background[2], 1.0);
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         if (stamps) clock_.write_stamp(stamps->base);

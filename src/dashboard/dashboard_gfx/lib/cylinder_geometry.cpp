@@ -118,4 +118,33 @@ Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, cons
     return uni;
 }
 
+bool light_stage(const std::array<float, 3>& stage) {
+    return 0.2126f * stage[0] + 0.7152f * stage[1] + 0.0722f * stage[2] > 0.4f;
+}
+
+Uni halo_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
+                 const PanelLook& look, float screen_scale, float hover, float zoom, bool light,
+                 const std::array<float, 3>& colour) {
+    const float u = geometry.units_per_px;
+    // At least 5 content px wide, and never thinner than 1.5 screen px however far the panel is.
+    const float ring_px = std::max(1.5f / std::max(screen_scale, 0.001f), 5.0f);
+    const float grow = (ring_px + 5.0f) * u;
+    // The assembly's centre: 24 px above the body's, half the band's 48 px showing above it.
+    dashboard::Mat4 centred = model;
+    for (int row = 0; row < 3; ++row) centred.m[static_cast<std::size_t>(12 + row)] += model.at(row, 1) * 24.0f * u;
+    Uni uni;
+    copy_matrix(view_projection * centred, uni.mvp);
+    uni.params[0] = dashboard::kPanelWidth + 2.0f * grow;
+    uni.params[1] = geometry.body_height + 48.0f * u + 2.0f * grow;
+    uni.params[2] = look.radius, uni.params[3] = look.curve;
+    const float half_width = ring_px / 2.0f * u;
+    uni.params2[1] = look.presence * hover * (light ? 0.9f : 0.5f) * (1.0f - zoom);
+    uni.params2[2] = kCornerRadius * u + grow;
+    uni.params2[3] = half_width;
+    uni.uv_rect[3] = -half_width;  // the ring lies just inside the quad's edge
+    const float tone = light ? 0.62f : 1.0f;
+    uni.bg[0] = colour[0] * tone, uni.bg[1] = colour[1] * tone, uni.bg[2] = colour[2] * tone, uni.bg[3] = 1.0f;
+    return uni;
+}
+
 }  // namespace velmar::dashboard_gfx

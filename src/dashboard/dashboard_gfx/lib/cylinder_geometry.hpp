@@ -72,4 +72,12 @@ dashboard::Mat4 band_model(const dashboard::Mat4& body_model, const StageGeometr
 Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, const PanelLook& look, float screen_scale,
                  float display_scale);
 
+// The hover halo of a panel: a ring just outside the body and its band, fading with `hover`.
+// `model` is the body's, `screen_scale` its logical px per content px, `light` a light stage.
+Uni halo_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
+                 const PanelLook& look, float screen_scale, float hover, float zoom, bool light,
+                 const std::array<float, 3>& colour);
+// Whether a stage colour counts as light (its luminance above 0.4).
+bool light_stage(const std::array<float, 3>& stage);
+
 }  // namespace velmar::dashboard_gfx

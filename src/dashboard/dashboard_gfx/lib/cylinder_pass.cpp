@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstdio>
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
@@ -15,6 +16,9 @@
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
+#include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
+#include "dashboard/dashboard/budget/frame_budget.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -70,6 +74,9 @@ struct CylinderPass::PanelGpu {
     PanelDirect caption;  // the band's bar and title, when the scene carries them
     UniBuffer body{"cylinder body uni"};
     UniBuffer band{"cylinder band uni"};
+    UniBuffer halo{"cylinder halo uni"};
+    std::unique_ptr<PanelTextures> picture;  // the picture path's raster
+    float hover = 0.0f;  // this frame's halo strength
     // This frame's: the records drawn (none for a panel turned away), facing and opacity.
     std::shared_ptr<const Retained> record, caption_record;
     bool seen = false;
@@ -183,12 +190,18 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *
                         dashboard::curve_scale_at(scene.motion, t_ms);
     const float distance = rig.distance;
+    const bool light = light_stage(colours.stage);
 
     StageAtlas glyphs(stage);
     DirectAtlas& atlas = glyphs.atlas;
     const AtlasPages& pages = glyphs.pages;
 
     for (auto& [id, gpu] : panels_) gpu->seen = false;
+    const bool picture = picture_path && glyphs.slot;
+    if (picture) {
+        report.pending = raster_panels(scene, stage, pass, poses, camera.eye, focused, scale, t_ms) || report.pending;
+        glViewport(view_x, view_y, view_w, view_h);  // the rasters drew into their own targets
+    }
     // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
     const std::vector<std::size_t> order = back_to_front(camera.view, poses);
     const float on_screen = screen_scale(geometry.units_per_px, distance, content.h, 1.0f);
@@ -228,15 +241,33 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         gpu->opaque = panel_look.presence >= 1.0f;
         const dashboard::Mat4 model = pose_model(poses[index]);
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
-        Uni body = body_uniform(view_projection * model, geometry, panel_look, RasterSampling{}, on_screen, scale,
-                                record_size);
+        RasterSampling sampling;
+        if (picture && gpu->picture && gpu->picture->holds_picture()) {
+            // The part of the texture the record was rastered into, at the scale the raster used.
+            const PanelTextures& set = *gpu->picture;
+            const float tw = static_cast<float>(std::max(set.width(), 1u)), th = static_cast<float>(std::max(set.height(), 1u));
+            const float density = raster_scale(set.width(), set.height(), record_size.w, record_size.h, scale * set.content_scale());
+            sampling = RasterSampling{density, std::min(record_size.w * density / tw, 1.0f),
+                                      std::min(record_size.h * density / th, 1.0f)};
+        }
+        Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, on_screen, scale, record_size);
+        // A raster's first content row is the texture's last: the body reads its rows downward
+        // from there, however much of the texture the record filled.
+        if (picture) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
         std::copy(colours.border.begin(), colours.border.end(), body.border);
         gpu->body.write(body);
         Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, on_screen, scale);
         std::copy(colours.border.begin(), colours.border.end(), band.border);
         gpu->band.write(band);
+        gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
+        if (gpu->hover > 0.003f && gpu->facing)
+            gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, on_screen, gpu->hover,
+                                         focused == index ? focus : 0.0f, light, colours.halo));
 
-        if (gpu->record) {
+        if (gpu->record && picture) {
+            ++report.drawn;
+            report.records.push_back({panel.id, gpu->record->generation});
+        } else if (gpu->record) {
             // At most `rebuild_cap` records are encoded again a frame; the rest keep their last
             // encoding and try again next frame.
             gpu->layer.set_uniform(gpu->body.id());
@@ -268,13 +299,17 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     const bool cut = stage.fill_mode() == FillMode::kCut;
     if (cut && !stage.ab_skips.norects)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
-            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque) pass.draw_opaque_lanes(gpu->layer, pages);
+            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque && !picture) pass.draw_opaque_lanes(gpu->layer, pages);
 
     // Then each panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
         PanelGpu& gpu = *drawn[index];
-        if (!stage.ab_skips.noground) stage.draw_quad(stage.ground_pipeline(), gpu.body.id(), 0);
-        if (gpu.record)
+        if (picture && gpu.record && gpu.picture && gpu.picture->holds_picture()) {
+            if (!stage.ab_skips.noground) stage.draw_quad(stage.panel_pipeline(), gpu.body.id(), gpu.picture->texture());
+        } else if (!stage.ab_skips.noground) {
+            stage.draw_quad(stage.ground_pipeline(), gpu.body.id(), 0);
+        }
+        if (gpu.record && !picture)
             pass.draw_main(gpu.layer, pages,
                            {.skip_rects = stage.ab_skips.norects, .skip_quads = stage.ab_skips.notext,
                             .include_opaque = !cut || !gpu.opaque});
@@ -284,6 +319,12 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         else stage.draw_quad(stage.band_pipeline(cut), gpu.band.id(), 0);
     }
 
+    // Halos over the bodies, farthest first; they write no depth, so one never hides another.
+    if (!stage.ab_skips.nopills)
+        for (const std::size_t index : order)
+            if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f && gpu.facing)
+                stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
+
     std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -291,6 +332,94 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
     return report;
+}
+
+bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+                                 const std::vector<dashboard::Pose>& poses, const dashboard::Vec3& eye,
+                                 std::optional<std::size_t> focused, float scale, double t_ms) {
+    StageAtlas glyphs(stage);
+    std::vector<dashboard::BudgetEntry> entries(scene.panels.size());
+    std::vector<PanelTextures*> sets(scene.panels.size(), nullptr);
+    std::vector<std::shared_ptr<const Retained>> records(scene.panels.size());
+    for (std::size_t index = 0; index < scene.panels.size(); ++index) {
+        const dashboard::ScenePanel& panel = scene.panels[index];
+        std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
+        if (!gpu) gpu = std::make_unique<PanelGpu>();
+        records[index] = dashboard::record_of(panel.content_raster);
+        if (!gpu->picture) {
+            auto made = PanelTextures::create(static_cast<int>(stage.sample_count()));
+            if (!made) continue;  // no set: the panel keeps its plain ground
+            gpu->picture = std::move(*made);
+        }
+        PanelTextures& set = *gpu->picture;
+        sets[index] = &set;
+        // A new size is a pending texture: the old picture shows until the new one is rastered.
+        const std::uint32_t cap = std::min<std::uint32_t>(stage.max_texture_2d(), 8192);
+        if (panel.extent.active == 1 &&
+            set.ensure_texture(std::clamp(panel.extent.width, 1u, cap), std::clamp(panel.extent.height, 1u, cap),
+                               panel.extent.scale))
+            set.raster_key = PanelTextures::kNoRaster;
+        const dashboard::Vec3& at = poses[index].position;
+        const dashboard::Vec3 to_eye{eye.x - at.x, eye.y - at.y, eye.z - at.z};
+        const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
+        const dashboard::Vec3 normal = dashboard::rotate(poses[index].rotation, {0.0f, 0.0f, 1.0f});
+        dashboard::BudgetEntry& entry = entries[index];
+        entry.score = 1.0f / std::max(distance, 0.001f);
+        entry.cost_ms = set.last_raster_ms;
+        entry.dirty = records[index] && set.raster_key != records[index]->generation;
+        entry.glass = !set.holds_picture();
+        entry.retarget = set.has_pending();
+        entry.shown = !focused && presence_at(panel.presence, t_ms) > 0.0f;
+        entry.facing = focused == index || normal.x * to_eye.x + normal.y * to_eye.y + normal.z * to_eye.z >= 0.0f;
+    }
+    const dashboard::BudgetPlan plan = dashboard::FrameBudget::plan(entries, budget_cursor_, stage.lod_k, stage.lod_glass,
+                                                                     stage.lod_ms, budget_carry_);
+    budget_cursor_ = plan.cursor;
+    budget_carry_ = plan.carry;
+    // The rasters and their mip passes bind targets of their own; the stage's comes back after.
+    GLint draw_target = 0, read_target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_target);
+    std::size_t slot_index = 0;
+    for (const std::size_t index : plan.chosen) {
+        if (index >= sets.size() || !sets[index] || !records[index]) continue;
+        PanelTextures& set = *sets[index];
+        const Retained& record = *records[index];
+        const std::size_t pooled = stage.msaa_rasters().size();
+        const auto [width, height] = set.drawn_size();
+        const std::size_t msaa = stage.msaa_target(GL_SRGB8_ALPHA8, width, height, set.drawn_scale());
+        // A panel that still shows a picture never pays for a new target and its raster in one frame.
+        if (stage.msaa_rasters().size() > pooled && set.holds_picture()) {
+            budget_carry_ = index;
+            continue;
+        }
+        stage.msaa_rasters()[msaa].last_used = stage.ladder_frame();
+        if (slot_index == raster_slots_.size()) raster_slots_.push_back(std::make_unique<FlatSlot>());
+        FlatSlot& slot = *raster_slots_[slot_index++];
+        const PanelPicture shot{record.opaque_rects, record.over_rects, &record, record.generation, record.background};
+        const std::uint32_t msaa_texture = stage.msaa_rasters()[msaa].texture;
+        const float ms = set.record_raster(shot, msaa_texture ? std::optional<std::uint32_t>(msaa_texture) : std::nullopt,
+                                           RasterOps{&pass, &slot, &glyphs.atlas, &glyphs.pages, &stage.images(),
+                                                     &stage.image_misses()},
+                                           record.content_width, record.content_height, scale);
+        set.fill_mips(stage.mipgen());
+        set.last_raster_ms = ms;
+        // Glyphs still on their way to the atlas: the picture is rastered again once they land.
+        set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record.generation;
+        ui_shell::perf_mark("raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
+        if (ms > 8.0f)
+            std::fprintf(stderr, "[viewer] SLOW picture: panel %zu at %ux%u density %g from its record: %.1f ms\n", index,
+                         set.width(), set.height(), static_cast<double>(set.content_scale()), static_cast<double>(ms));
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_target));
+    for (std::size_t index = 0; index < sets.size(); ++index) {
+        if (!sets[index]) continue;
+        entries[index].dirty = records[index] && sets[index]->raster_key != records[index]->generation;
+        entries[index].glass = !sets[index]->holds_picture();
+        entries[index].retarget = sets[index]->has_pending();
+    }
+    return budget_carry_.has_value() || dashboard::FrameBudget::has_work(entries, stage.lod_k);
 }
 
 bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,

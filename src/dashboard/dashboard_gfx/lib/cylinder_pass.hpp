@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Scene;
 namespace velmar::dashboard_gfx {
 
 class DirectPass;
+class FlatSlot;
 class PanelBodies;
 class StageRenderer;
 using dashboard::Retained;
@@ -35,7 +37,9 @@ struct CylinderColours {
     std::array<float, 3> stage{0.009f, 0.010f, 0.014f};
     std::array<float, 3> card{0.030f, 0.034f, 0.044f};    // the band's bar
     std::array<float, 3> border{0.090f, 0.100f, 0.125f};  // the panel's outline
+    std::array<float, 3> halo{0.231f, 0.510f, 0.965f};    // the ring round a hovered panel
 };
+
 
 // The model matrix of a pose: rotate, then move.
 dashboard::Mat4 pose_model(const dashboard::Pose& pose);
@@ -62,6 +66,10 @@ public:
     CylinderPass(const CylinderPass&) = delete;
     CylinderPass& operator=(const CylinderPass&) = delete;
 
+    // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
+    // re-rastered within the repaint budget, instead of drawing the records through their poses.
+    bool picture_path = false;
+
     // Draws into the bound framebuffer of `target` physical pixels; `t_ms` is the process clock
     // the scene's motion is read at.
     CylinderReport draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass, PixelSize target,
@@ -73,7 +81,15 @@ private:
     bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
 
     struct PanelGpu;
+    // Re-rasters the panels the budget picks (the rest wait, the first that does not fit carried
+    // to the next frame); true while raster work is left.
+    bool raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
+                       const std::vector<dashboard::Pose>& poses, const dashboard::Vec3& eye,
+                       std::optional<std::size_t> focused, float scale, double t_ms);
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelGpu>> panels_;  // by panel id
+    std::size_t budget_cursor_ = 0;
+    std::optional<std::size_t> budget_carry_;
+    std::vector<std::unique_ptr<FlatSlot>> raster_slots_;  // one a raster of the frame, reused
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;

@@ -88,6 +88,12 @@ public:
     std::uint32_t mip_count() const noexcept { return current_.levels; }
     float content_scale() const noexcept { return current_.content_scale; }
     bool has_pending() const noexcept { return pending_.has_value(); }
+    // What the next raster fills: the pending texture's size and scale when one waits.
+    std::array<std::uint32_t, 2> drawn_size() const noexcept {
+        return pending_ ? std::array<std::uint32_t, 2>{pending_->width, pending_->height}
+                        : std::array<std::uint32_t, 2>{current_.width, current_.height};
+    }
+    float drawn_scale() const noexcept { return pending_ ? pending_->content_scale : current_.content_scale; }
     bool holds_picture() const noexcept { return holds_picture_; }
     std::uint64_t raster_generation() const noexcept { return raster_generation_; }
     std::uint32_t uniform(int index) const noexcept { return uniforms_[static_cast<std::size_t>(index)]->id(); }

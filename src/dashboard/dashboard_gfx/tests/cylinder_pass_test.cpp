@@ -161,5 +161,68 @@ TEST_F(CylinderGl, TurningTheRingBringsTheOtherPanelToTheFront) {
     EXPECT_LT(centre[0], 40);
 }
 
+TEST_F(CylinderGl, AHoveredPanelWearsAHaloJustOutsideItsEdge) {
+    dashboard::Scene scene = ring_scene();
+    // The outermost blue on the middle row left of the red body, if any.
+    const auto halo_column = [&](const std::vector<std::uint8_t>& pixels, int& edge) {
+        const int y = kSceneHeight / 2;
+        edge = 0;
+        while (edge < kSceneWidth / 2 && pixel_at(pixels, edge, y)[0] < 128) ++edge;
+        int found = -1;
+        for (int x = std::max(edge - 20, 0); x < edge; ++x)
+            if (pixel_at(pixels, x, y)[2] > 80) found = x;
+        return found;
+    };
+    int edge = 0;
+    EXPECT_EQ(halo_column((draw(scene), screen_->read_pixels()), edge), -1)
+        << "no hover, no halo";
+    scene.panels[0].pill_b = dashboard::Approach{.from = 1.0f, .to = 1.0f, .rate = 12.0f, .epsilon = 0.003f};
+    draw(scene);
+    int hovered_edge = 0;
+    const int halo = halo_column(screen_->read_pixels(), hovered_edge);
+    EXPECT_EQ(hovered_edge, edge) << "the halo leaves the body as it was";
+    ASSERT_GE(halo, 0) << "a hovered panel shows its halo";
+    EXPECT_GE(edge - halo, 2) << "outside the body, with a gap";
+
+    stage_->ab_skips.nopills = true;
+    draw(scene);
+    EXPECT_EQ(halo_column(screen_->read_pixels(), hovered_edge), -1) << "nopills leaves the decorations out";
+    stage_->ab_skips.nopills = false;
+}
+
+TEST_F(CylinderGl, ThePicturePathShowsRastersServedWithinTheBudget) {
+    ASSERT_TRUE(stage_->set_fill(no_fonts, false, false).slot_live);
+    stage_->lod_k = 1;
+    stage_->lod_glass = 1;
+    ring_.picture_path = true;
+    dashboard::Scene scene = ring_scene();
+    // The front page red above and green below, rastered smaller than it is (its mip levels
+    // show it on screen) into a texture it fills only partly.
+    auto split = solid_record(1512, 852, {0, 1, 0, 1});
+    push_rect(split->over_rects, {0, 0, 1512, 426}, 0.0f, {1, 0, 0, 1});
+    scene.panels[0].content_raster = handles_[0].of(split);
+    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 512, 512, 1.0f};
+    // One raster a frame: the nearest panel first, the one behind it next frame.
+    EXPECT_TRUE(draw(scene).pending) << "the back panel still waits for its picture";
+    const auto pixels = screen_->read_pixels();
+    const auto upper = pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2 - 20);
+    const auto lower = pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2 + 20);
+    EXPECT_GT(upper[0], 200) << "the picture stands upright: red above";
+    EXPECT_LT(upper[1], 40);
+    EXPECT_GT(lower[1], 200) << "and green below";
+    EXPECT_LT(lower[0], 40);
+    EXPECT_FALSE(draw(scene).pending) << "both pictures are rastered";
+    EXPECT_FALSE(draw(scene).pending) << "an unchanged record is not rastered again";
+
+    // A new extent: the old picture shows until the new texture is rastered, then the new one,
+    // upright as well.
+    for (dashboard::ScenePanel& panel : scene.panels) panel.extent = dashboard::ExtentRequest{1, 1536, 1024, 1.0f};
+    for (int frame = 0; frame < 4; ++frame) draw(scene);
+    const auto again = screen_->read_pixels();
+    EXPECT_GT(pixel_at(again, kSceneWidth / 2, kSceneHeight / 2 - 20)[0], 200);
+    EXPECT_GT(pixel_at(again, kSceneWidth / 2, kSceneHeight / 2 + 20)[1], 200);
+    ring_.picture_path = false;
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx

@@ -73,6 +73,10 @@ TEST_F(DirectGl, MipLevelMatchesGolden) {
     const MipChain chain = (*mipgen)->prepare_chain(texture, kSide, kSide, 4);
     for (const MipLink& link : chain.links()) (*mipgen)->blit(link);
     const auto level = read_level(texture, 2, kSide / 4, kSide / 4);
+    // Every level keeps level 0's orientation: the disc stays in the upper rows at level 1 too.
+    const auto half = read_level(texture, 1, kSide / 2, kSide / 2);
+    EXPECT_GT(half[(35 * (kSide / 2) + 95) * 4], 150) << "the disc at level 1";
+    EXPECT_LT(half[((kSide / 2 - 1 - 35) * (kSide / 2) + 95) * 4], 100) << "not mirrored";
     glDeleteTextures(1, &texture);
     gl_test::expect_matches_golden(level, kSide / 4, kSide / 4, "dashboard_mip_level.png");
 }

@@ -189,6 +189,13 @@ public:
                         float footer_opacity);
     // The chrome tooltip box (appended to the layer; the caller resets and commits it).
     void paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem& fonts);
+    // A panel's caption label where it stands over the ring: a translucent plate with the caption
+    // at the placement's scale, and while the panel is hovered (`lit`) its close cell, filled
+    // while the pointer is on it (`close_state` 1) or pressing it (2). `shown` is the label's
+    // opacity. Appended to the layer.
+    void paint_caption_label(PaintedLayer& layer, const dashboard::LabelPlacement& at, std::string_view text,
+                             const dashboard::ViewerMetrics& metrics, float shown, float lit,
+                             std::uint8_t close_state) const;
 
     // State the pointer and painting share; read by tests and the viewer.
     std::vector<RailEntry> rail_entries;

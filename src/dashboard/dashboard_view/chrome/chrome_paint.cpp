@@ -451,4 +451,38 @@ void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint
                      Rect{x, y, width, height});
 }
 
+void Chrome::paint_caption_label(PaintedLayer& layer, const dashboard::LabelPlacement& at, std::string_view text,
+                                 const dashboard::ViewerMetrics& metrics, float shown, float lit,
+                                 std::uint8_t close_state) const {
+    if (!at.visible || shown <= 0.003f) return;
+    const float r = at.scale;
+    const Rect plate{at.left, at.top, at.width, at.height};
+    const Linear fill = panel_colour(colours_);
+    layer.painter.rounded_rect(plate, corners(metrics.caption_radius * r),
+                               scaled_alpha(fill, std::clamp(metrics.caption_alpha + 0.25f * lit, 0.0f, 1.0f) * shown));
+    // The caption ends before the close cell, which shows only on the hovered panel.
+    const bool cell = lit > 0.05f;
+    const float text_end = cell ? at.badge_left - metrics.caption_gap * r : at.left + at.width - metrics.caption_pad * r;
+    const Rect clip{at.left, at.top, std::max(text_end - at.left, 0.0f), at.height};
+    layer.texts.text(text, metrics.caption_size * r, metrics.caption_line * r, false, at.left + metrics.caption_pad * r,
+                     at.top + metrics.caption_pad_y * r, scale_alpha(colours_.text, shown), clip);
+    if (!cell || !icons_) return;
+    // The cell's fills and ink follow the plate: white washes on a dark plate, grey on a light one.
+    const bool dark = relative_luminance(fill) < 0.5f;
+    const auto level = [](float value) { return std::pow(value / 255.0f, 2.2f); };
+    const bool pressed = close_state == 2;
+    const Rect badge{at.badge_left, at.badge_top, at.badge_side, at.badge_side};
+    if (close_state != 0) {
+        const Linear wash = dark ? Linear{1.0f, 1.0f, 1.0f, pressed ? 0.12f : 0.08f}
+                                 : Linear{0.0f, 0.0f, level(pressed ? 45.0f : 51.0f), pressed ? 0.09f : 0.06f};
+        layer.painter.rounded_rect(badge, corners(6.0f * r), scaled_alpha(wash, shown));
+    }
+    Linear ink = dark ? gamma_linear(colours_.text)
+                      : (pressed ? Linear{level(28), level(32), level(36), 1.0f} : Linear{level(96), level(100), level(108), 1.0f});
+    if (dark) ink[3] = pressed ? 1.0f : 0.75f;
+    const float side = std::min(metrics.caption_small_size * r, at.badge_side);
+    const Rect icon{badge.x + (badge.width - side) / 2.0f, badge.y + (badge.height - side) / 2.0f, side, side};
+    layer.painter.icon(*icons_, "x", icon, plate, scaled_alpha(ink, shown * std::clamp(lit, 0.0f, 1.0f)));
+}
+
 }  // namespace velmar::dashboard_view

@@ -95,6 +95,11 @@ public:
 
     // A pane's brief flash, faded out over `seconds`; shows through `highlights`.
     virtual void flash(PanelId pane, float seconds) = 0;
+
+    // The pane in the spotlight (the others dim); `on` false clears it, and a pane the surface
+    // does not hold leaves none.
+    virtual std::optional<PanelId> focused_pane() const = 0;
+    virtual void set_focused_pane(bool on, PanelId pane) = 0;
 };
 
 // The docking surface behind a dashboard panel.
@@ -142,6 +147,10 @@ public:
     SurfaceRect content_rect() const override { return content_; }
     std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return dock_.take_unhomed_cargo(); }
     void flash(PanelId pane, float seconds) override;
+    std::optional<PanelId> focused_pane() const override { return dock_.spotlight(); }
+    void set_focused_pane(bool on, PanelId pane) override {
+        dock_.set_spotlight(on ? std::optional<PanelId>(pane) : std::nullopt);
+    }
 
     docking::Dock& dock() { return dock_; }
 

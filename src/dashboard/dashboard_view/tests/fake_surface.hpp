@@ -1,6 +1,7 @@
 #pragma once
 // A dashboard surface that paints what the test gives it: rectangles into the painter, shape
 // records and highlights. Everything else is inert.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel>, std::optional<PanelId>, docking::Side) override {
         return std::nullopt;
     }
-    std::vector<PanelId> pane_ids() const override { return {}; }
+    std::vector<PanelId> pane_ids() const override { return panes; }
     docking::DockPanel* content_of(PanelId) override { return nullptr; }
     void remove_pane(PanelId) override {}
     bool restore(std::optional<docking::DockLayout>) override { return !refuse; }
@@ -68,6 +69,13 @@ public:
     SurfaceRect content_rect() const override { return outer; }
     std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return nullptr; }
     void flash(PanelId, float) override {}
+    std::vector<PanelId> panes;  // what pane_ids answers
+    std::optional<PanelId> focused;
+    std::optional<PanelId> focused_pane() const override { return focused; }
+    void set_focused_pane(bool on, PanelId pane) override {
+        focused = on && std::find(panes.begin(), panes.end(), pane) != panes.end() ? std::optional<PanelId>(pane)
+                                                                                    : std::nullopt;
+    }
 };
 
 // A viewer panel over a fake surface; `surface` (when given) receives the surface's address.

@@ -154,6 +154,17 @@ TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {
                            "(budget 5 per frame) | 0 extent retargets, 0 kits live, 0 textures pending\n"),
               std::string::npos)
         << written;
+    // The direct line sums the interval's recording and cutting, then starts over: the next
+    // 120 quiet frames write none.
+    const std::size_t direct = written.find("[viewer] direct: 1 record(s) ");
+    ASSERT_NE(direct, std::string::npos) << written;
+    EXPECT_NE(written.find("landings 1 dropped 0 (boxes 0 over their lives); cuts in flight 0; cuts inline; alloc ", direct),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("[viewer] direct:", direct + 1), std::string::npos);
+    std::ostringstream quiet;
+    for (int frame = 0; frame < 120; ++frame) stage.frame({0, 0, 800, 600}, 1.0f, quiet);
+    EXPECT_EQ(quiet.str().find("[viewer] direct:"), std::string::npos) << quiet.str();
 }
 
 }  // namespace

@@ -195,11 +195,13 @@ bool Stage::advance(float dt, SurfaceRect window) {
         panes_live = panes_live || animating;
     }
 
-    // Each caption label follows its panel's hover and selection.
+    // Each caption label shows while captions are on and lights up while its panel is hovered;
+    // docked, every label fades out.
     bool labels_live = false;
+    const bool flat = is_flat();
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
-        const bool hovered = hovered_panel == index, selected = viewer_.selected == index;
-        labels_live = preview_labels_.animate(index, hovered, selected, now) || labels_live;
+        const bool hover = hovered_panel == index && !viewer_.docked && index < closing_.size() && !closing_[index];
+        labels_live = preview_labels_.animate(index, !flat && captions_on, !flat && hover, now) || labels_live;
         const PreviewLabel& label = preview_labels_[index];
         labels_live = labels_live || dashboard::approach_running(label.emphasis, now) ||
                       dashboard::approach_running(label.selection, now);

@@ -151,6 +151,8 @@ bool Stage::wants_frame() const {
     for (const GhostPanel& ghost : ghosts_) {
         if (ghost.record && ghost.record->surface && ghost.record->surface->needs_frame()) return true;
     }
+    // A ring that has not settled on its front extent yet frames on until it does.
+    if (retarget_owed_) return true;
     return viewer_.busy(viewer_.now_ms());
 }
 

@@ -17,7 +17,12 @@ dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) cons
     metrics.aspect = width / height;
     // A panel shows the whole stage page, so it keeps the stage's proportions.
     metrics.panel_height = dashboard::kPanelWidth * height / width;
-    metrics.pitch = viewer_.pitch;
+    // Room kept free above and beside the ring, and a caption band under each panel.
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    metrics.top_fraction = m.reserve_top;
+    metrics.side_fraction = m.reserve_bottom;
+    metrics.band_fraction = (2.0f * m.caption_pad_y + m.caption_line + m.caption_band_gap) / height;
+    metrics.pitch = viewer_.arrangement->is_grid() ? 0.0f : -0.12f;
     return metrics;
 }
 
@@ -33,19 +38,31 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.stats.stamp_ms = dashboard::clock_now_ms();
     scene.stats.records = frame.recorded.size();
 
-    // Poses: each panel glides to its place in the arrangement.
+    // Poses: each panel stands at its slot, a dragged one under the pointer; while a re-pose runs
+    // each glides from where it stood when the re-pose began.
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(frame.stage);
-    if (const std::optional<float> radius = viewer_.arrangement->radius(panels_.size(), metrics)) {
-        viewer_.motion.radius_from = *radius;
-        viewer_.motion.radius_to = *radius;
-    }
-    viewer_.motion.poses.resize(panels_.size());
+    dashboard::SceneMotion& motion = viewer_.motion;
+    const bool gliding = dashboard::blend_running(motion.pose_blend, now);
+    if (!gliding) repose_from_.clear();
+    const std::optional<float> radius = viewer_.arrangement->radius(panels_.size(), metrics);
+    if (radius) motion.radius_to = *radius;
+    else if (gliding) motion.radius_to = motion.radius_from;
+    if (!gliding && radius) motion.radius_from = *radius;
+    motion.curve_scale_to = radius ? 1.0f : 0.0f;
+    if (!gliding) motion.curve_scale_from = motion.curve_scale_to;
+    std::vector<dashboard::PoseTransition> poses(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
-        const dashboard::Pose target = viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
-        viewer_.motion.poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest,
-                                                                .from = target,
-                                                                .to = target};
+        const bool dragged = pressed_panel_ && panels_[index].id == pressed_panel_->id;
+        const dashboard::Pose target =
+            dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), panels_.size(), metrics);
+        poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
+        if (dragged || !gliding) continue;
+        const auto from = std::find_if(repose_from_.begin(), repose_from_.end(),
+                                       [&](const auto& entry) { return entry.first == panels_[index].id; });
+        if (from != repose_from_.end())
+            poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving, .from = from->second, .to = target};
     }
+    motion.poses = std::move(poses);
     viewer_.motion.orbit.pitch = viewer_.pitch;
     viewer_.motion.orbit.distance = viewer_.distance;
     if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;
@@ -55,12 +72,17 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const PanelState& kit = kits_[index];
         dashboard::ScenePanel panel;
-        panel.extent = dashboard::ExtentRequest{1, stage_extent_[0], stage_extent_[1], 1.0f};
+        panel.extent = extent_request(index);
         panel.presence = viewer_.panel_presence[index];
         panel.id = panels_[index].id;
         if (kit.ready || kit.layers[0].slot.current->generation > 0)
             panel.content_raster = record_handles_[index].of(kit.layers[0].slot.current);
         panel.label_width = kit.caption_width;
+        // The label's two channels: shown (the pill) and hovered (the halo).
+        if (index < preview_labels_.size()) {
+            panel.pill_a = preview_labels_[index].emphasis;
+            panel.pill_b = preview_labels_[index].selection;
+        }
         panel.closing = closing_[index];
         BandCaption& band = bands_[panels_[index].id];
         if (!band.record || band.caption != panels_[index].caption || band.width != frame.stage.width) {

@@ -66,6 +66,18 @@ void Stage::remove_panel(std::size_t index) {
     closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
     close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));
     if (viewer_.selected && *viewer_.selected >= panels_.size()) viewer_.selected.reset();
+    press_index_.reset();
+    if (pressed_panel_) {
+        const bool gone = std::none_of(panels_.begin(), panels_.end(),
+                                       [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
+        if (gone) {
+            pressed_panel_.reset();
+            pointer_down = false;
+            pointer_phase = 3;
+        } else {
+            pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, panels_.size() - 1);
+        }
+    }
 }
 
 std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {
@@ -117,11 +129,8 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     framed_ = true;
     chrome_scale_ = scale;
     paint_chrome_layers(scale);
-    // On a still ring the near flag follows the deep zoom target, so leaving needs more distance.
-    const dashboard::Orbit& orbit = viewer_.motion.orbit;
-    if (orbit.steady == 0.0f && !dashboard::orbit_spinning(orbit, now) && !viewer_.selected &&
-        !viewer_.zoom().present() && still_s_ >= 0.25f)
-        viewer_.deep_zoom_near = deep_zoom_target().has_value();
+    paint_label_layer(scale);
+    choose_extents(now, scale, lines);
 
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 out.stage.x, out.stage.y, out.stage.width,
@@ -164,6 +173,9 @@ void Stage::record_chosen(std::span<const std::size_t> chosen, float scale, View
         panel.dirty = false;
         kit.pending_record = false;
         ui_shell::perf_mark("record", 1);
+        ++record_counters_.records;
+        record_counters_.record_ms += ms;
+        record_counters_.worst_ms = std::max(record_counters_.worst_ms, ms);
         if (flat_record_ && flat_record_->panel == panel.id) flat_record_.reset();
         if (ms > kSlowRecordMs) {
             lines << fmt::format("[viewer] SLOW record: panel {} '{}' {:.1f} ms (phase A: {} glyphs, {} raw rect verts)\n",
@@ -183,6 +195,12 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
     if (!reusable) {
         Retained& record = RetainedPool::writable(flat_slot_, *pool_, misses_);
         const double ms = draw_flat(*panel.surface, fonts_, out.stage, scale, flat_painters_, record);
+        ++record_counters_.flat_records;
+        ++record_counters_.flat_builds;
+        record_counters_.flat_ms += ms;
+        record_counters_.flat_worst_ms = std::max(record_counters_.flat_worst_ms, ms);
+        record_counters_.flat_ops += record.ops.size();
+        record_counters_.flat_glyphs += record.glyphs.size();
         if (ms > kSlowRecordMs) {
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
@@ -200,6 +218,39 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
 void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lines) {
     panel_records_ += static_cast<std::uint32_t>(out.recorded.size());
     if (++stats_frames_ < 120) return;
+    const RecordCounters& r = record_counters_;
+    const CutCounters& c = cut_counters_;
+    const std::uint64_t alloc = misses_ - misses_seen_;
+    const std::uint64_t in_flight = cuts_in_flight();
+    std::uint64_t boxes = 0;
+    for (const PanelState& kit : kits_)
+        for (const DirectLayer& layer : kit.layers) boxes += layer.cut_boxes;
+    const bool any = r.records || r.flat_records || r.flat_builds || c.cuts || c.landings || c.dropped ||
+                     c.latency_count || c.covers || alloc || in_flight;
+    if (any) {
+        // The glyph cache, atlas and level-of-detail figures come from the renderer, whose report
+        // does not carry them to the viewer: they stay 0 here.
+        lines << fmt::format(
+            "[viewer] direct: {} record(s) {:.1f} ms (worst {:.1f}; cut {:.2f} ms, last lanes {} opaque / {} blended "
+            "verts; covers {} -> {} promoted / {} smothered / {} capped / {} laddered / {} no interior; cut latency "
+            "{:.2f} mean / {:.2f} max ms over {}; landings {} dropped {} (boxes {} over their lives); cuts in flight {}; "
+            "cuts {}; alloc {}) | flat {} record(s) + {} build(s) {:.1f} ms (worst {:.1f}; {} ops of {} glyphs; rail {} "
+            "ops) | lod rasters {} / {:.1f} ms, thumbnails {} | {} rebuild(s), {} deferred | rung.miss {} landed {} "
+            "({:.1f} us/glyph on the worker) | atlas {}x{} mask + {}x{} color, {} cells, {} eviction pass(es), {} "
+            "parked, {} refused\n",
+            r.records, r.record_ms, r.worst_ms, c.cut_ms, c.last_opaque, c.last_blended, c.covers, c.promoted,
+            c.smothered, c.capped, c.laddered, c.no_interior,
+            c.latency_count ? c.latency_ms_sum / c.latency_count : 0.0, c.latency_ms_max, c.latency_count, c.landings,
+            c.dropped, boxes, in_flight, settings_.cuts_inline ? "inline" : "pool", alloc, r.flat_records,
+            r.flat_builds, r.flat_ms, r.flat_worst_ms, r.flat_ops, r.flat_glyphs, 0, 0, 0.0, 0, 0, 0, 0, 0, 0.0, 0, 0,
+            0, 0, 0, 0, 0, 0);
+    }
+    record_counters_ = {};
+    misses_seen_ = misses_;
+    const CutCounters totals = cut_counters_;
+    cut_counters_ = {};
+    cut_counters_.last_opaque = totals.last_opaque;
+    cut_counters_.last_blended = totals.last_blended;
     if (panel_records_ != 0 && !(flat_records && settings_.direct_draw)) {
         const std::string suffix =
             viewer_.view_mode(now) == dashboard::kModeDocked
@@ -207,10 +258,11 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
                 : fmt::format(" -- IN 3D: contents reporting changed() (budget {} per frame)", viewer_.raster_k);
         lines << fmt::format("[viewer] {} panel records in the last {} frames{} | {} extent retargets, {} kits live, {} "
                              "textures pending\n",
-                             panel_records_, stats_frames_, suffix, 0, live_kits_, pending_textures_);
+                             panel_records_, stats_frames_, suffix, extent_retargets_, live_kits_, pending_textures_);
     }
     panel_records_ = 0;
     stats_frames_ = 0;
+    extent_retargets_ = 0;
 }
 
 std::vector<CutJob> Stage::take_cut_jobs() {
@@ -253,6 +305,14 @@ std::uint64_t Stage::land_cuts(std::ostream& lines) {
             const ui_paint::FillCutStats stats = result->stats;
             const std::size_t blended = result->record->over_rects.size();
             const std::size_t opaque = result->record->opaque_rects.size();
+            cut_counters_.covers += stats.opaque_rects;
+            cut_counters_.promoted += stats.rects_cut;
+            cut_counters_.smothered += stats.no_side_left;
+            cut_counters_.capped += stats.pass_limit;
+            cut_counters_.laddered += stats.depth_limit;
+            cut_counters_.no_interior += stats.no_inner_region;
+            cut_counters_.last_opaque = opaque;
+            cut_counters_.last_blended = blended;
             const std::optional<Clock::time_point> queued = result->queued;
             install_cut(layer, std::move(*result));
             kits_[index].ready = true;

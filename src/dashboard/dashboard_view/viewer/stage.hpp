@@ -92,6 +92,9 @@ struct RenderReport {
 struct CutCounters {
     std::uint32_t cuts = 0;
     double cut_ms = 0.0;
+    // The interval's cover work, and the last landed cut's lanes.
+    std::uint64_t covers = 0, promoted = 0, smothered = 0, capped = 0, laddered = 0, no_interior = 0;
+    std::uint64_t last_opaque = 0, last_blended = 0;
     std::uint64_t landings = 0;
     std::uint32_t dropped = 0;
     double latency_ms_sum = 0.0;
@@ -151,10 +154,49 @@ public:
     // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
     void close_panel(std::size_t index, double duration_ms = 250.0);
 
+    // A panel the pointer drags in the grid: its id, the slot it would drop into now, and where
+    // on the panel it was taken (world units from its centre).
+    struct PanelDrag {
+        std::uint64_t id = 0;
+        std::size_t drop_slot = 0;
+        std::array<float, 2> grab{0, 0};
+    };
+    const std::optional<PanelDrag>& pressed_panel() const { return pressed_panel_; }
+    // Where panel `index` stands in the arrangement, with the slots shifted while a panel is
+    // dragged as if it already stood at its drop slot.
+    std::size_t drag_slot(std::size_t index) const;
+    // Where panel `index` stands now: floating under the pointer while dragged, gliding while a
+    // re-pose runs, else its slot.
+    dashboard::Pose panel_pose(std::size_t index) const;
+    // The ring slot nearest the pointer on the plane z = 0, and whether it is within reach.
+    std::pair<bool, std::size_t> nearest_slot(float x, float y) const;
+    // Where the pointer's ray meets the plane at depth `z`; none when it runs parallel or away.
+    std::optional<dashboard::Vec3> pointer_on_plane(float x, float y, float z) const;
+    // Moves panel `from` to `to` (the rest close up), carrying selection, hover and zoom target
+    // along; every panel glides to its new place. Out-of-range or equal indices do nothing.
+    void move_panel(std::size_t from, std::size_t to);
+    // Ends a drag where it stands, the panel gliding back into its slot; false without one.
+    bool finish_panel_drag();
+    // The spotlight of the docked dashboard (one pane at a time across all panels): moves it by
+    // `step` panes of the selected dashboard (from none: the first, or the last for a negative
+    // step); answers whether it landed and on which pane.
+    std::pair<bool, PanelId> cycle_focus(std::int32_t step);
+    // Puts that pane of that panel in the spotlight, clearing every other; false without the panel.
+    bool focus_pane(std::uint64_t panel, PanelId pane);
+    // No panel keeps a pane in the spotlight; true when one did.
+    bool clear_focus();
+    // Replaces the arrangement; the camera keeps its zoom relative to the new fit and panels and
+    // camera glide to their new places.
+    void set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement);
+    // Starts the 440 ms glide of every panel (and the camera) from where it stands now.
+    void begin_repose();
+
     // Input state the advance reads (the input handlers keep it).
     bool pointer_down = false;
     std::uint64_t pointer_phase = 3;  // 0 turning the ring, 1 on a grid panel, 2 in the docked page, 3 released
     std::optional<std::size_t> hovered_panel;
+    bool name_labels = true;   // a hovered panel's caption label shows even with captions off
+    bool captions_on = false;  // the ring's caption labels show under every panel, not only the hovered one
 
     // The primary pointer, in the window's logical pixels. A press and release less than five
     // pixels apart is a click: on a ring panel it selects it, beside the docked page it steps back
@@ -251,6 +293,9 @@ public:
     PreviewLabels& preview_labels() { return preview_labels_; }
     // Where panel `index`'s caption label stands on screen now (its close cell is the badge).
     dashboard::LabelPlacement label_geometry(std::size_t index, float scale) const;
+    // The hovered panel's close cell under the point (grown by 4 px), as that panel's id; none
+    // while its label is not lit, with a selection, or while it closes.
+    std::optional<std::uint64_t> label_close_hit(float x, float y, float scale) const;
     // Whether the pointer is still on a shown label or on the band below it down to its panel,
     // grown by 4 pixels; false while the label's emphasis is at 0.05 or below.
     bool label_hover_hold(std::size_t index, float x, float y) const;
@@ -314,9 +359,20 @@ private:
     std::array<float, 2> press_point_{0, 0};
     std::array<float, 2> last_pointer_{0, 0};
     std::optional<double> last_click_ms_;  // the last click on empty stage, for the double click
+    std::optional<std::size_t> press_index_;  // the grid panel a press began on
+    std::optional<PanelDrag> pressed_panel_;
+    // Where each panel (by id) stood when the running re-pose began.
+    std::vector<std::pair<std::uint64_t, dashboard::Pose>> repose_from_;
+    void drag_to(float x, float y);
+    dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
 
 public:
     float still_seconds() const { return still_s_; }
+    // This frame's extent request of panel `index` (inactive: it keeps its raster).
+    dashboard::ExtentRequest extent_request(std::size_t index) const {
+        return index < extent_requests_.size() ? extent_requests_[index] : dashboard::ExtentRequest{0, 0, 0, 1.0f};
+    }
+    const std::vector<dashboard::ExtentRequest>& panel_extents() const { return panel_extents_; }
     float idle_seconds() const { return idle_s_; }
 
 private:
@@ -326,6 +382,14 @@ private:
     std::uint64_t cut_wakes_ = 0;
     std::uint32_t stats_frames_ = 0;
     std::uint32_t panel_records_ = 0;
+    // The interval's recording figures for the periodic direct line.
+    struct RecordCounters {
+        std::uint32_t records = 0, flat_records = 0, flat_builds = 0;
+        double record_ms = 0.0, worst_ms = 0.0, flat_ms = 0.0, flat_worst_ms = 0.0;
+        std::uint64_t flat_ops = 0, flat_glyphs = 0;
+    };
+    RecordCounters record_counters_;
+    std::uint64_t misses_seen_ = 0;  // allocations already reported
     std::uint64_t live_kits_ = 0, pending_textures_ = 0;
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghosts_;
@@ -348,8 +412,22 @@ private:
     bool path_overlay_ = false;
     void paint_path_overlay(const Panel& panel, Retained& record);
 
+    // Raster extents: each panel's wanted raster size and scale, chosen once a frame (the
+    // selected panel at the stage extent, the deep zoom target at twice it, the rest at the
+    // ring's front extent while the ring stands idle); consulted only when panels draw from
+    // pictures rather than their records.
+    void choose_extents(double now, float scale, std::ostream& lines);
+    std::vector<dashboard::ExtentRequest> panel_extents_;
+    std::vector<dashboard::ExtentRequest> extent_requests_;
+    std::uint32_t extent_retargets_ = 0;
+    bool retarget_owed_ = false;
+
     // The chrome and what it was last painted for.
     void paint_chrome_layers(float scale);
+    // The ring's caption labels over the panels (layer 4 while nothing is docked).
+    void paint_label_layer(float scale);
+    std::optional<std::uint64_t> label_press_;  // the close cell a press began on
+    std::optional<std::uint64_t> close_hot_;    // the close cell under the pointer
     Chrome chrome_;
     PreviewLabels preview_labels_;
     bool chrome_dirty_ = true;

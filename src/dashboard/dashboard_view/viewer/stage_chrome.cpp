@@ -236,6 +236,7 @@ bool Stage::pointer_left() {
 
 bool Stage::focus_lost() {
     const bool changed = pointer_left();
+    finish_panel_drag();
     pointer_down = false;
     pointer_phase = 3;
     return changed;

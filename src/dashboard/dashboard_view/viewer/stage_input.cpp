@@ -69,7 +69,12 @@ dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) 
 
 bool Stage::label_hover_hold(std::size_t index, float x, float y) const {
     if (index >= preview_labels_.size()) return false;
-    if (dashboard::approach_value(preview_labels_[index].emphasis, viewer_.now_ms()) <= 0.05f) return false;
+    // A label shown for its hovered panel alone (captions off) holds the hover as well, or its
+    // close cell could never be reached.
+    const double now = viewer_.now_ms();
+    if (std::max(dashboard::approach_value(preview_labels_[index].emphasis, now),
+                 dashboard::approach_value(preview_labels_[index].selection, now)) <= 0.05f)
+        return false;
     const dashboard::LabelPlacement at = label_geometry(index, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
     if (!at.visible || x < at.left - 4.0f) return false;
     const float bottom = at.top + at.height;
@@ -169,6 +174,14 @@ void Stage::press(float x, float y) {
         pointer_phase = 3;
         return;
     }
+    // The hovered panel's close cell takes the press before the panel under it.
+    if (!is_flat()) {
+        label_press_ = label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        if (label_press_) {
+            pointer_phase = 3;
+            return;
+        }
+    }
     if (is_flat() && viewer_.selected) {
         if (!inside(ring_view_, x, y)) {
             pointer_phase = 3;
@@ -182,7 +195,9 @@ void Stage::press(float x, float y) {
         return;
     }
     if (viewer_.arrangement->is_grid() && !viewer_.selected) {
-        pointer_phase = hit_panel(x, y) ? 1 : 0;
+        // A press on a grid panel may become a drag that reorders it.
+        press_index_ = hit_panel(x, y);
+        pointer_phase = press_index_ ? 1 : 0;
         return;
     }
     pointer_phase = 0;
@@ -199,7 +214,28 @@ void Stage::release() {
         chrome_dirty_ = true;
         return;
     }
+    if (const std::optional<std::uint64_t> cell = std::exchange(label_press_, std::nullopt)) {
+        // Closes only when released on the same cell it was pressed on.
+        if (label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f) == cell) {
+            const auto panel = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == *cell; });
+            if (panel != panels_.end()) close_panel(static_cast<std::size_t>(panel - panels_.begin()));
+        }
+        return;
+    }
     if (viewer_.paused) return;
+    press_index_.reset();
+    if (pressed_panel_) {
+        const auto dragged = std::find_if(panels_.begin(), panels_.end(),
+                                          [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
+        const auto index = static_cast<std::size_t>(dragged - panels_.begin());
+        if (dragged == panels_.end() || index == pressed_panel_->drop_slot) {
+            finish_panel_drag();
+        } else {
+            move_panel(index, pressed_panel_->drop_slot);
+            pressed_panel_.reset();
+        }
+        return;
+    }
     const float dx = x - press_point_[0], dy = y - press_point_[1];
     const bool moved = dx * dx + dy * dy >= kClickSlop2;
     if (is_flat()) {
@@ -243,7 +279,14 @@ bool Stage::pointer_moved(float x, float y) {
     if (!pointer_down) {
         const std::optional<std::size_t> before = hovered_panel;
         hovered_panel = flat ? std::nullopt : hit_panel(x, y);
+        // Off the panel but still on its shown label (or the band down to it) keeps the hover.
+        if (!hovered_panel && before && !flat && !viewer_.selected && *before < panels_.size() && !closing_[*before] &&
+            label_hover_hold(*before, x, y))
+            hovered_panel = before;
         changed = hovered_panel != before;
+        const std::optional<std::uint64_t> hot = flat ? std::nullopt : label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        changed = changed || hot != close_hot_;
+        close_hot_ = hot;
         if (framed_ && chrome_.hover(chrome_view(chrome_scale_), x, y)) {
             chrome_dirty_ = true;
             changed = true;
@@ -261,6 +304,10 @@ bool Stage::pointer_moved(float x, float y) {
         orbit.angle = angle;
         viewer_.pitch = std::clamp(viewer_.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
         return true;
+    }
+    if (pointer_down && pointer_phase == 1) {
+        drag_to(x, y);
+        return pressed_panel_.has_value() || changed;
     }
     if (flat && viewer_.selected && (pointer_phase == 2 || !pointer_down)) {
         Panel& panel = panels_[*viewer_.selected];

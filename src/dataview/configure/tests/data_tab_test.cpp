@@ -1,5 +1,6 @@
 // The Data tab through the sheet: its statuses, the name and type, the view switches and the
 // property editors' values, and a number that does not read holding Submit back.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "dataview/configure/configure_dialog.hpp"
@@ -238,6 +239,60 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     sheet.click({5, 5, 2, 2});
     EXPECT_FALSE(sheet.tab().calendar_open());
     EXPECT_TRUE(sheet.dialog.is_open());
+}
+
+TEST(DataTabCalendar, ResetKeepsTheStoredDayAndRelativeStoresItAgainstToday) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"as_of", "As of", "date", {}, std::nullopt}}}});
+    sheet.frame();
+    const std::size_t index = sheet.editor("as_of");
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_day_rect({2026, 1, 20}));
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    ASSERT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "20260120");
+
+    // Reset then Apply: the working day goes and nothing is stored over the committed one.
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_reset()->rect);
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    EXPECT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "20260120");
+
+    // The fixed day picked, then "Relative": the value matches a preset and is stored as "today".
+    sheet.click(sheet.tab().calendar_button(index));
+    sheet.click(sheet.tab().calendar_day_rect({2026, 1, 5}));
+    ASSERT_FALSE(sheet.tab().calendar_relative()->checked);
+    sheet.click(sheet.tab().calendar_relative()->button.rect);
+    EXPECT_TRUE(sheet.tab().calendar_relative()->checked);
+    sheet.click(sheet.tab().calendar_apply()->rect);
+    EXPECT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "today");
+}
+
+TEST(DataTabColumns, AnOverflowingColumnScrollsAndClosesItsPopUps) {
+    DataSheet sheet;
+    std::vector<dataview::PropertySpec> many;
+    for (int n = 0; n < 14; ++n)
+        many.push_back({fmt::format("p{:02}", n), fmt::format("Text {:02}", n), "string", {}, std::nullopt});
+    many.push_back({"book", "Book", "enum", {"Rates", "Credit"}, std::nullopt});
+    sheet.dialog.on_reply({DialogReply::Properties{many}});
+    sheet.frame();
+    const DataTab::ColumnScroll& column = sheet.tab().column(1);
+    ASSERT_GT(column.content, column.view);
+    EXPECT_GT(sheet.tab().column_scrollbar(1).height, 0.0f);
+
+    const std::size_t book = sheet.editor("book");
+    sheet.click(sheet.tab().editor_rect(book));
+    const Rect first = sheet.tab().editor_rect(sheet.editor("p00"));
+    const Point over{first.x + 20, first.y + 10};
+    EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
+    sheet.dialog.wheel(over, 1e6f);
+    sheet.frame();
+    EXPECT_FLOAT_EQ(column.offset, column.content - column.view) << "clamped to the last row";
+    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(sheet.editor("p00")).y, first.y - column.offset);
+    EXPECT_FALSE(sheet.dialog.data_tab().has_open_entry()) << "scrolling closes the open list";
+    sheet.dialog.wheel(over, -1e6f);
+    sheet.frame();
+    EXPECT_FLOAT_EQ(column.offset, 0.0f);
 }
 
 TEST(DataTabLook, LargeDensitiesAreComfortable) {

@@ -125,6 +125,71 @@ TEST(FieldsTab, ClicksAndDragsEditTheDraft) {
     EXPECT_TRUE(sheet.ids(FieldList::kRowGroupings).empty());
 }
 
+TEST(FieldsTab, ALiftedGhostGrowsThenSlidesBackOrFades) {
+    FieldsSheet sheet;
+    const Rect qty = sheet.available("qty");
+    const Point from = FieldsSheet::middle(qty);
+    sheet.dialog.press(from);
+    sheet.dialog.pointer_move({from.x + 40.0f, from.y + 30.0f});
+    EXPECT_EQ(sheet.panel().lift_progress(), 0.0f) << "the ghost starts as its row";
+    sheet.frame(0.075f);
+    EXPECT_NEAR(sheet.panel().lift_progress(), 0.5f, 1e-4f);
+    sheet.frame(0.2f);
+    EXPECT_EQ(sheet.panel().lift_progress(), 1.0f);
+
+    // The row the drag came from stays lit in the catalogue.
+    ASSERT_TRUE(sheet.panel().source_highlight());
+    EXPECT_FLOAT_EQ(sheet.panel().source_highlight()->y, qty.y);
+
+    // Escape lets go: the ghost slides back over 0.18 s, its row lit until it lands; the draft is
+    // untouched.
+    EXPECT_TRUE(sheet.dialog.escape());
+    EXPECT_EQ(sheet.panel().settling(), std::optional(true));
+    sheet.frame(0.1f);
+    EXPECT_TRUE(sheet.panel().settling());
+    EXPECT_TRUE(sheet.panel().source_highlight());
+    sheet.frame(0.1f);
+    EXPECT_FALSE(sheet.panel().settling());
+    EXPECT_FALSE(sheet.panel().source_highlight());
+    EXPECT_EQ(sheet.ids(FieldList::kColumns), (std::vector<std::string>{"px"}));
+
+    // Dropped where nothing takes it: it fades where it was let go.
+    sheet.dialog.press(from);
+    sheet.dialog.pointer_move({from.x + 4.0f, from.y});
+    sheet.dialog.pointer_move({from.x, 700.0f});
+    sheet.dialog.release({from.x, 700.0f});
+    EXPECT_EQ(sheet.panel().settling(), std::optional(false));
+    sheet.frame(0.16f);
+    EXPECT_FALSE(sheet.panel().settling());
+}
+
+TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 200};  // room for a few rows only
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    for (int column = 0; column < 12; ++column) spec.columns.push_back(dataview::FieldSpec::from_id("c" + std::to_string(column)));
+    std::vector<dataview::FieldSpec> catalogue;
+    for (const dataview::FieldSpec& column : spec.columns) catalogue.push_back(fields_field(column.id.c_str(), column.id.c_str(), "Market"));
+    panel.set_fields(catalogue);
+    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts());
+    EXPECT_FALSE(panel.flash());
+    ASSERT_EQ(panel.focus_entry(FieldList::kColumns, 11), std::string("c11"));
+    panel.layout(fonts());
+    const auto flashing = panel.flash();
+    ASSERT_TRUE(flashing) << "the last entry is scrolled into view";
+    EXPECT_GE(flashing->first.y, panel.selected_rect().y);
+    EXPECT_LE(flashing->first.y + flashing->first.height, panel.selected_rect().y + panel.selected_rect().height + 0.01f);
+    EXPECT_EQ(panel.model().selected(), std::string("c11"));
+    EXPECT_TRUE(panel.animate(1.0f));
+    ASSERT_TRUE(panel.flash());
+    EXPECT_NEAR(panel.flash()->second, 0.2f, 1e-4f);
+    panel.animate(0.25f);
+    EXPECT_FALSE(panel.flash());
+    EXPECT_FALSE(panel.focus_entry(FieldList::kColumns, 12));
+}
+
 TEST(FieldsTab, SearchTakesTheKeysAndDeleteLeavesTheDraft) {
     FieldsSheet sheet;
     sheet.click(sheet.panel().selected_row_rect(FieldList::kColumns, 0));

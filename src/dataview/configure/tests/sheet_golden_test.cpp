@@ -65,6 +65,13 @@ protected:
         }
     }
 
+    // A click at (dx, dy) into the rectangle, then the frames that let it settle.
+    void tap(const Rect& r, float dx = 10, float dy = 10) {
+        dialog_->press({r.x + dx, r.y + dy});
+        dialog_->release({r.x + dx, r.y + dy});
+        settle();
+    }
+
     static Rect host() { return {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}; }
 
     void paint_and_compare(const char* png) {
@@ -157,10 +164,7 @@ TEST_F(SheetScene, FieldsTabMatchesTheGolden) {
     }
     dialog_->on_reply({configure_model::DialogReply::Fields{"Position", catalogue}});
     settle();
-    const Rect fields_tab = dialog_->tab_buttons()[1].rect;
-    dialog_->press({fields_tab.x + 10, fields_tab.y + 10});
-    dialog_->release({fields_tab.x + 10, fields_tab.y + 10});
-    settle();
+    tap(dialog_->tab_buttons()[1].rect);
     const Rect pnl_row = dialog_->fields_panel().selected_row_rect(dataview::FieldList::kColumns, 0);
     dialog_->pointer_move({pnl_row.x + 60, pnl_row.y + 10});
     settle();
@@ -203,16 +207,124 @@ TEST_F(SheetScene, CalendarMatchesTheGolden) {
     settle();
     const DataTab& tab = dialog.data_tab();
     const Rect button = tab.calendar_button(0);
-    const auto tap = [&](const Rect& r) {
+    const auto tap_centre = [&](const Rect& r) {
         dialog.press({r.x + r.width / 2, r.y + r.height / 2});
         dialog.release({r.x + r.width / 2, r.y + r.height / 2});
         settle();
     };
-    tap(button);
+    tap_centre(button);
     ASSERT_TRUE(tab.calendar_open());
-    tap(tab.calendar_day_rect({2026, 1, 12}));
-    tap(tab.calendar_day_rect({2026, 1, 23}));
+    tap_centre(tab.calendar_day_rect({2026, 1, 12}));
+    tap_centre(tab.calendar_day_rect({2026, 1, 23}));
     paint_and_compare("configure_sheet_calendar.png");
+}
+
+// The Charts tab of a bar chart over a pivot: the seven chart rows, the mapping with its value
+// column, the notes and the preview of an execution.
+TEST_F(SheetScene, ChartsTabMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.column_groupings = {dataview::FieldSpec::from_id("ccy")};
+    spec.pivot_columns = {dataview::FieldSpec::from_id("pnl")};
+    dataview::ChartSpec chart;
+    chart.title = "PnL by desk";
+    chart.categories = dataview::ChartSource::Known::kRowGrouping;
+    chart.series = dataview::ChartSource::Known::kColumnGrouping;
+    chart.row_grouping_field_id = "book";
+    spec.chart_spec = dataview::ChartCarry(chart);
+    dialog_->open(spec);
+    settle();
+    tap(dialog_->tab_buttons()[2].rect);
+    chart::ChartData data{{"Rates", "Credit", "FX"}, {"EUR", "USD"}, {{4.0, 2.5}, {3.0, 1.0}, {-1.5, 2.0}}};
+    chart::ChartBinding binding{std::nullopt, "pnl", false, chart::ChartSource::kRowGrouping,
+                                chart::ChartSource::kColumnGrouping};
+    dialog_->on_preview_built({dialog_->model().preview_serial(), chart::ChartInput::make(data, binding), nullptr});
+    settle();
+    tap(dialog_->charts_tab().list_rect(configure_model::ChartList::kColourBy));
+    paint_and_compare("configure_sheet_charts.png");
+}
+
+// The Table tab of a card following a feed: shading on, seven frozen columns past the four
+// named ones, and the expand list open at level 9.
+TEST_F(SheetScene, TableTabMatchesTheGolden) {
+    configure_model::SourceRecord record;
+    record.address = FeedAddress{"risk", "desks"};
+    record.expand_to = 9;
+    dialog_.emplace(fonts());
+    dialog_->feeds_changed(golden_catalogue());
+    dialog_->set_source_record(record);
+    dialog_->set_table_columns({"Desk", "Book", "PnL", "Delta"});
+    dialog_->incoming_table_options.zebra = true;
+    dialog_->incoming_table_options.frozen_columns = 7;
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    dialog_->open(spec);
+    settle();
+    tap(dialog_->tab_buttons()[3].rect);
+    tap(dialog_->table_tab().expand_list().rect());
+    paint_and_compare("configure_sheet_table.png");
+}
+
+// The Fields tab's shaping strip: filters, a limit and a hidden field counted by field, the
+// filter chip stepped once, and the audit list unfolded with a row hovered; the footer warns.
+TEST_F(SheetScene, ShapingStripMatchesTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
+    desk.name = "Desk";
+    desk.filter_spec = dataview::WireFilter{};
+    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|credit$");
+    desk.filter_spec->values = {"Rates", "Credit"};
+    desk.filter_spec->limit = 5;
+    dataview::FieldSpec pnl = dataview::FieldSpec::from_id("pnl");
+    pnl.name = "PnL";
+    pnl.filter_spec = dataview::WireFilter{};
+    pnl.filter_spec->values = {"0"};
+    pnl.filter_spec->values_boundary = dataview::ValuesBoundary::kExclusive;
+    dataview::FieldSpec book = dataview::FieldSpec::from_id("book");
+    book.hidden = true;
+    spec.row_groupings = {desk};
+    spec.columns = {pnl, book};
+    dialog_->open(spec);
+    settle();
+    tap(dialog_->tab_buttons()[1].rect);
+    const ShapingStrip& strip = dialog_->shaping_strip();
+    tap(strip.chip_rect(0));
+    tap(strip.toggle_rect());
+    const Rect row = strip.row_rect(0);
+    dialog_->pointer_move({row.x + 200, row.y + 10});
+    settle();
+    paint_and_compare("configure_sheet_strip.png");
+}
+
+// The field inspector on a selected column with its filter pop-over open: two terms, values
+// from the view's rows with one chosen and one kept that the rows no longer hold.
+TEST_F(SheetScene, InspectorAndFilterMatchTheGolden) {
+    dialog_.emplace(fonts());
+    dataview::DataViewSpec spec;
+    spec.name = "Desk PnL";
+    spec.data_spec.type = "Position";
+    dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
+    desk.name = "Desk";
+    desk.filter_spec = dataview::WireFilter{};
+    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|!credit$");
+    desk.filter_spec->values = {"Rates", "Legacy"};
+    desk.filter_spec->limit = 5;
+    spec.row_groupings = {desk};
+    spec.columns = {dataview::FieldSpec::from_id("pnl")};
+    dialog_->open(spec);
+    settle();
+    tap(dialog_->tab_buttons()[1].rect);
+    tap(dialog_->fields_panel().selected_row_rect(dataview::FieldList::kRowGroupings, 0), 12, 10);
+    tap(dialog_->inspector().filter_row_rect(), 20, 10);
+    dialog_->on_reply({configure_model::DialogReply::LocalValues{"desk", {"Rates", "Credit", "FX", "Equities"}}});
+    settle();
+    paint_and_compare("configure_sheet_inspector.png");
 }
 
 }  // namespace

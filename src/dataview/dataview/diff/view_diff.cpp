@@ -79,10 +79,10 @@ std::vector<const RowNode*> pointers_to(const std::vector<RowNode>& nodes) {
     return out;
 }
 
-std::uint8_t decimals_for(const IndexedCell& key, const DiffOptions& options) {
-    const auto& map = key.pivot != nullptr ? options.pivot_decimals : options.column_decimals;
+std::uint8_t decimals_for(const IndexedCell& key, const DisplayPrecision& options) {
+    const auto& map = key.pivot != nullptr ? options.pivot_precision : options.column_precision;
     const auto found = map.find(key.column);
-    return found != map.end() ? found->second : options.default_decimals;
+    return found != map.end() ? found->second : options.default_precision;
 }
 
 bool cells_equal(const CellValue& before, const CellValue& after, std::uint8_t decimals) {
@@ -126,7 +126,7 @@ void record(std::map<CellKey, CellChange>& cells, ChangeKind kind, const Indexed
 
 // The cell changes of one row: a merge of both sides' cells in key order.
 RowChange compare_row(ChangeKind kind, const std::vector<IndexedCell>& before,
-                      const std::vector<IndexedCell>& after, const DiffOptions& options) {
+                      const std::vector<IndexedCell>& after, const DisplayPrecision& options) {
     RowChange row;
     row.kind = kind;
     std::size_t left = 0;
@@ -158,7 +158,7 @@ RowChange compare_row(ChangeKind kind, const std::vector<IndexedCell>& before,
 // below it), so that every row lands at the end of the ordered result.
 class DiffWalk {
 public:
-    DiffWalk(const DiffOptions& options, ViewDiff& diff) : options_(options), diff_(diff) {}
+    DiffWalk(const DisplayPrecision& options, ViewDiff& diff) : options_(options), diff_(diff) {}
 
     void walk(const std::vector<const RowNode*>& before, const std::vector<const RowNode*>& after) {
         const std::vector<PathGroup> old_groups = group_by_label(before);
@@ -193,14 +193,14 @@ public:
     }
 
 private:
-    const DiffOptions& options_;
+    const DisplayPrecision& options_;
     ViewDiff& diff_;
     RowPath path_;
 };
 
 }  // namespace
 
-std::uint8_t decimals_of_format(const std::optional<std::string>& format) {
+std::uint8_t format_precision(const std::optional<std::string>& format) {
     if (!format || format->size() < 3) return kDefaultDecimals;
     std::string_view digits = std::string_view(*format).substr(2);
     if (digits.starts_with('+')) digits.remove_prefix(1);
@@ -218,13 +218,15 @@ std::uint8_t decimals_of_format(const std::optional<std::string>& format) {
     return kDefaultDecimals;
 }
 
-DiffOptions DiffOptions::from_spec(const DataViewSpec& spec) {
-    DiffOptions options;
+std::uint8_t field_precision(const FieldSpec& field) { return format_precision(field.format); }
+
+DisplayPrecision display_precision(const DataViewSpec& spec) {
+    DisplayPrecision options;
     for (const FieldSpec& field : spec.columns) {
-        options.column_decimals.insert_or_assign(field.id, decimals_of_format(field.format));
+        options.column_precision.insert_or_assign(field.id, field_precision(field));
     }
     for (const FieldSpec& field : spec.pivot_columns) {
-        options.pivot_decimals.insert_or_assign(field.id, decimals_of_format(field.format));
+        options.pivot_precision.insert_or_assign(field.id, field_precision(field));
     }
     return options;
 }
@@ -240,7 +242,7 @@ bool numbers_differ(double before, double after, std::uint8_t decimals) {
 }
 
 ViewDiff ViewDiff::compute(const ViewData& previous, const ViewData& current,
-                           const DiffOptions& options) {
+                           const DisplayPrecision& options) {
     ViewDiff diff;
     diff.shape_changed = previous.is_pivot() != current.is_pivot();
     DiffWalk(options, diff).walk(pointers_to(previous.rows()), pointers_to(current.rows()));
@@ -249,7 +251,7 @@ ViewDiff ViewDiff::compute(const ViewData& previous, const ViewData& current,
 
 ViewDiff ViewDiff::between(const ViewData& previous, const ViewData& current,
                            const DataViewSpec& spec) {
-    return compute(previous, current, DiffOptions::from_spec(spec));
+    return compute(previous, current, display_precision(spec));
 }
 
 }  // namespace velmar::dataview

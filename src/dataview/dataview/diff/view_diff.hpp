@@ -4,7 +4,7 @@
 // changed only at the displayed precision (both values rounded half up to the decimals of the
 // column's number format); texts change when their bytes differ. Immutable once computed.
 //
-//   ViewDiff diff = ViewDiff::compute(*previous, *current, DiffOptions::from_spec(spec));
+//   ViewDiff diff = ViewDiff::compute(*previous, *current, display_precision(spec));
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -42,24 +42,30 @@ struct RowChange {
     friend bool operator==(const RowChange&, const RowChange&) = default;
 };
 
-// The decimals a column shows: "DP<n>" n, "PC<n>" n + 2, anything else 2 (n from 0 to 9, digits
-// with one optional leading "+").
-std::uint8_t decimals_of_format(const std::optional<std::string>& format);
+// The decimals a number format shows: "DP<n>" n, "PC<n>" n + 2, anything else 2 (n from 0 to 9,
+// digits with one optional leading "+").
+std::uint8_t format_precision(const std::optional<std::string>& format);
+// The decimals a column shows, from its format.
+std::uint8_t field_precision(const FieldSpec& field);
 
-struct DiffOptions {
-    std::uint8_t default_decimals = 2;
-    std::map<std::string, std::uint8_t, std::less<>> column_decimals;  // columns, by field id
-    std::map<std::string, std::uint8_t, std::less<>> pivot_decimals;   // pivot columns
-
-    static DiffOptions from_spec(const DataViewSpec& spec);
+// The precision each column of a view is shown at; the diff compares numbers at it.
+struct DisplayPrecision {
+    static constexpr std::uint8_t kPerField = 2;  // each field at its own precision
+    std::uint8_t mode = kPerField;
+    std::uint8_t default_precision = 2;  // a field without an entry
+    std::map<std::string, std::uint8_t, std::less<>> column_precision;  // columns, by field id
+    std::map<std::string, std::uint8_t, std::less<>> pivot_precision;   // pivot columns
 };
+
+// One entry per column and pivot column; of two columns with one id the later one stands.
+DisplayPrecision display_precision(const DataViewSpec& spec);
 
 struct ViewDiff {
     std::map<RowPath, RowChange> rows;
     bool shape_changed = false;  // one answer is a tree, the other a pivot
 
     static ViewDiff compute(const ViewData& previous, const ViewData& current,
-                            const DiffOptions& options);
+                            const DisplayPrecision& precision);
     // The build's diff step: options from the view's specification.
     static ViewDiff between(const ViewData& previous, const ViewData& current,
                             const DataViewSpec& spec);

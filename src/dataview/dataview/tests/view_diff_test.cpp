@@ -26,6 +26,26 @@ DataViewSpec spec_with_formats(std::optional<std::string> column_format) {
     return spec;
 }
 
+TEST(DisplayPrecision, OneEntryPerColumnTheLaterOfTwoStanding) {
+    DataViewSpec spec;
+    const DisplayPrecision empty = display_precision(spec);
+    EXPECT_EQ(empty.mode, DisplayPrecision::kPerField);
+    EXPECT_EQ(empty.default_precision, 2);
+    EXPECT_TRUE(empty.column_precision.empty() && empty.pivot_precision.empty());
+    for (const char* format : {"DP1", "DP5"}) {
+        FieldSpec column = FieldSpec::from_id("px");
+        column.format = format;
+        spec.columns.push_back(column);
+    }
+    FieldSpec share = FieldSpec::from_id("share");
+    share.format = "PC1";
+    spec.pivot_columns.push_back(share);
+    const DisplayPrecision precision = display_precision(spec);
+    EXPECT_EQ(precision.column_precision.at("px"), 5);
+    EXPECT_EQ(precision.pivot_precision.at("share"), 3);
+    EXPECT_FALSE(precision.column_precision.contains("share"));
+}
+
 TEST(DecimalsOfFormat, ParsesTheShownDecimals) {
     const std::pair<std::optional<std::string>, int> cases[] = {
         {std::nullopt, 2}, {"DP", 2},  {"DP0", 0},  {"DP9", 9},  {"DP10", 2}, {"DPx", 2},
@@ -34,7 +54,7 @@ TEST(DecimalsOfFormat, ParsesTheShownDecimals) {
     };
     for (const auto& [format, decimals] : cases) {
         SCOPED_TRACE(format.value_or("(none)"));
-        EXPECT_EQ(decimals_of_format(format), decimals);
+        EXPECT_EQ(format_precision(format), decimals);
     }
 }
 

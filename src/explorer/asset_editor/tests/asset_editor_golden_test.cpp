@@ -92,6 +92,13 @@ TEST(AssetEditorGolden, MarkdownSplitMatchesTheGolden) {
     while (editor.animate(0.05f) && editor.caret_phase() < 0.4f) {
     }
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
+    for (int frame = 0; frame < 3; ++frame) {
+        // The preview measures its blocks over the first frames.
+        ui_paint::Painter scratch_painter;
+        ui_paint::Records scratch_records;
+        ui_paint::PainterSink scratch(scratch_painter, scratch_records, icons, {0, 0}, host);
+        editor.paint(scratch, host, m, theme, fonts());
+    }
     ui_paint::Painter painter;
     ui_paint::Records records;
     ui_paint::PainterSink sink(painter, records, icons, {0, 0}, host);

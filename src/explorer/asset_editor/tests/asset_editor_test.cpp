@@ -209,7 +209,8 @@ TEST(AssetEditor, LongTextsScrollAndEditsBringTheCaretIntoView) {
     const std::uint64_t shaped = ui_paint::label_shaping_count();
     editor.paint(sink, kEditorHost, m, theme, fonts());
     EXPECT_EQ(ui_paint::label_shaping_count(), shaped);  // a still frame reshapes no label
-    editor.scroll(1e6f);
+    const Rect text_area = *editor.editor_area(kEditorHost, m);
+    editor.scroll(kEditorHost, m, text_area.x + 20, text_area.y + 20, 1e6f);
     editor.paint(sink, kEditorHost, m, theme, fonts());
     const float bottom = editor.scroll_offset();
     EXPECT_GT(bottom, 0.0f);
@@ -263,6 +264,196 @@ TEST(AssetEditor, PressesCloseInTimeAndPlaceCountUpToATripleClick) {
     press_at(0, 0.41f);
     press_at(4.5f, 0.1f);
     EXPECT_EQ(editor.copy(), std::nullopt);  // too late, then too far: single clicks
+}
+
+EditorDocument markdown_document() {
+    return EditorDocument{"role/pricer", "Pricer", "Based on v2", "# Pricer\n\nPrices options for the desk.\n", 2,
+                          DocumentKind::kMarkdown};
+}
+
+// Paints a few frames, as the window does, so the preview has measured its blocks.
+void settle(AssetEditor& editor, const ExplorerMetrics& m = {}) {
+    test_support::RecordingSink sink;
+    for (int frame = 0; frame < 3; ++frame) {
+        editor.animate(0.016f);
+        editor.paint(sink, kEditorHost, m, ui_paint::Theme::light(), fonts());
+    }
+}
+
+TEST(AssetEditor, TheSwitchSitsAtTheRightOfTheTitleRowSizedByTheTextSize) {
+    struct Case {
+        float text_size, width;
+    };
+    for (const Case c : {Case{12, 3 * 26.0f}, Case{13, 3 * 30.0f}, Case{14, 3 * 30.0f}, Case{15, 3 * 36.0f}}) {
+        ExplorerMetrics m;
+        m.text_size = c.text_size;
+        AssetEditor editor(m);
+        editor.load(markdown_document(), m, fonts());
+        settle(editor, m);
+        const std::optional<Rect> strip = editor.switch_rect(kEditorHost, m);
+        ASSERT_TRUE(strip) << c.text_size;
+        const EditorFrame f = editor.frame(kEditorHost, m);
+        EXPECT_FLOAT_EQ(strip->width, c.width) << c.text_size;
+        EXPECT_FLOAT_EQ(strip->x + strip->width, f.title.x + f.title.width);
+        EXPECT_EQ(editor.cursor_at(kEditorHost, m, strip->x + 2, strip->y + 2), std::nullopt);
+        // Every button lies in the strip, and a press there switches the mode.
+        const Rect eye = editor.switcher()->preview_button.rect;
+        EXPECT_GE(eye.x, strip->x);
+        EXPECT_LE(eye.x + eye.width, strip->x + strip->width);
+        editor.press(kEditorHost, m, eye.x + eye.width / 2, eye.y + eye.height / 2, fonts());
+        editor.pointer_up(eye.x + eye.width / 2, eye.y + eye.height / 2);
+        EXPECT_EQ(editor.switcher()->mode(), ui_frames::EditPreviewMode::Preview) << c.text_size;
+    }
+    // Plain bodies, read-only views and running commits have no switch.
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(editor_document(), m, fonts());
+    EXPECT_EQ(editor.switch_rect(kEditorHost, m), std::nullopt);
+    editor.open_view(markdown_document(), m, fonts());
+    EXPECT_EQ(editor.switch_rect(kEditorHost, m), std::nullopt);
+}
+
+TEST(AssetEditor, ThePreviewTakesItsOwnSelectionAndWheel) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(markdown_document(), m, fonts());
+    settle(editor);
+    const Rect preview = *editor.preview_area(kEditorHost, m);
+    const Rect text = *editor.editor_area(kEditorHost, m);
+    // Drag across the preview's first lines: the copy is the preview's text, not the source's.
+    editor.press(kEditorHost, m, preview.x + 12, preview.y + 12, fonts());
+    editor.pointer_move(kEditorHost, m, preview.x + preview.width - 20, preview.y + 60, fonts());
+    editor.pointer_up(preview.x + preview.width - 20, preview.y + 60);
+    const std::optional<std::string> copied = editor.copy();
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->find("Pricer"), std::string::npos);
+    EXPECT_EQ(copied->find('#'), std::string::npos);
+    // A click in the text drops it.
+    editor.press(kEditorHost, m, text.x + 20, text.y + 14, fonts());
+    editor.pointer_up(text.x + 20, text.y + 14);
+    EXPECT_EQ(editor.copy(), std::nullopt);
+
+    // The wheel over the text scrolls the text only.
+    std::string long_text;
+    for (int line = 0; line < 300; ++line) long_text += "Paragraph " + std::to_string(line) + "\n\n";
+    EditorDocument doc = markdown_document();
+    doc.text = long_text;
+    editor.load(doc, m, fonts());
+    settle(editor);
+    editor.scroll(kEditorHost, m, text.x + 20, text.y + 20, 200);
+    EXPECT_GT(editor.scroll_offset(), 0.0f);
+    EXPECT_EQ(editor.markdown()->view().scroll().offset, 0.0f);
+    editor.scroll(kEditorHost, m, preview.x + 20, preview.y + 20, -1e6f);
+    EXPECT_GT(editor.scroll_offset(), 0.0f);  // the preview's turn left the text where it was
+}
+
+TEST(AssetEditor, ScrollbarsFadeInOverTheTextAndDragTheirOffsets) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    std::string text;
+    for (int line = 0; line < 200; ++line) text += "key_" + std::to_string(line) + ": " + std::string(160, 'x') + "\n";
+    editor.load(editor_document(text), m, fonts());
+    settle(editor);
+    const Rect area = *editor.editor_area(kEditorHost, m);
+
+    // Shift and the wheel: sideways, kept within the longest line.
+    editor.scroll_horizontal(120);
+    EXPECT_FLOAT_EQ(editor.horizontal_offset(), 120.0f);
+    editor.scroll_horizontal(1e6f);
+    EXPECT_LT(editor.horizontal_offset(), 1e6f);
+    editor.scroll_horizontal(-1e6f);
+    EXPECT_EQ(editor.horizontal_offset(), 0.0f);
+
+    // Over the text the bars come in within 0.24 s and leave within 0.6 s.
+    EXPECT_TRUE(editor.pointer_move(kEditorHost, m, area.x + 40, area.y + 40, fonts()));
+    for (int step = 0; step < 5; ++step) editor.animate(0.05f);
+    EXPECT_EQ(editor.hover_fade(), 1.0f);
+    EXPECT_TRUE(editor.pointer_move(kEditorHost, m, 2, 2, fonts()));
+    editor.animate(0.3f);
+    EXPECT_GT(editor.hover_fade(), 0.0f);
+    editor.animate(0.31f);
+    EXPECT_EQ(editor.hover_fade(), 0.0f);
+
+    // A press on the vertical track grabs the bar; dragging to the track's end scrolls to the end.
+    const float bar_x = area.x + area.width - 6;
+    editor.press(kEditorHost, m, bar_x, area.y + 6, fonts());
+    editor.pointer_move(kEditorHost, m, bar_x, area.y + area.height, fonts());
+    editor.pointer_up(bar_x, area.y + area.height);
+    const ui_lists::Scroll& down = editor.body().vscroll();
+    EXPECT_FLOAT_EQ(down.offset, down.max_offset());
+    EXPECT_EQ(editor.body().cursor_line_column().first, 1u);  // the bar is not the text
+    // And the horizontal one.
+    editor.press(kEditorHost, m, area.x + 6, area.y + area.height - 6, fonts());
+    editor.pointer_move(kEditorHost, m, area.x + area.width, area.y + area.height - 6, fonts());
+    editor.pointer_up(area.x + area.width, area.y + area.height - 6);
+    EXPECT_GT(editor.horizontal_offset(), 0.0f);
+}
+
+TEST(AssetEditor, ACommitVeilsThePreviewAndFadesTheText) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(markdown_document(), m, fonts());
+    editor.insert_text("x", fonts());
+    for (int step = 0; step < 10; ++step) editor.animate(0.05f);
+    settle(editor);
+    const Rect preview = *editor.preview_area(kEditorHost, m);
+    const auto veils = [&] {
+        test_support::RecordingSink sink;
+        editor.paint_overlay(sink, kEditorHost, m, ui_paint::Theme::light(), fonts());
+        float alpha = 0;
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRoundedRect))
+            if (op->rect.x == preview.x && op->rect.width == preview.width) alpha = std::max(alpha, op->colour.a);
+        return alpha;
+    };
+    EXPECT_EQ(veils(), 0.0f);
+    const EditorFrame f = editor.frame(kEditorHost, m);
+    editor.press(kEditorHost, m, f.commit.x + 4, f.commit.y + 4, fonts());
+    editor.pointer_up(f.commit.x + 4, f.commit.y + 4);
+    ASSERT_TRUE(editor.committing());
+    EXPECT_GE(veils(), 0.6f);
+    EXPECT_EQ(editor.switch_rect(kEditorHost, m), std::nullopt);
+    // While committing, presses on the text and the preview change nothing.
+    editor.press(kEditorHost, m, preview.x + 12, preview.y + 12, fonts());
+    editor.pointer_move(kEditorHost, m, preview.x + 200, preview.y + 60, fonts());
+    editor.pointer_up(preview.x + 200, preview.y + 60);
+    EXPECT_EQ(editor.copy(), std::nullopt);
+}
+
+TEST(AssetEditor, ClickingAChartNodePutsTheCaretOnItsLine) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    EditorDocument doc = editor_document("name: loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n");
+    doc.kind = DocumentKind::kTreeData;
+    editor.load(doc, m, fonts());
+    for (int step = 0; step < 40; ++step) {
+        settle(editor);
+        editor.animate(0.05f);
+    }
+    const Rect preview = *editor.preview_area(kEditorHost, m);
+    std::optional<std::uint32_t> line;
+    for (float y = preview.y + 4; y < preview.y + preview.height && !line; y += 6) {
+        for (float x = preview.x + 4; x < preview.x + preview.width && !line; x += 6) {
+            editor.press(kEditorHost, m, x, y, fonts());
+            editor.pointer_up(x, y);
+            const std::uint64_t now = editor.body().cursor_line_column().first;
+            if (now != 1) line = static_cast<std::uint32_t>(now);
+        }
+    }
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(*line == 3 || *line == 5) << *line;  // the Sequence or the Condition
+}
+
+TEST(AssetEditor, RestyleShapesTheLabelsAgain) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.load(editor_document(), m, fonts());
+    settle(editor);
+    test_support::RecordingSink sink;
+    editor.paint(sink, kEditorHost, m, ui_paint::Theme::light(), fonts());
+    const std::uint64_t shaped = ui_paint::label_shaping_count();
+    editor.restyle(fonts());
+    editor.paint(sink, kEditorHost, m, ui_paint::Theme::light(), fonts());
+    EXPECT_GT(ui_paint::label_shaping_count(), shaped);
 }
 
 }  // namespace

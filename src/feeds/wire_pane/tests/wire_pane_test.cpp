@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feeds/wire_pane/tests/feeds_scene.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
@@ -225,6 +226,39 @@ TEST_F(PaneFixture, NoticesCloseByTheirButtonAndTheBannerFollowsTheConnection) {
     const float close = 28;
     click({1000 - 16 - close / 2, 16 + close / 2});
     EXPECT_EQ(intents(), std::vector<std::string>{"DismissNotice 0"});
+}
+
+TEST_F(PaneFixture, ALongNoticeWrapsAndPushesTheNextOneDown) {
+    const std::string long_text =
+        "The schedule could not be created: the channel refused the request because its owner has not "
+        "granted the scheduler the right to publish there. Ask the owner to add it, then try again.";
+    model.push_notice(wire::WireNotice::Level::kError, long_text);
+    model.push_notice(wire::WireNotice::Level::kInfo, "Refreshed.");
+    pane.sync(model, &people, fonts());
+    test_support::RecordingSink sink;
+    pane.paint(sink, ui_paint::Theme::light(), fonts());
+
+    // Every word of the long notice is drawn, over several lines one under the other.
+    std::vector<const test_support::PaintOp*> lines;
+    std::string joined;
+    float refreshed_y = -1;
+    for (const test_support::PaintOp& op : sink.ops) {
+        if (op.kind != test_support::PaintOp::Kind::kText) continue;
+        if (op.text == "Refreshed.") refreshed_y = op.y;
+        if (!op.text.empty() && long_text.find(op.text) != std::string::npos && op.text.size() > 10) {
+            lines.push_back(&op);
+            joined += (joined.empty() ? "" : " ") + op.text;
+        }
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(joined, long_text);
+    for (std::size_t line = 1; line < lines.size(); ++line) EXPECT_GT(lines[line]->y, lines[line - 1]->y);
+    EXPECT_GT(refreshed_y, lines.back()->y);
+
+    // The second notice's close button sits below the wrapped one and still dismisses it.
+    const float close = 28;
+    click({1000 - 16 - close / 2, refreshed_y + 7});
+    EXPECT_EQ(intents(), std::vector<std::string>{"DismissNotice 1"});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "hub/hub_pane/transcript/live_bodies.hpp"
 
 #include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/transcript/chat_message.hpp"
+#include "hub/hub_pane/rail/rail_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,70 @@ TEST(LiveBodies, TheCardsIdUnderlinesOnceAndOpensTheInspector) {
     EXPECT_EQ(card.pointer(hub::PointerKind::kMove, 488, 12), hub::CardOutcome::kNone);
     EXPECT_EQ(card.pointer(hub::PointerKind::kPress, 490, 10), hub::CardOutcome::kActivate);
     EXPECT_EQ(card.pointer(hub::PointerKind::kMove, 100, 45), hub::CardOutcome::kRedraw);
+}
+
+TEST(LiveBodies, TheViewHoversTheCardsIdAndAPressOnItActivates) {
+    LiveView live(ui_paint::Theme::light());
+    live.view.layout(500, markdown::ShapingFonts(ui_edit::fonts()));
+    const ui_paint::Rect rect{0, 0, 500, 2000};
+    const auto& card = dynamic_cast<const EventCardBody&>(*live.view.items()[0].body);
+    EXPECT_TRUE(live.view.hover(rect, {490, 10}));
+    EXPECT_TRUE(card.id_hovered());
+    EXPECT_FALSE(live.view.hover(rect, {488, 12}));
+    EXPECT_TRUE(live.view.hover(rect, {100, 70}));  // onto the next item: the card lets go
+    EXPECT_FALSE(card.id_hovered());
+    EXPECT_EQ(live.view.pointer(1, 0, rect, {490, 10}), TranscriptBody::Outcome::kActivate);
+    EXPECT_EQ(live.view.pointer(1, 0, rect, {200, 45}), TranscriptBody::Outcome::kNone);  // the card's body line
+}
+
+TEST(LiveBodies, MessageTilesTakeTheAuthorsTintElseTheNamesHash) {
+    LiveView live(ui_paint::Theme::light());
+    live.view.layout(500, markdown::ShapingFonts(ui_edit::fonts()));
+    test_support::RecordingSink sink;
+    live.view.paint(sink, {0, 0, 500, 2000});
+    std::vector<std::uint32_t> dots;  // the initials tiles in paint order: "?" then Bo Sand's file
+    for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kGlyph))
+        if (op->code >= kTintDot && op->code < kTintDot + 6) dots.push_back(op->code - kTintDot);
+    const auto bo = principals::PrincipalId::user("bo@desk.io");
+    EXPECT_EQ(dots, (std::vector<std::uint32_t>{name_tint("?") - 80,
+                                               static_cast<std::uint32_t>(principals::AvatarKey::tint_index(bo, 6))}));
+}
+
+TEST(LiveBodies, ChatStyleIndentsAndPadsOnlyTheUsersOwnMessages) {
+    const markdown::StyleHandle style =
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    const auto message = [](std::optional<principals::PrincipalId> author, bool assistant,
+                            std::optional<std::string> attachment = std::nullopt) {
+        hub::HubItem item;
+        item.author = std::move(author);
+        item.name = "Ann";
+        item.from_assistant = assistant;
+        item.attachment = std::move(attachment);
+        return TranscriptEntry::make(1, 1, 0, "msg", "Hello there").with_payload(std::make_shared<const hub::HubItem>(item));
+    };
+    const auto user = principals::PrincipalId::user("ann@desk.io");
+    ChatMessageBody own(message(user, false), style);
+    ChatMessageBody agent(message(principals::PrincipalId::agent("router"), true), style);
+    ChatMessageBody with_file(message(user, false, "book.csv"), style);
+    const float own_height = own.layout(500, fonts);
+    const float agent_height = agent.layout(500, fonts);
+    EXPECT_TRUE(own.own());
+    EXPECT_FLOAT_EQ(own.indent(), 100.0f);
+    EXPECT_FLOAT_EQ(own.padding(), 12.0f);
+    EXPECT_FLOAT_EQ(own_height, agent_height + 24.0f);  // one line of text either way
+    EXPECT_FALSE(agent.own());
+    EXPECT_FLOAT_EQ(agent.indent(), 0.0f);
+    EXPECT_FLOAT_EQ(with_file.layout(500, fonts), own_height + 30.0f);  // the attachment's chip
+
+    test_support::RecordingSink sink;
+    own.paint(0, 0, {0, 0, 500, 1000}, sink);
+    ASSERT_EQ(sink.count(test_support::PaintOp::Kind::kFillRoundedRect), 1u);  // the bubble
+    EXPECT_FLOAT_EQ(sink.of(test_support::PaintOp::Kind::kFillRoundedRect)[0]->rect.x, 100.0f);
+    sink.clear();
+    own.paint(0, -10, {0, 0, 500, 1000}, sink);  // scrolled half out: the cut edge is square
+    EXPECT_EQ(sink.count(test_support::PaintOp::Kind::kFillRoundedRect), 0u);
+    EXPECT_EQ(sink.count(test_support::PaintOp::Kind::kFillRect), 1u);
 }
 
 TEST(LiveBodies, MatchTheGolden) {

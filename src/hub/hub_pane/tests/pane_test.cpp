@@ -59,6 +59,30 @@ TEST_F(PaneFixture, PaintsRailSectionsBadgesAndTheSelectedTranscript) {
     EXPECT_EQ(hub.state.read_markers.at(1), (hub::ReadMarker{9 * 3600000 + 300000, 12}));
 }
 
+TEST_F(PaneFixture, TheCompactLayoutDropsTheHeaderStripsAndSizesTheSendButtonToItsLabel) {
+    HubPaneConfig config = testing_hub::sample_config();
+    config.compact = true;
+    pane = HubPane(config);
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    pane.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
+    refresh(1);
+    pane.paint(sink);
+    const std::vector<std::string> texts = sink.texts();
+    const auto has = [&](std::string_view text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    for (std::string_view text : {"Members", "#  rates-desk"}) EXPECT_FALSE(has(text)) << text;
+    EXPECT_TRUE(has("Send"));
+
+    const hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium);
+    EXPECT_FLOAT_EQ(pane.transcript_rect().y, metrics.inset_y);  // no header above the transcript
+    const Rect send = pane.send_button_rect();
+    EXPECT_FLOAT_EQ(send.height, metrics.button_height);
+    EXPECT_FLOAT_EQ(send.y + send.height + metrics.footer_pad, 520.0f);
+    const Rect box = pane.composer_rect();  // as wide as the footer
+    EXPECT_FLOAT_EQ(send.x + send.width, box.x + box.width - metrics.side_pad);
+    EXPECT_GT(send.width, 2 * metrics.button_pad_x);  // the label's width between the paddings
+    EXPECT_LT(send.width, metrics.send_width + 2 * metrics.button_pad_x);
+}
+
 TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     refresh(1);
     // The first row under the first section, below the NEEDS YOU strip.
@@ -359,6 +383,31 @@ template <class Output>
 const Output* single_output(const std::vector<hub::HubPaneOutput>& outputs) {
     EXPECT_EQ(outputs.size(), 1u);
     return outputs.size() == 1 ? std::get_if<Output>(&outputs[0].value) : nullptr;
+}
+
+// A body whose every press lands on a link, as an event card's id does.
+class PaneTestLinkBody final : public TranscriptBody {
+public:
+    void append_text(std::string_view) override {}
+    float layout(float, const markdown::FontSystem&) override { return 40.0f; }
+    void paint(float, float, const Rect&, ui_paint::PaintSink&) const override {}
+    Outcome pointer(std::uint8_t kind, float, float, float) override { return kind == 0 ? Outcome::kActivate : Outcome::kNone; }
+};
+
+TEST_F(PaneFixture, APressOnAnItemsLinkInspectsAtOnceAndTheReleaseAddsNothing) {
+    pane.renderers().register_kind("msg", [](const hub::TranscriptEntry&, const StyleHandle&) {
+        return std::make_unique<PaneTestLinkBody>();
+    });
+    refresh(1);
+    const Rect view = pane.transcript_rect();
+    const TranscriptView& transcript = *pane.transcript();
+    pane.pointer_pressed({view.x + 20, view.y - transcript.scroll() + 5});
+    const std::vector<hub::HubPaneOutput> outputs = apply_changes();
+    const auto* inspect = single_output<hub::HubPaneOutput::Inspect>(outputs);
+    ASSERT_NE(inspect, nullptr);
+    EXPECT_EQ(inspect->entry, transcript.items()[0].id);
+    pane.pointer_released();
+    EXPECT_TRUE(apply_changes().empty());
 }
 
 TEST_F(PaneFixture, ClicksOnItemsInspectAndOnMembersPickThem) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "access/principals/principal.hpp"
 #include "hub/hub/transcript.hpp"
+#include "hub/hub_pane/transcript/chat_message.hpp"
 #include "hub/hub_pane/transcript/glyphs.hpp"
 #include "hub/hub_pane/transcript/plain_text.hpp"
 #include "hub/hub_pane/transcript/run_card.hpp"
@@ -87,25 +89,16 @@ void StatusLineBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSi
 
 namespace {
 
-const hub::HubItem& item_of(const hub::TranscriptEntry& entry) {
-    static const hub::HubItem kUnknown = hub::hub_item_from_author(nullptr, std::nullopt);
-    const hub::HubItem* item = entry.payload_as<hub::HubItem>();
-    return item != nullptr ? *item : kUnknown;
-}
-
 constexpr float kTile = 28.0f, kHeader = 24.0f;
 
 }  // namespace
 
-MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, bool compact)
-    : item_(item_of(entry)),
+MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style)
+    : item_(message_item(entry)),
       time_text_(hub::format_time_of_day(entry.time)),
       style_(style),
-      compact_(compact),
       text_(std::move(style), entry.text),
       has_text_(!entry.text.empty()) {}
-
-float MessageBody::text_indent() const { return compact_ ? (kTile + 10.0f) * style_->body_size / 14.0f : 0.0f; }
 
 float MessageBody::layout(float width, const markdown::FontSystem& fonts) {
     const float a = style_->body_size / 14.0f;
@@ -117,8 +110,8 @@ float MessageBody::layout(float width, const markdown::FontSystem& fonts) {
     }
     if (!initials_) initials_ = shaped_line(render_core::initials(item_.name), 11.0f * a, kTile * a, 600, fonts);
     // A file row is its header alone.
-    text_height_ = has_text_ ? text_.layout(std::max(width - text_indent(), 1.0f), fonts) : 0.0f;
-    const float header = (compact_ ? kHeader : std::max(kTile, kHeader) + 4.0f) * a;
+    text_height_ = has_text_ ? text_.layout(std::max(width, 1.0f), fonts) : 0.0f;
+    const float header = (std::max(kTile, kHeader) + 4.0f) * a;
     return std::max(header + text_height_, kTile * a);
 }
 
@@ -130,7 +123,10 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     if (tile_shown && (item_.is_email || item_.from_assistant)) {
         sink.glyph(item_.is_email ? kMailTile : kAgentTile, tile, style_->text);
     } else if (tile_shown) {
-        sink.glyph(kTintDot + name_tint(item_.name) - 80, tile, style_->text);
+        // A known author keeps the tint the member list and header chips give the same person.
+        const std::uint32_t tint = item_.author ? static_cast<std::uint32_t>(principals::AvatarKey::tint_index(*item_.author, 6))
+                                                : name_tint(item_.name) - 80;
+        sink.glyph(kTintDot + tint, tile, style_->text);
         const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
         markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
     }
@@ -138,8 +134,8 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     const float header_y = y + (kTile - kHeader) * 0.5f * a;
     markdown::paint_text(sink, *name_, name_x, header_y, clip, style_->text);
     markdown::paint_text(sink, *meta_, name_x + line_width(name_) + 8, header_y + 1, clip, style_->muted);
-    const float text_y = y + (compact_ ? kHeader : std::max(kTile, kHeader) + 4.0f) * a;
-    if (has_text_) text_.paint(x + text_indent(), text_y, clip, sink);
+    const float text_y = y + (std::max(kTile, kHeader) + 4.0f) * a;
+    if (has_text_) text_.paint(x, text_y, clip, sink);
 }
 
 // --- Factories -------------------------------------------------------------------------------
@@ -153,26 +149,31 @@ std::unique_ptr<TranscriptBody> activity_body_factory(const hub::TranscriptEntry
 }
 
 std::unique_ptr<TranscriptBody> message_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style,
-                                                     bool compact) {
-    return std::make_unique<MessageBody>(hub::live_message_entry(entry), style, compact);
+                                                     bool chat) {
+    if (chat) return chat_message_factory(hub::live_message_entry(entry), style);
+    return std::make_unique<MessageBody>(hub::live_message_entry(entry), style);
 }
 
-void register_live_bodies(ItemRenderers& renderers, bool compact) {
+void register_live_bodies(ItemRenderers& renderers, bool chat) {
     renderers.register_kind(hub::kind::kScheduled, scheduled_body_factory);
     for (const std::string_view kind : {hub::kind::kToolCall, hub::kind::kToolResult, hub::kind::kProcessing}) {
         renderers.register_kind(kind, activity_body_factory);
     }
     for (const std::string_view kind : {hub::kind::kMessage, hub::kind::kEmail, hub::kind::kFile, hub::kind::kQuestion}) {
-        renderers.register_kind(kind, [compact](const hub::TranscriptEntry& entry, const StyleHandle& style) {
-            return message_body_factory(entry, style, compact);
+        renderers.register_kind(kind, [chat](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+            return message_body_factory(entry, style, chat);
         });
     }
 }
 
-void register_offline_bodies(ItemRenderers& renderers, bool compact) {
-    renderers.register_kind(hub::offline_kind::kMessage, [compact](const hub::TranscriptEntry& entry, const StyleHandle& style) {
-        return std::make_unique<MessageBody>(entry, style, compact);
-    });
+void register_offline_bodies(ItemRenderers& renderers, bool chat) {
+    if (chat) {
+        renderers.register_kind(hub::offline_kind::kMessage, chat_message_factory);
+    } else {
+        renderers.register_kind(hub::offline_kind::kMessage, [](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+            return std::make_unique<MessageBody>(entry, style);
+        });
+    }
     renderers.register_kind(hub::offline_kind::kRun, run_card_factory);
 }
 

@@ -4,7 +4,7 @@
 // questions as message rows with an author header over markdown text, like the offline hub's.
 //
 //   ItemRenderers renderers;
-//   register_live_bodies(renderers, compact);
+//   register_live_bodies(renderers, chat);
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +25,12 @@ public:
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     // Pointer events relative to the card; kActivate opens the inspector on the entry.
     hub::CardOutcome pointer(hub::PointerKind kind, float x, float y);
+    Outcome pointer(std::uint8_t kind, float x, float y, float) override {
+        return static_cast<Outcome>(pointer(static_cast<hub::PointerKind>(kind), x, y));
+    }
 
     const hub::EventCardText& content() const { return content_; }
+    bool id_hovered() const { return pointer_.id_hovered(); }
     float scale() const { return style_->body_size / 14.0f; }
 
 private:
@@ -55,11 +59,10 @@ private:
 };
 
 // A "msg" entry whose payload is a HubItem: the author's tile (initials, or an envelope or robot
-// icon), name, attachment and time over the text as markdown. Compact rows set the text beside
-// the tile instead of under the header.
+// icon), name, attachment and time over the text as markdown: the channel style.
 class MessageBody final : public TranscriptBody {
 public:
-    MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, bool compact);
+    MessageBody(const hub::TranscriptEntry& entry, StyleHandle style);
     void append_text(std::string_view text) override {
         text_.append_text(text);
         has_text_ = has_text_ || !text.empty();
@@ -69,12 +72,10 @@ public:
     const hub::HubItem& item() const { return item_; }
 
 private:
-    float text_indent() const;
 
     hub::HubItem item_;
     std::string time_text_;
     StyleHandle style_;
-    bool compact_;
     MarkdownItemBody text_;
     bool has_text_;
     std::optional<markdown::ShapedText> name_, meta_, initials_;
@@ -84,9 +85,10 @@ private:
 std::unique_ptr<TranscriptBody> scheduled_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
 std::unique_ptr<TranscriptBody> activity_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
 std::unique_ptr<TranscriptBody> message_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style,
-                                                     bool compact);
-void register_live_bodies(ItemRenderers& renderers, bool compact);
+                                                     bool chat);
+// `chat`: messages in the chat style of the Platform AI panel instead of channel rows.
+void register_live_bodies(ItemRenderers& renderers, bool chat);
 // The offline hub's kinds: "msg" entries already carry their HubItem; "run" entries are cards.
-void register_offline_bodies(ItemRenderers& renderers, bool compact);
+void register_offline_bodies(ItemRenderers& renderers, bool chat);
 
 }  // namespace velmar::hub_pane

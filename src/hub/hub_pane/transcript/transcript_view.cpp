@@ -146,6 +146,16 @@ TranscriptBody::Outcome TranscriptView::pointer(std::uint64_t id, std::uint8_t k
     return TranscriptBody::Outcome::kNone;
 }
 
+bool TranscriptView::hover(const ui_paint::Rect& rect, ui_paint::Point at) {
+    const std::optional<std::uint64_t> under = item_at(rect, at.x, at.y);
+    bool redraw = false;
+    if (hovered_ && hovered_ != under && index_of(*hovered_))
+        redraw = pointer(*hovered_, 1, rect, {-10000.0f, -10000.0f}) != TranscriptBody::Outcome::kNone;
+    hovered_ = under;
+    if (under) redraw = pointer(*under, 1, rect, at) != TranscriptBody::Outcome::kNone || redraw;
+    return redraw;
+}
+
 void TranscriptView::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rect) const {
     float y = rect.y - scroll_;
     for (const Item& item : items_) {

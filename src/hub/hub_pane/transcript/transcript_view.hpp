@@ -71,6 +71,9 @@ public:
     // Hands a pointer event to the body of item `id` laid out in `rect`; a toggle flips the
     // item's expanded state, which the pane then reports.
     TranscriptBody::Outcome pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect, ui_paint::Point at);
+    // The hover: a move to the item under the point, and one far outside to the item it left.
+    // True when either body wants a redraw.
+    bool hover(const ui_paint::Rect& rect, ui_paint::Point at);
 
     static constexpr float kGap = 10.0f;
 
@@ -90,6 +93,7 @@ private:
     float content_height_ = 0.0f;
     float scroll_ = 0.0f;
     bool follow_tail_ = true;
+    std::optional<std::uint64_t> hovered_;
 };
 
 }  // namespace velmar::hub_pane

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "hub/hub_slot/shell.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
@@ -17,6 +19,7 @@ using namespace std::chrono_literals;
 struct LiveHistory : testing::Test {
     std::unique_ptr<test_support::HttpBackend> http = test_support::HttpBackend::start([](const test_support::HttpSeen& seen) {
         if (seen.target.starts_with("/api/channel/c-bad/")) return test_support::HttpAnswer{.status = 500, .body = "down"};
+        if (seen.target.starts_with("/api/channel/c-empty/")) return test_support::HttpAnswer{.status = 204};
         return test_support::HttpAnswer{.body = R"({"events":[]})"};
     });
     session::RestPool rest = [this] {
@@ -48,11 +51,19 @@ TEST_F(LiveHistory, OnePagePerChannelAndSession) {
 }
 
 TEST_F(LiveHistory, AFailedPageIsAskedAgain) {
-    EXPECT_TRUE(hub_find_channel(fed(), "c-bad"));
-    ASSERT_TRUE(pump_until("[hub] history replay failed for c-bad: HTTP 500 -- a re-selection retries"));
-    EXPECT_TRUE(hub_find_channel(fed(), "c-bad"));
-    for (int round = 0; round < 500 && http->request_count() < 2; ++round) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(http->request_count(), 2u);
+    // Anything but a 200 fails the page; a 204 has no page in it.
+    const std::pair<std::string, unsigned> kCases[] = {{"c-bad", 500}, {"c-empty", 204}};
+    std::size_t sent = 0;
+    for (const auto& [channel, status] : kCases) {
+        SCOPED_TRACE(channel);
+        EXPECT_TRUE(hub_find_channel(fed(), channel));
+        ASSERT_TRUE(pump_until(
+            fmt::format("[hub] history replay failed for {}: HTTP {} -- a re-selection retries", channel, status)));
+        EXPECT_TRUE(hub_find_channel(fed(), channel));
+        sent += 2;
+        for (int round = 0; round < 500 && http->request_count() < sent; ++round) std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(http->request_count(), sent);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "ui/diagram/layered_graph.hpp"
@@ -18,6 +22,60 @@ namespace {
 using testing::make_graph;
 using testing::pairwise_crossings;
 using testing::reference_order;
+
+// The least total edge length over every layering of a small DAG, by trying them all.
+std::int64_t shortest_total_length(std::size_t nodes, const std::vector<KeptEdge>& edges) {
+    std::vector<std::int64_t> layer(nodes, 0);
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    const std::function<void(std::size_t)> place = [&](std::size_t node) {
+        if (node == nodes) {
+            std::int64_t total = 0;
+            for (const KeptEdge& edge : edges) {
+                const std::int64_t length = layer[edge.to] - layer[edge.from];
+                if (length < 1) return;
+                total += length;
+            }
+            best = std::min(best, total);
+            return;
+        }
+        for (std::int64_t at = 0; at < static_cast<std::int64_t>(nodes); ++at) {
+            layer[node] = at;
+            place(node + 1);
+        }
+    };
+    place(0);
+    return best;
+}
+
+TEST(Layering, DeepGraphsGetTheShortestEdgesInTotal) {
+    // A side branch x -> y -> d hangs below its source; only moving x and y together shortens it.
+    const std::vector<KeptEdge> branch{{0, 1}, {1, 2}, {2, 3}, {4, 5}, {5, 3}};
+    const std::vector<std::uint32_t> layered = assign_layers(6, branch);
+    for (const KeptEdge& edge : branch) EXPECT_EQ(layered[edge.to], layered[edge.from] + 1);
+    EXPECT_EQ(shortest_total_length(6, branch), 5);
+
+    std::mt19937 random(17);
+    int deep = 0;
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t nodes = 5 + random() % 3;
+        std::vector<KeptEdge> edges;
+        for (NodeId to = 1; to < nodes; ++to) {
+            const std::size_t parents = 1 + random() % 3;
+            for (std::size_t parent = 0; parent < parents; ++parent) edges.push_back({static_cast<NodeId>(random() % to), to});
+        }
+        const std::vector<std::uint32_t> layer = assign_layers(nodes, edges);
+        std::int64_t total = 0;
+        for (const KeptEdge& edge : edges) {
+            ASSERT_GT(layer[edge.to], layer[edge.from]);  // every edge points down
+            total += static_cast<std::int64_t>(layer[edge.to]) - layer[edge.from];
+        }
+        const std::uint32_t depth = *std::max_element(layer.begin(), layer.end()) + 1;
+        if (depth * depth < nodes) continue;  // shallow graphs keep their first layering
+        ++deep;
+        EXPECT_EQ(total, shortest_total_length(nodes, edges)) << "round " << round;
+    }
+    EXPECT_GT(deep, 30);
+}
 
 TEST(Ordering, MatchesPairwiseDefinitionOnRandomGraphs) {
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {

@@ -66,5 +66,64 @@ TEST_F(AgentDocViewTest, ARefusedTemplateKeepsTheLastGoodChart) {
     EXPECT_FALSE(view.error()) << "a template that reads again clears the error";
 }
 
+TEST_F(AgentDocViewTest, HeaderButtonsSitRightAlignedInTheHostsBar) {
+    view.mode_switch.set_switch_metrics(30, 24, 8);
+    view.place_header_buttons({0, 0, 300, 40});
+    EXPECT_EQ(edges_of(view.mode_switch.preview_button.rect), (std::array{268.0f, 8.0f, 24.0f, 24.0f}));
+    EXPECT_EQ(view.mode_switch.split_button.rect.x, 236.0f);
+    EXPECT_EQ(view.mode_switch.edit_button.rect.x, 204.0f);
+}
+
+TEST_F(AgentDocViewTest, WheelZoomStopsAtNaturalSizeAndATenth) {
+    view.layout({0, 0, 801, 400});
+    view.editor.set_text("tree:\n  type: Root\n");
+    view.reread(measure);
+    view.preview_chart.fit_view();
+    for (int notch = 0; notch < 40 && view.preview_chart.scale() < 1.0f; ++notch) view.wheel_preview(600, 200, -1);
+    EXPECT_FLOAT_EQ(view.preview_chart.scale(), 1.0f);
+    EXPECT_TRUE(view.wheel_preview(600, 200, -1)) << "zooming in at natural size is still a zoom-in";
+    EXPECT_FLOAT_EQ(view.preview_chart.scale(), 1.0f);
+    for (int notch = 0; notch < 24; ++notch) view.wheel_preview(600, 200, 1);
+    EXPECT_NEAR(view.preview_chart.scale(), 0.1015f, 0.0005f);
+    view.wheel_preview(600, 200, 1);
+    EXPECT_FLOAT_EQ(view.preview_chart.scale(), 0.1f);
+}
+
+TEST_F(AgentDocViewTest, ClickingANodeMovesTheEditorToItsLine) {
+    view.layout({0, 0, 801, 400});
+    view.editor.set_text("tree:\n  type: Root\n  children:\n    - type: Leaf\n");
+    view.reread(measure);
+    view.preview_chart.fit_view();
+    const ui_frames::EditPreviewRects rects = view.pane_rects();
+    ASSERT_TRUE(rects.preview);
+    const treechart::ChartNode* leaf = nullptr;
+    for (const treechart::ChartNode& node : view.preview_chart.nodes())
+        if (node.line == 4) leaf = &node;
+    ASSERT_NE(leaf, nullptr);
+    // Content to view: scaled by the zoom, moved by the pan.
+    const float zoom = view.preview_chart.scale();
+    const diagram::Point pan = view.preview_chart.pan();
+    const double x = rects.preview->x + pan.x + zoom * (leaf->box.x + leaf->box.width / 2);
+    const double y = rects.preview->y + pan.y + zoom * (leaf->box.y + leaf->box.height / 2);
+    view.editor.goto_line(1);
+    ASSERT_TRUE(view.press_preview(x, y));
+    EXPECT_TRUE(view.release_preview(x, y));
+    EXPECT_EQ(view.editor.cursor_line_column().first, 4u);
+
+    // A press on the background pans with the pointer.
+    ASSERT_TRUE(view.press_preview(rects.preview->x + 2, rects.preview->y + 2));
+    EXPECT_TRUE(view.drag_preview(rects.preview->x + 12, rects.preview->y + 7));
+    EXPECT_FLOAT_EQ(view.preview_chart.pan().x, pan.x + 10);
+    EXPECT_FALSE(view.release_preview(rects.preview->x + 12, rects.preview->y + 7));
+}
+
+TEST_F(AgentDocViewTest, ATemplateThatNeverReadShowsAnEmptyChart) {
+    view.editor.set_text("tree:\n\ttype: Root\n");
+    EXPECT_TRUE(view.reread(measure));
+    EXPECT_TRUE(view.error());
+    EXPECT_FALSE(view.preview_chart.spec());
+    EXPECT_TRUE(view.preview_chart.nodes().empty());
+}
+
 }  // namespace
 }  // namespace velmar::editor_panes

@@ -12,6 +12,7 @@
 #include "paint/ui_paint/text.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/header/width_rules.hpp"
+#include "ui/table/perf_records.hpp"
 #include "ui/table/paint/frame_paint.hpp"
 #include "ui/table/trace.hpp"
 
@@ -95,7 +96,9 @@ void Table::FramePaint::apply_fits() {
     FitResult result;
     {
         const ui_shell::ScopedPerfSpan span("table.fit_inline");
+        const auto started = std::chrono::steady_clock::now();
         result = measure_fit_request(*request, fonts_);
+        perf_set_last_fit({request->columns.size(), std::chrono::steady_clock::now() - started});
     }
     if (result.ticket <= t_.fit_applied_ || result.ticket > t_.fit_ticket_) {
         ui_shell::perf_mark_count("fit.rejected", 1);

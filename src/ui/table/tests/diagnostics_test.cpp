@@ -56,5 +56,20 @@ TEST(LastToggle, KeptOnlyWhileRecordingAndTakenOnce) {
     EXPECT_FALSE(perf_take_last_toggle().has_value());
 }
 
+TEST(LastFit, KeptOnlyWhileRecordingTheLatestTakenOnce) {
+    ui_shell::perf_set_recording(false);
+    perf_set_last_fit(FitTiming{3, std::chrono::microseconds(40)});
+    EXPECT_FALSE(perf_take_last_fit().has_value());
+    ui_shell::perf_set_recording(true);
+    perf_set_last_fit(FitTiming{3, std::chrono::microseconds(40)});
+    perf_set_last_fit(FitTiming{1, std::chrono::microseconds(7)});
+    const auto taken = perf_take_last_fit();
+    ui_shell::perf_set_recording(false);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->columns, 1u);
+    EXPECT_FALSE(perf_take_last_fit().has_value());
+    EXPECT_FALSE(perf_take_last_toggle().has_value());  // slots of their own
+}
+
 }  // namespace
 }  // namespace velmar::table

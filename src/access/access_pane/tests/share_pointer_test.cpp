@@ -1,0 +1,246 @@
+// The sharing dialog and the audience picker driven by the pointer, at the places their painters
+// put each part: closing, adding a person on release, level menu picks, general access, team
+// expansion, the member "x" notice with "Open team", and the picker's choices and cancels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "access/access_pane/share_paint.hpp"
+#include "access/access_pane/tests/access_scene.hpp"
+#include "access/principals/directory.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
+namespace velmar::access_pane::share_pointer_tests {
+
+using access::AccessLevel;
+using ui_paint::Point;
+using ui_paint::Rect;
+
+Point centre_of(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+
+class SharePointerDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShareItem board;
+        board.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
+        board.name = "Rates desk";
+        board.levels = {AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
+        board.options = {{access::GeneralAccess::kPrivate, "lock", "Private", "", true, true},
+                         {access::GeneralAccess::kOrganisation, "globe", "Organisation", "", false, true}};
+        view.set_item(board);
+        host_passes();
+        outbox.clear();
+    }
+    // The host's loop: drain into the model (keeping what was sent), pump, sync, paint.
+    void host_passes(int passes = 4) {
+        for (int pass = 0; pass < passes; ++pass) {
+            for (access::AccessAction& action : view.take_outbox()) {
+                pane.submit(action);
+                outbox.push_back(std::move(action));
+            }
+            pane.pump(world.mock);
+            view.sync(pane, world.directory);
+        }
+        paint();
+    }
+    void paint() {
+        sink.clear();
+        painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, {0, 0, 640, 700});
+        painter.paint_popups(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, {0, 0, 640, 700});
+    }
+    void click(Point at) { click(at, at); }
+    void click(Point down, Point up) {
+        pointer.press(view, painter.hits(), down);
+        pointer.release(view, painter.hits(), up);
+        host_passes(1);
+    }
+    template <class Action>
+    std::vector<Action> sent() const {
+        std::vector<Action> found;
+        for (const access::AccessAction& action : outbox)
+            if (const auto* one = std::get_if<Action>(&action)) found.push_back(*one);
+        return found;
+    }
+    std::optional<std::size_t> row_of(std::string_view key) const {
+        for (std::size_t index = 0; index < view.rows().size(); ++index)
+            if (view.rows()[index].key == key) return index;
+        return std::nullopt;
+    }
+    Rect part_of(const std::vector<std::pair<Rect, std::size_t>>& parts, std::size_t index) const {
+        for (const auto& [rect, at] : parts)
+            if (at == index) return rect;
+        ADD_FAILURE() << "no part for row " << index;
+        return {};
+    }
+
+    scene::OfflineWorld world;
+    access::AccessPane& pane = world.pane;
+    ShareView view;
+    ShareDialogPainter painter;
+    SharePointer pointer;
+    test_support::RecordingSink sink;
+    std::vector<access::AccessAction> outbox;
+};
+
+TEST_F(SharePointerDialog, BackdropCloseButtonAndDoneCloseTheDialog) {
+    struct Case {
+        const char* what;
+        Rect ShareHits::*part;
+    };
+    for (const Case c : {Case{"close", &ShareHits::close}, Case{"done", &ShareHits::done}}) {
+        SCOPED_TRACE(c.what);
+        const Rect part = painter.hits().*c.part;
+        click(centre_of(part), {5, 5});  // released elsewhere: still open
+        ASSERT_TRUE(view.is_open());
+        click(centre_of(part));
+        EXPECT_FALSE(view.is_open());
+        ASSERT_FALSE(sent<access::action::Watch>().empty());
+        EXPECT_FALSE(sent<access::action::Watch>().back().resource.has_value());
+        SetUp();
+    }
+    pointer.press(view, painter.hits(), {3, 3});  // the backdrop
+    EXPECT_FALSE(view.is_open());
+}
+
+TEST_F(SharePointerDialog, AResultIsAddedOnReleaseOverThePressedRowAsViewer) {
+    click(centre_of(painter.hits().search));
+    ASSERT_TRUE(view.search_focus());
+    view.type("dev");
+    host_passes(1);
+    ASSERT_EQ(painter.hits().results.size(), 1u);
+    const Rect row = painter.hits().results[0].first;
+
+    pointer.press(view, painter.hits(), centre_of(row));
+    host_passes(1);
+    EXPECT_TRUE(sent<access::action::SetLevel>().empty()) << "never on the press";
+    pointer.release(view, painter.hits(), {row.x + 4, row.y + 4});
+    host_passes(1);
+    const auto granted = sent<access::action::SetLevel>();
+    ASSERT_EQ(granted.size(), 1u);
+    EXPECT_EQ(granted[0].level, AccessLevel::kViewer);
+    EXPECT_TRUE(view.search_text().empty());
+}
+
+TEST_F(SharePointerDialog, APressOutsideTheSearchClearsItsResults) {
+    click(centre_of(painter.hits().search));
+    view.type("dev");
+    host_passes(1);
+    ASSERT_FALSE(view.results().empty());
+    click({painter.hits().sheet.x + 20, painter.hits().sheet.y + painter.hits().sheet.height - 10});
+    EXPECT_TRUE(view.results().empty());
+    EXPECT_TRUE(view.search_text().empty());
+    EXPECT_TRUE(view.is_open());
+}
+
+TEST_F(SharePointerDialog, LevelMenuChangesOrRemovesAccess) {
+    const auto open_menu = [&] {
+        const auto team = row_of("t:3");
+        ASSERT_TRUE(team.has_value());
+        click(centre_of(part_of(painter.hits().level_cells, *team)));
+        ASSERT_TRUE(view.level_menu().has_value());
+    };
+    // A press outside the open menu closes it and picks nothing.
+    open_menu();
+    click({painter.hits().sheet.x + 20, painter.hits().sheet.y + 60});
+    EXPECT_FALSE(view.level_menu().has_value());
+
+    open_menu();
+    ASSERT_EQ(painter.hits().menu_entries.size(), 4u);  // the three levels, then "Remove access"
+    EXPECT_EQ(view.level_menu()->back().first, "Remove access");
+    click(centre_of(painter.hits().menu_entries[1].first));  // "Editor"
+    EXPECT_FALSE(view.level_menu().has_value());
+    ASSERT_EQ(sent<access::action::SetLevel>().size(), 1u);
+    EXPECT_EQ(sent<access::action::SetLevel>()[0].level, AccessLevel::kEditor);
+
+    open_menu();
+    click(centre_of(painter.hits().menu_entries[3].first));
+    EXPECT_EQ(sent<access::action::RemoveAccess>().size(), 1u);
+    EXPECT_FALSE(row_of("t:3").has_value());
+}
+
+TEST_F(SharePointerDialog, GeneralAccessSendsOnlyANewChoice) {
+    ASSERT_EQ(painter.hits().options.size(), 2u);
+    click(centre_of(painter.hits().options[0].first));  // already selected
+    EXPECT_TRUE(sent<access::action::SetVisibility>().empty());
+    click(centre_of(painter.hits().options[1].first), centre_of(painter.hits().options[0].first));  // wandered off
+    EXPECT_TRUE(sent<access::action::SetVisibility>().empty());
+    click(centre_of(painter.hits().options[1].first));
+    ASSERT_EQ(sent<access::action::SetVisibility>().size(), 1u);
+    EXPECT_EQ(sent<access::action::SetVisibility>()[0].general, access::GeneralAccess::kOrganisation);
+}
+
+TEST_F(SharePointerDialog, MemberCrossExplainsAndOpenTeamShowsTheTeam) {
+    click(centre_of(part_of(painter.hits().toggles, *row_of("t:3"))));
+    const auto member = row_of("v:3:u:chiara.rossi@velmar.example");
+    ASSERT_TRUE(member.has_value()) << "the toggle lists the team's members";
+    click(centre_of(part_of(painter.hits().removes, *member)));
+    ASSERT_TRUE(view.notice().has_value());
+    EXPECT_NE(view.notice()->find("'s access comes from quant."), std::string::npos);
+    EXPECT_TRUE(sent<access::action::RemoveAccess>().empty()) << "the cross sends nothing";
+    const std::vector<std::string> texts = sink.texts();
+    EXPECT_NE(std::ranges::find(texts, "Open team"), texts.end());
+
+    click(centre_of(painter.hits().open_team));
+    ASSERT_EQ(sent<access::action::OpenTeam>().size(), 1u);
+    EXPECT_EQ(sent<access::action::OpenTeam>()[0].team, 3u);
+    EXPECT_FALSE(view.notice().has_value());
+
+    click(centre_of(part_of(painter.hits().toggles, *row_of("t:3"))));
+    EXPECT_FALSE(row_of("v:3:u:chiara.rossi@velmar.example").has_value());
+}
+
+class PickerPointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pane.teams = {{"Admins", {}, {}, 1, true}, {"quant", {{}, {}, {}}, {}, 3}, {"research", {{}}, {}, 2}};
+        ++pane.rev_teams;
+        picker.open("Rates desk");
+        picker.sync(pane);
+        paint();
+    }
+    void paint() {
+        sink.clear();
+        painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), picker, {0, 0, 640, 600});
+    }
+    void click(Point at) {
+        pointer.press(picker, painter.hits(), at);
+        pointer.release(picker, painter.hits(), at);
+        paint();
+    }
+
+    access::AccessPane pane;
+    AudiencePicker picker;
+    AudiencePickerPainter painter;
+    PickerPointer pointer;
+    test_support::RecordingSink sink;
+};
+
+TEST_F(PickerPointerTest, ChoicesAnswerAndBackingOutCancels) {
+    using Kind = Audience::Kind;
+    click(centre_of(painter.hits().choices.at(2)));
+    EXPECT_EQ(picker.take_result(), (Audience{Kind::kEveryone}));
+
+    SetUp();
+    click(centre_of(painter.hits().choices.at(1)));  // "A team…" lists the teams
+    ASSERT_EQ(painter.hits().teams.size(), 2u);
+    click(centre_of(painter.hits().teams[1]));
+    EXPECT_EQ(picker.take_result(), (Audience{Kind::kTeam, 2}));
+
+    for (const bool outside : {true, false}) {
+        SCOPED_TRACE(outside);
+        SetUp();
+        click(outside ? Point{2, 2} : centre_of(painter.hits().close));
+        EXPECT_EQ(picker.take_result(), (Audience{Kind::kCancelled}));
+        EXPECT_FALSE(picker.is_open());
+    }
+
+    // A press on one choice released on another does nothing.
+    SetUp();
+    pointer.press(picker, painter.hits(), centre_of(painter.hits().choices[0]));
+    pointer.release(picker, painter.hits(), centre_of(painter.hits().choices[2]));
+    EXPECT_FALSE(picker.take_result().has_value());
+    EXPECT_TRUE(picker.is_open());
+}
+
+}  // namespace velmar::access_pane::share_pointer_tests

@@ -1,0 +1,121 @@
+#pragma once
+// The pump's ask, wire, access and backend steps answered from the App's own fields. Neighbours
+// the App does not hold yet (the Studio, the data-view hosts, the wire, data and team slots, the
+// Share room) answer "nothing": their steps run and find no work. Frame thread only.
+#include <cstdint>
+#include <string_view>
+
+#include "app/velmar_client/frame/access_step.hpp"
+#include "app/velmar_client/frame/asks.hpp"
+#include "app/velmar_client/frame/idle_wire_ports.hpp"
+#include "app/velmar_client/frame/rpc_step.hpp"
+#include "app/velmar_client/frame/wire_outcomes.hpp"
+
+namespace velmar::velmar_client {
+
+class App;
+
+// A reason on the root window or on a shown satellite.
+void redraw_app(App& app, RedrawTarget target, std::string_view reason);
+void say_app(App& app, std::string_view line);
+std::uint64_t wall_millis();
+
+// The clock, reasons and lines every step's ports answer the same way from the App.
+template <class Ports>
+class AppStepPorts : public Ports {
+public:
+    explicit AppStepPorts(App& app) : app_(app) {}
+    std::uint64_t now_ms() override { return wall_millis(); }
+    void redraw(RedrawTarget target, std::string_view reason) override { redraw_app(app_, target, reason); }
+    void say(std::string_view line) override { say_app(app_, line); }
+
+protected:
+    App& app_;
+};
+
+class AppAskPorts final : public AskPorts {
+public:
+    explicit AppAskPorts(App& app) : app_(app) {}
+    bool has_agent_creator_window() override;
+    bool has_agent_creator_pane() override;
+    bool agent_live() override;
+    void review_channel(std::string_view channel, std::string_view title) override;
+    void share(const ShareTarget&) override {}
+    void open_in_define(std::string_view) override {}
+    bool has_root() override;
+    bool root_prompt_taken() override;
+    bool title_ask_on_root() override { return false; }
+    void open_drop_confirm(std::string_view) override {}
+    std::optional<std::size_t> take_prompt_outcome() override { return std::nullopt; }
+    std::optional<std::string> drop_schema(std::string_view) override;
+    bool data_live() override { return false; }
+    std::optional<std::vector<std::string>> catalogue_schemas() override { return std::nullopt; }
+    float message_width(std::string_view text) override;
+    std::shared_ptr<ui_shell::WorkerPool> worker_pool() override;
+    std::filesystem::path temp_folder() override;
+    void redraw(RedrawTarget target, std::string_view reason) override;
+    void say(std::string_view line) override;
+
+private:
+    App& app_;
+};
+
+class AppWirePorts final : public AppStepPorts<IdleWirePorts> {
+public:
+    using AppStepPorts::AppStepPorts;
+    // The wire slot is not in the App yet: its arm counts as the mock's and nothing lands.
+    bool has_router() override;
+    std::uint64_t hub_revision() override;
+    bool hub_on_mock() override;
+    std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
+    std::optional<std::string> dashboard_title(std::uint64_t id) override;
+    bool root_has_deck() override;
+    std::vector<std::string> take_row_picks() override;
+    std::vector<dataview::FeedAddress> take_show_asks() override;
+    // Without the root's prompt and data-view host in the App the row actions wait in order.
+    bool root_ready() override { return false; }
+    bool root_prompt_showing() override;
+
+    // The ask queue the Studio's show asks come from.
+    void set_asks(AskQueue* asks) { asks_ = asks; }
+
+private:
+    AskQueue* asks_ = nullptr;
+};
+
+class AppAccessPorts final : public AppStepPorts<AccessPorts> {
+public:
+    using AppStepPorts::AppStepPorts;
+    // The data-view hosts, the team slot and the Share room are not in the App yet.
+    std::vector<std::uint32_t> take_team_picks() override { return {}; }
+    std::vector<VisibilityChange> take_visibility_changes() override { return {}; }
+    bool has_teams_window() override;
+    void show_team(std::uint32_t team) override;
+    void set_dashboard_visibility(std::string_view, std::uint8_t) override {}
+    std::vector<ShareAsk> take_new_share_asks() override;
+    ShareOffer offer_share(const ShareAsk& ask) override;
+    std::vector<Birth> take_created_items() override { return {}; }
+    BirthDecision decide_birth(const Birth&) override { return {}; }
+    bool team_mock() override;
+    void apply_birth(const BirthDecision&) override {}
+    TeamPump pump_team() override { return {}; }
+    std::size_t damage_access_views() override { return 0; }
+};
+
+class AppRpcPorts final : public RpcStepPorts {
+public:
+    explicit AppRpcPorts(App& app) : app_(app) {}
+    bool has_root_driver() override;
+    // No dashboard host is in the App yet, so the answers see no open dashboard.
+    RpcContext answer_context() override { return {}; }
+    void damage_dashboard(std::size_t) override {}
+    void redraw(RedrawTarget target, std::string_view reason) override;
+    bool root_gesture_live() override { return false; }
+    void select_created(std::size_t) override {}
+    void say(std::string_view line) override;
+
+private:
+    App& app_;
+};
+
+}  // namespace velmar::velmar_client

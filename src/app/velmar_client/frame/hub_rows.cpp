@@ -1,0 +1,99 @@
+#include "app/velmar_client/frame/hub_rows.hpp"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/quoted.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (;;) {
+        const std::size_t cut = text.find('\x1f');
+        words.push_back(text.substr(0, cut));
+        if (cut == std::string_view::npos) return words;
+        text.remove_prefix(cut + 1);
+    }
+}
+
+}  // namespace
+
+std::optional<HubRowAction> parse_row_pick(std::string_view text) {
+    const std::vector<std::string_view> words = words_of(text);
+    if (words[0] == "publish" && words.size() == 2)
+        return HubRowAction{HubRowAction::Kind::kPublish, std::string(words[1]), {}};
+    const bool show = words[0] == "show";
+    if ((show || words[0] == "changes") && words.size() == 3)
+        return HubRowAction{show ? HubRowAction::Kind::kShow : HubRowAction::Kind::kChanges, {},
+                            dataview::FeedAddress::make(std::string(words[1]), std::string(words[2]))};
+    return std::nullopt;
+}
+
+void HubRowActions::run(HubRowPorts& ports) {
+    for (const std::string& pick : ports.take_row_picks()) {
+        if (auto action = parse_row_pick(pick)) queue_.push_back(std::move(*action));
+        else ports.say(fmt::format("[wire] hub row pick {} is not this host's spelling; dropped", velmar::quoted(pick)));
+    }
+    for (dataview::FeedAddress& address : ports.take_show_asks())
+        queue_.push_back(HubRowAction{HubRowAction::Kind::kShow, {}, std::move(address)});
+    answer_publish(ports);
+
+    std::deque<HubRowAction> deferred;
+    while (!queue_.empty()) {
+        HubRowAction action = std::move(queue_.front());
+        queue_.pop_front();
+        if (!try_run(action, ports)) deferred.push_back(std::move(action));
+    }
+    queue_ = std::move(deferred);
+    ports.land_dashboard_pick();
+}
+
+void HubRowActions::answer_publish(HubRowPorts& ports) {
+    if (!publish_pending_ || !ports.root_ready()) return;
+    if (ports.title_ask_on_root() || ports.drop_pending()) {
+        ports.say(fmt::format("[wire] publish now {}: the root dialog is another ask's this frame -- the confirm's "
+                              "answer waits",
+                              velmar::quoted(*publish_pending_)));
+        return;
+    }
+    const auto button = ports.take_prompt_outcome();
+    if (!button) return;
+    const std::string id = *std::exchange(publish_pending_, std::nullopt);
+    if (*button == 1) {
+        ports.say(fmt::format("[wire] publish now (the hub's row menu, confirmed): schedule {}", id));
+        ports.publish_now(id);
+    } else {
+        ports.say(fmt::format("[wire] publish now {}: cancelled", velmar::quoted(id)));
+    }
+    ports.redraw(RedrawTarget::kRoot, "damage");
+}
+
+bool HubRowActions::try_run(const HubRowAction& action, HubRowPorts& ports) {
+    if (!ports.root_ready()) return false;
+    if (action.kind == HubRowAction::Kind::kChanges) {
+        // Never deferred: the answer is there now or it is not.
+        if (auto answer = ports.feed_changes(action.address))
+            ports.show_changes(action.address, std::move(*answer));
+        else
+            ports.say(fmt::format("[hub] Show changes: {} · {} needs two loaded publications", action.address.channel,
+                                  action.address.topic));
+        return true;
+    }
+    if (action.kind == HubRowAction::Kind::kPublish) {
+        if (ports.title_ask_on_root() || ports.drop_pending() || publish_pending_ || ports.root_prompt_showing())
+            return false;
+        ports.open_publish_prompt(action.schedule_id);
+        publish_pending_ = action.schedule_id;
+        ports.redraw(RedrawTarget::kRoot, "damage");
+        return true;
+    }
+    if (!ports.offer_dashboard_pick(action.address)) return false;
+    ports.redraw(RedrawTarget::kRoot, "damage");
+    return true;
+}
+
+}  // namespace velmar::velmar_client

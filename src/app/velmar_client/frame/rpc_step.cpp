@@ -1,0 +1,35 @@
+#include "app/velmar_client/frame/rpc_step.hpp"
+
+#include <fmt/format.h>
+
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+void answer_backend_requests(RpcSlot& rpc, RpcStepPorts& ports) {
+    const std::vector<pipeline::DashboardRpcRequest> asks = rpc.pump();
+    if (asks.empty()) return;
+    if (!ports.has_root_driver()) {
+        // The backend's calls time out on its side.
+        ports.say(fmt::format("[rpc] {} ask(s) arrived before the shell had a font system; dropped", asks.size()));
+        return;
+    }
+    RpcContext context = ports.answer_context();
+    for (const pipeline::DashboardRpcRequest& ask : asks) {
+        const std::string& id = pipeline::correlation_id(ask);
+        const std::pair<std::string, std::string> reply = pipeline::rpc_reply(id, rpc.answer(ask, context));
+        ports.say(fmt::format("[rpc] {} {} answered with {}", request_type_name(ask), id, reply.first));
+        rpc.send_reply(reply);
+    }
+    ui_shell::perf_mark("live.rpc", 1);
+    for (const std::size_t position : context.changed) ports.damage_dashboard(position);
+    if (rpc.waiting() > 0) ports.redraw(RedrawTarget::kRoot, "damage");
+    if (context.created_on.empty()) return;
+    if (ports.root_gesture_live()) {
+        ports.say("[rpc] a created card is left where it is: the root has a live gesture (RPC-2 / PERF-2)");
+        return;
+    }
+    ports.select_created(context.created_on.back());
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,127 @@
+#include "app/velmar_client/frame/wire_outcomes.hpp"
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+void WireOutcomes::run(WireOutcomePorts& ports) {
+    const std::uint64_t now = ports.now_ms();
+    bool moved = false;
+    {
+        const ui_shell::ScopedPerfSpan timed("wire.pump");
+        moved = ports.land_decoded(now);
+    }
+    if (!ports.wire_on_mock() && ports.wire_results_waiting()) {
+        ui_shell::perf_mark("live.wire.landed", 1);
+        ports.redraw(RedrawTarget::kRoot, "damage");
+    }
+    forget_closed_form(ports);
+    complete_promotions(ports);
+    grow_wire_lane(ports);
+    refresh_hub_rows(ports);
+    refresh_views(ports);
+    refresh_catalogue(ports);
+    hand_off_picks(ports);
+    hub_rows_.run(ports);
+    if (moved) {
+        ports.promote_wire(now);
+        ui_shell::perf_mark("live.wire.moved", 1);
+        ports.redraw(RedrawTarget::kRoot, "sweep");
+    }
+}
+
+void WireOutcomes::studio_left(WireOutcomePorts& ports) {
+    if (pending_.empty()) return;
+    pending_.clear();
+    ports.say("[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
+}
+
+void WireOutcomes::forget_closed_form(WireOutcomePorts& ports) {
+    if (!ports.take_seeded_form_closed() || pending_.empty()) return;
+    // The form closed is the one seeded for the oldest card still waiting.
+    ports.say(fmt::format("[wire] the promotion's origin is forgotten: the seeded form for '{}' was closed without "
+                          "creating",
+                          pending_.front().card_title));
+    pending_.pop_front();
+}
+
+void WireOutcomes::complete_promotions(WireOutcomePorts& ports) {
+    // Every subscription created since the last pump completes its card now; taking one a pump
+    // left the second of two to a pump where its card was no longer waiting.
+    for (const dataview::FeedAddress& address : ports.take_created_subscriptions()) {
+        if (pending_.empty()) continue;
+        const PendingPromotion promotion = std::move(pending_.front());
+        pending_.pop_front();
+        if (ports.repoint_card(promotion.dashboard_id, promotion.card_title, address)) {
+            ports.say(fmt::format("[wire] promotion: '{}' now follows {} · {} -- the subscription it published",
+                                  promotion.card_title, address.channel, address.topic));
+            ports.redraw(RedrawTarget::kRoot, "damage");
+        } else {
+            ports.say(fmt::format("[wire] promotion: the originating card '{}' is gone; the subscription stands on "
+                                  "its own",
+                                  promotion.card_title));
+        }
+    }
+}
+
+void WireOutcomes::grow_wire_lane(WireOutcomePorts& ports) {
+    if (!ports.has_router() || ports.wire_on_mock()) return;
+    const auto channels = ports.take_followed_channels();
+    if (!channels) return;
+    for (const std::string& channel : *channels) ports.declare_on_wire_lane(channel);
+    ports.say(fmt::format("[wire] following {} channel(s) -- the router's wire lane grows (no disallow; declared)",
+                          channels->size()));
+}
+
+void WireOutcomes::refresh_hub_rows(WireOutcomePorts& ports) {
+    if (ports.wire_on_mock()) return;
+    const std::uint64_t revision = ports.hub_revision();
+    if (hub_revision_seen_ == revision) return;
+    hub_revision_seen_ = revision;
+    if (ports.hub_on_mock()) return;
+    FeedRows rows = ports.hub_feed_rows();
+    if (hub_rows_seen_ == rows) return;
+    ports.set_feed_rows(rows);
+    hub_rows_seen_ = std::move(rows);
+}
+
+void WireOutcomes::refresh_views(WireOutcomePorts& ports) {
+    const auto revision = ports.document_revision();
+    if (!revision || document_revision_seen_ == revision) return;
+    document_revision_seen_ = revision;
+    const ui_shell::ScopedPerfSpan timed("wire.views");
+    ports.set_views(ports.publishable_views());
+}
+
+void WireOutcomes::refresh_catalogue(WireOutcomePorts& ports) {
+    const auto revisions = ports.listing_revisions();
+    if (listing_revisions_seen_ == revisions) return;
+    listing_revisions_seen_ = revisions;
+    ports.refresh_catalogue();
+}
+
+void WireOutcomes::hand_off_picks(WireOutcomePorts& ports) {
+    std::vector<StudioCommand> commands;
+    for (PublishPick& pick : ports.take_publish_picks()) {
+        const std::string dashboard = ports.dashboard_title(pick.dashboard_id).value_or("Dashboard");
+        std::string name = unicode::trim(pick.spec.name).empty() ? pick.card_title : pick.spec.name;
+        ports.say(fmt::format("[wire] publish as feed: '{}' on {} -> the Wire section's New Subscription, seeded",
+                              pick.card_title, dashboard));
+        commands.emplace_back(SubscriptionSeed{dashboard, std::move(name), std::move(pick.spec), false});
+        // Each seed gets its own form in the Studio, so each card waits for its own subscription.
+        pending_.push_back(PendingPromotion{pick.dashboard_id, std::move(pick.card_title)});
+    }
+    for (dataview::FeedAddress& address : ports.take_open_picks()) {
+        ports.say(fmt::format("[wire] open in Studio › Wire: {} · {}", address.channel, address.topic));
+        commands.emplace_back(std::move(address));
+    }
+    if (commands.empty()) return;
+    ports.queue_studio(std::move(commands));
+    if (ports.root_has_deck()) ports.go_to_studio();
+    ports.redraw(RedrawTarget::kRoot, "damage");
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,40 @@
+#pragma once
+// The App's satellite contents: start-up puts the inspector ("Event"), the data view editor
+// and the "Teams & people" contents in their tool-pane slots, so their windows are created hidden;
+// each tick shows a window whose content asked for it, hides one whose content closed itself and
+// hands the shown windows' redraw reasons to the shell; closing a window asks its content first.
+// Frame thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/velmar_client/app/app.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+
+namespace velmar::velmar_client {
+
+class SatelliteContent;
+
+inline constexpr std::size_t kEventSlot = 3, kEditorSlot = 4, kTeamsWindowSlot = 5;
+
+// Fills the tool-pane slots of the contents this build has; the inspector only with a hub.
+void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                                std::shared_ptr<const ui_paint::IconSource> icons);
+
+// The content in `slot`, if it is a satellite content.
+SatelliteContent* satellite_content(App& app, std::size_t slot);
+
+// Shows and hides the windows their contents asked for; answers each shown window's redraw
+// reasons (window id, reason), taken.
+std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& app);
+
+// The window's close button: true when it may hide now (the content may ask first).
+bool close_satellite_window(App& app, std::size_t slot);
+
+// The settings' "Teams & people…": opens the teams content and shows its window; false when this
+// session has no Teams window.
+bool open_teams_window(App& app);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,169 @@
+#include "app/velmar_client/satellite/teams_window.hpp"
+
+#include <algorithm>
+
+#include "app/velmar_client/windows/keys.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "ui/ui_frames/frame_paint.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+std::optional<access_pane::AdminKey> admin_key(FormKey::Kind kind) {
+    using access_pane::AdminKey;
+    switch (kind) {
+    case FormKey::Kind::kSubmit: return AdminKey::kEnter;
+    case FormKey::Kind::kEscape: return AdminKey::kEscape;
+    case FormKey::Kind::kUp: return AdminKey::kUp;
+    case FormKey::Kind::kDown: return AdminKey::kDown;
+    case FormKey::Kind::kTab: return AdminKey::kTab;
+    case FormKey::Kind::kBackspace: return AdminKey::kBackspace;
+    case FormKey::Kind::kDelete: return AdminKey::kDelete;
+    case FormKey::Kind::kHome: return AdminKey::kHome;
+    case FormKey::Kind::kEnd: return AdminKey::kEnd;
+    case FormKey::Kind::kText: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TeamsWindow::TeamsWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons)
+    : SatelliteContent(std::move(fonts), std::move(icons)) {
+    const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
+    directory_.apply(principals::UsersAnswer{people});
+    directory_.apply(principals::MeAnswer{people.front()});
+    frame_.animate = false;  // it fills its own window: no open or close motion
+    frame_.min_size = {560.0f, 380.0f};
+}
+
+void TeamsWindow::open() {
+    if (!open_) {
+        open_ = true;
+        frame_.open();
+    }
+    show_requested_ = true;
+}
+
+ui_paint::Rect TeamsWindow::content_rect() const { return window_content_rect(frame_, host_); }
+
+void TeamsWindow::submit_actions() {
+    for (const access::AccessAction& action : view_.take_actions()) pane_.submit(action);
+}
+
+bool TeamsWindow::step(FrameRect area, float dt, float) {
+    host_ = {area.x, area.y, area.width, area.height};
+    pane_.pump(mock_);
+    submit_actions();
+    view_.sync(pane_, directory_);
+    return frame_.tick(dt);
+}
+
+void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
+    host_ = host;
+    if (frame_.hidden()) return;
+    if (!title_) title_.emplace(15.0f, 20.0f);
+    paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts());
+    painter_.paint(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+}
+
+void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
+    if (frame_.hidden()) return;
+    painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, access_pane::TeamAdminLook::medium(), content_rect());
+}
+
+bool TeamsWindow::pointer_moved(float x, float y) {
+    if (!open_) return false;
+    const ui_paint::Rect frame = frame_.frame_rect(host_).frame;
+    if (frame_.drag.kind != ui_frames::DragState::Kind::None) {
+        frame_.drag_to(host_.x, host_.y, x, y);
+        return true;
+    }
+    const bool over = frame_.hit_test(frame, {x, y}).kind == ui_frames::WindowHit::Kind::Close;
+    const bool changed = frame_.close_button.hovered != over;
+    frame_.close_button.hovered = over;
+    return changed;
+}
+
+std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
+    if (!open_) return std::nullopt;
+    const auto cursor = frame_.cursor_at(frame_.frame_rect(host_).frame, {x, y});
+    if (!cursor) return std::nullopt;
+    return static_cast<std::uint8_t>(*cursor);  // the same four edge kinds, in the same order
+}
+
+void TeamsWindow::pointer_left() {
+    frame_.close_button.hovered = false;
+    frame_.end_drag();
+}
+
+void TeamsWindow::press(float x, float y, bool) {
+    if (!open_) return;
+    const ui_paint::Point at{x, y};
+    const ui_paint::Rect frame = frame_.frame_rect(host_).frame;
+    if (view_.prompt().mode != access_pane::PromptMode::kNone) {
+        pointer_.press(view_, painter_.hits(), at);
+        return;
+    }
+    // In its own window the title bar and the edges move and resize the window itself.
+    const ui_frames::WindowHit hit = frame_.hit_test(frame, at);
+    if (hit.kind == ui_frames::WindowHit::Kind::Title) {
+        drag_ = WindowDrag{};
+        return;
+    }
+    if (hit.kind == ui_frames::WindowHit::Kind::Edge) {
+        drag_ = WindowDrag{true, static_cast<std::int8_t>(hit.horizontal), static_cast<std::int8_t>(hit.vertical)};
+        return;
+    }
+    if (hit.kind == ui_frames::WindowHit::Kind::Close) {
+        frame_.press(frame, at);
+        return;
+    }
+    if (ui_paint::contains(content_rect(), at)) pointer_.press(view_, painter_.hits(), at);
+}
+
+void TeamsWindow::release(float x, float y, std::uint64_t) {
+    if (!open_) return;
+    const ui_paint::Point at{x, y};
+    if (frame_.drag.kind == ui_frames::DragState::Kind::ClosePressed) {
+        if (frame_.release(at)) close_frame();
+        return;
+    }
+    frame_.end_drag();
+    pointer_.release(view_, painter_.hits(), at);
+    submit_actions();
+}
+
+bool TeamsWindow::wheel(float, float, float, bool, bool) { return false; }
+
+void TeamsWindow::form_key(const FormKey& key) {
+    if (!open_) return;
+    if (key.kind == FormKey::Kind::kText) {
+        if (view_.prompt().mode != access_pane::PromptMode::kNone) view_.prompt_type(key.text);
+        else view_.type_list_search(key.text);
+        return;
+    }
+    const auto admin = admin_key(key.kind);
+    const bool taken = admin && view_.key(*admin);
+    submit_actions();
+    if (!taken && key.kind == FormKey::Kind::kEscape) close_frame();
+}
+
+void TeamsWindow::close_frame() {
+    open_ = false;
+    frame_.close_button.hovered = false;
+    frame_.end_drag();
+    frame_.close();
+    hide_requested_ = true;
+}
+
+bool TeamsWindow::close_window() {
+    if (open_) {
+        open_ = false;
+        frame_.close();
+    }
+    return true;
+}
+
+}  // namespace velmar::velmar_client

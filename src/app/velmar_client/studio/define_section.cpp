@@ -1,0 +1,235 @@
+#include "app/velmar_client/studio/define_section.hpp"
+
+#include <fmt/core.h>
+
+#include <cstdio>
+
+#include "base/quoted.hpp"
+#include "explorer/velmar_explorer/catalogue_view.hpp"
+#include "explorer/velmar_explorer/vocabulary.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+void say_to_stderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+
+std::unordered_map<std::string, std::uint64_t> index_kinds(const explorer::ExplorerModel& model) {
+    std::unordered_map<std::string, std::uint64_t> index;
+    for (const explorer::ExplorerNode& node : model.nodes()) index.emplace(node.id, node.kind);
+    return index;
+}
+
+}  // namespace
+
+std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) {
+    std::vector<KindRow> rows;
+    rows.reserve(kinds.size());
+    for (const explorer::KindSpec& kind : kinds) rows.push_back({kind.key, kind.display, kind.icon.value_or("cube")});
+    return rows;
+}
+
+PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
+                                       bool editor, bool keep_world) {
+    PreparedDefineView prepared;
+    prepared.kind_index = index_kinds(world);
+    prepared.editor = editor;
+    if (keep_world) prepared.world = std::make_shared<const explorer::ExplorerModel>(world);
+    prepared.view = explorer::PreparedView::build(std::move(world), config);
+    return prepared;
+}
+
+PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor) {
+    explorer::ExplorerModel model = velmar_explorer::catalogue_model();
+    if (!editor) {
+        // The catalogue marks every entry editable; with no editor to open, none may offer it.
+        std::vector<explorer::ExplorerNode> nodes = model.node_copies();
+        for (explorer::ExplorerNode& node : nodes) node.writable = false;
+        model = explorer::ExplorerModel::build(std::move(nodes), model.edge_inputs());
+    }
+    return prepare_define_view(std::move(model), config, editor, false);
+}
+
+DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioOutbox outbox,
+                             std::shared_ptr<DefineAssets> assets, Say say, std::function<void()> wake)
+    : config_(velmar_explorer::capability_explorer_config()),
+      explorer_(config_),
+      kinds_(define_kinds(config_.kinds)),
+      outbox_(std::move(outbox)),
+      assets_(std::move(assets)),
+      say_(say ? std::move(say) : Say(say_to_stderr)),
+      wake_(std::move(wake)),
+      pool_(std::move(pool)) {
+    for (const explorer::KindSpec& kind : config_.kinds) kind_formats_.push_back(kind.payload);
+    if (pool_) {
+        explorer_.set_navigator_jobs(pool_);
+        explorer_.set_canvas_jobs(pool_);
+    }
+    editor_ = assets_ && assets_->editor_available();
+    // Live, the explorer shows its loading text until the first world lands.
+    if (assets_ && assets_->live()) {
+        explorer_.set_status(explorer_view::GraphLoading{});
+        return;
+    }
+    prepare_catalogue();
+}
+
+DefineSection::~DefineSection() = default;
+
+void DefineSection::submit(std::function<PreparedDefineView()> work) {
+    if (!pool_) {
+        adopt(work());
+        return;
+    }
+    if (explorer_.model().nodes().empty()) explorer_.set_status(explorer_view::GraphLoading{});
+    // A new job orphans the previous one: its result lands in a box nobody reads.
+    auto box = std::make_shared<PrepareMailbox>();
+    mailbox_ = box;
+    ui_shell::PoolJob job;
+    job.lane = "studio";
+    job.label = "prepare";
+    job.body = [box, work = std::move(work)](const ui_shell::WakeHook& wake) {
+        if (box->put(work()) && wake) wake();
+    };
+    job.on_failure = [box](const ui_shell::WakeHook& wake) {
+        if (box->put(std::string(kPreparePanicked)) && wake) wake();
+    };
+    pool_->submit(std::move(job), false);
+}
+
+void DefineSection::prepare_world(explorer::ExplorerModel world, bool editor, bool keep) {
+    submit([world = std::move(world), config = config_, editor, keep]() mutable {
+        return prepare_define_view(std::move(world), config, editor, keep);
+    });
+}
+
+void DefineSection::prepare_catalogue() {
+    submit([config = config_, editor = editor_] { return prepare_catalogue_view(config, editor); });
+}
+
+void DefineSection::prepare_step() {
+    if (mailbox_) {
+        if (std::optional<PrepareResult> result = mailbox_->take()) {
+            mailbox_.reset();
+            if (auto* failure = std::get_if<std::string>(&*result)) {
+                explorer_.set_status(explorer_view::GraphFailed{*failure});
+            } else {
+                adopt(std::move(std::get<PreparedDefineView>(*result)));
+            }
+            repaint_ = true;
+        }
+    }
+    if (!assets_) return;
+    if (assets_->live()) {
+        if (std::optional<explorer::ExplorerModel> world = assets_->take_world()) {
+            prepare_world(std::move(*world), assets_->editor_available(), true);
+            repaint_ = true;
+        }
+        if (std::optional<std::string> notice = assets_->take_fetch_failure()) {
+            explorer_.set_status(explorer_view::GraphFailed{std::string(kWorldFetchFailed) + *notice});
+            repaint_ = true;
+        }
+    }
+    if (const bool editor = assets_->editor_available(); editor != editor_) {
+        editor_ = editor;
+        if (!editor && !mailbox_) {
+            if (!assets_->live()) prepare_catalogue();
+            else if (kept_world_) prepare_world(*kept_world_, false, false);
+        }
+        repaint_ = true;
+    }
+    for (DefineAnswer& answer : assets_->take_answers()) {
+        if (auto* preview = std::get_if<DefinePreviewAnswer>(&answer)) {
+            explorer_.apply_preview(preview->id, preview->generation, std::move(preview->payload));
+        } else if (auto* versions = std::get_if<DefineVersionsAnswer>(&answer)) {
+            explorer_.apply_versions(versions->id, versions->generation, std::move(versions->rows));
+        } else if (const auto& changed = std::get<DefineChanged>(answer); explorer_.selection() == changed.id) {
+            explorer_.refresh_preview();
+        }
+        repaint_ = true;
+    }
+}
+
+void DefineSection::adopt(PreparedDefineView prepared) {
+    if (!explorer_.adopt(std::move(prepared.view))) {
+        // Prepared under another kind table: its rows would not match this explorer's.
+        explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
+        return;
+    }
+    kind_index_ = std::move(prepared.kind_index);
+    if (prepared.world) kept_world_ = std::move(prepared.world);
+    // Made while the editor was there, and it went meanwhile: the view still offers editing.
+    if (prepared.editor && assets_ && !assets_->editor_available() && !mailbox_) {
+        if (!assets_->live()) prepare_catalogue();
+        else if (kept_world_) prepare_world(*kept_world_, false, false);
+    }
+    apply_requests();
+}
+
+std::optional<std::uint64_t> DefineSection::kind_of(std::string_view id) const {
+    const auto found = kind_index_.find(std::string(id));
+    if (found == kind_index_.end()) return std::nullopt;
+    return found->second;
+}
+
+void DefineSection::apply_requests() {
+    while (std::optional<explorer_view::ExplorerRequest> request = explorer_.take_request())
+        serve_request(std::move(*request));
+    repaint_ = true;
+}
+
+void DefineSection::serve_request(explorer_view::ExplorerRequest request) {
+    const auto no_body = [&](std::string_view verb, std::string_view target, std::string_view id) {
+        say_(fmt::format("[studio] action {} -> {}({}) -- the store holds no body for it (a tool, or an id the world "
+                         "never listed)",
+                         quoted(verb), target, quoted(id)));
+    };
+    if (const auto* note = std::get_if<explorer_view::VersionChosen>(&request)) {
+        say_(fmt::format("[studio] version v{} on {}", note->version, note->id));
+    } else if (const auto* folder = std::get_if<explorer_view::FolderAction>(&request)) {
+        no_body(folder->verb, "Folder", folder->path);
+    } else if (const auto* load = std::get_if<explorer_view::LoadPreview>(&request)) {
+        if (assets_ && assets_->exists(load->id)) assets_->request_preview(load->id, load->version, load->generation);
+        else local_preview(*load);
+    } else {
+        const auto& action = std::get<explorer_view::LeafAction>(request);
+        const bool exists = assets_ && assets_->exists(action.id);
+        if (action.verb == "share") share(action.id);
+        else if (action.verb == "edit" && exists) assets_->open_editor(action.id);
+        else if (action.verb == "view" && exists) assets_->open_viewer(action.id, explorer_.viewed_version());
+        else no_body(action.verb, "Node", action.id);
+    }
+}
+
+void DefineSection::share(const std::string& id) {
+    const std::optional<std::uint64_t> kind = kind_of(id);
+    const KindRow* row = kind && *kind < kinds_.size() ? &kinds_[*kind] : nullptr;
+    const std::optional<std::string> handle = assets_ ? assets_->lookup(id) : std::nullopt;
+    if (row == nullptr || !handle) {
+        say_(fmt::format("[studio] share on {}: not a shareable asset (a tool, or the world has not landed)", quoted(id)));
+        return;
+    }
+    std::string title = id;
+    if (const std::optional<std::uint32_t> index = explorer_.model().find_node(id))
+        if (const explorer::ExplorerNode* node = explorer_.model().node_at(*index)) title = node->title;
+    outbox_->push(studio_request::ShareAsset{row->id, *handle, std::move(title), row->label, row->icon});
+}
+
+void DefineSection::local_preview(const explorer_view::LoadPreview& load) {
+    const std::optional<std::uint64_t> kind = kind_of(load.id);
+    const explorer::PayloadKind format =
+        kind && *kind < kind_formats_.size() ? kind_formats_[*kind] : explorer::PayloadKind::kPlainText;
+    explorer_.apply_preview(load.id, load.generation, velmar_explorer::catalogue_preview(load.id, format));
+}
+
+bool DefineSection::reveal(const std::string& id) {
+    // An id the world only refers to (a broken reference) has no node to show.
+    const std::optional<std::uint32_t> index = explorer_.model().find_node(id);
+    if (!index || explorer_.model().node_at(*index) == nullptr) return false;
+    explorer_.focus(id);
+    repaint_ = true;
+    return true;
+}
+
+}  // namespace velmar::velmar_client

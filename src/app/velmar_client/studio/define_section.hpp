@@ -1,0 +1,144 @@
+#pragma once
+// The Studio's Define section: the asset explorer kept fed. A landed capability world (live) or
+// the built-in catalogue (offline) is prepared into an explorer view off the frame thread when a
+// pool is given, inline otherwise; the finished view is adopted at the next frame. Fetch and
+// preparation failures show in the explorer's status line. The explorer's open requests (edit,
+// view, share, previews, version notes) go to the assets port and the Studio outbox.
+//
+//   DefineSection define(pool, outbox, assets);   // starts the first preparation
+//   each paint:  define.prepare_step();  ...paint the explorer...;  define.apply_requests();
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "app/velmar_client/studio/studio_out.hpp"
+#include "explorer/explorer/config.hpp"
+#include "explorer/explorer/connections.hpp"
+#include "explorer/explorer/prepared_view.hpp"
+#include "explorer/explorer_view/explorer.hpp"
+#include "shell/ui_shell/mailbox.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+
+namespace velmar::velmar_client {
+
+inline constexpr std::string_view kWorldFetchFailed = "The server's world fetch failed: ";
+inline constexpr std::string_view kPreparePanicked = "the corpus prepare panicked on the worker";
+
+// An answer of the asset store for the explorer.
+struct DefinePreviewAnswer {
+    std::string id;
+    std::uint64_t generation = 0;
+    explorer::PreviewPayload payload;
+};
+struct DefineVersionsAnswer {
+    std::string id;
+    std::uint64_t generation = 0;
+    std::vector<explorer_view::VersionRow> rows;
+};
+struct DefineChanged {
+    std::string id;
+};
+using DefineAnswer = std::variant<DefinePreviewAnswer, DefineVersionsAnswer, DefineChanged>;
+
+// The asset slot as the Define section reaches it.
+class DefineAssets {
+public:
+    virtual ~DefineAssets() = default;
+    virtual bool live() const = 0;
+    virtual bool editor_available() const = 0;
+    // Listed in the current world (live) or held by the store (offline).
+    virtual bool exists(std::string_view id) const = 0;
+    virtual void open_editor(const std::string& id) = 0;
+    virtual void open_viewer(const std::string& id, std::optional<std::uint64_t> version) = 0;
+    virtual void request_preview(const std::string& id, std::optional<std::uint64_t> version,
+                                 std::uint64_t generation) = 0;
+    // The server handle of an asset: the id itself offline.
+    virtual std::optional<std::string> lookup(std::string_view id) const = 0;
+    // Live only: a newly landed world, and the notice of a failed fetch.
+    virtual std::optional<explorer::ExplorerModel> take_world() { return std::nullopt; }
+    virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
+    virtual std::vector<DefineAnswer> take_answers() { return {}; }
+};
+
+struct KindRow {
+    std::string id, label, icon;
+};
+std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds);
+
+// What a preparation produces: the view the explorer adopts, the asset-to-kind index and, for a
+// live world, the world it was made from.
+struct PreparedDefineView {
+    explorer::PreparedView view;
+    std::unordered_map<std::string, std::uint64_t> kind_index;
+    std::shared_ptr<const explorer::ExplorerModel> world;
+    bool editor = false;
+};
+using PrepareResult = std::variant<PreparedDefineView, std::string>;  // or the failure text
+using PrepareMailbox = ui_shell::LatestMailbox<PrepareResult>;
+
+PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
+                                       bool editor, bool keep_world);
+// The built-in catalogue; without the editor every entry is read-only.
+PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor);
+
+class DefineSection {
+public:
+    using Say = std::function<void(std::string_view)>;  // whole lines for standard error
+
+    DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioOutbox outbox, std::shared_ptr<DefineAssets> assets,
+                  Say say = {}, std::function<void()> wake = {});
+    ~DefineSection();
+
+    // The per-frame step: a finished job, a landed world, a fetch failure, the editor flag, answers.
+    void prepare_step();
+    // Drains the explorer's open requests.
+    void apply_requests();
+    void adopt(PreparedDefineView prepared);
+    // One open request: a version note, an action on a node or folder, a preview.
+    void serve_request(explorer_view::ExplorerRequest request);
+
+    explorer_view::Explorer& explorer() noexcept { return explorer_; }
+    const explorer_view::Explorer& explorer() const noexcept { return explorer_; }
+    const explorer::ExplorerConfig& config() const noexcept { return config_; }
+    const std::vector<KindRow>& kinds() const noexcept { return kinds_; }
+    bool job_in_flight() const noexcept { return mailbox_ != nullptr; }
+    bool take_repaint() noexcept { return std::exchange(repaint_, false); }
+    bool repaint_pending() const noexcept { return repaint_; }
+    void mark_repaint() noexcept { repaint_ = true; }
+    // Selects the asset's node when the explorer lists it.
+    bool reveal(const std::string& id);
+
+private:
+    void prepare_world(explorer::ExplorerModel world, bool editor, bool keep);
+    void prepare_catalogue();
+    void submit(std::function<PreparedDefineView()> work);
+    void share(const std::string& id);
+    void local_preview(const explorer_view::LoadPreview& load);
+    std::optional<std::uint64_t> kind_of(std::string_view id) const;
+
+    explorer::ExplorerConfig config_;
+    explorer_view::Explorer explorer_;
+    std::vector<KindRow> kinds_;
+    std::vector<explorer::PayloadKind> kind_formats_;
+    std::unordered_map<std::string, std::uint64_t> kind_index_;
+    std::shared_ptr<const explorer::ExplorerModel> kept_world_;
+    std::shared_ptr<PrepareMailbox> mailbox_;
+    bool editor_ = false;
+    bool repaint_ = true;
+    StudioOutbox outbox_;
+    std::shared_ptr<DefineAssets> assets_;
+    Say say_;
+    std::function<void()> wake_;
+    std::shared_ptr<ui_shell::WorkerPool> pool_;  // last: its jobs hold only their own copies
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,134 @@
+#include "app/velmar_client/studio/sections.hpp"
+
+#include <fmt/core.h>
+
+#include "base/log.hpp"
+#include "base/quoted.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+template <class... F>
+struct Overload : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overload(F...) -> Overload<F...>;
+
+std::string agent_name(const RunSection& run, const std::string& id) {
+    for (const agent::AgentSession& row : run.workspace.rows())
+        if (row.session_id == id) return row.display_name;
+    return id;
+}
+
+void run_host_menu(RunSection& run, StudioOut& outbox, const std::string& verb) {
+    if (verb != "share") {
+        log::warn(kStudioLogTarget, "[run] host menu entry {} chosen, but this host configured no such verb", quoted(verb));
+        return;
+    }
+    const std::optional<std::string>& selected = run.pane.selected_agent();
+    if (!selected) {
+        log::warn(kStudioLogTarget, "[run] Share\xE2\x80\xA6 chosen with no agent selected");
+        return;
+    }
+    const std::string display = agent_name(run, *selected);
+    log::info(kStudioLogTarget, "[run] share {} ({}) -- reported to the host", quoted(display), *selected);
+    outbox.push(studio_request::ShareAgent{*selected, display});
+}
+
+}  // namespace
+
+DataSection::DataSection(DataBackendHost backend, ui_paint::FontSystem& fonts, ClipboardPut clipboard)
+    : backend(std::move(backend)), pane(fonts), clipboard(clipboard ? std::move(clipboard) : ClipboardPut(clipboard_put_text)) {}
+
+WireSection::WireSection(std::unique_ptr<velmar_wire::WireFeedOps> feed, wire::WireModel model,
+                         ui_paint::FontSystem& fonts)
+    : feed(std::move(feed)), model(std::move(model)), pane(fonts) {}
+
+void runsection_apply(RunSection& run, StudioOut& outbox, const agents_pane::AgentsPaneAction& action) {
+    using A = agents_pane::AgentsPaneAction;
+    agent::AgentWorkspace& workspace = run.workspace;
+    std::visit(Overload{
+                   [&](const A::Select& select) { workspace.select(select.session_id); },
+                   [&](const A::Pause& pause) { workspace.set_paused(pause.session_id, true); },
+                   [&](const A::Resume& resume) { workspace.set_paused(resume.session_id, false); },
+                   [&](const A::Restart& restart) { workspace.restart(restart.session_id); },
+                   [&](const A::Delete& remove) { workspace.remove(remove.session_id); },
+                   [&](const A::Review& review) {
+                       const std::string name = agent_name(run, review.session_id);
+                       log::info(kStudioLogTarget, "[run] review with AI on {} ({}) -- reported to the host", quoted(name),
+                                 review.session_id);
+                       outbox.push(studio_request::ReviewWithAi{review.session_id, name});
+                   },
+                   [&](const A::RefreshMemory&) { workspace.refresh_memory(); },
+                   [&](const A::DismissNotice& dismiss) { workspace.dismiss_notice(dismiss.index); },
+                   [&](const A::HostCommand& command) { run_host_menu(run, outbox, command.text); },
+               },
+               action.value);
+    run.dirty = true;
+}
+
+std::optional<std::pair<std::string, std::string>> schema_asset(const DataSection& data, std::string_view schema) {
+    const std::optional<agentdata::Catalog>& catalogue = data.workspace.catalogue();
+    if (!catalogue) return std::nullopt;
+    for (const agentdata::CatalogSchema& listed : catalogue->schemas)
+        if (listed.name == schema) return std::pair{listed.asset_id, listed.asset};
+    return std::nullopt;
+}
+
+void data_open_in_define(DataSection& data, StudioOut& outbox, std::string_view schema) {
+    data.dirty = true;
+    const auto asset = schema_asset(data, schema);
+    if (!asset) {
+        log::warn(kStudioLogTarget, "[data] Open in Define on {}: the catalogue no longer lists it", quoted(schema));
+        return;
+    }
+    outbox.push(studio_request::OpenInDefine{std::string(schema), asset->first});
+}
+
+void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::SqlPaneAction& action) {
+    namespace act = sql_pane::action;
+    data.dirty = true;
+    if (sql_pane::apply_to_workspace(data.workspace, action)) return;
+    if (const auto* copy = std::get_if<act::CopyText>(&action)) {
+        // A copy that silently failed leaves the user pasting stale text: say so where they look.
+        if (auto put = data.clipboard(copy->text); !put) {
+            log::warn(kStudioLogTarget, "[data] copy to the clipboard failed: {}", put.error().reason);
+            data.workspace.post_notice(fmt::format("Copy failed: the clipboard did not take the text ({})",
+                                                   put.error().reason));
+        }
+    } else if (const auto* csv = std::get_if<act::ExportCsv>(&action)) {
+        outbox.push(studio_request::ExportCsv{csv->result});
+    } else if (const auto* share = std::get_if<act::ShareSchema>(&action)) {
+        const auto asset = schema_asset(data, share->schema);
+        if (!asset) {
+            log::warn(kStudioLogTarget, "[data] Share\xE2\x80\xA6 on {}: the catalogue no longer lists it -- nothing to share",
+                      quoted(share->schema));
+            return;
+        }
+        log::info(kStudioLogTarget, "[data] share schema {} (asset {}) -- reported to the host", quoted(share->schema),
+                  asset->first);
+        outbox.push(studio_request::ShareSchema{share->schema, asset->first, asset->second});
+    } else if (const auto* drop = std::get_if<act::DropSchema>(&action)) {
+        outbox.push(studio_request::DropSchema{drop->schema});
+    }
+}
+
+void wiresection_apply(WireSection& wire, StudioOut& outbox, wire::WireIntent intent) {
+    wire.dirty = true;
+    if (const auto* show = std::get_if<wire::WireIntent::ShowOnDashboard>(&intent.value)) {
+        log::info(kStudioLogTarget, "[wire] show {} \xC2\xB7 {} on a dashboard -- reported to the host (its `wire_picks` queue; "
+                  "the one spawn, B5)",
+                  quoted(show->address.channel), quoted(show->address.topic));
+        outbox.push(studio_request::ShowOnDashboard{show->address});
+        return;
+    }
+    wire.model.on_event(std::move(intent));
+}
+
+void wiresection_apply_queued(WireSection& wire, StudioOut& outbox) {
+    for (wire::WireIntent& intent : wire.pane.take_intents()) wiresection_apply(wire, outbox, std::move(intent));
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,34 @@
+#pragma once
+// The Define section's view of the App's asset slot: opens, previews and version lists go through
+// the slot, whose host asks come back as the explorer's answers. The slot outlives the Studio (the
+// App holds both, the slot first).
+//
+//   services.assets = std::make_shared<SlotAssets>(*app.asset);
+#include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/studio/define_section.hpp"
+
+namespace velmar::velmar_client {
+
+class SlotAssets final : public DefineAssets {
+public:
+    explicit SlotAssets(AssetSlot& slot) : slot_(slot) {}
+
+    bool live() const override;
+    bool editor_available() const override;
+    // Live, what the world lists. Offline the demo store starts empty, so every preview comes
+    // from the built-in catalogue.
+    bool exists(std::string_view id) const override;
+    void open_editor(const std::string& id) override { slot_.open_editor(id); }
+    void open_viewer(const std::string& id, std::optional<std::uint64_t> version) override;
+    void request_preview(const std::string& id, std::optional<std::uint64_t> version, std::uint64_t generation) override;
+    std::optional<std::string> lookup(std::string_view id) const override { return slot_.lookup(id); }
+    std::vector<DefineAnswer> take_answers() override;
+
+private:
+    AssetSlot& slot_;
+};
+
+// The explorer's preview of a slot's answer: 1 Markdown, 2 YAML, 3 JSON, 5 a notice, else plain text.
+explorer::PreviewPayload preview_of(std::uint8_t kind, std::string text);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,742 @@
+#include "app/velmar_client/studio/studio.hpp"
+
+#include <fmt/core.h>
+
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "agents/agent/mock.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "base/clock.hpp"
+#include "feeds/velmar_wire/wire_adapter.hpp"
+#include "feeds/velmar_wire/wire_mock.hpp"
+#include "platform/event_loop.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "ui/markdown/style.hpp"
+
+namespace velmar::velmar_client {
+
+using ui_paint::Point;
+using ui_paint::Rect;
+using ui_paint::Rgba;
+
+namespace {
+
+constexpr Point kFarAway{-10000.0f, -10000.0f};
+
+float nearest(float value) { return std::round(value); }  // halves away from zero
+
+std::uint64_t wall_ms() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+void say_to_stderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+
+// A painter sink for a pass in other coordinates (the canvas, the chart, the result grid): the
+// same painter, moved to `origin`, clipped to `clip` (both in the parent's coordinates) and scaled.
+std::optional<ui_paint::PainterSink> child_sink(ui_paint::PaintSink& parent, Point origin, const Rect& clip, float scale) {
+    auto* painter = dynamic_cast<ui_paint::PainterSink*>(&parent);
+    if (painter == nullptr) return std::nullopt;
+    const float s = painter->scale;
+    const Rect screen_clip{painter->offset.x + clip.x * s, painter->offset.y + clip.y * s, clip.width * s, clip.height * s};
+    std::optional<ui_paint::PainterSink> child(std::in_place, painter->painter, painter->records, painter->icons,
+                                               Point{painter->offset.x + origin.x * s, painter->offset.y + origin.y * s},
+                                               ui_paint::intersect(screen_clip, painter->clip));
+    child->scale = s * scale;
+    child->density = painter->density;
+    child->glyph_delegate = painter->glyph_delegate;
+    return child;
+}
+
+struct TabStyle {
+    Rgba fill, text;
+};
+// Idle, hovered and pressed looks of a tab that is not the open section's.
+std::array<TabStyle, 3> tab_styles(const ui_paint::Theme& theme) {
+    const Rgba text = ui_paint::from_word(theme.text_word);
+    const auto with = [](Rgba colour, float alpha) { return Rgba{colour.r, colour.g, colour.b, alpha}; };
+    if (ui_paint::luminance(theme.background) < 0.5f) {
+        return {{{Rgba{0, 0, 0, 0.0f}, with(text, 0.75f)},
+                 {Rgba{255, 255, 255, 0.08f}, with(text, 0.75f)},
+                 {Rgba{255, 255, 255, 0.12f}, with(text, 1.0f)}}};
+    }
+    return {{{Rgba{0, 0, 0, 0.0f}, Rgba{96, 100, 108, 1.0f}},
+             {Rgba{0, 0, 51, 0.06f}, Rgba{96, 100, 108, 1.0f}},
+             {Rgba{0, 0, 45, 0.09f}, Rgba{28, 32, 36, 1.0f}}}};
+}
+
+// The windowing library's key names are read once, by the tool windows' translator.
+std::optional<sql_pane::Key> sql_key(const KeyEvent& key) {
+    using sql_pane::Key;
+    if (!key.named) return std::nullopt;
+    switch (*key.named) {
+        case NamedKey::kEnter: return Key::kEnter;
+        case NamedKey::kBackspace: return Key::kBackspace;
+        case NamedKey::kDelete: return Key::kDelete;
+        case NamedKey::kArrowLeft: return Key::kLeft;
+        case NamedKey::kArrowRight: return Key::kRight;
+        case NamedKey::kArrowUp: return Key::kUp;
+        case NamedKey::kArrowDown: return Key::kDown;
+        case NamedKey::kHome: return Key::kHome;
+        case NamedKey::kEnd: return Key::kEnd;
+        case NamedKey::kTab: return Key::kTab;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<wire_pane::FormKey> wire_key(const KeyEvent& key) {
+    using wire_pane::FormKey;
+    if (!key.named) return std::nullopt;
+    switch (*key.named) {
+        case NamedKey::kEnter: return FormKey::kEnter;
+        case NamedKey::kBackspace: return FormKey::kBackspace;
+        case NamedKey::kDelete: return FormKey::kDelete;
+        case NamedKey::kEscape: return FormKey::kEscape;
+        case NamedKey::kArrowUp: return FormKey::kUp;
+        case NamedKey::kArrowDown: return FormKey::kDown;
+        case NamedKey::kTab: return FormKey::kTab;
+        case NamedKey::kHome: return FormKey::kHome;
+        case NamedKey::kEnd: return FormKey::kEnd;
+        case NamedKey::kArrowLeft: return FormKey::kLeft;
+        case NamedKey::kArrowRight: return FormKey::kRight;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+explorer::ExplorerMetrics studio_explorer_metrics(std::uint64_t text_size) {
+    assert(text_size <= 2 && "a text size is S, M or L");
+    using Row = std::array<float, 22>;
+    static constexpr std::array<Row, 3> kRows{{
+        {21, 12, 16, 10, 14, 15, 20, 12, 10, 6, 14, 5, 84, 210, 50, 26, 16, 26, 20, 8, 3, 23},
+        {24, 13, 18, 11, 15, 17, 22, 13, 11, 8, 16, 6, 96, 240, 58, 30, 18, 30, 22, 10, 3.5f, 26},
+        {28, 15, 21, 12, 17, 19, 25, 15, 12, 10, 19, 7, 110, 280, 66, 34, 21, 34, 26, 12, 4, 30},
+    }};
+    const Row& v = kRows[text_size];
+    return explorer::ExplorerMetrics{v[0],  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],  v[8],  v[9],  v[10],
+                                     v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21]};
+}
+
+StudioHost::StudioHost(LookSource look, StudioServices services)
+    : look_(std::move(look)), services_(std::move(services)), theme_(ui_paint::Theme::derive(look_())) {
+    if (!services_.outbox) services_.outbox = std::make_shared<StudioOut>();
+    if (!services_.links) services_.links = std::make_shared<StudioLinks>();
+    if (!services_.now_ms) services_.now_ms = wall_ms;
+    if (!services_.say) services_.say = say_to_stderr;
+}
+
+StudioHost::~StudioHost() = default;
+
+void StudioHost::build(FontSystem& fonts) {
+    define_ = std::make_unique<DefineSection>(services_.pool, services_.outbox, services_.assets, services_.say);
+    run_ = std::make_unique<RunSection>(services_.agents ? services_.agents() : std::make_unique<agent::AgentMock>());
+    data_ = std::make_unique<DataSection>(services_.data ? services_.data() : DataBackendHost::over_mock(system_clock_source()),
+                                          fonts, services_.clipboard);
+    wire::WireModel model;
+    model.set_rows(velmar_wire::WireMock::seed_channels());
+    wire_ = std::make_unique<WireSection>(services_.wire ? services_.wire() : std::make_unique<velmar_wire::WireMock>(),
+                                          std::move(model), fonts);
+    studio_tabs(kStudioSections, static_cast<std::size_t>(current_), 13.0f, 18.0f, fonts, tabs_);
+    // The models answer at their first pump: the sections open with their lists.
+    tick(0.0f);
+}
+
+Rect StudioHost::section_rect() const noexcept { return {0.0f, top(), width_, std::max(height_ - top(), 0.0f)}; }
+
+bool StudioHost::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
+    width_ = width;
+    height_ = height;
+    header_ = header;
+    if (!built()) build(fonts);
+    frame_.layout(width, height, header, fonts);
+    layout_header(fonts);
+    layout_section(fonts);
+    dirty_ = true;
+    return true;
+}
+
+void StudioHost::layout_header(FontSystem& fonts) {
+    ui_paint::Label title("Studio", header_.values[2], header_.values[3], fonts);
+    title.set_weight(600, fonts);  // as the page frame draws it
+    title_width_ = std::ceil(title.natural_width(fonts)) + 1.0f;
+    float total = 0.0f;
+    for (const StudioTab& tab : tabs_) total += nearest(tab.width + kTabPadding);
+    if (!tabs_.empty()) total += kTabGap * static_cast<float>(tabs_.size() - 1);
+    const float y = nearest((top() - kTabHeight) * 0.5f);
+    const float centred = nearest((std::max(width_ - header_.values[4], 0.0f) - total) * 0.5f);
+    const float title_end = nearest(header_.values[1] + 16.0f + title_width_ + 16.0f);
+    // The strip is centred but never runs over the title.
+    float x = std::isnan(centred) ? centred : std::max(centred, title_end);
+    for (StudioTab& tab : tabs_) {
+        const float w = nearest(tab.width + kTabPadding);
+        tab.button.rect = {x, y, w, kTabHeight};
+        x += w + kTabGap;
+    }
+}
+
+float StudioHost::header_extent() const {
+    float total = 0.0f;
+    for (const StudioTab& tab : tabs_) total += nearest(tab.width + kTabPadding);
+    if (!tabs_.empty()) total += kTabGap * static_cast<float>(tabs_.size() - 1);
+    if (total <= 0.0f) return 0.0f;
+    return total + nearest(header_.values[1] + 16.0f + title_width_ + 16.0f);
+}
+
+bool StudioHost::header_hit(Point at) const {
+    if (at.y >= top()) return false;
+    for (const StudioTab& tab : tabs_) {
+        const Rect& r = tab.button.rect;
+        if (at.x >= r.x && at.x <= r.x + r.width && at.y >= r.y && at.y <= r.y + r.height) return true;
+    }
+    return false;
+}
+
+void StudioHost::layout_section(FontSystem& fonts) {
+    if (!built()) return;
+    const Rect rect = section_rect();
+    switch (current_) {
+        case StudioSection::kDefine: define_->explorer().set_bounds(rect); break;
+        case StudioSection::kWire: wire_->pane.set_bounds(rect, fonts); break;
+        case StudioSection::kRun: run_->pane.layout(rect); break;
+        case StudioSection::kData: data_->pane.layout(rect); break;
+    }
+}
+
+void StudioHost::switch_tab(StudioSection section) {
+    if (section == current_) return;
+    if (built()) {
+        switch (current_) {
+            case StudioSection::kDefine: define_->explorer().hover(kFarAway.x, kFarAway.y); break;
+            case StudioSection::kWire: wire_->dirty |= wire_->pane.pointer_left(); break;
+            case StudioSection::kRun: run_->dirty |= run_->pane.clear_pointer_state(); break;
+            case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
+        }
+    }
+    current_ = section;
+    for (std::size_t index = 0; index < tabs_.size(); ++index)
+        tabs_[index].button.active = index == static_cast<std::size_t>(section);
+    if (built()) {
+        run_->dirty = data_->dirty = wire_->dirty = true;
+        define_->mark_repaint();
+    }
+    pointer_held_ = false;
+    dirty_ = true;
+}
+
+void StudioHost::act_on_links(FontSystem& fonts) {
+    for (StudioLink& link : services_.links->take()) {
+        dirty_ = true;
+        if (const auto* define = std::get_if<studio_link::OpenInDefine>(&link)) {
+            if (define_->reveal(define->asset_id)) {
+                switch_tab(StudioSection::kDefine);
+            } else {
+                services_.say(fmt::format("[studio] Open in Define: asset {} names no node in the Define navigator (the "
+                                          "world has not landed, or it is not listed) -- staying put",
+                                          define->asset_id));
+            }
+        } else if (const auto* open = std::get_if<studio_link::OpenInWire>(&link)) {
+            switch_tab(StudioSection::kWire);
+            wire_->pane.sync(wire_->model, nullptr, fonts);
+            if (!wire_->pane.select_feed(dataview::FeedAddress::make(open->channel, open->topic), fonts)) {
+                services_.say(fmt::format("[studio] Open in Wire: no listed schedule publishes on {} \xC2\xB7 {} (the list "
+                                          "has not landed, or the feed is gone) -- the Wire section shows, nothing "
+                                          "selected",
+                                          open->channel, open->topic));
+            }
+            wire_->dirty = true;
+        } else {
+            switch_tab(StudioSection::kWire);
+            wire_->pane.sync(wire_->model, nullptr, fonts);
+            wire_->pane.open_form_with_view(std::get<studio_link::SeedSubscription>(link).offer, fonts);
+            wire_->dirty = true;
+        }
+    }
+}
+
+void StudioHost::follow_text_size(FontSystem& fonts) {
+    const std::uint64_t size = services_.text_size ? std::min<std::uint64_t>(services_.text_size(), 2) : 1;
+    if (styled_size_ == size) return;
+    styled_size_ = size;
+    define_->explorer().set_metrics(studio_explorer_metrics(size));
+    wire_->pane.set_look(wire::Look::for_density(size), fonts);
+    define_->mark_repaint();
+    wire_->dirty = true;
+    dirty_ = true;
+}
+
+void StudioHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSystem& fonts) {
+    theme_ = ui_paint::Theme::derive(look_());
+    if (!built()) return;
+    follow_text_size(fonts);
+    define_->prepare_step();
+    act_on_links(fonts);
+    layout_header(fonts);
+    frame_.paint(sink, theme_);
+    paint_tabs(sink);
+    paint_section(sink, scale, fonts);
+    dirty_ = false;
+}
+
+void StudioHost::paint_tabs(ui_paint::PaintSink& sink) const {
+    const std::array<TabStyle, 3> styles = tab_styles(theme_);
+    const ui_paint::ButtonLook selected =
+        ui_paint::ButtonLook::for_style(theme_, ui_paint::ButtonStyle::Segment, ui_paint::LookState::Down);
+    const float radius = 6.0f;
+    for (const StudioTab& tab : tabs_) {
+        const TabButton& button = tab.button;
+        TabStyle style;
+        if (button.active) {
+            style = {ui_paint::from_linear(selected.fill), ui_paint::from_word(selected.text)};
+        } else {
+            const std::size_t state = !button.enabled ? 0 : button.pressed && button.hovered ? 2 : button.hovered ? 1 : 0;
+            style = styles[state];
+            if (!button.enabled) {
+                style.fill.a *= 0.4f;
+                style.text.a *= 0.4f;
+            }
+        }
+        const Rect& r = button.rect;
+        if (style.fill.a > 0.0f) sink.fill_rounded_rect_uniform(r, radius, style.fill);
+        const Rect icon{r.x + 12.0f, r.y + (r.height - 16.0f) / 2.0f, 16.0f, 16.0f};
+        sink.icon(button.icon, icon, r, style.text);
+        const float line = 18.0f;
+        sink.text(tab.label.buffer(), r.x + 36.0f, r.y + (r.height - line) / 2.0f, r, style.text);
+    }
+}
+
+void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts) {
+    const Rect rect = section_rect();
+    if (ui_paint::is_empty(rect)) return;
+    switch (current_) {
+        case StudioSection::kDefine: {
+            explorer_view::Explorer& explorer = define_->explorer();
+            explorer.set_bounds(rect);
+            explorer.prepare_frame(fonts, theme_);
+            define_->apply_requests();
+            explorer.paint(sink, theme_);
+            if (const auto preview = explorer.preview_markdown()) {
+                if (doc_background_ != theme_.background) {
+                    doc_background_ = theme_.background;
+                    auto style = std::make_shared<const markdown::MarkdownStyle>(
+                        markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light()));
+                    if (doc_) doc_->set_theme(std::move(style));
+                    else doc_ = std::make_unique<explorer_view::InspectorDoc>(std::move(style));
+                }
+                const Point at = doc_->set_source(preview->first, preview->second, fonts);
+                doc_->body().paint(at.x, at.y, preview->second, sink);
+            }
+            if (std::holds_alternative<explorer_view::GraphReady>(explorer.graph())) {
+                const Rect area = explorer.canvas_rect();
+                const auto camera = explorer.canvas().camera();
+                if (auto canvas = child_sink(sink, {area.x + camera.pan_x, area.y + camera.pan_y}, area,
+                                             std::max(camera.zoom, 0.01f)))
+                    explorer.paint_canvas(*canvas, theme_);
+            }
+            define_->take_repaint();
+            break;
+        }
+        case StudioSection::kWire: {
+            WireSection& wire = *wire_;
+            wire.pane.sync(wire.model, nullptr, fonts);
+            wire.pane.set_bounds(rect, fonts);
+            wiresection_apply_queued(wire, *services_.outbox);
+            wire.pane.paint(sink, theme_, fonts);
+            wire.pane.clear_dirty();
+            wire.dirty = false;
+            break;
+        }
+        case StudioSection::kRun: {
+            RunSection& run = *run_;
+            run.pane.sync(run.workspace, fonts);
+            run.pane.layout(rect);
+            run.pane.view(fonts, scale);
+            run.pane.paint(sink, theme_);
+            if (auto chart = child_sink(sink, {0.0f, 0.0f}, run.pane.chart_clip(), run.pane.chart_scale()))
+                run.pane.paint_chart(*chart, theme_);
+            run.dirty = false;
+            break;
+        }
+        case StudioSection::kData: {
+            DataSection& data = *data_;
+            data.pane.sync(data.workspace);
+            data.pane.layout(rect);
+            data.pane.frame(theme_, scale);
+            data.pane.paint(sink, theme_);
+            const Rect table = data.pane.table_rect();
+            if (data.pane.table_shown() && !ui_paint::is_empty(table))
+                if (auto grid = child_sink(sink, {table.x, table.y}, table, 1.0f)) data.pane.paint_table(*grid);
+            // Spent pages are dropped on the pool's retirement thread when there is one.
+            auto spent = data.pane.take_retired();
+            for (auto& page : data.workspace.take_retired()) spent.push_back(std::move(page));
+            if (services_.pool && !spent.empty()) services_.pool->retire_payload(std::move(spent));
+            data.pane.clear_dirty();
+            data.dirty = false;
+            break;
+        }
+    }
+}
+
+void StudioHost::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& fonts) {
+    if (!built()) return;
+    switch (current_) {
+        case StudioSection::kDefine: define_->explorer().paint_overlay(sink, theme_); break;
+        case StudioSection::kWire:
+            wire_->pane.paint_overlays(sink, theme_, fonts);
+            wire_->pane.paint_popups(sink, theme_, fonts);
+            break;
+        case StudioSection::kRun: break;
+        case StudioSection::kData: data_->pane.paint_overlay(sink, theme_); break;
+    }
+}
+
+void StudioHost::apply_run(std::vector<agents_pane::AgentsPaneAction> actions) {
+    for (const auto& action : actions) runsection_apply(*run_, *services_.outbox, action);
+    run_->dirty = true;
+}
+
+void StudioHost::apply_data(std::vector<sql_pane::SqlPaneAction> actions) {
+    for (const auto& action : actions) datasection_apply(*data_, *services_.outbox, action);
+    data_->dirty = true;
+}
+
+void StudioHost::press(Point at, FontSystem& fonts) {
+    dirty_ = true;
+    if (at.y < top()) {
+        header_pressed_ = true;
+        for (StudioTab& tab : tabs_) tab.button.pressed = tab.button.enabled && ui_paint::contains(tab.button.rect, at);
+        return;
+    }
+    header_pressed_ = false;
+    if (!built()) return;
+    pointer_held_ = true;
+    switch (current_) {
+        case StudioSection::kDefine:
+            define_->explorer().pointer_down(at.x, at.y);
+            define_->apply_requests();
+            break;
+        case StudioSection::kWire:
+            wire_->pane.press(at, fonts);
+            wiresection_apply_queued(*wire_, *services_.outbox);
+            wire_->dirty = true;
+            break;
+        case StudioSection::kRun:
+            if (auto action = run_->pane.pointer_press(at, fonts)) runsection_apply(*run_, *services_.outbox, *action);
+            run_->dirty = true;
+            break;
+        case StudioSection::kData:
+            data_->pane.pointer_press(at.x, at.y, services_.now_ms());
+            data_->dirty = true;
+            break;
+    }
+}
+
+void StudioHost::secondary_press(Point at, FontSystem& fonts) {
+    if (at.y < top() || !built()) return;
+    if (current_ == StudioSection::kWire) {
+        wire_->pane.secondary_press(at, fonts);
+        wiresection_apply_queued(*wire_, *services_.outbox);
+        wire_->dirty = true;
+    } else if (current_ == StudioSection::kData) {
+        data_->pane.context_click(at.x, at.y);
+        data_->dirty = true;
+    }
+}
+
+bool StudioHost::pointer_move(Point at, FontSystem& fonts) {
+    bool changed = false;
+    for (StudioTab& tab : tabs_) {
+        if (!tab.button.enabled) continue;
+        const bool over = at.y < top() && ui_paint::contains(tab.button.rect, at);
+        changed |= over != tab.button.hovered;
+        tab.button.hovered = over;
+    }
+    if (header_pressed_ || !built()) {
+        dirty_ |= changed;
+        return changed;
+    }
+    const bool tab_pressed = std::ranges::any_of(tabs_, [](const StudioTab& tab) { return tab.button.pressed; });
+    if (!tab_pressed) {
+        const Point to = at.y >= top() ? at : kFarAway;
+        switch (current_) {
+            case StudioSection::kDefine: {
+                explorer_view::Explorer& explorer = define_->explorer();
+                changed |= pointer_held_ && at.y >= top() ? explorer.pointer_move(to.x, to.y) : explorer.hover(to.x, to.y);
+                break;
+            }
+            case StudioSection::kWire: {
+                const bool moved = at.y >= top() ? wire_->pane.hover(to) : wire_->pane.pointer_left();
+                wire_->dirty |= moved;
+                changed |= moved;
+                break;
+            }
+            case StudioSection::kRun: {
+                const bool moved = at.y >= top() ? run_->pane.pointer_move(to, fonts) : run_->pane.clear_pointer_state();
+                run_->dirty |= moved;
+                changed |= moved;
+                break;
+            }
+            case StudioSection::kData:
+                data_->pane.pointer_move(to.x, to.y);
+                changed |= data_->pane.dirty();
+                break;
+        }
+    }
+    dirty_ |= changed;
+    return changed;
+}
+
+void StudioHost::release(Point at, FontSystem& fonts) {
+    if (header_pressed_) {
+        std::optional<std::size_t> target;
+        for (std::size_t index = 0; index < tabs_.size(); ++index) {
+            const TabButton& button = tabs_[index].button;
+            if (!target && button.pressed && button.enabled && ui_paint::contains(button.rect, at)) target = index;
+        }
+        for (StudioTab& tab : tabs_) tab.button.pressed = false;
+        header_pressed_ = false;
+        dirty_ = true;
+        if (target && *target < kStudioSections.size()) switch_tab(static_cast<StudioSection>(*target));
+        return;
+    }
+    if (!built() || !pointer_held_) return;
+    pointer_held_ = false;
+    dirty_ = true;
+    switch (current_) {
+        case StudioSection::kDefine:
+            define_->explorer().pointer_up(at.x, at.y);
+            define_->apply_requests();
+            break;
+        case StudioSection::kWire:
+            wire_->pane.release(at, fonts);
+            wiresection_apply_queued(*wire_, *services_.outbox);
+            wire_->dirty = true;
+            break;
+        case StudioSection::kRun: apply_run(run_->pane.pointer_release(at, fonts)); break;
+        case StudioSection::kData: apply_data(data_->pane.pointer_release(at.x, at.y)); break;
+    }
+}
+
+void StudioHost::cancel(FontSystem& fonts) {
+    header_pressed_ = false;
+    for (StudioTab& tab : tabs_) tab.button.pressed = false;
+    if (built() && current_ == StudioSection::kDefine) define_->explorer().pointer_cancel();
+    pointer_held_ = false;
+    leave(fonts);
+    dirty_ = true;
+}
+
+bool StudioHost::leave(FontSystem&) {
+    bool changed = false;
+    for (StudioTab& tab : tabs_) {
+        if (!tab.button.enabled) continue;
+        changed |= tab.button.hovered;
+        tab.button.hovered = false;
+    }
+    if (built()) {
+        switch (current_) {
+            case StudioSection::kDefine: changed |= define_->explorer().hover(kFarAway.x, kFarAway.y); break;
+            case StudioSection::kWire: changed |= wire_->pane.pointer_left(); break;
+            case StudioSection::kRun: changed |= run_->pane.clear_pointer_state(); break;
+            case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
+        }
+    }
+    dirty_ |= changed;
+    return changed;
+}
+
+bool StudioHost::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
+    if (at.y < top() || !built()) return false;
+    bool changed = true;
+    switch (current_) {
+        case StudioSection::kDefine: {
+            const auto preview = define_->explorer().preview_markdown();
+            if (doc_ && preview && ui_paint::contains(preview->second, at)) doc_->scroll_lines(delta);
+            else define_->explorer().scroll(at.x, at.y, -40.0f * delta);
+            define_->mark_repaint();
+            break;
+        }
+        case StudioSection::kWire: changed = wire_->pane.scroll(at, delta); wire_->dirty |= changed; break;
+        case StudioSection::kRun: changed = run_->pane.scroll(at, delta); run_->dirty |= changed; break;
+        case StudioSection::kData: data_->pane.scroll(at.x, at.y, -40.0f * delta); data_->dirty = true; break;
+    }
+    dirty_ |= changed;
+    return changed;
+}
+
+bool StudioHost::key(const platform::Event& event, FontSystem& fonts) {
+    if (!built()) return false;
+    const bool taken = section_key(event, fonts);
+    dirty_ |= taken;
+    return taken;
+}
+
+bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
+    const bool text = event.kind == platform::EventKind::kText;
+    if (!text && (event.kind != platform::EventKind::kKey || !event.flag)) return false;
+    const bool ctrl = (event.modifiers & platform::kModControl) != 0;
+    const bool shift = (event.modifiers & platform::kModShift) != 0;
+    const std::string_view name = event.text;
+    const KeyEvent named = key_event_from_name(name, true, event.repeat);
+    switch (current_) {
+        case StudioSection::kDefine: {
+            explorer_view::Explorer& explorer = define_->explorer();
+            bool taken = true;
+            if (text) {
+                std::u32string characters;
+                for (std::size_t at = 0; at < name.size();) {
+                    // Decode one UTF-8 sequence; the explorer's filter takes code points.
+                    const auto byte = static_cast<unsigned char>(name[at]);
+                    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+                    char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
+                    for (std::size_t more = 1; more < length && at + more < name.size(); ++more)
+                        code = (code << 6) | (static_cast<unsigned char>(name[at + more]) & 0x3F);
+                    characters.push_back(code);
+                    at += length;
+                }
+                explorer.text_input(characters);
+            } else if (named.is(NamedKey::kBackspace)) {
+                explorer.backspace();
+            } else if (named.is(NamedKey::kEscape)) {
+                taken = explorer.cancel();
+            } else {
+                return false;
+            }
+            define_->apply_requests();
+            return taken;
+        }
+        case StudioSection::kWire: {
+            if (text && name == "\t") {
+                wire_->pane.key(wire_pane::FormKey::kTab, fonts);  // a typed tab moves between fields
+            } else if (text) {
+                wire_->pane.type(name, fonts);
+            } else if (auto key = wire_key(named)) {
+                wire_->pane.key(*key, fonts);
+            } else {
+                return false;
+            }
+            wiresection_apply_queued(*wire_, *services_.outbox);
+            wire_->dirty = true;
+            return true;
+        }
+        case StudioSection::kRun: {
+            bool taken = false;
+            if (text) taken = run_->pane.handle_key(name, true, fonts);
+            else if (named.is(NamedKey::kEscape)) taken = run_->pane.handle_key("Escape", false, fonts);
+            else if (named.is(NamedKey::kBackspace)) taken = run_->pane.handle_key("Backspace", false, fonts);
+            else if (named.is(NamedKey::kEnter)) taken = run_->pane.handle_key("Enter", false, fonts);
+            run_->dirty |= taken;
+            return taken;
+        }
+        case StudioSection::kData: {
+            std::vector<sql_pane::SqlPaneAction> actions;
+            if (text) {
+                actions = data_->pane.text_input(name);
+            } else if (ctrl && named.is_char('a')) {
+                actions = data_->pane.key({sql_pane::Key::kSelectAll, true, false});
+            } else if (ctrl && named.is_char('c')) {
+                actions = data_->pane.key({sql_pane::Key::kCopy, true, false});
+            } else if (auto key = sql_key(named)) {
+                actions = data_->pane.key({*key, ctrl, shift});
+            } else {
+                return false;
+            }
+            apply_data(std::move(actions));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StudioHost::tick(float dt) {
+    if (!built()) return false;
+    const std::uint64_t now = services_.now_ms();
+    // Every model takes its answers whether its section shows or not.
+    bool changed = run_->workspace.sync(*run_->backend, now);
+    changed |= run_->workspace.run_preps_inline();
+    run_->dirty |= changed;
+    const bool data_changed = data_->workspace.pump(data_->backend, now) | data_->workspace.prepare_pending();
+    data_->dirty |= data_changed;
+    const bool wire_changed = velmar_wire::WireAdapter::exchange(wire_->model, *wire_->feed, static_cast<std::int64_t>(now));
+    wire_->dirty |= wire_changed;
+    define_->prepare_step();
+
+    bool motion = false;
+    switch (current_) {
+        case StudioSection::kDefine: motion = define_->explorer().animate(dt); break;
+        case StudioSection::kWire:
+            if (wire_->feed->has_work()) {
+                ui_shell::perf_mark("wire.ask", 1);
+                motion = true;
+            }
+            break;
+        case StudioSection::kRun: {
+            motion = run_->pane.advance(dt).first;
+            if (motion) ui_shell::perf_mark("run.pane", 1);
+            if (run_->backend->is_busy()) {
+                ui_shell::perf_mark("run.ask", 1);
+                motion = true;
+            }
+            break;
+        }
+        case StudioSection::kData: {
+            motion = data_->pane.advance(dt);
+            if (motion) ui_shell::perf_mark("data.pane", 1);
+            if (data_->backend.is_busy()) {
+                ui_shell::perf_mark("data.ask", 1);
+                motion = true;
+            }
+            break;
+        }
+    }
+    // One more frame after the motion stops, so its end is painted.
+    dirty_ |= motion || animating_;
+    animating_ = motion;
+    return motion;
+}
+
+bool StudioHost::needs_paint() const {
+    if (dirty_ || !built() || !services_.links->empty()) return true;
+    switch (current_) {
+        case StudioSection::kDefine: return define_->job_in_flight() || define_->repaint_pending();
+        case StudioSection::kWire: return wire_->dirty || wire_->pane.dirty();
+        case StudioSection::kRun: return run_->dirty;
+        case StudioSection::kData: return data_->dirty || data_->pane.dirty();
+    }
+    return false;
+}
+
+std::uint8_t StudioHost::cursor_at(Point at) const {
+    if (at.y < top() || !built()) return kCursorArrow;
+    switch (current_) {
+        case StudioSection::kDefine: return static_cast<std::uint8_t>(define_->explorer().cursor(at.x, at.y));
+        case StudioSection::kWire: return wire_->pane.cursor_kind(at);
+        case StudioSection::kRun: return kCursorArrow;
+        case StudioSection::kData: return data_->pane.cursor_kind_at(at.x, at.y);
+    }
+    return kCursorArrow;
+}
+
+void StudioHost::restyle(FontSystem& fonts) {
+    if (!built()) return;
+    const std::size_t active = static_cast<std::size_t>(current_);
+    std::vector<StudioTab> tabs;
+    studio_tabs(kStudioSections, active, 13.0f, 18.0f, fonts, tabs);
+    for (std::size_t index = 0; index < tabs.size() && index < tabs_.size(); ++index) {
+        tabs[index].button.rect = tabs_[index].button.rect;
+        tabs[index].button.hovered = tabs_[index].button.hovered;
+    }
+    tabs_ = std::move(tabs);
+    define_->explorer().drop_label_caches();
+    wire_->pane.reshape_text(fonts);
+    run_->dirty = data_->dirty = wire_->dirty = true;
+    layout_header(fonts);
+    dirty_ = true;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,136 @@
+#pragma once
+// The Studio: the deck page where the user works on the backend's assets. Its header band holds
+// the title and four section tabs ("Define", "Wire", "Run", "Data"); below it shows one section at
+// a time: Define (the asset explorer), Wire (feeds and schedules), Run (agents) and Data (the SQL
+// workspace). Define is open when the Studio is built. Input goes to the header's tabs or to the
+// open section's pane; each pane's outcomes go through its section's apply step. At every paint
+// the Studio acts on the links other parts of the client queued (show an asset in Define, a feed
+// in Wire) and the Define section collects its preparation. Frame thread only.
+//
+//   auto studio = std::make_unique<StudioHost>(look, StudioServices{.pool = pool, .assets = assets});
+//   deck.add_page(std::move(studio));             // laid out, painted and fed input by the deck
+//   for (StudioRequest& request : studio->services().outbox->take()) ...;   // the App's pump
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/persist/clipboard.hpp"
+#include "app/velmar_client/studio/define_section.hpp"
+#include "app/velmar_client/studio/sections.hpp"
+#include "app/velmar_client/studio/studio_out.hpp"
+#include "app/velmar_client/studio/studio_tabs.hpp"
+#include "explorer/explorer_view/inspector_doc.hpp"
+
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+
+namespace velmar::velmar_client {
+
+enum class StudioSection : std::uint8_t { kDefine = 0, kWire = 1, kRun = 2, kData = 3 };
+
+// What the Studio is built over; the offline arms by default.
+struct StudioServices {
+    std::shared_ptr<ui_shell::WorkerPool> pool;  // none: every preparation runs inline
+    StudioOutbox outbox = std::make_shared<StudioOut>();
+    StudioLinkQueue links = std::make_shared<StudioLinks>();
+    std::shared_ptr<DefineAssets> assets;                        // none: the built-in catalogue only
+    std::function<std::unique_ptr<agent::AgentBackend>()> agents;  // the agent mock by default
+    std::function<DataBackendHost()> data;                          // the mock database by default
+    std::function<std::unique_ptr<velmar_wire::WireFeedOps>()> wire;  // the offline feeds by default
+    ClipboardPut clipboard;                                         // the system clipboard by default
+    std::function<std::uint64_t()> now_ms;                          // wall clock by default
+    std::function<void(std::string_view)> say;                      // standard error by default
+    std::function<std::uint64_t()> text_size;                       // 0 S, 1 M, 2 L; M when absent
+};
+
+// The explorer's layout metrics for a text size (0 S, 1 M, 2 L).
+explorer::ExplorerMetrics studio_explorer_metrics(std::uint64_t text_size);
+
+class StudioHost final : public DeckPage {
+public:
+    static constexpr float kTabHeight = 28.0f, kTabGap = 20.0f, kTabPadding = 48.0f;
+
+    explicit StudioHost(LookSource look, StudioServices services = {});
+    ~StudioHost() override;
+
+    bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
+    bool header_hit(ui_paint::Point at) const override;
+    float header_extent() const override;
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
+    void press(ui_paint::Point at, FontSystem& fonts) override;
+    void secondary_press(ui_paint::Point at, FontSystem& fonts) override;
+    bool pointer_move(ui_paint::Point at, FontSystem& fonts) override;
+    void release(ui_paint::Point at, FontSystem& fonts) override;
+    void cancel(FontSystem& fonts) override;
+    bool leave(FontSystem& fonts) override;
+    bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
+    bool key(const platform::Event& event, FontSystem& fonts) override;
+    bool tick(float dt) override;
+    bool needs_paint() const override;
+    bool wants_frame() const override { return animating_; }
+    std::uint8_t cursor_at(ui_paint::Point at) const override;
+    void restyle(FontSystem& fonts) override;
+
+    // Makes a section current; the current one again does nothing.
+    void switch_tab(StudioSection section);
+    StudioSection current() const noexcept { return current_; }
+    const std::vector<StudioTab>& tabs() const noexcept { return tabs_; }
+    const StudioServices& services() const noexcept { return services_; }
+
+    // The sections, once the first layout built them (they shape text at construction).
+    bool built() const noexcept { return define_ != nullptr; }
+    DefineSection& define() { return *define_; }
+    RunSection& run() { return *run_; }
+    DataSection& data() { return *data_; }
+    WireSection& wire() { return *wire_; }
+
+private:
+    void build(FontSystem& fonts);
+    void layout_header(FontSystem& fonts);
+    void layout_section(FontSystem& fonts);
+    ui_paint::Rect section_rect() const noexcept;
+    float top() const noexcept { return header_.bar_height(); }
+    void act_on_links(FontSystem& fonts);
+    // Looks follow the App's text size; a pane adopts a look only when it differs.
+    void follow_text_size(FontSystem& fonts);
+    void sync_sections(FontSystem& fonts);
+    void paint_tabs(ui_paint::PaintSink& sink) const;
+    void paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts);
+    void apply_run(std::vector<agents_pane::AgentsPaneAction> actions);
+    void apply_data(std::vector<sql_pane::SqlPaneAction> actions);
+    bool section_key(const platform::Event& event, FontSystem& fonts);
+
+    LookSource look_;
+    StudioServices services_;
+    ui_paint::Theme theme_;
+    PageFrame frame_{"Studio"};
+    HeaderMetrics header_;
+    float width_ = 0.0f, height_ = 0.0f;
+    float title_width_ = 0.0f;
+    std::vector<StudioTab> tabs_;
+    StudioSection current_ = StudioSection::kDefine;
+    bool header_pressed_ = false;
+    bool pointer_held_ = false;  // a press in the open section is under way
+    bool dirty_ = true;
+    bool animating_ = false;
+    std::optional<std::uint64_t> look_changes_;  // the look generation last painted with
+
+    std::unique_ptr<DefineSection> define_;
+    std::unique_ptr<RunSection> run_;
+    std::unique_ptr<DataSection> data_;
+    std::unique_ptr<WireSection> wire_;
+    // Define's Markdown previews, drawn where the explorer says; restyled when the theme turns.
+    std::unique_ptr<explorer_view::InspectorDoc> doc_;
+    std::optional<ui_paint::Linear> doc_background_;
+    std::optional<std::uint64_t> styled_size_;  // the text size the panes' looks were made for
+};
+
+}  // namespace velmar::velmar_client

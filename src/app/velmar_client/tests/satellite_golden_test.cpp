@@ -1,0 +1,70 @@
+// Each satellite window's content painted on SDL's offscreen driver, its body under its overlay,
+// and compared with its golden: "Teams & people" on the offline access world, the "Event"
+// inspector on an event of the offline hub, and the data view editor with a changed line.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "hub/hub_slot/core.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "tests/support/gl/glyph_scene.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+
+namespace {
+
+// Steps the content a few frames at `width` x `height`, then paints its two layers and compares.
+void expect_satellite_golden(SatelliteContent& content, float width, float height, const char* png) {
+    auto scene = gl_test::GlyphScene::create(png, static_cast<int>(width), static_cast<int>(height),
+                                             ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    for (int frame = 0; frame < 30; ++frame) content.step({0, 0, width, height}, 1.0f / 30.0f, 1.0f);
+    const ui_paint::Rect host{0, 0, width, height};
+    ui_paint::Painter body_painter, overlay_painter;
+    ui_paint::Records body_records, overlay_records;
+    {
+        ui_paint::PainterSink body(body_painter, body_records, *satellite_fixtures::icons(), {0, 0}, host);
+        content.paint_body(body, host);
+        ui_paint::PainterSink overlay(overlay_painter, overlay_records, *satellite_fixtures::icons(), {0, 0}, host);
+        content.paint_overlay(overlay, host);
+    }
+    const gl_test::GlyphScene::Layer layers[] = {{&body_painter, &body_records}, {&overlay_painter, &overlay_records}};
+    (*scene)->expect_matches_golden(layers, {1, 1, 1, 1}, png);
+}
+
+}  // namespace
+
+TEST(SatelliteGolden, TeamsAndPeople) {
+    TeamsWindow teams(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    teams.open();
+    for (int frame = 0; frame < 8; ++frame) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    teams.view().select_list_row(1);
+    teams.pointer_moved(900 - 12, 12);  // the close square lit
+    expect_satellite_golden(teams, 900, 620, "satellite_teams.png");
+}
+
+TEST(SatelliteGolden, EventInspector) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    hub_slot::HubCore hosting(hub);
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
+    ASSERT_TRUE(event.take_show_request());
+    expect_satellite_golden(event, 640, 480, "satellite_event.png");
+}
+
+TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
+    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
+                          "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"],\n"
+                          "  \"columns\": [\"pair\", \"notional\", \"pnl\"]\n}\n",
+                          2, asset_editor::DocumentKind::kJson});
+    editor.editor_key(EditorKey{EditorKey::Kind::kMoveDown});
+    editor.editor_key(EditorKey{EditorKey::Kind::kEnd});
+    editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, " "});
+    editor.close_window();  // changed text: the question, not the close
+    expect_satellite_golden(editor, 720, 560, "satellite_editor.png");
+}

@@ -1,0 +1,192 @@
+// The satellite windows' contents in the App: frames are sent only when what a window shows
+// changed, a window whose content asks for it is shown, and closing the data view editor's
+// window with changed text asks before anything is lost.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/windows/tool_frames.hpp"
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "hub/hub_slot/core.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace velmar::velmar_client::window_fakes;
+
+namespace {
+
+struct SatelliteFixture : WindowsFixture {
+    // A satellite record for `slot` holding `content`, its window `width` x `height`.
+    template <typename Content>
+    Content& install(std::size_t slot, std::unique_ptr<Content> content, std::uint32_t width, std::uint32_t height,
+                     bool shown = true) {
+        Content& held = *content;
+        app.tool_panes[slot] = std::move(content);
+        SatelliteWindow record;
+        auto window = std::make_shared<FakeWindow>(100 + slot);
+        window->size = {width, height};
+        record.window = window;
+        record.window_id = 100 + slot;
+        record.shown = shown;
+        app.satellites[slot] = std::move(record);
+        return held;
+    }
+    // Frames of `slot` until `frames` ran; answers how many sent a new picture.
+    int frames_sent(std::size_t slot, int frames) {
+        int sent = 0;
+        for (int frame = 0; frame < frames; ++frame)
+            if (frame_tool_window(app, slot, 1.0f / 60.0f, services).sheet) ++sent;
+        return sent;
+    }
+    ToolFrameServices services;
+};
+
+asset_editor::EditorDocument sample_view_document() {
+    return {"spec/fx-blotter", "FX blotter — view specification", "Based on v2",
+            "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"]\n}\n", 2,
+            asset_editor::DocumentKind::kJson};
+}
+
+}  // namespace
+
+TEST(SatelliteFrames, AWindowThatDidNotChangeSendsNoNewFrame) {
+    SatelliteFixture f;
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+                            900, 620);
+    teams.open();
+    // The mock answers over the first pumps; after that the window shows a settled view.
+    EXPECT_GE(f.frames_sent(kTeamsWindowSlot, 12), 1);
+    EXPECT_EQ(f.frames_sent(kTeamsWindowSlot, 10), 0);
+    const std::uint64_t counted = f.app.satellites[kTeamsWindowSlot]->frame.frame_count;
+
+    // Hovering the close square changes its look: one new frame, then none again.
+    teams.pointer_moved(900 - 10, 10);
+    EXPECT_EQ(f.frames_sent(kTeamsWindowSlot, 5), 1);
+    EXPECT_EQ(f.app.satellites[kTeamsWindowSlot]->frame.frame_count, counted + 1);
+    // A new size is a change even when nothing else is.
+    std::static_pointer_cast<FakeWindow>(f.app.satellites[kTeamsWindowSlot]->window)->size = {800, 600};
+    EXPECT_EQ(f.frames_sent(kTeamsWindowSlot, 5), 1);
+    // A hidden window is not painted at all.
+    f.app.satellites[kTeamsWindowSlot]->shown = false;
+    teams.pointer_moved(10, 300);
+    EXPECT_EQ(f.frames_sent(kTeamsWindowSlot, 3), 0);
+}
+
+TEST(SatelliteFrames, TheHeldSheetCountsGenerationsAndANaNSizeIsAlwaysNew) {
+    SatelliteFrame frame;
+    const auto paint = [&](float width, float height) {
+        return frame.paint(ui_paint::testing_fonts::fonts(), *satellite_fixtures::icons(), width, height, 1.0f, {1, 1, 1},
+                           [](ui_paint::PainterSink& sink, const ui_paint::Rect&) {
+                               sink.fill_rect({10, 10, 40, 20}, ui_paint::Rgba{20, 40, 60, 1.0f});
+                           },
+                           {});
+    };
+    EXPECT_TRUE(paint(0, 0));  // a window of no size gets a 1 x 1 sheet
+    EXPECT_FALSE(paint(0, 0));
+    EXPECT_EQ(frame.generation(), 1u);
+    EXPECT_TRUE(paint(std::nanf(""), 100));
+    EXPECT_TRUE(paint(std::nanf(""), 100));
+    EXPECT_EQ(frame.generation(), 3u);
+}
+
+TEST(SatelliteWindows, ClosingTheEditorWithChangedTextAsksFirst) {
+    SatelliteFixture f;
+    auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+                             720, 560);
+    editor.open_document(sample_view_document());
+    editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, " "});
+    ASSERT_TRUE(editor.editor().changed());
+
+    EXPECT_FALSE(close_satellite_window(f.app, kEditorSlot));  // the question instead of the close
+    EXPECT_TRUE(editor.editor().asking_to_discard());
+    EXPECT_TRUE(f.app.satellites[kEditorSlot]->shown);
+    step_satellite_windows(f.app);
+    EXPECT_TRUE(f.app.satellites[kEditorSlot]->shown);
+    // Escape keeps editing; the text is still there.
+    editor.editor_key(EditorKey{EditorKey::Kind::kEscape});
+    EXPECT_FALSE(editor.editor().asking_to_discard());
+    EXPECT_TRUE(editor.editor().is_open());
+
+    // Asked again and answered Discard: the editor closes and its window hides at the next sync.
+    EXPECT_FALSE(close_satellite_window(f.app, kEditorSlot));
+    editor.editor_key(EditorKey{EditorKey::Kind::kNewline});
+    EXPECT_FALSE(editor.editor().is_open());
+    step_satellite_windows(f.app);
+    EXPECT_FALSE(f.app.satellites[kEditorSlot]->shown);
+    ASSERT_FALSE(f.app.window_requests.empty());
+    EXPECT_EQ(f.app.window_requests.back().op, WindowOp::kHide);
+
+    // Unchanged text closes at once.
+    f.app.satellites[kEditorSlot]->shown = true;
+    editor.open_document(sample_view_document());
+    EXPECT_TRUE(close_satellite_window(f.app, kEditorSlot));
+    EXPECT_FALSE(f.app.satellites[kEditorSlot]->shown);
+}
+
+TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
+    SatelliteFixture f;
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    hub_slot::HubCore hosting(hub);
+    f.install(kEventSlot, std::make_unique<EventWindow>(hub, satellite_fixtures::fonts(), satellite_fixtures::icons()), 640, 480,
+              false);
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+                            900, 620, false);
+    EXPECT_TRUE(step_satellite_windows(f.app).empty());
+    EXPECT_FALSE(f.app.satellites[kEventSlot]->shown);
+
+    hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});  // an event id pressed
+    EXPECT_TRUE(open_teams_window(f.app));
+    const auto redraws = step_satellite_windows(f.app);
+    EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
+    EXPECT_TRUE(f.app.satellites[kTeamsWindowSlot]->shown);
+    EXPECT_EQ(redraws, (std::vector<std::pair<std::uint64_t, std::string>>{{100 + kEventSlot, "show"},
+                                                                          {100 + kTeamsWindowSlot, "show"}}));
+    // Escape the view does not take closes the teams window.
+    teams.form_key(FormKey{FormKey::Kind::kEscape});
+    step_satellite_windows(f.app);
+    EXPECT_FALSE(f.app.satellites[kTeamsWindowSlot]->shown);
+}
+
+TEST(SatelliteWindows, TheTeamsWindowTakesInput) {
+    SatelliteFixture f;
+    auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+                            900, 620);
+    teams.press(300, 10, false);  // closed: nothing happens
+    EXPECT_EQ(teams.take_drag(), std::nullopt);
+    teams.open();
+    f.frames_sent(kTeamsWindowSlot, 12);  // the lists arrive and are painted
+
+    // The title bar moves the window itself, an edge resizes it.
+    teams.press(300, 10, false);
+    EXPECT_EQ(teams.take_drag(), (WindowDrag{}));
+    teams.release(300, 10, 0);
+    teams.press(897, 300, false);
+    EXPECT_EQ(teams.take_drag(), (WindowDrag{true, 1, 0}));
+    teams.release(897, 300, 0);
+
+    // A click on "People" (where the view painted it) lists people instead of teams.
+    ASSERT_FALSE(teams.view().list_rows().empty());
+    EXPECT_TRUE(std::holds_alternative<access_pane::TeamRow>(teams.view().list_rows().front()));
+    teams.press(108, 64, false);
+    teams.release(108, 64, 0);
+    f.frames_sent(kTeamsWindowSlot, 2);
+    ASSERT_FALSE(teams.view().list_rows().empty());
+    EXPECT_TRUE(std::holds_alternative<access_pane::PersonRow>(teams.view().list_rows().front()));
+
+    // The close square acts only on a release over it.
+    teams.press(888, 12, false);
+    teams.release(400, 300, 0);
+    EXPECT_TRUE(teams.is_open());
+    EXPECT_FALSE(teams.take_hide_request());
+    teams.press(888, 12, false);
+    teams.release(888, 12, 0);
+    EXPECT_FALSE(teams.is_open());
+    EXPECT_TRUE(teams.take_hide_request());
+}

@@ -1,0 +1,454 @@
+// The Studio: its header and section switching, the links other parts of the client queue, the
+// apply steps of the Run, Data and Wire sections, the Define section's preparations and open
+// requests, and the small texts and parsers beside them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agents/agent/mock.hpp"
+#include "app/velmar_client/studio/define_section.hpp"
+#include "app/velmar_client/studio/report_texts.hpp"
+#include "app/velmar_client/studio/studio.hpp"
+#include "base/clock.hpp"
+#include "explorer/velmar_explorer/catalogue_view.hpp"
+#include "feeds/velmar_wire/wire_mock.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "platform/event_loop.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using ui_paint::Point;
+using ui_paint::testing_fonts::fonts;
+
+constexpr HeaderMetrics kStudioHeader{{48.0f, 0.0f, 16.0f, 22.0f, 0.0f}};
+
+// A studio on the offline arms with a fixed clock, laid out and painted once.
+struct StudioRig {
+    std::vector<std::string> said;
+    std::vector<std::string> copied;
+    bool clipboard_works = true;
+    std::unique_ptr<StudioHost> studio;
+    ui_paint::Theme theme = ui_paint::Theme::light();
+
+    explicit StudioRig(float width = 1200.0f, std::shared_ptr<DefineAssets> assets = {}) {
+        StudioServices services;
+        services.assets = std::move(assets);
+        services.now_ms = [] { return std::uint64_t{1'765'000'000'000}; };
+        services.say = [this](std::string_view line) { said.emplace_back(line); };
+        services.clipboard = [this](std::string_view text) -> std::expected<void, ClipboardError> {
+            if (!clipboard_works) return std::unexpected(ClipboardError{"no clipboard owner"});
+            copied.emplace_back(text);
+            return {};
+        };
+        studio = std::make_unique<StudioHost>([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+        studio->layout(width, 700.0f, kStudioHeader, fonts());
+        paint();
+    }
+    void paint() {
+        test_support::RecordingSink sink;
+        studio->paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
+    }
+    void click(Point at) {
+        studio->pointer_move(at, fonts());
+        studio->press(at, fonts());
+        studio->release(at, fonts());
+    }
+    Point tab_centre(StudioSection section) const {
+        const auto& rect = studio->tabs()[static_cast<std::size_t>(section)].button.rect;
+        return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
+    }
+    std::vector<StudioRequest> requests() { return studio->services().outbox->take(); }
+};
+
+TEST(StudioHeader, OpensOnDefineWithTheFourSectionsInOrder) {
+    StudioRig rig;
+    ASSERT_EQ(rig.studio->tabs().size(), 4u);
+    const char* names[] = {"Define", "Wire", "Run", "Data"};
+    for (std::size_t index = 0; index < 4; ++index) {
+        EXPECT_EQ(rig.studio->tabs()[index].label.text(), names[index]);
+        EXPECT_EQ(rig.studio->tabs()[index].button.active, index == 0);
+    }
+    EXPECT_EQ(rig.studio->current(), StudioSection::kDefine);
+}
+
+TEST(StudioHeader, TheStripIsCentredButNeverRunsOverTheTitle) {
+    StudioRig wide(1600.0f);
+    const auto& tabs = wide.studio->tabs();
+    float total = 60.0f;  // three gaps
+    for (const StudioTab& tab : tabs) total += std::round(tab.width + 48.0f);
+    EXPECT_FLOAT_EQ(tabs.front().button.rect.x, std::round((1600.0f - total) / 2.0f));
+    EXPECT_FLOAT_EQ(tabs.front().button.rect.y, 10.0f);  // (48 - 28) / 2
+    for (std::size_t index = 1; index < tabs.size(); ++index)
+        EXPECT_FLOAT_EQ(tabs[index].button.rect.x, tabs[index - 1].button.rect.x + tabs[index - 1].button.rect.width + 20.0f);
+
+    StudioRig narrow(300.0f);
+    const float title_end = narrow.studio->header_extent() - total;
+    EXPECT_GT(title_end, 16.0f);
+    EXPECT_FLOAT_EQ(narrow.studio->tabs().front().button.rect.x, title_end);
+}
+
+TEST(StudioHeader, ATabSwitchesOnlyOnAReleaseOverThePressedTab) {
+    StudioRig rig;
+    // Pressed on Wire, released on Run: nothing switches and both marks clear.
+    rig.studio->press(rig.tab_centre(StudioSection::kWire), fonts());
+    rig.studio->release(rig.tab_centre(StudioSection::kRun), fonts());
+    EXPECT_EQ(rig.studio->current(), StudioSection::kDefine);
+    for (const StudioTab& tab : rig.studio->tabs()) EXPECT_FALSE(tab.button.pressed);
+
+    rig.click(rig.tab_centre(StudioSection::kData));
+    EXPECT_EQ(rig.studio->current(), StudioSection::kData);
+    for (std::size_t index = 0; index < 4; ++index) EXPECT_EQ(rig.studio->tabs()[index].button.active, index == 3);
+    rig.paint();
+    EXPECT_FALSE(rig.studio->needs_paint());
+    rig.studio->switch_tab(StudioSection::kData);  // already open: nothing to repaint
+    EXPECT_FALSE(rig.studio->needs_paint());
+}
+
+TEST(StudioKeys, EachSectionTakesOnlyTheKeysItsPaneUses) {
+    StudioRig rig;
+    const auto key = [&](std::string name) {
+        platform::Event event;
+        event.kind = platform::EventKind::kKey;
+        event.flag = true;
+        event.text = std::move(name);
+        return rig.studio->key(event, fonts());
+    };
+    EXPECT_TRUE(key("Backspace")) << "Define: the navigator's filter";
+    EXPECT_FALSE(key("F5"));
+    rig.studio->switch_tab(StudioSection::kRun);
+    EXPECT_FALSE(key("Delete"));
+    EXPECT_FALSE(key("Left"));
+    rig.studio->switch_tab(StudioSection::kData);
+    EXPECT_TRUE(key("Left"));
+    EXPECT_FALSE(key("F5"));
+}
+
+TEST(StudioLinks, ActInQueueOrderAtTheNextPaint) {
+    StudioRig rig;
+    const std::string asset = rig.studio->define().explorer().model().nodes().back().id;
+    const feed_service::FeedEntry feed = velmar_wire::WireMock::seed_feeds().front();
+    auto& links = *rig.studio->services().links;
+
+    rig.studio->switch_tab(StudioSection::kRun);
+    links.push(studio_link::OpenInDefine{"no/such-asset"});
+    EXPECT_TRUE(rig.studio->needs_paint());
+    rig.paint();
+    EXPECT_EQ(rig.studio->current(), StudioSection::kRun) << "an unknown asset leaves the open section";
+    ASSERT_EQ(rig.said.size(), 1u);
+    EXPECT_EQ(rig.said[0], "[studio] Open in Define: asset no/such-asset names no node in the Define navigator (the "
+                           "world has not landed, or it is not listed) -- staying put");
+
+    links.push(studio_link::OpenInDefine{asset});
+    rig.paint();
+    EXPECT_EQ(rig.studio->current(), StudioSection::kDefine);
+    EXPECT_EQ(rig.studio->define().explorer().focused(), asset);
+
+    // An OpenInWire after an OpenInDefine leaves the Wire section open, its feed selected.
+    links.push(studio_link::OpenInDefine{asset});
+    links.push(studio_link::OpenInWire{feed.address.channel, feed.address.topic});
+    rig.paint();
+    EXPECT_EQ(rig.studio->current(), StudioSection::kWire);
+    EXPECT_EQ(rig.studio->wire().pane.selected(), feed.id);
+    EXPECT_EQ(rig.said.size(), 1u);
+
+    links.push(studio_link::OpenInWire{"ch-none", "nothing"});
+    rig.paint();
+    EXPECT_EQ(rig.studio->current(), StudioSection::kWire);
+    ASSERT_EQ(rig.said.size(), 2u);
+    EXPECT_EQ(rig.said[1], "[studio] Open in Wire: no listed schedule publishes on ch-none \xC2\xB7 nothing (the list has "
+                           "not landed, or the feed is gone) -- the Wire section shows, nothing selected");
+}
+
+TEST(StudioRun, ReviewAndShareReachTheOutboxOnlyWithAnAgent) {
+    StudioRig rig;
+    RunSection& run = rig.studio->run();
+    StudioOut& outbox = *rig.studio->services().outbox;
+    runsection_apply(run, outbox, {agents_pane::AgentsPaneAction::Review{"session:missing"}});
+    runsection_apply(run, outbox, {agents_pane::AgentsPaneAction::HostCommand{"share"}});  // nothing selected
+    runsection_apply(run, outbox, {agents_pane::AgentsPaneAction::HostCommand{"rename"}});  // no such verb
+    const auto requests = rig.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto* review = std::get_if<studio_request::ReviewWithAi>(&requests[0]);
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->agent_name, "session:missing") << "an agent the list lacks is named by its id";
+    EXPECT_TRUE(run.dirty);
+}
+
+TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
+    StudioRig rig;
+    StudioOut& outbox = *rig.studio->services().outbox;
+    ManualClock clock;
+    DataSection fresh(DataBackendHost::over_mock(clock), fonts(), {});
+    data_open_in_define(fresh, outbox, agentdata::mock::seed().listing.name);  // no catalogue yet
+    EXPECT_TRUE(rig.requests().empty());
+
+    DataSection& data = rig.studio->data();
+
+    rig.studio->switch_tab(StudioSection::kData);
+    for (int frame = 0; frame < 6 && !data.workspace.catalogue(); ++frame) {
+        rig.studio->tick(0.016f);
+        rig.paint();
+    }
+    ASSERT_TRUE(data.workspace.catalogue());
+    const std::string schema = data.workspace.catalogue()->schemas.front().name;
+    datasection_apply(data, outbox, sql_pane::action::ShareSchema{"dropped_meanwhile"});
+    EXPECT_TRUE(rig.requests().empty());
+    datasection_apply(data, outbox, sql_pane::action::ShareSchema{schema});
+    data_open_in_define(data, outbox, schema);
+    datasection_apply(data, outbox, sql_pane::action::DropSchema{schema});
+    const auto requests = rig.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(std::get<studio_request::ShareSchema>(requests[0]).schema, schema);
+    EXPECT_FALSE(std::get<studio_request::ShareSchema>(requests[0]).asset_id.empty());
+    EXPECT_EQ(std::get<studio_request::OpenInDefine>(requests[1]).schema, schema);
+    EXPECT_EQ(std::get<studio_request::DropSchema>(requests[2]).schema, schema);
+}
+
+TEST(StudioData, AFailedClipboardCopyIsShownAsANotice) {
+    StudioRig rig;
+    DataSection& data = rig.studio->data();
+    StudioOut& outbox = *rig.studio->services().outbox;
+    datasection_apply(data, outbox, sql_pane::action::CopyText{"id,name"});
+    EXPECT_EQ(rig.copied, std::vector<std::string>{"id,name"});
+    EXPECT_TRUE(data.workspace.notices().empty());
+
+    rig.clipboard_works = false;
+    datasection_apply(data, outbox, sql_pane::action::CopyText{"id,name"});
+    ASSERT_EQ(data.workspace.notices().size(), 1u);
+    EXPECT_EQ(data.workspace.notices().back(), "Copy failed: the clipboard did not take the text (no clipboard owner)");
+}
+
+TEST(StudioData, TheOfflineBackendMakesTheUserOwnerAndHandsOutcomesOnce) {
+    ManualClock clock;
+    DataBackendHost backend = DataBackendHost::over_mock(clock);
+    ASSERT_NE(backend.mock(), nullptr);
+    EXPECT_FALSE(backend.is_live());
+    backend.catalog();
+    for (int round = 0; round < 8; ++round) backend.pump(0);
+    const auto outcomes = backend.take_outcomes();
+    EXPECT_FALSE(outcomes.empty());
+    EXPECT_TRUE(backend.take_outcomes().empty());
+    const std::string schema = agentdata::mock::seed().listing.name;
+    EXPECT_TRUE(backend.mock()->drop_schema(schema)) << "only an Owner may drop a schema";
+}
+
+TEST(StudioWire, ShowOnADashboardGoesToTheHostAndTheRestToTheModel) {
+    StudioRig rig;
+    WireSection& wire = rig.studio->wire();
+    StudioOut& outbox = *rig.studio->services().outbox;
+    const auto address = dataview::FeedAddress::make("ch-risk", "positions");
+    wiresection_apply(wire, outbox, {wire::WireIntent::ShowOnDashboard{address}});
+    const std::size_t queued = wire.model.requests.size();
+    wiresection_apply(wire, outbox, {wire::WireIntent::Refresh{}});
+    const auto requests = rig.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(std::get<studio_request::ShowOnDashboard>(requests[0]).address, address);
+    EXPECT_EQ(wire.model.requests.size(), queued + 1);
+}
+
+// The asset slot as a test drives it.
+struct StudioFakeAssets final : DefineAssets {
+    bool is_live = true, editor = false;
+    std::set<std::string, std::less<>> listed;
+    std::vector<explorer::ExplorerModel> worlds;
+    std::optional<std::string> failure;
+    std::vector<std::string> opened;
+    bool live() const override { return is_live; }
+    bool editor_available() const override { return editor; }
+    bool exists(std::string_view id) const override { return listed.contains(id); }
+    void open_editor(const std::string& id) override { opened.push_back("edit " + id); }
+    void open_viewer(const std::string& id, std::optional<std::uint64_t>) override { opened.push_back("view " + id); }
+    void request_preview(const std::string& id, std::optional<std::uint64_t>, std::uint64_t) override {
+        opened.push_back("preview " + id);
+    }
+    std::optional<std::string> lookup(std::string_view id) const override {
+        return listed.contains(id) ? std::optional<std::string>(std::string(id)) : std::nullopt;
+    }
+    std::optional<explorer::ExplorerModel> take_world() override {
+        if (worlds.empty()) return std::nullopt;
+        explorer::ExplorerModel world = std::move(worlds.front());
+        worlds.erase(worlds.begin());
+        return world;
+    }
+    std::optional<std::string> take_fetch_failure() override { return std::exchange(failure, std::nullopt); }
+};
+
+explorer::ExplorerModel studio_small_world(std::string id) {
+    return explorer::ExplorerModel::build({explorer::ExplorerNode{id, "Desk agent", "", "Agents", {}, {}, 0, true}}, {});
+}
+
+TEST(StudioDefine, LiveWorldsLoadingFailuresAndTheNewestJobWins) {
+    auto assets = std::make_shared<StudioFakeAssets>();
+    std::atomic<int> wakes = 0;
+    auto pool = ui_shell::WorkerPool::start(1, "studio-test", [&] { ++wakes; });
+    DefineSection define(pool, std::make_shared<StudioOut>(), assets);
+    EXPECT_TRUE(std::holds_alternative<explorer_view::GraphLoading>(define.explorer().graph()));
+    EXPECT_FALSE(define.job_in_flight()) << "live: nothing is prepared before a world lands";
+
+    assets->failure = "HTTP 503";
+    define.prepare_step();
+    const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, "The server's world fetch failed: HTTP 503");
+
+    // Two worlds land before either job is collected: only the second is adopted.
+    assets->worlds.push_back(studio_small_world("agent/first"));
+    define.prepare_step();
+    assets->worlds.push_back(studio_small_world("agent/second"));
+    define.prepare_step();
+    for (int wait = 0; wait < 500 && define.job_in_flight(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        define.prepare_step();
+    }
+    ASSERT_FALSE(define.job_in_flight());
+    EXPECT_TRUE(define.explorer().model().find_node("agent/second"));
+    EXPECT_FALSE(define.explorer().model().find_node("agent/first"));
+}
+
+TEST(StudioDefine, OfflineTheCatalogueIsPreparedReadOnlyUnlessTheEditorIsThere) {
+    auto assets = std::make_shared<StudioFakeAssets>();
+    assets->is_live = false;
+    assets->editor = true;
+    DefineSection define(nullptr, std::make_shared<StudioOut>(), assets);
+    const auto writable = [&] {
+        for (const explorer::ExplorerNode& node : define.explorer().model().nodes())
+            if (node.writable) return true;
+        return false;
+    };
+    ASSERT_FALSE(define.explorer().model().nodes().empty());
+    EXPECT_TRUE(writable());
+    assets->editor = false;  // the editor went: prepared again, every entry read-only
+    define.prepare_step();
+    EXPECT_FALSE(writable());
+}
+
+TEST(StudioDefine, AViewPreparedUnderAnotherKindTableIsRefused) {
+    DefineSection define(nullptr, std::make_shared<StudioOut>(), nullptr);
+    const std::size_t nodes = define.explorer().model().nodes().size();
+    explorer::ExplorerConfig other = define.config();
+    other.kinds.pop_back();
+    define.adopt(prepare_define_view(studio_small_world("agent/elsewhere"), other, false, false));
+    const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, "the corpus was prepared under another kind table");
+    EXPECT_EQ(define.explorer().model().nodes().size(), nodes) << "the last model stays";
+}
+
+TEST(StudioDefine, OpenRequestsReachTheStoreTheOutboxOrStandardError) {
+    auto assets = std::make_shared<StudioFakeAssets>();
+    assets->is_live = false;
+    auto outbox = std::make_shared<StudioOut>();
+    std::vector<std::string> said;
+    DefineSection define(nullptr, outbox, assets, [&](std::string_view line) { said.emplace_back(line); });
+    const explorer::ExplorerNode& node = define.explorer().model().nodes().front();
+    assets->listed.insert(node.id);
+
+    using namespace explorer_view;
+    define.serve_request(VersionChosen{node.id, 3});
+    define.serve_request(LeafAction{node.id, "edit"});
+    define.serve_request(LeafAction{"tool/unlisted", "view"});
+    define.serve_request(FolderAction{"Agents", "edit"});
+    define.serve_request(LeafAction{"tool/unlisted", "share"});
+    define.serve_request(LeafAction{node.id, "share"});
+    define.serve_request(LoadPreview{std::nullopt, node.id, 1});
+    EXPECT_EQ(assets->opened, (std::vector<std::string>{"edit " + node.id, "preview " + node.id}));
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "[studio] version v3 on " + node.id,
+                        "[studio] action \"view\" -> Node(\"tool/unlisted\") -- the store holds no body for it (a tool, "
+                        "or an id the world never listed)",
+                        "[studio] action \"edit\" -> Folder(\"Agents\") -- the store holds no body for it (a tool, or an "
+                        "id the world never listed)",
+                        "[studio] share on \"tool/unlisted\": not a shareable asset (a tool, or the world has not landed)",
+                    }));
+    const auto requests = outbox->take();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& share = std::get<studio_request::ShareAsset>(requests[0]);
+    EXPECT_EQ(share.handle, node.id);
+    EXPECT_EQ(share.title, node.title);
+    EXPECT_EQ(share.kind_label, define.kinds()[node.kind].label);
+}
+
+TEST(StudioTexts, HubRowPicks) {
+    const std::string us(1, HubRowPick::kSeparator);
+    struct Case {
+        std::string text;
+        std::optional<std::string> verb, first, second;
+    };
+    const Case cases[] = {
+        {"show" + us + "orders" + us + "prices", "show", "orders", "prices"},
+        {"show" + us + "orders", std::nullopt, {}, {}},
+        {"show" + us + "a" + us + "b" + us + "c", std::nullopt, {}, {}},
+        {"publish" + us + "Daily", "publish", "Daily", {}},
+        {"publish", std::nullopt, {}, {}},
+        {"Show" + us + "orders" + us + "prices", std::nullopt, {}, {}},
+        {"show" + us + us + "prices", "show", "", "prices"},
+        {"changes" + us + "orders" + us + "prices", "changes", "orders", "prices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<HubRowPick> pick = HubRowPick::parse(c.text);
+        ASSERT_EQ(pick.has_value(), c.verb.has_value());
+        if (!pick) continue;
+        if (const auto* publish = std::get_if<HubRowPick::Publish>(&pick->value)) {
+            EXPECT_EQ(*c.verb, "publish");
+            EXPECT_EQ(publish->name, *c.first);
+        } else {
+            const dataview::FeedAddress address = std::holds_alternative<HubRowPick::Show>(pick->value)
+                                                      ? std::get<HubRowPick::Show>(pick->value).address
+                                                      : std::get<HubRowPick::Changes>(pick->value).address;
+            EXPECT_EQ(*c.verb, std::holds_alternative<HubRowPick::Show>(pick->value) ? "show" : "changes");
+            EXPECT_EQ(address, dataview::FeedAddress::make(*c.first, *c.second));
+        }
+    }
+}
+
+TEST(StudioTexts, FrameReportCountersAndMarks) {
+    EXPECT_EQ(perf_counter_line({}), "");
+    EXPECT_EQ(perf_counter_line({{{"input.key", 3}, {"input.wheel", 0}}, 5}), "key 3 wheel 0 other 5");
+    EXPECT_EQ(perf_counter_line({{{"resize", 2}}, 0}), "resize 2");
+    NamedCounters many;
+    for (int index = 0; index < 13; ++index) many.names.push_back({"n" + std::to_string(index), 1});
+    EXPECT_EQ(perf_counter_line(many), "n0 1 n1 1 n2 1 n3 1 n4 1 n5 1 n6 1 n7 1 n8 1 n9 1 n10 1 n11 1");
+
+    using Marks = std::vector<std::pair<std::string_view, std::uint64_t>>;
+    EXPECT_EQ(marks_line(Marks{}), "(nothing marked)");
+    EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}}), "frame.paint=2");
+    EXPECT_EQ(marks_line(Marks{{"frame.paint", 2}, {"wire.ask", 1}}), "frame.paint=2, wire.ask=1");
+}
+
+TEST(StudioTexts, ExplorerMetricsBySize) {
+    // The middle size is the explorer's own default, field for field.
+    EXPECT_EQ(studio_explorer_metrics(1), explorer::ExplorerMetrics{});
+    EXPECT_LT(studio_explorer_metrics(0).nav_row_height, studio_explorer_metrics(1).nav_row_height);
+    EXPECT_FLOAT_EQ(studio_explorer_metrics(2).menu_row_height, 30.0f);
+    EXPECT_FLOAT_EQ(studio_explorer_metrics(0).dot_radius, 3.0f);
+}
+
+TEST(StudioTexts, PickerLabelsCutLongCaptions) {
+    const ui_core::MenuMetrics geometry{26.0f, 8.0f, 6.0f, 140.0f};
+    std::vector<ui_paint::Label> labels;
+    picker_labels({}, std::vector<ui_core::MenuItem>{{"new", "New dashboard\xE2\x80\xA6", {}, true}}, geometry, fonts(),
+                  labels);
+    ASSERT_EQ(labels.size(), 1u) << "no dashboard open: only the new one";
+    EXPECT_FALSE(labels[0].is_cut());
+
+    labels.clear();
+    const std::vector<ui_core::MenuItem> panels{{"dash:1", "Rates", {}, true},
+                                                {"dash:2", "Credit risk by desk, region and counterparty", {}, true}};
+    picker_labels(panels, std::vector<ui_core::MenuItem>{{"new", "New dashboard\xE2\x80\xA6", {}, true}}, geometry,
+                  fonts(), labels);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].shown_text(), "Rates");
+    EXPECT_TRUE(labels[1].is_cut());
+    EXPECT_TRUE(labels[1].shown_text().ends_with("\xE2\x80\xA6"));
+    EXPECT_LE(labels[1].shown_width(), 120.0f);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

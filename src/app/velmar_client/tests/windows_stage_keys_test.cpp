@@ -1,0 +1,258 @@
+// The stage's keyboard vocabulary against a recording stage: which layer takes a key, the
+// modifier rules of the shortcut table, the persistence actions and their lines.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/windows/stage_keys.hpp"
+
+using namespace velmar::velmar_client;
+using namespace velmar::velmar_client::window_fakes;
+using velmar::ui_shell_gfx::RunnerEvent;
+using velmar::ui_shell_gfx::RunnerKind;
+
+namespace {
+
+constexpr std::uint32_t kShift = 0x4, kCtrl = 0x20, kAlt = 0x100;
+
+class StageKeysFake final : public StageControls {
+public:
+    std::size_t panel_count() const override { return 3; }
+    ViewerPanel panel(std::size_t index) const override { return {10 + index, "Panel " + std::to_string(index)}; }
+    std::optional<std::size_t> selected() const override { return chosen; }
+    void select(std::size_t index) override { chosen = index, calls.push_back("select " + std::to_string(index)); }
+    bool flat() const override { return is_flat; }
+    bool escape_selected() override {
+        calls.push_back("escape");
+        return std::exchange(chosen, std::nullopt).has_value();
+    }
+    void step_flat(int step) override { calls.push_back("flat " + std::to_string(step)); }
+    void step_ring(std::size_t to) override { calls.push_back("ring " + std::to_string(to)); }
+    void step_vertical(int step) override { calls.push_back("vertical " + std::to_string(step)); }
+    void go_home() override { calls.push_back("home"); }
+    void cycle_focus(int step) override { calls.push_back("focus " + std::to_string(step)); }
+    bool escape_target() const override { return spotlight; }
+    void dismiss_all() override { spotlight = false, calls.push_back("dismiss"); }
+    bool route_paste(const std::string& text) override {
+        calls.push_back("paste " + text);
+        return takes_paste;
+    }
+    Toggles toggles() const override { return state; }
+    void set_auto_rotate(bool on) override { state.auto_rotate = on; }
+    void set_curve(bool on) override { state.curve = on; }
+    void set_grid(bool on) override { state.grid = on; }
+    void set_labels(bool on) override { state.labels = on; }
+    void set_path_overlay(bool on) override { state.path_overlay = on; }
+    void set_deep_zoom(bool on) override { state.deep_zoom = on; }
+
+    std::optional<std::size_t> chosen;
+    bool is_flat = false, spotlight = false, takes_paste = false;
+    Toggles state;
+    std::vector<std::string> calls;
+};
+
+class StageKeysPrompt final : public PromptKeys {
+public:
+    bool open() const override { return shown; }
+    bool has_field() const override { return true; }
+    void confirm() override { calls.push_back("confirm"); }
+    void cancel() override { calls.push_back("cancel"); }
+    void paste(std::string_view text) override { calls.push_back("paste " + std::string(text)); }
+    void move(MoveDirection direction, bool extend) override {
+        calls.push_back("move " + std::to_string(static_cast<int>(direction)) + (extend ? " extend" : ""));
+    }
+    void backspace() override { calls.push_back("backspace"); }
+    void delete_forward() override { calls.push_back("delete"); }
+    void select_all() override { calls.push_back("select all"); }
+    bool shown = false;
+    std::vector<std::string> calls;
+};
+
+RunnerEvent stage_press(const char* name, bool repeat = false) {
+    return RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .repeat = repeat, .text = name};
+}
+
+struct StageKeysFixture : WindowsFixture {
+    StageKeysFake stage;
+    StageKeysPrompt prompt;
+    StageKeyState state;
+    FakeBrowser browser;
+    std::optional<std::string> clipboard = std::string("pasted");
+    std::vector<std::string> asked;  // gallery, browser, tour
+
+    StageKeysFixture() { browser.open = false; }
+    void send(const RunnerEvent& event, std::uint32_t modifiers = 0, std::size_t window = 0) {
+        StageKeyContext context{app, window, stage, state};
+        context.prompt = &prompt;
+        context.docked_browser = &browser;
+        context.read_clipboard = [this] { return clipboard; };
+        context.toggle_gallery = [this](std::size_t at) { asked.push_back("gallery " + std::to_string(at)); };
+        context.toggle_browser = [this](std::size_t at) { asked.push_back("browser " + std::to_string(at)); };
+        context.start_tour = [this] { asked.push_back("tour"); };
+        stage_key(context, event, modifiers);
+    }
+};
+
+}  // namespace
+
+TEST(StageKeys, CtrlSFilesASaveOnlyWhenItCan) {
+    struct Case {
+        const char* label;
+        std::uint32_t modifiers;
+        bool selected, host, pending;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"ctrl", kCtrl, true, true, false, true},
+        {"ctrl shift", kCtrl | kShift, true, true, false, true},
+        {"ctrl alt (AltGr) is no command", kCtrl | kAlt, true, true, false, false},
+        {"nothing selected", kCtrl, false, true, false, false},
+        {"no persistence host", kCtrl, true, false, false, false},
+        {"an action pending", kCtrl, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StageKeysFixture f;
+        if (c.host) f.with_host();
+        if (c.selected) f.stage.chosen = 1;
+        if (c.pending) f.app.pending_persist_request = PersistRequest{PersistRequest::Kind::kHome};
+        f.send(stage_press("S"), c.modifiers);
+        const bool filed = f.app.pending_persist_request && f.app.pending_persist_request->kind == PersistRequest::Kind::kSave;
+        EXPECT_EQ(filed, c.saved);
+        if (filed) {
+            EXPECT_EQ(f.app.pending_persist_request->panel_id, 11u);
+            EXPECT_EQ(f.app.pending_persist_request->title, "Panel 1");
+        }
+        // AltGr+S is a character, not a command: it writes nothing either.
+        const bool refused = !c.saved && (c.modifiers & kAlt) == 0;
+        EXPECT_EQ(f.lines, refused ? std::vector<std::string>{"[persist] nothing selected to save"} : std::vector<std::string>{});
+    }
+}
+
+TEST(StageKeys, AdoptAndSwitchUserUseTheOneSlot) {
+    StageKeysFixture f;
+    f.with_host();
+    f.stage.chosen = 2;
+    f.send(stage_press("A"));
+    ASSERT_TRUE(f.app.pending_persist_request);
+    EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kAdoptDividers);
+    EXPECT_EQ(f.app.pending_persist_request->panel_id, 12u);
+    f.send(stage_press("U"));  // the slot is taken: U waits
+    EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kAdoptDividers);
+    f.app.pending_persist_request.reset();
+    f.send(stage_press("U"));
+    EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kSwitchUser);
+    EXPECT_TRUE(f.lines.empty());
+}
+
+TEST(StageKeys, ViewTogglesAndTheirLines) {
+    StageKeysFixture f;
+    for (const char* name : {"G", "G", "L", "L", "Z", "Z", "C", "I", "Space"}) f.send(stage_press(name));
+    EXPECT_EQ(f.lines, (std::vector<std::string>{
+                           "[viewer] arrangement: 2D grid (camera locked; G returns to the cylinder)",
+                           "[viewer] arrangement: cylinder",
+                           "[viewer] preview labels off (hover close cell still available)",
+                           "[viewer] preview labels ON",
+                           "[viewer] deep zoom ON (closer clamp; nearest panel re-rasters denser on settle)",
+                           "[viewer] deep zoom off",
+                       }));
+    EXPECT_EQ(f.stage.state, (StageControls::Toggles{.auto_rotate = true, .curve = false, .grid = false, .labels = true,
+                                                     .path_overlay = true, .deep_zoom = false}));
+    // Space in the grid leaves auto-rotate alone; Ctrl+G is no shortcut.
+    f.stage.state.grid = true;
+    f.send(stage_press("Space"));
+    f.send(stage_press("G"), kCtrl);
+    EXPECT_TRUE(f.stage.state.auto_rotate);
+    EXPECT_TRUE(f.stage.state.grid);
+    // Ctrl with the grave accent holds the path overlay until the key is let go.
+    f.stage.state.path_overlay = false;
+    f.send(stage_press("`"), kCtrl);
+    EXPECT_TRUE(f.stage.state.path_overlay);
+    f.send(RunnerEvent{.kind = RunnerKind::kKey, .flag = false, .text = "`"});
+    EXPECT_FALSE(f.stage.state.path_overlay);
+}
+
+TEST(StageKeys, NavigationKeys) {
+    StageKeysFixture f;
+    f.stage.chosen = 0;
+    f.send(stage_press("Left"), kCtrl);   // on the ring: never below the first
+    f.send(stage_press("Right"), kCtrl);
+    f.send(stage_press("Right"));         // without Ctrl nothing on the ring
+    f.stage.is_flat = true;
+    f.send(stage_press("Left"));
+    f.send(stage_press("Up"));
+    f.send(stage_press("Down"));
+    f.send(stage_press("Home"));
+    f.send(stage_press("Tab"), kCtrl | kAlt);  // Ctrl+Tab counts with Alt too
+    f.send(stage_press("Tab"), kCtrl | kShift);
+    f.send(stage_press("Tab"));
+    EXPECT_EQ(f.stage.calls, (std::vector<std::string>{"ring 0", "ring 1", "flat -1", "vertical 1", "vertical -1", "home",
+                                                       "focus 1", "focus -1"}));
+}
+
+TEST(StageKeys, EscapeTogglesBetweenAPanelAndTheOverview) {
+    StageKeysFixture f;
+    f.stage.spotlight = true;
+    f.stage.chosen = 2;
+    f.send(stage_press("Escape"));  // a lit spotlight goes first, nothing else
+    f.send(stage_press("Escape"));  // out of the panel
+    f.send(stage_press("Escape"));  // back into the same one
+    EXPECT_EQ(f.stage.calls, (std::vector<std::string>{"dismiss", "escape", "select 2"}));
+    EXPECT_EQ(f.stage.chosen, 2u);
+}
+
+TEST(StageKeys, ThePromptAndTheDockedBrowserTakeEveryKeyFirst) {
+    StageKeysFixture f;
+    f.with_host();
+    f.stage.chosen = 0;
+    f.prompt.shown = true;
+    f.send(stage_press("S"), kCtrl);  // no save while the dialog is up
+    f.send(stage_press("Y"));
+    f.send(RunnerEvent{.kind = RunnerKind::kText, .text = "y"});
+    f.send(stage_press("Left"), kShift);
+    f.send(stage_press("A"), kCtrl);
+    f.send(stage_press("Return"));
+    f.send(stage_press("Escape"));
+    EXPECT_EQ(f.prompt.calls, (std::vector<std::string>{"paste y", "move 0 extend", "select all", "confirm", "cancel"}));
+    EXPECT_FALSE(f.app.pending_persist_request);
+    EXPECT_TRUE(f.asked.empty());
+
+    f.prompt.shown = false;
+    f.browser.open = true;
+    f.send(stage_press("Y"));
+    f.send(RunnerEvent{.kind = RunnerKind::kText, .text = "q"});
+    f.send(stage_press("Escape"));  // nothing left to dismiss: the drawer closes
+    EXPECT_EQ(f.browser.calls, (std::vector<std::string>{"type q", "escape"}));
+    EXPECT_FALSE(f.browser.open);
+    EXPECT_TRUE(f.asked.empty());
+    // The same keys in a secondary window reach their shortcuts, which act only for the main one.
+    f.add_window(2, {5});
+    f.browser.open = true;
+    f.send(stage_press("Y"), 0, 1);
+    f.send(stage_press("B"), 0, 1);
+    EXPECT_EQ(f.asked, (std::vector<std::string>{"gallery 1", "browser 1"}));
+}
+
+TEST(StageKeys, PasteGoesToThePanelOnceAndRepeatsFallThrough) {
+    StageKeysFixture f;
+    f.stage.takes_paste = true;
+    f.send(stage_press("V"), kCtrl);
+    f.send(stage_press("V", true), kCtrl);  // held: the repeat is an ordinary key
+    EXPECT_EQ(f.stage.calls, (std::vector<std::string>{"paste pasted"}));
+    // Nothing to paste: the key skips the panel and reaches the table, where Ctrl+V is nothing.
+    f.clipboard.reset();
+    f.send(stage_press("V"), kCtrl);
+    EXPECT_EQ(f.stage.calls.size(), 1u);
+    // Plain V flips vsync.
+    f.send(stage_press("V"));
+    EXPECT_FALSE(f.state.vsync);
+}
+
+TEST(StageKeys, NothingBeforeInit) {
+    StageKeysFixture f;
+    f.app.root_driver.reset();
+    f.send(stage_press("G"));
+    f.send(stage_press("Y"));
+    EXPECT_TRUE(f.lines.empty());
+    EXPECT_TRUE(f.asked.empty());
+    EXPECT_TRUE(f.app.windows.front().redraw.empty());
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The widget gallery: Y in the main window opens the dashboard browser over the stage with seven
+// sample dashboards and nine sample versions, and the prompt over it with a field and one button
+// of every kind. Nothing in it acts: the pump drops what the drawer asks for, the dialog's answer
+// reaches no action, and closing the drawer ends it. Frame thread only.
+//
+//   gallery.toggle(app, window, &browser, prompt);  // on, or off again
+//   gallery.pump(app, &browser, prompt);            // each pump while it is on
+#include <cstddef>
+#include <vector>
+
+#include "dashboard/dashboard_browser/browser_row.hpp"
+#include "dashboard/dashboard_persist/store_reply.hpp"
+#include "ui/ui_frames/prompt.hpp"
+
+namespace velmar::dashboard_browser {
+class Browser;
+}
+
+namespace velmar::velmar_client {
+
+class App;
+class RootPrompt;
+
+// The sample content, in the order the drawer is handed it.
+std::vector<dashboard_browser::BrowserRow> gallery_sample_rows();
+std::vector<dashboard_persist::VersionInfo> gallery_sample_versions();
+ui_frames::PromptSpec gallery_prompt_spec();
+
+class Gallery {
+public:
+    bool on() const noexcept { return on_; }
+    // Only the main window's Y acts, and only once the App is initialised. `browser` is the main
+    // window's drawer, absent when the arm lists none.
+    void toggle(App& app, std::size_t window, dashboard_browser::Browser* browser, RootPrompt& prompt);
+    // The pump's step while it is on: a dialog answer is taken (closing the dialog) and every
+    // request of the drawer is dropped with its line; once the drawer is closed it ends. True
+    // when it took anything.
+    bool pump(App& app, dashboard_browser::Browser* browser, RootPrompt& prompt);
+
+private:
+    bool on_ = false;
+};
+
+}  // namespace velmar::velmar_client

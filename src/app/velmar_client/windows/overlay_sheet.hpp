@@ -1,0 +1,38 @@
+#pragma once
+// Layers painted over a window's stage (the dashboard browser, a prompt over it) as the sheet
+// the renderer draws: what each recorder paints in logical pixels becomes its fills, shapes and
+// glyphs, the upper layer wholly over the lower one.
+//
+//   frame.sheet = overlay_sheet(fonts, icons, width, height, scale, ++generation,
+//                               [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { ... });
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "paint/ui_paint/paint_sink.hpp"
+
+namespace velmar::dashboard_gfx {
+struct SheetContent;
+}
+
+namespace velmar::velmar_client {
+
+using OverlayRecorder = std::function<void(ui_paint::PainterSink& sink, const ui_paint::Rect& host)>;
+
+// A new sheet content, its generation set; the caller may still compare or amend it.
+std::shared_ptr<dashboard_gfx::SheetContent> record_sheet(ui_paint::FontSystem& fonts,
+                                                                 const ui_paint::IconSource& icons, float width,
+                                                                 float height, float scale, std::uint64_t generation,
+                                                                 const OverlayRecorder& below,
+                                                                 const OverlayRecorder& above = {});
+
+inline std::shared_ptr<const dashboard_gfx::SheetContent> overlay_sheet(ui_paint::FontSystem& fonts,
+                                                                        const ui_paint::IconSource& icons, float width,
+                                                                        float height, float scale,
+                                                                        std::uint64_t generation,
+                                                                        const OverlayRecorder& below,
+                                                                        const OverlayRecorder& above = {}) {
+    return record_sheet(fonts, icons, width, height, scale, generation, below, above);
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,91 @@
+#include "app/velmar_client/windows/root_input.hpp"
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "paint/ui_paint/theme.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+using ui_shell_gfx::RunnerEvent;
+using ui_shell_gfx::RunnerKind;
+
+}  // namespace
+
+RootInput::RootInput(RootViewer& viewer, RootBrowser* browser, std::shared_ptr<ui_paint::FontSystem> fonts)
+    : viewer_(viewer), browser_(browser), stage_(viewer), prompt_(std::move(fonts)) {}
+
+dashboard_browser::Browser* RootInput::browser_of() { return browser_ ? &browser_->browser() : nullptr; }
+
+void RootInput::toggle_gallery(App& app, std::size_t window) { gallery_.toggle(app, window, browser_of(), prompt_); }
+
+OverlayRecorder RootInput::overlay() {
+    if (!prompt_.visible()) return {};
+    return [this](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+        prompt_.paint(sink, host, ui_paint::Theme::light());
+    };
+}
+
+bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
+    if (!app.windows.empty() && app.windows.front().window) {
+        const auto [width, height] = app.windows.front().window->inner_size();
+        const float scale = app.windows.front().window->scale();
+        host_ = {0.0f, 0.0f, width / scale, height / scale};
+    }
+    const bool left = event.button == 0;
+    if (prompt_.open()) {
+        switch (event.kind) {
+        case RunnerKind::kPointerMoved: prompt_.hover(host_, event.x, event.y); return true;
+        case RunnerKind::kPressed: return left ? prompt_.press(host_, event.x, event.y) : true;
+        case RunnerKind::kReleased:
+            if (left) prompt_.release(host_, event.x, event.y);
+            return true;
+        case RunnerKind::kWheel: return true;
+        default: return false;
+        }
+    }
+    if (!browser_ || !browser_->is_open()) return false;
+    const FrameRect bounds{host_.x, host_.y, host_.width, host_.height};
+    switch (event.kind) {
+    case RunnerKind::kPointerMoved: browser_->hover(event.x, event.y, bounds); return true;
+    case RunnerKind::kPressed:
+        if (left) browser_->press(event.x, event.y);
+        return true;
+    case RunnerKind::kReleased:
+        if (left) browser_->release(event.x, event.y);
+        if (!browser_->is_open() && app.persist_host) app.persist_host->set_browser_open(false);
+        return true;
+    case RunnerKind::kWheel: browser_->wheel(event.x, event.y, event.flag ? event.y : event.y / 40.0f); return true;
+    default: return false;
+    }
+}
+
+void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, const InputServices& services) {
+    if (index != 0) return;  // other dashboard windows have no stage of their own yet
+    if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
+        StageKeyContext context{app, index, stage_, keys_};
+        context.prompt = &prompt_;
+        context.docked_browser = browser_;
+        context.read_clipboard = services.read_clipboard;
+        context.toggle_gallery = [this, &app](std::size_t window) { toggle_gallery(app, window); };
+        context.toggle_browser = [this, &app](std::size_t window) {
+            if (window != 0 || !browser_) return;
+            browser_->set_open(!browser_->is_open());
+            if (app.persist_host) app.persist_host->set_browser_open(browser_->is_open());
+        };
+        context.start_tour = [&app] { app.control.host.start_tour(); };
+        context.gallery_on = gallery_.on();
+        const std::uint32_t modifiers = app.root_driver ? app.root_driver->modifiers : event.modifiers;
+        stage_key(context, event, modifiers);
+        return;
+    }
+    if (overlay_pointer(app, event)) {
+        app.windows.front().redraw.emplace_back("input");
+        return;
+    }
+    if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,58 @@
+#pragma once
+// The root window's own input and overlays: keys go through the stage's vocabulary
+// (stage_keys.hpp); the pointer goes to the open prompt, else to the docked browser while it is
+// open, else to the viewer. It also keeps the main window's prompt and the widget gallery, and
+// paints the prompt over the stage. Frame thread only.
+//
+//   RootInput input(viewer, browser, fonts);
+//   input.handle(app, 0, event, services);  // each event of the root window
+//   input.pump(app);                        // each pump
+#include <cstddef>
+#include <memory>
+
+#include "app/velmar_client/windows/gallery.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "app/velmar_client/windows/root_stage.hpp"
+
+namespace velmar::velmar_client {
+
+class RootBrowser;
+class RootViewer;
+
+class RootInput {
+public:
+    // `browser` is the in-scene dashboard browser, absent on arms that list none.
+    RootInput(RootViewer& viewer, RootBrowser* browser, std::shared_ptr<ui_paint::FontSystem> fonts);
+
+    // One event of dashboard window `index`; only the root window has a stage.
+    void handle(App& app, std::size_t index, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
+    void toggle_gallery(App& app, std::size_t window);
+    // The gallery's pump step; true when it changed anything.
+    bool pump(App& app) { return gallery_.pump(app, browser_of(), prompt_); }
+    // The prompt's open and close motion; true while it runs.
+    bool advance(float dt) { return prompt_.tick(dt); }
+    // What is painted over the stage beside the browser; empty while nothing shows.
+    OverlayRecorder overlay();
+
+    Gallery& gallery() { return gallery_; }
+    const dashboard_browser::Browser* browser() { return browser_of(); }
+    RootPrompt& prompt() { return prompt_; }
+    StageKeyState& keys() { return keys_; }
+    RootStage& stage() { return stage_; }
+
+private:
+    dashboard_browser::Browser* browser_of();
+    // True when the prompt or the docked browser took the pointer event.
+    bool overlay_pointer(App& app, const ui_shell_gfx::RunnerEvent& event);
+
+    RootViewer& viewer_;
+    RootBrowser* browser_;
+    RootStage stage_;
+    RootPrompt prompt_;
+    Gallery gallery_;
+    StageKeyState keys_;
+    ui_paint::Rect host_{};  // the window in logical pixels, from the last pointer event
+};
+
+}  // namespace velmar::velmar_client

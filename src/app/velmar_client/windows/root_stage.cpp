@@ -1,0 +1,120 @@
+#include "app/velmar_client/windows/root_stage.hpp"
+
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "dashboard/dashboard/layout/arrangement.hpp"
+#include "ui/ui_edit/editor.hpp"
+
+namespace velmar::velmar_client {
+
+std::size_t RootStage::panel_count() const { return viewer_.panel_count(); }
+
+ViewerPanel RootStage::panel(std::size_t index) const { return viewer_.panels().at(index); }
+
+std::optional<std::size_t> RootStage::selected() const { return viewer_.stage().viewer().selected; }
+
+void RootStage::select(std::size_t index) { viewer_.stage().select_panel(index); }
+
+bool RootStage::flat() const { return viewer_.stage().is_flat(); }
+
+bool RootStage::escape_selected() { return viewer_.stage().escape_selected(); }
+
+void RootStage::step_flat(int step) { viewer_.stage().step_flat(step); }
+
+void RootStage::step_ring(std::size_t to) {
+    if (viewer_.panel_count() == 0) return;
+    viewer_.stage().select_panel(std::min(to, viewer_.panel_count() - 1));
+}
+
+void RootStage::go_home() {
+    dashboard_view::Stage& stage = viewer_.stage();
+    if (stage.viewer().selected) stage.escape_selected();
+    stage.fit_all();
+}
+
+void RootStage::cycle_focus(int step) { viewer_.cycle_focus(step); }
+
+bool RootStage::escape_target() const { return viewer_.first_escape_target().has_value(); }
+
+void RootStage::dismiss_all() { viewer_.dismiss_all(); }
+
+StageControls::Toggles RootStage::toggles() const {
+    const dashboard::Viewer& viewer = viewer_.stage().viewer();
+    return {viewer.auto_rotate, viewer.curve_on, viewer_.grid(), labels_, viewer_.path_overlay(), viewer.deep_zoom};
+}
+
+void RootStage::set_auto_rotate(bool on) {
+    if (viewer_.stage().viewer().auto_rotate != on) viewer_.toggle_auto_rotate();
+}
+
+void RootStage::set_curve(bool on) {
+    if (viewer_.stage().viewer().curve_on != on) viewer_.toggle_curve();
+}
+
+void RootStage::set_grid(bool on) {
+    if (viewer_.grid() == on) return;
+    if (on) {
+        viewer_.set_grid_layout();
+        return;
+    }
+    viewer_.stage().viewer().arrangement = std::make_unique<dashboard::Cylinder>();
+    viewer_.stage().fit_all();
+}
+
+void RootStage::set_path_overlay(bool on) { viewer_.set_path_overlay(on); }
+
+void RootStage::set_deep_zoom(bool on) { viewer_.stage().set_deep_zoom(on); }
+
+void RootPrompt::open_dialog(ui_frames::PromptSpec spec) {
+    texts_ = ui_frames::PromptTexts::shape(spec, *fonts_);
+    prompt_.open(std::move(spec), *fonts_);
+}
+
+void RootPrompt::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& stage, const ui_paint::Theme& theme) {
+    const float shown = prompt_.window.progress;
+    if (shown <= 0.0f || !prompt_.spec() || !texts_) return;
+    sink.fill_rect(stage, ui_paint::Rgba{0, 0, 0, kBackdropAlpha * shown});
+    const ui_frames::PromptLayout placed = prompt_.layout(stage);
+    prompt_.prepare_input(placed, *fonts_);
+    ui_frames::paint_prompt(sink, prompt_, placed, *texts_, theme, *fonts_);
+}
+
+bool RootPrompt::press(const ui_paint::Rect& stage, float x, float y) {
+    if (!prompt_.is_open()) return false;
+    prompt_.press(stage, {x, y}, *fonts_);
+    return true;  // modal: a press outside answers Cancel
+}
+
+void RootPrompt::release(const ui_paint::Rect& stage, float x, float y) {
+    if (prompt_.is_open()) prompt_.release(stage, {x, y});
+}
+
+bool RootPrompt::hover(const ui_paint::Rect& stage, float x, float y) {
+    if (!prompt_.is_open()) return false;
+    if (prompt_.selecting()) prompt_.drag(stage, {x, y}, *fonts_);
+    return prompt_.hover(stage, {x, y});
+}
+
+void RootPrompt::move(MoveDirection direction, bool extend) {
+    auto& input = prompt_.input();
+    if (!input) return;
+    using ui_edit::Motion;
+    const Motion motion = direction == MoveDirection::kLeft    ? Motion::Left
+                          : direction == MoveDirection::kRight ? Motion::Right
+                          : direction == MoveDirection::kHome  ? Motion::Home
+                                                               : Motion::End;
+    input->motion(motion, extend, *fonts_);
+}
+
+void RootPrompt::backspace() {
+    if (auto& input = prompt_.input()) input->backspace(*fonts_);
+}
+
+void RootPrompt::delete_forward() {
+    if (auto& input = prompt_.input()) input->delete_forward(*fonts_);
+}
+
+void RootPrompt::select_all() {
+    if (auto& input = prompt_.input()) input->select_all(*fonts_);
+}
+
+}  // namespace velmar::velmar_client

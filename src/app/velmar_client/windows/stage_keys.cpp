@@ -1,0 +1,283 @@
+#include "app/velmar_client/windows/stage_keys.hpp"
+
+#include <algorithm>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
+#include "platform/event_loop.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+using ui_shell_gfx::RunnerEvent;
+using ui_shell_gfx::RunnerKind;
+
+// The platform reports no system key, so Ctrl alone stands for "Ctrl or Super".
+bool no_command(std::uint32_t modifiers) { return (modifiers & platform::kModControl) == 0; }
+
+void repaint(App& app, std::size_t window) {
+    if (window < app.windows.size()) app.windows[window].redraw.emplace_back("input");
+}
+
+// A section of the deck covers the dashboards (or a switch is on its way).
+bool deck_covers_stage(App& app) {
+    const Deck* deck = root_deck(app);
+    return deck && (deck->current() != 0 || deck->switching());
+}
+
+// The keys the viewer answers itself; the deck's guard drops them while a section shows.
+bool is_viewer_shortcut(const KeyEvent& key) {
+    if (key.named)
+        return key.is(NamedKey::kTab) || key.is(NamedKey::kSpace) || key.is(NamedKey::kArrowLeft) ||
+               key.is(NamedKey::kArrowRight) || key.is(NamedKey::kArrowUp) || key.is(NamedKey::kArrowDown) ||
+               key.is(NamedKey::kHome) || key.is(NamedKey::kEscape);
+    return key.is_char('c') || key.is_char('g') || key.is_char('i') || key.is_char('l') || key.is_char('z');
+}
+
+void prompt_key(PromptKeys& prompt, const KeyEvent& key, bool shift, bool control) {
+    if (key.named) {
+        switch (*key.named) {
+        case NamedKey::kEnter: prompt.confirm(); return;
+        case NamedKey::kSpace: prompt.paste(" "); return;
+        case NamedKey::kEscape: prompt.cancel(); return;
+        default: break;
+        }
+        if (!prompt.has_field()) return;
+        switch (*key.named) {
+        case NamedKey::kArrowLeft: prompt.move(MoveDirection::kLeft, shift); return;
+        case NamedKey::kArrowRight: prompt.move(MoveDirection::kRight, shift); return;
+        case NamedKey::kHome: prompt.move(MoveDirection::kHome, shift); return;
+        case NamedKey::kEnd: prompt.move(MoveDirection::kEnd, shift); return;
+        case NamedKey::kBackspace: prompt.backspace(); return;
+        case NamedKey::kDelete: prompt.delete_forward(); return;
+        default: return;
+        }
+    }
+    // Typed characters arrive as text events; the key itself only selects all.
+    if (control && prompt.has_field() && key.is_char('a')) prompt.select_all();
+}
+
+// Files `request` into the App's one pending slot; false when it is taken already.
+bool file_request(App& app, PersistRequest request) {
+    if (app.pending_persist_request) return false;
+    app.pending_persist_request = std::move(request);
+    return true;
+}
+
+// A, Ctrl+S: the selected panel's action when a persistence host can take one.
+bool file_panel_request(StageKeyContext& context, PersistRequest::Kind kind) {
+    const auto selected = context.stage.selected();
+    if (!selected || !context.app.persist_host || context.app.pending_persist_request) return false;
+    const ViewerPanel panel = context.stage.panel(*selected);
+    PersistRequest request;
+    request.kind = kind;
+    request.panel_id = panel.id;
+    request.title = panel.caption;
+    file_request(context.app, std::move(request));
+    repaint(context.app, 0);
+    return true;
+}
+
+void escape_chain(StageKeyContext& context) {
+    StageControls& stage = context.stage;
+    if (stage.escape_target()) {
+        stage.dismiss_all();
+        return;
+    }
+    if (const auto selected = stage.selected()) {
+        context.state.previous_selection = stage.panel(*selected).id;
+        stage.escape_selected();
+        return;
+    }
+    if (!context.state.previous_selection) return;
+    for (std::size_t index = 0; index < stage.panel_count(); ++index)
+        if (stage.panel(index).id == *context.state.previous_selection) {
+            stage.select(index);
+            return;
+        }
+}
+
+void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_view name, bool shift,
+                    std::uint32_t modifiers) {
+    StageControls& stage = context.stage;
+    App& app = context.app;
+    const StageControls::Toggles toggles = stage.toggles();
+    const bool control = control_only(modifiers);
+    if (name == "F12") {
+        if (root_deck(app)) context.state.deck_shown = !context.state.deck_shown;
+        repaint(app, 0);
+        return;
+    }
+    if (!key.named) return;
+    switch (*key.named) {
+    case NamedKey::kTab:
+        if (modifiers & platform::kModControl) stage.cycle_focus(shift ? -1 : 1);
+        return;
+    case NamedKey::kSpace:
+        if (!toggles.grid) stage.set_auto_rotate(!toggles.auto_rotate);
+        return;
+    case NamedKey::kArrowDown: stage.step_vertical(-1); return;
+    case NamedKey::kArrowUp: stage.step_vertical(1); return;
+    case NamedKey::kArrowLeft:
+    case NamedKey::kArrowRight: {
+        const int step = key.is(NamedKey::kArrowLeft) ? -1 : 1;
+        if (stage.flat()) {
+            stage.step_flat(step);
+        } else if (const auto selected = stage.selected(); selected && control) {
+            stage.step_ring(step < 0 ? (*selected == 0 ? 0 : *selected - 1) : *selected + 1);
+        }
+        return;
+    }
+    case NamedKey::kHome: stage.go_home(); return;
+    case NamedKey::kEscape: escape_chain(context); return;
+    default: return;
+    }
+}
+
+void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint32_t modifiers) {
+    if (key.named || key.characters.size() != 1) return;
+    App& app = context.app;
+    StageControls& stage = context.stage;
+    const StageControls::Toggles toggles = stage.toggles();
+    const bool plain = no_command(modifiers), control = control_only(modifiers);
+    const bool main = context.window == 0;
+    switch (key.characters[0]) {
+    case 'a':
+        if (plain) file_panel_request(context, PersistRequest::Kind::kAdoptDividers);
+        return;
+    case 'b':
+        // Ctrl+B docks the browser's record as a panel: the persistence host offers no record yet.
+        if (plain && context.toggle_browser) context.toggle_browser(context.window);
+        return;
+    case 'c':
+        if (plain) stage.set_curve(!toggles.curve);
+        return;
+    case 'g':
+        if (!plain) return;
+        stage.set_grid(!toggles.grid);
+        say_line(app, std::string("[viewer] arrangement: ") +
+                          (toggles.grid ? "cylinder" : "2D grid (camera locked; G returns to the cylinder)"));
+        return;
+    case 'i':
+        if (plain) stage.set_path_overlay(!toggles.path_overlay);
+        return;
+    case 'l':
+        if (!plain) return;
+        stage.set_labels(!toggles.labels);
+        say_line(app, std::string("[viewer] preview labels ") +
+                          (toggles.labels ? "off (hover close cell still available)" : "ON"));
+        return;
+    case 'm':
+        if ((plain || control) && main)
+            if (Deck* deck = root_deck(app)) say_line(app, deck->toggle_motion());
+        return;
+    case 'p':
+        if (plain && app.persist_host && context.start_tour) {
+            context.start_tour();
+            repaint(app, 0);
+        }
+        return;
+    case 's':
+        if (control && !file_panel_request(context, PersistRequest::Kind::kSave))
+            say_line(app, "[persist] nothing selected to save");
+        return;
+    case 't':
+        if ((plain || control) && !app.windows.empty() && app.windows.front().viewer)
+            app.set_theme((app.windows.front().viewer->theme() + 1) % 3, "input");
+        return;
+    case 'u':
+        if (plain && app.persist_host && !app.pending_persist_request) {
+            file_request(app, PersistRequest{PersistRequest::Kind::kSwitchUser});
+            repaint(app, 0);
+        }
+        return;
+    case 'v':
+        if (!plain) return;
+        context.state.vsync = !context.state.vsync;
+        if (context.set_vsync) context.set_vsync(context.state.vsync);
+        return;
+    case 'y':
+        if (plain && context.toggle_gallery) context.toggle_gallery(context.window);
+        return;
+    case 'z':
+        if (!plain) return;
+        stage.set_deep_zoom(!toggles.deep_zoom);
+        say_line(app, toggles.deep_zoom ? "[viewer] deep zoom off"
+                                        : "[viewer] deep zoom ON (closer clamp; nearest panel re-rasters denser on settle)");
+        return;
+    case '`':
+        if (modifiers & platform::kModControl) stage.set_path_overlay(true);
+        return;
+    default: return;
+    }
+}
+
+void typed_text(StageKeyContext& context, const std::string& text, std::uint32_t modifiers) {
+    if (text.empty() || control_only(modifiers)) return;
+    if (context.prompt && context.prompt->open()) {
+        context.prompt->paste(text);
+        repaint(context.app, context.window);
+        return;
+    }
+    if (context.window == 0 && context.docked_browser && context.docked_browser->is_open()) {
+        context.docked_browser->type_text(text);
+        repaint(context.app, 0);
+    }
+}
+
+}  // namespace
+
+void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t modifiers) {
+    App& app = context.app;
+    // Nothing a dashboard window hears means anything before init.
+    if (!app.root_driver || context.window >= app.windows.size()) return;
+    if (event.kind == RunnerKind::kText) {
+        typed_text(context, event.text, modifiers);
+        return;
+    }
+    if (event.kind != RunnerKind::kKey) return;
+    if (!event.flag) {
+        // Releasing the grave accent ends the path overlay Ctrl held it for.
+        if (event.text == "`" && context.stage.toggles().path_overlay) {
+            context.stage.set_path_overlay(false);
+            repaint(app, context.window);
+        }
+        return;
+    }
+    const KeyEvent key = key_event_from_name(event.text, true, event.repeat);
+    const bool shift = shift_held(modifiers), control = control_only(modifiers);
+    repaint(app, context.window);
+
+    // The gallery names Y as its way out, so Y passes its own dialog and drawer.
+    if (context.gallery_on && context.window == 0 && key.is_char('y') && no_command(modifiers)) {
+        if (context.toggle_gallery) context.toggle_gallery(0);
+        return;
+    }
+    if (context.prompt && context.prompt->open()) {
+        prompt_key(*context.prompt, key, shift, control);
+        return;
+    }
+    if (context.window == 0 && context.docked_browser && context.docked_browser->is_open()) {
+        BrowserPort& browser = *context.docked_browser;
+        // Characters arrive as text events; the key event would type them twice.
+        if ((key.named || control) && browser_key(browser, key, shift, control)) {
+            browser.set_open(false);
+            if (app.persist_host) app.persist_host->set_browser_open(false);
+        }
+        return;
+    }
+    bool offer_surface = true;
+    if (control && !key.repeat && key.is_char('v')) {
+        const auto text = context.read_clipboard ? context.read_clipboard() : std::nullopt;
+        if (text && context.stage.route_paste(*text)) return;
+        offer_surface = false;  // a paste nobody took never reaches the panel as a plain key
+    }
+    if (offer_surface && context.stage.route_key(key)) return;
+    if (context.window == 0 && deck_covers_stage(app) && is_viewer_shortcut(key)) return;
+    if (key.named || event.text == "F12") named_shortcut(context, key, event.text, shift, modifiers);
+    else character_shortcut(context, key, modifiers);
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,180 @@
+// The ring as the stage publishes it and the renderer draws it, on an offscreen GPU: a hovered
+// panel with its halo and the caption labels, a panel being selected, the grid, and a grid panel
+// dragged toward another slot while the others make room. Compared with tests/golden/
+// dashboard_ring_*.png (VELMAR_UPDATE_GOLDEN=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/render_core/glyph_ladder.hpp"
+#include "paint/render_core/glyph_raster.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/gl/offscreen_gpu.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr int kRingWidth = 960, kRingHeight = 600;
+constexpr SurfaceRect kRingWindow{0, 0, kRingWidth, kRingHeight};
+
+class RingGl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto screen = gl_test::OffscreenGpu::create("ring", kRingWidth, kRingHeight);
+        ASSERT_TRUE(screen) << screen.error();
+        screen_ = std::move(*screen);
+    }
+    static void TearDownTestSuite() { screen_.reset(); }
+
+    void SetUp() override {
+        auto renderer = dashboard_gfx::StageRenderer::create(4);
+        ASSERT_TRUE(renderer) << renderer.error();
+        renderer_ = std::move(*renderer);
+        for (std::size_t index = 0; index < panel_count_; ++index) add_tinted_panel(index);
+        frame();
+    }
+
+    // A page with a card and a coloured bar, one tint a panel, so the order shows.
+    void add_tinted_panel(std::size_t index) {
+        static constexpr ui_paint::Rgba kTints[] = {
+            {230, 120, 40, 1.0f}, {60, 170, 110, 1.0f}, {90, 110, 230, 1.0f}, {200, 70, 160, 1.0f}, {220, 190, 50, 1.0f}};
+        static constexpr const char* kNames[] = {"Risk", "Flows", "Alerts", "Desk P&L", "Liquidity"};
+        fakes::FakeSurface* surface = nullptr;
+        stage_.add_panel(fakes::fake_panel(kNames[index % 5], &surface));
+        surface->rects = {{0, 0, 4000, 4000}};
+        ui_paint::ShapeRecord bar;
+        bar.tag = ui_paint::ShapeTag::RoundedRect;
+        bar.rect = {40, 40, 500, 220};
+        bar.clip = {0, 0, 4000, 4000};
+        bar.colour = kTints[index % 5];
+        bar.radii = {16, 16, 16, 16};
+        surface->shapes = {bar};
+    }
+
+    // One frame of the stage: budget and records, the camera framing the ring, the scene.
+    void frame() {
+        out_ = stage_.frame(kRingWindow, 1.0f, lines_);
+        if (!fitted_) {
+            stage_.fit_camera(out_.stage);
+            fitted_ = true;
+        }
+        scene_ = stage_.scene(out_, 1, {kRingWidth, kRingHeight}, 1.0f);
+    }
+    // Every label channel at its target, as some time later.
+    void settle_labels() {
+        for (std::size_t index = 0; index < stage_.preview_labels().size(); ++index) {
+            PreviewLabel& label = stage_.preview_labels()[index];
+            label.emphasis.from = label.emphasis.to;
+            label.selection.from = label.selection.to;
+        }
+    }
+    // What screen point slot `slot` of the arrangement shows at.
+    std::array<float, 2> slot_point(std::size_t slot) const {
+        const dashboard::ArrangementMetrics metrics = stage_.arrangement_metrics(out_.stage);
+        const dashboard::Vec3 at = stage_.viewer().arrangement->slot_pose(slot, stage_.panels().size(), metrics).position;
+        const dashboard::Camera camera =
+            dashboard::camera_from_rig(dashboard::camera_rig_at(stage_.viewer().motion, stage_.viewer().now_ms()),
+                                       out_.stage.x, out_.stage.y, out_.stage.width, out_.stage.height);
+        const dashboard::Mat4 clip = camera.projection * camera.view;
+        float v[4];
+        for (int row = 0; row < 4; ++row)
+            v[row] = clip.at(row, 0) * at.x + clip.at(row, 1) * at.y + clip.at(row, 2) * at.z + clip.at(row, 3);
+        return {out_.stage.x + (v[0] / v[3] + 1.0f) / 2.0f * out_.stage.width,
+                out_.stage.y + (1.0f - v[1] / v[3]) / 2.0f * out_.stage.height};
+    }
+
+    // Draws the scene at `t_ms` until its glyphs have landed and compares it with the golden.
+    void expect_golden(double t_ms, const std::string& png) {
+        platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
+        std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
+        for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
+        const auto rasterizer = [sources] { return render_core::make_freetype_rasterizer(sources); };
+        const std::array<float, 4> clear = stage_.clear_colour();
+        dashboard_gfx::CylinderColours colours;
+        colours.stage = {clear[0], clear[1], clear[2]};
+        colours.card = {scene_.look.colours[0][0], scene_.look.colours[0][1], scene_.look.colours[0][2]};
+        colours.halo = {scene_.look.colours[3][0], scene_.look.colours[3][1], scene_.look.colours[3][2]};
+        bool pending = true;
+        for (int attempt = 0; attempt < 50 && pending; ++attempt) {
+            ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
+            ASSERT_TRUE(renderer_->set_fill(rasterizer, true, false).slot_live);
+            pending = ring_.draw(scene_, *renderer_, *renderer_->direct_slot()->pass, {kRingWidth, kRingHeight}, 1.0f,
+                                 t_ms, colours)
+                          .pending;
+            if (pending) renderer_->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
+        }
+        ASSERT_FALSE(pending) << "the glyphs never landed";
+        gl_test::expect_matches_golden(screen_->read_pixels(), kRingWidth, kRingHeight, png);
+    }
+
+    inline static std::unique_ptr<gl_test::OffscreenGpu> screen_;
+    std::size_t panel_count_ = 3;
+    std::ostringstream lines_;
+    Stage stage_{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    std::unique_ptr<dashboard_gfx::StageRenderer> renderer_;
+    dashboard_gfx::CylinderPass ring_;
+    ViewerFrame out_;
+    dashboard::Scene scene_;
+    bool fitted_ = false;
+};
+
+TEST_F(RingGl, AHoveredPanelShowsItsHaloAndTheCaptionsTheirLabels) {
+    stage_.captions_on = true;
+    const std::optional<std::size_t> front = stage_.hit_panel(kRingWidth / 2.0f, 48.0f + (kRingHeight - 48.0f) / 2.0f);
+    ASSERT_TRUE(front);
+    stage_.pointer_moved(kRingWidth / 2.0f, 48.0f + (kRingHeight - 48.0f) / 2.0f);
+    EXPECT_EQ(stage_.hovered_panel, front);
+    stage_.advance(0.016f, kRingWindow);
+    settle_labels();
+    frame();
+    ASSERT_GT(scene_.panels[*front].pill_b.to, 0.5f) << "the hovered panel's halo channel aims at 1";
+    expect_golden(stage_.viewer().now_ms() + 5000.0, "dashboard_ring_hover.png");
+}
+
+TEST_F(RingGl, ASelectedPanelDrawsTheCameraIn) {
+    stage_.select_panel(0);
+    frame();
+    const dashboard::Blend& zoom = stage_.viewer().zoom().blend;
+    expect_golden(zoom.start_ms + zoom.duration_ms / 2.0, "dashboard_ring_selected.png");
+}
+
+class GridGl : public RingGl {
+protected:
+    void SetUp() override {
+        panel_count_ = 5;
+        RingGl::SetUp();
+        stage_.set_layout_mode(std::make_unique<dashboard::Grid>());
+        fitted_ = false;
+        frame();
+        stage_.viewer().motion.pose_blend.duration_ms = 0.0;  // the switch has glided
+        frame();
+    }
+};
+
+TEST_F(GridGl, FivePanelsStandInTheGrid) { expect_golden(stage_.viewer().now_ms(), "dashboard_ring_grid.png"); }
+
+TEST_F(GridGl, ADraggedPanelFloatsWhileTheOthersMakeRoom) {
+    const auto [x3, y3] = slot_point(3);
+    const auto [x0, y0] = slot_point(0);
+    stage_.press(x3, y3);
+    stage_.pointer_moved(x3 - 20.0f, y3);
+    stage_.pointer_moved(x0 + 0.3f * (x3 - x0), y0 + 0.3f * (y3 - y0));
+    ASSERT_TRUE(stage_.pressed_panel());
+    ASSERT_EQ(stage_.pressed_panel()->drop_slot, 0u);
+    frame();
+    // Half way through the glide: the others on their way to the slots that make room.
+    const dashboard::Blend& glide = stage_.viewer().motion.pose_blend;
+    expect_golden(glide.start_ms + glide.duration_ms / 2.0, "dashboard_ring_drag.png");
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,260 @@
+// Reordering the ring: dragging a grid panel to another slot, moving panels with what points at
+// them, and the glide every change of order or arrangement starts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr SurfaceRect kDragWindow{0, 0, 1280, 800};
+
+// A stage of `count` fake panels named a, b, c, ... framed in the window.
+struct DragRig {
+    std::ostringstream lines;
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    ViewerFrame out;
+
+    explicit DragRig(std::size_t count = 5) {
+        for (std::size_t index = 0; index < count; ++index) stage.add_panel(fakes::fake_panel(std::string(1, char('a' + index))));
+        lay_out();
+    }
+    void lay_out() {
+        out = stage.frame(kDragWindow, 1.0f, lines);
+        stage.fit_camera(out.stage);
+        stage.scene(out, 1, {1280, 800}, 1.0f);
+    }
+    void use_grid() {
+        stage.set_layout_mode(std::make_unique<dashboard::Grid>());
+        lay_out();
+        settle();
+    }
+    // Ends the running glide, as 440 ms later.
+    void settle() {
+        stage.viewer().motion.pose_blend.duration_ms = 0.0;
+        stage.scene(out, 1, {1280, 800}, 1.0f);
+    }
+    std::vector<std::string> order() const {
+        std::vector<std::string> captions;
+        for (const Panel& panel : stage.panels()) captions.push_back(panel.caption);
+        return captions;
+    }
+    // Where slot `slot` of the arrangement shows on screen, through the camera the stage picks with.
+    std::array<float, 2> slot_on_screen(std::size_t slot) const {
+        const dashboard::ArrangementMetrics metrics = stage.arrangement_metrics(out.stage);
+        const dashboard::Vec3 at = stage.viewer().arrangement->slot_pose(slot, stage.panels().size(), metrics).position;
+        const dashboard::Camera camera =
+            dashboard::camera_from_rig(dashboard::camera_rig_at(stage.viewer().motion, stage.viewer().now_ms()),
+                                       out.stage.x, out.stage.y, out.stage.width, out.stage.height);
+        const dashboard::Mat4 clip = camera.projection * camera.view;
+        float v[4];
+        for (int row = 0; row < 4; ++row) v[row] = clip.at(row, 0) * at.x + clip.at(row, 1) * at.y + clip.at(row, 2) * at.z + clip.at(row, 3);
+        return {out.stage.x + (v[0] / v[3] + 1.0f) / 2.0f * out.stage.width,
+                out.stage.y + (1.0f - v[1] / v[3]) / 2.0f * out.stage.height};
+    }
+};
+
+TEST(StageDrag, DraggingAGridPanelMakesRoomAtItsDropSlotAndReordersOnRelease) {
+    DragRig rig;
+    rig.use_grid();
+    const auto [x2, y2] = rig.slot_on_screen(2);
+    const auto [x0, y0] = rig.slot_on_screen(0);
+    ASSERT_EQ(rig.stage.hit_panel(x2, y2), 2u);
+    rig.stage.pointer_moved(x2, y2);
+    rig.stage.press(x2, y2);
+    EXPECT_EQ(rig.stage.pointer_phase, 1u);
+    rig.stage.pointer_moved(x2 + 4.9f, y2);
+    EXPECT_FALSE(rig.stage.pressed_panel()) << "under five pixels the press is still a click";
+    rig.stage.pointer_moved(x2 + 5.0f, y2);
+    ASSERT_TRUE(rig.stage.pressed_panel()) << "five pixels start the drag";
+    EXPECT_EQ(rig.stage.pressed_panel()->drop_slot, 2u);
+    EXPECT_EQ(rig.stage.hovered_panel, std::nullopt);
+
+    rig.stage.pointer_moved(x0, y0);
+    ASSERT_TRUE(rig.stage.pressed_panel());
+    EXPECT_EQ(rig.stage.pressed_panel()->drop_slot, 0u);
+    // Panels 0 and 1 step right to slots 1 and 2; 3 and 4 keep theirs; the dragged one takes 0.
+    const std::size_t want[] = {1, 2, 0, 3, 4};
+    for (std::size_t index = 0; index < 5; ++index) EXPECT_EQ(rig.stage.drag_slot(index), want[index]) << index;
+    EXPECT_TRUE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, rig.stage.viewer().now_ms()))
+        << "the others glide to make room";
+    // The dragged panel floats in front of the ring, under the pointer.
+    const dashboard::Pose floating = rig.stage.panel_pose(2);
+    EXPECT_FLOAT_EQ(floating.position.z, 0.06f);
+    const auto [x1, y1] = rig.slot_on_screen(1);
+    rig.stage.pointer_moved(x0 + 0.25f * (x1 - x0), y0);
+    EXPECT_EQ(rig.stage.pressed_panel()->drop_slot, 0u) << "the nearest slot is still 0";
+
+    rig.stage.pointer_moved(x0, y0);
+    rig.stage.release();
+    EXPECT_FALSE(rig.stage.pressed_panel());
+    EXPECT_EQ(rig.order(), (std::vector<std::string>{"c", "a", "b", "d", "e"}));
+    EXPECT_EQ(rig.stage.viewer().selected, std::nullopt) << "a drag never selects";
+    EXPECT_EQ(rig.stage.pointer_phase, 3u);
+}
+
+TEST(StageDrag, ADragReleasedOverItsOwnSlotGlidesBackInPlace) {
+    DragRig rig;
+    rig.use_grid();
+    const auto [x3, y3] = rig.slot_on_screen(3);
+    rig.stage.press(x3, y3);
+    rig.stage.pointer_moved(x3 + 30.0f, y3 + 10.0f);
+    ASSERT_TRUE(rig.stage.pressed_panel());
+    rig.stage.release();
+    EXPECT_EQ(rig.order(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    // It glides from where it floated back to its slot.
+    const dashboard::PoseTransition& pose = rig.stage.viewer().motion.poses[3];
+    EXPECT_EQ(pose.kind, dashboard::PoseTransition::kMoving);
+    EXPECT_FLOAT_EQ(pose.from.position.z, 0.06f);
+}
+
+TEST(StageDrag, RemovingPanelsWhileDraggingEndsOrClampsTheDrag) {
+    DragRig rig;
+    rig.use_grid();
+    const auto [x4, y4] = rig.slot_on_screen(4);
+    const auto [x0, y0] = rig.slot_on_screen(0);
+    rig.stage.press(x4, y4);
+    rig.stage.pointer_moved(x0, y0);
+    ASSERT_TRUE(rig.stage.pressed_panel());
+    rig.stage.remove_panel(0);
+    ASSERT_TRUE(rig.stage.pressed_panel());
+    EXPECT_EQ(rig.stage.pressed_panel()->drop_slot, 0u);
+    rig.stage.remove_panel(3);  // the dragged one, now at index 3
+    EXPECT_FALSE(rig.stage.pressed_panel());
+    EXPECT_FALSE(rig.stage.pointer_down);
+    EXPECT_EQ(rig.stage.pointer_phase, 3u);
+}
+
+TEST(StageMove, MovingAPanelCarriesWhatPointsAtIt) {
+    DragRig rig(4);
+    constexpr std::pair<std::size_t, std::size_t> kCases[] = {
+        // selection before, after moving panel 0 to index 2
+        {2, 1}, {0, 2}, {3, 3}, {1, 0},
+    };
+    for (auto [before, after] : kCases) {
+        SCOPED_TRACE(testing::Message() << "selected " << before);
+        DragRig fresh(4);
+        fresh.stage.viewer().selected = before;
+        fresh.stage.hovered_panel = before;
+        fresh.stage.move_panel(0, 2);
+        EXPECT_EQ(fresh.order(), (std::vector<std::string>{"b", "c", "a", "d"}));
+        EXPECT_EQ(fresh.stage.viewer().selected, after);
+        EXPECT_EQ(fresh.stage.hovered_panel, after);
+        EXPECT_EQ(fresh.stage.preview_labels()[2].label.text(), "a") << "the label moves with its panel";
+    }
+    const dashboard::Blend resting = rig.stage.viewer().motion.pose_blend;
+    rig.stage.move_panel(1, 1);
+    rig.stage.move_panel(0, 4);
+    EXPECT_EQ(rig.order(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(rig.stage.viewer().motion.pose_blend, resting) << "nothing moved, nothing glides";
+}
+
+TEST(StageMove, SwitchingToTheGridTurnsTheCameraTheShortWayAndGlides) {
+    DragRig rig(4);
+    dashboard::Orbit& orbit = rig.stage.viewer().yaw();
+    orbit.angle = 7.0f;
+    orbit.velocity = orbit.steady = 0.0f;
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    const dashboard::Pose before = rig.stage.panel_pose(1);
+    rig.stage.set_layout_mode(std::make_unique<dashboard::Grid>());
+    const dashboard::SceneMotion& motion = rig.stage.viewer().motion;
+    ASSERT_TRUE(motion.yaw_from);
+    EXPECT_NEAR(*motion.yaw_from, 7.0f - 6.2831853f, 1e-4f);
+    EXPECT_FLOAT_EQ(dashboard::orbit_angle(motion.orbit, rig.stage.viewer().now_ms()), 0.0f);
+    EXPECT_FLOAT_EQ(rig.stage.viewer().pitch, 0.0f);
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    EXPECT_EQ(motion.poses[1].kind, dashboard::PoseTransition::kMoving);
+    EXPECT_EQ(motion.poses[1].from, before) << "each panel glides from where it stood on the ring";
+    EXPECT_FLOAT_EQ(motion.curve_scale_to, 0.0f) << "grid panels stand flat";
+}
+
+// Two panels whose fake surfaces hold panes 11, 12, 13 and 21, 22; panel 0 selected.
+struct SpotlightRig : DragRig {
+    std::array<fakes::FakeSurface*, 2> surfaces{};
+    SpotlightRig() : DragRig(0) {
+        for (std::size_t index = 0; index < 2; ++index) {
+            stage.add_panel(fakes::fake_panel("p", &surfaces[index]));
+            surfaces[index]->panes = index == 0 ? std::vector<PanelId>{11, 12, 13} : std::vector<PanelId>{21, 22};
+        }
+        stage.viewer().selected = 0;
+    }
+};
+
+TEST(StageSpotlight, CyclingMovesTheOnlyFocusedPane) {
+    const std::pair<std::optional<PanelId>, std::int32_t> kCases[] = {
+        // focused before, step -> expected below
+        {12, 1}, {13, 1}, {11, -1}, {std::nullopt, -1}, {std::nullopt, 1}, {12, 5},  // 12 + 5 wraps to 11
+    };
+    const PanelId kWant[] = {13, 11, 13, 13, 11, 11};
+    for (std::size_t at = 0; at < std::size(kCases); ++at) {
+        SCOPED_TRACE(at);
+        SpotlightRig rig;
+        rig.surfaces[0]->focused = kCases[at].first;
+        EXPECT_EQ(rig.stage.cycle_focus(kCases[at].second), (std::pair<bool, PanelId>{true, kWant[at]}));
+        EXPECT_EQ(rig.surfaces[0]->focused, kWant[at]);
+    }
+    SpotlightRig none;
+    none.stage.viewer().selected.reset();
+    EXPECT_EQ(none.stage.cycle_focus(1), (std::pair<bool, PanelId>{false, 0}));
+}
+
+TEST(StageSpotlight, FocusingOnePanelClearsTheOthers) {
+    SpotlightRig rig;
+    rig.surfaces[0]->focused = 12;
+    for (Panel& panel : rig.stage.panels()) panel.dirty = false;
+    EXPECT_TRUE(rig.stage.focus_pane(rig.stage.panels()[1].id, 22));
+    EXPECT_EQ(rig.surfaces[0]->focused, std::nullopt);
+    EXPECT_EQ(rig.surfaces[1]->focused, 22u);
+    EXPECT_TRUE(rig.stage.panels()[0].dirty && rig.stage.panels()[1].dirty);
+    for (Panel& panel : rig.stage.panels()) panel.dirty = false;
+    EXPECT_TRUE(rig.stage.focus_pane(rig.stage.panels()[1].id, 22)) << "already focused";
+    EXPECT_FALSE(rig.stage.panels()[0].dirty || rig.stage.panels()[1].dirty) << "nothing to repaint";
+    EXPECT_FALSE(rig.stage.focus_pane(12345, 22)) << "no such panel";
+    EXPECT_TRUE(rig.stage.clear_focus());
+    EXPECT_EQ(rig.surfaces[1]->focused, std::nullopt);
+    EXPECT_FALSE(rig.stage.clear_focus());
+}
+
+TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
+    DragRig rig(3);
+    const float x = 640.0f, y = 48.0f + (800.0f - 48.0f) / 2.0f;
+    const std::optional<std::size_t> front = rig.stage.hit_panel(x, y);
+    ASSERT_TRUE(front);
+    rig.stage.pointer_moved(x, y);
+    rig.stage.advance(0.016f, kDragWindow);
+    PreviewLabel& label = rig.stage.preview_labels()[*front];
+    ASSERT_EQ(label.selection.to, 1.0f) << "hovering lights the label";
+    const dashboard::LabelPlacement at = rig.stage.label_geometry(*front, 1.0f);
+    ASSERT_TRUE(at.visible);
+    const float cell_y = at.badge_top + at.badge_side / 2.0f;
+    label.selection.from = 0.04f, label.selection.to = 0.04f;
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left + 2.0f, cell_y, 1.0f), std::nullopt) << "still rising at 0.04";
+    label.selection.from = label.selection.to = 1.0f;
+    const std::uint64_t id = rig.stage.panels()[*front].id;
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 3.0f, cell_y, 1.0f), id) << "3 px beside still hits";
+    EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 5.0f, cell_y, 1.0f), std::nullopt) << "5 px beside does not";
+
+    // Pressed on the cell and released elsewhere: nothing closes; released on it: the panel fades out.
+    rig.stage.press(at.badge_left + 2.0f, cell_y);
+    rig.stage.pointer_moved(x, y + 200.0f);
+    rig.stage.release();
+    EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::nullopt);
+    rig.stage.pointer_moved(x, y);
+    rig.stage.pointer_moved(at.badge_left + 2.0f, cell_y);
+    EXPECT_EQ(rig.stage.hovered_panel, front) << "the lit label holds the hover up to its cell";
+    rig.stage.press(at.badge_left + 2.0f, cell_y);
+    EXPECT_EQ(rig.stage.viewer().selected, std::nullopt) << "the press went to the cell, not the panel";
+    rig.stage.release();
+    EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
+    EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

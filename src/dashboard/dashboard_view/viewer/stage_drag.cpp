@@ -1,0 +1,231 @@
+// Reordering the ring: a panel dragged in the grid floats under the pointer while the others
+// make room at its drop slot, and every change of order or arrangement glides for 440 ms from
+// where things stand.
+#include <algorithm>
+#include <cmath>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr double kReposeMs = 440.0;
+constexpr float kDragLift = 0.06f;  // a dragged panel floats just in front of the ring
+constexpr float kDragSlop2 = 25.0f;
+
+// Carries an index along a move of `from` to `to`.
+std::size_t carried(std::size_t index, std::size_t from, std::size_t to) {
+    if (index == from) return to;
+    if (from < index && index <= to) return index - 1;
+    if (to <= index && index < from) return index + 1;
+    return index;
+}
+
+template <typename T>
+void move_entry(std::vector<T>& list, std::size_t from, std::size_t to) {
+    if (from >= list.size() || to >= list.size()) return;
+    T entry = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
+}
+
+}  // namespace
+
+std::size_t Stage::drag_slot(std::size_t index) const {
+    if (!pressed_panel_) return index;
+    const auto dragged = std::find_if(panels_.begin(), panels_.end(),
+                                      [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
+    if (dragged == panels_.end()) return index;
+    const auto p = static_cast<std::size_t>(dragged - panels_.begin());
+    const std::size_t s = pressed_panel_->drop_slot;
+    if (index == p) return s;
+    // The others close the gap the dragged panel left and open one at its drop slot.
+    const std::size_t closed = index - (p < index ? 1 : 0);
+    return closed + (closed >= s ? 1 : 0);
+}
+
+std::optional<dashboard::Vec3> Stage::pointer_on_plane(float x, float y, float z) const {
+    if (!framed_) return std::nullopt;
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
+                                                                ring_view_.x, ring_view_.y, ring_view_.width,
+                                                                ring_view_.height);
+    const dashboard::Ray ray =
+        dashboard::pointer_ray(camera, {ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, x, y);
+    return dashboard::ray_on_plane(ray, z);
+}
+
+dashboard::Pose Stage::panel_pose(std::size_t index) const {
+    if (pressed_panel_ && index < panels_.size() && panels_[index].id == pressed_panel_->id) {
+        if (const std::optional<dashboard::Vec3> hit = pointer_on_plane(last_pointer_[0], last_pointer_[1], kDragLift))
+            return dashboard::Pose{{}, {hit->x - pressed_panel_->grab[0], hit->y - pressed_panel_->grab[1], kDragLift}};
+    }
+    if (index < viewer_.motion.poses.size()) return dashboard::panel_pose_at(viewer_.motion, index, viewer_.now_ms());
+    return viewer_.arrangement->slot_pose(drag_slot(index), panels_.size(), ring_metrics());
+}
+
+std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {
+    if (panels_.empty()) return {false, 0};
+    const std::optional<dashboard::Vec3> hit = pointer_on_plane(x, y, 0.0f);
+    if (!hit) return {false, 0};
+    const dashboard::ArrangementMetrics metrics = ring_metrics();
+    std::size_t best = 0;
+    float best_distance = 0.0f;
+    for (std::size_t slot = 0; slot < panels_.size(); ++slot) {
+        const dashboard::Vec3 at = viewer_.arrangement->slot_pose(slot, panels_.size(), metrics).position;
+        const float distance = std::hypot(hit->x - at.x, hit->y - at.y);
+        if (slot == 0 || distance < best_distance) best = slot, best_distance = distance;
+    }
+    const float reach = 0.48f * std::min(metrics.panel_height + 0.3f, 1.9000001f);
+    return {best_distance <= reach, best};
+}
+
+void Stage::begin_repose() {
+    // Before the first frame nothing stands anywhere yet: poses simply start at their places.
+    if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
+    const double now = viewer_.now_ms();
+    std::vector<std::pair<std::uint64_t, dashboard::Pose>> from;
+    from.reserve(panels_.size());
+    for (std::size_t index = 0; index < panels_.size(); ++index) from.emplace_back(panels_[index].id, panel_pose(index));
+    dashboard::SceneMotion& motion = viewer_.motion;
+    const dashboard::CameraRig camera = dashboard::camera_rig_at(motion, now);
+    motion.radius_from = dashboard::cylinder_radius_at(motion, now);
+    motion.curve_scale_from = dashboard::curve_scale_at(motion, now);
+    motion.distance_from = camera.distance;
+    motion.yaw_from = camera.yaw;
+    motion.pitch_from = camera.pitch;
+    motion.pose_blend = dashboard::Blend{.start_ms = now, .duration_ms = kReposeMs, .from = 0.0f, .to = 1.0f};
+    repose_from_ = std::move(from);
+}
+
+void Stage::move_panel(std::size_t from, std::size_t to) {
+    if (from == to || from >= panels_.size() || to >= panels_.size()) return;
+    // Taken before the move, so a dragged panel starts from where it floats.
+    begin_repose();
+    move_entry(panels_, from, to);
+    move_entry(kits_, from, to);
+    move_entry(viewer_.panel_presence, from, to);
+    move_entry(closing_, from, to);
+    move_entry(close_reported_, from, to);
+    move_entry(record_handles_, from, to);
+    preview_labels_.move_label(from, to);
+    if (viewer_.selected) viewer_.selected = carried(*viewer_.selected, from, to);
+    if (hovered_panel) hovered_panel = carried(*hovered_panel, from, to);
+    if (press_index_) press_index_ = carried(*press_index_, from, to);
+    chrome_dirty_ = true;
+}
+
+bool Stage::finish_panel_drag() {
+    if (!pressed_panel_) return false;
+    begin_repose();
+    pressed_panel_.reset();
+    pointer_down = false;
+    pointer_phase = 3;
+    return true;
+}
+
+void Stage::set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement) {
+    finish_panel_drag();
+    const std::size_t count = panels_.size();
+    const float old_fit = viewer_.arrangement->fit_distance(count, ring_metrics());
+    begin_repose();
+    viewer_.arrangement = std::move(arrangement);
+    if (viewer_.arrangement->is_grid()) {
+        // The camera turns the short way to the grid's front.
+        if (viewer_.motion.yaw_from) {
+            constexpr float kPi = 3.14159265358979f;
+            float yaw = std::fmod(*viewer_.motion.yaw_from, 2.0f * kPi);
+            if (yaw > kPi) yaw -= 2.0f * kPi;
+            else if (yaw <= -kPi) yaw += 2.0f * kPi;
+            viewer_.motion.yaw_from = yaw;
+        }
+        viewer_.motion.orbit = dashboard::Orbit{.friction = 1.0f, .epsilon = 1e-4f, .pitch = 0.0f,
+                                                .distance = viewer_.distance};
+        viewer_.pitch = 0.0f;
+    }
+    // The user's zoom stays relative to the new fit; the grid always shows all of it.
+    if (old_fit > 0.01f && count > 0 && framed_) {
+        const float fit = viewer_.arrangement->fit_distance(count, ring_metrics());
+        if (viewer_.arrangement->is_grid()) {
+            viewer_.distance = fit;
+        } else {
+            const auto [near, far] = distance_limits();
+            viewer_.distance = std::min(far, std::max(near, viewer_.distance * fit / old_fit));
+        }
+    }
+    chrome_dirty_ = true;
+}
+
+void Stage::drag_to(float x, float y) {
+    if (!pressed_panel_) {
+        const float dx = x - press_point_[0], dy = y - press_point_[1];
+        if (dx * dx + dy * dy < kDragSlop2 || !press_index_ || *press_index_ >= panels_.size()) return;
+        const dashboard::Pose pose = panel_pose(*press_index_);
+        const std::optional<dashboard::Vec3> hit = pointer_on_plane(x, y, 0.0f);
+        pressed_panel_ = PanelDrag{panels_[*press_index_].id, *press_index_,
+                                   hit ? std::array<float, 2>{hit->x - pose.position.x, hit->y - pose.position.y}
+                                       : std::array<float, 2>{0.0f, 0.0f}};
+        hovered_panel.reset();
+    }
+    const auto [valid, target] = nearest_slot(x, y);
+    if (valid && target != pressed_panel_->drop_slot) {
+        // The others make room from where they stand; the list itself changes on release.
+        begin_repose();
+        pressed_panel_->drop_slot = target;
+    }
+}
+
+namespace {
+
+// Makes `pane` the only focused pane of panel `target` across the stage's panels.
+bool only_focus(std::vector<Panel>& panels, std::size_t target, PanelId pane) {
+    for (std::size_t index = 0; index < panels.size(); ++index) {
+        DashSurface& surface = *panels[index].surface;
+        if (index == target) {
+            if (surface.focused_pane() == pane) continue;
+            surface.set_focused_pane(true, pane);
+            panels[index].dirty = true;
+        } else if (surface.focused_pane()) {
+            surface.set_focused_pane(false, 0);
+            panels[index].dirty = true;
+        }
+    }
+    return panels[target].surface->focused_pane() == pane;
+}
+
+}  // namespace
+
+std::pair<bool, PanelId> Stage::cycle_focus(std::int32_t step) {
+    if (!viewer_.selected || *viewer_.selected >= panels_.size()) return {false, 0};
+    const DashSurface& surface = *panels_[*viewer_.selected].surface;
+    const std::vector<PanelId> ids = surface.pane_ids();
+    if (ids.empty()) return {false, static_cast<PanelId>(step)};
+    const std::optional<PanelId> current = surface.focused_pane();
+    const auto found = current ? std::find(ids.begin(), ids.end(), *current) : ids.end();
+    const auto count = static_cast<std::int64_t>(ids.size());
+    std::int64_t at = 0;
+    if (found != ids.end()) at = ((found - ids.begin() + step) % count + count) % count;
+    else at = step < 0 ? count - 1 : 0;
+    const PanelId pane = ids[static_cast<std::size_t>(at)];
+    return {only_focus(panels_, *viewer_.selected, pane), pane};
+}
+
+bool Stage::focus_pane(std::uint64_t panel, PanelId pane) {
+    const auto found = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == panel; });
+    if (found == panels_.end()) return false;
+    return only_focus(panels_, static_cast<std::size_t>(found - panels_.begin()), pane);
+}
+
+bool Stage::clear_focus() {
+    bool cleared = false;
+    for (Panel& panel : panels_) {
+        if (!panel.surface->focused_pane()) continue;
+        panel.surface->set_focused_pane(false, 0);
+        panel.dirty = true;
+        cleared = true;
+    }
+    return cleared;
+}
+
+}  // namespace velmar::dashboard_view

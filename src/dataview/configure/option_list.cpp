@@ -1,0 +1,40 @@
+#include "dataview/configure/option_list.hpp"
+
+namespace velmar::configure {
+
+ui_edit::FieldStyle dialog_field_style() {
+    ui_edit::FieldStyle field;
+    field.font_size = 13.0f;
+    field.line_height = 18.0f;
+    field.height = control_style(1).control_height;
+    field.padding = 8.0f;
+    return field;
+}
+
+bool single_line_char(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::printable_char(c); }
+
+OptionList::OptionList()
+    : options(std::make_unique<TextOptions>()),
+      // Longer lists scroll past 220.
+      combo(std::make_unique<ui_lists::ComboBox<TextOptions>>(*options, dialog_field_style(),
+                                                              ui_lists::ComboListSettings{220.0f, false}, 0)) {}
+
+void OptionList::set(std::vector<std::string> texts, std::optional<std::size_t> selected) {
+    combo->close_list();
+    options->texts = std::move(texts);
+    combo->option_count = options->texts.size();
+    combo->current = selected && *selected < options->texts.size() ? selected : std::nullopt;
+}
+
+void OptionList::relabel(std::string_view face_text, float width, FontSystem& fonts) {
+    labels.clear();
+    for (const std::string& text : options->texts) labels.push_back(fitted_label(text, 13.0f, 18.0f, 400, width, fonts));
+    face = fitted_label(face_text, 13.0f, 18.0f, 400, width, fonts);
+}
+
+void OptionList::paint_open(ui_paint::PaintSink& sink, const ConfigLook& look, const ConfigColours& colours) const {
+    if (const ui_lists::ComboList* list = combo->list())
+        paint_dropdown_list(sink, *list, combo->current, labels, look.body_line, colours);
+}
+
+}  // namespace velmar::configure

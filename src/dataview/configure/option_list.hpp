@@ -1,0 +1,41 @@
+#pragma once
+// A captioned drop-down of fixed texts, as the charts and table tabs hold theirs: the options,
+// the combo box over them, the option labels its open list paints and the closed face's label.
+//   list.set({"(default)", "Stacked", "Grouped"}, 0);  list.combo->anchor = rect;
+//   list.relabel(fonts, face_text);  if (auto pick = list.combo->press(x, y, fonts); pick.picked) ...
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataview/configure/config_look.hpp"
+#include "dataview/configure/data_tab.hpp"
+#include "dataview/configure/paint_helpers.hpp"
+#include "ui/ui_lists/combo_box.hpp"
+
+namespace velmar::configure {
+
+struct OptionList {
+    OptionList();
+
+    // Replaces the options and the selection; an open list closes.
+    void set(std::vector<std::string> texts, std::optional<std::size_t> selected);
+    // Shapes the option labels and the face (size 13, line 18) fitted to `width`.
+    void relabel(std::string_view face_text, float width, FontSystem& fonts);
+    bool is_open() const { return combo->is_open(); }
+    const Rect& rect() const { return combo->anchor; }
+    // The open list over the dialog.
+    void paint_open(ui_paint::PaintSink& sink, const ConfigLook& look, const ConfigColours& colours) const;
+
+    std::unique_ptr<TextOptions> options;  // the combo box reads them where they stay
+    std::unique_ptr<ui_lists::ComboBox<TextOptions>> combo;
+    std::vector<Label> labels;
+    std::optional<Label> face;
+};
+
+// The field style the dialog's lists and one-line inputs share at the normal density.
+ui_edit::FieldStyle dialog_field_style();
+// Drops line breaks and control characters: the single-line inputs' filter.
+bool single_line_char(char32_t c);
+
+}  // namespace velmar::configure

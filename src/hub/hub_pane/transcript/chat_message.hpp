@@ -1,0 +1,48 @@
+#pragma once
+// The chat style of a "msg" item, drawn by the Platform AI panel: the user's own messages sit in
+// a bubble indented from the left, everyone else's are plain text under no header; an attachment
+// shows as a chip under the text.
+//
+//   renderers.register_kind("msg", chat_message_factory);
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "hub/hub/live_message.hpp"
+#include "hub/hub_pane/transcript/transcript_body.hpp"
+#include "ui/markdown/shaped_text.hpp"
+
+namespace velmar::hub_pane {
+
+using StyleHandle = markdown::StyleHandle;
+
+class ChatMessageBody final : public TranscriptBody {
+public:
+    ChatMessageBody(const hub::TranscriptEntry& entry, StyleHandle style);
+    void append_text(std::string_view text) override { text_.append_text(text); }
+    float layout(float width, const markdown::FontSystem& fonts) override;
+    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+
+    // A user's message, not an agent's or an e-mail: the user's own side of the conversation.
+    bool own() const { return own_; }
+    float indent() const { return indent_; }
+    float padding() const { return padding_; }
+
+private:
+    float scale() const { return style_->body_size / 14.0f; }
+    float footer_height() const { return footer_ ? 30.0f * scale() : 0.0f; }
+
+    hub::HubItem item_;
+    StyleHandle style_;
+    MarkdownItemBody text_;
+    bool own_;
+    std::optional<markdown::ShapedText> footer_;
+    float indent_ = 0.0f, padding_ = 0.0f;
+    float width_ = 0.0f, height_ = 0.0f;
+};
+
+std::unique_ptr<TranscriptBody> chat_message_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
+// A "msg" entry's header; an entry without one is from "?" (both message styles draw it).
+const hub::HubItem& message_item(const hub::TranscriptEntry& entry);
+
+}  // namespace velmar::hub_pane

@@ -1,0 +1,58 @@
+// A hosting of the live arm: a rail with nothing chosen opens on its first channel.
+#include <gtest/gtest.h>
+
+#include "hub/hub_slot/core.hpp"
+#include "hub/velmar_hub/tests/frames.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/loopback_backend.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
+namespace velmar::hub_slot {
+namespace {
+
+namespace frames = velmar_hub::testing_frames;
+using velmar_hub::SessionEvent;
+
+struct LiveFeed : testing::Test {
+    std::unique_ptr<test_support::HttpBackend> http =
+        test_support::HttpBackend::start([](const test_support::HttpSeen&) { return test_support::HttpAnswer{.body = "[]"}; });
+    session::RestPool rest = [this] {
+        session::RestConfig config;
+        config.base = http->base_url();
+        return session::RestPool::start_ungated(config);
+    }();
+    HubSlot slot = HubSlot::go_live([](const json::Value&) { return true; }, rest);
+
+    void push(SessionEvent event) {
+        slot.shell().fed->session.push_session_event(std::move(event));
+        slot.pump(1000);
+    }
+    void channel(std::string_view id, std::string_view name) {
+        push({SessionEvent::Frame{"EventNotificationDTO", frames::channel_added(id, name), SessionEvent::Plain{}}});
+    }
+    // Whether the pane, laid out and painted, shows the text.
+    static bool shows(HubCore& core, std::string_view text) {
+        core.pane().layout({0, 0, 900, 520}, ui_paint::testing_fonts::fonts());
+        test_support::RecordingSink sink;
+        core.pane().paint(sink);
+        const std::vector<std::string> texts = sink.texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+TEST_F(LiveFeed, ARailWithNothingChosenOpensOnItsFirstChannel) {
+    push({SessionEvent::Registered{"ann@example.org", "9.4.1"}});
+    channel("c-ops", "ops");
+    channel("c-desk", "desk");
+    HubCore core(slot);
+    ASSERT_TRUE(core.pane().selected());
+    EXPECT_EQ(slot.channel_name(*core.pane().selected(), ""), "c-ops");  // the rail's first row
+    EXPECT_TRUE(shows(core, "desk"));
+    const std::vector<hub::HubPaneOutput> outputs = core.pane().take_outputs();
+    EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
+        return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
+    }));  // the choice is the user's view state from now on
+}
+
+}  // namespace
+}  // namespace velmar::hub_slot
