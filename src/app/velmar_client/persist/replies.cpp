@@ -69,8 +69,13 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
         if (const auto* save = std::get_if<PendingJob::SaveVersion>(&job->kind)) land_saved(*save, std::move(saved->result));
         else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->kind)) land_replaced(*replace, std::move(saved->result));
-        else if (std::holds_alternative<PendingJob::Restore>(job->kind)) {
-            if (!saved->result) return abort_with_notice("Saving the restored version failed");
+        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) {
+            if (!saved->result) {
+                say(fmt::format("[persist] restore commit failed ({})", saved->result.error().describe()));
+                return abort_with_notice("Saving the restored version failed");
+            }
+            say(fmt::format("[persist] restored '{}' v{} as v{} (a new version, history untouched)", restore->name,
+                            restore->restored, saved->result->number));
             save_local_store();
             request_listing();
         }
@@ -336,10 +341,14 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
         say(fmt::format("[persist] restore fetch failed ({}) -- nothing was written", result.error().describe()));
         return abort_with_notice("Loading the version to restore failed");
     }
-    // History is never rewritten: the old content becomes the newest version.
-    say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, result->summary.latest + 1));
+    // History is never rewritten: the old content becomes the newest version. It is based on the
+    // version the user saw when asking, so a save since then makes the commit conflict instead of
+    // being silently covered.
+    const std::uint32_t base = restore.becomes ? *restore.becomes - 1 : result->summary.latest;
+    say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, base + 1));
     restore.committing = true;
-    const dp::JobId job = arm_->save(restore.id, result->summary.latest, std::move(result->doc));
+    restore.restored = result->version;
+    const dp::JobId job = arm_->save(restore.id, base, std::move(result->doc));
     pending_.push_back({job, std::move(restore)});
 }
 

@@ -539,6 +539,29 @@ TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThe
 
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     boot();
+    open({"d-1"});
+    stage_.panel(panel_of("d-1")).retitle_first_tab("v2 title");
+    ASSERT_TRUE(host_->save_panel(panel_of("d-1")));
+    pump();
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-1", 1});
+    host_->show_next_dialog();
+    press(DialogAnswer::kConfirmRestore);
+    pump();
+    pump();
+    const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
+    ASSERT_EQ(stored->latest(), 3u);
+    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v3", stored->name))) << "the old version, committed anew";
+    EXPECT_TRUE(logged(fmt::format("[persist] restored '{}' v1 as v3 (a new version, history untouched)", stored->name)));
+    EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
+    EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
+}
+
+// The restore is based on the latest version the user saw when asking: a save that lands before
+// the answer makes its commit conflict rather than quietly covering the newer version.
+TEST_F(PersistHostTest, ARestoreOvertakenByASaveConflictsAndSaysSo) {
+    boot();
     host_->set_browser_open(true);
     pump();
     host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-1", 1});
@@ -550,10 +573,14 @@ TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     pump();
     pump();
     const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
-    ASSERT_EQ(stored->latest(), 3u);
-    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v3", stored->name))) << "the old version, committed anew";
-    EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
-    EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
+    ASSERT_EQ(stored->latest(), 2u) << "the save stands; nothing was committed over it";
+    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v2", stored->name)));
+    EXPECT_TRUE(std::any_of(lines_.begin(), lines_.end(),
+                            [](const std::string& line) { return line.starts_with("[persist] restore commit failed ("); }))
+        << testing::PrintToString(lines_);
+    host_->show_next_dialog();
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_TRUE(std::get<Notice>(host_->open_dialog()->ask).text.starts_with("Saving the restored version failed."));
 }
 
 TEST_F(PersistHostTest, QuitWaitsForASaveInFlightThenSaysTheWorldIsPersisted) {
