@@ -81,6 +81,8 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         told_open_ = browser_->browser().is_open();
         told_pick_ = told_open_ ? browser_->browser().wanted_preview() : decltype(told_pick_){};
     }
+    if (const std::optional<PanelId> landed = host_.take_landed_selection())
+        turn.redraw = viewer_.select_panel_by_id(*landed) || turn.redraw;
     // A visit the user confirmed runs at the next pump, unless something else is pending.
     if (auto visit = host_.take_visit_request(); visit && !pending)
         pending = PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = visit->first, .display_name = visit->second};

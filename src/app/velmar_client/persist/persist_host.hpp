@@ -73,6 +73,7 @@ struct VisitState {
     std::string display_name;
     dashboard_persist::DashboardUserState home;
     std::vector<DashboardDocId> kept;  // own dashboards made during the visit
+    std::size_t count = 0;             // the visited user's dashboards the listing showed
 };
 
 class PersistHost final : public PersistHostPort {
@@ -186,6 +187,9 @@ public:
     bool visit_gate(const DashboardDocId& id);
     // A visit the user confirmed, taken by the App to start `visit_user`.
     std::optional<std::pair<std::string, std::string>> take_visit_request() { return std::exchange(visit_request_, {}); }
+    // The panel of a dashboard that landed wanting the selection (one the user opened from the
+    // browser, or the first of a visit); taken once.
+    std::optional<PanelId> take_landed_selection() { return std::exchange(landed_selection_, {}); }
 
     // The panel's changes as a new version. A save while the create is in flight follows the
     // create. False without a record.
@@ -294,6 +298,8 @@ private:
     std::map<DashboardDocId, std::chrono::steady_clock::time_point> followed_at_;
     std::map<PanelId, DashboardDocId> reloading_;
     std::set<DashboardDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
+    std::optional<DashboardDocId> awaited_;     // selected when it lands
+    std::optional<PanelId> landed_selection_;
     std::uint64_t generation_ = 0;
     std::uint64_t reload_count_ = 0;
     std::uint64_t clock_ms_ = 0;

@@ -110,7 +110,9 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
         at = at->second == reload.id ? reloading_.erase(at) : std::next(at);
     retrying_.erase(reload.id);
     const bool copy = copy_requests_.erase(reload.id) > 0;
-    browser_opens_.erase(reload.id);
+    const bool asked = browser_opens_.erase(reload.id) > 0;
+    const bool awaited = awaited_ == reload.id;
+    if (awaited) awaited_.reset();
     if (!result) {
         const bool recorded = reload.from_record || upstream_reloads_.erase(reload.id) > 0;
         if (recorded) {
@@ -148,6 +150,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     records_[panel] = std::move(record);
     if (reload.satellite) satellite_frames_[panel] = *reload.satellite;
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
+    if (awaited || asked) landed_selection_ = panel;
     if (copy) ask_copy_name(panel, loaded.summary.name);
     ++generation_;
 }
@@ -211,6 +214,23 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
                                       std::nullopt, dp::VersionRef::latest(), kind});
         return;
     }
+    if (kind == ListingKind::kVisitListing) {
+        // The visit opens what the visited user owns; the browse listing stays the user's own.
+        if (!visit_) return;
+        const std::vector<dp::DashboardSummary> theirs = visit_filter(std::move(*result), visit_->user_id);
+        visit_->count = theirs.size();
+        if (theirs.empty()) {
+            say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
+            awaited_.reset();
+            return;
+        }
+        awaited_ = theirs.front().id;
+        for (const dp::DashboardSummary& row : theirs) {
+            send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+            workspace_.open.push_back({row.id, dp::VersionRef::latest()});
+        }
+        return;
+    }
     listing_rows_ = std::move(*result);
     rows_stale_ = true;
     if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
@@ -221,10 +241,6 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
             say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
                             listing_rows_.size()));
         for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-    } else if (kind == ListingKind::kVisitListing && visit_) {
-        const std::vector<dp::DashboardSummary> theirs = visit_filter(listing_rows_, visit_->user_id);
-        for (const dp::DashboardSummary& row : theirs) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-        if (theirs.empty()) say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
     } else {
         say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
     }

@@ -403,6 +403,20 @@ TEST_F(PersistHostTest, SwitchingUserReadsTheirRecordUnderAnEscapedFolder) {
     EXPECT_NE(path.parent_path().filename(), "..");
 }
 
+// A dashboard the user opens from the browser is selected when it lands.
+TEST_F(PersistHostTest, ADashboardOpenedFromTheBrowserIsSelectedWhenItLands) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kOpen, "d-2"});
+    pump();
+    pump();
+    const std::optional<PanelId> landed = host_->take_landed_selection();
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(host_->records().at(*landed).doc_id, "d-2");
+    EXPECT_FALSE(host_->take_landed_selection()) << "taken once";
+}
+
 TEST_F(PersistHostTest, AVisitToSomeoneWithNothingVisibleSaysSo) {
     boot();
     ASSERT_TRUE(host_->visit_user("nobody", "No Body", stage_.stage()));
@@ -417,16 +431,21 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
     write_workspace("desk.head", record);
     boot();
+    EXPECT_FALSE(host_->take_landed_selection()) << "what the record restores keeps its own selection";
     ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
     pump();
     host_->wait_for_writer();  // the own record as it was when the visit began
     const std::string before = testing_persist::read_file(folder() / "desk.head" / "workspace.json");
     EXPECT_TRUE(logged("[persist] visiting Portfolio Manager's dashboards (pm)"));
     pump();  // the visit listing lands and asks for what pm owns and desk.head may read
+    // Until they land, the visited dashboards keep their places in the visit's stage.
+    EXPECT_EQ(host_->workspace().open, (std::vector<dp::OpenRef>{{"d-3", dp::VersionRef::latest()}}));
     pump();
     ASSERT_TRUE(host_->visit());
+    EXPECT_EQ(host_->visit()->count, 1u);
     ASSERT_EQ(host_->records().size(), 1u);
     EXPECT_EQ(host_->records().begin()->second.doc_id, "d-3");
+    EXPECT_EQ(host_->take_landed_selection(), host_->records().begin()->first) << "the first visited dashboard is selected";
     EXPECT_FALSE(host_->visit_user("trader", "Flow Trader", stage_.stage()));
     EXPECT_TRUE(logged("[persist] already visiting -- go back to your own dashboards first"));
     // The gate: nothing of another owner opens during a visit.
