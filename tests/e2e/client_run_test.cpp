@@ -46,6 +46,7 @@ struct RunOptions {
     bool stderr_socket = false;        // standard error is a socket instead of a pipe
     bool close_after_frame = false;    // the reader goes away before the client is asked to close
     std::optional<rlim_t> file_limit;  // RLIMIT_FSIZE of the client, in bytes
+    std::string close_again_on;        // a text after which the client is asked to close once more
     std::function<void()> at_first_frame;  // runs while the client is up, before it is asked to close
     std::chrono::seconds limit = 60s;
 };
@@ -106,7 +107,7 @@ ClientOutcome run_client_with(const RunOptions& options) {
         return run;
     }
     const auto deadline = std::chrono::steady_clock::now() + options.limit;
-    bool signalled = false;
+    bool signalled = false, closed_again = false;
     int reader = fds[0];
     char buffer[4096];
     while (std::chrono::steady_clock::now() < deadline) {
@@ -136,6 +137,11 @@ ClientOutcome run_client_with(const RunOptions& options) {
             }
             ::kill(pid, SIGTERM);
             signalled = true;
+        }
+        if (signalled && !closed_again && !options.close_again_on.empty() &&
+            run.err.find(options.close_again_on) != std::string::npos) {
+            ::kill(pid, SIGTERM);
+            closed_again = true;
         }
     }
     if (reader >= 0) ::close(reader);
@@ -223,7 +229,11 @@ TEST(ClientRun, ClosedStandardErrorDoesNotEndTheClient) {
 
 TEST(ClientRun, LogFileSizeLimitIsReportedOnceAndTheClientGoesOn) {
     const ClientOutcome run =
-        run_client_with(RunOptions{.env = {{"SPDLOG_LEVEL", "info"}}, .file_limit = rlim_t{64}});
+        run_client_with(RunOptions{.env = {{"SPDLOG_LEVEL", "info"}},
+                                   .file_limit = rlim_t{64},
+                                   // The workspace record cannot be written either: the first close
+                                   // is refused with a notice, and closing again leaves.
+                                   .close_again_on = "flow is ABORTED: Saving the workspace record failed"});
     SCOPED_TRACE(run.err);
     EXPECT_TRUE(run.saw_frame);
     EXPECT_EQ(run.exit_code, 0);

@@ -15,6 +15,8 @@
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/persist/drive.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
@@ -33,7 +35,6 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
-#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "hub/hub_slot/hub_tab.hpp"
 #include "paint/ui_icons/icon_set.hpp"
@@ -55,6 +56,17 @@ double linear(std::uint8_t channel) {
     const double encoded = channel / 255.0;
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
+
+// Deadlines keep the real steady clock; the calendar (the top bar's market clocks) reads one
+// fixed instant, so a golden picture does not depend on the hour it was taken.
+class GoldenWallClock final : public Clock {
+public:
+    std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
+    std::chrono::system_clock::time_point wall_now() const override {
+        using namespace std::chrono;
+        return sys_days{year{2024} / March / 15} + hours{12};
+    }
+};
 
 float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
 
@@ -147,6 +159,8 @@ ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std:
 ClientApp::~ClientApp() {
     if (observer_) observer_->on_root_summary = nullptr;
     frame_loop_.reset();
+    if (app_) app_->persist_drain = nullptr;
+    persist_drive_.reset();  // it borrows the App's host and viewer
     if (root_) root_->set_hit_test({});  // it asks the root viewer, which goes with the App
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
@@ -258,7 +272,9 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         };
     }
     if (observer_) observer_->root = root_->id();
-    frame_loop_ = std::make_unique<AppFrame>(*app_, system_clock_source(), root_->id(), [this] { quit(); });
+    if (golden_) golden_clock_ = std::make_unique<GoldenWallClock>();
+    frame_loop_ = std::make_unique<AppFrame>(*app_, golden_clock_ ? *golden_clock_ : system_clock_source(), root_->id(),
+                                             [this] { quit(); });
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
     initialised_ = true;
     return runner;
@@ -304,24 +320,48 @@ void ClientApp::open_root_viewer() {
     viewer->set_cut_pool(app_->worker_pool);
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
-    if (!app_->live && !env::get("DASH_REPLAY")) {
-        const dashboard_persist::MockStore corpus = dashboard_persist::seed_corpus();
-        for (const DashboardPlacement& placement : readable_dashboards(corpus)) viewer->place_dashboard(placement);
-        say(fmt::format("[app] the ring opens {} dashboard(s) on the mock arm", viewer->panel_count()));
+    const bool mock_arm = !app_->live && !env::get("DASH_REPLAY");
+    if (mock_arm)
         root_browser_ = std::make_unique<RootBrowser>(font_system_,
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
-        root_browser_->browser().set_rows(mock_browser_rows(corpus));
-    }
     root_viewer_ = viewer.get();
     root_viewer_->attach_deck(root_deck(*app_));
     app_->windows.front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
+    if (mock_arm) start_persistence();
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
         root_->set_hit_test([viewer = root_viewer_](float x, float y) {
             return viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
         });
+}
+
+void ClientApp::start_persistence() {
+    PersistServices services;
+    services.say = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); };
+    services.stage = root_viewer_;
+    services.demo_today = app_->demo_today;
+    std::unique_ptr<PersistHost> host = PersistHost::open_mock(app_->env_name, services);
+    host->open_readable_on_first_run();
+    persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
+    app_->persist_host = std::move(host);
+    app_->persist_drain = [this] { persist_turn(); };
+    // The mock store answers in process: the ring stands with its dashboards before the first
+    // frame, as it did when the client placed them itself.
+    for (int pump = 0; pump < 4 && persist_drive_->host().is_busy(); ++pump) persist_turn();
+}
+
+void ClientApp::persist_turn() {
+    if (!persist_drive_ || app_->windows.empty()) return;
+    const PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
+                                                !root_input_ || !root_input_->gallery().on());
+    if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
+    if (turn.exit && !quitting_) {
+        // The host has said the last line; the loop ends with this pump.
+        quitting_ = true;
+        commands_.emplace_back(ui::ExitLoop{});
+    }
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
@@ -336,6 +376,16 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         // have no viewer of their own yet.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
             if (index != 0 || !root_viewer_ || !root_input_) return;
+            // A persistence question is modal over the whole root window.
+            if (persist_drive_ && root_) {
+                const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
+                const auto [width, height] = root_->inner_size();
+                if (persist_drive_->input(event, modifiers_, width / scale, height / scale)) {
+                    app_->windows.front().redraw.emplace_back("input");
+                    return;
+                }
+            }
+            const bool idle = !app_->pending_persist_request;
             root_input_->handle(*app_, index, event, *input_services_);
             serve_root_settings(*app_, *root_viewer_, [this] {
                 // Settings -> Teams & people… opens the teams content and shows its window.
@@ -343,6 +393,9 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
                 show_tool_window(*app_, kTeamsWindowSlot);
                 return true;
             });
+            // A request raised here runs at the next pump, which the host may not have asked for.
+            if (idle && app_->pending_persist_request && app_->waker)
+                app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
             sync_root_cursor(*app_, *root_viewer_, root_input_.get());
         };
     }
@@ -404,8 +457,17 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     }
     const bool capture = golden_capture_;
     if (capture) renderer_->request_readback(window);
+    if (persist_drive_) {
+        moving = persist_drive_->advance(dt) || moving;
+        if (persist_drive_->wants_pump() && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+    }
     if (root_input_) moving = root_input_->advance(dt) || moving;
-    const OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
+    OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
+    if (persist_drive_ && persist_drive_->dialog_visible())
+        overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            persist_drive_->paint_dialog(sink, host);
+        };
     const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
@@ -560,7 +622,7 @@ void ClientApp::golden_tick(Instant now) {
     }
     SettleSample sample;
     if (root_viewer_) {
-        sample.pending_work = root_viewer_->busy() ? 1 : 0;
+        sample.pending_work = root_viewer_->busy() || (persist_drive_ && persist_drive_->busy()) ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
         // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.
@@ -681,8 +743,13 @@ void ClientApp::golden_fail(const std::string& text) {
 
 void ClientApp::close_window(WindowId window) {
     if (root_ && window == root_->id()) {
-        if (frame_loop_) frame_loop_->close_requested(window);
-        else quit();
+        if (!frame_loop_) {
+            quit();
+            return;
+        }
+        frame_loop_->close_requested(window);
+        // The host takes the quit at its next pump, which an idle host would not ask for.
+        if (persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
         return;
     }
     // A tool window's close only hides it; its record stays for the next verb.

@@ -17,6 +17,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/golden/golden_run.hpp"
+#include "base/clock.hpp"
 #include "platform/fonts.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
@@ -65,6 +66,7 @@ class StageRender;
 class RootViewer;
 class RootBrowser;
 class RootInput;
+class PersistDrive;
 class AppFrame;
 struct InputServices;
 struct RequestPumpActions;
@@ -107,6 +109,9 @@ private:
     void adopt_root_window();
     // The root window's viewer over the dashboards the mock store lets its user read.
     void open_root_viewer();
+    // The persistence host on the mock store, restoring the workspace into the root viewer.
+    void start_persistence();
+    void persist_turn();
     // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
     void golden_tick(Instant now);
     void golden_apply(const GoldenStep& step);
@@ -124,6 +129,7 @@ private:
     std::shared_ptr<ClientObserver> observer_;
     std::unique_ptr<App> app_;
     tabpane::KindRegistry kinds_;  // filled at init
+    std::unique_ptr<Clock> golden_clock_;   // a golden run's calendar stands still
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::optional<Instant> last_frame_start_, last_frame_end_;
     float last_prepare_ms_ = 0.0f;
@@ -134,6 +140,7 @@ private:
     std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm
     std::unique_ptr<RootInput> root_input_;      // the root window's keys, prompt and gallery
     std::uint64_t sheet_identity_ = 0;           // the satellite windows' published frames
+    std::unique_ptr<PersistDrive> persist_drive_;  // the persistence host at work, on the mock arm
     std::optional<GoldenRun> golden_;
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     bool golden_capture_ = false;  // the next root frame is read back

@@ -196,6 +196,8 @@ public:
     std::shared_ptr<StudioLinks> studio_links;
 
     std::unique_ptr<PersistHostPort> persist_host;
+    // The persistence host's turn in each drain, set by the client once the root viewer exists.
+    std::function<void()> persist_drain;
     ControlStation control;  // driven by the pump while the persistence host exists
 
     // Look, HUD and timing.

@@ -98,6 +98,7 @@ void AppFrame::drain() {
     if (!app_.persist_host) return;
     session_.deliver(*this);
     session_.refresh_chip(*this, app_.env_name);
+    if (app_.persist_drain) app_.persist_drain();
 }
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {

@@ -223,7 +223,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         app.service = std::move(*service);
     else
         return std::unexpected(service.error());
-    say(not_built_line(fmt::format("the persistence host on its {} arm", persist_arm_name(arm))));
+    // On the mock arm the client starts the host over its root viewer, which restores into it.
+    if (arm != PersistArm::kMock) say(not_built_line(fmt::format("the persistence host on its {} arm", persist_arm_name(arm))));
     say("[app] viewer ready (world restoring from the service)");
 
     // 21-24. Stall injection, golden run, HUD, animation phase.

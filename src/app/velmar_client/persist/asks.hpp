@@ -48,7 +48,7 @@ struct ButtonMeaning {
 };
 
 // Which listing a failed listing was, so that a retry asks for the same kind.
-enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing };
+enum class ListingKind : std::uint8_t { kListing, kVisitListing, kCaptureListing, kBootListing };
 
 struct Notice { std::string text; std::string title = "Could not save changes"; };
 // The Retry notice: a listing (no doc id) or one dashboard failed to load.

@@ -54,7 +54,19 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
         if (id) host.select_preview(std::pair{*id, version ? dp::VersionRef::pin(*version) : dp::VersionRef::latest()});
         else host.select_preview(std::nullopt);
     }
-    out.preview = host.build_preview();
+    bool previewed = false;
+    if (previews_drawn_) {
+        out.preview = host.build_preview();
+        previewed = out.preview.has_value();
+    } else {
+        previewed = host.skip_preview_build();
+    }
+    // The preview's schematic or image shows in its row in the same pump, not at the next one.
+    if (previewed)
+        if (std::optional<std::vector<BrowserRow>> rows = host.take_browser_rows(directory)) {
+            browser.set_rows(std::move(*rows));
+            out.rows = true;
+        }
     return out;
 }
 

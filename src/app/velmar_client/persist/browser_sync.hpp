@@ -32,9 +32,13 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
 
 class BrowserSync {
 public:
+    // `previews_drawn`: the viewer renders loaded previews into images. Without it a loaded
+    // preview only gives its row the layout's schematic, and no row waits for an image.
+    explicit BrowserSync(bool previews_drawn = true) : previews_drawn_(previews_drawn) {}
     BrowserSyncResult step(PersistHost& host, dashboard_browser::Browser& browser, const principals::Directory* directory);
 
 private:
+    bool previews_drawn_ = true;
     std::optional<bool> told_open_;
     std::uint64_t delivered_history_ = 0;
 };

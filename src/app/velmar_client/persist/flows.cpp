@@ -48,7 +48,15 @@ bool PersistHost::visit_user(std::string_view user_id, std::string_view display_
 
 bool PersistHost::go_home(const Stage& stage) { return visit_ && begin_flow({ExitIntent::Home{}}, stage); }
 
-bool PersistHost::quit(const Stage& stage) { return begin_flow({ExitIntent::Quit{}}, stage); }
+bool PersistHost::quit(const Stage& stage) {
+    // Closing again over the notice of a failed write: the notice has said its piece, and the
+    // quit must not wait for a dismissal the user has just answered with a close.
+    if (quit_write_failed_) {
+        if (open_dialog_ && std::holds_alternative<Notice>(open_dialog_->ask)) open_dialog_.reset();
+        std::erase_if(dialogs_, [](const Ask& ask) { return std::holds_alternative<Notice>(ask); });
+    }
+    return begin_flow({ExitIntent::Quit{}}, stage);
+}
 
 bool PersistHost::close_all(const Stage& stage) {
     std::vector<PanelId> ids;
@@ -127,7 +135,26 @@ bool PersistHost::finish_flow() {
 
 bool PersistHost::finish_quit() {
     if (!flow_ || !std::holds_alternative<ExitIntent::Quit>(flow_->kind) || !drained()) return false;
-    if (!leave_visit_and_flush()) return false;
+    if (quit_write_failed_) {
+        // The second close after a failed write leaves even if the write fails again: a folder
+        // that cannot be written would otherwise hold the program open for good.
+        leave_visit();
+        hand_off_record(true);
+        writer_.wait_idle();
+        const bool written = !writer_.take_failed() && save_local_store();
+        flow_.reset();
+        if (!written) {
+            say("[persist] closing again after a failed write: leaving without the workspace record -- "
+                "changes since the last good write are lost");
+            return true;
+        }
+        say(fmt::format("[persist] world persisted for {}", current_user()));
+        return true;
+    }
+    if (!leave_visit_and_flush()) {
+        quit_write_failed_ = true;
+        return false;
+    }
     flow_.reset();
     say(fmt::format("[persist] world persisted for {}", current_user()));
     return true;
@@ -167,6 +194,8 @@ void PersistHost::leave_visit() {
 }
 
 void PersistHost::reset_stage() {
+    awaited_.reset();
+    landed_selection_.reset();
     records_.clear();
     scratch_records_.clear();
     walked_revisions_.clear();

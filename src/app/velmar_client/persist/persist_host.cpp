@@ -168,6 +168,14 @@ void PersistHost::restore_workspace() {
         send_load(sat.open.id, sat.open.pin, WindowFrame{sat.x, sat.y, sat.w, sat.h}, true);
 }
 
+bool PersistHost::open_readable_on_first_run() {
+    std::error_code error;
+    const bool recorded = std::filesystem::exists(workspace_path_, error) || error;
+    if (recorded || capture_run_ || !workspace_.open.empty() || !workspace_.satellites.empty()) return false;
+    send_listing(ListingKind::kBootListing);
+    return true;
+}
+
 void PersistHost::send_load(const DashboardDocId& id, dp::VersionRef pin, std::optional<WindowFrame> satellite,
                             bool from_record) {
     const dp::JobId job = arm_->load(id, pin);
@@ -414,6 +422,12 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
                                                  std::chrono::steady_clock::now() - start)
                                                  .count()));
     return built;
+}
+
+bool PersistHost::skip_preview_build() {
+    if (!std::exchange(preview_to_build_, std::nullopt)) return false;
+    rows_stale_ = true;
+    return true;
 }
 
 bool PersistHost::copy_text(std::string_view text, std::string_view what) {

@@ -73,6 +73,7 @@ struct VisitState {
     std::string display_name;
     dashboard_persist::DashboardUserState home;
     std::vector<DashboardDocId> kept;  // own dashboards made during the visit
+    std::size_t count = 0;             // the visited user's dashboards the listing showed
 };
 
 class PersistHost final : public PersistHostPort {
@@ -91,6 +92,9 @@ public:
     // --- boot and the workspace record ---------------------------------------------------------
     void load_workspace();
     void restore_workspace();
+    // A user without a workspace record yet starts with every dashboard they may read on the
+    // ring, rather than an empty stage; true when the listing for that went out.
+    bool open_readable_on_first_run();
     // The active capture run reads and writes its record under the capture folder.
     void set_capture_run(std::filesystem::path store_folder, std::filesystem::path store_file);
 
@@ -135,6 +139,9 @@ public:
     void select_preview(std::optional<std::pair<DashboardDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();
+    // Where no preview image is drawn: the loaded preview leaves only its schematic on its row.
+    // True when one was waiting.
+    bool skip_preview_build();
     // The browser's rows rebuilt when anything they show changed since the last call; none
     // otherwise, and the browser keeps its rows. `directory` tells whose photos are known.
     std::optional<std::vector<BrowserRow>> take_browser_rows(const principals::Directory* directory);
@@ -180,6 +187,9 @@ public:
     bool visit_gate(const DashboardDocId& id);
     // A visit the user confirmed, taken by the App to start `visit_user`.
     std::optional<std::pair<std::string, std::string>> take_visit_request() { return std::exchange(visit_request_, {}); }
+    // The panel of a dashboard that landed wanting the selection (one the user opened from the
+    // browser, or the first of a visit); taken once.
+    std::optional<PanelId> take_landed_selection() { return std::exchange(landed_selection_, {}); }
 
     // The panel's changes as a new version. A save while the create is in flight follows the
     // create. False without a record.
@@ -272,6 +282,7 @@ private:
     std::vector<PanelId> retired_panels_;
     DialogQueue dialogs_;
     std::optional<OpenDialog> open_dialog_;
+    bool quit_write_failed_ = false;  // a quit was aborted because a local file could not be written
     bool dialog_changed_ = false;
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
     bool rows_stale_ = false;
@@ -287,6 +298,8 @@ private:
     std::map<DashboardDocId, std::chrono::steady_clock::time_point> followed_at_;
     std::map<PanelId, DashboardDocId> reloading_;
     std::set<DashboardDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
+    std::optional<DashboardDocId> awaited_;     // selected when it lands
+    std::optional<PanelId> landed_selection_;
     std::uint64_t generation_ = 0;
     std::uint64_t reload_count_ = 0;
     std::uint64_t clock_ms_ = 0;

@@ -85,8 +85,9 @@ struct PendingJob {
     struct Restore {
         DashboardDocId id;
         std::string name;
-        std::optional<std::uint32_t> becomes;
+        std::optional<std::uint32_t> becomes;  // the latest version when the user asked, plus one
         bool committing = false;
+        std::uint32_t restored = 0;  // the version committed anew, once fetched
     };
 
     dashboard_persist::JobId job = 0;

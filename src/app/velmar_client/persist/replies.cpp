@@ -69,8 +69,13 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     if (auto* saved = std::get_if<dp::SavedReply>(&reply)) {
         if (const auto* save = std::get_if<PendingJob::SaveVersion>(&job->kind)) land_saved(*save, std::move(saved->result));
         else if (const auto* replace = std::get_if<PendingJob::Replace>(&job->kind)) land_replaced(*replace, std::move(saved->result));
-        else if (std::holds_alternative<PendingJob::Restore>(job->kind)) {
-            if (!saved->result) return abort_with_notice("Saving the restored version failed");
+        else if (const auto* restore = std::get_if<PendingJob::Restore>(&job->kind)) {
+            if (!saved->result) {
+                say(fmt::format("[persist] restore commit failed ({})", saved->result.error().describe()));
+                return abort_with_notice("Saving the restored version failed");
+            }
+            say(fmt::format("[persist] restored '{}' v{} as v{} (a new version, history untouched)", restore->name,
+                            restore->restored, saved->result->number));
             save_local_store();
             request_listing();
         }
@@ -105,7 +110,9 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
         at = at->second == reload.id ? reloading_.erase(at) : std::next(at);
     retrying_.erase(reload.id);
     const bool copy = copy_requests_.erase(reload.id) > 0;
-    browser_opens_.erase(reload.id);
+    const bool asked = browser_opens_.erase(reload.id) > 0;
+    const bool awaited = awaited_ == reload.id;
+    if (awaited) awaited_.reset();
     if (!result) {
         const bool recorded = reload.from_record || upstream_reloads_.erase(reload.id) > 0;
         if (recorded) {
@@ -143,6 +150,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     records_[panel] = std::move(record);
     if (reload.satellite) satellite_frames_[panel] = *reload.satellite;
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
+    if (awaited || asked) landed_selection_ = panel;
     if (copy) ask_copy_name(panel, loaded.summary.name);
     ++generation_;
 }
@@ -206,16 +214,33 @@ void PersistHost::land_listing(ListingKind kind, dp::StoreResult<std::vector<dp:
                                       std::nullopt, dp::VersionRef::latest(), kind});
         return;
     }
+    if (kind == ListingKind::kVisitListing) {
+        // The visit opens what the visited user owns; the browse listing stays the user's own.
+        if (!visit_) return;
+        const std::vector<dp::DashboardSummary> theirs = visit_filter(std::move(*result), visit_->user_id);
+        visit_->count = theirs.size();
+        if (theirs.empty()) {
+            say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
+            awaited_.reset();
+            return;
+        }
+        awaited_ = theirs.front().id;
+        for (const dp::DashboardSummary& row : theirs) {
+            send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
+            workspace_.open.push_back({row.id, dp::VersionRef::latest()});
+        }
+        return;
+    }
     listing_rows_ = std::move(*result);
     rows_stale_ = true;
-    if (kind == ListingKind::kCaptureListing) {
-        say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
-                        listing_rows_.size()));
+    if (kind == ListingKind::kCaptureListing || kind == ListingKind::kBootListing) {
+        if (kind == ListingKind::kCaptureListing)
+            say(fmt::format("[persist] capture run for {}: opening all {} readable dashboards", current_user(),
+                            listing_rows_.size()));
+        else
+            say(fmt::format("[persist] first run for {}: opening {} readable dashboards", current_user(),
+                            listing_rows_.size()));
         for (const dp::DashboardSummary& row : listing_rows_) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-    } else if (kind == ListingKind::kVisitListing && visit_) {
-        const std::vector<dp::DashboardSummary> theirs = visit_filter(listing_rows_, visit_->user_id);
-        for (const dp::DashboardSummary& row : theirs) send_load(row.id, dp::VersionRef::latest(), std::nullopt, true);
-        if (theirs.empty()) say(fmt::format("[persist] {} has no dashboards you can see", visit_->user_id));
     } else {
         say(fmt::format("[persist] browse listing: {} readable dashboard(s)", listing_rows_.size()));
     }
@@ -332,10 +357,14 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
         say(fmt::format("[persist] restore fetch failed ({}) -- nothing was written", result.error().describe()));
         return abort_with_notice("Loading the version to restore failed");
     }
-    // History is never rewritten: the old content becomes the newest version.
-    say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, result->summary.latest + 1));
+    // History is never rewritten: the old content becomes the newest version. It is based on the
+    // version the user saw when asking, so a save since then makes the commit conflict instead of
+    // being silently covered.
+    const std::uint32_t base = restore.becomes ? *restore.becomes - 1 : result->summary.latest;
+    say(fmt::format("[persist] restoring '{}' v{} as v{}", restore.name, result->version, base + 1));
     restore.committing = true;
-    const dp::JobId job = arm_->save(restore.id, result->summary.latest, std::move(result->doc));
+    restore.restored = result->version;
+    const dp::JobId job = arm_->save(restore.id, base, std::move(result->doc));
     pending_.push_back({job, std::move(restore)});
 }
 

@@ -69,7 +69,6 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
-        "[app] not built yet: the persistence host on its mock arm -- left out",
         "[app] viewer ready (world restoring from the service)",
         "[access] the team feed is the mock arm (Settings -> Teams & people… opens the window)",
         "[app] init complete — entering event loop",

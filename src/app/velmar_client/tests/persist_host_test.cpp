@@ -330,6 +330,34 @@ TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
     EXPECT_TRUE(host_->record_dirty());
 }
 
+// A folder that cannot be written refuses the first quit with its notice; closing again over
+// that notice leaves, saying what is lost, instead of holding the program open for good.
+TEST_F(PersistHostTest, ASecondQuitAfterAFailedWriteLeavesWithoutTheRecord) {
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.stage = &stage_;
+    services.write_record = [](const std::filesystem::path& path, const dp::DashboardUserState&)
+        -> std::expected<void, FileReplaceError> {
+        return std::unexpected(FileReplaceError{path, std::make_error_code(std::errc::file_too_large)});
+    };
+    host_ = PersistHost::open_mock("TEST", std::move(services));
+    pump();
+    open({"d-1"});
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_FALSE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] the Quit flow is ABORTED: Saving the workspace record failed -- nothing was torn down"));
+    host_->show_next_dialog();
+    ASSERT_TRUE(host_->open_dialog());
+
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_FALSE(host_->open_dialog()) << "the close answered the notice";
+    EXPECT_TRUE(host_->finish_quit());
+    EXPECT_TRUE(logged("[persist] closing again after a failed write: leaving without the workspace record -- changes "
+                       "since the last good write are lost"));
+    EXPECT_FALSE(logged("[persist] world persisted for desk.head"));
+}
+
 TEST_F(PersistHostTest, ASwitchFromAVisitWhoseRecordCannotBeWrittenStaysInTheVisit) {
     auto failing = std::make_shared<std::atomic<bool>>(false);
     PersistServices services;
@@ -375,6 +403,20 @@ TEST_F(PersistHostTest, SwitchingUserReadsTheirRecordUnderAnEscapedFolder) {
     EXPECT_NE(path.parent_path().filename(), "..");
 }
 
+// A dashboard the user opens from the browser is selected when it lands.
+TEST_F(PersistHostTest, ADashboardOpenedFromTheBrowserIsSelectedWhenItLands) {
+    boot();
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kOpen, "d-2"});
+    pump();
+    pump();
+    const std::optional<PanelId> landed = host_->take_landed_selection();
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(host_->records().at(*landed).doc_id, "d-2");
+    EXPECT_FALSE(host_->take_landed_selection()) << "taken once";
+}
+
 TEST_F(PersistHostTest, AVisitToSomeoneWithNothingVisibleSaysSo) {
     boot();
     ASSERT_TRUE(host_->visit_user("nobody", "No Body", stage_.stage()));
@@ -389,16 +431,21 @@ TEST_F(PersistHostTest, AVisitShowsTheirDashboardsWritesNothingAndHomeBringsBack
     record.open = {{"d-1", dp::VersionRef::latest()}, {"d-2", dp::VersionRef::latest()}};
     write_workspace("desk.head", record);
     boot();
+    EXPECT_FALSE(host_->take_landed_selection()) << "what the record restores keeps its own selection";
     ASSERT_TRUE(host_->visit_user("pm", "Portfolio Manager", stage_.stage()));
     pump();
     host_->wait_for_writer();  // the own record as it was when the visit began
     const std::string before = testing_persist::read_file(folder() / "desk.head" / "workspace.json");
     EXPECT_TRUE(logged("[persist] visiting Portfolio Manager's dashboards (pm)"));
     pump();  // the visit listing lands and asks for what pm owns and desk.head may read
+    // Until they land, the visited dashboards keep their places in the visit's stage.
+    EXPECT_EQ(host_->workspace().open, (std::vector<dp::OpenRef>{{"d-3", dp::VersionRef::latest()}}));
     pump();
     ASSERT_TRUE(host_->visit());
+    EXPECT_EQ(host_->visit()->count, 1u);
     ASSERT_EQ(host_->records().size(), 1u);
     EXPECT_EQ(host_->records().begin()->second.doc_id, "d-3");
+    EXPECT_EQ(host_->take_landed_selection(), host_->records().begin()->first) << "the first visited dashboard is selected";
     EXPECT_FALSE(host_->visit_user("trader", "Flow Trader", stage_.stage()));
     EXPECT_TRUE(logged("[persist] already visiting -- go back to your own dashboards first"));
     // The gate: nothing of another owner opens during a visit.
@@ -511,6 +558,29 @@ TEST_F(PersistHostTest, ATakenNameCanReplaceTheExistingDashboardWhichThePanelThe
 
 TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     boot();
+    open({"d-1"});
+    stage_.panel(panel_of("d-1")).retitle_first_tab("v2 title");
+    ASSERT_TRUE(host_->save_panel(panel_of("d-1")));
+    pump();
+    host_->set_browser_open(true);
+    pump();
+    host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-1", 1});
+    host_->show_next_dialog();
+    press(DialogAnswer::kConfirmRestore);
+    pump();
+    pump();
+    const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
+    ASSERT_EQ(stored->latest(), 3u);
+    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v3", stored->name))) << "the old version, committed anew";
+    EXPECT_TRUE(logged(fmt::format("[persist] restored '{}' v1 as v3 (a new version, history untouched)", stored->name)));
+    EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
+    EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
+}
+
+// The restore is based on the latest version the user saw when asking: a save that lands before
+// the answer makes its commit conflict rather than quietly covering the newer version.
+TEST_F(PersistHostTest, ARestoreOvertakenByASaveConflictsAndSaysSo) {
+    boot();
     host_->set_browser_open(true);
     pump();
     host_->browser_request({BrowserRequest::Kind::kRestoreVersion, "d-1", 1});
@@ -522,10 +592,14 @@ TEST_F(PersistHostTest, RestoringAVersionCommitsItAgainAsTheNewest) {
     pump();
     pump();
     const dp::StoredDoc* stored = host_->arm().local_store()->find("d-1");
-    ASSERT_EQ(stored->latest(), 3u);
-    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v3", stored->name))) << "the old version, committed anew";
-    EXPECT_EQ(stored->versions[2].doc, stored->versions[0].doc);
-    EXPECT_TRUE(host_->pending_jobs().empty() || !host_->pending_jobs().front().writes());
+    ASSERT_EQ(stored->latest(), 2u) << "the save stands; nothing was committed over it";
+    EXPECT_TRUE(logged(fmt::format("[persist] restoring '{}' v1 as v2", stored->name)));
+    EXPECT_TRUE(std::any_of(lines_.begin(), lines_.end(),
+                            [](const std::string& line) { return line.starts_with("[persist] restore commit failed ("); }))
+        << testing::PrintToString(lines_);
+    host_->show_next_dialog();
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_TRUE(std::get<Notice>(host_->open_dialog()->ask).text.starts_with("Saving the restored version failed."));
 }
 
 TEST_F(PersistHostTest, QuitWaitsForASaveInFlightThenSaysTheWorldIsPersisted) {

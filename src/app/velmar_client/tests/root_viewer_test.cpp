@@ -49,10 +49,14 @@ TEST_F(RootViewerOverTheSeed, OpensWhatTheUserMayReadWithTheirLayouts) {
     EXPECT_EQ(risk[1].path, "b");
     const std::optional<PaneTabs> exposure = viewer_.tabs_at(0, risk[0].leaf);
     ASSERT_TRUE(exposure);
-    ASSERT_EQ(exposure->tabs.size(), 1u);
+    // The pane draws its first data view but reports both stored tabs, so the layout reads back
+    // as it was stored.
+    ASSERT_EQ(exposure->tabs.size(), 2u);
     EXPECT_EQ(exposure->tabs[0].title, "Exposure");
     EXPECT_EQ(exposure->tabs[0].type_id, "dataview.v1");
     EXPECT_EQ(exposure->tabs[0].instance_id, "i-1");
+    EXPECT_EQ(exposure->tabs[1].title, "Limits");
+    EXPECT_EQ(exposure->tabs[1].instance_id, "i-2");
     EXPECT_EQ(viewer_.leaf_paths(1).size(), 1u) << "FX Desk is one pane";
     EXPECT_FALSE(viewer_.tabs_at(0, 999'999));
 

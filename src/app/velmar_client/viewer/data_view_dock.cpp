@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "dataview/dataview/build/built_view.hpp"
@@ -42,9 +43,12 @@ dataview::SharedViewData view_data(const velmar_dataview::DataReply& reply) {
 class DataViewDock final : public docking::DockPanel {
 public:
     DataViewDock(std::string title, std::optional<std::string> instance, std::optional<dataview::DataViewSpec> spec,
-                 const velmar_dataview::MockService& service, docking::FontSystem& fonts)
+                 std::vector<docking::TabRecord> stored, std::size_t shown, const velmar_dataview::MockService& service,
+                 docking::FontSystem& fonts)
         : title_(title, 13.0f, 18.0f, fonts),
           instance_(std::move(instance)),
+          stored_(std::move(stored)),
+          shown_(shown),
           service_(service),
           adapter_(instance_.value_or(title)),
           sheet_(instance_.value_or(title), nullptr),
@@ -117,8 +121,15 @@ public:
     bool is_animating() const override { return sheet_.shown(); }
     std::optional<std::string> selected_title() const override { return title_.text(); }
     std::optional<std::string> selected_instance() const override { return instance_; }
+    // Every tab the pane was restored with, though it shows one: a tab left out would read back
+    // as removed, and the untouched dashboard as changed.
     docking::TabsInfo tabs_info() const override {
         docking::TabsInfo info;
+        if (!stored_.empty()) {
+            info.tabs = stored_;
+            info.selected = shown_;
+            return info;
+        }
         info.selected = 0;
         docking::TabRecord tab;
         tab.title = title_.text();
@@ -242,6 +253,8 @@ private:
 
     ui_paint::Label title_;
     std::optional<std::string> instance_;
+    std::vector<docking::TabRecord> stored_;  // the pane's tabs as restored, in display order
+    std::size_t shown_ = 0;                   // the one of them this pane draws
     const velmar_dataview::MockService& service_;
     dataview_feed::FeedAdapter adapter_;
     PaneSheet sheet_;
@@ -264,18 +277,25 @@ std::unique_ptr<docking::DockPanel> make_data_view_dock(const dashboard_persist:
     std::string title = node.tabs.empty() ? std::string() : node.tabs.front().title;
     std::optional<std::string> instance;
     std::optional<dataview::DataViewSpec> spec;
+    std::vector<docking::TabRecord> stored;
+    std::size_t shown = 0;
     for (const dashboard_persist::TabDef& tab : node.tabs) {
-        if (tab.type_id != "dataview.v1") continue;
-        const auto stored = config.find(tab.instance_id);
-        if (stored == config.end()) continue;
-        spec = dataview_pane::DvtabConfig::stored_spec(stored->second);
+        docking::TabRecord record;
+        record.title = tab.title;
+        if (!tab.type_id.empty()) record.type_id = tab.type_id, record.instance_id = tab.instance_id;
+        stored.push_back(std::move(record));
+        if (spec || tab.type_id != "dataview.v1") continue;
+        const auto config_at = config.find(tab.instance_id);
+        if (config_at == config.end()) continue;
+        spec = dataview_pane::DvtabConfig::stored_spec(config_at->second);
         if (spec) {
             title = tab.title;
             instance = tab.instance_id;
-            break;
+            shown = stored.size() - 1;
         }
     }
-    return std::make_unique<DataViewDock>(std::move(title), std::move(instance), std::move(spec), service, fonts);
+    return std::make_unique<DataViewDock>(std::move(title), std::move(instance), std::move(spec), std::move(stored), shown,
+                                          service, fonts);
 }
 
 const dataview_pane::DataViewPane* dock_pane(docking::DockPanel& panel) {

@@ -1,0 +1,168 @@
+#include "app/velmar_client/persist/drive.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/persist/host_step.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/persist/requests.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "platform/fonts.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::velmar_client {
+
+namespace ui = ui_shell_gfx;
+
+namespace {
+
+PanelMark mark_of(const PanelStatus& status) {
+    switch (status.kind) {
+        case PanelStatus::Kind::kOwn: return status.dirty ? PanelMark::kUnsaved : PanelMark::kClean;
+        case PanelStatus::Kind::kForeign:
+            switch (status.state) {
+                case PanelStatus::Foreign::kClean: return PanelMark::kClean;
+                case PanelStatus::Foreign::kFollowed: return PanelMark::kForeign;
+                case PanelStatus::Foreign::kDirty: return PanelMark::kUnsaved;
+            }
+            return PanelMark::kClean;
+        case PanelStatus::Kind::kNoRecord:
+        case PanelStatus::Kind::kPlaceholder: return PanelMark::kClean;
+    }
+    return PanelMark::kClean;
+}
+
+// The key event as the translators read it; none for a release, and for a character key whose
+// typed text follows as its own event.
+std::optional<KeyEvent> key_of(const ui::RunnerEvent& event, std::uint32_t modifiers) {
+    if (event.kind == ui::RunnerKind::kText) return typed_key(event.text);
+    if (event.kind != ui::RunnerKind::kKey || !event.flag) return std::nullopt;
+    KeyEvent key = key_event_from_name(event.text, event.flag, event.repeat);
+    if (!key.named && !control_only(modifiers)) return std::nullopt;
+    return key;
+}
+
+}  // namespace
+
+PersistDrive::PersistDrive(PersistHost& host, RootViewer& viewer, RootBrowser* browser,
+                           std::shared_ptr<platform::FontSystem> fonts, std::function<void(std::string_view)> say)
+    : host_(host), viewer_(viewer), browser_(browser), fonts_(std::move(fonts)), say_(std::move(say)),
+      live_(viewer.stage(), *fonts_) {}
+
+PersistDrive::~PersistDrive() = default;
+
+PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours) {
+    PersistTurn turn;
+    // The root window's close request reached the host between pumps.
+    if (host_.take_quit_request()) raise_quit(pending, say_);
+    run_persist_request(host_, std::exchange(pending, std::nullopt), live_.stage(viewer_.grid()), say_);
+
+    // The answer the user gave since the last pump goes back before the next question is shown.
+    if (dialog_gate_open && dialog_.deliver(host_)) turn.redraw = true;
+    const std::size_t placed_before = viewer_.panel_count();
+    const HostStep step = step_persist_host(host_, dialog_gate_open);
+    // Dashboards the tick restored came on stage through the viewer's door.
+    if (viewer_.panel_count() != placed_before) turn.redraw = true;
+    if (!step.closed.empty()) {
+        close_panels(step.closed);
+        turn.redraw = true;
+    }
+    if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
+
+    if (browser_ && browser_ours) {
+        BrowserSyncResult moved = sync_.step(host_, browser_->browser(), nullptr);
+        for (PanelId panel : moved.focus) turn.redraw = viewer_.select_panel_by_id(panel) || turn.redraw;
+        turn.redraw = turn.redraw || moved.rows || moved.requests;
+    }
+    if (browser_) {
+        told_open_ = browser_->browser().is_open();
+        told_pick_ = told_open_ ? browser_->browser().wanted_preview() : decltype(told_pick_){};
+    }
+    if (const std::optional<PanelId> landed = host_.take_landed_selection())
+        turn.redraw = viewer_.select_panel_by_id(*landed) || turn.redraw;
+    // A visit the user confirmed runs at the next pump, unless something else is pending.
+    if (auto visit = host_.take_visit_request(); visit && !pending)
+        pending = PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = visit->first, .display_name = visit->second};
+    if (sync_marks()) turn.redraw = true;
+    turn.exit = quit_flow_done(host_, say_);
+    return turn;
+}
+
+void PersistDrive::close_panels(const std::vector<PanelId>& panels) {
+    dashboard_view::Stage& stage = viewer_.stage();
+    for (PanelId id : panels) {
+        const auto& list = stage.panels();
+        const auto at = std::find_if(list.begin(), list.end(), [&](const dashboard_view::Panel& panel) { return panel.id == id; });
+        if (at == list.end()) continue;
+        const auto index = static_cast<std::size_t>(at - list.begin());
+        // The selection steps back to the ring before its dashboard leaves.
+        if (viewer_.selected_index() == index) stage.escape_selected();
+        stage.remove_panel(index);
+    }
+}
+
+bool PersistDrive::sync_marks() {
+    bool changed = false;
+    const std::vector<ViewerPanel> panels = viewer_.panels();
+    for (std::size_t index = 0; index < panels.size(); ++index)
+        changed = viewer_.set_panel_state(index, mark_of(host_.panel_status(panels[index].id)), fonts_) || changed;
+    return changed;
+}
+
+bool PersistDrive::input(const ui::RunnerEvent& event, std::uint32_t modifiers, float width, float height) {
+    if (!dialog_.prompt().is_open()) return false;
+    return dialog_input(event, modifiers, ui_paint::Rect{0.0f, 0.0f, width, height});
+}
+
+bool PersistDrive::dialog_input(const ui::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage) {
+    ui_frames::Prompt& prompt = dialog_.prompt();
+    platform::FontSystem& fonts = *fonts_;
+    switch (event.kind) {
+        case ui::RunnerKind::kPointerMoved: prompt.hover(stage, {event.x, event.y}); break;
+        case ui::RunnerKind::kPressed:
+            if (event.button == 0) prompt.press(stage, {event.x, event.y}, fonts);
+            break;
+        case ui::RunnerKind::kReleased:
+            if (event.button == 0) prompt.release(stage, {event.x, event.y});
+            break;
+        case ui::RunnerKind::kKey:
+        case ui::RunnerKind::kText: {
+            const std::optional<KeyEvent> key = key_of(event, modifiers);
+            if (!key) break;
+            if (key->is(NamedKey::kEnter)) prompt.confirm();
+            else if (key->is(NamedKey::kEscape)) prompt.cancel();
+            else if (prompt.input()) {
+                ui_edit::TextEdit& input = *prompt.input();
+                if (key->is(NamedKey::kBackspace)) input.backspace(fonts);
+                else if (key->is(NamedKey::kDelete)) input.delete_forward(fonts);
+                else if (key->is(NamedKey::kSpace)) prompt.paste(" ", fonts);
+                else if (control_only(modifiers) && key->is_char('a')) input.select_all(fonts);
+                else if (!key->named && key->text) prompt.paste(*key->text, fonts);
+            }
+            break;
+        }
+        default: break;
+    }
+    return true;  // the question is modal: the stage under it takes nothing
+}
+
+bool PersistDrive::advance(float dt) { return dialog_.prompt().tick(dt); }
+
+bool PersistDrive::dialog_visible() const { return dialog_.prompt().window.progress > 0.0f; }
+
+void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage) {
+    dialog_.paint(sink, stage, ui_paint::Theme::light(), *fonts_);
+}
+
+bool PersistDrive::busy() const { return host_.is_busy() || host_.open_dialog().has_value() || wants_pump(); }
+
+bool PersistDrive::wants_pump() const {
+    if (!browser_) return false;
+    const dashboard_browser::Browser& browser = browser_->browser();
+    return browser.is_open() != told_open_ || (browser.is_open() && browser.wanted_preview() != told_pick_);
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,89 @@
+#pragma once
+// The persistence host at work in the running client: once a pump it runs the App's pending
+// request, steps the host, takes the dashboards it closes off the ring, shows its questions in
+// the root window's prompt, moves listings and selections between the host and the in-scene
+// browser, mirrors each panel's saved state onto the ring and ends the program when the quit
+// flow has persisted the world. Between pumps it takes the root window's keys and pointer while
+// a question is up. Frame thread only.
+//
+//   PersistDrive drive(host, viewer, &browser, fonts, say);
+//   const PersistTurn turn = drive.step(app.pending_persist_request, true);   // in the drain
+//   if (drive.input(event, modifiers, width, height)) return;                  // input
+//   drive.paint_dialog(sink, stage_rect, theme);                              // over the frame
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/velmar_client/persist/browser_sync.hpp"
+#include "app/velmar_client/persist/dialog_screen.hpp"
+#include "app/velmar_client/persist/live_stage.hpp"
+#include "app/velmar_client/windows/window_types.hpp"
+
+namespace velmar::platform {
+class FontSystem;
+}
+namespace velmar::ui_shell_gfx {
+struct RunnerEvent;
+}
+
+namespace velmar::velmar_client {
+
+class PersistHost;
+class RootBrowser;
+class RootViewer;
+
+struct PersistTurn {
+    bool redraw = false;  // the root window shows something new
+    bool exit = false;    // the quit flow is done: end the event loop
+};
+
+class PersistDrive {
+public:
+    PersistDrive(PersistHost& host, RootViewer& viewer, RootBrowser* browser, std::shared_ptr<platform::FontSystem> fonts,
+                 std::function<void(std::string_view)> say);
+    ~PersistDrive();
+
+    // The host's turn in one drain. `dialog_gate_open`: no other confirmation holds the root
+    // window's prompt; `browser_ours`: the in-scene browser shows the host's listing (the widget
+    // gallery borrows it for its samples).
+    PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours = true);
+
+    // One root-window event while a question is up; true when it was taken (all are: the
+    // question is modal). The window is `width` x `height` logical pixels.
+    bool input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, float width, float height);
+
+    // Steps the prompt's fade; true while it moves.
+    bool advance(float dt);
+    bool dialog_visible() const;
+    // The dimmed stage and the question over it, in logical pixels.
+    void paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage);
+
+    // Work the host still has under way (loads, listings, a question): a golden run waits for it.
+    bool busy() const;
+    // The browser opened, closed or moved its highlight since the last pump: the host has a
+    // listing or a preview to fetch.
+    bool wants_pump() const;
+    PersistHost& host() { return host_; }
+
+private:
+    bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
+    void close_panels(const std::vector<PanelId>& panels);
+    bool sync_marks();
+
+    PersistHost& host_;
+    RootViewer& viewer_;
+    RootBrowser* browser_;
+    std::shared_ptr<platform::FontSystem> fonts_;
+    std::function<void(std::string_view)> say_;
+    LiveStage live_;
+    BrowserSync sync_{false};  // the root viewer draws no preview images yet
+    DialogScreen dialog_;
+    bool told_open_ = false;  // the browser at the last pump
+    std::pair<std::optional<std::string>, std::optional<std::uint32_t>> told_pick_;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,91 @@
+#include "app/velmar_client/persist/live_stage.hpp"
+
+#include "base/json/value.hpp"
+#include "platform/fonts.hpp"
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::velmar_client {
+namespace dp = dashboard_persist;
+
+namespace {
+
+std::optional<json::Value> config_of(const docking::SavedHalf& half) {
+    if (!half) return std::nullopt;
+    json::Result<json::Value> parsed = json::parse(*half);
+    if (!parsed) return std::nullopt;  // an unreadable half counts as none; the restore said so already
+    return std::move(*parsed);
+}
+
+dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface& surface) {
+    if (!node.is_leaf()) {
+        dp::LiveSplit split;
+        split.axis = node.axis == docking::Axis::kHorizontal ? dp::SplitAxis::kH : dp::SplitAxis::kV;
+        split.fraction = node.fraction;
+        split.a = std::make_unique<dp::LiveNode>(node_of(*node.a, surface));
+        split.b = std::make_unique<dp::LiveNode>(node_of(*node.b, surface));
+        return dp::LiveNode{std::move(split)};
+    }
+    dp::LivePane pane;
+    if (const docking::DockPanel* content = surface.content_of(node.id)) {
+        docking::TabsInfo info = content->tabs_info();
+        pane.selected = info.selected;
+        for (docking::TabRecord& tab : info.tabs)
+            pane.tabs.push_back(dp::LiveTab{std::move(tab.title), std::move(tab.type_id), std::move(tab.instance_id),
+                                            config_of(tab.config), std::move(tab.personal)});
+    }
+    return dp::LiveNode{std::move(pane)};
+}
+
+class ViewerPanel final : public StagePanel {
+public:
+    ViewerPanel(dashboard_view::Panel& panel, platform::FontSystem& fonts) : panel_(panel), fonts_(fonts) {}
+
+    std::uint64_t id() const override { return panel_.id; }
+    std::string caption() const override { return panel_.caption; }
+    std::optional<std::uint64_t> revision() const override {
+        auto* docked = dynamic_cast<dashboard_view::DockSurface*>(panel_.surface.get());
+        if (!docked) return std::nullopt;
+        return docked->dock().layout_signature();
+    }
+    bool in_gesture() const override {
+        return panel_.surface && (panel_.surface->wants_events() || panel_.surface->is_carrying());
+    }
+    void end_gesture() override {
+        if (panel_.surface) panel_.surface->end_gesture(fonts_);
+    }
+    std::optional<dp::LiveView> live_view() const override {
+        return panel_.surface ? live_view_of(*panel_.surface) : std::nullopt;
+    }
+    // Data-view tabs keep their personal half current themselves in this build.
+    void refresh_personal() override {}
+
+private:
+    dashboard_view::Panel& panel_;
+    platform::FontSystem& fonts_;
+};
+
+}  // namespace
+
+std::optional<dp::LiveView> live_view_of(dashboard_view::DashSurface& surface) {
+    const std::optional<docking::DockNode> tree = surface.layout_tree();
+    if (!tree) return std::nullopt;
+    return node_of(*tree, surface);
+}
+
+LiveStage::~LiveStage() = default;
+
+const Stage& LiveStage::stage(bool grid) {
+    panels_.clear();
+    view_ = {};
+    view_.main.grid = grid;
+    for (dashboard_view::Panel& panel : stage_.panels()) {
+        panels_.push_back(std::make_unique<ViewerPanel>(panel, fonts_));
+        view_.main.panels.push_back(panels_.back().get());
+    }
+    const dashboard::Viewer& viewer = stage_.viewer();
+    view_.main.docked = viewer.docked ? viewer.selected : std::nullopt;
+    return view_;
+}
+
+}  // namespace velmar::velmar_client

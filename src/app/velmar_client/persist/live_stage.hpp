@@ -1,0 +1,44 @@
+#pragma once
+// The root viewer's panels as the persistence host sees them: each panel's docked layout read
+// back as a live view, its layout signature as the revision, and gestures ended before a forced
+// walk. The wrappers are rebuilt on every call, so a panel the viewer dropped is never reached.
+// Frame thread only.
+//
+//   LiveStage live(viewer.stage(), fonts);
+//   host.reconcile_all(live.stage(), true);
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/velmar_client/persist/stage.hpp"
+
+namespace velmar::dashboard_view {
+class Stage;
+class DashSurface;
+}  // namespace velmar::dashboard_view
+namespace velmar::platform {
+class FontSystem;
+}
+
+namespace velmar::velmar_client {
+
+// The layout a docked surface shows: splits and panes with every tab's title, ids and halves;
+// none for an empty surface.
+std::optional<dashboard_persist::LiveView> live_view_of(dashboard_view::DashSurface& surface);
+
+class LiveStage {
+public:
+    LiveStage(dashboard_view::Stage& stage, platform::FontSystem& fonts) : stage_(stage), fonts_(fonts) {}
+    ~LiveStage();
+    // The viewer's panels now, in ring order, with the docked one named while it is shown flat;
+    // `grid` is the root viewer's arrangement.
+    const Stage& stage(bool grid);
+
+private:
+    dashboard_view::Stage& stage_;
+    platform::FontSystem& fonts_;
+    std::vector<std::unique_ptr<StagePanel>> panels_;
+    Stage view_;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,152 @@
+// The persistence host driven as the running client drives it: over the real root viewer, a
+// first run opens what the user may read, the ring's layouts read back equal to what was stored,
+// a rename goes through the question on screen with typed keys, and a quit ends with the App's
+// last line after the world was persisted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/persist/drive.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+#include "tests/support/fixtures.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+namespace ui = ui_shell_gfx;
+
+class DrivenHost : public testing::Test {
+protected:
+    DrivenHost()
+        : xdg_("XDG_DATA_HOME", data_.path().string()),
+          viewer_(fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
+                  std::make_shared<velmar_dataview::MockService>("20240315"), viewer_lines_) {}
+
+    // The shared test fonts, borrowed: nothing here owns them.
+    static Fonts fonts() { return Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()); }
+
+    void start() {
+        PersistServices services;
+        services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+        services.stage = &viewer_;
+        host_ = PersistHost::open_mock("TEST", services);
+        first_run_ = host_->open_readable_on_first_run();
+        drive_ = std::make_unique<PersistDrive>(*host_, viewer_, nullptr, fonts(), services.say);
+    }
+    // Pumps until the host has nothing under way (a few pumps on the in-process store).
+    PersistTurn settle() {
+        PersistTurn turn;
+        for (int pump = 0; pump < 20; ++pump) {
+            turn = drive_->step(pending_, true);
+            if (turn.exit || (!host_->is_busy() && !pending_)) break;
+        }
+        return turn;
+    }
+    std::vector<std::string> captions() const {
+        std::vector<std::string> out;
+        for (const ViewerPanel& panel : viewer_.panels()) out.push_back(panel.caption);
+        return out;
+    }
+    bool logged(std::string_view start) const {
+        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.starts_with(start); });
+    }
+    void key(std::string name) {
+        ui::RunnerEvent event{.kind = ui::RunnerKind::kKey, .flag = true, .text = std::move(name)};
+        drive_->input(event, 0, 1200, 800);
+    }
+    void type(std::string text) {
+        drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kText, .text = std::move(text)}, 0, 1200, 800);
+    }
+
+    velmar::test_support::TempDir data_;
+    velmar::test_support::ScopedEnv xdg_;
+    std::ostringstream viewer_lines_;
+    RootViewer viewer_;
+    std::vector<std::string> lines_;
+    std::unique_ptr<PersistHost> host_;
+    std::unique_ptr<PersistDrive> drive_;
+    std::optional<PersistRequest> pending_;
+    bool first_run_ = false;
+};
+
+TEST_F(DrivenHost, FirstRunOpensTheReadableDashboardsAndTheirLayoutsReadBackClean) {
+    start();
+    EXPECT_TRUE(first_run_);
+    settle();
+    EXPECT_TRUE(logged("[persist] first run for desk.head: opening 4 readable dashboards")) << testing::PrintToString(lines_);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Risk", "FX Desk", "PM Overview", "Flow Monitor"}));
+    // A forced walk reads every layout back off the ring, as a quit does: a layout read back
+    // differently from what was restored (a pane that shows one of its two tabs reporting only
+    // that one) would show as unsaved work on a dashboard nobody touched.
+    host_->reconcile_all(LiveStage(viewer_.stage(), ui_paint::testing_fonts::fonts()).stage(false), true);
+    ASSERT_EQ(host_->records().size(), 4u);
+    for (const ViewerPanel& panel : viewer_.panels()) {
+        const PanelStatus status = host_->panel_status(panel.id);
+        SCOPED_TRACE(panel.caption);
+        EXPECT_FALSE(status.dirty);
+        EXPECT_NE(status.state, PanelStatus::Foreign::kDirty);
+    }
+}
+
+TEST_F(DrivenHost, ALaterStartRestoresTheRecordInsteadOfListing) {
+    start();
+    settle();
+    // Quitting writes the record the next start reads.
+    host_->request_quit();
+    ASSERT_TRUE(settle().exit) << testing::PrintToString(lines_);
+    drive_.reset();
+    host_.reset();
+    while (!viewer_.panels().empty()) viewer_.stage().remove_panel(0);
+    lines_.clear();
+
+    start();
+    EXPECT_FALSE(first_run_);
+    settle();
+    EXPECT_FALSE(logged("[persist] first run")) << testing::PrintToString(lines_);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Risk", "FX Desk", "PM Overview", "Flow Monitor"}));
+}
+
+TEST_F(DrivenHost, RenameGoesThroughTheQuestionWithTypedKeys) {
+    start();
+    settle();
+    const ViewerPanel risk = viewer_.panels()[0];
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kRename, .panel_id = risk.id};
+    settle();
+    ASSERT_TRUE(host_->open_dialog());
+    drive_->advance(1.0f);
+    EXPECT_TRUE(drive_->dialog_visible());
+    // The question is modal: the pointer goes to it, not to the stage behind.
+    EXPECT_TRUE(drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kPointerMoved, .x = 5, .y = 5}, 0, 1200, 800));
+
+    for (int press = 0; press < 4; ++press) key("Backspace");  // "Risk" -> ""
+    type("Risk book");
+    key("Return");
+    settle();
+    EXPECT_FALSE(host_->open_dialog());
+    const auto& listed = host_->arm().local_store()->docs;
+    const auto doc = std::find_if(listed.begin(), listed.end(), [](const auto& stored) { return stored.id == "d-1"; });
+    ASSERT_NE(doc, listed.end());
+    EXPECT_EQ(doc->name, "Risk book");
+}
+
+TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {
+    start();
+    settle();
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kRename, .panel_id = viewer_.panels()[0].id};
+    host_->request_quit();
+    const PersistTurn turn = settle();
+    EXPECT_TRUE(turn.exit);
+    EXPECT_TRUE(logged("[app] the close request drops the pending Rename request")) << testing::PrintToString(lines_);
+    EXPECT_TRUE(logged("[persist] world persisted for"));
+    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[app] close flow complete -- exiting"), 1);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
