@@ -105,6 +105,14 @@ bool RootViewer::set_visiting(const std::optional<VisitBanner>& visit) {
     return changed;
 }
 
+bool RootViewer::take_pick(std::uint8_t kind) {
+    const auto found = std::find_if(deck_picks_.begin(), deck_picks_.end(),
+                                    [kind](const auto& pick) { return pick.first == kind; });
+    if (found == deck_picks_.end()) return false;
+    deck_picks_.erase(found);
+    return true;
+}
+
 float RootViewer::rail_width() const { return stage_.viewer().metrics.rail_width; }
 
 std::optional<std::pair<std::uint8_t, std::uint64_t>> RootViewer::take_deck_pick() {

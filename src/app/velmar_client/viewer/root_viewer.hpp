@@ -140,6 +140,8 @@ public:
 
     // The settings pop-over, over the stage right of the rail and below the top bar.
     RootSettings& settings_popover() { return settings_popover_; }
+    // Takes the rail's waiting pick of the given kind, if any.
+    bool take_pick(std::uint8_t kind);
 
 private:
     Fonts fonts_;
