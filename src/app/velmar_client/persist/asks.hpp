@@ -15,7 +15,8 @@
 namespace velmar::velmar_client {
 
 using PanelId = std::uint64_t;
-using dashboard_persist::DashboardDocId;
+// A stored dashboard's document id (the debug forms have a record of that name of their own).
+using StoredDocId = dashboard_persist::DashboardDocId;
 
 struct ExitIntent {
     struct Switch { std::string user_id; };
@@ -55,7 +56,7 @@ struct Notice { std::string text; std::string title = "Could not save changes"; 
 struct LoadFailed {
     std::string title;
     std::string message;
-    std::optional<DashboardDocId> doc_id;
+    std::optional<StoredDocId> doc_id;
     dashboard_persist::VersionRef version;
     ListingKind listing = ListingKind::kListing;
 };
@@ -65,10 +66,10 @@ struct CloseAllConfirm { std::size_t dashboards = 0; std::size_t in_satellites =
 struct ForkGate { std::string name; std::string owner_name; PanelId panel = 0; };
 struct NameAsk { std::string proposed; PanelId panel = 0; NameFlow flow = NameFlow::kSaveAs; };
 struct ConflictAsk { std::string name; PanelId panel = 0; std::uint32_t base = 0; std::uint32_t latest = 0; };
-struct MetaEdit { DashboardDocId doc_id; std::string current; bool describe = false; std::string name; };
-struct DeleteConfirm { DashboardDocId doc_id; std::string name; };
+struct MetaEdit { StoredDocId doc_id; std::string current; bool describe = false; std::string name; };
+struct DeleteConfirm { StoredDocId doc_id; std::string name; };
 struct RestoreConfirm {
-    DashboardDocId doc_id;
+    StoredDocId doc_id;
     std::string name;
     std::uint32_t version = 0;
     std::optional<std::uint32_t> becomes;
@@ -76,7 +77,7 @@ struct RestoreConfirm {
 struct ViewConfirm { std::string user_id; std::string name; };
 struct NameTaken {
     std::string chosen;
-    DashboardDocId existing_id;
+    StoredDocId existing_id;
     std::uint32_t latest = 0;
     PanelId panel = 0;
     NameFlow flow = NameFlow::kSaveAs;

@@ -13,7 +13,7 @@ namespace dp = dashboard_persist;
 
 namespace {
 
-std::string detail_of(const dp::DashboardSummary& summary, const std::map<DashboardDocId, bool>* notes) {
+std::string detail_of(const dp::DashboardSummary& summary, const std::map<StoredDocId, bool>* notes) {
     if (!notes) return summary.description;
     const auto note = notes->find(summary.id);
     if (note == notes->end()) return summary.description;
@@ -35,7 +35,7 @@ PreviewState preview_of(const BrowserRowsContext& context, const VersionKey& key
     return PreviewNotLoaded{};
 }
 
-bool is_open(const std::map<PanelId, PanelRecord>* records, const DashboardDocId& id) {
+bool is_open(const std::map<PanelId, PanelRecord>* records, const StoredDocId& id) {
     if (!records) return false;
     return std::any_of(records->begin(), records->end(), [&](const auto& entry) { return entry.second.doc_id == id; });
 }

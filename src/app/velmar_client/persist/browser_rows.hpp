@@ -38,13 +38,13 @@ using dashboard_browser::PreviewState;
 using dashboard_browser::utc_minute_text;
 
 // A dashboard version, as previews are keyed.
-using VersionKey = std::pair<DashboardDocId, std::uint32_t>;
+using VersionKey = std::pair<StoredDocId, std::uint32_t>;
 
 // Borrowed from the host for one build.
 struct BrowserRowsContext {
     std::span<const dashboard_persist::DashboardSummary> listing;
     std::string_view user_id;                        // "—" until the sign-in names the user
-    const std::map<DashboardDocId, bool>* load_notes = nullptr;  // id -> unreadable (else made in the previous client)
+    const std::map<StoredDocId, bool>* load_notes = nullptr;  // id -> unreadable (else made in the previous client)
     const std::map<VersionKey, LayoutShape>* shapes = nullptr;
     std::span<const VersionKey> rendered_previews;
     const std::set<VersionKey>* failed_previews = nullptr;

@@ -180,7 +180,7 @@ void PersistHost::leave_visit() {
     record.open = visit.home.open;
     record.satellites = visit.home.satellites;
     record.selected = visit.home.selected;
-    for (const DashboardDocId& id : visit.kept) {
+    for (const StoredDocId& id : visit.kept) {
         const bool shown = record_for_doc(id) != nullptr ||
                            std::any_of(pending_opens_.begin(), pending_opens_.end(),
                                        [&](const PendingOpen& open) { return open.id == id; });
@@ -215,7 +215,7 @@ void PersistHost::reset_stage() {
     rows_stale_ = true;
 }
 
-std::optional<std::pair<DashboardDocId, std::string>> PersistHost::own_saved(PanelId panel) const {
+std::optional<std::pair<StoredDocId, std::string>> PersistHost::own_saved(PanelId panel) const {
     if (placeholders_.contains(panel)) return std::nullopt;
     const auto at = records_.find(panel);
     if (at == records_.end() || at->second.owner != current_user() || !at->second.doc_id) return std::nullopt;
@@ -251,7 +251,7 @@ void PersistHost::ask_copy_name(PanelId panel, std::string_view fallback) {
     }
 }
 
-bool PersistHost::visit_gate(const DashboardDocId& id) {
+bool PersistHost::visit_gate(const StoredDocId& id) {
     if (!visit_) return false;
     const bool theirs = std::any_of(listing_rows_.begin(), listing_rows_.end(), [&](const dp::DashboardSummary& row) {
         return row.id == id && row.owner == visit_->user_id;

@@ -176,7 +176,7 @@ bool PersistHost::open_readable_on_first_run() {
     return true;
 }
 
-void PersistHost::send_load(const DashboardDocId& id, dp::VersionRef pin, std::optional<WindowFrame> satellite,
+void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::optional<WindowFrame> satellite,
                             bool from_record) {
     const dp::JobId job = arm_->load(id, pin);
     pending_.push_back({job, PendingJob::Reload{id, pin, satellite, from_record}});
@@ -331,7 +331,7 @@ bool PersistHost::flush_before_leaving() {
     return false;
 }
 
-void PersistHost::note_unreadable(const DashboardDocId& id, bool unreadable) {
+void PersistHost::note_unreadable(const StoredDocId& id, bool unreadable) {
     const auto [at, inserted] = unreadable_.try_emplace(id, unreadable);
     if (inserted || at->second != unreadable) rows_stale_ = true;
     at->second = unreadable;
@@ -343,8 +343,8 @@ const PanelRecord* PersistHost::record_for_doc(std::string_view id) const {
     return nullptr;
 }
 
-std::vector<DashboardDocId> PersistHost::known_ids() const {
-    std::vector<DashboardDocId> ids;
+std::vector<StoredDocId> PersistHost::known_ids() const {
+    std::vector<StoredDocId> ids;
     for (const dp::DashboardSummary& row : listing_rows_)
         if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
     for (const auto& [panel, record] : records_)
@@ -352,14 +352,14 @@ std::vector<DashboardDocId> PersistHost::known_ids() const {
     return ids;
 }
 
-std::map<PanelId, DashboardDocId> PersistHost::open_doc_ids() const {
-    std::map<PanelId, DashboardDocId> ids;
+std::map<PanelId, StoredDocId> PersistHost::open_doc_ids() const {
+    std::map<PanelId, StoredDocId> ids;
     for (const auto& [panel, record] : records_)
         if (record.doc_id) ids.emplace(panel, *record.doc_id);
     return ids;
 }
 
-void PersistHost::set_visibility(const DashboardDocId& id, dp::Visibility visibility) {
+void PersistHost::set_visibility(const StoredDocId& id, dp::Visibility visibility) {
     const dp::JobId job = arm_->set_visibility(id, visibility);
     pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});
 }
@@ -376,7 +376,7 @@ void PersistHost::request_listing() {
     if (!has_pending_listing(ListingKind::kListing)) send_listing(ListingKind::kListing);
 }
 
-void PersistHost::select_preview(std::optional<std::pair<DashboardDocId, dp::VersionRef>> pick) {
+void PersistHost::select_preview(std::optional<std::pair<StoredDocId, dp::VersionRef>> pick) {
     const auto clear = [&] {
         browser_pick_.reset();
         shown_preview_.reset();

@@ -55,7 +55,7 @@ struct BrowserRequest {
         kOpen, kMakeCopy, kPreviewShown, kHistory, kRestoreVersion, kRename, kDescribe, kShare, kDelete, kVisitOwner,
     };
     Kind kind = Kind::kOpen;
-    DashboardDocId id;
+    StoredDocId id;
     std::uint32_t version = 0;  // kRestoreVersion
 };
 
@@ -72,7 +72,7 @@ struct VisitState {
     std::string user_id;
     std::string display_name;
     dashboard_persist::DashboardUserState home;
-    std::vector<DashboardDocId> kept;  // own dashboards made during the visit
+    std::vector<StoredDocId> kept;  // own dashboards made during the visit
     std::size_t count = 0;             // the visited user's dashboards the listing showed
 };
 
@@ -127,16 +127,16 @@ public:
     void note_look(std::string_view size, std::string_view font, std::string_view motion);
     bool save_local_store();
     bool flush_before_leaving();
-    void note_unreadable(const DashboardDocId& id, bool unreadable);
+    void note_unreadable(const StoredDocId& id, bool unreadable);
     const PanelRecord* record_for_doc(std::string_view id) const;
-    std::vector<DashboardDocId> known_ids() const override;
-    std::map<PanelId, DashboardDocId> open_doc_ids() const override;
-    void set_visibility(const DashboardDocId& id, dashboard_persist::Visibility visibility);
+    std::vector<StoredDocId> known_ids() const override;
+    std::map<PanelId, StoredDocId> open_doc_ids() const override;
+    void set_visibility(const StoredDocId& id, dashboard_persist::Visibility visibility);
 
     // --- browser and previews ------------------------------------------------------------------
     void set_browser_open(bool open);
     void request_listing();
-    void select_preview(std::optional<std::pair<DashboardDocId, dashboard_persist::VersionRef>> pick);
+    void select_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();
     // Where no preview image is drawn: the loaded preview leaves only its schematic on its row.
@@ -163,7 +163,7 @@ public:
     bool reload_latest(PanelId panel);
     void abort_flow(std::string_view reason);
     void abort_with_notice(std::string_view what);
-    void rebind_open_ref(PanelId panel, const std::optional<DashboardDocId>& old_id, const DashboardDocId& new_id);
+    void rebind_open_ref(PanelId panel, const std::optional<StoredDocId>& old_id, const StoredDocId& new_id);
     std::pair<dashboard_persist::DefinitionDoc, dashboard_persist::DashboardViewState> snapshot_record(
         const PanelRecord& record) const;
 
@@ -180,11 +180,11 @@ public:
     bool finish_quit();
     void leave_visit();
     void reset_stage();
-    std::optional<std::pair<DashboardDocId, std::string>> own_saved(PanelId panel) const;
+    std::optional<std::pair<StoredDocId, std::string>> own_saved(PanelId panel) const;
     bool share(PanelId panel);
     bool ask_rename(PanelId panel);
     void ask_copy_name(PanelId panel, std::string_view fallback);
-    bool visit_gate(const DashboardDocId& id);
+    bool visit_gate(const StoredDocId& id);
     // A visit the user confirmed, taken by the App to start `visit_user`.
     std::optional<std::pair<std::string, std::string>> take_visit_request() { return std::exchange(visit_request_, {}); }
     // The panel of a dashboard that landed wanting the selection (one the user opened from the
@@ -215,7 +215,7 @@ public:
     const std::filesystem::path& store_file() const { return store_file_; }
     const std::map<PanelId, PanelRecord>& records() const { return records_; }
     const std::map<PanelId, ScratchRecord>& scratch_records() const { return scratch_records_; }
-    const std::map<PanelId, DashboardDocId>& placeholders() const { return placeholders_; }
+    const std::map<PanelId, StoredDocId>& placeholders() const { return placeholders_; }
     const std::vector<PendingJob>& pending_jobs() const { return pending_; }
     const std::vector<PendingOpen>& pending_opens() const { return pending_opens_; }
     const DialogQueue& dialogs() const { return dialogs_; }
@@ -224,9 +224,9 @@ public:
     const std::optional<VisitState>& visit() const { return visit_; }
     const std::set<PanelId>& held_panels() const { return held_panels_; }
     const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
-    const std::optional<std::pair<DashboardDocId, std::string>>& share_target() const { return share_target_; }
+    const std::optional<std::pair<StoredDocId, std::string>>& share_target() const { return share_target_; }
     // The versions of the dashboard the browser last asked about, oldest first.
-    const std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>>& history() const {
+    const std::optional<std::pair<StoredDocId, std::vector<dashboard_persist::VersionInfo>>>& history() const {
         return history_;
     }
     // Moves with every history that lands, even one equal to the last.
@@ -243,7 +243,7 @@ public:
 private:
     void say(std::string_view line) const;
     std::chrono::steady_clock::time_point now() const;
-    void send_load(const DashboardDocId& id, dashboard_persist::VersionRef pin, std::optional<WindowFrame> satellite,
+    void send_load(const StoredDocId& id, dashboard_persist::VersionRef pin, std::optional<WindowFrame> satellite,
                    bool from_record);
     void send_listing(ListingKind kind);
     bool has_pending_listing(ListingKind kind) const;
@@ -255,12 +255,12 @@ private:
     bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked);
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
-    PanelId place_placeholder(const DashboardDocId& id, const dashboard_persist::DashboardError& error,
+    PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
                               std::optional<WindowFrame> satellite);
     void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
-    void follow_upstream(const DashboardDocId& id);
+    void follow_upstream(const StoredDocId& id);
     void land_open_failure(const PendingJob::Reload& reload, const dashboard_persist::DashboardError& error);
-    void land_history(const DashboardDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
+    void land_history(const StoredDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
     void land_listing(ListingKind kind, dashboard_persist::StoreResult<std::vector<dashboard_persist::DashboardSummary>> result);
     void land_created(PendingJob::Create create, dashboard_persist::StoreResult<dashboard_persist::DashboardSummary> result);
     void land_saved(const PendingJob::SaveVersion& save, dashboard_persist::StoreResult<dashboard_persist::VersionInfo> result);
@@ -286,19 +286,19 @@ private:
     bool dialog_changed_ = false;
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
     bool rows_stale_ = false;
-    std::optional<DashboardDocId> pending_selection_;
-    std::optional<std::pair<DashboardDocId, std::string>> share_target_;
+    std::optional<StoredDocId> pending_selection_;
+    std::optional<std::pair<StoredDocId, std::string>> share_target_;
     std::optional<std::pair<std::string, std::string>> visit_request_;
     std::optional<VisitState> visit_;
     std::optional<ExitIntent> flow_;
     std::map<PanelId, PanelRecord> records_;
     std::map<PanelId, ScratchRecord> scratch_records_;
-    std::map<PanelId, DashboardDocId> placeholders_;
-    std::map<DashboardDocId, bool> unreadable_;
-    std::map<DashboardDocId, std::chrono::steady_clock::time_point> followed_at_;
-    std::map<PanelId, DashboardDocId> reloading_;
-    std::set<DashboardDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
-    std::optional<DashboardDocId> awaited_;     // selected when it lands
+    std::map<PanelId, StoredDocId> placeholders_;
+    std::map<StoredDocId, bool> unreadable_;
+    std::map<StoredDocId, std::chrono::steady_clock::time_point> followed_at_;
+    std::map<PanelId, StoredDocId> reloading_;
+    std::set<StoredDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
+    std::optional<StoredDocId> awaited_;     // selected when it lands
     std::optional<PanelId> landed_selection_;
     std::uint64_t generation_ = 0;
     std::uint64_t reload_count_ = 0;
@@ -310,11 +310,11 @@ private:
 
     // Browser and previews.
     bool browser_open_ = false;
-    std::optional<std::pair<DashboardDocId, std::uint32_t>> browser_pick_, shown_preview_;
-    std::set<std::pair<DashboardDocId, std::uint32_t>> failed_previews_;
-    std::optional<std::pair<std::pair<DashboardDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
-    std::deque<std::pair<DashboardDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
-    std::optional<std::pair<DashboardDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
+    std::optional<std::pair<StoredDocId, std::uint32_t>> browser_pick_, shown_preview_;
+    std::set<std::pair<StoredDocId, std::uint32_t>> failed_previews_;
+    std::optional<std::pair<std::pair<StoredDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
+    std::deque<std::pair<StoredDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
+    std::optional<std::pair<StoredDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
     std::uint64_t history_generation_ = 0;
     std::map<VersionKey, LayoutShape> preview_shapes_;  // versions never change, so shapes stay valid
 

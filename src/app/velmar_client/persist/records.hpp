@@ -19,7 +19,7 @@ struct PanelRecord {
     std::string owner;
     std::string owner_name;
     std::string name;
-    std::optional<DashboardDocId> doc_id;
+    std::optional<StoredDocId> doc_id;
     dashboard_persist::DefinitionDoc baseline;  // as loaded or last saved
     dashboard_persist::DefinitionDoc current;   // as the panel shows it, kept by the walk
     std::uint32_t version = 0;
@@ -38,7 +38,7 @@ struct ScratchRecord {
 };
 
 struct PendingOpen {
-    DashboardDocId id;
+    StoredDocId id;
     dashboard_persist::VersionRef pin;
     std::optional<WindowFrame> satellite;
 };
@@ -47,21 +47,21 @@ struct PendingOpen {
 struct PendingJob {
     struct Listing { ListingKind kind = ListingKind::kListing; };
     struct Reload {
-        DashboardDocId id;
+        StoredDocId id;
         dashboard_persist::VersionRef version;
         std::optional<WindowFrame> satellite;
         bool from_record = false;
     };
-    struct PreviewLoad { DashboardDocId id; std::uint32_t version = 0; };
-    struct History { DashboardDocId id; };
+    struct PreviewLoad { StoredDocId id; std::uint32_t version = 0; };
+    struct History { StoredDocId id; };
     struct Meta {
         enum class Change : std::uint8_t { kRename, kDescribe, kDelete, kVisibility };
-        DashboardDocId id;
+        StoredDocId id;
         Change change = Change::kRename;
         std::string text;
     };
     struct SaveVersion {
-        DashboardDocId id;
+        StoredDocId id;
         dashboard_persist::DefinitionDoc saved;
         std::uint64_t token = 0;
         PanelId panel = 0;
@@ -83,7 +83,7 @@ struct PendingJob {
     };
     // First the load of the old version, then (`committing`) its save as the newest one.
     struct Restore {
-        DashboardDocId id;
+        StoredDocId id;
         std::string name;
         std::optional<std::uint32_t> becomes;  // the latest version when the user asked, plus one
         bool committing = false;

@@ -86,7 +86,7 @@ void PersistHost::on_reply(dp::StoreReply reply) {
     }
 }
 
-PanelId PersistHost::place_placeholder(const DashboardDocId& id, const dp::DashboardError& error,
+PanelId PersistHost::place_placeholder(const StoredDocId& id, const dp::DashboardError& error,
                                        std::optional<WindowFrame> satellite) {
     TextPlacement tile;
     tile.caption = "Unavailable";
@@ -173,7 +173,7 @@ void PersistHost::land_open_failure(const PendingJob::Reload& reload, const dp::
         reload.id, reload.version, ListingKind::kListing});
 }
 
-void PersistHost::land_history(const DashboardDocId& id, dp::StoreResult<std::vector<dp::VersionInfo>> result) {
+void PersistHost::land_history(const StoredDocId& id, dp::StoreResult<std::vector<dp::VersionInfo>> result) {
     if (!result) {
         say(fmt::format("[persist] history fetch failed ({})", result.error().describe()));
         return;
@@ -182,7 +182,7 @@ void PersistHost::land_history(const DashboardDocId& id, dp::StoreResult<std::ve
     ++history_generation_;
 }
 
-void PersistHost::follow_upstream(const DashboardDocId& id) {
+void PersistHost::follow_upstream(const StoredDocId& id) {
     // Clean panels of other users' dashboards follow the latest version; own or changed ones
     // keep what they show until a restart re-resolves the pin.
     std::vector<PanelId> followers;
@@ -275,7 +275,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     const dp::DashboardSummary& summary = *result;
     if (at == records_.end()) return;  // the panel left while the create flew
     PanelRecord& record = at->second;
-    const std::optional<DashboardDocId> old_id = record.doc_id;
+    const std::optional<StoredDocId> old_id = record.doc_id;
     // Edits made while the create flew stay unsaved against what was created.
     const bool edited = dp::DefinitionDoc::differs(record.current, create.current_at_send);
     record.doc_id = summary.id;
@@ -325,7 +325,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     request_listing();
     // The panel now shows the dashboard it replaced, at the version just written.
     const PanelId panel = replace.taken.panel;
-    std::optional<DashboardDocId> old_id;
+    std::optional<StoredDocId> old_id;
     PanelRecord record;
     if (const auto at = records_.find(panel); at != records_.end()) {
         old_id = at->second.doc_id;

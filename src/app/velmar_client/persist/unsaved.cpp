@@ -187,8 +187,8 @@ void PersistHost::abort_with_notice(std::string_view what) {
         running ? "Closing or switching was cancelled." : "The write did not complete.")});
 }
 
-void PersistHost::rebind_open_ref(PanelId panel, const std::optional<DashboardDocId>& old_id,
-                                  const DashboardDocId& new_id) {
+void PersistHost::rebind_open_ref(PanelId panel, const std::optional<StoredDocId>& old_id,
+                                  const StoredDocId& new_id) {
     if (const auto frame = satellite_frames_.find(panel); frame != satellite_frames_.end()) {
         auto& list = workspace_.satellites;
         const auto old_at = std::find_if(list.begin(), list.end(),

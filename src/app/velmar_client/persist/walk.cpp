@@ -131,7 +131,7 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, std::s
 }
 
 void PersistHost::rebuild_lists(const Stage& stage) {
-    const auto pin_of = [](const auto& list, const DashboardDocId& id, auto project) {
+    const auto pin_of = [](const auto& list, const StoredDocId& id, auto project) {
         for (const auto& entry : list)
             if (project(entry).id == id) return project(entry).pin;
         return dp::VersionRef::latest();
@@ -150,7 +150,7 @@ void PersistHost::rebuild_lists(const Stage& stage) {
         for (StagePanel* panel : window.panels) {
             const auto at = records_.find(panel->id());
             if (at == records_.end() || !at->second.doc_id) continue;
-            const DashboardDocId& id = *at->second.doc_id;
+            const StoredDocId& id = *at->second.doc_id;
             satellites.push_back({{id, pin_of(workspace_.satellites, id, sat_of)}, window.frame.x, window.frame.y,
                                   window.frame.w, window.frame.h});
         }
@@ -166,13 +166,13 @@ void PersistHost::rebuild_lists(const Stage& stage) {
             open.push_back({pending.id, pending.pin});
         }
     }
-    std::optional<DashboardDocId> docked_id;
+    std::optional<StoredDocId> docked_id;
     const bool docked = stage.main.docked && *stage.main.docked < stage.main.panels.size();
     if (docked) {
         const auto at = records_.find(stage.main.panels[*stage.main.docked]->id());
         if (at != records_.end()) docked_id = at->second.doc_id;
     }
-    std::optional<DashboardDocId> selected;
+    std::optional<StoredDocId> selected;
     if (pending_selection_) {
         if (docked && docked_id) {
             selected = docked_id;

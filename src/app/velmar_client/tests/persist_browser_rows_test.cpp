@@ -63,7 +63,7 @@ TEST(BrowserRows, EachListedDashboardBecomesOneRowInListingOrder) {
         listed("d-3", "\u2014", "Nobody", "", 1),      // shape and failure both known
         listed("d-4", "ana", "Ana Diaz", "", 7),       // nothing known
     };
-    const std::map<DashboardDocId, bool> notes = {{"d-1", true}, {"d-2", false}};
+    const std::map<StoredDocId, bool> notes = {{"d-1", true}, {"d-2", false}};
     const std::map<VersionKey, LayoutShape> shapes = {
         {{"d-1", 2}, two_panels()}, {{"d-2", 4}, two_panels()}, {{"d-3", 1}, two_panels()}};
     const std::vector<VersionKey> rendered = {{"d-1", 2}, {"d-1", 5}};
