@@ -149,7 +149,9 @@ public:
     std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
 
     // --- the reconcile walk --------------------------------------------------------------------
-    void reconcile_all(const Stage& stage, bool force);
+    // `end_gestures` false leaves a panel in the middle of a gesture for a later walk even when
+    // forced (the pump's own walk must not cut a press off from its release).
+    void reconcile_all(const Stage& stage, bool force, bool end_gestures = true);
     void hand_off_record(bool wake);
 
     // --- unsaved state -------------------------------------------------------------------------
@@ -252,7 +254,7 @@ private:
     // Leaves a visit and writes both local files; on a failure puts the record and visit back.
     bool leave_visit_and_flush();
     void save_record(PanelId panel, PanelRecord& record);
-    bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked);
+    bool reconcile_panels(const StageWindow& window, bool force, bool end_gestures, std::set<PanelId>& walked);
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,

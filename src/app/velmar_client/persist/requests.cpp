@@ -29,8 +29,10 @@ void run_persist_request(PersistHost& host, std::optional<PersistRequest> reques
                          const std::function<void(std::string_view)>& say) {
     using Kind = PersistRequest::Kind;
     if (!request) {
+        // The pump's own walk leaves a panel in the middle of a gesture alone: forcing it would end
+        // a press between its down and its up, and the click would never land.
         const ui_shell::ScopedPerfSpan timed("host.reconcile_all");
-        host.reconcile_all(stage, true);
+        host.reconcile_all(stage, true, false);
         return;
     }
     const auto refused = [&](bool done, std::string_view line) {

@@ -26,7 +26,7 @@ void for_each_panel(const Stage& stage, F&& visit) {
 
 }  // namespace
 
-void PersistHost::reconcile_all(const Stage& stage, bool force) {
+void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gestures) {
     if (!booted_) return;
     const auto instant = now();
     if (!force && last_walk_ && instant - *last_walk_ < kWalkPeriod) {
@@ -60,8 +60,9 @@ void PersistHost::reconcile_all(const Stage& stage, bool force) {
     }
 
     std::set<PanelId> walked;
-    bool changed = reconcile_panels(stage.main, force, walked);
-    for (const StageWindow& satellite : stage.satellites) changed |= reconcile_panels(satellite, force, walked);
+    bool changed = reconcile_panels(stage.main, force, end_gestures, walked);
+    for (const StageWindow& satellite : stage.satellites)
+        changed |= reconcile_panels(satellite, force, end_gestures, walked);
     const auto tail_start = std::chrono::steady_clock::now();
     ui_shell::perf_mark_count("reconcile.walked", walked.size());
     ui_shell::perf_mark_count("reconcile.skipped", live.size() > walked.size() ? live.size() - walked.size() : 0);
@@ -81,14 +82,15 @@ void PersistHost::reconcile_all(const Stage& stage, bool force) {
     hand_off_record(false);
 }
 
-bool PersistHost::reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked) {
+bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool end_gestures,
+                                   std::set<PanelId>& walked) {
     bool changed = false;
     for (StagePanel* panel : window.panels) {
         const PanelId id = panel->id();
         // A panel whose reload retired it waits for the viewer to close it: no scratch record.
         if (placeholders_.contains(id) || reloading_.contains(id)) continue;
         if (panel->in_gesture()) {
-            if (!force) continue;
+            if (!force || !end_gestures) continue;
             panel->end_gesture();  // a forced walk must see a settled layout
         }
         const auto revision = panel->revision();

@@ -169,10 +169,7 @@ private:
 
 }  // namespace
 
-// Off while the flat view restored by the persistence host loses the release of a left click on
-// a data view (the press reaches the pane, the release never does, so the more button does not
-// act); the right click and keys still reach it.
-TEST(ConfigureSheetEndToEnd, DISABLED_MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClosesIt) {
+TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClosesIt) {
     SheetRunSeen seen;
     const auto ran = offscreen_client::run_offscreen_client(
         "configure sheet e2e", 1280, 800, "velmar-sheet-e2e-", true,
