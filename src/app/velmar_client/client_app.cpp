@@ -314,7 +314,11 @@ void ClientApp::open_root_viewer() {
     if (!font_system_ || !renderer_ || app_->windows.empty()) return;
     auto data = std::make_shared<velmar_dataview::MockService>(app_->demo_today);
     data->set_row_multiplier(app_->mock_rows.copies);
-    auto viewer = std::make_unique<RootViewer>(font_system_, root_viewer_settings(app_->viewer_switches),
+    dashboard_view::ViewerSettings viewer_settings = root_viewer_settings(app_->viewer_switches);
+    // A golden run's pictures must not depend on how busy the machine is: every panel is recorded
+    // in the frame that asks for it, whatever the wall time it takes.
+    if (golden_) viewer_settings.raster_ms = 1.0e6f;
+    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings,
                                                renderer_->record_pool(), std::move(data), std::cerr);
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
