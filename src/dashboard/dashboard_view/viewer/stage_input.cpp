@@ -163,6 +163,7 @@ void Stage::press(float x, float y) {
     pointer_down = true;
     press_point_ = {x, y};
     last_pointer_ = {x, y};
+    if (press_layers(x, y)) return;
     // The rail, the footer's buttons and the back button take their presses before the stage.
     if (framed_ && chrome_.press(chrome_view(chrome_scale_), x, y)) {
         chrome_press_ = true;
@@ -208,6 +209,7 @@ void Stage::release() {
     const auto [x, y] = last_pointer_;
     pointer_down = false;
     pointer_phase = 3;
+    if (release_layers(x, y)) return;
     if (std::exchange(chrome_press_, false)) {
         if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
             chrome_clicks_.push_back(*click);
@@ -273,6 +275,7 @@ void Stage::release() {
 bool Stage::pointer_moved(float x, float y) {
     const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
     last_pointer_ = {x, y};
+    if (const std::optional<bool> taken = move_layers(x, y)) return *taken;
     if (viewer_.paused) return false;
     const bool flat = is_flat();
     bool changed = false;
@@ -321,9 +324,14 @@ bool Stage::pointer_moved(float x, float y) {
 }
 
 void Stage::wheel(float delta, bool modifier) {
-    if (viewer_.paused || !std::isfinite(delta)) return;
+    if (!std::isfinite(delta) || wheel_layers(delta, modifier) || viewer_.paused) return;
     if (is_flat()) {
         if (!viewer_.selected) return;
+        // A pane carried with the keyboard steps with the wheel; the modifier keeps the wheel the page's.
+        if (surface_engaged() && !modifier) {
+            wheel_nudge(delta);
+            return;
+        }
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
         if (panel.surface->wheel(last_pointer_[0], last_pointer_[1], delta, modifier).value_or(false)) panel.dirty = true;
