@@ -288,6 +288,17 @@ public:
     // gone or would not place it (the caller then offers it elsewhere).
     std::unique_ptr<docking::DockPanel> return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
                                                     const PaneHome& home);
+    // The ghost pane: one more slot after the last panel that offers a new dashboard. Setting it
+    // glides the ring to make room (or close it) as adding a panel would.
+    void set_ghost_on_ring(bool on);
+    bool ghost_on_ring() const { return ghost_on_ring_; }
+    // Where the ghost pane stands now; none while it is off the ring.
+    std::optional<dashboard::Pose> ghost_pose() const;
+    // The pointer is on the ghost pane (with its top band) and no panel stands in front of it.
+    bool ghost_hit(float x, float y) const;
+    bool ghost_hovered() const { return ghost_hovered_; }
+    // A click on the ghost pane asks the application for a new dashboard; taken once.
+    bool take_ghost_click() { return std::exchange(ghost_clicked_, false); }
     // The layout thumbnail's opacity while a pane is dragged in the docked dashboard (layer 4).
     float minimap_fade() const { return minimap_fade_; }
 
@@ -502,6 +513,14 @@ private:
     // The wheel over a docked dashboard whose gesture is engaged: whole steps nudge it.
     void wheel_nudge(float delta);
     void layers_pointer_left();
+
+    bool ghost_on_ring_ = false;
+    bool ghost_hovered_ = false;
+    bool ghost_clicked_ = false;
+    std::optional<dashboard::Pose> ghost_from_;  // where the ghost stood when the running re-pose began
+    // The ring's slots: the panels and, while it stands there, the ghost pane.
+    std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
+    dashboard::Ray ray_at(float x, float y) const;
 
     float minimap_fade_ = 0.0f;
     // Moves the thumbnail's fade toward shown while a pane is dragged in the docked dashboard;
