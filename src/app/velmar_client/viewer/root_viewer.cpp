@@ -8,6 +8,7 @@
 
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "app/velmar_client/windows/root_layers.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -479,6 +480,8 @@ std::optional<CursorShape> dock_cursor(std::optional<std::uint8_t> kind) {
 CursorShape RootViewer::cursor_wish() const {
     if (!pointer_) return CursorShape::kDefault;
     const auto [x, y] = *pointer_;
+    // An open prompt or the browser sheet answers before anything under it.
+    if (const std::optional<dashboard_view::StageCursor> layer = stage_.layer_cursor(x, y)) return cursor_shape(*layer);
     if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
     if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
     const dashboard_view::Chrome& chrome = stage_.chrome();
