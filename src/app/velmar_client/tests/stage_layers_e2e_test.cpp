@@ -1,6 +1,6 @@
-// The stage's own layers in the real client: with the root window's prompt open, the stage's
-// wishes under it give way (no move cursor on the rail's corner, no pointing hand on the footer)
-// and the corner no longer drags the window; closed again, they come back. SDL's offscreen driver,
+// The stage's own layers in the real client: with the root window's prompt (or its settings
+// pop-over) open, the stage's wishes under it give way (no move cursor on the rail's corner, no
+// pointing hand on the footer) and the corner no longer drags the window; closed, they come back. SDL's offscreen driver,
 // pointer moves pushed into SDL's queue, the cursor read back from the platform window.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/gallery.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -21,8 +22,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+enum class OverStage { kNothing, kPrompt, kSettings };
+
 struct LayerCursorCase {
-    bool prompt;
+    OverStage over;
     bool footer;  // the first footer button, else the rail's top corner
     platform::CursorIcon want;
     bool drags;   // the point moves the window
@@ -30,10 +33,11 @@ struct LayerCursorCase {
 };
 
 constexpr LayerCursorCase kLayerCursorCases[] = {
-    {false, false, platform::CursorIcon::kMove, true, "rail corner, no prompt"},
-    {true, false, platform::CursorIcon::kDefault, false, "rail corner under the prompt"},
-    {true, true, platform::CursorIcon::kDefault, false, "footer button under the prompt"},
-    {false, true, platform::CursorIcon::kPointer, false, "footer button, prompt closed"},
+    {OverStage::kNothing, false, platform::CursorIcon::kMove, true, "rail corner, no prompt"},
+    {OverStage::kPrompt, false, platform::CursorIcon::kDefault, false, "rail corner under the prompt"},
+    {OverStage::kPrompt, true, platform::CursorIcon::kDefault, false, "footer button under the prompt"},
+    {OverStage::kNothing, true, platform::CursorIcon::kPointer, false, "footer button, prompt closed"},
+    {OverStage::kSettings, false, platform::CursorIcon::kDefault, false, "rail corner under the settings pop-over"},
 };
 
 struct LayerCursorSeen {
@@ -66,10 +70,12 @@ private:
         if (!viewer || frames_ < 3 || viewer->panel_count() < 2) return;
         const LayerCursorCase& now = kLayerCursorCases[seen_.icons.size()];
         RootPrompt& prompt = client_->root_input()->prompt();
-        if (now.prompt != prompt.open()) {
-            if (now.prompt) prompt.open_dialog(gallery_prompt_spec());
+        const bool want_prompt = now.over == OverStage::kPrompt;
+        if (want_prompt != prompt.open()) {
+            if (want_prompt) prompt.open_dialog(gallery_prompt_spec());
             else prompt.dismiss();
         }
+        if (now.over == OverStage::kSettings && !viewer->settings_popover().shown()) open_root_settings(app, *viewer);
         const auto [x, y] = point_for(*viewer, now.footer);
         if (moved_) {
             if (root_->cursor() != now.want && std::chrono::steady_clock::now() - moved_at_ < 3s) return;
@@ -108,7 +114,7 @@ private:
 
 }  // namespace
 
-TEST(StageLayersEndToEnd, ThePromptTakesTheCursorAndTheWindowDragFromTheStageUnderIt) {
+TEST(StageLayersEndToEnd, APromptOrPopOverTakesTheCursorAndTheWindowDragFromTheStageUnderIt) {
     LayerCursorSeen seen;
     const auto ran = offscreen_client::run_offscreen_client(
         "stage layers e2e", 800, 500, "velmar-stage-layers-e2e-", true,

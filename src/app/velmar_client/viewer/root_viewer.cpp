@@ -42,6 +42,11 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
       stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {
     // The normal interface size until the look says otherwise: the root window shows the rail.
     set_metrics(viewer_metrics(1));
+    // The settings pop-over is modal over the stage: the stage's cursor and window drag give way to it.
+    settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_);
+    dashboard_view::StageLayers layers = stage_.layers();
+    layers.overlay = settings_layer_.get();
+    stage_.set_layers(layers);
     // The rail's entries stand for the deck's sections; the pick each makes is (kind, number).
     dashboard_view::Chrome& chrome = stage_.chrome();
     chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0},

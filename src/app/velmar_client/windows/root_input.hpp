@@ -25,8 +25,9 @@ class RootViewer;
 class RootInput {
 public:
     // `browser` is the in-scene dashboard browser, absent on arms that list none.
+    // The viewer's stage keeps this input's prompt and browser as its layers: the App lets the
+    // viewer go before the input.
     RootInput(RootViewer& viewer, RootBrowser* browser, std::shared_ptr<ui_paint::FontSystem> fonts);
-    ~RootInput();
     RootInput(const RootInput&) = delete;
     RootInput& operator=(const RootInput&) = delete;
 

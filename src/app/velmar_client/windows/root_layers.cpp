@@ -1,6 +1,8 @@
 #include "app/velmar_client/windows/root_layers.hpp"
 
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 #include "app/velmar_client/windows/root_stage.hpp"
 
 namespace velmar::velmar_client {
@@ -81,5 +83,26 @@ std::optional<StageCursor> BrowserLayer::cursor_at(float x, float y) const {
 
 void BrowserLayer::cancel_pointer() { browser_.clear_hover(); }
 void BrowserLayer::end_drags() { browser_.end_press(); }
+
+bool SettingsLayer::open() const { return settings_.shown(); }
+
+namespace {
+
+// The pop-over reads the window's events; a primary-button event at the point.
+std::optional<bool> send(RootSettings& settings, const ui_paint::Rect& host, ui_shell_gfx::RunnerKind kind, float x, float y) {
+    ui_shell_gfx::RunnerEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    return settings.input(event, host);
+}
+
+}  // namespace
+
+bool SettingsLayer::press(float x, float y) { return send(settings_, host_, ui_shell_gfx::RunnerKind::kPressed, x, y).has_value(); }
+void SettingsLayer::release(float x, float y) { send(settings_, host_, ui_shell_gfx::RunnerKind::kReleased, x, y); }
+bool SettingsLayer::hover(float x, float y) {
+    return send(settings_, host_, ui_shell_gfx::RunnerKind::kPointerMoved, x, y).value_or(false);
+}
 
 }  // namespace velmar::velmar_client

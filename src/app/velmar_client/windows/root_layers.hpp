@@ -17,6 +17,7 @@ namespace velmar::velmar_client {
 
 class RootBrowser;
 class RootPrompt;
+class RootSettings;
 
 CursorShape cursor_shape(dashboard_view::StageCursor cursor);
 dashboard_view::StageCursor stage_cursor(CursorShape shape);
@@ -51,6 +52,24 @@ public:
 
 private:
     RootBrowser& browser_;
+    const ui_paint::Rect& host_;
+};
+
+// The root window's settings pop-over: modal while shown, with no cursor of its own.
+class SettingsLayer final : public dashboard_view::StageLayer {
+public:
+    SettingsLayer(RootSettings& settings, const ui_paint::Rect& host) : settings_(settings), host_(host) {}
+    bool open() const override;
+    bool press(float x, float y) override;
+    void release(float x, float y) override;
+    bool hover(float x, float y) override;
+    bool wheel(float, float, float, bool) override { return true; }
+    std::optional<dashboard_view::StageCursor> cursor_at(float, float) const override {
+        return dashboard_view::StageCursor::kArrow;
+    }
+
+private:
+    RootSettings& settings_;
     const ui_paint::Rect& host_;
 };
 

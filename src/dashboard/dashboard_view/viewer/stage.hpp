@@ -262,6 +262,7 @@ public:
     // ---- the stage's own layers, asked before the ring and the chrome (stage_layers.cpp)
     // The prompt, the overlay and the browser sheet; each may be absent. They must outlive the stage.
     void set_layers(StageLayers layers) { layers_over_ = layers; }
+    const StageLayers& layers() const { return layers_over_; }
     // The point belongs to one of the stage's layers (an open prompt or overlay, the browser sheet
     // under it) or to the user's avatar: a wheel turn or a secondary press there is not the stage's.
     bool own_layer_at(float x, float y) const;
