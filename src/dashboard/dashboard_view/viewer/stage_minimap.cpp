@@ -32,7 +32,8 @@ void Stage::paint_minimap(PaintedLayer& layer) {
     const ChromeColours& c = chrome_.colours();
     const auto colour = [](const ui_paint::Linear& linear) { return docking::Colour{linear[0], linear[1], linear[2], linear[3]}; };
     const ui_paint::Linear accent = gamma_linear(c.accent);
-    const std::array<docking::Colour, 4> palette{docking::Colour{}, colour(c.rail), colour(panel_colour(c)), colour(accent)};
+    // A bordered plate with the panes in the panel colour on it, the drop target in the accent.
+    const std::array<docking::Colour, 4> palette{docking::Colour{}, colour(c.border), colour(panel_colour(c)), colour(accent)};
     docking::paint_layout_minimap(minimap_fade_, layer.painter, palette, {window_.x + window_.width, window_.y + window_.height},
                                   {last_pointer_[0], last_pointer_[1]}, view->area, view->panes, view->targets);
 }
