@@ -136,7 +136,7 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
     const float p = window_.progress;
     const float alpha = p * p * (3 - 2 * p);
     ui_paint::paint_pill(sink, false, frame_rect, theme, alpha);
-    const auto [faint_ink, title_ink] = ui_paint::pill_colours(false, theme, alpha);
+    const auto [title_ink, faint_ink] = ui_paint::pill_colours(false, theme, alpha);
     const float h = header();
     sink.icon("sparkle", {frame_rect.x + window_.content_inset, frame_rect.y + (h - 16) / 2, 16, 16}, frame_rect, title_ink);
     if (title_label_)
