@@ -216,6 +216,7 @@ public:
 
     // --- Fitting ---------------------------------------------------------------------------
     void ask_fit(FitAsk ask) { fit_asks_.push_back(std::move(ask)); }
+    bool fit_asked() const { return !fit_asks_.empty(); }
     // The renderer texts of cells of a cell kind; kinds without one use the default texts.
     void set_fit_texts(std::uint16_t cell_kind, std::shared_ptr<const FitCellTexts> texts);
     std::optional<FitRequest> take_fit_request();
@@ -313,6 +314,8 @@ public:
     bool apply_reprojection(RowIndex projection, std::uint64_t revision, std::uint64_t source_key);
     // The job failed or the table was hidden: the next layout projects on the frame thread.
     void drop_reprojection();
+    // The request handed out that the table waits for; none when nothing is handed out.
+    std::optional<RowChanges> awaited_reprojection() const;
     // Opens the groups above the path and scrolls its row into view; its row, when visible.
     std::optional<std::uint64_t> reveal_path(std::string_view path);
 

@@ -86,6 +86,11 @@ bool Table::apply_reprojection(RowIndex projection, std::uint64_t revision, std:
     return true;
 }
 
+std::optional<RowChanges> Table::awaited_reprojection() const {
+    if (!deferred_ || !deferred_->handed_out) return std::nullopt;
+    return RowChanges{deferred_->revision, deferred_->token};
+}
+
 void Table::drop_reprojection() {
     if (!deferred_) return;
     deferred_.reset();
