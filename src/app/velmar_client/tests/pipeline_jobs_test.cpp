@@ -150,13 +150,16 @@ struct DropProbe {
         std::shared_ptr<std::mutex> lock;
         std::shared_ptr<std::vector<std::thread::id>> threads;
         ~Payload() {
+            if (!lock) return;
             const std::lock_guard guard(*lock);
             threads->push_back(std::this_thread::get_id());
         }
     };
     Reprojection record() const {
         Reprojection record;
-        auto payload = std::make_shared<Payload>(Payload{lock, threads});
+        auto payload = std::make_shared<Payload>();
+        payload->lock = lock;
+        payload->threads = threads;
         record.rows.push_back(std::shared_ptr<const table::TreeArena>(payload, nullptr));
         return record;
     }
