@@ -14,6 +14,7 @@
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/persist/drive.hpp"
@@ -234,6 +235,11 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     hooks.make_tool_panes = [this](App& app) {
         auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
         install_satellite_contents(app, font_system_, icons);
+        // The Teams window reads the same team slot as the Share room and the pump.
+        if (auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get()); teams && app.team)
+            teams->use_team_slot(app.team->handle(), [&app] {
+                if (app.waker) app.waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+            });
         install_assistant_windows(app, font_system_, icons);
         register_pane_kinds(kinds_,
                             DataViewKindServices{.tab = {.theme = [] { return ui_paint::Theme::light(); },

@@ -6,6 +6,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "access/access_pane/share_items.hpp"
@@ -205,9 +206,13 @@ bool AppWirePorts::root_prompt_showing() {
 
 bool AppAccessPorts::has_teams_window() { return app_.satellites[kTeams].has_value(); }
 
-void AppAccessPorts::show_team(std::uint32_t) {
+void AppAccessPorts::show_team(std::uint32_t team) {
     auto& teams = app_.satellites[kTeams];
     if (!teams) return;
+    if (auto* content = dynamic_cast<TeamsWindow*>(app_.tool_panes[kTeams].get())) {
+        content->open();
+        content->open_team(team);
+    }
     teams->shown = true;
     teams->redraw.emplace_back("damage");
 }
