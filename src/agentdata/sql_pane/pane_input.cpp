@@ -102,8 +102,9 @@ Control SqlPane::control_at(float x, float y) const {
 
 ui_core::MenuMetrics SqlPane::menu_metrics() {
     float widest = 0.0f;
-    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, 13.0f).first_line_width());
-    return {28.0f, 8.0f, 6.0f, widest + 16.0f + 8.0f + 12.0f};
+    const SqlPaneLook& l = look_;
+    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, l.body_size).first_line_width());
+    return {l.header_height, l.space_m, l.space_s, widest + (l.menu_icon + 2.0f) + l.space_m + l.space_l};
 }
 
 std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
@@ -549,6 +550,7 @@ std::optional<SqlPaneAction> SqlPane::filter_edited() {
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
+    key_used_ = true;
     if (press.key == Key::kEscape) return escape();
     if (press.key == Key::kEnter && press.ctrl) {
         if (control_enabled(Control::kRun)) actions.push_back(action::Run{editor_text(), *current_tab_});
@@ -605,8 +607,10 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         actions = row_selected();
     } else if (dock_shown()) {
         dock_closed_ = true;
-    } else {
+    } else if (focus_ != PaneFocus::kNone) {
         focus_ = PaneFocus::kNone;
+    } else {
+        key_used_ = false;  // nothing left to take back: the host may close what holds the pane
     }
     return actions;
 }

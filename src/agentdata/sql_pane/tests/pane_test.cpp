@@ -350,6 +350,11 @@ TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultTable);
     rig.press(Key::kEscape);  // then the focus
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);
+    EXPECT_TRUE(rig.pane.key_used());
+    rig.press(Key::kEscape);  // nothing left: the host's to use
+    EXPECT_FALSE(rig.pane.key_used());
+    rig.press(Key::kDown);
+    EXPECT_TRUE(rig.pane.key_used());
 
     // A write waiting for its confirmation is cancelled before anything else.
     type_query(rig, "UPDATE entry SET note = 'reviewed'");
