@@ -62,6 +62,9 @@ SqlPane::SqlPane(FontSystem& fonts)
         split->divider = 1.0f;
         split->grab_thickness = 11.0f;
     }
+    catalogue_table_.settings.header_row_height = 0.0f;
+    catalogue_table_.settings.header_rule = false;
+    catalogue_table_.settings.selection_inset = 6.0f;
     catalogue_split_.fraction = 0.22f;
     catalogue_split_.min_first = 160.0f;
     catalogue_split_.min_second = 360.0f;
@@ -82,6 +85,7 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     if (look == look_) return;
     look_ = look;
     apply_table_look();
+    install_catalogue_cells();
     filter_field_.set_style(result_filter_style(look_), fonts_);
     relation_filter_.set_style(relation_filter_style(look_), fonts_);
     for (auto& [tab, edit] : editors_) edit->set_layout_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
@@ -218,6 +222,58 @@ void SqlPane::rebuild_catalogue() {
             detail = std::to_string(*row.rows);
         }
         catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, {}});
+    }
+    catalogue_rows_ = catalogue_rows(catalogue_);
+    catalogue_table_.set_view(table::TableView{catalogue_rows_, {}});
+    catalogue_table_.set_owned_rows(catalogue_rows_);
+    install_catalogue_cells();
+}
+
+void SqlPane::install_catalogue_cells() {
+    std::map<std::string, std::string> summaries;
+    for (const CatalogueLine& line : catalogue_)
+        if (!line.relation) summaries.emplace(line.schema, line.detail);
+    const SqlPaneLook& l = look_;
+    const CatalogueMetrics metrics{l.space_l, l.space_xl, l.menu_icon, l.space_m,
+                                   l.body_size, l.body_line, l.small_size, l.small_line};
+    catalogue_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCell>(metrics, std::move(summaries)));
+}
+
+void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
+    const SqlPaneLook& l = look_;
+    const float top = relation_filter_.rect.y + relation_filter_.rect.height + l.space_m;
+    catalogue_table_.rect = {catalogue_area_.x, top, catalogue_area_.width,
+                             std::max(catalogue_area_.y + catalogue_area_.height - top, 0.0f)};
+    catalogue_table_.settings.row_height = l.table_row_height;
+    catalogue_table_.settings.text_size = l.body_size;
+    catalogue_table_.settings.line_height = l.body_line;
+    catalogue_table_.settings.pixel_scale = pixel_scale_;
+    catalogue_table_.settings.tree_column_width = catalogue_area_.width;
+    const std::optional<std::string> selected =
+        selected_relation_ ? std::optional(table::join_path(selected_relation_->schema, selected_relation_->relation)) : std::nullopt;
+    if (catalogue_table_.state().selected() != selected) catalogue_table_.state().set_selection(selected);
+    catalogue_table_.layout();
+    // The side panel's colours, the accent's wash on the selected relation.
+    table::TablePalette palette = table::table_palette_for_theme(theme);
+    palette.base = ui_paint::from_linear(theme.panel);
+    Rgba wash = ui_paint::from_linear(theme.accent);
+    wash.a *= 0.2f;
+    palette.tone_3 = wash;
+    catalogue_table_.paint(fonts_, palette, pixel_scale_);
+    // Each line's row as it shows now, for presses and for whoever asks where a relation is.
+    const table::Table& grid = catalogue_table_;
+    const float body_top = grid.rect.y + grid.header_height(), body_bottom = grid.rect.y + grid.rect.height;
+    for (CatalogueLine& line : catalogue_) {
+        line.rect = {};
+        if (!catalogue_rows_ || !grid.row_index()) continue;
+        const auto node = line.relation ? catalogue_rows_->row_by_path(catalogue_path(*catalogue_rows_, line))
+                                        : catalogue_rows_->group_by_path(line.schema);
+        if (!node) continue;
+        const auto row = grid.row_index()->row_of(*catalogue_rows_, *node);
+        if (!row) continue;
+        const float y = body_top + static_cast<float>(*row) * grid.settings.row_height - grid.vertical.offset;
+        if (y + grid.settings.row_height <= body_top || y >= body_bottom) continue;
+        line.rect = {grid.rect.x, y, grid.rect.width, grid.settings.row_height};
     }
 }
 
@@ -374,11 +430,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
                              std::max(catalogue_area_.width - 2.0f * l.edge_pad, 40.0f), relation_filter_.style.height};
     relation_filter_.prepare(fonts_);
     if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue();
-    float line_y = relation_filter_.rect.y + relation_filter_.rect.height + l.space_m;
-    for (CatalogueLine& line : catalogue_) {
-        line.rect = {catalogue_area_.x, line_y, catalogue_area_.width, l.table_row_height};
-        line_y += l.table_row_height;
-    }
+    frame_catalogue(theme);
 
     if (ui_edit::TextEdit* edit = editor()) {
         edit->set_width(editor_area_.width, fonts_);

@@ -23,6 +23,7 @@
 
 #include "agentdata/agentdata/statement.hpp"
 #include "agentdata/sql_pane/actions.hpp"
+#include "agentdata/sql_pane/catalogue_tree.hpp"
 #include "agentdata/sql_pane/look.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -68,15 +69,7 @@ struct PressMods {
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
     kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
-    kDockToggle, kOpenInDefine
-};
-
-struct CatalogueLine {
-    std::string schema;
-    std::optional<std::string> relation;  // none on the schema's own line
-    std::string detail;                   // the schema's summary, or a relation's row count
-    agentdata::SqlRelationKind kind = agentdata::SqlRelationKind::kTable;
-    Rect rect{};
+    kDockToggle, kOpenInDefine, kCatalogue
 };
 
 struct TabChip {
@@ -143,7 +136,9 @@ public:
     std::string editor_text() const;
     const std::vector<TabChip>& tab_chips() const { return chips_; }
     bool dragging_tab() const { return tab_drag_x_.has_value(); }
+    // The catalogue's lines; a line's rect is where its row shows (empty under a closed schema).
     const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
+    const table::Table& catalogue_table() const { return catalogue_table_; }
     Rect control_rect(Control control) const;
     bool control_enabled(Control control) const;
     const std::string& status_text() const { return status_; }
@@ -185,6 +180,9 @@ private:
     std::optional<SqlPaneAction> edited();
     std::optional<SqlPaneAction> filter_edited();
     void rebuild_catalogue();
+    // The catalogue table's look, selection and rows' places for this frame.
+    void frame_catalogue(const ui_paint::Theme& theme);
+    void install_catalogue_cells();
     // The result's rows may be rewritten: read from a table (not a view) whose key the result
     // holds, on a schema where the user's level writes.
     bool result_may_write() const;
@@ -265,6 +263,8 @@ private:
     ui_splits::Split catalogue_split_;  // catalogue beside the work area
     ui_splits::Split editor_split_;     // editor above the results
     table::Table table_;
+    table::Table catalogue_table_;
+    std::shared_ptr<CatalogueRows> catalogue_rows_;
     ui_edit::TextField filter_field_;
     ui_edit::TextField relation_filter_;
     ui_edit::EditPaint filter_paint_;    // one a field: each keeps its own shaped hint and rows

@@ -151,32 +151,7 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
               hovered_ == Control::kRefresh ? c.accent : c.muted);
     relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_,
                                 caret_visible_);
-    for (std::size_t index = 0; index < catalogue_.size(); ++index) {
-        const CatalogueLine& line = catalogue_[index];
-        const Rect& row = line.rect;
-        if (row.y > area.y + area.height) break;
-        const bool selected = line.relation && selected_relation_ &&
-                              selected_relation_->schema == line.schema && selected_relation_->relation == *line.relation;
-        const Rect wash{row.x + l.space_s, row.y + 1.0f, row.width - 2.0f * l.space_s, row.height - 2.0f};
-        if (selected) sink.fill_rounded_rect_uniform(wash, 5.0f, c.accent_soft);
-        else if (hovered_ == Control::kRelation && hovered_index_ == index) sink.fill_rounded_rect_uniform(wash, 5.0f, c.hover);
-        const float indent = line.relation ? l.space_l + l.space_xl : l.space_l;
-        const Rect icon{row.x + indent, row.y + (row.height - l.menu_icon) / 2.0f, l.menu_icon, l.menu_icon};
-        const bool system = line.relation && line.kind == agentdata::SqlRelationKind::kSystem;
-        const Rgba ink = system ? c.muted : c.text;
-        const char* icon_name = !line.relation ? "caret-down"
-                                : line.kind == agentdata::SqlRelationKind::kView ? "eye"
-                                : system ? "database" : "table";
-        sink.icon(icon_name, icon, area, line.relation ? ink : c.muted);
-        const ui_paint::TextBuffer& detail = text(line.detail, l.small_size);
-        const float detail_width = detail.first_line_width();
-        const float name_left = icon.x + icon.width + l.space_m;
-        const Rect name_clip{name_left, row.y,
-                             std::max(0.0f, row.x + row.width - l.space_l - detail_width - l.space_m - name_left), row.height};
-        const ui_paint::TextBuffer& name = text(line.relation ? *line.relation : line.schema, l.body_size, line.relation ? 400 : 600);
-        sink.text(name, name_left, centred_top(row, name), name_clip, ink);
-        sink.text(detail, row.x + row.width - l.space_l - detail_width, centred_top(row, detail), area, c.muted);
-    }
+    catalogue_table_.replay_ops(sink);
 }
 
 void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift) {
