@@ -14,20 +14,11 @@ namespace {
 
 constexpr std::size_t kServerTextLimit = 200;
 
-// The relation filter reads as body text; the result filter sits in the status line.
-ui_edit::FieldStyle relation_filter_style(const SqlPaneLook& look) {
+// The relation filter reads as body text; the result filter, in the status line, a size smaller.
+ui_edit::FieldStyle filter_style(const SqlPaneLook& look, bool body) {
     ui_edit::FieldStyle style;
-    style.font_size = look.body_size;
-    style.line_height = look.body_line;
-    style.height = look.button_height;
-    style.padding = look.space_s;
-    return style;
-}
-
-ui_edit::FieldStyle result_filter_style(const SqlPaneLook& look) {
-    ui_edit::FieldStyle style;
-    style.font_size = look.small_size + 1.0f;
-    style.line_height = look.small_line + 2.0f;
+    style.font_size = body ? look.body_size : look.small_size + 1.0f;
+    style.line_height = body ? look.body_line : look.small_line + 2.0f;
     style.height = look.button_height;
     style.padding = look.space_s;
     return style;
@@ -52,8 +43,8 @@ std::string shown_server_text(std::string_view text) {
 
 SqlPane::SqlPane(FontSystem& fonts)
     : fonts_(fonts),
-      filter_field_("Filter rows…", "", ui_edit::printable_char, result_filter_style(look_), fonts),
-      relation_filter_("Filter relations…", "", ui_edit::printable_char, relation_filter_style(look_), fonts) {
+      filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(look_, false), fonts),
+      relation_filter_("Filter relations…", "", ui_edit::printable_char, filter_style(look_, true), fonts) {
     table_.settings.zebra = true;
     table_.settings.row_lines = true;
     table_.settings.horizontal_scroll = true;
@@ -86,8 +77,8 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     look_ = look;
     apply_table_look();
     install_catalogue_cells();
-    filter_field_.set_style(result_filter_style(look_), fonts_);
-    relation_filter_.set_style(relation_filter_style(look_), fonts_);
+    filter_field_.set_style(filter_style(look_, false), fonts_);
+    relation_filter_.set_style(filter_style(look_, true), fonts_);
     for (auto& [tab, edit] : editors_) edit->set_layout_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
     // Painted records may still point at the old shapes: they go with the next frame().
     labels_stale_ = true;
