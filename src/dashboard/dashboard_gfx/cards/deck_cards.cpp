@@ -41,13 +41,18 @@ struct BoundTarget {
 
 // A quad of `rect` showing `uv` of a texture, cut to `clip` with its texture coordinates.
 void push_cut(render_core::QuadList& quads, render_core::RectF rect, render_core::RectF uv, render_core::RectF clip,
-              std::uint32_t texture, float opacity) {
+              std::uint32_t texture, float opacity, float scale) {
     const float x0 = std::max(rect.x, clip.x), x1 = std::min(rect.x + rect.width, clip.x + clip.width);
     const float y0 = std::max(rect.y, clip.y), y1 = std::min(rect.y + rect.height, clip.y + clip.height);
     if (!(x0 < x1) || !(y0 < y1) || rect.width <= 0.0f || rect.height <= 0.0f) return;
     const float du = uv.width / rect.width, dv = uv.height / rect.height;
     const render_core::RectF part{x0, y0, x1 - x0, y1 - y0};
-    const render_core::RectF part_uv{uv.x + (x0 - rect.x) * du, uv.y + (y0 - rect.y) * dv, (x1 - x0) * du, (y1 - y0) * dv};
+    render_core::RectF part_uv{uv.x + (x0 - rect.x) * du, uv.y + (y0 - rect.y) * dv, (x1 - x0) * du, (y1 - y0) * dv};
+    // The quad shader grows each quad by a physical pixel and moves its uv as if the quad showed
+    // the whole texture upright; a part, or rows read upward, would slide by up to a pixel.
+    // Moving the corners' uv the other way first leaves the texture on its pixels.
+    const float ex = (part_uv.width - 1.0f) / (scale * part.width), ey = (part_uv.height - 1.0f) / (scale * part.height);
+    part_uv = {part_uv.x - ex, part_uv.y - ey, part_uv.width + 2.0f * ex, part_uv.height + 2.0f * ey};
     quads.push_uv(part, part_uv, {1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f)}, texture);
 }
 
@@ -175,9 +180,14 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
                                                          stage, logical_w, logical_h, scale);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (e.msaa_framebuffer) {
+            // Averaging the stored bytes, as the window's read-back resolves its samples: a page
+            // from its texture reads back as the same pixels as the page drawn straight.
+            const GLboolean srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
+            glDisable(GL_FRAMEBUFFER_SRGB);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, e.msaa_framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, e.framebuffer);
             glBlitFramebuffer(0, 0, pw, ph, 0, 0, pw, ph, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
         }
         ++recordings_;
         // Glyphs still on their way: the card is drawn again once they land.
@@ -263,12 +273,12 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
             if (!e->binding || !e->drawn_generation) continue;  // not drawn yet: nothing to show
             // The card texture's first row is the page's bottom: read it upward.
             const render_core::RectF uv{0.0f, 1.0f, 1.0f, -1.0f};
-            push_cut(quads_->list(), rect, uv, clip, *e->binding, placed.opacity);
+            push_cut(quads_->list(), rect, uv, clip, *e->binding, placed.opacity, scale);
         } else if (snapshot_->binding()) {
             // The Dashboard's card shows its own part of the snapshot, bottom row first as well.
             const float sw = std::max(logical_w, 1.0f), sh = std::max(logical_h, 1.0f);
             const render_core::RectF uv{x / sw, 1.0f - y / sh, w / sw, -h / sh};
-            push_cut(snapshot_->quads().list(), rect, uv, clip, *snapshot_->binding(), placed.opacity);
+            push_cut(snapshot_->quads().list(), rect, uv, clip, *snapshot_->binding(), placed.opacity, scale);
         }
     }
     snapshot_->quads().upload(logical_w, logical_h, scale);

@@ -94,15 +94,24 @@ TEST_F(DeckCardsGl, APageIsDrawnOnceAndShownFromItsTexture) {
     draw(deck, 16.0);
     EXPECT_EQ(cards_->recordings(), 1u) << "an unchanged page is not drawn again";
 
-    // A new record is drawn anew, upright: red above, green below.
+    // A new record is drawn anew, upright and on its pixels: red above, green below, and two
+    // blue rows one pixel high near the edges stay on their rows.
     auto split = page_record({0, 1, 0, 1}, 2);
     push_rect(split->over_rects, {0, 0, kDeckW, kDeckH / 2}, 0.0f, {1, 0, 0, 1});
+    push_rect(split->over_rects, {0, 4, kDeckW, 1}, 0.0f, {0, 0, 1, 1});
+    push_rect(split->over_rects, {0, kDeckH - 5, kDeckW, 1}, 0.0f, {0, 0, 1, 1});
     deck.cards[0].raster = page_.of(split);
     stage_halves();
     pixels = draw(deck, 32.0);
     EXPECT_EQ(cards_->recordings(), 2u);
     EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, kSceneHeight - 10), (std::array<int, 3>{0, 255, 0}));
+    for (const auto [row, colour] : {std::pair{3, std::array<int, 3>{255, 0, 0}}, {4, {0, 0, 255}}, {5, {255, 0, 0}},
+                                     {kSceneHeight - 6, {0, 255, 0}}, {kSceneHeight - 5, {0, 0, 255}},
+                                     {kSceneHeight - 4, {0, 255, 0}}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, row), colour);
+    }
 }
 
 TEST_F(DeckCardsGl, TheDashboardSlidesOutAsASnapshotOfTheStage) {
