@@ -431,13 +431,18 @@ bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& sta
                                bool above) {
     if (!layers_) layers_ = std::make_unique<PanelBodies>();
     const float width = static_cast<float>(target.width) / scale, height = static_cast<float>(target.height) / scale;
+    // Each kind is drawn once and in kind order, whatever the list's order: a kind listed twice
+    // shows its later record, as the later one replaces the earlier in the kind's slot.
+    std::array<const dashboard::LayerRaster*, kOverlayKinds> by_kind{};
+    for (const dashboard::LayerRaster& layer : scene.label_rasters)
+        if (layer.key < kOverlayKinds && dashboard::record_of(layer.raster)) by_kind[layer.key] = &layer;
     bool pending = false;
-    for (const dashboard::LayerRaster& layer : scene.label_rasters) {
-        if ((layer.key >= 3) != above || layer.key == 1 || layer.key == 2) continue;
-        const std::shared_ptr<const Retained> record = dashboard::record_of(layer.raster);
-        if (!record || (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty())) continue;
+    for (std::uint8_t key = 0; key < kOverlayKinds; ++key) {
+        if (!by_kind[key] || (key >= 3) != above || key == 1 || key == 2) continue;
+        const std::shared_ptr<const Retained> record = dashboard::record_of(by_kind[key]->raster);
+        if (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty()) continue;
         glClear(GL_DEPTH_BUFFER_BIT);
-        pending = layers_->draw_keyed_record(layer.key, *record, stage, width, height, scale) || pending;
+        pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale) || pending;
     }
     if (above) layers_->forget_others();
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));

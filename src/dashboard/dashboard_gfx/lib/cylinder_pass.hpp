@@ -42,6 +42,9 @@ struct CylinderColours {
 };
 
 
+// The scene's overlay kinds: 0 under the panels, 1 the deck, 2 the flat page, 3 to 9 over them.
+inline constexpr std::uint8_t kOverlayKinds = 10;
+
 // The model matrix of a pose: rotate, then move.
 dashboard::Mat4 pose_model(const dashboard::Pose& pose);
 

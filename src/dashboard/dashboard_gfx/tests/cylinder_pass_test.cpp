@@ -255,6 +255,25 @@ TEST_F(CylinderGl, DeckPagesSlideInCutToWhereTheyRest) {
     EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth * 3 / 8, kSceneHeight / 2))) << "card 6 is not in the switch";
 }
 
+// The overlay kinds draw in kind order, each once: a list of 9 then 4 puts 9 on top, and a kind
+// listed twice shows only its later record.
+TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {
+    std::vector<dashboard::RecordHandle> handles(4);
+    const auto layer = [&](std::size_t slot, std::uint8_t key, std::array<float, 4> colour) {
+        return dashboard::LayerRaster{key, handles[slot].of(solid_record(kSceneWidth, kSceneHeight, colour))};
+    };
+    dashboard::Scene scene = ring_scene();
+    scene.label_rasters = {layer(0, 9, {1, 0, 0, 1}), layer(1, 4, {0, 0, 1, 1})};
+    draw(scene);
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), 4, 4), (std::array<int, 3>{255, 0, 0}));
+
+    scene.label_rasters = {layer(2, 5, {0, 1, 0, 1}), layer(3, 5, {1, 1, 1, 0.5f})};
+    draw(scene);
+    const auto corner = pixel_at(screen_->read_pixels(), 4, 4);
+    EXPECT_LT(std::abs(corner[1] - corner[0]), 24) << "the earlier green layer of kind 5 is not drawn";
+    EXPECT_GT(corner[1], 100) << "the later, half-white one is";
+}
+
 // Half way through a push from the Dashboard to a page: the ring, as a snapshot, leaves to the
 // left of the rail while the page (a header band over two blocks) comes in from the right.
 TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
