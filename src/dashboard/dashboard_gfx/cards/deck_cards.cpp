@@ -67,65 +67,75 @@ struct DeckCards::Entry {
     std::shared_ptr<render_core::Texture> texture;  // "deck card"
     std::optional<std::uint32_t> binding;           // its place in the quad batch
     GLuint framebuffer = 0;                         // onto the texture
-    GLuint msaa_framebuffer = 0, msaa_colour = 0, depth = 0;
     std::array<std::uint32_t, 2> size{0, 0};
     // What the texture holds: none until the first drawing.
     const void* drawn_record = nullptr;
     std::optional<std::uint64_t> drawn_generation;
     float drawn_scale = 0.0f;
 
-    ~Entry() { drop_targets(); }
-
-    void drop_targets() {
+    ~Entry() {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-        if (msaa_framebuffer) glDeleteFramebuffers(1, &msaa_framebuffer);
-        if (msaa_colour) glDeleteRenderbuffers(1, &msaa_colour);
-        if (depth) glDeleteRenderbuffers(1, &depth);
-        framebuffer = msaa_framebuffer = msaa_colour = depth = 0;
     }
 
-    // A texture of exactly `pixels`, and the targets the card is drawn through.
-    void make_targets(std::array<std::uint32_t, 2> pixels, int samples, render_core::Quads& quads) {
-        drop_targets();
-        const auto w = static_cast<GLsizei>(pixels[0]), h = static_cast<GLsizei>(pixels[1]);
+    // A texture of exactly `pixels`, with the framebuffer a drawing is resolved into.
+    void make_texture(std::array<std::uint32_t, 2> pixels, render_core::Quads& quads) {
         GLuint id = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, static_cast<GLsizei>(pixels[0]), static_cast<GLsizei>(pixels[1]),
+                     0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        const bool labels = epoxy_has_gl_extension("GL_KHR_debug");
-        if (labels) glObjectLabel(GL_TEXTURE, id, -1, "deck card");
+        if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_TEXTURE, id, -1, "deck card");
         auto made = std::make_shared<render_core::Texture>(id, pixels[0], pixels[1]);
-        glGenFramebuffers(1, &framebuffer);
+        if (!framebuffer) glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
-        // The direct pass tests depth: the card's drawing target carries its own.
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        if (samples > 1) {
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, w, h);
-            glGenRenderbuffers(1, &msaa_colour);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, w, h);
-            if (labels) glObjectLabel(GL_RENDERBUFFER, msaa_colour, -1, "deck card msaa");
-            glGenFramebuffers(1, &msaa_framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaa_framebuffer);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour);
-        } else {
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
-        }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         // The batch lets go of the old texture when the new one takes its place.
         binding = binding ? quads.adopt(made, true, *binding) : quads.adopt(made);
         texture = std::move(made);
         size = pixels;
         drawn_record = nullptr;
         drawn_generation.reset();
+    }
+};
+
+// Where cards are drawn before they are resolved into their textures: one colour and one depth
+// target (multisampled on a multisampled stage) shared by every card, as large as the largest.
+struct DeckCards::Scratch {
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    std::array<std::uint32_t, 2> size{0, 0};
+
+    ~Scratch() { drop(); }
+    void drop() {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (colour) glDeleteRenderbuffers(1, &colour);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        framebuffer = colour = depth = 0;
+    }
+    void ensure(std::array<std::uint32_t, 2> pixels, int samples) {
+        if (framebuffer && size[0] >= pixels[0] && size[1] >= pixels[1]) return;
+        const std::array<std::uint32_t, 2> grown{std::max(size[0], pixels[0]), std::max(size[1], pixels[1])};
+        drop();
+        const auto w = static_cast<GLsizei>(grown[0]), h = static_cast<GLsizei>(grown[1]);
+        const GLsizei count = std::max(samples, 1);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count > 1 ? count : 0, GL_SRGB8_ALPHA8, w, h);
+        // The direct pass tests depth.
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count > 1 ? count : 0, GL_DEPTH_COMPONENT32F, w, h);
+        if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_RENDERBUFFER, colour, -1, "deck card msaa");
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        size = grown;
     }
 };
 
@@ -137,6 +147,7 @@ DeckCards::DeckCards(int samples) : samples_(samples) {
     if (!snapshot_quads) panic("deck snapshot: " + snapshot_quads.error().message);
     snapshot_ = std::make_unique<DeckSnapshot>(std::move(*snapshot_quads));
     bodies_ = std::make_unique<PanelBodies>();
+    scratch_ = std::make_unique<Scratch>();
 }
 
 DeckCards::~DeckCards() = default;
@@ -160,13 +171,14 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
         Entry& e = *entry(card.card_id);
         if (!e.texture || e.size != pixels) {
             if (!bound) bound.emplace();
-            e.make_targets(pixels, samples_, *quads_);
+            e.make_texture(pixels, *quads_);
         }
         if (e.drawn_record == content.get() && e.drawn_generation == content->generation && e.drawn_scale == scale)
             continue;
         if (!bound) bound.emplace();
         const auto pw = static_cast<GLsizei>(pixels[0]), ph = static_cast<GLsizei>(pixels[1]);
-        glBindFramebuffer(GL_FRAMEBUFFER, e.msaa_framebuffer ? e.msaa_framebuffer : e.framebuffer);
+        scratch_->ensure(pixels, samples_);
+        glBindFramebuffer(GL_FRAMEBUFFER, scratch_->framebuffer);
         glViewport(0, 0, pw, ph);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(content->background[0], content->background[1], content->background[2], 1.0f);
@@ -179,12 +191,12 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
         const bool waiting = bodies_->draw_placed_record(card.card_id, *content, {0.0f, 0.0f, logical_w, logical_h},
                                                          stage, logical_w, logical_h, scale);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        if (e.msaa_framebuffer) {
+        {
             // Averaging the stored bytes, as the window's read-back resolves its samples: a page
             // from its texture reads back as the same pixels as the page drawn straight.
             const GLboolean srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
             glDisable(GL_FRAMEBUFFER_SRGB);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, e.msaa_framebuffer);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch_->framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, e.framebuffer);
             glBlitFramebuffer(0, 0, pw, ph, 0, 0, pw, ph, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
