@@ -1,8 +1,10 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -25,10 +27,7 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     if (switches.raster_ms) settings.raster_ms = *switches.raster_ms;
     settings.fill = switches.fill_legacy;
     settings.direct_draw = switches.direct_draw;
-    // Cuts stay on the frame thread for now: with them on the pool a golden run sometimes waits
-    // for a landing frame the loop never draws.
-    (void)switches.cuts_inline;
-    settings.cuts_inline = true;
+    settings.cuts_inline = switches.cuts_inline;
     if (switches.cut_slow_ms > 0.0f) settings.cut_slow_ms = switches.cut_slow_ms;
     return settings;
 }
@@ -534,6 +533,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
         stage_.dispatch_cuts(*cut_pool_);
+        if (await_cuts_) land_awaited_cuts();
     }
     if (!out.recorded.empty()) ++revision_;
     // The camera steps back to show the whole ring again whenever its panels or its stage change.
@@ -568,6 +568,22 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     frame.direct_draw_mode = stage_.settings().direct_draw ? 1 : 0;
     frame.scene = std::move(scene);
     return frame;
+}
+
+void RootViewer::land_awaited_cuts() {
+    // A cut whose job failed never writes its mailbox; after this long the frame goes on without it.
+    constexpr auto kPatience = std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    stage_.land_cuts(lines_);
+    while (stage_.cuts_in_flight() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            lines_ << fmt::format("[viewer] {} cut(s) still out after {} s; the frame goes on without them\n",
+                                  stage_.cuts_in_flight(), kPatience.count());
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stage_.land_cuts(lines_);
+    }
 }
 
 }  // namespace velmar::velmar_client
