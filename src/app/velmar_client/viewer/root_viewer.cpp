@@ -10,6 +10,7 @@
 
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "app/velmar_client/windows/root_layers.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -40,6 +41,11 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
       stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {
     // The normal interface size until the look says otherwise: the root window shows the rail.
     set_metrics(viewer_metrics(1));
+    // The settings pop-over is modal over the stage: the stage's cursor and window drag give way to it.
+    settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_);
+    dashboard_view::StageLayers layers = stage_.layers();
+    layers.overlay = settings_layer_.get();
+    stage_.set_layers(layers);
     // The rail's entries stand for the deck's sections; the pick each makes is (kind, number).
     dashboard_view::Chrome& chrome = stage_.chrome();
     chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0},
@@ -478,6 +484,8 @@ std::optional<CursorShape> dock_cursor(std::optional<std::uint8_t> kind) {
 CursorShape RootViewer::cursor_wish() const {
     if (!pointer_) return CursorShape::kDefault;
     const auto [x, y] = *pointer_;
+    // An open prompt or the browser sheet answers before anything under it.
+    if (const std::optional<dashboard_view::StageCursor> layer = stage_.layer_cursor(x, y)) return cursor_shape(*layer);
     if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
     if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
     const dashboard_view::Chrome& chrome = stage_.chrome();

@@ -169,6 +169,7 @@ private:
     Deck* deck_ = nullptr;
     RootSettings settings_popover_;
     ui_paint::Rect settings_host_{};
+    std::unique_ptr<dashboard_view::StageLayer> settings_layer_;  // the pop-over as the stage's overlay
     dashboard::RecordHandle settings_handle_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
