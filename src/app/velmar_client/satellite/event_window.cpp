@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
+#include "app/velmar_client/windows/keys.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -237,6 +238,12 @@ bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift)
     if (!data_shown() || !ui_paint::contains(pane_area(), ui_paint::Point{x, y})) return false;
     if (control) return pane_->zoom_by(delta);
     return pane_->on_wheel(-delta * 40.0f, shift);
+}
+
+void EventWindow::pane_key(const PaneKey& key) {
+    if (key.kind != PaneKey::Kind::kEscape) return;
+    if (data_shown() && pane_->on_escape()) return;
+    hide_requested_ = true;
 }
 
 }  // namespace velmar::velmar_client

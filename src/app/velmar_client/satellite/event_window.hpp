@@ -53,6 +53,8 @@ public:
     void press(float x, float y, bool shift) override;
     void release(float x, float y, std::uint64_t now_ms) override;
     bool wheel(float x, float y, float delta, bool control, bool shift) override;
+    // Escape closes the Data tab's open pop-over, else its menu, and only then the window.
+    void pane_key(const PaneKey& key) override;
     bool take_show_request() override;
     bool take_hide_request() override { return std::exchange(hide_requested_, false); }
 

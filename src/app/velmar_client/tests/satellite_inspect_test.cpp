@@ -9,6 +9,7 @@
 #include "app/velmar_client/satellite/inspected_model.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "app/velmar_client/windows/keys.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_slot/core.hpp"
 
@@ -93,6 +94,9 @@ TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
     EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kData);
     EXPECT_EQ(event.take_size_request(), (std::array<float, 2>{900.0f, 620.0f}));
     EXPECT_EQ(event.take_size_request(), std::nullopt);
+    // With no pop-over or menu open on the pane, Escape closes the window.
+    event.pane_key(PaneKey{PaneKey::Kind::kEscape});
+    EXPECT_TRUE(event.take_hide_request());
 
     // A payload without data gives the Data tab up; the pane stays for later.
     hub.shell().set_inspector_target({inspect_target_at(5002), R"({"text": "hello"})"});
