@@ -329,6 +329,7 @@ void ClientApp::open_root_viewer() {
                                                renderer_->record_pool(), std::move(data), std::cerr);
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
+    viewer->set_cuts_awaited(golden_.has_value());
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
     const bool mock_arm = !app_->live && !env::get("DASH_REPLAY");
