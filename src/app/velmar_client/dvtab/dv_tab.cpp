@@ -179,6 +179,11 @@ void DvTab::apply_config(const dataview_pane::DvtabConfig& config) {
     queue_build();
 }
 
+bool DvTab::open_configure() {
+    sheet_.open_configure(pane_, adapter_, *fonts_);
+    return sheet_.open();
+}
+
 FeedCardInfo DvTab::feed_card_info() const {
     FeedCardInfo info;
     const dataview::FeedAddress* address = adapter_.followed_address();

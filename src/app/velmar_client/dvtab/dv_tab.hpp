@@ -102,6 +102,8 @@ public:
     // The user gave the tab a new source: the configuration kept from opening is dropped.
     void apply_config(const dataview_pane::DvtabConfig& config);
     FeedCardInfo feed_card_info() const;
+    // Opens the configure sheet over the tab (the card menu's Configure…); true when it is open.
+    bool open_configure();
 
     // --- DataViewTab ------------------------------------------------------------------------
     bool fed() const override { return adapter_.following(); }
