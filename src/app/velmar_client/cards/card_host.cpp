@@ -122,9 +122,9 @@ bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::ui
     return settings_->open(theme, size, font, reduced_motion);
 }
 
-bool DvHost::open_share_room(ShareCard card) {
+bool DvHost::open_share_room(access_pane::ShareItem item) {
     if (has_room() || !teams_) return false;
-    share_.set_item(std::move(card.item));
+    share_.set_item(std::move(item));
     sync_share_room();
     return true;
 }
@@ -148,9 +148,9 @@ void DvHost::sync_share_room() {
     if (share_.is_open()) share_.sync(*teams_, *users_);
 }
 
-bool DvHost::open_audience_picker(ShareCard request) {
+bool DvHost::open_audience_picker(access_pane::ShareItem request) {
     if (has_room() || !teams_) return false;
-    picker_.open(request.item.name);
+    picker_.open(request.name);
     picker_.sync(*teams_);
     share_request_ = std::move(request);
     return true;

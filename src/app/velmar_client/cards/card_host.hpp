@@ -25,7 +25,6 @@
 #include "access/access_pane/audience_picker.hpp"
 #include "access/access_pane/share_view.hpp"
 #include "app/velmar_client/app/ports.hpp"
-#include "app/velmar_client/cards/share_items.hpp"
 #include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
@@ -61,7 +60,7 @@ struct FeedPlacement {
 
 // The item whose audience the picker asks for, and the answer.
 struct AudienceChange {
-    ShareCard request;
+    access_pane::ShareItem request;
     access_pane::Audience audience;
 };
 
@@ -105,10 +104,10 @@ public:
     void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
         open_settings_room(theme, size, font, reduced_motion);
     }
-    // The sharing dialog on `card`; false (and the card dropped) while a room is open or before
+    // The sharing dialog on `item`; false (and the item dropped) while a room is open or before
     // the people handles are set.
-    bool open_share_room(ShareCard card);
-    bool open_audience_picker(ShareCard request);
+    bool open_share_room(access_pane::ShareItem item);
+    bool open_audience_picker(access_pane::ShareItem request);
     void close_menu();
     // The sharing dialog's actions: a general-access choice is kept for the App and applied to the
     // team directory, "Open team" is kept for the App, the rest go to the team directory; then the
@@ -184,7 +183,7 @@ private:
     std::optional<TabSelection> selection_;
     std::optional<std::string> workspace_pick_;
     std::optional<FeedPlacement> placement_;
-    std::optional<ShareCard> share_request_;
+    std::optional<access_pane::ShareItem> share_request_;
     std::optional<AudienceChange> audience_change_;
     std::vector<access::action::SetVisibility> visibility_;
     std::optional<access::TeamId> team_to_open_;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/cards/card_host.hpp"
-#include "app/velmar_client/cards/share_items.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
@@ -13,8 +12,19 @@
 namespace velmar::velmar_client {
 namespace {
 
+// The mock's dashboard 1001, as the sharing dialog is opened on it.
+access_pane::ShareItem cards_shared_dashboard() {
+    access_pane::ShareItem item;
+    item.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
+    item.name = "Rates";
+    item.levels = {access::AccessLevel::kViewer};
+    item.options = {{access::GeneralAccess::kPrivate, "lock", "Only people and teams added here", "", false, false},
+                    {access::GeneralAccess::kOrganisation, "globe", "Everyone", "", false, false}};
+    return item;
+}
+
 // "label+" for an enabled row, "label-" for a disabled one; groups joined by " | ".
-std::string rows_text(const WorkspaceGroups& groups) {
+std::string cards_rows_text(const WorkspaceGroups& groups) {
     std::string out;
     for (const auto& group : groups) {
         if (!out.empty()) out += " | ";
@@ -52,19 +62,19 @@ TEST(WorkspaceMenuRows, FollowTheDashboardAndTheWorkspaceFlags) {
     };
     for (const auto& [name, state, expected] : kCases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(rows_text(workspace_menu_rows(state)), expected);
+        EXPECT_EQ(cards_rows_text(workspace_menu_rows(state)), expected);
     }
 }
 
 TEST(WorkspaceMenuRows, CustodyAndHomeRowsLeadAndCloseRowsAreMarked) {
     WorkspaceGroups groups = workspace_menu_rows(WorkspaceMenuState::of_dashboard({true, false, false, true, false}, false));
     groups = with_home_row(with_custody_row(std::move(groups), "Kept by Ada"));
-    EXPECT_EQ(rows_text(groups),
+    EXPECT_EQ(cards_rows_text(groups),
               "Kept by Ada- | Back to my dashboards+ | Pop out to a window+, Back to overview+ | Make my copy\u2026+ | "
               "Close dashboard+");
     EXPECT_EQ(groups[3][0].id, "dash:save-as") << "the copy row reports the Save As id";
     EXPECT_EQ(marked_rows(groups), (std::vector<std::size_t>{5}));
-    EXPECT_EQ(rows_text(with_home_row({{{WorkspaceAction::kNew, "New dashboard", true}}})),
+    EXPECT_EQ(cards_rows_text(with_home_row({{{WorkspaceAction::kNew, "New dashboard", true}}})),
               "Back to my dashboards+ | New dashboard+");
 
     const WorkspaceGroups overview = workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 2));
@@ -78,52 +88,6 @@ TEST(WorkspaceMenuRows, CustodyAndHomeRowsLeadAndCloseRowsAreMarked) {
         EXPECT_EQ(workspace_action_from_id(id), static_cast<WorkspaceAction>(action)) << id;
     }
     EXPECT_EQ(workspace_action_from_id("dash:nothing"), std::nullopt);
-}
-
-TEST(ShareItems, EachKindOffersItsLevelsWordsAndNote) {
-    using L = access::AccessLevel;
-    struct Case {
-        ShareCard card;
-        const char* name;
-        const char* kind_label;
-        std::vector<L> levels;
-        std::optional<std::string> editor, note;
-        const char* everyone;
-    };
-    const std::vector<L> all{L::kViewer, L::kEditor, L::kOwner};
-    const std::string view_everyone = "Everyone in the organisation can view \u00b7 editing stays with those added here";
-    const Case kCases[] = {
-        {channel_audience_choices("c-7", "desk"), "#desk", "Channel", all, "Member", std::nullopt,
-         "Everyone in the organisation can view and post"},
-        {dashboard_audience_choices("1001", "Rates"), "Rates", "Dashboard", {L::kViewer}, std::nullopt,
-         "To change a dashboard, save it as your own.", "Everyone in the organisation can open this dashboard"},
-        {agent_audience_choices("a-1", "Scout"), "Scout", "Agent", all, "Operator",
-         "Stopping an agent stays with its owners.", "Everyone in the organisation can watch and operate this agent"},
-        {view_audience_choices("SKILL", "s-1", "Pricing", "Skill", "lightning"), "Pricing", "Skill", all, std::nullopt,
-         std::nullopt, view_everyone.c_str()},
-        {schema_audience_choices("d-1", "Trades"), "Trades", "Data schema", all, std::nullopt,
-         "Sharing the schema shares its data channel too.", view_everyone.c_str()},
-        {channel_audience_choices("", ""), "#", "Channel", all, "Member", std::nullopt,
-         "Everyone in the organisation can view and post"},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.card.item.name, c.name);
-        EXPECT_EQ(c.card.kind_label, c.kind_label);
-        EXPECT_EQ(c.card.item.levels, c.levels);
-        EXPECT_EQ(c.card.item.editor_label, c.editor);
-        EXPECT_EQ(c.card.item.description, c.note);
-        ASSERT_EQ(c.card.item.options.size(), 2u);
-        EXPECT_EQ(c.card.item.options[0].title, "Only people and teams added here");
-        EXPECT_EQ(c.card.item.options[0].code, access::GeneralAccess::kPrivate);
-        EXPECT_EQ(c.card.item.options[1].title, c.everyone);
-        EXPECT_EQ(c.card.item.options[1].code, access::GeneralAccess::kOrganisation);
-    }
-    EXPECT_EQ(channel_audience_choices("c-7", "desk").item.key,
-              (access::ResourceKey{access::ResourceKind::channel(), "c-7"}));
-    EXPECT_EQ(schema_audience_choices("d-1", "T").item.key.kind.body, access::AssetBody::kWritable);
-    EXPECT_EQ(view_audience_choices("DATA_SCHEMA", "d-1", "T", "Data schema", "database").item.key.kind.body,
-              access::AssetBody::kVersioned);
 }
 
 TEST(RowNumbers, TakeDigitsThatFitAndAnOptionalPlus) {
@@ -180,13 +144,13 @@ TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     EXPECT_FALSE(host_->open_dashboard_menu(feed, {}, {10, 10}));
     EXPECT_FALSE(host_->open_settings_room(0, 1, 0, false));
     EXPECT_FALSE(host_->open_workspace_menu({}, {}, {10, 10}));
-    EXPECT_FALSE(host_->open_share_room(dashboard_audience_choices("1", "R"))) << "no people handles yet";
+    EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no people handles yet";
 
     DvHost other(kinds_, 1);
     ASSERT_TRUE(other.open_dashboard_menu(feed, {}, {10, 10}));
     EXPECT_FALSE(other.open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
-    EXPECT_FALSE(other.open_share_room(dashboard_audience_choices("1", "R")));
-    EXPECT_FALSE(other.open_audience_picker(dashboard_audience_choices("1", "R")));
+    EXPECT_FALSE(other.open_share_room(cards_shared_dashboard()));
+    EXPECT_FALSE(other.open_audience_picker(cards_shared_dashboard()));
     const auto groups = to_menu_sections(workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 0)));
     ASSERT_TRUE(other.open_workspace_menu(groups, {2}, {10, 10}));
     EXPECT_EQ(other.menu_purpose().kind, MenuPurpose::Kind::kWorkspace);
@@ -297,7 +261,7 @@ protected:
 };
 
 TEST_F(CardHostShareRooms, AGeneralAccessChoiceIsKeptForTheAppAndTheRoomIsModal) {
-    const ShareCard card = dashboard_audience_choices("1001", "Rates");
+    const access_pane::ShareItem card = cards_shared_dashboard();
     ASSERT_TRUE(host_.open_share_room(card));
     EXPECT_TRUE(host_.has_room());
     EXPECT_FALSE(host_.open_share_room(card));
@@ -311,13 +275,13 @@ TEST_F(CardHostShareRooms, AGeneralAccessChoiceIsKeptForTheAppAndTheRoomIsModal)
     host_.sync_share_room();
     const std::vector<access::action::SetVisibility> changes = host_.take_visibility_changes();
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].resource, card.item.key);
+    EXPECT_EQ(changes[0].resource, card.key);
     EXPECT_EQ(changes[0].general, access::GeneralAccess::kOrganisation);
     EXPECT_TRUE(host_.take_visibility_changes().empty());
 }
 
 TEST_F(CardHostShareRooms, APickedAudienceBecomesTheChangeForItsRequest) {
-    ASSERT_TRUE(host_.open_audience_picker(dashboard_audience_choices("1001", "Rates")));
+    ASSERT_TRUE(host_.open_audience_picker(cards_shared_dashboard()));
     EXPECT_TRUE(host_.has_room());
     host_.take_picker_result();
     EXPECT_FALSE(host_.take_audience_change()) << "nothing chosen yet";
@@ -329,7 +293,7 @@ TEST_F(CardHostShareRooms, APickedAudienceBecomesTheChangeForItsRequest) {
     host_.take_picker_result();
     const std::optional<AudienceChange> change = host_.take_audience_change();
     ASSERT_TRUE(change);
-    EXPECT_EQ(change->request.item.name, "Rates");
+    EXPECT_EQ(change->request.name, "Rates");
     EXPECT_EQ(change->audience.kind, access_pane::Audience::Kind::kEveryone);
 }
 

@@ -130,3 +130,29 @@ TEST_F(CardHostReconcile, ATabListPickSelectsThatTab) {
 
 }  // namespace
 }  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+TEST_F(CardHostReconcile, ThePanesConfigureActionOpensTheCardMenuOnItsSelectedTab) {
+    tabpane::TabPane& tabs = pane();
+    const docking::DockStyle dock;
+    tabs.set_rect({0, 0, 800, 500});
+    tabs.layout(tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(0, true)), 1.0f, ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(tabs.select_instance("t-b"));
+    const ui_paint::Rect configure = tabs.action_rects().at(0);
+    tabs.press({configure.x + 2, configure.y + 2}, 0, dock, ui_paint::testing_fonts::fonts());
+    tabs.release();
+
+    ASSERT_TRUE(host_->route_verbs(panels(), {60, 60}));
+    EXPECT_EQ(host_->menu_purpose().kind, MenuPurpose::Kind::kCard);
+    EXPECT_EQ(host_->menu_purpose().tab_id, "t-b");
+    EXPECT_TRUE(host_->menu().items.at(0).enabled) << "Configure… is offered on a data view";
+    pick("configure");
+    reconcile();
+    EXPECT_TRUE(sheet_open("t-b"));
+    EXPECT_FALSE(host_->route_verbs(panels(), {60, 60})) << "a verb is taken once";
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
