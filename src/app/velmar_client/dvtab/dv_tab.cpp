@@ -179,6 +179,37 @@ void DvTab::apply_config(const dataview_pane::DvtabConfig& config) {
     queue_build();
 }
 
+std::string_view submit_class_word(SubmitClass value) {
+    switch (value) {
+        case SubmitClass::kUnchanged: return "Unchanged";
+        case SubmitClass::kCosmetic: return "Cosmetic";
+        case SubmitClass::kStructural: break;
+    }
+    return "Structural";
+}
+
+SubmitClass DvTab::apply_spec(dataview::DataViewSpec spec) {
+    config_text_.reconfigured();
+    SubmitClass out = SubmitClass::kStructural;
+    if (!adapter_.current_spec()) {
+        adapter_.set_spec(std::move(spec));
+    } else {
+        switch (adapter_.apply_dialog_spec(std::move(spec))) {
+            case dataview_feed::SubmitDecision::kUnchanged: out = SubmitClass::kUnchanged; break;
+            case dataview_feed::SubmitDecision::kLocal: out = SubmitClass::kCosmetic; break;
+            case dataview_feed::SubmitDecision::kResubmitted: break;
+        }
+    }
+    queue_build();
+    return out;
+}
+
+std::uint8_t DvTab::cursor_at(tabpane::Point at) {
+    if (sheet_.open()) return docking::kDefaultCursor;
+    const ui_paint::Point local = to_pane(at);
+    return static_cast<std::uint8_t>(docking::kDefaultCursor - pane_.hover_cursor(local.x, local.y));
+}
+
 bool DvTab::open_configure() {
     sheet_.open_configure(pane_, adapter_, *fonts_);
     return sheet_.open();

@@ -69,6 +69,11 @@ struct FeedCardInfo {
     friend bool operator==(const FeedCardInfo&, const FeedCardInfo&) = default;
 };
 
+// How far a replaced specification reaches: nothing, what is derived locally from the rows held,
+// or what the data service is asked.
+enum class SubmitClass : std::uint8_t { kUnchanged, kCosmetic, kStructural };
+std::string_view submit_class_word(SubmitClass value);  // "Unchanged", "Cosmetic", "Structural"
+
 class DvTab final : public tabpane::Component, public DataViewTab {
 public:
     static constexpr std::string_view kDataViewType = "dataview.v1";
@@ -102,6 +107,8 @@ public:
     // The user gave the tab a new source: the configuration kept from opening is dropped.
     void apply_config(const dataview_pane::DvtabConfig& config);
     FeedCardInfo feed_card_info() const;
+    // Replaces the tab's own specification; a tab that stored none counts as a structural change.
+    SubmitClass apply_spec(dataview::DataViewSpec spec);
     // Opens the configure sheet over the tab (the card menu's Configure…); true when it is open.
     bool open_configure();
 
@@ -121,6 +128,8 @@ public:
     bool press_plain(tabpane::Point at) override { return press(at, 0); }
     bool release() override;
     bool drag_move(tabpane::Point at) override;
+    // The resize cursor over the pane's divider; the default arrow elsewhere and under the sheet.
+    std::uint8_t cursor_at(tabpane::Point at) override;
     bool pointer_leave() override { return sheet_.leave(pane_); }
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
     // The open sheet takes input over the whole tab, its header strip included.
