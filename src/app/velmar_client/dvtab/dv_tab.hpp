@@ -24,6 +24,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "app/velmar_client/slots/dataview_visitors.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
 #include "dataview/dataview_pane/host/personal.hpp"
@@ -97,7 +98,8 @@ public:
     void queue_build();
     // The hub's answers for this tab; true when anything arrived.
     bool pump_feed(dataview_feed::DataViewHub& hub);
-    // Lands finished builds; true when the pane took a new view.
+    // Lands finished builds, and with a pool hands the tables' column fits and re-projections to
+    // it and lands theirs; true when the pane took something.
     bool land_jobs();
     // Whether the adapter waits for an answer or a build is still out.
     bool busy() const;
@@ -180,6 +182,7 @@ private:
     std::unique_ptr<dataview_pane::PaneBuilds> make_builds() const;
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
     void take_outcome(PaneSheet::Outcome outcome);
+    bool run_table_jobs();
 
     dataview_pane::DataViewPane pane_;
     dataview_feed::FeedAdapter adapter_;
@@ -203,6 +206,8 @@ private:
     // after it landed, so a landed build does not ask for itself again.
     std::optional<BuildInputs> requested_;
     std::optional<std::uint64_t> in_flight_serial_;
+    std::shared_ptr<FitBox> fits_ = std::make_shared<FitBox>();
+    std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
     // Declared last: its jobs post into a mailbox it shares, and it is dropped first.
     std::unique_ptr<dataview_pane::PaneBuilds> builds_;
 };
