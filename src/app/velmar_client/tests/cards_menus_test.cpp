@@ -4,7 +4,6 @@
 
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
-#include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
@@ -105,12 +104,7 @@ protected:
     static constexpr ui_core::Rect kArea{0, 0, 800, 600};
 
     void SetUp() override {
-        auto kinds = std::make_shared<tabpane::KindRegistry>();
-        register_pane_kinds(*kinds, DataViewKindServices{.tab = testing_dvtab::served_services(), .pool = nullptr},
-                            [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
-                                return std::make_unique<testing_dvtab::ListedHubTab>(std::string(id));
-                            });
-        kinds_ = kinds;
+        kinds_ = testing_dvtab::client_kinds();
         host_ = std::make_unique<DvHost>(kinds_, 0xabc);
     }
 
