@@ -22,6 +22,7 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/viewer/avatar_photos.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
@@ -515,6 +516,12 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
                                            capture || renderer_->work_pending(window) || browser_shown);
     if (built && browser_shown)
         built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
+    // Photos the chrome asked for while recording reach the renderer now and show next frame.
+    if (deliver_avatar_photos(root_viewer_->stage(), *app_->avatars, *app_->users,
+                              [this](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+                                  renderer_->add_image(id, std::move(image));
+                              }) > 0)
+        moving = true;
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) {

@@ -86,6 +86,9 @@ std::optional<std::string> StageRender::take_readback(ui::WindowId window) {
 std::shared_ptr<gfx::RetainedPool> StageRender::record_pool() { return handle_->record_pool(); }
 std::string StageRender::adapter_name() { return handle_->adapter_name(); }
 void StageRender::set_vsync(bool on) { handle_->set_vsync(on); }
+void StageRender::add_image(std::uint64_t id, std::shared_ptr<const gfx::ImageBlob> image) {
+    handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateAddImage, id, std::move(image)});
+}
 std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
 std::vector<gfx::RecordSummary> StageRender::target_records(ui::WindowId window) {
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};

@@ -1,0 +1,48 @@
+#pragma once
+// Delivery of the stage's avatar photos. The chrome asks for the signed-in user's photo by the
+// avatar's hash and pixel size; each ask is fetched once through the App's avatar cache from the
+// user directory, handed to the renderer under that hash and marked delivered, so the next chrome
+// pass draws the photo over the tint. A person the directory holds no picture for keeps the
+// initials. Frame thread only.
+//
+//   deliver_avatar_photos(viewer.stage(), *app.avatars, *app.users,
+//                         [&](std::uint64_t id, auto image) { renderer.add_image(id, std::move(image)); });
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace velmar::dashboard_view {
+class Stage;
+}
+namespace velmar::dashboard_gfx {
+struct ImageBlob;
+}
+
+namespace velmar::velmar_client {
+
+class AvatarCache;
+struct DemoUsers;
+
+// Gives the renderer an image under its id; the renderer keys it by the image's side as well.
+using ImagePost = std::function<void(std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image)>;
+
+// The side the renderer looks an image up at when it is drawn `pixels` wide on screen: images
+// are kept on the same size ladder as glyphs.
+std::uint32_t renderer_image_side(std::uint32_t pixels);
+
+// The directory's picture that stands for avatar `hash`: the person's own; else, for the hash of
+// the chrome's identity `identity_id` when the directory does not know that id (the chrome names
+// the signed-in user by the arm they came in on), the directory's signed-in user's. None when
+// there is no picture: the avatar keeps its initials.
+std::optional<std::uint64_t> avatar_picture_key(const DemoUsers& users, std::uint64_t hash,
+                                                std::optional<std::string_view> identity_id);
+
+// Serves every photo request the stage left since the last call; returns how many were handed
+// to the renderer. The stage's chrome is marked dirty when any was.
+std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cache, const DemoUsers& users,
+                                  const ImagePost& post);
+
+}  // namespace velmar::velmar_client
