@@ -67,6 +67,12 @@ constexpr std::string_view kLocalUser = "morgan.hale@velmar.example";
 // The demo people's tints, in the table palette's avatar order.
 constexpr std::array<std::uint32_t, 6> kTints = {0x5B8DEF, 0x43A36B, 0xD9822B, 0xA463F2, 0xD9534F, 0x2A9D8F};
 
+// A plain tile in a 0xRRGGBB colour: the tile maker takes red in the low byte.
+principals::AvatarImage tile_of(std::uint32_t side, std::uint32_t rgb) {
+    const std::uint32_t low_red = (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+    return principals::AvatarTile::make(side, low_red);
+}
+
 void put(std::vector<principals::User>& users, principals::User user) {
     const auto same = std::ranges::find_if(users, [&](const principals::User& known) {
         return known.principal == user.principal;
@@ -134,7 +140,7 @@ std::optional<principals::AvatarImage> decode_photo(std::span<const unsigned cha
 
 principals::AvatarImage DemoUsers::avatar(principals::AvatarKey key, std::uint32_t px) const {
     if (const auto found = avatars.find(key.value); found != avatars.end()) return resample_square(found->second, px);
-    return principals::AvatarTile::make(px, kTints[key.value % kTints.size()]);
+    return tile_of(px, kTints[key.value % kTints.size()]);
 }
 
 DemoUsers seed_demo_users() {
@@ -147,7 +153,7 @@ DemoUsers seed_demo_users() {
         user.photo = principals::PhotoState::kAbsent;
         if (person.avatar == AvatarFlag::kTile)
             demo.avatars.insert_or_assign(principals::AvatarKey::hash(user.principal),
-                                          principals::AvatarTile::make(240, person.colour));
+                                          tile_of(240, person.colour));
         put(users, std::move(user));
     }
     for (const HubPerson& person : kHubPeople) {

@@ -72,6 +72,9 @@ TEST(AvatarPhotoDelivery, TheChromesAskReachesTheRendererOnceAndThePhotoIsDrawn)
     const principals::AvatarImage expected =
         users.avatar(principals::AvatarKey::of(principals::PrincipalId::user("morgan.hale@velmar.example")), side);
     EXPECT_EQ(posted[0].second->pixels, expected.rgba);
+    // The directory's tile for them is 0x3B6EA8, red first.
+    EXPECT_EQ(std::vector<std::uint8_t>(posted[0].second->pixels.begin(), posted[0].second->pixels.begin() + 4),
+              (std::vector<std::uint8_t>{0x3B, 0x6E, 0xA8, 0xFF}));
 
     frame();
     const dashboard_view::AvatarSlot& slot = viewer.stage().chrome().avatar_slot;
