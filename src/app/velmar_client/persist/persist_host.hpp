@@ -135,6 +135,7 @@ public:
 
     // --- browser and previews ------------------------------------------------------------------
     void set_browser_open(bool open);
+    bool browser_open() const { return browser_open_; }
     void request_listing();
     void select_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
