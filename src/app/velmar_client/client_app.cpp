@@ -368,6 +368,7 @@ void ClientApp::start_persistence() {
     std::unique_ptr<PersistHost> host = PersistHost::open_mock(app_->env_name, services);
     host->open_readable_on_first_run();
     persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
+    persist_drive_->deliver_people(offline_user_source(app_->users.get()));
     app_->persist_host = std::move(host);
     app_->persist_drain = [this] { persist_turn(); };
     // The mock store answers in process: the ring stands with its dashboards before the first
@@ -378,7 +379,8 @@ void ClientApp::start_persistence() {
 void ClientApp::persist_turn() {
     if (!persist_drive_ || app_->windows.empty()) return;
     const PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
-                                                !root_input_ || !root_input_->gallery().on());
+                                                !root_input_ || !root_input_->gallery().on(),
+                                                root_ ? root_->scale_factor() : 1.0f);
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.

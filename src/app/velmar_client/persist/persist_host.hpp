@@ -157,6 +157,10 @@ public:
 
     // --- unsaved state -------------------------------------------------------------------------
     std::string current_user() const;
+    // The signed-in user's id; none while the store arm does not know it.
+    std::optional<std::string> signed_in_user() const;
+    // A new people directory arrived: the browser's rows are built again with it.
+    void set_directory() { rows_stale_ = true; }
     PanelStatus panel_status(PanelId panel) const;
     MenuState menu_state(PanelId panel, std::optional<std::uint64_t> revision) const;
     std::string window_title(const StageWindow& main, std::optional<std::size_t> selected) const;
