@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/access_pane/fade_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::access_pane {
@@ -112,10 +113,19 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
                                const ShareView& view, Rect host, const PhotoLookup& photos,
                                const SharePointer* input) {
     hits_ = {};
-    if (!view.is_open() || !view.item()) {
+    if (!view.sheet_visible() || !view.item()) {
         rows_.first = 0;  // the next item opens at its top
         return;
     }
+    const float eased = sheet_ease(view.sheet_progress());
+    if (eased >= 1.0f) return paint_body(sink, theme, fonts, view, host, photos, input);
+    FadeSink faded(sink, eased);
+    paint_body(faded, theme, fonts, view, host, photos, input);
+}
+
+void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                    ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
+                                    const PhotoLookup& photos, const SharePointer* input) {
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);

@@ -42,6 +42,8 @@ public:
     std::size_t first_row() const { return rows_.first; }
 
 private:
+    void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                    const ShareView& view, ui_paint::Rect host, const PhotoLookup& photos, const SharePointer* input);
     void paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                        const ShareView& view, ui_paint::Rect field, ui_paint::Rect host, const PhotoLookup& photos,
                        const ShareHover& hover);

@@ -8,6 +8,7 @@
 #include "access/access_pane/fingerprint.hpp"
 #include "access/principals/directory.hpp"
 #include "base/unicode.hpp"
+#include "ui/ui_frames/float_window.hpp"
 
 namespace velmar::access_pane {
 namespace {
@@ -42,6 +43,7 @@ void ShareView::set_item(ShareItem item) {
     outbox_.push_back(access::action::Watch{item.key});
     item_ = std::move(item);
     open_ = true;
+    dirty_ = true;
     expanded_.clear();
     level_menu_.reset();
     menu_target_.reset();
@@ -59,6 +61,7 @@ void ShareView::set_item(ShareItem item) {
 void ShareView::close() {
     if (!open_) return;
     open_ = false;
+    dirty_ = true;
     outbox_.push_back(access::action::Watch{std::nullopt});
     level_menu_.reset();
     menu_target_.reset();
@@ -299,6 +302,22 @@ bool ShareView::on_key(ShareKey key) {
             break;
     }
     return true;
+}
+
+}  // namespace velmar::access_pane
+
+namespace velmar::access_pane {
+
+ShareView::Motion ShareView::animate(float dt) {
+    const float target = open_ ? 1.0f : 0.0f;
+    if (sheet_progress_ != target) {
+        const float duration = open_ ? ui_frames::FloatWindow::kOpenDuration : ui_frames::FloatWindow::kCloseDuration;
+        const float step = std::max(dt, 0.0f) / duration;
+        sheet_progress_ = open_ ? std::min(sheet_progress_ + step, 1.0f) : std::max(sheet_progress_ - step, 0.0f);
+        dirty_ = true;
+    }
+    Motion motion{sheet_progress_ != target, std::exchange(dirty_, false)};
+    return motion;
 }
 
 }  // namespace velmar::access_pane

@@ -107,6 +107,19 @@ public:
 
     std::vector<access::AccessAction> take_outbox() { return std::exchange(outbox_, {}); }
 
+    // The sheet fades in after `set_item` and out after `close`; `animate` moves it.
+    struct Motion {
+        bool animating = false;  // the sheet still moves
+        bool repaint = false;    // it moved, or something shown changed since the last call
+    };
+    Motion animate(float dt);
+    // Open progress, 0 hidden to 1 shown.
+    float sheet_progress() const { return sheet_progress_; }
+    // Shown or still fading: the host lays it out, syncs and paints it.
+    bool sheet_visible() const { return open_ || sheet_progress_ > 0.0f; }
+    // Something shown changed outside the view (a sync, the pointer); the next `animate` repaints.
+    void mark_dirty() { dirty_ = true; }
+
     bool is_open() const { return open_; }
     const std::optional<ShareItem>& item() const { return item_; }
     const std::vector<ShareRow>& rows() const { return rows_; }
@@ -131,6 +144,8 @@ private:
     std::string level_word(access::AccessLevel level) const;
 
     bool open_ = false;
+    float sheet_progress_ = 0.0f;
+    bool dirty_ = false;
     std::optional<ShareItem> item_;
     std::optional<access::ItemAccess> access_;
     std::vector<access::Team> teams_;

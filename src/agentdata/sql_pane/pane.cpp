@@ -12,23 +12,15 @@
 namespace velmar::sql_pane {
 namespace {
 
-constexpr float kEditorFont = 13.0f;
-constexpr float kEditorLine = 19.0f;
-constexpr float kEditorPadding = 8.0f;
-constexpr float kTabStrip = 34.0f;
-constexpr float kToolbar = 40.0f;
-constexpr float kBar = 32.0f;
-constexpr float kStatus = 32.0f;
-constexpr float kCatalogueRow = 24.0f;
-constexpr float kCatalogueHeader = 34.0f;
 constexpr std::size_t kServerTextLimit = 200;
 
-
-ui_edit::FieldStyle filter_style() {
+// The relation filter reads as body text; the result filter, in the status line, a size smaller.
+ui_edit::FieldStyle filter_style(const SqlPaneLook& look, bool body) {
     ui_edit::FieldStyle style;
-    style.font_size = 12.0f;
-    style.line_height = 16.0f;
-    style.height = 24.0f;
+    style.font_size = body ? look.body_size : look.small_size + 1.0f;
+    style.line_height = body ? look.body_line : look.small_line + 2.0f;
+    style.height = look.button_height;
+    style.padding = look.space_s;
     return style;
 }
 
@@ -51,19 +43,19 @@ std::string shown_server_text(std::string_view text) {
 
 SqlPane::SqlPane(FontSystem& fonts)
     : fonts_(fonts),
-      filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(), fonts),
-      relation_filter_("Filter relations…", "", ui_edit::printable_char, filter_style(), fonts) {
+      filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(look_, false), fonts),
+      relation_filter_("Filter relations…", "", ui_edit::printable_char, filter_style(look_, true), fonts) {
     table_.settings.zebra = true;
     table_.settings.row_lines = true;
     table_.settings.horizontal_scroll = true;
-    table_.settings.row_height = 24.0f;
-    table_.settings.header_row_height = 28.0f;
-    // The tree column only names the row (its key, or its position): a narrow gutter.
-    table_.settings.tree_column_width = 56.0f;
+    apply_table_look();
     for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
         split->divider = 1.0f;
         split->grab_thickness = 11.0f;
     }
+    catalogue_table_.settings.header_row_height = 0.0f;
+    catalogue_table_.settings.header_rule = false;
+    catalogue_table_.settings.selection_inset = 6.0f;
     catalogue_split_.fraction = 0.22f;
     catalogue_split_.min_first = 160.0f;
     catalogue_split_.min_second = 360.0f;
@@ -71,6 +63,28 @@ SqlPane::SqlPane(FontSystem& fonts)
     editor_split_.fraction = 0.38f;
     editor_split_.min_first = 120.0f;
     editor_split_.min_second = 120.0f;
+}
+
+void SqlPane::apply_table_look() {
+    table_.settings.row_height = look_.table_row_height;
+    table_.settings.header_row_height = look_.header_height;
+    // The tree column only names the row (its key, or its position): a narrow gutter.
+    table_.settings.tree_column_width = 2.0f * look_.header_height;
+}
+
+void SqlPane::set_look(const SqlPaneLook& look) {
+    if (look == look_) return;
+    look_ = look;
+    apply_table_look();
+    install_catalogue_cells();
+    filter_field_.set_style(filter_style(look_, false), fonts_);
+    relation_filter_.set_style(filter_style(look_, true), fonts_);
+    for (auto& [tab, edit] : editors_) edit->set_layout_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
+    // Painted records may still point at the old shapes: they go with the next frame().
+    labels_stale_ = true;
+    highlighted_text_.clear();
+    dirty_ = true;
+    layout(rect_);
 }
 
 ui_edit::TextEdit* SqlPane::editor() {
@@ -101,7 +115,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     for (const sql_workspace::SqlTab& tab : workspace.tabs()) {
         chips_.push_back({tab.id, tab.title, tab.link, {}, {}});
         if (!editors_.contains(tab.id)) {
-            auto edit = std::make_unique<ui_edit::TextEdit>(kEditorFont, kEditorLine, kEditorPadding, "monospace", fonts_);
+            auto edit = std::make_unique<ui_edit::TextEdit>(look_.editor_size, look_.editor_line, look_.space_s, "monospace", fonts_);
             edit->insert_str(tab.initial_text, fonts_);
             edit->editor().set_cursor({0, 0});
             editors_.emplace(tab.id, std::move(edit));
@@ -200,6 +214,58 @@ void SqlPane::rebuild_catalogue() {
         }
         catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, {}});
     }
+    catalogue_rows_ = catalogue_rows(catalogue_);
+    catalogue_table_.set_view(table::TableView{catalogue_rows_, {}});
+    catalogue_table_.set_owned_rows(catalogue_rows_);
+    install_catalogue_cells();
+}
+
+void SqlPane::install_catalogue_cells() {
+    std::map<std::string, std::string> summaries;
+    for (const CatalogueLine& line : catalogue_)
+        if (!line.relation) summaries.emplace(line.schema, line.detail);
+    const SqlPaneLook& l = look_;
+    const CatalogueMetrics metrics{l.space_l, l.space_xl, l.menu_icon, l.space_m,
+                                   l.body_size, l.body_line, l.small_size, l.small_line};
+    catalogue_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCell>(metrics, std::move(summaries)));
+}
+
+void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
+    const SqlPaneLook& l = look_;
+    const float top = relation_filter_.rect.y + relation_filter_.rect.height + l.space_m;
+    catalogue_table_.rect = {catalogue_area_.x, top, catalogue_area_.width,
+                             std::max(catalogue_area_.y + catalogue_area_.height - top, 0.0f)};
+    catalogue_table_.settings.row_height = l.table_row_height;
+    catalogue_table_.settings.text_size = l.body_size;
+    catalogue_table_.settings.line_height = l.body_line;
+    catalogue_table_.settings.pixel_scale = pixel_scale_;
+    catalogue_table_.settings.tree_column_width = catalogue_area_.width;
+    const std::optional<std::string> selected =
+        selected_relation_ ? std::optional(table::join_path(selected_relation_->schema, selected_relation_->relation)) : std::nullopt;
+    if (catalogue_table_.state().selected() != selected) catalogue_table_.state().set_selection(selected);
+    catalogue_table_.layout();
+    // The side panel's colours, the accent's wash on the selected relation.
+    table::TablePalette palette = table::table_palette_for_theme(theme);
+    palette.base = ui_paint::from_linear(theme.panel);
+    Rgba wash = ui_paint::from_linear(theme.accent);
+    wash.a *= 0.2f;
+    palette.tone_3 = wash;
+    catalogue_table_.paint(fonts_, palette, pixel_scale_);
+    // Each line's row as it shows now, for presses and for whoever asks where a relation is.
+    const table::Table& grid = catalogue_table_;
+    const float body_top = grid.rect.y + grid.header_height(), body_bottom = grid.rect.y + grid.rect.height;
+    for (CatalogueLine& line : catalogue_) {
+        line.rect = {};
+        if (!catalogue_rows_ || !grid.row_index()) continue;
+        const auto node = line.relation ? catalogue_rows_->row_by_path(catalogue_path(*catalogue_rows_, line))
+                                        : catalogue_rows_->group_by_path(line.schema);
+        if (!node) continue;
+        const auto row = grid.row_index()->row_of(*catalogue_rows_, *node);
+        if (!row) continue;
+        const float y = body_top + static_cast<float>(*row) * grid.settings.row_height - grid.vertical.offset;
+        if (y + grid.settings.row_height <= body_top || y >= body_bottom) continue;
+        line.rect = {grid.rect.x, y, grid.rect.width, grid.settings.row_height};
+    }
 }
 
 void SqlPane::refresh_kind() { kind_ = agentdata::statement::classify(editor_text()); }
@@ -229,22 +295,30 @@ void SqlPane::layout(Rect rect) {
     catalogue_area_ = catalogue_split_.first_rect();
     work_area_ = catalogue_split_.second_rect();
     const float x = work_area_.x, w = work_area_.width;
-    tab_strip_ = {x, rect.y, w, kTabStrip};
-    toolbar_ = {x, rect.y + kTabStrip, w, kToolbar};
-    const float top = rect.y + kTabStrip + kToolbar;
+    const SqlPaneLook& l = look_;
+    tab_strip_ = {x, rect.y, w, tab_strip_height()};
+    toolbar_ = {x, rect.y + tab_strip_.height, w, toolbar_height()};
+    const float top = toolbar_.y + toolbar_.height;
     editor_split_.rect = {x, top, w, std::max(0.0f, rect.y + rect.height - top)};
     editor_split_.scale = pixel_scale_;
     editor_area_ = editor_split_.first_rect();
     // The bars, the status line and the table share the split's second side (frame()).
     const Rect below = editor_split_.second_rect();
-    status_bar_ = {x, below.y, w, kStatus};
-    table_area_ = {x, below.y + kStatus, w, std::max(0.0f, below.height - kStatus)};
-    refresh_ = {catalogue_area_.x + catalogue_area_.width - 30.0f, rect.y + 5.0f, 24.0f, 24.0f};
-    run_ = {x + 10.0f, toolbar_.y + 6.0f, 132.0f, 28.0f};
-    explain_ = {run_.x + run_.width + 8.0f, run_.y, 84.0f, 28.0f};
-    more_ = {x + w - 38.0f, toolbar_.y + 7.0f, 26.0f, 26.0f};
-    dock_toggle_ = {more_.x - 30.0f, more_.y, 26.0f, 26.0f};
-    open_in_define_ = {dock_toggle_.x - 30.0f, more_.y, 26.0f, 26.0f};
+    status_bar_ = {x, below.y, w, bar_height()};
+    table_area_ = {x, below.y + bar_height(), w, std::max(0.0f, below.height - bar_height())};
+    const float square = l.button_height;
+    refresh_ = {catalogue_area_.x + catalogue_area_.width - square - l.space_s,
+                rect.y + (catalogue_header() - square) / 2.0f, square, square};
+    // Run: the play icon, "Run" and the shortcut hint; Explain beside it.
+    const float run_width = l.edge_pad + (l.button_font + 1.0f) + l.space_s + text("Run", l.body_size, 600).first_line_width() +
+                            l.space_l + text("Ctrl+↩", l.small_size, 500).first_line_width() + l.edge_pad;
+    run_ = {x + l.edge_pad, toolbar_.y + l.space_s, std::ceil(run_width), l.header_height};
+    const float explain_width = text("Explain", l.body_size, 500).first_line_width() + 2.0f * l.space_l;
+    explain_ = {run_.x + run_.width + l.space_m, run_.y, std::ceil(explain_width), l.header_height};
+    const float icon_side = l.icon_button + l.space_s;
+    more_ = {x + w - icon_side - l.space_l, toolbar_.y + (toolbar_.height - icon_side) / 2.0f, icon_side, icon_side};
+    dock_toggle_ = {more_.x - icon_side - l.space_xs, more_.y, icon_side, icon_side};
+    open_in_define_ = {dock_toggle_.x - icon_side - l.space_xs, more_.y, icon_side, icon_side};
 }
 
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
@@ -258,78 +332,96 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     pixel_scale_ = pixel_scale;
     // Painted records point at these buffers until the frame is drawn: they are let go of only
     // here, between frames, once they hold texts of closed tabs and old results.
-    if (labels_.size() > 512) labels_.clear();
-    if (runs_.size() > 1024) runs_.clear();
+    if (labels_.size() > 512 || labels_stale_) labels_.clear();
+    if (runs_.size() > 1024 || labels_stale_) runs_.clear();
+    labels_stale_ = false;
+    const SqlPaneLook& l = look_;
     palette_ = table::table_palette_for_theme(theme);
     multi_select_wash_ = palette_.tone_3;  // the table's own selected-row wash
 
     // Bars stack under the editor only while they have something to say.
     float y = editor_area_.y + editor_area_.height + 1.0f;
     const float x = work_area_.x, w = work_area_.width;
-    notice_bar_ = notices_.empty() ? Rect{} : Rect{x, y, w, kBar};
+    notice_bar_ = notices_.empty() ? Rect{} : Rect{x, y, w, bar_height()};
     y += notice_bar_.height;
     const bool confirming = pending_ && pending_->tab == current_tab_;
-    confirm_bar_ = confirming ? Rect{x, y, w, kBar + 6.0f} : Rect{};
+    confirm_bar_ = confirming ? Rect{x, y, w, bar_height() + l.space_s} : Rect{};
     y += confirm_bar_.height;
-    status_bar_ = {x, y, w, kStatus};
-    y += kStatus;
+    status_bar_ = {x, y, w, bar_height()};
+    y += bar_height();
     // The row dock takes the right of the results while it shows a row.
     const float below = std::max(0.0f, rect_.y + rect_.height - y);
-    const float dock_width = dock_shown() ? std::clamp(std::round(w * 0.3f), 240.0f, std::max(240.0f, w - 320.0f)) : 0.0f;
+    const float dock_min = l.wide(240.0f), work_min = l.wide(320.0f);
+    const float dock_width = dock_shown() ? std::clamp(std::round(w * 0.3f), dock_min, std::max(dock_min, w - work_min)) : 0.0f;
     table_area_ = {x, y, std::max(0.0f, w - dock_width - (dock_width > 0.0f ? 1.0f : 0.0f)), below};
     dock_area_ = dock_width > 0.0f ? Rect{x + w - dock_width, y, dock_width, below} : Rect{};
-    close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - 30.0f, y + 6.0f, 24.0f, 24.0f} : Rect{};
+    const float square = l.button_height;
+    close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - square - l.space_s, y + l.space_s, square, square} : Rect{};
     // The dock's authoring buttons sit at its foot: edit and delete, then restore under them.
-    const float foot = dock_area_.y + dock_area_.height - 36.0f;
-    const bool room = dock_width > 0.0f && dock_area_.height > 200.0f;
-    const float button_width = std::floor((dock_width - 32.0f) / 2.0f);
-    edit_row_ = room ? Rect{dock_area_.x + 12.0f, foot - 32.0f, button_width, 26.0f} : Rect{};
-    delete_row_ = room ? Rect{edit_row_.x + button_width + 8.0f, foot - 32.0f, button_width, 26.0f} : Rect{};
-    restore_row_ = room ? Rect{dock_area_.x + 12.0f, foot, dock_width - 24.0f, 26.0f} : Rect{};
+    const float foot = dock_area_.y + dock_area_.height - (l.button_height + 2.0f * l.space_s);
+    const bool room = dock_width > 0.0f && dock_area_.height > l.wide(200.0f);
+    const float button_width = std::floor((dock_width - 2.0f * l.space_l - l.space_m) / 2.0f);
+    const float button_top = foot - l.button_height - l.space_m;
+    edit_row_ = room ? Rect{dock_area_.x + l.space_l, button_top, button_width, l.button_height} : Rect{};
+    delete_row_ = room ? Rect{edit_row_.x + button_width + l.space_m, button_top, button_width, l.button_height} : Rect{};
+    restore_row_ = room ? Rect{dock_area_.x + l.space_l, foot, dock_width - 2.0f * l.space_l, l.button_height} : Rect{};
     dock_fields_.clear();
-    const float fields_end = room ? edit_row_.y - 8.0f : dock_area_.y + dock_area_.height;
+    const float fields_end = room ? edit_row_.y - l.space_m : dock_area_.y + dock_area_.height;
     for (std::size_t field = 0; field < dock_.values.size(); ++field) {
-        const float top = dock_area_.y + 36.0f + 20.0f * static_cast<float>(field);
-        if (dock_width <= 0.0f || top + 20.0f > fields_end) break;
-        dock_fields_.push_back({dock_area_.x + 6.0f, top, dock_width - 12.0f, 20.0f});
+        const float top = dock_area_.y + dock_header() + dock_line() * static_cast<float>(field);
+        if (dock_width <= 0.0f || top + dock_line() > fields_end) break;
+        dock_fields_.push_back({dock_area_.x + l.space_s, top, dock_width - 2.0f * l.space_s, dock_line()});
     }
-    dismiss_ = notices_.empty() ? Rect{} : Rect{x + w - 30.0f, notice_bar_.y + 4.0f, 24.0f, 24.0f};
-    confirm_ = confirming ? Rect{x + w - 256.0f, confirm_bar_.y + 6.0f, 150.0f, 26.0f} : Rect{};
-    cancel_ = confirming ? Rect{x + w - 98.0f, confirm_bar_.y + 6.0f, 86.0f, 26.0f} : Rect{};
+    const float bar_inset = (bar_height() - square) / 2.0f;
+    dismiss_ = notices_.empty() ? Rect{} : Rect{x + w - square - l.space_s, notice_bar_.y + bar_inset, square, square};
+    // Confirm and Cancel at the bar's right end, each as wide as its label.
+    const float cancel_width = std::ceil(text("Cancel", l.body_size, 500).first_line_width() + 2.0f * l.space_xl);
+    const float confirm_width = std::ceil(text("Confirm the write", l.body_size, 600).first_line_width() + 2.0f * l.space_xl);
+    const float confirm_top = confirm_bar_.y + (confirm_bar_.height - l.button_height) / 2.0f;
+    cancel_ = confirming ? Rect{x + w - l.space_l - cancel_width, confirm_top, cancel_width, l.button_height} : Rect{};
+    confirm_ = confirming ? Rect{cancel_.x - l.space_m - confirm_width, confirm_top, confirm_width, l.button_height} : Rect{};
 
     // Result tools from the right: Export CSV, Copy, then the "Load more" link.
-    float right = x + w - 10.0f;
+    float right = x + w - l.edge_pad;
     const bool has_rows = raw_ && !raw_->page.rows.empty();
-    export_ = has_rows ? Rect{right - 96.0f, status_bar_.y + 4.0f, 96.0f, 24.0f} : Rect{};
-    right = has_rows ? export_.x - 8.0f : right;
-    copy_ = has_rows ? Rect{right - 60.0f, status_bar_.y + 4.0f, 60.0f, 24.0f} : Rect{};
-    right = has_rows ? copy_.x - 14.0f : right;
+    const float tool_top = status_bar_.y + (status_bar_.height - l.button_height) / 2.0f;
+    const float export_width = std::ceil(text("Export CSV", l.small_size, 500).first_line_width() + 2.0f * l.space_l);
+    export_ = has_rows ? Rect{right - export_width, tool_top, export_width, l.button_height} : Rect{};
+    right = has_rows ? export_.x - l.space_m : right;
+    const float copy_width = std::ceil(text("Copy", l.small_size, 500).first_line_width() + 2.0f * l.space_l);
+    copy_ = has_rows ? Rect{right - copy_width, tool_top, copy_width, l.button_height} : Rect{};
+    right = has_rows ? copy_.x - l.space_l : right;
     const bool more = raw_ && raw_->page.more;
-    const float link_width = more ? text("Load more", 12.0f, 500).first_line_width() : 0.0f;
-    load_more_ = more ? Rect{right - link_width, status_bar_.y + 7.0f, link_width, 18.0f} : Rect{};
-    right = more ? load_more_.x - 14.0f : right;
-    filter_field_.rect = raw_ ? Rect{right - 180.0f, status_bar_.y + 4.0f, 180.0f, 24.0f} : Rect{};
+    const ui_paint::TextBuffer& load_more = text("Load more", l.small_size, 500);
+    const float link_width = more ? load_more.first_line_width() : 0.0f;
+    load_more_ = more ? Rect{right - link_width, status_bar_.y + (status_bar_.height - load_more.line_height()) / 2.0f, link_width,
+                             load_more.line_height()}
+                      : Rect{};
+    right = more ? load_more_.x - l.space_l : right;
+    const float filter_width = l.wide(180.0f);
+    filter_field_.rect = raw_ ? Rect{right - filter_width, tool_top, filter_width, l.button_height} : Rect{};
     filter_field_.prepare(fonts_);
 
     // Tab chips and the "+" after them.
-    float chip_x = tab_strip_.x + 8.0f;
+    float chip_x = tab_strip_.x + l.space_m;
+    const float close_side = l.menu_icon + 2.0f;
     for (TabChip& chip : chips_) {
-        const float width = std::min(180.0f, text(chip.title, 12.0f, 500).first_line_width() + 42.0f);
-        chip.rect = {chip_x, tab_strip_.y + 5.0f, width, tab_strip_.height - 5.0f};
-        chip.close = {chip.rect.x + chip.rect.width - 22.0f, chip.rect.y + (chip.rect.height - 16.0f) / 2.0f, 16.0f, 16.0f};
-        chip_x += width + 4.0f;
+        const float title_width = text(chip.title, l.small_size, 500).first_line_width();
+        const float width = std::min(l.wide(180.0f), title_width + 2.0f * l.space_l + close_side + l.space_s);
+        chip.rect = {chip_x, tab_strip_.y + l.space_s, width, tab_strip_.height - l.space_s};
+        chip.close = {chip.rect.x + chip.rect.width - close_side - l.space_s, chip.rect.y + (chip.rect.height - close_side) / 2.0f,
+                      close_side, close_side};
+        chip_x += width + l.space_xs;
     }
-    new_tab_ = {chip_x + 2.0f, tab_strip_.y + 7.0f, 22.0f, 22.0f};
+    const float plus_side = l.icon_button + 2.0f;
+    new_tab_ = {chip_x + 2.0f, tab_strip_.y + (tab_strip_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};
 
     // The relation filter, then the catalogue lines under it.
-    relation_filter_.rect = {catalogue_area_.x + 10.0f, catalogue_area_.y + kCatalogueHeader, catalogue_area_.width - 20.0f, 24.0f};
+    relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header(),
+                             std::max(catalogue_area_.width - 2.0f * l.edge_pad, 40.0f), relation_filter_.style.height};
     relation_filter_.prepare(fonts_);
     if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue();
-    float line_y = catalogue_area_.y + kCatalogueHeader + 32.0f;
-    for (CatalogueLine& line : catalogue_) {
-        line.rect = {catalogue_area_.x, line_y, catalogue_area_.width, kCatalogueRow};
-        line_y += kCatalogueRow;
-    }
+    frame_catalogue(theme);
 
     if (ui_edit::TextEdit* edit = editor()) {
         edit->set_width(editor_area_.width, fonts_);

@@ -7,6 +7,7 @@
 // turns input into SqlPaneAction records; it never changes the model. Frame thread only.
 //
 //   SqlPane pane(fonts);
+//   on a new text size:  pane.set_look(SqlPaneLook::for_size(size));
 //   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.frame(theme, scale);
 //                pane.paint(sink, theme);                     // pane coordinates
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
@@ -22,6 +23,8 @@
 
 #include "agentdata/agentdata/statement.hpp"
 #include "agentdata/sql_pane/actions.hpp"
+#include "agentdata/sql_pane/catalogue_tree.hpp"
+#include "agentdata/sql_pane/look.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -66,15 +69,7 @@ struct PressMods {
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
     kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
-    kDockToggle, kOpenInDefine
-};
-
-struct CatalogueLine {
-    std::string schema;
-    std::optional<std::string> relation;  // none on the schema's own line
-    std::string detail;                   // the schema's summary, or a relation's row count
-    agentdata::SqlRelationKind kind = agentdata::SqlRelationKind::kTable;
-    Rect rect{};
+    kDockToggle, kOpenInDefine, kCatalogue
 };
 
 struct TabChip {
@@ -90,6 +85,10 @@ public:
     explicit SqlPane(FontSystem& fonts);
 
     // --- Frame steps -----------------------------------------------------------------------
+    // Adopts `look` when it differs from the pane's: every label is shaped again and the pane
+    // laid out again in its rectangle.
+    void set_look(const SqlPaneLook& look);
+    const SqlPaneLook& look() const noexcept { return look_; }
     // Mirrors the model; returns at once when its generation has not moved.
     void sync(const sql_workspace::SqlWorkspace& workspace);
     void layout(Rect rect);
@@ -105,6 +104,8 @@ public:
     void pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods = {});
     std::vector<SqlPaneAction> pointer_release(float x, float y);
     std::vector<SqlPaneAction> key(KeyPress press);
+    // Whether the last key() acted; an Escape with nothing left to take back is the host's.
+    bool key_used() const noexcept { return key_used_; }
     std::vector<SqlPaneAction> text_input(std::string_view text);
     void scroll(float x, float y, float dy);
     // The host's context gesture: over a result row it selects the row and opens Copy and Delete.
@@ -135,7 +136,9 @@ public:
     std::string editor_text() const;
     const std::vector<TabChip>& tab_chips() const { return chips_; }
     bool dragging_tab() const { return tab_drag_x_.has_value(); }
+    // The catalogue's lines; a line's rect is where its row shows (empty under a closed schema).
     const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
+    const table::Table& catalogue_table() const { return catalogue_table_; }
     Rect control_rect(Control control) const;
     bool control_enabled(Control control) const;
     const std::string& status_text() const { return status_; }
@@ -177,6 +180,9 @@ private:
     std::optional<SqlPaneAction> edited();
     std::optional<SqlPaneAction> filter_edited();
     void rebuild_catalogue();
+    // The catalogue table's look, selection and rows' places for this frame.
+    void frame_catalogue(const ui_paint::Theme& theme);
+    void install_catalogue_cells();
     // The result's rows may be rewritten: read from a table (not a view) whose key the result
     // holds, on a schema where the user's level writes.
     bool result_may_write() const;
@@ -203,7 +209,19 @@ private:
     void paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
 
+    // Rectangles that follow the look.
+    float tab_strip_height() const { return look_.header_height + look_.space_s; }
+    float toolbar_height() const { return look_.header_height + 2.0f * look_.space_s; }
+    float bar_height() const { return look_.header_height + look_.space_xs; }
+    float catalogue_header() const { return look_.header_height + look_.space_s; }
+    float dock_header() const { return look_.header_height + look_.space_m; }
+    float dock_line() const { return look_.small_line + look_.space_s; }
+
+    void apply_table_look();
+
     FontSystem& fonts_;
+    SqlPaneLook look_;
+    bool labels_stale_ = false;  // a new look: the shaped texts are let go of at the next frame()
     Rect rect_{};
     float pixel_scale_ = 1.0f;
     std::optional<std::uint64_t> seen_generation_;
@@ -245,6 +263,8 @@ private:
     ui_splits::Split catalogue_split_;  // catalogue beside the work area
     ui_splits::Split editor_split_;     // editor above the results
     table::Table table_;
+    table::Table catalogue_table_;
+    std::shared_ptr<CatalogueRows> catalogue_rows_;
     ui_edit::TextField filter_field_;
     ui_edit::TextField relation_filter_;
     ui_edit::EditPaint filter_paint_;    // one a field: each keeps its own shaped hint and rows
@@ -281,6 +301,7 @@ private:
     ui_core::Tooltip tooltip_;
     bool caret_visible_ = true;
     bool dirty_ = true;
+    bool key_used_ = true;
 
     // Shaped texts by (size, weight, family, text). Map nodes stay put, so the references that
     // painting hands to the sink hold until the frame is drawn.

@@ -95,6 +95,7 @@ Control SqlPane::control_at(float x, float y) const {
     }
     for (const CatalogueLine& line : catalogue_)
         if (line.relation && inside(line.rect, x, y)) return Control::kRelation;
+    if (inside(catalogue_table_.rect, x, y)) return Control::kCatalogue;
     if (inside(control_rect(Control::kTable), x, y)) return Control::kTable;
     if (inside(control_rect(Control::kEditor), x, y)) return Control::kEditor;
     return Control::kNone;
@@ -102,8 +103,9 @@ Control SqlPane::control_at(float x, float y) const {
 
 ui_core::MenuMetrics SqlPane::menu_metrics() {
     float widest = 0.0f;
-    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, 13.0f).first_line_width());
-    return {28.0f, 8.0f, 6.0f, widest + 16.0f + 8.0f + 12.0f};
+    const SqlPaneLook& l = look_;
+    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, l.body_size).first_line_width());
+    return {l.header_height, l.space_m, l.space_s, widest + (l.menu_icon + 2.0f) + l.space_m + l.space_l};
 }
 
 std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
@@ -213,6 +215,8 @@ void SqlPane::pointer_move(float x, float y) {
         const Rect area = table_area_;
         if (table_.pointer_move(x - area.x, y - area.y)) dirty_ = true;
     }
+    catalogue_table_.pointer = inside(catalogue_table_.rect, x, y) ? std::optional(ui_paint::Point{x, y}) : std::nullopt;
+    if (catalogue_table_.pointer_move(x, y)) dirty_ = true;
     if (pressed_ == Control::kEditor) {
         if (ui_edit::TextEdit* edit = editor()) {
             edit->drag_to(x - editor_area_.x, y - editor_area_.y, fonts_);
@@ -248,6 +252,10 @@ void SqlPane::pointer_left() {
     if (hovered_ != Control::kNone || tooltip_.shown()) dirty_ = true;
     hovered_ = Control::kNone;
     tooltip_.clear();
+    if (catalogue_table_.pointer) {
+        catalogue_table_.pointer.reset();
+        dirty_ = true;
+    }
     if (menu_.open && menu_.hovered) {
         menu_.hovered.reset();
         dirty_ = true;
@@ -292,6 +300,8 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
         for (; pressed_index_ < dock_fields_.size(); ++pressed_index_)
             if (inside(dock_fields_[pressed_index_], x, y)) break;
     }
+    // A schema's row opens or closes on the press, as the table's carets do.
+    if (pressed_ == Control::kRelation || pressed_ == Control::kCatalogue) (void)catalogue_table_.press(x, y, time_ms, false);
     if (pressed_ == Control::kEditor) {
         focus_ = PaneFocus::kEditor;
         if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y, fonts_);
@@ -325,6 +335,7 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     catalogue_split_.drag.reset();
     editor_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
+    if (pressed == Control::kRelation || pressed == Control::kCatalogue) (void)catalogue_table_.release();
     if (pressed == Control::kTab && tab_drag_x_) {
         const std::size_t target = tab_drop_index();
         tab_drag_x_.reset();
@@ -549,6 +560,7 @@ std::optional<SqlPaneAction> SqlPane::filter_edited() {
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
+    key_used_ = true;
     if (press.key == Key::kEscape) return escape();
     if (press.key == Key::kEnter && press.ctrl) {
         if (control_enabled(Control::kRun)) actions.push_back(action::Run{editor_text(), *current_tab_});
@@ -605,8 +617,10 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         actions = row_selected();
     } else if (dock_shown()) {
         dock_closed_ = true;
-    } else {
+    } else if (focus_ != PaneFocus::kNone) {
         focus_ = PaneFocus::kNone;
+    } else {
+        key_used_ = false;  // nothing left to take back: the host may close what holds the pane
     }
     return actions;
 }
@@ -633,7 +647,7 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
 }
 
 bool SqlPane::advance(float dt) {
-    const bool moving = raw_ && table_.animate(dt);
+    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt);
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
     // The wait ends in this step: the hint shows in the next paint.
     if (waiting && !tooltip_.tick(dt)) dirty_ = true;
@@ -644,6 +658,9 @@ bool SqlPane::advance(float dt) {
 void SqlPane::scroll(float x, float y, float dy) {
     if (inside(control_rect(Control::kTable), x, y)) {
         table_.scroll_by(dy);
+        dirty_ = true;
+    } else if (inside(catalogue_table_.rect, x, y)) {
+        catalogue_table_.scroll_by(dy);
         dirty_ = true;
     } else if (ui_edit::TextEdit* edit = editor(); edit && inside(editor_area_, x, y)) {
         edit->scroll_by(dy);

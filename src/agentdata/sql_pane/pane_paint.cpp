@@ -40,9 +40,6 @@ struct Colours {
     }
 };
 
-constexpr float kLabelSize = 13.0f;
-constexpr float kSmallSize = 12.0f;
-
 Rgba with_alpha(Rgba colour, float alpha) {
     colour.a *= alpha;
     return colour;
@@ -73,19 +70,20 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     paint_status(sink, theme);
     paint_dock(sink, theme);
 
+    const SqlPaneLook& l = look_;
     if (plan_shown()) {
-        float y = table_area_.y + 10.0f;
+        float y = table_area_.y + l.edge_pad;
         std::string_view rest = *plan_;
         while (!rest.empty() && y < table_area_.y + table_area_.height) {
             const std::size_t end = rest.find('\n');
-            const ui_paint::TextBuffer& line = text(rest.substr(0, end), kLabelSize, 400, true);
-            sink.text(line, table_area_.x + 14.0f, y, table_area_, c.text);
+            const ui_paint::TextBuffer& line = text(rest.substr(0, end), l.editor_size, 400, true);
+            sink.text(line, table_area_.x + l.space_xl, y, table_area_, c.text);
             y += line.line_height();
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
     } else if (!raw_ && !busy_ && !error_) {
-        const ui_paint::TextBuffer& hint = text("Run a query to see its rows here.", kLabelSize);
-        sink.text(hint, table_area_.x + 14.0f, table_area_.y + 14.0f, table_area_, c.muted);
+        const ui_paint::TextBuffer& hint = text("Run a query to see its rows here.", l.body_size);
+        sink.text(hint, table_area_.x + l.space_xl, table_area_.y + l.space_xl, table_area_, c.muted);
     }
 }
 
@@ -95,20 +93,21 @@ void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     if (menu_.open) {
         const ui_core::MenuMetrics metrics = menu_metrics();
         std::vector<const ui_paint::TextBuffer*> labels;
-        for (const ui_core::MenuItem& item : menu_.items) labels.push_back(&text(item.label, 13.0f));
-        ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, rect_), labels, 16.0f, 8.0f, pixel_scale_);
+        for (const ui_core::MenuItem& item : menu_.items) labels.push_back(&text(item.label, look_.body_size));
+        ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, rect_), labels, look_.menu_icon + 2.0f, look_.space_m,
+                                   pixel_scale_);
     }
     // Over the menu too: the hint belongs to the control under the pointer.
     if (!tooltip_.shown()) return;
-    constexpr float kSmall = 11.0f, kSpaceXs = 4.0f, kSpaceS = 8.0f;
-    const ui_paint::TextBuffer& label = text(tooltip_.text, kSmall);
+    const float space_xs = look_.space_xs, space_s = look_.space_m;
+    const ui_paint::TextBuffer& label = text(tooltip_.text, look_.small_size);
     const float line = label.line_height();
-    const Rect box = ui_core::tooltip_box(tooltip_.anchor, 2 * kSpaceS + label.first_line_width(), 2 * kSpaceXs + line,
+    const Rect box = ui_core::tooltip_box(tooltip_.anchor, 2 * space_s + label.first_line_width(), 2 * space_xs + line,
                                           rect_);
     const float radius = theme.corner_radius;
     sink.fill_framed_rect(box, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
-    sink.text(label, box.x + kSpaceS, box.y + kSpaceXs, box, ui_paint::from_word(theme.text_word));
+    sink.text(label, box.x + space_s, box.y + space_xs, box, ui_paint::from_word(theme.text_word));
 }
 
 ui_paint::ButtonView SqlPane::button_view(Control control) const {
@@ -143,37 +142,16 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     const Rect& area = catalogue_area_;
     sink.fill_rect(area, c.side);
     sink.fill_rect({area.x + area.width, area.y, 1.0f, area.height}, c.divider);
-    const ui_paint::TextBuffer& heading = text("Catalogue", kSmallSize, 600);
-    sink.text(heading, area.x + 12.0f, area.y + (34.0f - heading.line_height()) / 2.0f, area, c.muted);
-    sink.icon("arrow-clockwise", {refresh_.x + 4.0f, refresh_.y + 4.0f, 16.0f, 16.0f}, area,
+    const SqlPaneLook& l = look_;
+    const ui_paint::TextBuffer& heading = text("Catalogue", l.title_size, l.title_weight);
+    sink.text(heading, area.x + l.space_l, area.y + (catalogue_header() - heading.line_height()) / 2.0f, area, c.muted);
+    const float glyph = l.menu_icon + 2.0f;
+    sink.icon("arrow-clockwise",
+              {refresh_.x + (refresh_.width - glyph) / 2.0f, refresh_.y + (refresh_.height - glyph) / 2.0f, glyph, glyph}, area,
               hovered_ == Control::kRefresh ? c.accent : c.muted);
     relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_,
                                 caret_visible_);
-    for (std::size_t index = 0; index < catalogue_.size(); ++index) {
-        const CatalogueLine& line = catalogue_[index];
-        const Rect& row = line.rect;
-        if (row.y > area.y + area.height) break;
-        const bool selected = line.relation && selected_relation_ &&
-                              selected_relation_->schema == line.schema && selected_relation_->relation == *line.relation;
-        if (selected) sink.fill_rounded_rect_uniform({row.x + 6.0f, row.y + 1.0f, row.width - 12.0f, row.height - 2.0f}, 5.0f, c.accent_soft);
-        else if (hovered_ == Control::kRelation && hovered_index_ == index)
-            sink.fill_rounded_rect_uniform({row.x + 6.0f, row.y + 1.0f, row.width - 12.0f, row.height - 2.0f}, 5.0f, c.hover);
-        const float indent = line.relation ? 28.0f : 12.0f;
-        const Rect icon{row.x + indent, row.y + (row.height - 14.0f) / 2.0f, 14.0f, 14.0f};
-        const bool system = line.relation && line.kind == agentdata::SqlRelationKind::kSystem;
-        const Rgba ink = system ? c.muted : c.text;
-        const char* icon_name = !line.relation ? "caret-down"
-                                : line.kind == agentdata::SqlRelationKind::kView ? "eye"
-                                : system ? "database" : "table";
-        sink.icon(icon_name, icon, area, line.relation ? ink : c.muted);
-        const ui_paint::TextBuffer& detail = text(line.detail, kSmallSize);
-        const float detail_width = detail.first_line_width();
-        const float name_left = icon.x + icon.width + 8.0f;
-        const Rect name_clip{name_left, row.y, std::max(0.0f, row.x + row.width - 12.0f - detail_width - 8.0f - name_left), row.height};
-        const ui_paint::TextBuffer& name = text(line.relation ? *line.relation : line.schema, kLabelSize, line.relation ? 400 : 600);
-        sink.text(name, name_left, centred_top(row, name), name_clip, ink);
-        sink.text(detail, row.x + row.width - 12.0f - detail_width, centred_top(row, detail), area, c.muted);
-    }
+    catalogue_table_.replay_ops(sink);
 }
 
 void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift) {
@@ -189,11 +167,13 @@ void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     } else if (hovered_ == Control::kTab && hovered_index_ == index) {
         sink.fill_rounded_rect(rect, {6.0f, 6.0f, 0.0f, 0.0f}, c.hover);
     }
-    const ui_paint::TextBuffer& title = text(chip.title, kSmallSize, current ? 600 : 500);
+    const SqlPaneLook& l = look_;
+    const ui_paint::TextBuffer& title = text(chip.title, l.small_size, current ? 600 : 500);
     const float close_x = chip.close.x + shift;
-    const Rect clip{rect.x + 12.0f, rect.y, std::max(0.0f, close_x - rect.x - 16.0f), rect.height};
-    sink.text(title, rect.x + 12.0f, centred_top(rect, title), clip, current ? c.text : c.muted);
-    sink.icon("x", {close_x + 3.0f, chip.close.y + 3.0f, 10.0f, 10.0f}, rect, c.muted);
+    const Rect clip{rect.x + l.space_l, rect.y, std::max(0.0f, close_x - rect.x - l.space_l - l.space_xs), rect.height};
+    sink.text(title, rect.x + l.space_l, centred_top(rect, title), clip, current ? c.text : c.muted);
+    const float mark = chip.close.width - 6.0f;
+    sink.icon("x", {close_x + 3.0f, chip.close.y + 3.0f, mark, mark}, rect, c.muted);
 }
 
 void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
@@ -211,9 +191,10 @@ void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
             if (index != *dragged) others.push_back(&chips_[index]);
         const float gap_x = target < others.size() ? others[target]->rect.x - 3.0f
                                                    : others.back()->rect.x + others.back()->rect.width + 1.0f;
-        sink.fill_rect({gap_x, chips_[*dragged].rect.y + 4.0f, 2.0f, chips_[*dragged].rect.height - 8.0f}, c.accent);
+        sink.fill_rect({gap_x, chips_[*dragged].rect.y + look_.space_xs, 2.0f, chips_[*dragged].rect.height - 2.0f * look_.space_xs},
+                       c.accent);
     }
-    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, 16.0f, 16.0f}, tab_strip_,
+    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, new_tab_.width - 6.0f, new_tab_.height - 6.0f}, tab_strip_,
               hovered_ == Control::kNewTab ? c.accent : c.muted);
 }
 
@@ -221,29 +202,32 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     const Colours c = Colours::from(theme);
     const ui_paint::ButtonView run = button_view(Control::kRun);
     ui_paint::paint_button_for_state(sink, run, ui_paint::ButtonStyle::Primary, nullptr, 0.0f, theme);
+    const SqlPaneLook& l = look_;
     const float alpha = run.enabled ? 1.0f : 0.5f;
-    sink.icon("play", {run_.x + 10.0f, run_.y + 7.0f, 14.0f, 14.0f}, run_, with_alpha(c.on_accent, alpha));
-    const ui_paint::TextBuffer& label = text("Run", kLabelSize, 600);
-    sink.text(label, run_.x + 30.0f, centred_top(run_, label), run_, with_alpha(c.on_accent, alpha));
+    const float play = l.button_font + 1.0f;
+    sink.icon("play", {run_.x + l.edge_pad, run_.y + (run_.height - play) / 2.0f, play, play}, run_, with_alpha(c.on_accent, alpha));
+    const ui_paint::TextBuffer& label = text("Run", l.body_size, 600);
+    sink.text(label, run_.x + l.edge_pad + play + l.space_s, centred_top(run_, label), run_, with_alpha(c.on_accent, alpha));
     // The run shortcut on this platform.
-    const ui_paint::TextBuffer& hint = text("Ctrl+↩", 11.0f, 500);
-    sink.text(hint, run_.x + run_.width - 10.0f - hint.first_line_width(), centred_top(run_, hint), run_,
+    const ui_paint::TextBuffer& hint = text("Ctrl+↩", l.small_size, 500);
+    sink.text(hint, run_.x + run_.width - l.edge_pad - hint.first_line_width(), centred_top(run_, hint), run_,
               with_alpha(c.on_accent, 0.75f * alpha));
 
-    const ui_paint::TextBuffer& explain = text("Explain", kLabelSize, 500);
+    const ui_paint::TextBuffer& explain = text("Explain", l.body_size, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kExplain), ui_paint::ButtonStyle::Plain, &explain,
                                      explain.line_height(), theme);
 
     const ui_paint::ButtonView more = button_view(Control::kMore);
-    ui_paint::paint_icon_button(sink, more, "dots-three", more_, 16.0f, c.canvas, c.muted, theme, 1.0f);
+    const float glyph = l.menu_icon + 2.0f;
+    ui_paint::paint_icon_button(sink, more, "dots-three", more_, glyph, c.canvas, c.muted, theme, 1.0f);
     ui_paint::ButtonView toggle = button_view(Control::kDockToggle);
     toggle.active = dock_shown();
-    ui_paint::paint_icon_button(sink, toggle, "square-split-horizontal", dock_toggle_, 16.0f, c.canvas, c.muted, theme, 1.0f);
-    ui_paint::paint_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", open_in_define_, 16.0f,
+    ui_paint::paint_icon_button(sink, toggle, "square-split-horizontal", dock_toggle_, glyph, c.canvas, c.muted, theme, 1.0f);
+    ui_paint::paint_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", open_in_define_, glyph,
                                 c.canvas, c.muted, theme, 1.0f);
     if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
-    const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", kSmallSize);
-    sink.text(link, open_in_define_.x - 12.0f - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
+    const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size);
+    sink.text(link, open_in_define_.x - l.space_l - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
 }
 
 void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
@@ -253,8 +237,8 @@ void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     sink.fill_rect({editor_area_.x, editor_area_.y + editor_area_.height, editor_area_.width, 1.0f}, c.divider);
     const ui_edit::TextEdit* edit = editor();
     if (!edit) {
-        const ui_paint::TextBuffer& hint = text("Open a relation from the catalogue, or a new tab with +.", kLabelSize);
-        sink.text(hint, editor_area_.x + 14.0f, editor_area_.y + 14.0f, editor_area_, c.muted);
+        const ui_paint::TextBuffer& hint = text("Open a relation from the catalogue, or a new tab with +.", look_.body_size);
+        sink.text(hint, editor_area_.x + look_.space_xl, editor_area_.y + look_.space_xl, editor_area_, c.muted);
         return;
     }
     highlight_editor();
@@ -317,26 +301,29 @@ const ui_paint::TextBuffer& SqlPane::editor_run(std::string_view value, const ui
 
 void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
+    const SqlPaneLook& l = look_;
     if (notice_bar_.height > 0.0f) {
         sink.fill_rect(notice_bar_, c.notice);
         std::string shown = notices_.back();
         if (notices_.size() > 1) shown = fmt::format("{}  (+{} more)", shown, notices_.size() - 1);
-        const ui_paint::TextBuffer& notice = text(shown, kSmallSize, 500);
-        const Rect clip{notice_bar_.x, notice_bar_.y, std::max(0.0f, dismiss_.x - notice_bar_.x - 8.0f), notice_bar_.height};
-        sink.text(notice, notice_bar_.x + 14.0f, centred_top(notice_bar_, notice), clip, Rgba{110, 74, 10, 1.0f});
-        sink.icon("x", {dismiss_.x + 6.0f, dismiss_.y + 6.0f, 12.0f, 12.0f}, notice_bar_, Rgba{110, 74, 10, 1.0f});
+        const ui_paint::TextBuffer& notice = text(shown, l.small_size, 500);
+        const Rect clip{notice_bar_.x, notice_bar_.y, std::max(0.0f, dismiss_.x - notice_bar_.x - l.space_m), notice_bar_.height};
+        sink.text(notice, notice_bar_.x + l.space_xl, centred_top(notice_bar_, notice), clip, Rgba{110, 74, 10, 1.0f});
+        const float mark = l.menu_icon - 2.0f;
+        sink.icon("x", {dismiss_.x + (dismiss_.width - mark) / 2.0f, dismiss_.y + (dismiss_.height - mark) / 2.0f, mark, mark},
+                  notice_bar_, Rgba{110, 74, 10, 1.0f});
     }
     if (confirm_bar_.height > 0.0f && pending_) {
         sink.fill_rect(confirm_bar_, c.accent_soft);
         const std::string question = fmt::format("This write changes about {} row{}. Run it anyway?", pending_->estimate,
                                                  pending_->estimate == 1 ? "" : "s");
-        const ui_paint::TextBuffer& asked = text(question, kLabelSize, 500);
-        const Rect clip{confirm_bar_.x, confirm_bar_.y, std::max(0.0f, confirm_.x - confirm_bar_.x - 8.0f), confirm_bar_.height};
-        sink.text(asked, confirm_bar_.x + 14.0f, centred_top(confirm_bar_, asked), clip, c.text);
-        const ui_paint::TextBuffer& yes = text("Confirm the write", kLabelSize, 600);
+        const ui_paint::TextBuffer& asked = text(question, l.body_size, 500);
+        const Rect clip{confirm_bar_.x, confirm_bar_.y, std::max(0.0f, confirm_.x - confirm_bar_.x - l.space_m), confirm_bar_.height};
+        sink.text(asked, confirm_bar_.x + l.space_xl, centred_top(confirm_bar_, asked), clip, c.text);
+        const ui_paint::TextBuffer& yes = text("Confirm the write", l.body_size, 600);
         ui_paint::paint_button_for_state(sink, button_view(Control::kConfirm), ui_paint::ButtonStyle::Danger, &yes,
                                          yes.line_height(), theme);
-        const ui_paint::TextBuffer& no = text("Cancel", kLabelSize, 500);
+        const ui_paint::TextBuffer& no = text("Cancel", l.body_size, 500);
         ui_paint::paint_button_for_state(sink, button_view(Control::kCancel), ui_paint::ButtonStyle::Plain, &no,
                                          no.line_height(), theme);
     }
@@ -350,17 +337,18 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
                                                                 : status_bar_.x + status_bar_.width;
     if (filter_field_.rect.width > 0.0f)
         filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
-    const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - 12.0f), status_bar_.height};
-    const ui_paint::TextBuffer& status = text(status_, kSmallSize, error_ ? 500 : 400);
-    sink.text(status, status_bar_.x + 14.0f, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);
+    const SqlPaneLook& l = look_;
+    const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - l.space_l), status_bar_.height};
+    const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
+    sink.text(status, status_bar_.x + l.space_xl, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);
 
     if (load_more_.width > 0.0f) {
-        ui_paint::paint_link_button(sink, button_view(Control::kLoadMore), text("Load more", kSmallSize, 500), theme, 1.0f,
+        ui_paint::paint_link_button(sink, button_view(Control::kLoadMore), text("Load more", l.small_size, 500), theme, 1.0f,
                                     status_bar_);
     }
     for (const auto& [control, label] : {std::pair{Control::kCopy, "Copy"}, std::pair{Control::kExport, "Export CSV"}}) {
         if (control_rect(control).width <= 0.0f) continue;
-        const ui_paint::TextBuffer& shaped = text(label, kSmallSize, 500);
+        const ui_paint::TextBuffer& shaped = text(label, l.small_size, 500);
         ui_paint::paint_button_for_state(sink, button_view(control), ui_paint::ButtonStyle::Plain, &shaped,
                                          shaped.line_height(), theme);
     }
@@ -374,12 +362,14 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     const Rect& area = dock_area_;
     sink.fill_rect({area.x - 1.0f, area.y, 1.0f, area.height}, c.divider);
     sink.fill_rect(area, c.side);
+    const SqlPaneLook& l = look_;
     const std::string title = dock_.relation.empty() ? "Row" : "Row of " + dock_.relation;
-    const ui_paint::TextBuffer& heading = text(title, kSmallSize, 600);
-    const Rect heading_clip{area.x, area.y, std::max(0.0f, close_dock_.x - area.x - 4.0f), 36.0f};
-    sink.text(heading, area.x + 12.0f, area.y + (36.0f - heading.line_height()) / 2.0f, heading_clip, c.text);
-    sink.icon("x", {close_dock_.x + 6.0f, close_dock_.y + 6.0f, 12.0f, 12.0f}, area,
-              hovered_ == Control::kCloseDock ? c.accent : c.muted);
+    const ui_paint::TextBuffer& heading = text(title, l.title_size, l.title_weight);
+    const Rect heading_clip{area.x, area.y, std::max(0.0f, close_dock_.x - area.x - l.space_xs), dock_header()};
+    sink.text(heading, area.x + l.space_l, area.y + (dock_header() - heading.line_height()) / 2.0f, heading_clip, c.text);
+    const float mark = l.menu_icon - 2.0f;
+    sink.icon("x", {close_dock_.x + (close_dock_.width - mark) / 2.0f, close_dock_.y + (close_dock_.height - mark) / 2.0f, mark, mark},
+              area, hovered_ == Control::kCloseDock ? c.accent : c.muted);
 
     std::vector<std::pair<std::string, bool>> lines;  // history lines: (text, heading)
     if (dock_.loading) lines.emplace_back("Loading the row's history…", false);
@@ -392,39 +382,43 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     }
 
     const float column_width = std::round(area.width * 0.4f);
-    const float end = edit_row_.height > 0.0f ? edit_row_.y - 8.0f : area.y + area.height;
-    float y = area.y + 36.0f;
+    const float end = edit_row_.height > 0.0f ? edit_row_.y - l.space_m : area.y + area.height;
+    const float pitch = dock_line();
+    float y = area.y + dock_header();
     for (std::size_t field = 0; field < dock_.values.size() && field < dock_fields_.size(); ++field) {
         const auto& [column, value] = dock_.values[field];
         if (dock_field_ == column) sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.accent_soft);
         else if (hovered_ == Control::kDockField && hovered_index_ == field)
             sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.hover);
-        sink.text(text(column, kSmallSize), area.x + 12.0f, y, {area.x + 12.0f, y, column_width - 16.0f, 20.0f}, c.muted);
-        sink.text(text(value.to_display_text(), kSmallSize, 500), area.x + column_width, y,
-                  {area.x + column_width, y, area.width - column_width - 10.0f, 20.0f}, value.is_null() ? c.muted : c.text);
-        y += 20.0f;
+        const ui_paint::TextBuffer& name = text(column, l.small_size);
+        const float text_top = y + (pitch - name.line_height()) / 2.0f;
+        sink.text(name, area.x + l.space_l, text_top, {area.x + l.space_l, y, column_width - l.space_xl, pitch}, c.muted);
+        sink.text(text(value.to_display_text(), l.small_size, 500), area.x + column_width, text_top,
+                  {area.x + column_width, y, area.width - column_width - l.edge_pad, pitch}, value.is_null() ? c.muted : c.text);
+        y += pitch;
     }
-    y += 10.0f;
-    if (y + 40.0f <= end) {
-        sink.fill_rect({area.x + 12.0f, y, area.width - 24.0f, 1.0f}, c.divider);
-        sink.text(text("History", kSmallSize, 600), area.x + 12.0f, y + 8.0f, area, c.muted);
-        y += 30.0f;
-        const Rect clip{area.x + 12.0f, area.y, area.width - 22.0f, area.height};
+    y += l.edge_pad;
+    const float history_line = l.small_line + l.space_xs;
+    if (y + 2.0f * history_line + l.space_m <= end) {
+        sink.fill_rect({area.x + l.space_l, y, area.width - 2.0f * l.space_l, 1.0f}, c.divider);
+        sink.text(text("History", l.small_size, 600), area.x + l.space_l, y + l.space_m, area, c.muted);
+        y += history_line + l.space_l;
+        const Rect clip{area.x + l.space_l, area.y, area.width - l.space_l - l.edge_pad, area.height};
         for (const auto& [line, is_heading] : lines) {
-            if (y + 18.0f > end) break;
-            sink.text(text(line, kSmallSize, is_heading ? 500 : 400), area.x + 12.0f, y, clip,
+            if (y + history_line > end) break;
+            sink.text(text(line, l.small_size, is_heading ? 500 : 400), area.x + l.space_l, y, clip,
                       dock_.history_error ? c.error : is_heading ? c.text : c.muted);
-            y += is_heading ? 18.0f : 22.0f;
+            y += is_heading ? history_line : history_line + l.space_xs;
         }
     }
     if (restore_row_.height <= 0.0f) return;
-    const ui_paint::TextBuffer& edit = text("Edit row…", kSmallSize, 500);
+    const ui_paint::TextBuffer& edit = text("Edit row…", l.small_size, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kEditRow), ui_paint::ButtonStyle::Plain, &edit,
                                      edit.line_height(), theme);
-    const ui_paint::TextBuffer& restore = text("Restore previous", kSmallSize, 500);
+    const ui_paint::TextBuffer& restore = text("Restore previous", l.small_size, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kRestoreRow), ui_paint::ButtonStyle::Plain, &restore,
                                      restore.line_height(), theme);
-    const ui_paint::TextBuffer& remove = text("Delete row", kSmallSize, 500);
+    const ui_paint::TextBuffer& remove = text("Delete row", l.small_size, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kDeleteRow), ui_paint::ButtonStyle::Danger, &remove,
                                      remove.line_height(), theme);
 }

@@ -40,9 +40,20 @@ std::string time_of_day(std::uint64_t millis) {
     return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-DensityMetrics DensityMetrics::middle() {
-    return {{28, 12, 16, 10, 12, 20, 5, 600, 13, 18, 11, 14, 2, 4, 6, 8, 12, 16, 20, 24, 24, 18,
-             34, 14, 13, 18, 11, 15, 8, 14, 1.2f, 10, 4, 2, 26}};
+DensityMetrics DensityMetrics::middle() { return for_size(1); }
+
+DensityMetrics DensityMetrics::for_size(std::uint64_t size) {
+    switch (std::min<std::uint64_t>(size, 2)) {
+        case 0:
+            return {{24, 11, 14, 8, 11, 18, 4, 600, 12, 16, 10, 13, 2, 3, 5, 7, 11, 14, 18, 22, 22, 16,
+                     30, 12, 11, 15, 10, 14, 6, 12, 1.0f, 9, 3, 2, 24}};
+        case 1:
+            return {{28, 12, 16, 10, 12, 20, 5, 600, 13, 18, 11, 14, 2, 4, 6, 8, 12, 16, 20, 24, 24, 18,
+                     34, 14, 13, 18, 11, 15, 8, 14, 1.2f, 10, 4, 2, 26}};
+        default:
+            return {{32, 13, 18, 12, 13, 22, 6, 600, 14, 20, 12, 16, 2, 5, 7, 9, 14, 18, 22, 26, 27, 20,
+                     38, 16, 15, 20, 12, 16, 10, 16, 1.4f, 12, 5, 2, 28}};
+    }
 }
 
 AgentsPane::AgentsPane(std::vector<treechart::NodeStyle> styles) : chart_(std::move(styles)) {

@@ -49,6 +49,8 @@ using ui_paint::Rect;
 struct DensityMetrics {
     std::array<float, 35> m{};
     static DensityMetrics middle();
+    // The host's text sizes: 0 small, 1 middle, 2 large; anything above 2 is large.
+    static DensityMetrics for_size(std::uint64_t size);
     float operator[](std::size_t slot) const noexcept { return m[slot]; }
     friend bool operator==(const DensityMetrics&, const DensityMetrics&) = default;
 };

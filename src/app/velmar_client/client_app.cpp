@@ -13,6 +13,8 @@
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/persist/browser_window.hpp"
@@ -234,6 +236,11 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     hooks.make_tool_panes = [this](App& app) {
         auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
         install_satellite_contents(app, font_system_, icons);
+        // The Teams window reads the same team slot as the Share room and the pump.
+        if (auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get()); teams && app.team)
+            teams->use_team_slot(app.team->handle(), [&app] {
+                if (app.waker) app.waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+            });
         install_assistant_windows(app, font_system_, icons);
         register_pane_kinds(kinds_,
                             DataViewKindServices{.tab = {.theme = [] { return ui_paint::Theme::light(); },
@@ -329,6 +336,7 @@ void ClientApp::open_root_viewer() {
                                                renderer_->record_pool(), std::move(data), std::cerr);
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
+    viewer->set_cuts_awaited(golden_.has_value());
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
     const bool mock_arm = !app_->live && !env::get("DASH_REPLAY");
@@ -410,6 +418,15 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
                     return;
                 }
             }
+            // The Share room is modal over the whole root window while it shows.
+            if (app_->share_room && root_) {
+                const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
+                const auto [width, height] = root_->inner_size();
+                if (const auto taken = app_->share_room->input(event, {0.0f, 0.0f, width / scale, height / scale})) {
+                    if (*taken) app_->windows.front().redraw.emplace_back("input");
+                    return;
+                }
+            }
             const bool idle = !app_->pending_persist_request;
             root_input_->handle(*app_, index, event, *input_services_);
             serve_root_settings(*app_, *root_viewer_, [this] {
@@ -488,6 +505,14 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     }
     if (root_input_) moving = root_input_->advance(dt) || moving;
     OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
+    if (app_->share_room) {
+        moving = app_->share_room->tick(dt) || moving;
+        if (app_->share_room->visible())
+            overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                if (under) under(sink, host);
+                app_->share_room->paint(sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
+            };
+    }
     if (persist_drive_ && persist_drive_->dialog_visible())
         overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);

@@ -96,7 +96,9 @@ void FieldRowRenderer::paint_grouping(ui_paint::PaintSink& sink, const Label& te
                     palette.secondary);
         const std::vector<Rect> chips = layout_chips(decoration.chips, c);
         for (std::size_t index = 0; index < chips.size(); ++index) paint_chip(sink, decoration.chips[index], chips[index], palette);
-        if (decoration.note) {
+        // In a narrow column the note would run over the heading: it is fitted to the room when
+        // the rows are built, and left out when even that does not fit this cell.
+        if (decoration.note && decoration.note->shown_width() <= note_room(text.shown_width(), decoration, c)) {
             const float width = decoration.note->shown_width();
             const float right = chips.empty() ? c.x + c.width - 36.0f : chips.front().x - chip_gap;
             sink.icon("lock", {right - width - 4.0f - text_size, c.y + (c.height - text_size) * 0.5f, text_size, text_size}, c,
@@ -122,6 +124,15 @@ void FieldRowRenderer::paint_field(ui_paint::PaintSink& sink, const FieldRowCell
     if (row.badge && !row.badge->text().empty()) text_in(sink, *row.badge, {x, c.y, 40.0f, c.height}, palette.link);
     const std::vector<Rect> chips = layout_chips(row.chips, c);
     for (std::size_t index = 0; index < chips.size(); ++index) paint_chip(sink, row.chips[index], chips[index], palette);
+}
+
+float FieldRowRenderer::note_room(float heading_width, const RowDecoration& decoration, const Rect& cell) const {
+    float heading_end = cell.x + 8.0f + heading_width;
+    if (decoration.label && !decoration.label->text().empty())
+        heading_end = cell.x + 8.0f + decoration.label_x + 8.0f + decoration.label->shown_width();
+    const std::vector<Rect> chips = layout_chips(decoration.chips, cell);
+    const float right = chips.empty() ? cell.x + cell.width - 36.0f : chips.front().x - chip_gap;
+    return right - heading_end - 8.0f - 4.0f - text_size;
 }
 
 std::optional<std::uint32_t> FieldRowRenderer::hit_test(std::string_view grouping_text, const Rect& cell, float x) const {

@@ -69,6 +69,9 @@ public:
     // One rectangle a chip, the last chip ending 36 before the cell's right edge.
     std::vector<ui_paint::Rect> layout_chips(std::span<const RowChip> chips, const ui_paint::Rect& cell) const;
     void paint_chip(ui_paint::PaintSink& sink, const RowChip& chip, const ui_paint::Rect& rect, const RowPalette& palette) const;
+    // The width a heading's note may take between its count and its chips, lock included;
+    // negative when not even the lock fits.
+    float note_room(float heading_width, const RowDecoration& decoration, const ui_paint::Rect& cell) const;
 };
 
 class PlainRowRenderer {

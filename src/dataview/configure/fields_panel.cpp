@@ -171,10 +171,15 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
         RowDecoration decoration;
         decoration.label_x = heading.heading->shown_width();
         decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
-        if (model_.feed_mode())
-            decoration.note = fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, width, fonts);
         for (const configure_model::HeaderChip& chip : configure_model::header_chips(section))
             decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
+        if (model_.feed_mode()) {
+            const float room = row_painter_.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
+            ui_paint::Label note =
+                fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, std::max(room, 0.0f), fonts);
+            // A note cut down to its ellipsis says nothing; the field list's own hint explains.
+            if (note.shown_width() > note.ellipsis_width() + 0.5f && note.shown_width() <= room) decoration.note = std::move(note);
+        }
         row_painter_.decorations.insert_or_assign(heading.heading->text(), std::move(decoration));
         keys.push_back(heading.key);
         rows_.push_back(std::move(heading));

@@ -45,6 +45,7 @@ void RetireList::append(RetireList other) {
     for (auto& build : other.builds) builds.push_back(std::move(build));
     for (auto& input : other.chart_inputs) chart_inputs.push_back(std::move(input));
     for (auto& answer : other.answers) answers.push_back(std::move(answer));
+    for (auto& replaced : other.rows) rows.push_back(std::move(replaced));
 }
 
 DataViewPane::DataViewPane(FontSystem& fonts)
@@ -195,7 +196,11 @@ RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> 
     table::Table& table = build->kind == dataview::ViewKind::kPivot ? pivot_table_ : tree_table_;
     active_ = build->kind == dataview::ViewKind::kPivot ? ActiveTable::kPivot : ActiveTable::kTree;
     if (build->table_state) table.set_state(*build->table_state);
-    table.set_view(table_view_for(*build));
+    table::TableView view = table_view_for(*build);
+    std::shared_ptr<const table::TreeArena> replaced = build->kind == dataview::ViewKind::kPivot
+                                                           ? table.adopt_pivot_rows(std::move(view), build->shape)
+                                                           : table.adopt_tree_rows(std::move(view), build->shape);
+    if (replaced) retire.rows.push_back(std::move(replaced));
     table.set_rows_generation(build->generation);
     if (build->initial_sort) {
         table.set_sort_column(build->initial_sort->label);
@@ -274,8 +279,48 @@ void DataViewPane::collapse_all() {
 
 void DataViewPane::set_shown(bool shown) {
     tree_shown_ = shown;
-    // A hidden table has no frames to finish a deferral in: its rows follow the state again.
-    if (!shown) tree_table_.end_deferral();
+    // A hidden table has no frames to land a re-projection in: its rows follow the state again.
+    if (!shown) tree_table_.drop_reprojection();
+}
+
+void DataViewPane::set_off_thread(bool off_thread) {
+    off_thread_ = off_thread;
+    for (table::Table* table : {&tree_table_, &pivot_table_}) {
+        table->settings.defer_toggles = off_thread;
+        table->settings.fits_off = off_thread;
+        if (!off_thread) table->drop_reprojection();
+    }
+}
+
+std::optional<table::ReprojectionRequest> DataViewPane::pending_reprojection() {
+    if (active_ != ActiveTable::kTree || !tree_shown_) return std::nullopt;
+    return tree_table_.take_reprojection_request();
+}
+
+bool DataViewPane::apply_feed_update(table::ReprojectionResult result) {
+    const bool taken = tree_table_.apply_reprojection(std::move(result.index), result.revision, result.source_key);
+    if (taken) dirty_ = true;
+    return taken;
+}
+
+void DataViewPane::release_if_current(const table::RowChanges& request) {
+    if (tree_table_.awaited_reprojection() == request) tree_table_.drop_reprojection();
+}
+
+std::optional<DataViewPane::PaneFit> DataViewPane::pending_fit() {
+    if (!off_thread_) return std::nullopt;
+    for (const std::uint8_t which : {std::uint8_t{0}, std::uint8_t{1}}) {
+        table::Table& table = which == 0 ? tree_table_ : pivot_table_;
+        if (!table.fit_asked()) continue;
+        if (std::optional<table::FitRequest> request = table.take_fit_request()) return PaneFit{which, std::move(*request)};
+    }
+    return std::nullopt;
+}
+
+bool DataViewPane::apply_fit(std::uint8_t table, const table::FitResult& result) {
+    const bool applied = (table == 0 ? tree_table_ : pivot_table_).apply_fit(result);
+    if (applied) dirty_ = true;
+    return applied;
 }
 
 bool DataViewPane::animating() const { return !motion_.settled() || !tree_table_.sweeps().empty() || !pivot_table_.sweeps().empty(); }
@@ -291,6 +336,8 @@ std::vector<std::string> DataViewPane::leading_column_keys() const {
 
 void DataViewPane::refit_text(FontSystem& fonts) {
     relabel_ = true;
+    tree_table_.clear_text_cache();
+    pivot_table_.clear_text_cache();
     menu_labels_.clear();
     chart_.refresh_fonts(fonts);
 }

@@ -68,7 +68,8 @@ struct RetireList {
     std::vector<std::shared_ptr<const dataview::BuiltView>> builds;
     std::vector<chart::ChartInput> chart_inputs;
     std::vector<dataview::SharedViewData> answers;
-    bool empty() const noexcept { return builds.empty() && chart_inputs.empty() && answers.empty(); }
+    std::vector<std::shared_ptr<const table::TreeArena>> rows;  // rows a table adoption replaced
+    bool empty() const noexcept { return builds.empty() && chart_inputs.empty() && answers.empty() && rows.empty(); }
     void append(RetireList other);
 };
 
@@ -159,8 +160,31 @@ public:
     // A saved state, applied without counting as a view change and without motion.
     void apply_view_state(const dataview::DataViewViewState& state);
 
-    // Whether the host shows the pane; a hidden tree table ends a deferral of its toggles.
+    // Whether the host shows the pane; a hidden tree table drops its pending re-projection.
     void set_shown(bool shown);
+
+    // --- Off-thread table work --------------------------------------------------------------
+    // With a host pool, the tables leave column fits and the re-projection of toggled groups to
+    // the host's jobs; without, they do both on the frame thread.
+    void set_off_thread(bool off_thread);
+    bool off_thread() const { return off_thread_; }
+    // The tree table's re-projection request, once per collapse revision; none while it waits
+    // for nothing or is not the table shown.
+    std::optional<table::ReprojectionRequest> pending_reprojection();
+    // A finished re-projection; false when the tree table refused it as stale.
+    bool apply_feed_update(table::ReprojectionResult result);
+    bool apply_reprojection(table::ReprojectionResult result) { return apply_feed_update(std::move(result)); }
+    // The job for `request` ended without a result: when the tree table still waits for exactly
+    // it, it resolves on the frame thread instead.
+    void release_if_current(const table::RowChanges& request);
+    // A fit the host measures: which table (0 tree, 1 pivot) and what to measure; tree first.
+    struct PaneFit {
+        std::uint8_t table = 0;
+        table::FitRequest request;
+    };
+    std::optional<PaneFit> pending_fit();
+    // A measured fit for a table; false when that table refused it as stale.
+    bool apply_fit(std::uint8_t table, const table::FitResult& result);
     // Every group of the tree table closed, so that only the top-level rows show.
     void collapse_all();
     // Table options the configure dialog edits; a change counts as a view change.
@@ -395,6 +419,7 @@ private:
     float committed_split_ = 0.5f;
     std::array<std::optional<Label>, 3> popover_labels_;  // "50%", "200%", "reset to 100%"
     bool tree_shown_ = true;
+    bool off_thread_ = false;
 
     std::string title_;
     std::optional<PaneSource> source_;

@@ -7,6 +7,18 @@
 
 namespace velmar::dataview_pane {
 
+dataview::BuildInputs build_inputs(BuildRequest request) {
+    dataview::BuildInputs inputs;
+    inputs.answer = std::move(request.answer);
+    inputs.previous = std::move(request.previous);
+    inputs.spec = std::move(request.spec);
+    inputs.generation = request.generation;
+    inputs.table_filter = std::move(request.table_filter);
+    inputs.with_chart = request.with_chart;
+    inputs.show_changes = request.show_changes;
+    return inputs;
+}
+
 PaneBuilds::PaneBuilds(std::shared_ptr<ui_shell::WorkerPool> pool, std::string host, BuildFunction build)
     : pool_(std::move(pool)),
       host_(std::move(host)),
@@ -17,14 +29,7 @@ PaneBuilds::~PaneBuilds() = default;
 
 std::uint64_t PaneBuilds::submit(BuildRequest request) {
     const std::uint64_t serial = ++serial_;
-    dataview::BuildInputs inputs;
-    inputs.answer = std::move(request.answer);
-    inputs.previous = std::move(request.previous);
-    inputs.spec = std::move(request.spec);
-    inputs.generation = request.generation;
-    inputs.table_filter = std::move(request.table_filter);
-    inputs.with_chart = request.with_chart;
-    inputs.show_changes = request.show_changes;
+    dataview::BuildInputs inputs = build_inputs(std::move(request));
     ui_shell::PoolJob job = ui_shell::make_build_like_job<FinishedBuild>({
         .lane = host_,
         .label = "build",

@@ -38,6 +38,9 @@ struct FinishedBuild {
 
 using BuildFunction = std::function<dataview::BuiltView(const dataview::BuildInputs&)>;
 
+// What the build stages read for a request.
+dataview::BuildInputs build_inputs(BuildRequest request);
+
 class PaneBuilds {
 public:
     // `host` names the pane in failure lines and is its lane on the pool.

@@ -5,6 +5,7 @@
 
 #include "hub/hub_pane/pane_helpers.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -82,6 +83,7 @@ void Assistant::review(std::string path, std::string name, std::int64_t now) {
 void Assistant::close() {
     open_ = false;
     new_pressed_ = false;
+    pending_grab_.reset();
     window_.close();
     core_.mark_dirty();
 }
@@ -89,8 +91,7 @@ void Assistant::close() {
 void Assistant::set_windowed() {
     window_ = ui_frames::FloatWindow::new_fill_closable(std::string(title()));
     window_.animate = false;
-    window_.movable = false;  // the system window moves; the frame only fills it
-    window_.resize_edges = ui_frames::ResizeEdges::None;
+    grab_mode_ = true;  // the system window moves and resizes; the frame only fills it
     window_.title_height = header();
     if (open_) window_.open();
     place(anchor_);
@@ -131,19 +132,23 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
     if (window_.hidden()) return;
     const Rect frame_rect = frame();
     const hub_pane::HubPaneLook look = hub_pane::HubPaneLook::from_theme(theme);
-    sink.fill_rounded_rect_uniform(frame_rect, 8, look.side);
+    // The frame fades with its open motion; its title inks are picked against the sheet's fill.
+    const float p = window_.progress;
+    const float alpha = p * p * (3 - 2 * p);
+    ui_paint::paint_pill(sink, false, frame_rect, theme, alpha);
+    const auto [title_ink, faint_ink] = ui_paint::pill_colours(false, theme, alpha);
     const float h = header();
-    sink.icon("sparkle", {frame_rect.x + window_.content_inset, frame_rect.y + (h - 16) / 2, 16, 16}, frame_rect, look.text);
+    sink.icon("sparkle", {frame_rect.x + window_.content_inset, frame_rect.y + (h - 16) / 2, 16, 16}, frame_rect, title_ink);
     if (title_label_)
         sink.text(*title_label_, frame_rect.x + window_.content_inset + 16 + spacing_[3],
-                  frame_rect.y + (h - title_label_->line_height()) / 2, frame_rect, look.text);
+                  frame_rect.y + (h - title_label_->line_height()) / 2, frame_rect, title_ink);
     if (new_label_) {
         sink.fill_rounded_rect_uniform(new_rect_, 6, new_pressed_ && new_hover_ ? look.accent : (new_hover_ ? look.hover : look.canvas));
         sink.text(*new_label_, new_rect_.x + (new_rect_.width - new_label_->first_line_width()) / 2,
                   new_rect_.y + (new_rect_.height - new_label_->line_height()) / 2, new_rect_, look.text);
     }
     sink.icon("x", {frame_rect.x + frame_rect.width - h + (h - 14) / 2, frame_rect.y + (h - 14) / 2, 14, 14}, frame_rect,
-              look.muted);
+              faint_ink);
     sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider);
     if (status_label_) {
         const float width = status_label_->first_line_width();
@@ -176,6 +181,17 @@ bool Assistant::pointer_pressed(ui_paint::Point at) {
         return true;
     }
     const Rect frame_rect = frame();
+    if (grab_mode_) {
+        const ui_frames::WindowHit hit = window_.hit_test(frame_rect, at);
+        if (hit.kind == ui_frames::WindowHit::Kind::Title) {
+            pending_grab_ = Grab{};
+            return true;
+        }
+        if (hit.kind == ui_frames::WindowHit::Kind::Edge) {
+            pending_grab_ = Grab{true, static_cast<std::int8_t>(hit.horizontal), static_cast<std::int8_t>(hit.vertical)};
+            return true;
+        }
+    }
     switch (window_.press(frame_rect, at)) {
         case ui_frames::PressResult::ClosePressed:
         case ui_frames::PressResult::DragStarted: return true;

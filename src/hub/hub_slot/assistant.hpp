@@ -34,7 +34,8 @@ public:
     // The agent under review; a different one starts afresh.
     void review(std::string path, std::string name, std::int64_t now);
     void close();
-    // In a window of its own: the frame fills the window and opens and closes at once.
+    // In a window of its own: the frame fills the window and opens and closes at once; a press
+    // on its title bar or edges asks the host to move or resize the system window (`take_grab`).
     void set_windowed();
 
     void place(const ui_paint::Rect& anchor);
@@ -64,6 +65,13 @@ public:
     const ui_paint::Rect& new_rect() const { return new_rect_; }
     const std::optional<std::string>& status_text() const { return status_text_; }
     bool closed_notice() { return std::exchange(closed_notice_, false); }
+    // A window grab a press asked for: a move, or a resize from the edges named by the signs.
+    struct Grab {
+        bool resize = false;
+        std::int8_t horizontal = 0, vertical = 0;
+        bool operator==(const Grab&) const = default;
+    };
+    std::optional<Grab> take_grab() { return std::exchange(pending_grab_, std::nullopt); }
     HubCore& core() { return core_; }
 
 private:
@@ -86,6 +94,8 @@ private:
     bool new_hover_ = false, new_pressed_ = false;
     bool pane_pressed_ = false;
     bool closed_notice_ = false;
+    bool grab_mode_ = false;
+    std::optional<Grab> pending_grab_;
 };
 
 }  // namespace velmar::hub_slot

@@ -32,6 +32,7 @@
 #include "ui/table/header/table_event.hpp"
 #include "ui/table/paint/paint_state.hpp"
 #include "ui/table/paint/visible_window.hpp"
+#include "ui/table/reprojection.hpp"
 #include "ui/table/rows_layout.hpp"
 #include "ui/table/table_state.hpp"
 #include "ui/ui_lists/scroll.hpp"
@@ -215,10 +216,14 @@ public:
 
     // --- Fitting ---------------------------------------------------------------------------
     void ask_fit(FitAsk ask) { fit_asks_.push_back(std::move(ask)); }
+    bool fit_asked() const { return !fit_asks_.empty(); }
     // The renderer texts of cells of a cell kind; kinds without one use the default texts.
     void set_fit_texts(std::uint16_t cell_kind, std::shared_ptr<const FitCellTexts> texts);
     std::optional<FitRequest> take_fit_request();
     std::uint64_t fit_ticket() const { return fit_ticket_; }
+    // A fit measured elsewhere (with fits_off set the paint step leaves asks to the host): true
+    // when its widths were stored. A fit for older rows asks again for its columns.
+    bool apply_fit(const FitResult& result);
     // The path key of the column the rows are sorted by; its header label needs the caret's room.
     void set_sort_column(std::optional<std::string> path_key) { sort_column_ = std::move(path_key); }
 
@@ -234,6 +239,8 @@ public:
     void replay_ops(ui_paint::PaintSink& sink, const HostAreaPainter* host = nullptr) const;
     const std::vector<TableOp>& ops() const { return paint_.ops; }
     std::size_t label_cache_size() const { return paint_.labels.size(); }
+    // Shaped cell and header texts are dropped, so the next paint shapes them with new fonts.
+    void clear_text_cache();
     void set_cell_renderer(std::uint16_t cell_kind, std::shared_ptr<const CellRenderer> renderer) {
         paint_.renderers[cell_kind] = std::move(renderer);
     }
@@ -281,14 +288,34 @@ public:
     bool apply_toggle(std::string_view path);  // true when the path is now expanded
     void expand_level();
     void collapse_level();
-    // The token of the host's rebuild under way, if any; toggles are deferred only while one is.
-    void set_deferral_token(std::optional<std::uint64_t> token) { deferral_token_ = token; }
-    // The host's rebuild with this token ended (or defer_toggles went off: pass nothing): a
-    // deferral begun under it ends and the rows follow the table state again.
-    void end_deferral(std::optional<std::uint64_t> token = std::nullopt);
-    bool toggles_deferred() const { return deferred_.has_value(); }
     // Groups toggled while deferred, with the state the user gave them (true: expanded).
     const std::unordered_map<NodeId, bool>& deferred_states() const { return deferred_states_; }
+
+    // --- Shared rows and their off-thread re-projection -------------------------------------
+    // With defer_toggles set, toggles on shared rows of a keyed row set wait for a re-projection
+    // computed off the frame thread: the rows on screen stay as they are and only the carets
+    // show the new state. A collapse while nothing waits is still done at once.
+    // The key of the row set shown (a build's shape); none until the first adoption.
+    void set_source_key(std::optional<std::uint64_t> key) { source_key_ = key; }
+    std::optional<std::uint64_t> source_key() const { return source_key_; }
+    // Install a finished build's rows and give back the rows they replace, for the host to drop
+    // off the frame thread. A pending re-projection is dropped: the adoption lays the new rows
+    // out at the current collapse revision, so its answer would come too late to matter.
+    std::shared_ptr<const TreeArena> adopt_tree_rows(TableView view, std::uint64_t source_key);
+    std::shared_ptr<const TreeArena> adopt_pivot_rows(TableView view, std::uint64_t source_key);
+    bool toggles_deferred() const { return deferred_.has_value(); }
+    // The pending re-projection brought up to date, handed out once per collapse revision.
+    std::optional<RowChanges> take_row_changes();
+    // take_row_changes with what the job reads: the shared rows and the collapsed set.
+    std::optional<ReprojectionRequest> take_reprojection_request();
+    // Accepts the job's index only while it matches the source key and the collapse revision,
+    // with no row drag under way; true when taken. Another key or a drag discards the pending
+    // re-projection; an older revision leaves it waiting for the current one.
+    bool apply_reprojection(RowIndex projection, std::uint64_t revision, std::uint64_t source_key);
+    // The job failed or the table was hidden: the next layout projects on the frame thread.
+    void drop_reprojection();
+    // The request handed out that the table waits for; none when nothing is handed out.
+    std::optional<RowChanges> awaited_reprojection() const;
     // Opens the groups above the path and scrolls its row into view; its row, when visible.
     std::optional<std::uint64_t> reveal_path(std::string_view path);
 
@@ -370,6 +397,8 @@ private:
     void start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
                      bool no_other_sweeps);
     void advance_sweeps(float dt);
+    // Columns that share the table's width: the fitted one takes its width from its neighbours.
+    void share_fitted_width(std::string_view key, float width);
     FitEntry header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,
                               const std::optional<std::pair<RectF, RectF>>& buttons) const;
 
@@ -391,16 +420,20 @@ private:
     bool sort_descending_ = false;
     std::uint64_t fit_applied_ = 0;
     std::optional<std::pair<std::optional<std::uint64_t>, const TreeArena*>> fit_tree_seen_;
+    // The pending re-projection.
     struct Deferred {
-        std::vector<ToggleEntry> toggles;  // made since the rows were frozen
-        std::uint64_t revision = 0;        // the collapse revision after the latest of them
-        std::uint64_t token = 0;
+        std::vector<ToggleEntry> toggles;         // the change log since the projection shown
+        std::uint64_t projection_revision = 0;    // the collapse revision of the projection shown
+        std::uint64_t revision = 0;               // the collapse revision the log was taken at
+        std::uint64_t token = 0;                  // the source key when it was opened
+        bool handed_out = false;
     };
     bool may_defer() const;
     void defer(const std::function<void()>& change);
+    void catch_up_change_log();
     std::optional<Deferred> deferred_;
     std::unordered_map<NodeId, bool> deferred_states_;
-    std::optional<std::uint64_t> deferral_token_;
+    std::optional<std::uint64_t> source_key_;
     std::vector<Sweep> sweeps_;
     std::vector<Ghost> ghosts_;
     HeaderClick header_click_;

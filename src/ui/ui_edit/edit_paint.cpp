@@ -1,8 +1,13 @@
 #include "ui/ui_edit/edit_paint.hpp"
 
+#include <utf8proc.h>
+
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "paint/ui_paint/widgets.hpp"
+#include "ui/ui_edit/unicode.hpp"
 
 namespace velmar::ui_edit {
 namespace {
@@ -18,6 +23,36 @@ Rgba fill(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour)
 void set_if_changed(ui_paint::TextBuffer& buffer, std::string_view text, const ui_paint::TextAttrs& attrs) {
     if (buffer.text() != text || buffer.attrs().family != attrs.family || buffer.attrs().weight != attrs.weight)
         buffer.set_text(text, attrs);
+}
+
+// A paragraph's direction from its first strong character: true for right to left, none
+// without a strong character.
+std::optional<bool> first_strong_rtl(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const Decoded decoded = decode(text, at);
+        at += std::max<std::size_t>(decoded.length, 1);
+        if (decoded.code_point < 0x41) continue;
+        const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(decoded.code_point));
+        if (property->bidi_class == UTF8PROC_BIDI_CLASS_L) return false;
+        if (property->bidi_class == UTF8PROC_BIDI_CLASS_R || property->bidi_class == UTF8PROC_BIDI_CLASS_AL) return true;
+    }
+    return std::nullopt;
+}
+
+// A wrapped row is shaped as a paragraph of its own, which would take its direction from its own
+// first strong character; the caret orders the row by its whole line's levels. When the two
+// directions differ the row is headed by the line's directional mark (zero width), so that the
+// row is painted in the order the caret walks.
+std::string_view row_text(std::string_view line, const VisualLine& row, std::string& scratch) {
+    const std::string_view text = line.substr(row.start, row.end - row.start);
+    const bool wrapped = row.start > 0 || row.end < line.size();
+    if (!wrapped || std::all_of(line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return text;
+    const bool line_rtl = first_strong_rtl(line).value_or(false);
+    if (first_strong_rtl(text).value_or(false) == line_rtl) return text;
+    scratch.assign(line_rtl ? "\xE2\x80\x8F" : "\xE2\x80\x8E");  // RLM or LRM
+    scratch.append(text);
+    return scratch;
 }
 
 }  // namespace
@@ -55,12 +90,13 @@ void EditPaint::paint_edit(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         sink.fill_rect({left + rect.x, top + rect.y, rect.width, rect.height}, fill(theme.accent_soft));
     // Only the rows in view are shaped for painting.
     std::size_t slot = 0;
+    std::string scratch;
     for (const VisualLine& row : edit.editor().visual_lines()) {
         const float y = row.top - edit.scroll();
         if (y + row.height <= 0.0f) continue;
         if (y >= edit.view_height()) break;
         const std::string& line = edit.editor().lines()[row.line];
-        const auto& buffer = row_buffer(slot++, std::string_view(line).substr(row.start, row.end - row.start), edit, fonts);
+        const auto& buffer = row_buffer(slot++, row_text(line, row, scratch), edit, fonts);
         sink.text(buffer, left, top + y, clip, ink(theme.text_word));
     }
     for (const Rect& squiggle : edit.squiggles())

@@ -84,6 +84,7 @@ TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
 
     ShareView view;
     view.set_item(rates_desk());
+    view.animate(1.0f);  // the sheet has faded in
     const auto host_pass = [&] { drain_pump_sync(view, world); };
     for (int pass = 0; pass < 4; ++pass) host_pass();
     // Add Dev Patel through the search, as a viewer.
@@ -123,6 +124,7 @@ TEST_F(ShareScene, SharingDialogSearchResultsMatchTheGolden) {
     scene::OfflineWorld world;
     ShareView view;
     view.set_item(rates_desk());
+    view.animate(1.0f);  // the sheet has faded in
     const auto host_pass = [&] { drain_pump_sync(view, world); };
     for (int pass = 0; pass < 4; ++pass) host_pass();
     const ui_paint::Theme theme = ui_paint::Theme::light();
@@ -143,6 +145,7 @@ TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
     scene::OfflineWorld world;
     ShareView view;
     view.set_item(rates_desk());
+    view.animate(1.0f);  // the sheet has faded in
     const auto host_pass = [&] { drain_pump_sync(view, world); };
     for (int pass = 0; pass < 4; ++pass) host_pass();
     // The team opened to its members, a member's "x" explained, and the team's level menu open.
@@ -165,6 +168,7 @@ TEST_F(LowShareScene, SharingDialogMovedScrolledAndHoveredMatchesTheGolden) {
     scene::OfflineWorld world;
     ShareView view;
     view.set_item(rates_desk());
+    view.animate(1.0f);  // the sheet has faded in
     for (int pass = 0; pass < 4; ++pass) drain_pump_sync(view, world);
     view.toggle_team(3);
     drain_pump_sync(view, world);

@@ -29,6 +29,7 @@ protected:
         board.options = {{access::GeneralAccess::kPrivate, "lock", "Private", "", true, true},
                          {access::GeneralAccess::kOrganisation, "globe", "Organisation", "", false, true}};
         view.set_item(board);
+        view.animate(1.0f);  // the sheet has faded in
         host_passes();
         outbox.clear();
     }

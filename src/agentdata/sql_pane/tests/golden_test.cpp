@@ -108,5 +108,25 @@ TEST(SqlPaneGolden, DarkErrorMatchesTheGolden) {
     expect_pane_matches(rig, "sql_pane_dark.png");
 }
 
+// The large text size: a result, then a write waiting for its confirmation over it.
+TEST(SqlPaneGolden, LargeLookWithAWaitingWriteMatchesTheGolden) {
+    PaneRig rig;
+    rig.pane.set_look(SqlPaneLook::for_size(2));
+    rig.workspace.set_page_size_override(8);
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id, name, team FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown()) << rig.pane.status_text();
+    rig.press(Key::kSelectAll);
+    rig.type("UPDATE entry SET note = 'reviewed'");
+    rig.click(rig.pane.control_rect(Control::kRun));
+    ASSERT_TRUE(rig.workspace.pending_confirm());
+    rig.pane.pointer_move(-100.0f, -100.0f);
+    rig.frame();
+    expect_pane_matches(rig, "sql_pane_large_confirm.png");
+}
+
 }  // namespace
 }  // namespace velmar::sql_pane

@@ -350,6 +350,11 @@ TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultTable);
     rig.press(Key::kEscape);  // then the focus
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);
+    EXPECT_TRUE(rig.pane.key_used());
+    rig.press(Key::kEscape);  // nothing left: the host's to use
+    EXPECT_FALSE(rig.pane.key_used());
+    rig.press(Key::kDown);
+    EXPECT_TRUE(rig.pane.key_used());
 
     // A write waiting for its confirmation is cancelled before anything else.
     type_query(rig, "UPDATE entry SET note = 'reviewed'");
@@ -494,6 +499,38 @@ TEST(SqlPaneInput, TheRelationFilterNarrowsTheCatalogue) {
     EXPECT_EQ(shown, (std::vector<std::string>{"schema timelog", "project"}));
     rig.type("x");
     EXPECT_TRUE(rig.pane.catalogue_lines().empty()) << "a schema with nothing left shows no line";
+}
+
+// The catalogue is a tree grid: a press on a schema's row closes it after the table's motion and
+// a second press opens it again; a picked relation is the table's selected row; the wheel scrolls it.
+TEST(SqlPaneInput, SchemasOpenAndCloseInTheCatalogueTree) {
+    PaneRig rig;
+    rig.settle();
+    const auto line_of = [&](std::optional<std::string> relation) {
+        for (const CatalogueLine& line : rig.pane.catalogue_lines())
+            if (line.relation == relation) return line;
+        ADD_FAILURE() << "no line " << relation.value_or("(schema)");
+        return CatalogueLine{};
+    };
+    const Rect schema = line_of(std::nullopt).rect, person = line_of("person").rect, task = line_of("task").rect;
+    ASSERT_GT(person.height, 0.0f);
+    EXPECT_EQ(person.y - schema.y, 2.0f * rig.pane.look().table_row_height) << "entry, then person, under the schema";
+
+    rig.click(person);
+    EXPECT_EQ(rig.pane.catalogue_table().state().selected(), std::optional<std::string>(table::join_path("timelog", "person")));
+    rig.click(schema);  // closes, with the table's motion run out by the rig
+    EXPECT_EQ(line_of("person").rect.height, 0.0f);
+    rig.click(task);
+    EXPECT_EQ(rig.workspace.selected_relation()->relation, "person") << "a closed schema's rows take no press";
+    rig.click(schema);
+    EXPECT_EQ(line_of("person").rect.y, person.y);
+
+    // Short of room, the wheel moves the rows up under the filter.
+    rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, schema.y + 3.0f * rig.pane.look().table_row_height});
+    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.scroll(schema.x + 20.0f, schema.y + 4.0f, 2.0f * rig.pane.look().table_row_height);
+    rig.pane.frame(rig.theme, 1.0f);
+    EXPECT_LT(line_of("person").rect.y, person.y);
 }
 
 TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {

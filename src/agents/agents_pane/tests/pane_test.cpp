@@ -188,11 +188,14 @@ TEST_F(AgentsPaneSync, NewDensityReachesTheChartAtTheNextFrame) {
     step();
     step();
     frame();
-    DensityMetrics larger = DensityMetrics::middle();
-    larger.m[24] = 15;  // chart title size
-    pane.set_density(larger);
-    frame();
-    EXPECT_EQ(pane.chart().look().title_size, 15.0f);
+    // The host's three text sizes, the chart's title growing with them.
+    for (const auto [size, title] : {std::pair{2u, 15.0f}, std::pair{0u, 11.0f}, std::pair{1u, 13.0f}}) {
+        pane.set_density(DensityMetrics::for_size(size));
+        frame();
+        EXPECT_EQ(pane.chart().look().title_size, title) << "size " << size;
+    }
+    EXPECT_EQ(DensityMetrics::for_size(1), DensityMetrics::middle());
+    EXPECT_EQ(DensityMetrics::for_size(9), DensityMetrics::for_size(2)) << "sizes past large are large";
 }
 
 TEST(AgentsPaneLayout, NarrowPaneLaysOutWithoutNegativeSizes) {

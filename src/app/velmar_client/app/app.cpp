@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -52,6 +53,7 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
       wire(mock_wire_slot(worker_pool_in)),
       users(std::make_unique<DemoUsers>(seed_demo_users())),
       avatars(std::make_unique<AvatarCache>()),
+      share_room(std::make_unique<ShareRoom>(offline_access_directory())),
       waker(std::move(waker_in)),
       worker_pool(std::move(worker_pool_in)),
       ctl_pool(std::move(ctl_pool_in)) {}

@@ -43,6 +43,7 @@ class StudioOut;
 class StudioLinks;
 class DashboardWindowFactory;
 class AvatarCache;
+class ShareRoom;
 class RpcSlot;
 class ServiceSlot;
 struct DemoUsers;
@@ -168,6 +169,8 @@ public:
     std::unique_ptr<ServiceSlot> service;
     std::unique_ptr<DemoUsers> users;  // the offline people and their pictures
     std::unique_ptr<AvatarCache> avatars;
+    // The root window's sharing dialog over the team slot's access model.
+    std::unique_ptr<ShareRoom> share_room;
 
     // Pools and waking.
     platform::Waker waker;

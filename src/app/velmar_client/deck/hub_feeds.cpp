@@ -1,5 +1,6 @@
 #include "app/velmar_client/deck/hub_feeds.hpp"
 
+#include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
@@ -23,5 +24,13 @@ HubPage::FeedLookup wire_feed_lookup(const WireSection& wire) {
 }
 
 HubPage::FeedLookup studio_feed_lookup(StudioHost& studio) { return wire_feed_lookup(studio.wire()); }
+
+HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire) {
+    return [base = std::move(base), &wire](std::string_view channel) {
+        hub_slot::FeedMenuInputs inputs = base ? base(channel) : hub_slot::FeedMenuInputs{};
+        inputs.publishing = wire.feeds_publishing(channel);
+        return inputs;
+    };
+}
 
 }  // namespace velmar::velmar_client

@@ -3,16 +3,21 @@
 // The subscriptions listed on the channel can be published as signals; on the offline arm the
 // mock's recorded views say how many publications each has, for "Show changes".
 //
-//   hub_page.set_feed_lookup(studio_feed_lookup(studio));
+// The App's wire slot adds the feeds publishing on the channel ("Show on dashboard").
+//
+//   hub_page.set_feed_lookup(with_publishing(studio_feed_lookup(studio), wire_slot));
 #include "app/velmar_client/deck/pages.hpp"
 
 namespace velmar::velmar_client {
 
 struct WireSection;
 class StudioHost;
+class WireSlot;
 
 // Reads `wire` at each double click; the section must outlive the lookup.
 HubPage::FeedLookup wire_feed_lookup(const WireSection& wire);
 HubPage::FeedLookup studio_feed_lookup(StudioHost& studio);
+// Adds what `wire` lists as publishing on the channel; the slot must outlive the lookup.
+HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire);
 
 }  // namespace velmar::velmar_client

@@ -6,7 +6,10 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
+#include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
@@ -48,7 +51,33 @@ std::uint64_t wall_millis() {
     return millis < 0 ? 0 : static_cast<std::uint64_t>(millis);
 }
 
+bool open_share_room(App& app, access_pane::ShareItem item) {
+    if (!app.root_driver || app.windows.empty()) return false;
+    if (!app.share_room || !app.share_room->open(item)) {
+        say_app(app, share_busy_line(item.name));
+        return false;
+    }
+    redraw_app(app, RedrawTarget::kRoot, "damage");
+    return true;
+}
+
+access_pane::ShareItem share_item_of(const ShareTarget& target) {
+    switch (target.kind) {
+        case ShareTarget::Kind::kAgent: return access_pane::agent_share_item(target.key, target.name);
+        case ShareTarget::Kind::kSchema: return access_pane::schema_share_item(target.key, target.name);
+        case ShareTarget::Kind::kView: break;
+    }
+    return access_pane::view_share_item(target.tag, target.key, target.name, target.kind_label, target.icon);
+}
+
+access_pane::ShareItem share_item_of(const ShareAsk& ask) {
+    if (ask.kind == ShareKind::kHubChannel) return access_pane::channel_share_item(ask.key.value_or(""), ask.name);
+    return access_pane::dashboard_share_item(ask.key.value_or(""), ask.name);
+}
+
 // --- asks ----------------------------------------------------------------------------------
+
+void AppAskPorts::share(const ShareTarget& target) { open_share_room(app_, share_item_of(target)); }
 
 bool AppAskPorts::has_agent_creator_window() { return app_.satellites[kAgentCreator].has_value(); }
 bool AppAskPorts::has_agent_creator_pane() { return app_.tool_panes[kAgentCreator] != nullptr; }
@@ -177,9 +206,13 @@ bool AppWirePorts::root_prompt_showing() {
 
 bool AppAccessPorts::has_teams_window() { return app_.satellites[kTeams].has_value(); }
 
-void AppAccessPorts::show_team(std::uint32_t) {
+void AppAccessPorts::show_team(std::uint32_t team) {
     auto& teams = app_.satellites[kTeams];
     if (!teams) return;
+    if (auto* content = dynamic_cast<TeamsWindow*>(app_.tool_panes[kTeams].get())) {
+        content->open();
+        content->open_team(team);
+    }
     teams->shown = true;
     teams->redraw.emplace_back("damage");
 }
@@ -192,10 +225,26 @@ std::vector<ShareAsk> AppAccessPorts::take_new_share_asks() {
     return asks;
 }
 
-ShareOffer AppAccessPorts::offer_share(const ShareAsk&) {
-    if (!app_.root_driver) return ShareOffer::kNotReady;
-    // The root viewer hosts no data-view host with a Share room yet.
-    return ShareOffer::kNoHost;
+std::vector<std::uint32_t> AppAccessPorts::take_team_picks() {
+    std::vector<std::uint32_t> picks;
+    if (!app_.share_room) return picks;
+    if (const std::optional<access::TeamId> team = app_.share_room->take_team_to_open())
+        picks.push_back(static_cast<std::uint32_t>(*team));
+    return picks;
+}
+
+std::vector<VisibilityChange> AppAccessPorts::take_visibility_changes() {
+    return app_.share_room ? app_.share_room->take_visibility_changes() : std::vector<VisibilityChange>{};
+}
+
+ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
+    if (!app_.root_driver || app_.windows.empty()) return ShareOffer::kNotReady;
+    if (!app_.share_room) return ShareOffer::kNoHost;
+    // One modal a window: the ask waits at the front until the room closes.
+    if (app_.share_room->is_open()) return ShareOffer::kBusy;
+    app_.share_room->open(share_item_of(ask));
+    redraw_app(app_, RedrawTarget::kRoot, "damage");
+    return ShareOffer::kTaken;
 }
 
 bool AppAccessPorts::team_mock() {
@@ -207,6 +256,12 @@ TeamPump AppAccessPorts::pump_team() {
     TeamPump pumped;
     if (!app_.team) return pumped;
     pumped.changed = app_.team->pump();
+    if (app_.share_room) {
+        // What the dialog queued goes to the model it reads; its rows follow the model.
+        const bool queued = app_.share_room->sync(app_.team->handle()->write("share room")->access);
+        pumped.changed = pumped.changed || queued;
+        if (app_.share_room->take_repaint()) redraw_app(app_, RedrawTarget::kRoot, "damage");
+    }
     pumped.refusals = app_.team->refusals();
     pumped.refusal_text = app_.team->refusal_text();
     return pumped;
@@ -214,11 +269,16 @@ TeamPump AppAccessPorts::pump_team() {
 
 std::size_t AppAccessPorts::damage_access_views() {
     // The Teams window is the one access view the App holds; the hosts' Share rooms come with them.
+    std::size_t reasons = 0;
+    if (app_.share_room && app_.share_room->visible() && !app_.windows.empty()) {
+        redraw_app(app_, RedrawTarget::kRoot, "damage");
+        ++reasons;
+    }
     auto& teams = app_.satellites[kTeams];
-    if (!teams || !teams->shown) return 0;
+    if (!teams || !teams->shown) return reasons;
     teams->redraw.emplace_back("damage");
     app_.marks.push("damage");
-    return 1;
+    return reasons + 1;
 }
 
 // --- backend requests ----------------------------------------------------------------------

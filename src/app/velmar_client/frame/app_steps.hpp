@@ -11,6 +11,10 @@
 #include "app/velmar_client/frame/rpc_step.hpp"
 #include "app/velmar_client/frame/wire_outcomes.hpp"
 
+namespace velmar::access_pane {
+struct ShareItem;
+}
+
 namespace velmar::velmar_client {
 
 class App;
@@ -18,6 +22,12 @@ class App;
 // A reason on the root window or on a shown satellite.
 void redraw_app(App& app, RedrawTarget target, std::string_view reason);
 void say_app(App& app, std::string_view line);
+// Opens the root window's Share room on the item: dropped before init, refused with its line while
+// a room is open; true when it opened.
+bool open_share_room(App& app, access_pane::ShareItem item);
+// What the dialog shows for a pane's Share… ask.
+access_pane::ShareItem share_item_of(const ShareTarget& target);
+access_pane::ShareItem share_item_of(const ShareAsk& ask);
 std::uint64_t wall_millis();
 
 // The clock, reasons and lines every step's ports answer the same way from the App.
@@ -40,7 +50,7 @@ public:
     bool has_agent_creator_pane() override;
     bool agent_live() override;
     void review_channel(std::string_view channel, std::string_view title) override;
-    void share(const ShareTarget&) override {}
+    void share(const ShareTarget& target) override;
     void open_in_define(std::string_view asset_id) override;
     bool has_root() override;
     bool root_prompt_taken() override;
@@ -92,9 +102,9 @@ private:
 class AppAccessPorts final : public AppStepPorts<AccessPorts> {
 public:
     using AppStepPorts::AppStepPorts;
-    // The data-view hosts, the team slot and the Share room are not in the App yet.
-    std::vector<std::uint32_t> take_team_picks() override { return {}; }
-    std::vector<VisibilityChange> take_visibility_changes() override { return {}; }
+    // The root window's Share room leaves its "Open team" and general-access picks.
+    std::vector<std::uint32_t> take_team_picks() override;
+    std::vector<VisibilityChange> take_visibility_changes() override;
     bool has_teams_window() override;
     void show_team(std::uint32_t team) override;
     void set_dashboard_visibility(std::string_view, std::uint8_t) override {}

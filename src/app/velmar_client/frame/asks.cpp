@@ -88,7 +88,7 @@ void AskDrains::first(AskQueue& asks, AskPorts& ports) {
             return true;
         }
         if (auto* view = std::get_if<ShareView>(&ask)) {
-            ports.share(ShareTarget{ShareTarget::Kind::kView, view->key, view->name});
+            ports.share(ShareTarget{ShareTarget::Kind::kView, view->key, view->name, view->tag, view->kind_label, view->icon});
             return true;
         }
         return false;

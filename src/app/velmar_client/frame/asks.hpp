@@ -38,6 +38,7 @@ struct ShareAgent {
 };
 struct ShareView {
     std::string key, name;  // handed unchanged to the view's audience builder
+    std::string tag, kind_label, icon;  // the asset's kind ("SKILL"), its word and its icon name
 };
 struct ShareSchema {
     std::string schema, asset_id, display_name;
@@ -64,6 +65,7 @@ struct ShareTarget {
     enum class Kind : std::uint8_t { kAgent = 0, kView, kSchema };
     Kind kind = Kind::kAgent;
     std::string key, name;
+    std::string tag, kind_label, icon;  // kView: the asset's kind, its word and icon name
 };
 
 // What the drains ask of the App, its windows and its slots.

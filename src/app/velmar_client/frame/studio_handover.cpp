@@ -21,7 +21,10 @@ PaneAsk ask_of(studio_request::ReviewWithAi request) {
 PaneAsk ask_of(studio_request::ShareAgent request) {
     return ShareAgent{std::move(request.agent_id), std::move(request.display_name)};
 }
-PaneAsk ask_of(studio_request::ShareAsset request) { return ShareView{std::move(request.handle), std::move(request.title)}; }
+PaneAsk ask_of(studio_request::ShareAsset request) {
+    return ShareView{std::move(request.handle), std::move(request.title), std::move(request.kind_id),
+                     std::move(request.kind_label), std::move(request.icon)};
+}
 PaneAsk ask_of(studio_request::ShareSchema request) {
     return ShareSchema{std::move(request.schema), std::move(request.asset_id), std::move(request.asset_path)};
 }

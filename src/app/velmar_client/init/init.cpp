@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/deck/hub_feeds.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
@@ -201,6 +202,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                        .links = app.studio_links = std::make_shared<StudioLinks>(),
                                        .assets = app.asset ? std::make_shared<SlotAssets>(*app.asset) : nullptr,
                                        .text_size = [look = app.look] { return look->ui_size; }});
+    if (app.wire) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *app.wire));
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
 

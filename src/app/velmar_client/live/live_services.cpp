@@ -67,8 +67,12 @@ std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInpu
         live->slot_pools[0]->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kRest)); });
 
     live->dashboard_pool.emplace(session::RestPool::start_ungated(*rest));
-    if (input.wake)
+    if (input.wake) {
         live->session->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kSocket)); });
+        // The live dashboard service's replies land on these pools; its pump runs when they wake the loop.
+        for (std::optional<session::RestPool>* pool : {&live->dashboard_pool, &live->data_pool})
+            (*pool)->set_notify([wake = input.wake] { wake(wake_code(ui_shell_gfx::UserWake::kRest)); });
+    }
 
     // The lanes in this order; the indices the App keeps follow from it.
     Router& router = live->router;

@@ -99,6 +99,13 @@ void AssistantWindow::pane_key(const PaneKey& key) {
     });
 }
 
+std::optional<WindowDrag> AssistantWindow::take_drag() {
+    // The panel's title bar and edges move and resize the system window.
+    const auto grab = panel_.take_grab();
+    if (!grab) return std::nullopt;
+    return WindowDrag{grab->resize, grab->horizontal, grab->vertical};
+}
+
 bool AssistantWindow::take_show_request() {
     // Opened from elsewhere (the AI entry, a review): the window follows the panel.
     if (!panel_.is_open() || was_open_) return false;

@@ -39,6 +39,7 @@ public:
     bool wheel(float x, float y, float delta, bool control_only, bool shift) override;
     void pane_key(const PaneKey& key) override;
     std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard_, std::nullopt); }
+    std::optional<WindowDrag> take_drag() override;
     bool take_show_request() override;
     bool take_hide_request() override;
     bool close_window() override;

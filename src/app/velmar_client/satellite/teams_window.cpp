@@ -50,7 +50,17 @@ void TeamsWindow::open() {
 ui_paint::Rect TeamsWindow::content_rect() const { return window_content_rect(frame_, host_); }
 
 void TeamsWindow::submit_actions() {
-    for (const access::AccessAction& action : view_.take_actions()) pane_.submit(action);
+    std::vector<access::AccessAction> actions = view_.take_actions();
+    if (!team_) {
+        for (const access::AccessAction& action : actions) pane_.submit(action);
+        return;
+    }
+    if (actions.empty()) return;
+    {
+        auto record = team_->write("teams window actions");
+        for (const access::AccessAction& action : actions) record->access.submit(action);
+    }
+    if (wake_pump_) wake_pump_();
 }
 
 access_pane::TeamAdminLook TeamsWindow::look_for_size(std::uint64_t size) {
@@ -72,9 +82,13 @@ bool TeamsWindow::follow_look() {
 bool TeamsWindow::step(FrameRect area, float dt, float) {
     host_ = {area.x, area.y, area.width, area.height};
     const bool restyled = follow_look();
-    pane_.pump(mock_);
     submit_actions();
-    view_.sync(pane_, directory_);
+    if (team_) {
+        view_.sync(team_->read("teams window")->access, directory_);
+    } else {
+        pane_.pump(mock_);
+        view_.sync(pane_, directory_);
+    }
     const bool opened_team = !pending_teams_.empty();
     for (const access::TeamId team : std::exchange(pending_teams_, {})) {
         view_.select_team(team);

@@ -5,6 +5,7 @@
 // square hides the window; Escape that the view does not take closes it too. The view's look
 // follows the client's size (S, M, L), re-applied at the next frame after a change; a team asked
 // for elsewhere is selected at the next frame. Frame thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "ui/ui_frames/float_window.hpp"
 
 namespace velmar::velmar_client {
@@ -39,6 +41,12 @@ public:
     // the next frame.
     void open_team(access::TeamId team) { pending_teams_.push_back(team); }
     access_pane::TeamAdminView& view() { return view_; }
+    // Reads and changes the App's team slot instead of its own offline world: the App's pump runs
+    // the slot, so what the view queues asks for a pump through `wake_pump`.
+    void use_team_slot(RecordHandle<TeamSlotRecord> team, std::function<void()> wake_pump) {
+        team_ = std::move(team);
+        wake_pump_ = std::move(wake_pump);
+    }
 
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override { title_.reset(); }
@@ -64,6 +72,8 @@ private:
     void submit_actions();
     void close_frame();
 
+    RecordHandle<TeamSlotRecord> team_;  // the App's, when set
+    std::function<void()> wake_pump_;
     velmar_access::AccessMock mock_;
     access::AccessPane pane_;
     principals::Directory directory_;

@@ -5,6 +5,7 @@
 #include "agentdata/sql_workspace/slot_adapter.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 #include "feeds/wire_pane/slot_model.hpp"
+#include "feeds/wire_pane/wire_pane.hpp"
 
 namespace velmar::velmar_client {
 
@@ -55,6 +56,29 @@ const wire::WireModel* slot_feeds(WireSlot& slot) {
     auto record = slot.handle()->read("wire feeds");
     const auto* model = dynamic_cast<const FeedsModel*>(record->model.get());
     return model ? &model->model() : nullptr;
+}
+
+bool apply_data_action(DataSlot& slot, const sql_pane::SqlPaneAction& action) {
+    auto record = slot.handle()->write("data apply");
+    auto* adapter = dynamic_cast<SqlAdapter*>(record->workspace.get());
+    return adapter != nullptr && sql_pane::apply_to_workspace(adapter->workspace(), action);
+}
+
+std::optional<std::pair<std::string, std::string>> schema_asset(DataSlot& slot, std::string_view schema) {
+    const sql_workspace::SqlWorkspace* workspace = slot_workspace(slot);
+    if (!workspace || !workspace->catalogue()) return std::nullopt;
+    const agentdata::CatalogSchema* entry = workspace->catalogue()->find_schema(schema);
+    if (!entry) return std::nullopt;
+    return std::pair{entry->asset_id, entry->asset};
+}
+
+std::uint64_t show_wire(WireSlot& slot, wire_pane::WirePane& pane, const principals::Directory* directory,
+                        platform::FontSystem& fonts) {
+    const wire::WireModel* feeds = slot_feeds(slot);
+    if (!feeds) return 0;
+    if (std::optional<std::string> landed = slot.take_landed_key()) pane.select(std::move(landed), fonts);
+    pane.sync(*feeds, directory, fonts);
+    return feeds->changed;
 }
 
 }  // namespace velmar::velmar_client

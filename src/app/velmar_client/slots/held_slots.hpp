@@ -6,7 +6,15 @@
 //   app.data = mock_data_slot(clock, app.worker_pool);
 //   app.wire = mock_wire_slot(app.worker_pool);
 //   if (auto* workspace = slot_workspace(*app.data)) workspace->catalogue();
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "agentdata/sql_pane/actions.hpp"
 
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
@@ -19,6 +27,15 @@ class SqlWorkspace;
 }
 namespace velmar::wire {
 struct WireModel;
+}
+namespace velmar::wire_pane {
+class WirePane;
+}
+namespace velmar::principals {
+class Directory;
+}
+namespace velmar::platform {
+class FontSystem;
 }
 
 namespace velmar::velmar_client {
@@ -45,5 +62,18 @@ std::unique_ptr<WireSlot> mock_wire_slot(std::shared_ptr<ui_shell::WorkerPool> p
 const sql_workspace::SqlWorkspace* slot_workspace(DataSlot& slot);
 // The feeds model behind a wire slot built here; none for another model.
 const wire::WireModel* slot_feeds(WireSlot& slot);
+
+// One Data-section action for the slot's workspace: false (the action dropped) for the host's own
+// actions (share, drop, open in Define, copy, export) and for a slot over another workspace.
+bool apply_data_action(DataSlot& slot, const sql_pane::SqlPaneAction& action);
+// The schema's asset id and asset path from the catalogue, by exact name; none before the first
+// catalogue answer or for a schema it does not list.
+std::optional<std::pair<std::string, std::string>> schema_asset(DataSlot& slot, std::string_view schema);
+
+// The Wire section's paint-time step: selects the key the last landing handed over, brings the
+// pane up to date from the slot's feeds model and answers the model's change counter (0 for a
+// slot over another model).
+std::uint64_t show_wire(WireSlot& slot, wire_pane::WirePane& pane, const principals::Directory* directory,
+                        platform::FontSystem& fonts);
 
 }  // namespace velmar::velmar_client

@@ -267,8 +267,12 @@ void StudioHost::follow_text_size(FontSystem& fonts) {
     styled_size_ = size;
     define_->explorer().set_metrics(studio_explorer_metrics(size));
     wire_->pane.set_look(wire::Look::for_density(size), fonts);
+    run_->pane.set_density(agents_pane::DensityMetrics::for_size(size));
+    data_->pane.set_look(sql_pane::SqlPaneLook::for_size(size));
     define_->mark_repaint();
     wire_->dirty = true;
+    run_->dirty = true;
+    data_->dirty = true;
     dirty_ = true;
 }
 
@@ -649,6 +653,8 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
                 actions = data_->pane.key({sql_pane::Key::kCopy, true, false});
             } else if (auto key = sql_key(named)) {
                 actions = data_->pane.key({*key, ctrl, shift});
+                // An Escape the pane had no use for goes on to the deck.
+                if (!data_->pane.key_used()) return false;
             } else {
                 return false;
             }

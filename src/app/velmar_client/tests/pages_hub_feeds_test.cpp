@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/velmar_client/deck/hub_feeds.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/studio/sections.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -44,6 +45,32 @@ TEST(HubFeedLookup, OffersTheChannelsSubscriptionsAndCountsTheRecordedPublicatio
     ASSERT_EQ(after.seeded.size(), 1u);
     EXPECT_EQ(after.seeded.front().first, topic);
     EXPECT_EQ(after.seeded.front().second, 2u);
+}
+
+TEST(HubFeedLookup, TheAppsWireSlotOffersTheFeedsPublishingOnTheChannel) {
+    std::unique_ptr<WireSlot> slot = mock_wire_slot(nullptr);
+    for (int turn = 0; turn < 4; ++turn) {
+        slot->tick();
+        slot->land_decoded(0);
+    }
+    std::string channel;
+    std::vector<std::pair<std::string, std::string>> publishing;
+    for (const auto& entry : velmar_wire::WireMock::seed_feeds()) {
+        publishing = slot->feeds_publishing(entry.address.channel);
+        if (!publishing.empty()) {
+            channel = entry.address.channel;
+            break;
+        }
+    }
+    ASSERT_FALSE(publishing.empty()) << "the offline feed publishes on none of its channels";
+
+    const HubPage::FeedLookup lookup = with_publishing({}, *slot);
+    const std::vector<hub::MenuExtra> entries = hub_slot::feed_menu_entries(lookup(channel));
+    for (const auto& [on, title] : publishing)
+        EXPECT_TRUE(std::ranges::any_of(entries, [&](const hub::MenuExtra& extra) {
+            return extra.label == "Show on dashboard · " + title && extra.enabled;
+        })) << title;
+    EXPECT_TRUE(lookup("no-such-channel").publishing.empty());
 }
 
 TEST(HubPageBar, DividesWhereTheTranscriptStarts) {

@@ -129,6 +129,37 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     for (const std::string& line : viewer.record_lines()) EXPECT_EQ(line.find(": none"), std::string::npos) << line;
 }
 
+// A golden run's frame waits for the cuts it handed out: the first frame already shows every
+// panel's cut, however long the workers took.
+TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
+    std::ostringstream lines;
+    auto pool = ui_shell::WorkerPool::start(2, "cut-await-test", [] {});
+    RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
+                      std::make_shared<velmar_dataview::MockService>("20240315"), lines);
+    viewer.set_cut_pool(pool);
+    viewer.set_cuts_awaited(true);
+    for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+        viewer.place_dashboard(placement);
+    std::uint64_t shown_before = 0;
+    for (int frame_number = 0; frame_number < 10; ++frame_number) {
+        SCOPED_TRACE(frame_number);
+        viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
+        const std::uint64_t revision = viewer.revision();
+        const auto frame = viewer.build_frame(7, 1280, 720, 1.0f, true);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
+        const auto shown = static_cast<std::uint64_t>(std::ranges::count_if(
+            frame->scene->panels, [](const dashboard::ScenePanel& panel) { return dashboard::record_of(panel.content_raster) != nullptr; }));
+        // A frame that recorded shows more of its panels at once.
+        if (viewer.revision() != revision && shown_before < frame->scene->panels.size()) EXPECT_GT(shown, shown_before);
+        shown_before = shown;
+        if (!viewer.busy()) break;
+    }
+    EXPECT_FALSE(viewer.busy());
+    EXPECT_EQ(shown_before, viewer.panel_count());
+    EXPECT_GT(viewer.stage().cut_counters().latency_count, 0u) << "the cuts ran on the pool";
+}
+
 // The seeded ring with a deck of two fake pages on a clock the test moves.
 class RootViewerWithDeck : public RootViewerOverTheSeed {
 protected:

@@ -112,3 +112,33 @@ TEST(AssistantWindows, PlatformAiGreetsAndAnswersTheAgentCreatorSaysWhyItCannot)
     EXPECT_EQ(window.panel().core().pane().composer_text(), "");
     EXPECT_GT(window.panel().core().pane().transcript()->items().size(), before);
 }
+
+TEST(AssistantWindows, TheTitleBarAndEdgesMoveAndResizeTheSystemWindow) {
+    AssistantWindowsFixture f;
+    AssistantWindow& window = f.window(kPlatformSlot);
+    window.press(300, 10, false);  // closed: nothing happens
+    EXPECT_EQ(window.take_drag(), std::nullopt);
+    window.open_panel(1000);
+    f.painted_texts(kPlatformSlot);
+
+    struct Case {
+        float x, y;
+        std::optional<WindowDrag> drag;
+    };
+    const Case cases[] = {
+        {300, 10, WindowDrag{}},               // title bar: a move
+        {997, 400, WindowDrag{true, 1, 0}},    // right edge
+        {2, 797, WindowDrag{true, -1, 1}},     // bottom-left corner
+        {500, 400, std::nullopt},              // the body takes its own presses
+    };
+    for (const Case& c : cases) {
+        window.press(c.x, c.y, false);
+        EXPECT_EQ(window.take_drag(), c.drag) << c.x << "," << c.y;
+        EXPECT_EQ(window.take_drag(), std::nullopt) << "a grab is handed over once";
+        window.release(c.x, c.y, 1100);
+    }
+    // The close button still closes, and a grab asked for before closing is dropped.
+    window.press(300, 10, false);
+    window.close_panel();
+    EXPECT_EQ(window.take_drag(), std::nullopt);
+}

@@ -128,6 +128,25 @@ TEST(StudioKeys, EachSectionTakesOnlyTheKeysItsPaneUses) {
     rig.studio->switch_tab(StudioSection::kData);
     EXPECT_TRUE(key("Left"));
     EXPECT_FALSE(key("F5"));
+    // With no focus, menu or row to take back, Escape is the deck's.
+    EXPECT_FALSE(key("Escape"));
+}
+
+TEST(StudioLooks, RunAndDataFollowTheTextSize) {
+    std::uint64_t size = 1;
+    StudioServices services;
+    services.now_ms = [] { return std::uint64_t{1'765'000'000'000}; };
+    services.say = [](std::string_view) {};
+    services.text_size = [&size] { return size; };
+    StudioHost studio([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+    studio.layout(1200.0f, 700.0f, kStudioHeader, fonts());
+    for (const std::uint64_t next : {std::uint64_t{2}, std::uint64_t{0}, std::uint64_t{1}}) {
+        size = next;
+        test_support::RecordingSink sink;
+        studio.paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
+        EXPECT_EQ(studio.run().pane.density(), agents_pane::DensityMetrics::for_size(next)) << "size " << next;
+        EXPECT_EQ(studio.data().pane.look(), sql_pane::SqlPaneLook::for_size(next)) << "size " << next;
+    }
 }
 
 TEST(StudioLinks, ActInQueueOrderAtTheNextPaint) {

@@ -1,13 +1,16 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "app/velmar_client/windows/root_layers.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -24,10 +27,7 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     if (switches.raster_ms) settings.raster_ms = *switches.raster_ms;
     settings.fill = switches.fill_legacy;
     settings.direct_draw = switches.direct_draw;
-    // Cuts stay on the frame thread for now: with them on the pool a golden run sometimes waits
-    // for a landing frame the loop never draws.
-    (void)switches.cuts_inline;
-    settings.cuts_inline = true;
+    settings.cuts_inline = switches.cuts_inline;
     if (switches.cut_slow_ms > 0.0f) settings.cut_slow_ms = switches.cut_slow_ms;
     return settings;
 }
@@ -41,6 +41,11 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
       stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {
     // The normal interface size until the look says otherwise: the root window shows the rail.
     set_metrics(viewer_metrics(1));
+    // The settings pop-over is modal over the stage: the stage's cursor and window drag give way to it.
+    settings_layer_ = std::make_unique<SettingsLayer>(settings_popover_, settings_host_);
+    dashboard_view::StageLayers layers = stage_.layers();
+    layers.overlay = settings_layer_.get();
+    stage_.set_layers(layers);
     // The rail's entries stand for the deck's sections; the pick each makes is (kind, number).
     dashboard_view::Chrome& chrome = stage_.chrome();
     chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0},
@@ -479,6 +484,8 @@ std::optional<CursorShape> dock_cursor(std::optional<std::uint8_t> kind) {
 CursorShape RootViewer::cursor_wish() const {
     if (!pointer_) return CursorShape::kDefault;
     const auto [x, y] = *pointer_;
+    // An open prompt or the browser sheet answers before anything under it.
+    if (const std::optional<dashboard_view::StageCursor> layer = stage_.layer_cursor(x, y)) return cursor_shape(*layer);
     if (const auto shape = dock_cursor(stage_.surface_chrome_cursor(x, y))) return *shape;
     if (const auto shape = dock_cursor(stage_.content_cursor(x, y))) return *shape;
     const dashboard_view::Chrome& chrome = stage_.chrome();
@@ -526,6 +533,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
         stage_.dispatch_cuts(*cut_pool_);
+        if (await_cuts_) land_awaited_cuts();
     }
     if (!out.recorded.empty()) ++revision_;
     // The camera steps back to show the whole ring again whenever its panels or its stage change.
@@ -560,6 +568,22 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     frame.direct_draw_mode = stage_.settings().direct_draw ? 1 : 0;
     frame.scene = std::move(scene);
     return frame;
+}
+
+void RootViewer::land_awaited_cuts() {
+    // A cut whose job failed never writes its mailbox; after this long the frame goes on without it.
+    constexpr auto kPatience = std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    stage_.land_cuts(lines_);
+    while (stage_.cuts_in_flight() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            lines_ << fmt::format("[viewer] {} cut(s) still out after {} s; the frame goes on without them\n",
+                                  stage_.cuts_in_flight(), kPatience.count());
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stage_.land_cuts(lines_);
+    }
 }
 
 }  // namespace velmar::velmar_client

@@ -1,8 +1,8 @@
 #pragma once
 // The root window's viewer as the App reaches it: the dashboard stage with its panels on the
 // ring, the door through which restored dashboards come on stage, and the frame it hands the
-// renderer. Panels record on the frame thread (cuts inline), so a frame's picture never waits for
-// a worker. Frame thread only.
+// renderer. Panels record on the frame thread; their cuts run on the worker pool (inline with
+// DASH_CUTS=inline) and land with the frame after they finish. Frame thread only.
 //
 //   RootViewer viewer(fonts, settings, pool, service);
 //   viewer.place_dashboard({"Risk", doc, view, std::nullopt});
@@ -126,6 +126,9 @@ public:
     // The pool the panels' cuts run on unless the settings keep them inline; a finished cut
     // wakes the frame thread through the pool's hook and lands with the next frame.
     void set_cut_pool(std::shared_ptr<ui_shell::WorkerPool> pool) { cut_pool_ = std::move(pool); }
+    // Each frame waits for the cuts it handed to the pool and shows them: a golden run's frames
+    // follow a fixed clock, not the wall, so a picture must not depend on how busy the workers are.
+    void set_cuts_awaited(bool awaited) { await_cuts_ = awaited; }
 
     // ---- the deck (root_deck.cpp)
     // The root window's deck: its pages stand beside the rail over the stage, stepped with each
@@ -165,10 +168,12 @@ private:
     std::optional<std::array<float, 2>> pointer_;  // logical pixels; none outside the window
     std::optional<CursorShape> cursor_taken_;
     std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
+    bool await_cuts_ = false;
     Deck* deck_ = nullptr;
     BrowserPort* browser_ = nullptr;
     RootSettings settings_popover_;
     ui_paint::Rect settings_host_{};
+    std::unique_ptr<dashboard_view::StageLayer> settings_layer_;  // the pop-over as the stage's overlay
     dashboard::RecordHandle settings_handle_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
@@ -180,6 +185,8 @@ private:
     // Input over a covering deck; none when the event is not the deck's.
     std::optional<bool> deck_input(const ui_shell_gfx::RunnerEvent& event);
 
+    // Lands every cut in flight, waiting for the pool to finish them.
+    void land_awaited_cuts();
     // Acts on what the chrome was clicked for; true when the stage changed.
     bool serve_chrome_clicks();
     // The footer's selected flags follow the arrangement and the toggles.

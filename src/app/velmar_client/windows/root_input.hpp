@@ -14,6 +14,7 @@
 #include "app/velmar_client/windows/gallery.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "app/velmar_client/windows/root_layers.hpp"
 #include "app/velmar_client/windows/root_stage.hpp"
 
 namespace velmar::velmar_client {
@@ -24,7 +25,11 @@ class RootViewer;
 class RootInput {
 public:
     // `browser` is the in-scene dashboard browser, absent on arms that list none.
+    // The viewer's stage keeps this input's prompt and browser as its layers: the App lets the
+    // viewer go before the input.
     RootInput(RootViewer& viewer, RootBrowser* browser, std::shared_ptr<ui_paint::FontSystem> fonts);
+    RootInput(const RootInput&) = delete;
+    RootInput& operator=(const RootInput&) = delete;
 
     // One event of dashboard window `index`; only the root window has a stage.
     void handle(App& app, std::size_t index, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
@@ -62,6 +67,9 @@ private:
     ui_paint::Rect host_{};  // the window in logical pixels, from the last pointer event
     std::optional<WindowDrag> edge_;
     std::optional<CursorShape> cursor_set_;
+    // The prompt and the browser as the stage's own layers (its cursor and window-drag answers).
+    PromptLayer prompt_layer_{prompt_, host_};
+    std::optional<BrowserLayer> browser_layer_;
 };
 
 }  // namespace velmar::velmar_client

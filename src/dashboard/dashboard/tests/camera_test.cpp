@@ -125,6 +125,7 @@ TEST(PointerRay, MeetsQuadsAndPlanesOnlyInFront) {
         {"behind the eye", centre, behind, std::nullopt},
         {"beside it", pointer_ray(camera, kStage, 5, 5), facing, std::nullopt},
         {"parallel", Ray{{0, 0, 6}, {1, 0, 0}}, facing, std::nullopt},
+        {"a collapsed pose: its matrix has no inverse", centre, Pose{Quat{0, 0, 0, 0}, {}}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/cards/deck_cards.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
@@ -148,7 +149,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             }
             report.drawn = 1;
             report.records.push_back({scene.flat_panel_id, page->generation});
-            report.pending = draw_deck(scene, stage, target, scale, t_ms) || report.pending;
+            report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
             report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
             return report;
         }
@@ -331,7 +332,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    report.pending = draw_deck(scene, stage, target, scale, t_ms) || report.pending;
+    report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
     report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
     return report;
 }
@@ -430,13 +431,18 @@ bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& sta
                                bool above) {
     if (!layers_) layers_ = std::make_unique<PanelBodies>();
     const float width = static_cast<float>(target.width) / scale, height = static_cast<float>(target.height) / scale;
+    // Each kind is drawn once and in kind order, whatever the list's order: a kind listed twice
+    // shows its later record, as the later one replaces the earlier in the kind's slot.
+    std::array<const dashboard::LayerRaster*, kOverlayKinds> by_kind{};
+    for (const dashboard::LayerRaster& layer : scene.label_rasters)
+        if (layer.key < kOverlayKinds && dashboard::record_of(layer.raster)) by_kind[layer.key] = &layer;
     bool pending = false;
-    for (const dashboard::LayerRaster& layer : scene.label_rasters) {
-        if ((layer.key >= 3) != above || layer.key == 1 || layer.key == 2) continue;
-        const std::shared_ptr<const Retained> record = dashboard::record_of(layer.raster);
-        if (!record || (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty())) continue;
+    for (std::uint8_t key = 0; key < kOverlayKinds; ++key) {
+        if (!by_kind[key] || (key >= 3) != above || key == 1 || key == 2) continue;
+        const std::shared_ptr<const Retained> record = dashboard::record_of(by_kind[key]->raster);
+        if (record->over_rects.empty() && record->glyphs.empty() && record->ops.empty()) continue;
         glClear(GL_DEPTH_BUFFER_BIT);
-        pending = layers_->draw_keyed_record(layer.key, *record, stage, width, height, scale) || pending;
+        pending = layers_->draw_keyed_record(key, *record, stage, width, height, scale) || pending;
     }
     if (above) layers_->forget_others();
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
@@ -444,48 +450,15 @@ bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& sta
 }
 
 bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
-                             double t_ms) {
+                             double t_ms, const std::array<float, 3>& stage_tone) {
     if (!scene.deck || scene.deck->cards.empty()) {
         cards_.reset();
         return false;
     }
-    if (!cards_) cards_ = std::make_unique<PanelBodies>();
-    const float width = static_cast<float>(target.width) / scale, height = static_cast<float>(target.height) / scale;
-    // Whole physical pixels, y up, kept inside the target.
-    const auto box = [&](float x, float y, float w, float h) {
-        const long x0 = std::clamp(std::lround(x * scale), 0L, static_cast<long>(target.width));
-        const long x1 = std::clamp(std::lround((x + w) * scale), x0, static_cast<long>(target.width));
-        const long y0 = std::clamp(std::lround(y * scale), 0L, static_cast<long>(target.height));
-        const long y1 = std::clamp(std::lround((y + h) * scale), y0, static_cast<long>(target.height));
-        return std::array<GLint, 4>{static_cast<GLint>(x0), static_cast<GLint>(target.height - y1),
-                                    static_cast<GLint>(x1 - x0), static_cast<GLint>(y1 - y0)};
-    };
-    bool pending = false;
-    glEnable(GL_SCISSOR_TEST);
-    for (const dashboard::DeckCard& card : scene.deck->cards) {
-        const std::shared_ptr<const Retained> record = dashboard::record_of(card.raster);
-        if (!record) continue;
-        float offset = 0.0f;
-        if (scene.deck->flight) {
-            const std::optional<dashboard::FlightCard> at = dashboard::flight_offset(*scene.deck->flight, card.card_id, t_ms);
-            if (!at) continue;
-            offset = std::round(at->offset * scale) / scale;
-        }
-        const auto [x, y, w, h] = card.values;
-        const std::array<float, 4> placed{x + offset, y, w, h};
-        // The page's ground, cut to where the page rests, then its content over it.
-        const std::array<GLint, 4> home = box(x, y, w, h);
-        const std::array<GLint, 4> ground = box(placed[0], y, w, h);
-        const GLint left = std::max(home[0], ground[0]), right = std::min(home[0] + home[2], ground[0] + ground[2]);
-        if (right <= left) continue;
-        glScissor(left, home[1], right - left, home[3]);
-        glClearColor(record->background[0], record->background[1], record->background[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        pending = cards_->draw_placed_record(card.card_id, *record, placed, stage, width, height, scale) || pending;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    cards_->forget_others();
+    if (!cards_) cards_ = std::make_unique<DeckCards>(static_cast<int>(stage.sample_count()));
+    const bool pending = cards_->record(*scene.deck, stage, scale);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    cards_->draw(*scene.deck, target, scale, t_ms, stage_tone);
     return pending;
 }
 

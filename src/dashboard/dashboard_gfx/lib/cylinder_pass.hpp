@@ -26,6 +26,7 @@ struct Scene;
 
 namespace velmar::dashboard_gfx {
 
+class DeckCards;
 class DirectPass;
 class FlatSlot;
 class PanelBodies;
@@ -40,6 +41,9 @@ struct CylinderColours {
     std::array<float, 3> halo{0.231f, 0.510f, 0.965f};    // the ring round a hovered panel
 };
 
+
+// The scene's overlay kinds: 0 under the panels, 1 the deck, 2 the flat page, 3 to 9 over them.
+inline constexpr std::uint8_t kOverlayKinds = 10;
 
 // The model matrix of a pose: rotate, then move.
 dashboard::Mat4 pose_model(const dashboard::Pose& pose);
@@ -79,10 +83,12 @@ private:
     // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
     // (3 and up) over them; drawn 1:1 in window coordinates. True while glyphs are on their way.
     bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
-    // The deck's pages over the stage, each at its place in the running switch (a page out of
-    // view is skipped) and cut to its resting rectangle, on its own background. True while
-    // glyphs are on their way. The Dashboard's own card (no record) is the live stage beneath.
-    bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms);
+    // The deck's pages over the stage, each from its own texture at its place in the running
+    // switch, faded in the slide-fade mode and cut to where the pages rest. True while glyphs are
+    // on their way. The Dashboard's own card (no record) is the live stage beneath at rest and a
+    // snapshot of it during a switch.
+    bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
+                   const std::array<float, 3>& stage_tone);
 
     struct PanelGpu;
     // Re-rasters the panels the budget picks (the rest wait, the first that does not fit carried
@@ -97,7 +103,7 @@ private:
     std::unique_ptr<PanelBodies> flat_;  // the docked dashboard's page, 1:1
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;
-    std::unique_ptr<PanelBodies> cards_;  // the deck's pages, by page number
+    std::unique_ptr<DeckCards> cards_;
     std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
     const void* overlay_source_ = nullptr;
 };

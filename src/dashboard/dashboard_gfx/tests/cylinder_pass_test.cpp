@@ -255,5 +255,49 @@ TEST_F(CylinderGl, DeckPagesSlideInCutToWhereTheyRest) {
     EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth * 3 / 8, kSceneHeight / 2))) << "card 6 is not in the switch";
 }
 
+// The overlay kinds draw in kind order, each once: a list of 9 then 4 puts 9 on top, and a kind
+// listed twice shows only its later record.
+TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {
+    std::vector<dashboard::RecordHandle> handles(4);
+    const auto layer = [&](std::size_t slot, std::uint8_t key, std::array<float, 4> colour) {
+        return dashboard::LayerRaster{key, handles[slot].of(solid_record(kSceneWidth, kSceneHeight, colour))};
+    };
+    dashboard::Scene scene = ring_scene();
+    scene.label_rasters = {layer(0, 9, {1, 0, 0, 1}), layer(1, 4, {0, 0, 1, 1})};
+    draw(scene);
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), 4, 4), (std::array<int, 3>{255, 0, 0}));
+
+    scene.label_rasters = {layer(2, 5, {0, 1, 0, 1}), layer(3, 5, {1, 1, 1, 0.5f})};
+    draw(scene);
+    const auto corner = pixel_at(screen_->read_pixels(), 4, 4);
+    EXPECT_LT(std::abs(corner[1] - corner[0]), 24) << "the earlier green layer of kind 5 is not drawn";
+    EXPECT_GT(corner[1], 100) << "the later, half-white one is";
+}
+
+// Half way through a push from the Dashboard to a page: the ring, as a snapshot, leaves to the
+// left of the rail while the page (a header band over two blocks) comes in from the right.
+TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
+    dashboard::Scene scene = ring_scene();
+    constexpr float kRail = 40.0f, kPageW = kSceneWidth - kRail;
+    auto page = solid_record(kPageW, kSceneHeight, {0.93f, 0.94f, 0.96f, 1.0f});
+    push_rect(page->over_rects, {0, 0, kPageW, 28}, 0.0f, {0.2f, 0.35f, 0.8f, 1.0f});
+    push_rect(page->over_rects, {12, 40, kPageW / 2 - 18, 70}, 6.0f, {0.95f, 0.6f, 0.2f, 1.0f});
+    push_rect(page->over_rects, {kPageW / 2 + 6, 40, kPageW / 2 - 18, 140}, 6.0f, {0.3f, 0.7f, 0.4f, 1.0f});
+    dashboard::RecordHandle handle;
+    dashboard::Deck deck;
+    deck.cards.push_back({{kRail, 0.0f, kPageW, kSceneHeight}, 0, {}});
+    deck.cards.push_back({{kRail, 0.0f, kPageW, kSceneHeight}, 1, handle.of(page)});
+    dashboard::Flight flight;
+    flight.entries = {{0, 0.0f, 1.0f}, {1, kPageW, 1.0f}};
+    flight.blend = dashboard::Blend{.start_ms = 0.0, .duration_ms = 100.0, .from = 0.0f, .to = 1.0f};
+    flight.target = 1;
+    flight.span = kPageW;
+    deck.flight = flight;
+    scene.deck = deck;
+    EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+    ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
+    gl_test::expect_matches_golden(screen_->read_pixels(), kSceneWidth, kSceneHeight, "dashboard_deck_slide.png");
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx

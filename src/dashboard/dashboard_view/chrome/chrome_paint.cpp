@@ -284,6 +284,14 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
     const std::uint32_t pixels = render_core::scale_px(side, s);
     if (avatar_photos.contains({hash, pixels})) {
         avatar_slot = AvatarSlot{hash, square, pixels, 12.0f, 1};
+        // The delivered photo covers the tint; the renderer holds it under the avatar's hash.
+        ui_paint::ShapeRecord photo;
+        photo.tag = ui_paint::ShapeTag::Image;
+        photo.radius = 12.0f;
+        photo.texture = hash;
+        photo.rect = square;
+        photo.clip = window_clip;
+        base.ops.push_back(photo);
         return;
     }
     content_requests_.emplace_back(hash, pixels);

@@ -39,11 +39,15 @@ bool CutMailbox::put(CutResult result) {
     {
         std::lock_guard guard(lock_);
         was_empty = !result_.has_value();
-        if (!was_empty) {
-            replaced_.fetch_add(1, std::memory_order_relaxed);
+        if (!was_empty) replaced_.fetch_add(1, std::memory_order_relaxed);
+        // Cuts of one panel run side by side on the pool, so an older one can finish last; the
+        // newest stays, or the landing would wait forever for the one it asked for.
+        if (was_empty || result_->job <= result.job) {
             replaced = std::move(result_);
+            result_ = std::move(result);
+        } else {
+            replaced = std::move(result);
         }
-        result_ = std::move(result);
     }
     // `replaced` is dropped here, outside the lock: freeing a record's buffers takes a while.
     return was_empty;

@@ -62,7 +62,7 @@ struct CutResult {
 // One layer's place for a finished cut. Shared by the frame thread and a cut worker.
 class CutMailbox {
 public:
-    // True when the mailbox was empty; otherwise the untaken result is replaced and counted.
+    // True when the mailbox was empty; otherwise the older of the two results is dropped and counted.
     bool put(CutResult result);
     std::optional<CutResult> take();
     bool holds_result() const;

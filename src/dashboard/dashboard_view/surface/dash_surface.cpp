@@ -144,6 +144,54 @@ bool DockSurface::restore(std::optional<docking::DockLayout> layout) {
     return !wanted_panes || !placed.empty();
 }
 
+std::optional<std::string> DockSurface::pane_title(PanelId pane) const {
+    const docking::DockPanel* content = dock_.panel(pane);
+    return content ? content->selected_title() : std::nullopt;
+}
+
+std::unique_ptr<docking::DockPanel> DockSurface::detach_pane(PanelId pane) {
+    std::unique_ptr<docking::DockPanel> content = dock_.remove(pane);
+    if (content) std::erase_if(flashes_, [pane](const Flash& flash) { return flash.pane == pane; });
+    return content;
+}
+
+std::unique_ptr<docking::DockPanel> DockSurface::rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) {
+    docking::PlaceResult placed = dock_.place(std::move(pane), home.placement());
+    if (placed) return nullptr;
+    return std::move(placed.error());
+}
+
+std::unique_ptr<docking::DockPanel> DockSurface::accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) {
+    auto begun = dock_.begin_carry(x, y, std::move(pane));
+    if (begun) return nullptr;
+    return std::move(begun.error());
+}
+
+bool DockSurface::secondary_press(float x, float y) {
+    if (!secondary_) return false;
+    for (const docking::PaneRect& pane : dock_.panel_rects()) {
+        const docking::Rect& r = pane.rect;
+        if (x < r.x || x > r.x + r.width || y < r.y || y > r.y + r.height) continue;
+        docking::DockPanel* content = dock_.panel(pane.id);
+        return content && secondary_(*content, x, y);
+    }
+    return false;
+}
+
+std::optional<MinimapView> DockSurface::minimap() const {
+    if (!dock_.is_dragging() || dock_.is_empty()) return std::nullopt;
+    MinimapView view{dock_.effective_area(), dock_.panel_rects(), {}};
+    const std::vector<docking::PaneLevels> levels = dock_.level_rects();
+    for (const docking::DropIndicator& indicator : dock_.drop_indicators()) {
+        if (indicator.target.kind != docking::DropTarget::Kind::kEdge) continue;
+        for (const docking::PaneLevels& pane : levels) {
+            if (pane.id != indicator.target.pane || indicator.target.level >= pane.levels.size()) continue;
+            view.targets.push_back({pane.levels[indicator.target.level], indicator.target.side, indicator.eased});
+        }
+    }
+    return view;
+}
+
 void DockSurface::flash(PanelId pane, float seconds) {
     if (!(seconds > 0.0f)) return;
     flashes_.push_back(Flash{pane, seconds, seconds});

@@ -11,11 +11,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "paint/ui_paint/painter.hpp"
 #include "ui/docking/dock.hpp"
+#include "ui/docking/motion/minimap.hpp"
 
 namespace velmar::dashboard_view {
 
@@ -41,6 +44,16 @@ struct Highlight {
     std::array<float, 4> colour{};
     std::array<float, 4> radii{};
     float alpha = 0.0f;
+};
+
+// Where a pane sat in its dashboard's split tree, so that it can go back there.
+using PaneHome = docking::PanelSlot;
+
+// The layout thumbnail shown while a pane is dragged over the docked dashboard.
+struct MinimapView {
+    SurfaceRect area;
+    std::vector<docking::PaneRect> panes;
+    std::vector<docking::MinimapTarget> targets;
 };
 
 class DashSurface {
@@ -100,6 +113,28 @@ public:
     // does not hold leaves none.
     virtual std::optional<PanelId> focused_pane() const = 0;
     virtual void set_focused_pane(bool on, PanelId pane) = 0;
+
+    // ---- panes leaving for a window of their own and coming back
+    // The pane whose pop-out button was pressed, once.
+    virtual std::optional<PanelId> take_pop_out() = 0;
+    virtual PaneHome pane_home(PanelId pane) const = 0;
+    // The title of the pane's active tab.
+    virtual std::optional<std::string> pane_title(PanelId pane) const = 0;
+    // Takes the pane out of the split tree; none without such a pane.
+    virtual std::unique_ptr<docking::DockPanel> detach_pane(PanelId pane) = 0;
+    // Puts a pane back where it sat (an empty surface takes it as its root); gives it back when
+    // it cannot be placed.
+    virtual std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane,
+                                                           const PaneHome& home) = 0;
+    // The pane the pointer drags out of the surface, once it is carried.
+    virtual std::optional<docking::TakenCarry> take_carry() = 0;
+    // A pane carried in from another window, entering at the point; given back when refused.
+    virtual std::unique_ptr<docking::DockPanel> accept_carry(float x, float y,
+                                                            std::unique_ptr<docking::DockPanel> pane) = 0;
+    // A secondary-button press on the content; true when a pane took it.
+    virtual bool secondary_press(float x, float y) = 0;
+    // The layout thumbnail while a pane is dragged over the surface; none otherwise.
+    virtual std::optional<MinimapView> minimap() const = 0;
 };
 
 // The docking surface behind a dashboard panel.
@@ -152,6 +187,20 @@ public:
         dock_.set_spotlight(on ? std::optional<PanelId>(pane) : std::nullopt);
     }
 
+    std::optional<PanelId> take_pop_out() override { return dock_.take_parked(); }
+    PaneHome pane_home(PanelId pane) const override { return dock_.slot_of(pane); }
+    std::optional<std::string> pane_title(PanelId pane) const override;
+    std::unique_ptr<docking::DockPanel> detach_pane(PanelId pane) override;
+    std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override;
+    std::optional<docking::TakenCarry> take_carry() override { return dock_.take_carry(0); }
+    std::unique_ptr<docking::DockPanel> accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) override;
+    bool secondary_press(float x, float y) override;
+    std::optional<MinimapView> minimap() const override;
+
+    // The dock has no secondary press of its own: the host says what a pane does with one.
+    using SecondaryPress = std::function<bool(docking::DockPanel& pane, float x, float y)>;
+    void set_secondary_press(SecondaryPress hook) { secondary_ = std::move(hook); }
+
     docking::Dock& dock() { return dock_; }
 
 private:
@@ -168,6 +217,7 @@ private:
     float scale_ = 1.0f;
     std::int32_t pending_step_ = 0;
     std::vector<Flash> flashes_;
+    SecondaryPress secondary_;
 };
 
 }  // namespace velmar::dashboard_view

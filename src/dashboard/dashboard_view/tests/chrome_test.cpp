@@ -1,5 +1,7 @@
 // The chrome around the stage: rail and top bar layout, availability of the rail's entries,
 // hover and tooltips, the setters' change tests and the footer's pointer.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
@@ -248,6 +250,12 @@ TEST(ChromePaint, AvatarWithoutAPhotoAsksForOne) {
     chrome.photo_delivered(user_avatar_hash("u1"), 40);
     chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f);
     EXPECT_EQ(chrome.avatar_slot.state, 1);
+    // The photo is drawn over the tint, keyed by the avatar's hash, in the avatar's square.
+    const auto photo = std::find_if(base.published->ops.begin(), base.published->ops.end(),
+                                    [](const auto& op) { return op.tag == dashboard::OpTag::kImage; });
+    ASSERT_NE(photo, base.published->ops.end());
+    EXPECT_EQ(photo->image_id, user_avatar_hash("u1"));
+    EXPECT_FLOAT_EQ(photo->rect.w, 40.0f);
     // Painting the same again publishes nothing new.
     EXPECT_EQ(chrome.paint(f.view, base, overlay, ui_paint::testing_fonts::fonts(), 1.0f), 0u);
     // No rail: no avatar.

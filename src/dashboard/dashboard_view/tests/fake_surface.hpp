@@ -2,7 +2,9 @@
 // A dashboard surface that paints what the test gives it: rectangles into the painter, shape
 // records and highlights. Everything else is inert.
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -53,8 +55,8 @@ public:
     }
     bool wants_events() const override { return false; }
     void end_gesture(ui_paint::FontSystem&) override {}
-    void step_drag_choice(std::int32_t) override {}
-    bool is_carrying() const override { return false; }
+    void step_drag_choice(std::int32_t n) override { steps.push_back(n); }
+    bool is_carrying() const override { return carrying; }
     std::uint8_t splitter_axis_at(float, float) const override { return 2; }
     std::uint8_t cursor_at(float, float) override { return 2; }
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel>, std::optional<PanelId>, docking::Side) override {
@@ -76,6 +78,43 @@ public:
         focused = on && std::find(panes.begin(), panes.end(), pane) != panes.end() ? std::optional<PanelId>(pane)
                                                                                     : std::nullopt;
     }
+
+    // Panes that left: the pop-out mark, the pane itself while it is home, and what came back.
+    bool carrying = false;
+    std::vector<std::int32_t> steps;  // what step_drag_choice was given
+    std::optional<PanelId> pop_out;
+    std::unique_ptr<docking::DockPanel> home_pane;  // the one pane the surface holds
+    std::optional<PaneHome> returned_home;
+    bool refuse_panes = false;
+    std::vector<std::array<float, 2>> secondary_presses;
+    std::optional<MinimapView> thumbnail;
+
+    std::optional<PanelId> take_pop_out() override { return std::exchange(pop_out, std::nullopt); }
+    PaneHome pane_home(PanelId) const override { return PaneHome{PaneHome::Kind::kAtRoot}; }
+    std::optional<std::string> pane_title(PanelId) const override { return home_pane ? std::optional<std::string>("Pane") : std::nullopt; }
+    std::unique_ptr<docking::DockPanel> detach_pane(PanelId) override { return std::move(home_pane); }
+    std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override {
+        if (refuse_panes || home_pane) return pane;
+        home_pane = std::move(pane);
+        returned_home = home;
+        return nullptr;
+    }
+    std::optional<docking::TakenCarry> take_carry() override {
+        if (!carrying || !home_pane) return std::nullopt;
+        carrying = false;
+        return docking::TakenCarry{PaneHome{}, std::move(home_pane)};
+    }
+    std::unique_ptr<docking::DockPanel> accept_carry(float, float, std::unique_ptr<docking::DockPanel> pane) override {
+        if (refuse_panes) return pane;
+        home_pane = std::move(pane);
+        carrying = true;
+        return nullptr;
+    }
+    bool secondary_press(float x, float y) override {
+        secondary_presses.push_back({x, y});
+        return true;
+    }
+    std::optional<MinimapView> minimap() const override { return thumbnail; }
 };
 
 // A viewer panel over a fake surface; `surface` (when given) receives the surface's address.

@@ -1,6 +1,6 @@
 // The ring as the stage publishes it and the renderer draws it, on an offscreen GPU: a hovered
 // panel with its halo and the caption labels, a panel being selected, the grid, and a grid panel
-// dragged toward another slot while the others make room. Compared with tests/golden/
+// dragged toward another slot while the others make room, and a docked page's layout thumbnail. Compared with tests/golden/
 // dashboard_ring_*.png (VELMAR_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
@@ -145,6 +145,26 @@ TEST_F(RingGl, ASelectedPanelDrawsTheCameraIn) {
     frame();
     const dashboard::Blend& zoom = stage_.viewer().zoom().blend;
     expect_golden(zoom.start_ms + zoom.duration_ms / 2.0, "dashboard_ring_selected.png");
+}
+
+TEST_F(RingGl, ADockedPageShowsItsLayoutThumbnailWhileAPaneIsDragged) {
+    fakes::FakeSurface* surface = nullptr;
+    stage_.add_panel(fakes::fake_panel("Docked", &surface));
+    surface->rects = {{0, 0, 4000, 4000}};
+    stage_.select_panel(panel_count_);
+    stage_.viewer().zoom().blend.duration_ms = 0.0;
+    ASSERT_TRUE(stage_.is_flat());
+    // Two panes side by side, a drop on the right half of the second one well under way.
+    const docking::Rect area{out_.stage.x, out_.stage.y, out_.stage.width, out_.stage.height};
+    const docking::Rect left{area.x, area.y, area.width / 2.0f, area.height};
+    const docking::Rect right{area.x + area.width / 2.0f, area.y, area.width / 2.0f, area.height};
+    surface->thumbnail = MinimapView{area, {{left, 1}, {right, 2}}, {{right, docking::Side::kRight, 0.8f}}};
+    stage_.pointer_moved(300.0f, 200.0f);
+    stage_.advance(0.2f, kRingWindow);
+    ASSERT_EQ(stage_.minimap_fade(), 1.0f);
+    frame();
+    frame();
+    expect_golden(stage_.viewer().now_ms(), "dashboard_docked_minimap.png");
 }
 
 class GridGl : public RingGl {

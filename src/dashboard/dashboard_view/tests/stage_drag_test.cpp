@@ -45,10 +45,12 @@ struct DragRig {
         for (const Panel& panel : stage.panels()) captions.push_back(panel.caption);
         return captions;
     }
-    // Where slot `slot` of the arrangement shows on screen, through the camera the stage picks with.
-    std::array<float, 2> slot_on_screen(std::size_t slot) const {
+    // Where slot `slot` of the arrangement shows on screen, through the camera the stage picks with
+    // (`slots`: the ring's slot count when the ghost pane takes one).
+    std::array<float, 2> slot_on_screen(std::size_t slot, std::size_t slots = 0) const {
         const dashboard::ArrangementMetrics metrics = stage.arrangement_metrics(out.stage);
-        const dashboard::Vec3 at = stage.viewer().arrangement->slot_pose(slot, stage.panels().size(), metrics).position;
+        const dashboard::Vec3 at =
+            stage.viewer().arrangement->slot_pose(slot, slots ? slots : stage.panels().size(), metrics).position;
         const dashboard::Camera camera =
             dashboard::camera_from_rig(dashboard::camera_rig_at(stage.viewer().motion, stage.viewer().now_ms()),
                                        out.stage.x, out.stage.y, out.stage.width, out.stage.height);
@@ -254,6 +256,48 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     rig.stage.release();
     EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
+}
+
+TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForANewDashboard) {
+    DragRig rig(4);
+    rig.use_grid();
+    rig.stage.set_ghost_on_ring(true);
+    rig.lay_out();
+    rig.settle();
+    const dashboard::ArrangementMetrics metrics = rig.stage.arrangement_metrics(rig.out.stage);
+    ASSERT_TRUE(rig.stage.ghost_pose());
+    EXPECT_EQ(rig.stage.ghost_pose()->position, rig.stage.viewer().arrangement->slot_pose(4, 5, metrics).position);
+    EXPECT_EQ(rig.stage.panel_pose(3).position, rig.stage.viewer().arrangement->slot_pose(3, 5, metrics).position)
+        << "the panels make room for it";
+
+    const auto [gx, gy] = rig.slot_on_screen(4, 5);
+    EXPECT_TRUE(rig.stage.ghost_hit(gx, gy));
+    EXPECT_EQ(rig.stage.hit_panel(gx, gy), std::nullopt);
+    EXPECT_FALSE(rig.stage.on_empty_stage(gx, gy));
+    rig.stage.pointer_moved(gx, gy);
+    EXPECT_TRUE(rig.stage.ghost_hovered());
+    rig.stage.press(gx, gy);
+    rig.stage.release();
+    EXPECT_TRUE(rig.stage.take_ghost_click());
+    EXPECT_FALSE(rig.stage.take_ghost_click()) << "taken once";
+    EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
+
+    // A panel dragged over it floats in front and hides it.
+    const auto [x0, y0] = rig.slot_on_screen(0, 5);
+    rig.stage.pointer_moved(x0, y0);
+    rig.stage.press(x0, y0);
+    rig.stage.pointer_moved(x0 + 6.0f, y0);  // the drag takes the panel where it was pressed
+    rig.stage.pointer_moved(gx, gy);
+    ASSERT_TRUE(rig.stage.pressed_panel());
+    EXPECT_FALSE(rig.stage.ghost_hit(gx, gy));
+    rig.stage.pointer_left();
+    EXPECT_FALSE(rig.stage.ghost_hovered());
+
+    rig.stage.set_ghost_on_ring(false);
+    EXPECT_FALSE(rig.stage.ghost_hit(gx, gy));
+    EXPECT_FALSE(rig.stage.ghost_pose());
+    rig.lay_out();
+    EXPECT_EQ(rig.stage.viewer().motion.ghost_pose.kind, dashboard::PoseTransition::kAbsent);
 }
 
 }  // namespace

@@ -167,6 +167,24 @@ TEST_F(StageTest, ALateCutOfAnOlderRecordIsDropped) {
     EXPECT_EQ(stage.kits()[0].layers[0].slot.current->generation, 2u);
 }
 
+// Two cuts of one panel run side by side on the pool; the older may finish last. It must not take
+// the newer one's place in the mailbox, or the panel waits for a landing that never comes.
+TEST_F(StageTest, AnOlderCutFinishingLastLeavesTheNewerToLand) {
+    Stage stage = make({.cuts_inline = false}, 1);
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    std::vector<CutJob> older = stage.take_cut_jobs();
+    stage.panels()[0].dirty = true;
+    stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    std::vector<CutJob> newer = stage.take_cut_jobs();
+    ASSERT_EQ(older.size(), 1u);
+    ASSERT_EQ(newer.size(), 1u);
+    run_cut_job(std::move(newer[0]));
+    run_cut_job(std::move(older[0]));
+    EXPECT_EQ(stage.land_cuts(lines), 1u);
+    EXPECT_EQ(stage.cuts_in_flight(), 0u);
+    EXPECT_EQ(stage.kits()[0].layers[0].slot.current->generation, 2u);
+}
+
 TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     Stage stage = make({.cuts_inline = true}, 2);
     stage.viewer().selected = 1;

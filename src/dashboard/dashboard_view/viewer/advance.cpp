@@ -207,6 +207,9 @@ bool Stage::advance(float dt, SurfaceRect window) {
                       dashboard::approach_running(label.selection, now);
     }
 
+    const bool minimap_live = step_minimap(dt);
+    if (minimap_live) ui_shell::perf_mark("live.viewer.minimap", 1);
+
     // A tooltip shows once the pointer has rested on its element long enough.
     if (chrome_.tick(dt)) chrome_dirty_ = true;
     const bool tip_live = chrome_.tooltip_pending();
@@ -216,7 +219,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
-    return panes_live || chrome_live || tip_live || labels_live;
+    return panes_live || chrome_live || tip_live || labels_live || minimap_live;
 }
 
 }  // namespace velmar::dashboard_view

@@ -28,7 +28,7 @@ dashboard::ArrangementMetrics Stage::arrangement_metrics(SurfaceRect stage) cons
 
 void Stage::fit_camera(SurfaceRect stage) {
     if (panels_.empty()) return;
-    viewer_.distance = viewer_.arrangement->fit_distance(panels_.size(), arrangement_metrics(stage));
+    viewer_.distance = viewer_.arrangement->fit_distance(ring_count(), arrangement_metrics(stage));
 }
 
 dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_host,
@@ -44,7 +44,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     dashboard::SceneMotion& motion = viewer_.motion;
     const bool gliding = dashboard::blend_running(motion.pose_blend, now);
     if (!gliding) repose_from_.clear();
-    const std::optional<float> radius = viewer_.arrangement->radius(panels_.size(), metrics);
+    const std::optional<float> radius = viewer_.arrangement->radius(ring_count(), metrics);
     if (radius) motion.radius_to = *radius;
     else if (gliding) motion.radius_to = motion.radius_from;
     if (!gliding && radius) motion.radius_from = *radius;
@@ -54,7 +54,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const bool dragged = pressed_panel_ && panels_[index].id == pressed_panel_->id;
         const dashboard::Pose target =
-            dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), panels_.size(), metrics);
+            dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), metrics);
         poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
         if (dragged || !gliding) continue;
         const auto from = std::find_if(repose_from_.begin(), repose_from_.end(),
@@ -63,6 +63,13 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving, .from = from->second, .to = target};
     }
     motion.poses = std::move(poses);
+    motion.ghost_pose = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAbsent};
+    if (ghost_on_ring_) {
+        const dashboard::Pose target = viewer_.arrangement->slot_pose(panels_.size(), ring_count(), metrics);
+        motion.ghost_pose = gliding && ghost_from_
+                                ? dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving, .from = *ghost_from_, .to = target}
+                                : dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
+    }
     viewer_.motion.orbit.pitch = viewer_.pitch;
     viewer_.motion.orbit.distance = viewer_.distance;
     if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;

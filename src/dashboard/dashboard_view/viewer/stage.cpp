@@ -87,7 +87,7 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                          ? dashboard::panel_pose_at(viewer_.motion, index, now)
-                                         : viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
+                                         : viewer_.arrangement->slot_pose(index, ring_count(), metrics);
         inputs.push_back(BudgetPanel{pose, panels_[index].dirty, &kits_[index]});
     }
     const std::uint32_t mode = viewer_.view_mode(now);

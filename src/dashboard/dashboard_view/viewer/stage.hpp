@@ -35,6 +35,7 @@
 #include "dashboard/dashboard_view/records/panel_record.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dashboard/dashboard_view/viewer/scene_publish.hpp"
+#include "dashboard/dashboard_view/viewer/stage_layers.hpp"
 #include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -68,6 +69,14 @@ struct GhostRecord {
 struct GhostPanel {
     PanelState kit;
     std::optional<GhostRecord> record;  // none: a free slot
+};
+
+// A pane taken out of a docked dashboard to open in a window of its own.
+struct PoppedPane {
+    std::uint64_t panel_id = 0;  // the panel it came from
+    PaneHome home;               // where it sat in that dashboard's split tree
+    std::optional<std::string> title;
+    std::unique_ptr<docking::DockPanel> pane;
 };
 
 // The renderer's account of one panel's raster (for a ghost, `id` is the dashboard id).
@@ -249,6 +258,50 @@ public:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> take_content_requests();
     // Whether the stage still moves without input.
     bool wants_frame() const;
+
+    // ---- the stage's own layers, asked before the ring and the chrome (stage_layers.cpp)
+    // The prompt, the overlay and the browser sheet; each may be absent. They must outlive the stage.
+    void set_layers(StageLayers layers) { layers_over_ = layers; }
+    const StageLayers& layers() const { return layers_over_; }
+    // The point belongs to one of the stage's layers (an open prompt or overlay, the browser sheet
+    // under it) or to the user's avatar: a wheel turn or a secondary press there is not the stage's.
+    bool own_layer_at(float x, float y) const;
+    // The cursor the open prompt, else the open overlay, else the shown browser sheet asks for.
+    std::optional<StageCursor> layer_cursor(float x, float y) const;
+    // The top bar's free band: on none of its buttons and, on the ring, on no hovered panel's label;
+    // a secondary press there is a press on the window's title.
+    bool top_bar_free_at(float x, float y) const;
+    // A secondary press for the docked dashboard: only on its stage rectangle while it is shown flat.
+    bool secondary_press(float x, float y, float scale);
+    // A pane carried in from another window, offered to the docked dashboard at the point; given
+    // back unless the dashboard took it (the drag then goes on inside it).
+    std::unique_ptr<docking::DockPanel> accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> carried);
+    // What the pointer drags out of the docked dashboard, with the panel it came from.
+    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> take_drag_out();
+    // Steps the docked dashboard's engaged gesture (a pane carried with the keyboard) by `step`;
+    // true when there was one to step. Without one the wheel's leftover fraction is dropped.
+    bool nudge_gesture(std::int32_t step);
+    bool surface_engaged() const;
+    float wheel_remainder = 0.0f;  // the part of a wheel turn not yet spent as a nudge
+    // A pane some panel marked for a window of its own, taken out of its dashboard; panels in order.
+    std::optional<PoppedPane> take_popped_pane();
+    // Gives a popped pane back to the panel it came from; the pane comes back when that panel is
+    // gone or would not place it (the caller then offers it elsewhere).
+    std::unique_ptr<docking::DockPanel> return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
+                                                    const PaneHome& home);
+    // The ghost pane: one more slot after the last panel that offers a new dashboard. Setting it
+    // glides the ring to make room (or close it) as adding a panel would.
+    void set_ghost_on_ring(bool on);
+    bool ghost_on_ring() const { return ghost_on_ring_; }
+    // Where the ghost pane stands now; none while it is off the ring.
+    std::optional<dashboard::Pose> ghost_pose() const;
+    // The pointer is on the ghost pane (with its top band) and no panel stands in front of it.
+    bool ghost_hit(float x, float y) const;
+    bool ghost_hovered() const { return ghost_hovered_; }
+    // A click on the ghost pane asks the application for a new dashboard; taken once.
+    bool take_ghost_click() { return std::exchange(ghost_clicked_, false); }
+    // The layout thumbnail's opacity while a pane is dragged in the docked dashboard (layer 4).
+    float minimap_fade() const { return minimap_fade_; }
 
     // ---- the chrome around the stage: rail, top bar, footer and tooltips
     Chrome& chrome() { return chrome_; }
@@ -441,6 +494,40 @@ private:
     float chrome_scale_ = 0.0f;
     std::optional<std::string> chrome_key_;
     std::deque<ChromeClick> chrome_clicks_;
+
+    // The stage's own layers and who owns the press in progress.
+    StageLayers layers_over_;
+    bool prompt_press_ = false;
+    bool overlay_press_ = false;
+    bool browser_capture_ = false;
+    bool prompt_open() const { return layers_over_.prompt && layers_over_.prompt->open(); }
+    bool overlay_open() const { return layers_over_.overlay && layers_over_.overlay->open(); }
+    bool browser_open() const { return layers_over_.browser && layers_over_.browser->open(); }
+    // The browser sheet is shown and holds the point (edges included).
+    bool on_sheet(float x, float y) const;
+    bool on_avatar(float x, float y) const;
+    // Routes a press, release, movement or wheel to the layers; true when one of them took it.
+    bool press_layers(float x, float y);
+    bool release_layers(float x, float y);
+    std::optional<bool> move_layers(float x, float y);
+    bool wheel_layers(float delta, bool modifier);
+    // The wheel over a docked dashboard whose gesture is engaged: whole steps nudge it.
+    void wheel_nudge(float delta);
+    void layers_pointer_left();
+
+    bool ghost_on_ring_ = false;
+    bool ghost_hovered_ = false;
+    bool ghost_clicked_ = false;
+    std::optional<dashboard::Pose> ghost_from_;  // where the ghost stood when the running re-pose began
+    // The ring's slots: the panels and, while it stands there, the ghost pane.
+    std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
+    dashboard::Ray ray_at(float x, float y) const;
+
+    float minimap_fade_ = 0.0f;
+    // Moves the thumbnail's fade toward shown while a pane is dragged in the docked dashboard;
+    // true while it still moves.
+    bool step_minimap(float dt);
+    void paint_minimap(PaintedLayer& layer);
 };
 
 }  // namespace velmar::dashboard_view

@@ -26,6 +26,12 @@ ChromeView Stage::chrome_view(float scale) const {
     view.ring_share = viewer_.selected ? std::clamp(1.0f - zoomed, 0.0f, 1.0f) : 1.0f;
     view.pointer_down = pointer_down;
     view.has_panels = !panels_.empty();
+    if (browser_open()) {
+        if (const std::optional<SurfaceRect> sheet = layers_over_.browser->area()) {
+            view.sheet_over_rail = true;
+            view.sheet = Rect{sheet->x, sheet->y, sheet->width, sheet->height};
+        }
+    }
     if (viewer_.selected && *viewer_.selected < panels_.size()) {
         view.caption = panels_[*viewer_.selected].caption;
         view.origin = panels_[*viewer_.selected].status;
@@ -196,6 +202,7 @@ std::optional<std::uint8_t> Stage::content_cursor(float x, float y) const {
 }
 
 bool Stage::window_drag_area_at(float x, float y) const {
+    if (prompt_open() || overlay_open()) return false;
     return chrome_.window_drag_area_at(chrome_view(chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f), x, y);
 }
 
@@ -219,9 +226,11 @@ std::array<float, 5> Stage::top_bar_slot() const {
 }
 
 bool Stage::pointer_left() {
-    const bool hovered = hovered_panel.has_value();
+    const bool hovered = hovered_panel.has_value() || ghost_hovered_;
     hovered_panel.reset();
+    ghost_hovered_ = false;
     chrome_press_ = false;
+    layers_pointer_left();
     const bool chrome = chrome_.pointer_left();
     if (chrome) chrome_dirty_ = true;
     // The docked dashboard forgets its own hover and press too.
@@ -236,6 +245,8 @@ bool Stage::pointer_left() {
 
 bool Stage::focus_lost() {
     const bool changed = pointer_left();
+    if (layers_over_.browser) layers_over_.browser->end_drags();
+    browser_capture_ = false;
     finish_panel_drag();
     pointer_down = false;
     pointer_phase = 3;

@@ -62,7 +62,7 @@ dashboard::Pose Stage::panel_pose(std::size_t index) const {
             return dashboard::Pose{{}, {hit->x - pressed_panel_->grab[0], hit->y - pressed_panel_->grab[1], kDragLift}};
     }
     if (index < viewer_.motion.poses.size()) return dashboard::panel_pose_at(viewer_.motion, index, viewer_.now_ms());
-    return viewer_.arrangement->slot_pose(drag_slot(index), panels_.size(), ring_metrics());
+    return viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), ring_metrics());
 }
 
 std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {
@@ -73,7 +73,7 @@ std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {
     std::size_t best = 0;
     float best_distance = 0.0f;
     for (std::size_t slot = 0; slot < panels_.size(); ++slot) {
-        const dashboard::Vec3 at = viewer_.arrangement->slot_pose(slot, panels_.size(), metrics).position;
+        const dashboard::Vec3 at = viewer_.arrangement->slot_pose(slot, ring_count(), metrics).position;
         const float distance = std::hypot(hit->x - at.x, hit->y - at.y);
         if (slot == 0 || distance < best_distance) best = slot, best_distance = distance;
     }
@@ -97,6 +97,7 @@ void Stage::begin_repose() {
     motion.pitch_from = camera.pitch;
     motion.pose_blend = dashboard::Blend{.start_ms = now, .duration_ms = kReposeMs, .from = 0.0f, .to = 1.0f};
     repose_from_ = std::move(from);
+    ghost_from_ = ghost_pose();
 }
 
 void Stage::move_panel(std::size_t from, std::size_t to) {
@@ -127,7 +128,7 @@ bool Stage::finish_panel_drag() {
 
 void Stage::set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement) {
     finish_panel_drag();
-    const std::size_t count = panels_.size();
+    const std::size_t count = ring_count();
     const float old_fit = viewer_.arrangement->fit_distance(count, ring_metrics());
     begin_repose();
     viewer_.arrangement = std::move(arrangement);

@@ -56,7 +56,7 @@ dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) 
                                                                 ring_view_.height);
     const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                      ? dashboard::panel_pose_at(viewer_.motion, index, now)
-                                     : viewer_.arrangement->slot_pose(index, panels_.size(), arrangement_metrics(ring_view_));
+                                     : viewer_.arrangement->slot_pose(index, ring_count(), arrangement_metrics(ring_view_));
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     const float text = index < preview_labels_.size()
                            ? std::min(preview_labels_[index].width, preview_labels_[index].max_width)
@@ -87,12 +87,12 @@ bool Stage::on_empty_stage(float x, float y) const {
     const float rail = viewer_.metrics.rail_width;
     const bool inside_stage = x >= window_.x + rail && x <= window_.x + rail + std::max(window_.width - rail, 1.0f) &&
                               y >= window_.y + kTopBarHeight && y <= window_.y + std::max(window_.height, 1.0f);
-    return inside_stage && !hit_panel(x, y);
+    return inside_stage && !hit_panel(x, y) && !ghost_hit(x, y);
 }
 
 std::pair<float, float> Stage::distance_limits() const {
     const dashboard::ArrangementMetrics metrics = arrangement_metrics(ring_view_);
-    const std::size_t count = panels_.size();
+    const std::size_t count = ring_count();
     const float near = viewer_.arrangement->closest_distance(count, metrics, viewer_.deep_zoom);
     const float fit = viewer_.arrangement->fit_distance(count, metrics);
     return {near, std::max(1.25f * fit, near + 0.1f)};
@@ -126,7 +126,7 @@ std::optional<std::size_t> Stage::deep_zoom_target() const {
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                          ? dashboard::panel_pose_at(viewer_.motion, index, now)
-                                         : viewer_.arrangement->slot_pose(index, panels_.size(), metrics);
+                                         : viewer_.arrangement->slot_pose(index, ring_count(), metrics);
         const dashboard::Vec3& p = pose.position;
         const float z = camera.view.at(2, 0) * p.x + camera.view.at(2, 1) * p.y + camera.view.at(2, 2) * p.z +
                         camera.view.at(2, 3);
@@ -139,7 +139,7 @@ std::optional<std::size_t> Stage::deep_zoom_target() const {
 }
 
 void Stage::toggle_curve() {
-    if (!viewer_.arrangement->radius(panels_.size(), arrangement_metrics(ring_view_))) return;
+    if (!viewer_.arrangement->radius(ring_count(), arrangement_metrics(ring_view_))) return;
     const double now = viewer_.now_ms();
     viewer_.curve_on = !viewer_.curve_on;
     const float target = viewer_.curve_on ? 1.0f : 0.0f;
@@ -163,6 +163,7 @@ void Stage::press(float x, float y) {
     pointer_down = true;
     press_point_ = {x, y};
     last_pointer_ = {x, y};
+    if (press_layers(x, y)) return;
     // The rail, the footer's buttons and the back button take their presses before the stage.
     if (framed_ && chrome_.press(chrome_view(chrome_scale_), x, y)) {
         chrome_press_ = true;
@@ -208,6 +209,7 @@ void Stage::release() {
     const auto [x, y] = last_pointer_;
     pointer_down = false;
     pointer_phase = 3;
+    if (release_layers(x, y)) return;
     if (std::exchange(chrome_press_, false)) {
         if (const std::optional<ChromeClick> click = chrome_.release(chrome_view(chrome_scale_), x, y))
             chrome_clicks_.push_back(*click);
@@ -256,6 +258,10 @@ void Stage::release() {
         escape_selected();
         return;
     }
+    if (ghost_hit(x, y)) {
+        ghost_clicked_ = true;
+        return;
+    }
     if (const std::optional<std::size_t> panel = hit_panel(x, y)) {
         select_panel(*panel);
         return;
@@ -273,6 +279,7 @@ void Stage::release() {
 bool Stage::pointer_moved(float x, float y) {
     const float dx = x - last_pointer_[0], dy = y - last_pointer_[1];
     last_pointer_ = {x, y};
+    if (const std::optional<bool> taken = move_layers(x, y)) return *taken;
     if (viewer_.paused) return false;
     const bool flat = is_flat();
     bool changed = false;
@@ -284,6 +291,11 @@ bool Stage::pointer_moved(float x, float y) {
             label_hover_hold(*before, x, y))
             hovered_panel = before;
         changed = hovered_panel != before;
+        // The ghost pane lights under the pointer; a panel hovered behind it gives way.
+        const bool ghost = !flat && ghost_hit(x, y);
+        changed = changed || ghost != ghost_hovered_;
+        ghost_hovered_ = ghost;
+        if (ghost_hovered_ && hovered_panel) hovered_panel.reset(), changed = true;
         const std::optional<std::uint64_t> hot = flat ? std::nullopt : label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
         changed = changed || hot != close_hot_;
         close_hot_ = hot;
@@ -321,9 +333,14 @@ bool Stage::pointer_moved(float x, float y) {
 }
 
 void Stage::wheel(float delta, bool modifier) {
-    if (viewer_.paused || !std::isfinite(delta)) return;
+    if (!std::isfinite(delta) || wheel_layers(delta, modifier) || viewer_.paused) return;
     if (is_flat()) {
         if (!viewer_.selected) return;
+        // A pane carried with the keyboard steps with the wheel; the modifier keeps the wheel the page's.
+        if (surface_engaged() && !modifier) {
+            wheel_nudge(delta);
+            return;
+        }
         Panel& panel = panels_[*viewer_.selected];
         panel.surface->set_rect(ring_view_);
         if (panel.surface->wheel(last_pointer_[0], last_pointer_[1], delta, modifier).value_or(false)) panel.dirty = true;

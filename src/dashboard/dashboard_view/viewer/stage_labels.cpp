@@ -49,6 +49,7 @@ void Stage::paint_label_layer(float scale) {
             chrome_.paint_caption_label(layer, at, label.label.text(), viewer_.metrics, shown, lit, close_state);
         }
     }
+    if (is_flat()) paint_minimap(layer);
     commit(layer, fonts_, window_.x + window_.width, window_.y + window_.height, layer.published->background);
 }
 

@@ -74,29 +74,26 @@ std::optional<TableEvent> Table::release() {
 
 bool Table::may_defer() const {
     const bool shared = rows() && !(owned_rows_ && owned_rows_.get() == rows());
-    return settings.defer_toggles && deferral_token_ && shared && !drag_row_;
+    return settings.defer_toggles && source_key_ && shared && !drag_row_;
 }
 
-// The change goes into the table state only; the rows on screen stay frozen until the host's
-// rebuild ends, and the carets of the groups toggled meanwhile show their new state.
+// The change goes into the table state only; the rows on screen stay as they are until the
+// host's re-projection lands, and the carets of the groups toggled meanwhile show their new state.
 void Table::defer(const std::function<void()>& change) {
-    if (!deferred_) deferred_ = Deferred{{}, state_.collapse_revision(), *deferral_token_};
-    (void)state_.take_armed_list();
-    change();
-    std::vector<ToggleEntry> logged = state_.take_armed_list().value_or(std::vector<ToggleEntry>{});
-    for (const ToggleEntry& entry : logged) {
-        if (const auto node = rows()->group_by_path(entry.path)) deferred_states_[*node] = !entry.collapsed;
+    if (!deferred_) {
+        // The projection the log counts from must be the one on screen.
+        layout();
+        deferred_ = Deferred{{}, state_.collapse_revision(), state_.collapse_revision(), *source_key_, false};
     }
-    deferred_->toggles.insert(deferred_->toggles.end(), logged.begin(), logged.end());
-    deferred_->revision = state_.collapse_revision();
+    catch_up_change_log();
+    change();
+    const std::size_t before = deferred_->toggles.size();
+    catch_up_change_log();
+    for (std::size_t entry = before; entry < deferred_->toggles.size(); ++entry) {
+        const ToggleEntry& toggle = deferred_->toggles[entry];
+        if (const auto node = rows()->group_by_path(toggle.path)) deferred_states_[*node] = !toggle.collapsed;
+    }
     ui_shell::perf_mark_count("toggle.deferred", 1);
-}
-
-void Table::end_deferral(std::optional<std::uint64_t> token) {
-    if (!deferred_ || (token && *token != deferred_->token)) return;
-    deferred_.reset();
-    deferred_states_.clear();
-    rows_slot_.current = false;
 }
 
 bool Table::apply_toggle(std::string_view path) {

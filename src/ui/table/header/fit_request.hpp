@@ -50,6 +50,13 @@ struct FitRequest {
     std::uint64_t ticket = 0;
 };
 
+// The measured form of a FitRequest.
+struct FitResult {
+    std::uint64_t ticket = 0;
+    std::optional<std::uint64_t> rows_generation;
+    std::vector<std::pair<std::string, float>> columns;  // path key, width
+};
+
 // One text a cell renderer would draw in a sampling box of the given width.
 struct FitText {
     std::string text;

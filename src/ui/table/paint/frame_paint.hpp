@@ -11,12 +11,6 @@
 
 namespace velmar::table {
 
-// The measured form of a FitRequest.
-struct FitResult {
-    std::uint64_t ticket = 0;
-    std::optional<std::uint64_t> rows_generation;
-    std::vector<std::pair<std::string, float>> columns;  // path key, width
-};
 FitResult measure_fit_request(const FitRequest& request, ui_paint::FontSystem& fonts);
 
 inline ui_paint::Rgba faded(ui_paint::Rgba colour, float alpha) {
@@ -50,7 +44,6 @@ private:
     void column_paint_order();
     void row_drag_state();
     void apply_fits();
-    void share_fitted_width(std::string_view key, float width);
     void geometry();
     void resolve_rows();
     void trace_line() const;

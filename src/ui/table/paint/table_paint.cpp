@@ -100,57 +100,62 @@ void Table::FramePaint::apply_fits() {
         result = measure_fit_request(*request, fonts_);
         perf_set_last_fit({request->columns.size(), std::chrono::steady_clock::now() - started});
     }
-    if (result.ticket <= t_.fit_applied_ || result.ticket > t_.fit_ticket_) {
+    (void)t_.apply_fit(result);
+}
+
+bool Table::apply_fit(const FitResult& result) {
+    if (result.ticket <= fit_applied_ || result.ticket > fit_ticket_) {
         ui_shell::perf_mark_count("fit.rejected", 1);
-        return;
+        return false;
     }
-    t_.fit_applied_ = result.ticket;
-    const std::vector<HeaderNodeId> leaves = t_.header_.leaves();
+    fit_applied_ = result.ticket;
+    const std::vector<HeaderNodeId> leaves = header_.leaves();
     const auto leaf_by_key = [&](std::string_view key) -> std::optional<HeaderNodeId> {
         for (const HeaderNodeId leaf : leaves) {
-            if (t_.header_.path_key(leaf) == key) return leaf;
+            if (header_.path_key(leaf) == key) return leaf;
         }
         return std::nullopt;
     };
-    if (t_.rows_generation_ && result.rows_generation != t_.rows_generation_) {
+    if (rows_generation_ && result.rows_generation != rows_generation_) {
         ui_shell::perf_mark_count("fit.rejected", 1);
         for (const auto& [key, width] : result.columns) {
-            for (HeaderNodeId node = 1; node < t_.header_.size(); ++node) {
-                if (t_.header_.path_key(node) != key) continue;
-                t_.ask_fit(FitLeaves{t_.header_.leaves_under(node)});
+            for (HeaderNodeId node = 1; node < header_.size(); ++node) {
+                if (header_.path_key(node) != key) continue;
+                ask_fit(FitLeaves{header_.leaves_under(node)});
                 break;
             }
         }
-        return;
+        return false;
     }
     const bool any_pivot = std::any_of(leaves.begin(), leaves.end(),
-                                       [&](HeaderNodeId leaf) { return t_.header_.node(leaf).column.is_pivot(); });
-    if (!t_.settings.horizontal_scroll && !any_pivot && result.columns.size() == 1) {
+                                       [&](HeaderNodeId leaf) { return header_.node(leaf).column.is_pivot(); });
+    if (!settings.horizontal_scroll && !any_pivot && result.columns.size() == 1) {
         share_fitted_width(result.columns.front().first, result.columns.front().second);
-        return;
+        return true;
     }
     for (const auto& [key, width] : result.columns) {
-        if (const auto leaf = leaf_by_key(key)) t_.store_column_width(*leaf, width);
+        if (const auto leaf = leaf_by_key(key)) store_column_width(*leaf, width);
     }
+    return true;
 }
 
 // Columns that share the table's width keep their total: the fitted column takes its width
 // from its neighbours instead of pushing the last column out of view.
-void Table::FramePaint::share_fitted_width(std::string_view key, float width) {
-    const std::vector<LeafSpan> spans = t_.leaf_spans();
+void Table::share_fitted_width(std::string_view key, float width) {
+    const std::vector<LeafSpan> spans = leaf_spans();
     std::optional<std::size_t> position;
     std::vector<float> widths;
     widths.reserve(spans.size());
     for (std::size_t at = 0; at < spans.size(); ++at) {
         widths.push_back(spans[at].width);
-        if (!position && t_.header_.path_key(spans[at].leaf) == key) position = at;
+        if (!position && header_.path_key(spans[at].leaf) == key) position = at;
     }
     if (!position) return;
     const std::vector<float> shared = redistribute_widths(widths, *position, width, kMinColumnWidth);
     for (std::size_t at = 0; at < spans.size(); ++at) {
-        const std::string path = t_.header_.path_key(spans[at].leaf);
-        const auto stored = t_.state_.column_width(path);
-        if (!stored || *stored != shared[at]) t_.state_.set_column_width(path, shared[at]);
+        const std::string path = header_.path_key(spans[at].leaf);
+        const auto stored = state_.column_width(path);
+        if (!stored || *stored != shared[at]) state_.set_column_width(path, shared[at]);
     }
 }
 

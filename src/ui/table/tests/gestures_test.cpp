@@ -246,11 +246,11 @@ namespace {
 
 using testing_gestures::Gestures;
 
-// Rows shared with a rebuild under way: openings wait for it, closings too once one waits.
+// Shared rows of a keyed row set: openings wait for a re-projection, closings too once one waits.
 TEST_F(Gestures, TogglesWaitForTheHostsRebuild) {
     table_.set_owned_rows(nullptr);
     table_.settings.defer_toggles = true;
-    table_.set_deferral_token(7);
+    table_.set_source_key(7);
     const auto visible = [&] {
         table_.layout();
         return table_.row_index()->visible();
@@ -276,9 +276,7 @@ TEST_F(Gestures, TogglesWaitForTheHostsRebuild) {
     ui_shell::perf_set_recording(false);
     (void)perf_take_last_toggle();  // the immediate closing left its timing
 
-    table_.end_deferral(8);  // another job's end
-    EXPECT_EQ(visible(), 4u);
-    table_.end_deferral(7);
+    table_.drop_reprojection();  // the job failed: the rows follow the state on this thread
     EXPECT_FALSE(table_.toggles_deferred());
     EXPECT_EQ(visible(), 5u);  // A A0 A1 A2 B
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The catalogue column as a tree grid: a group row a schema, opening and closing with the table's
+// motion, its summary at the right; under it a row a relation with its kind's icon and its row
+// count. The pane keeps one CatalogueLine a shown row; the table's state keeps the open schemas
+// and the selected relation by row path, so both survive a rebuild.
+//
+//   auto rows = catalogue_rows(lines);
+//   table.set_view({rows, {}});  table.set_owned_rows(rows);
+//   table.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCell>(metrics, summaries));
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "agentdata/agentdata/records.hpp"
+#include "paint/ui_paint/colour.hpp"
+#include "ui/table/paint/cell_paint.hpp"
+#include "ui/table/tree/tree_rows.hpp"
+
+namespace velmar::sql_pane {
+
+struct CatalogueLine {
+    std::string schema;
+    std::optional<std::string> relation;  // none on the schema's own line
+    std::string detail;                   // the schema's summary, or a relation's row count
+    agentdata::SqlRelationKind kind = agentdata::SqlRelationKind::kTable;
+    ui_paint::Rect rect{};                // where the row shows now; empty while closed or scrolled away
+};
+
+using CatalogueRows = table::TreeRows<CatalogueLine>;
+
+// Groups a schema, leaves its relations, in the lines' order; schema lines become groups.
+std::shared_ptr<CatalogueRows> catalogue_rows(std::span<const CatalogueLine> lines);
+// The table's row path of a line (the schema's group, or the relation under it).
+std::string catalogue_path(const CatalogueRows& rows, const CatalogueLine& line);
+
+struct CatalogueMetrics {
+    float base = 12.0f;    // left edge of a schema's caret
+    float indent = 16.0f;  // each level further in
+    float icon = 14.0f;
+    float gap = 8.0f;      // between icon and name, and before the detail
+    float text_size = 13.0f, line_height = 18.0f;
+    float detail_size = 11.0f, detail_line = 14.0f;
+    bool operator==(const CatalogueMetrics&) const = default;
+};
+
+class CatalogueCell final : public table::CellRenderer {
+public:
+    CatalogueCell(const CatalogueMetrics& metrics, std::map<std::string, std::string> summaries)
+        : metrics_(metrics), summaries_(std::move(summaries)) {}
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override;
+    // A press anywhere on a schema's row opens or closes it.
+    table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override;
+
+private:
+    CatalogueMetrics metrics_;
+    std::map<std::string, std::string> summaries_;  // by schema
+};
+
+}  // namespace velmar::sql_pane

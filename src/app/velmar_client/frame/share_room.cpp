@@ -1,0 +1,119 @@
+#include "app/velmar_client/frame/share_room.hpp"
+
+#include <fmt/core.h>
+
+#include <variant>
+
+#include "access/velmar_access/access_mock.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::velmar_client {
+
+std::string share_busy_line(std::string_view name) {
+    return fmt::format("[access] Share\u2026 on {}: another room is open (one modal per window; close it first)", name);
+}
+
+principals::Directory offline_access_directory() {
+    principals::Directory directory;
+    const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
+    directory.apply(principals::UsersAnswer{people});
+    directory.apply(principals::MeAnswer{people.front()});
+    return directory;
+}
+
+ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {}
+
+bool ShareRoom::open(access_pane::ShareItem item) {
+    if (view_.is_open()) return false;
+    view_.set_item(std::move(item));
+    repaint_ = true;
+    return true;
+}
+
+bool ShareRoom::sync(access::AccessPane& pane) {
+    bool queued = false;
+    for (access::AccessAction& action : view_.take_outbox()) {
+        queued = true;
+        if (const auto* open_team = std::get_if<access::action::OpenTeam>(&action)) {
+            team_to_open_ = open_team->team;
+            view_.close_level_menu();
+            continue;
+        }
+        if (const auto* general = std::get_if<access::action::SetVisibility>(&action)) {
+            const bool everyone = general->general == access::GeneralAccess::kOrganisation;
+            visibility_.push_back(VisibilityChange{general->resource.id, general->resource.kind.tag, everyone,
+                                                   static_cast<std::uint8_t>(everyone ? 1 : 0)});
+        }
+        pane.submit(action);
+    }
+    if (view_.sheet_visible()) view_.sync(pane, directory_);
+    repaint_ = repaint_ || queued;
+    return queued;
+}
+
+bool ShareRoom::tick(float dt) {
+    const access_pane::ShareView::Motion motion = view_.animate(dt);
+    repaint_ = repaint_ || motion.repaint;
+    return motion.animating;
+}
+
+void ShareRoom::set_clock(std::uint64_t now_ms) {
+    const bool lit = (now_ms / kCaretPeriodMs) % 2 == 0;
+    painter_.set_caret_visible(lit);
+}
+
+bool ShareRoom::key(std::string_view name) {
+    using access_pane::ShareKey;
+    std::optional<ShareKey> key;
+    if (name == "Return" || name == "Enter" || name == "Keypad Enter") key = ShareKey::kEnter;
+    else if (name == "Escape") key = ShareKey::kEscape;
+    else if (name == "Up") key = ShareKey::kUp;
+    else if (name == "Down") key = ShareKey::kDown;
+    else if (name == "Tab") key = ShareKey::kTab;
+    else if (name == "Backspace") key = ShareKey::kBackspace;
+    if (key) view_.on_key(*key);
+    return key.has_value();
+}
+
+std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
+    using ui_shell_gfx::RunnerKind;
+    if (!view_.sheet_visible()) return std::nullopt;
+    // A fading sheet takes nothing but still keeps the stage from seeing the pointer.
+    if (!view_.is_open()) return false;
+    const ui_paint::Point at{event.x, event.y};
+    bool changed = false;
+    switch (event.kind) {
+        case RunnerKind::kPointerMoved: changed = pointer_.move(view_, painter_.hits(), at, host); break;
+        case RunnerKind::kPointerLeft: changed = pointer_.pointer_left(); break;
+        case RunnerKind::kPressed:
+            if (event.button != 0) return false;
+            pointer_.press(view_, painter_.hits(), at);
+            changed = true;
+            break;
+        case RunnerKind::kReleased:
+            if (event.button != 0) return false;
+            pointer_.release(view_, painter_.hits(), at);
+            changed = true;
+            break;
+        case RunnerKind::kWheel: changed = painter_.scroll(view_, pointer_at_, event.y); break;
+        case RunnerKind::kKey:
+            if (event.flag) changed = key(event.text);
+            break;
+        case RunnerKind::kText:
+            view_.type(event.text);
+            changed = true;
+            break;
+        default: break;
+    }
+    if (event.kind == RunnerKind::kPointerMoved) pointer_at_ = at;
+    repaint_ = repaint_ || changed;
+    return changed;
+}
+
+void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                      ui_paint::Rect host) {
+    painter_.paint(sink, theme, fonts, view_, host, {}, &pointer_);
+    painter_.paint_popups(sink, theme, fonts, view_, host, {}, &pointer_);
+}
+
+}  // namespace velmar::velmar_client

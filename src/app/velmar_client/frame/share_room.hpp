@@ -1,0 +1,84 @@
+#pragma once
+// The root window's Share room: the sharing dialog over the whole window, fed by the team slot's
+// access model. The pump opens it on what the hub, the Studio or a dashboard asks to share, drains
+// what the dialog queued into the model and rebuilds its rows; the window's input and frame reach
+// it first while it shows. One room at a time: a second ask while it is open is refused. Frame
+// thread only.
+//
+//   if (!room.open(agent_share_item(id, name))) say(share_busy_line(name));
+//   room.sync(team_access);                      // each pump, while it shows
+//   if (auto team = room.take_team_to_open()) ...;
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access/access_pane/share_paint.hpp"
+#include "access/access_pane/share_pointer.hpp"
+#include "access/access_pane/share_view.hpp"
+#include "access/principals/directory.hpp"
+#include "app/velmar_client/frame/access_step.hpp"
+
+namespace velmar::ui_shell_gfx {
+struct RunnerEvent;
+}
+
+namespace velmar::velmar_client {
+
+// "[access] Share… on <name>: another room is open (one modal per window; close it first)"
+std::string share_busy_line(std::string_view name);
+
+// The access mock's people with its first person signed in: who the offline rooms show.
+principals::Directory offline_access_directory();
+
+class ShareRoom {
+public:
+    static constexpr std::uint64_t kCaretPeriodMs = 530;
+
+    // `directory` names the people the rows and the search show, its "me" marked "(you)".
+    explicit ShareRoom(principals::Directory directory);
+
+    // Opens the dialog on the item; false (the item dropped) while it is open already.
+    bool open(access_pane::ShareItem item);
+    bool is_open() const { return view_.is_open(); }
+    // Shown or still fading: the window lays it out, paints it and sends it input.
+    bool visible() const { return view_.sheet_visible(); }
+
+    // Hands what the dialog queued to the access model (general access also waits for the pump as
+    // a visibility change, "Open team" as the team to open) and rebuilds the rows when the model or
+    // the people moved. True when it queued anything.
+    bool sync(access::AccessPane& pane);
+    std::optional<access::TeamId> take_team_to_open() { return std::exchange(team_to_open_, std::nullopt); }
+    std::vector<VisibilityChange> take_visibility_changes() { return std::exchange(visibility_, {}); }
+
+    // Steps the sheet's fade; true while it moves.
+    bool tick(float dt);
+    // Something shown changed since the last call (a sync, the pointer, the fade).
+    bool take_repaint() { return std::exchange(repaint_, false); }
+    // The search caret at wall-clock `now_ms`: lit for 530 ms, dark for 530 ms.
+    void set_clock(std::uint64_t now_ms);
+
+    // An event of the window while the room shows: none when it is not the room's (it is hidden);
+    // else whether something shown changed. Modal: nothing passes it.
+    std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+               ui_paint::Rect host);
+
+    const access_pane::ShareView& view() const { return view_; }
+    const access_pane::ShareHits& hits() const { return painter_.hits(); }
+
+private:
+    bool key(std::string_view name);
+
+    principals::Directory directory_;
+    access_pane::ShareView view_;
+    access_pane::SharePointer pointer_;
+    access_pane::ShareDialogPainter painter_;
+    std::optional<access::TeamId> team_to_open_;
+    std::vector<VisibilityChange> visibility_;
+    ui_paint::Point pointer_at_{};  // where the wheel scrolls
+    bool repaint_ = false;
+};
+
+}  // namespace velmar::velmar_client

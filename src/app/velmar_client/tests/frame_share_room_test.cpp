@@ -1,0 +1,122 @@
+// The root window's Share room as the pump and the window reach it: the asks that open it, the
+// one-room rule with its line, the rows from the team slot's access model, and a general-access
+// pick made with the pointer coming back to the pump as a visibility change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/app_steps.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+constexpr ui_paint::Rect kRoomHost{0, 0, 1000, 760};
+
+class AppShareRoom : public ::testing::Test {
+protected:
+    AppShareRoom() {
+        app.say = [this](std::string_view line) { lines.emplace_back(line); };
+    }
+    void start() {
+        app.root_driver.emplace();
+        app.windows.emplace_back();
+    }
+    // The access step's team pump, a few times: the mock answers over several passes.
+    void pump_passes(int passes = 4) {
+        AppAccessPorts ports(app);
+        for (int pass = 0; pass < passes; ++pass) ports.pump_team();
+    }
+    ShareRoom& room() { return *app.share_room; }
+    void paint_room() {
+        test_support::RecordingSink sink;
+        room().paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
+    }
+    void click(ui_paint::Rect rect) {
+        ui_shell_gfx::RunnerEvent event;
+        event.x = rect.x + rect.width / 2;
+        event.y = rect.y + rect.height / 2;
+        event.kind = ui_shell_gfx::RunnerKind::kPressed;
+        ASSERT_TRUE(room().input(event, kRoomHost));
+        event.kind = ui_shell_gfx::RunnerKind::kReleased;
+        ASSERT_TRUE(room().input(event, kRoomHost));
+    }
+    bool root_damaged() {
+        const RedrawReasons& reasons = app.windows.front().redraw;
+        return std::find(reasons.begin(), reasons.end(), "damage") != reasons.end();
+    }
+
+    App app{platform::Waker{}, nullptr, nullptr};
+    std::vector<std::string> lines;
+};
+
+TEST_F(AppShareRoom, OpensOnAsksOneRoomAtATime) {
+    AppAskPorts asks(app);
+    AppAccessPorts access(app);
+    const ShareAsk board{ShareKind::kDashboard, "1001", "Rates desk"};
+    // Before init the ask is not ready and a pane's Share… is dropped without a word.
+    EXPECT_EQ(access.offer_share(board), ShareOffer::kNotReady);
+    asks.share(ShareTarget{ShareTarget::Kind::kAgent, "s-1", "Watcher"});
+    EXPECT_FALSE(room().is_open());
+    EXPECT_TRUE(lines.empty());
+
+    start();
+    asks.share(ShareTarget{ShareTarget::Kind::kSchema, "sales-asset", "Sales"});
+    ASSERT_TRUE(room().is_open());
+    EXPECT_TRUE(room().tick(0.05f)) << "the sheet fades in";
+    room().tick(1.0f);
+    EXPECT_EQ(room().view().item()->key.kind.body, access::AssetBody::kWritable);
+    EXPECT_TRUE(root_damaged());
+    // A second room is refused with its line; a queued ask waits behind the open room.
+    asks.share(ShareTarget{ShareTarget::Kind::kAgent, "s-1", "Watcher"});
+    EXPECT_EQ(lines, std::vector<std::string>{"[access] Share\u2026 on Watcher: another room is open (one modal per "
+                                              "window; close it first)"});
+    EXPECT_EQ(room().view().item()->name, "Sales");
+    EXPECT_EQ(access.offer_share(board), ShareOffer::kBusy);
+
+    // Escape closes it; the sheet fades out and the ask is taken.
+    ui_shell_gfx::RunnerEvent escape;
+    escape.kind = ui_shell_gfx::RunnerKind::kKey;
+    escape.flag = true;
+    escape.text = "Escape";
+    EXPECT_TRUE(room().input(escape, kRoomHost));
+    EXPECT_FALSE(room().is_open());
+    EXPECT_TRUE(room().visible());
+    EXPECT_FALSE(room().tick(1.0f));
+    EXPECT_FALSE(room().visible());
+    EXPECT_FALSE(room().input(escape, kRoomHost)) << "a hidden room leaves the window's input alone";
+    EXPECT_EQ(access.offer_share(board), ShareOffer::kTaken);
+    EXPECT_EQ(room().view().item()->name, "Rates desk");
+    EXPECT_EQ(room().view().item()->levels, std::vector<access::AccessLevel>{access::AccessLevel::kViewer});
+}
+
+TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
+    start();
+    AppAccessPorts access(app);
+    ASSERT_EQ(access.offer_share(ShareAsk{ShareKind::kDashboard, "1001", "Rates desk"}), ShareOffer::kTaken);
+    room().tick(1.0f);
+    pump_passes();
+    EXPECT_FALSE(room().view().rows().empty()) << "the rows come from the team slot's access model";
+    paint_room();
+    ASSERT_EQ(room().hits().options.size(), 2u) << "the signed-in owner may change general access";
+
+    const bool organisation_before = room().view().item()->options[1].selected;
+    click(room().hits().options[organisation_before ? 0 : 1].first);
+    pump_passes();
+    const std::vector<VisibilityChange> changes = access.take_visibility_changes();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].key, "1001");
+    EXPECT_EQ(changes[0].kind, "DASHBOARD");
+    EXPECT_EQ(changes[0].flag, !organisation_before);
+    EXPECT_TRUE(access.take_visibility_changes().empty()) << "taken once";
+    EXPECT_EQ(room().view().item()->options[1].selected, !organisation_before) << "the model applied it";
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

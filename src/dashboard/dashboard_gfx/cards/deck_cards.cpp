@@ -1,0 +1,302 @@
+#include "dashboard/dashboard_gfx/cards/deck_cards.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/panic.hpp"
+#include "dashboard/dashboard/records/record_raster.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/cards/deck_snapshot.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
+#include "paint/render_core/renderers.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+std::uint32_t whole_pixels(float logical, float scale) {
+    const float pixels = std::round(logical * scale);
+    if (!(pixels >= 1.0f)) return 1;  // NaN and anything below one
+    if (pixels >= static_cast<float>(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(pixels);
+}
+
+// The bound framebuffers and viewport, put back when a card was drawn elsewhere.
+struct BoundTarget {
+    GLint draw = 0, read = 0;
+    GLint viewport[4]{};
+    BoundTarget() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    ~BoundTarget() {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+};
+
+// A quad of `rect` showing `uv` of a texture, cut to `clip` with its texture coordinates.
+void push_cut(render_core::QuadList& quads, render_core::RectF rect, render_core::RectF uv, render_core::RectF clip,
+              std::uint32_t texture, float opacity, float scale) {
+    const float x0 = std::max(rect.x, clip.x), x1 = std::min(rect.x + rect.width, clip.x + clip.width);
+    const float y0 = std::max(rect.y, clip.y), y1 = std::min(rect.y + rect.height, clip.y + clip.height);
+    if (!(x0 < x1) || !(y0 < y1) || rect.width <= 0.0f || rect.height <= 0.0f) return;
+    const float du = uv.width / rect.width, dv = uv.height / rect.height;
+    const render_core::RectF part{x0, y0, x1 - x0, y1 - y0};
+    render_core::RectF part_uv{uv.x + (x0 - rect.x) * du, uv.y + (y0 - rect.y) * dv, (x1 - x0) * du, (y1 - y0) * dv};
+    // The quad shader grows each quad by a physical pixel and moves its uv as if the quad showed
+    // the whole texture upright; a part, or rows read upward, would slide by up to a pixel.
+    // Moving the corners' uv the other way first leaves the texture on its pixels.
+    const float ex = (part_uv.width - 1.0f) / (scale * part.width), ey = (part_uv.height - 1.0f) / (scale * part.height);
+    part_uv = {part_uv.x - ex, part_uv.y - ey, part_uv.width + 2.0f * ex, part_uv.height + 2.0f * ey};
+    quads.push_uv(part, part_uv, {1.0f, 1.0f, 1.0f, std::clamp(opacity, 0.0f, 1.0f)}, texture);
+}
+
+}  // namespace
+
+std::array<std::uint32_t, 2> card_pixels(float width, float height, float scale) noexcept {
+    return {whole_pixels(width, scale), whole_pixels(height, scale)};
+}
+
+struct DeckCards::Entry {
+    std::uint64_t key = 0;
+    std::shared_ptr<render_core::Texture> texture;  // "deck card"
+    std::optional<std::uint32_t> binding;           // its place in the quad batch
+    GLuint framebuffer = 0;                         // onto the texture
+    std::array<std::uint32_t, 2> size{0, 0};
+    // What the texture holds: none until the first drawing.
+    const void* drawn_record = nullptr;
+    std::optional<std::uint64_t> drawn_generation;
+    float drawn_scale = 0.0f;
+
+    ~Entry() {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    }
+
+    // A texture of exactly `pixels`, with the framebuffer a drawing is resolved into.
+    void make_texture(std::array<std::uint32_t, 2> pixels, render_core::Quads& quads) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, static_cast<GLsizei>(pixels[0]), static_cast<GLsizei>(pixels[1]),
+                     0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_TEXTURE, id, -1, "deck card");
+        auto made = std::make_shared<render_core::Texture>(id, pixels[0], pixels[1]);
+        if (!framebuffer) glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+        // The batch lets go of the old texture when the new one takes its place.
+        binding = binding ? quads.adopt(made, true, *binding) : quads.adopt(made);
+        texture = std::move(made);
+        size = pixels;
+        drawn_record = nullptr;
+        drawn_generation.reset();
+    }
+};
+
+// Where cards are drawn before they are resolved into their textures: one colour and one depth
+// target (multisampled on a multisampled stage) shared by every card, as large as the largest.
+struct DeckCards::Scratch {
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    std::array<std::uint32_t, 2> size{0, 0};
+
+    ~Scratch() { drop(); }
+    void drop() {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (colour) glDeleteRenderbuffers(1, &colour);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        framebuffer = colour = depth = 0;
+    }
+    void ensure(std::array<std::uint32_t, 2> pixels, int samples) {
+        if (framebuffer && size[0] >= pixels[0] && size[1] >= pixels[1]) return;
+        const std::array<std::uint32_t, 2> grown{std::max(size[0], pixels[0]), std::max(size[1], pixels[1])};
+        drop();
+        const auto w = static_cast<GLsizei>(grown[0]), h = static_cast<GLsizei>(grown[1]);
+        const GLsizei count = std::max(samples, 1);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count > 1 ? count : 0, GL_SRGB8_ALPHA8, w, h);
+        // The direct pass tests depth.
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count > 1 ? count : 0, GL_DEPTH_COMPONENT32F, w, h);
+        if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_RENDERBUFFER, colour, -1, "deck card msaa");
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        size = grown;
+    }
+};
+
+DeckCards::DeckCards(int samples) : samples_(samples) {
+    auto quads = render_core::Quads::create(samples);
+    if (!quads) panic("deck cards: " + quads.error().message);
+    quads_ = std::move(*quads);
+    auto snapshot_quads = render_core::Quads::create(samples);
+    if (!snapshot_quads) panic("deck snapshot: " + snapshot_quads.error().message);
+    snapshot_ = std::make_unique<DeckSnapshot>(std::move(*snapshot_quads));
+    bodies_ = std::make_unique<PanelBodies>();
+    scratch_ = std::make_unique<Scratch>();
+}
+
+DeckCards::~DeckCards() = default;
+
+DeckCards::Entry* DeckCards::entry(std::uint64_t key) {
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [key](const auto& e) { return e->key == key; });
+    if (found != entries_.end()) return found->get();
+    entries_.push_back(std::make_unique<Entry>());
+    entries_.back()->key = key;
+    return entries_.back().get();
+}
+
+bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float scale) {
+    bool pending = false;
+    std::optional<BoundTarget> bound;  // taken before the first card is drawn
+    for (const dashboard::DeckCard& card : deck.cards) {
+        const std::shared_ptr<const dashboard::Retained> content = dashboard::record_of(card.raster);
+        if (!content) continue;
+        const auto [x, y, w, h] = card.values;
+        const std::array<std::uint32_t, 2> pixels = card_pixels(w, h, scale);
+        Entry& e = *entry(card.card_id);
+        if (!e.texture || e.size != pixels) {
+            if (!bound) bound.emplace();
+            e.make_texture(pixels, *quads_);
+        }
+        if (e.drawn_record == content.get() && e.drawn_generation == content->generation && e.drawn_scale == scale)
+            continue;
+        if (!bound) bound.emplace();
+        const auto pw = static_cast<GLsizei>(pixels[0]), ph = static_cast<GLsizei>(pixels[1]);
+        scratch_->ensure(pixels, samples_);
+        glBindFramebuffer(GL_FRAMEBUFFER, scratch_->framebuffer);
+        glViewport(0, 0, pw, ph);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(content->background[0], content->background[1], content->background[2], 1.0f);
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The page stays opaque: its blended content must not thin the texture's alpha.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        const float logical_w = static_cast<float>(pixels[0]) / scale, logical_h = static_cast<float>(pixels[1]) / scale;
+        const bool waiting = bodies_->draw_placed_record(card.card_id, *content, {0.0f, 0.0f, logical_w, logical_h},
+                                                         stage, logical_w, logical_h, scale);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        {
+            // Averaging the stored bytes, as the window's read-back resolves its samples: a page
+            // from its texture reads back as the same pixels as the page drawn straight.
+            const GLboolean srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
+            glDisable(GL_FRAMEBUFFER_SRGB);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch_->framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, e.framebuffer);
+            glBlitFramebuffer(0, 0, pw, ph, 0, 0, pw, ph, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
+        }
+        ++recordings_;
+        // Glyphs still on their way: the card is drawn again once they land.
+        if (waiting) {
+            pending = true;
+            e.drawn_record = nullptr;
+            continue;
+        }
+        e.drawn_record = content.get();
+        e.drawn_generation = content->generation;
+        e.drawn_scale = scale;
+    }
+    bodies_->forget_others();
+    return pending;
+}
+
+void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale, double t_ms,
+                     const std::array<float, 3>& stage_tone) {
+    if (deck.cards.empty()) return;
+    const float logical_w = static_cast<float>(target.width) / scale, logical_h = static_cast<float>(target.height) / scale;
+    // The pages rest in one place; nothing of the deck shows outside it.
+    float left = deck.cards.front().values[0], top = deck.cards.front().values[1];
+    float right = left + deck.cards.front().values[2], bottom = top + deck.cards.front().values[3];
+    for (const dashboard::DeckCard& card : deck.cards) {
+        left = std::min(left, card.values[0]), top = std::min(top, card.values[1]);
+        right = std::max(right, card.values[0] + card.values[2]), bottom = std::max(bottom, card.values[1] + card.values[3]);
+    }
+    const render_core::RectF clip{left, top, right - left, bottom - top};
+
+    struct Placed {
+        const dashboard::DeckCard* card;
+        float offset, opacity;
+    };
+    std::vector<Placed> shown;
+    bool dashboard_moves = false;
+    for (const dashboard::DeckCard& card : deck.cards) {
+        Placed placed{&card, 0.0f, 1.0f};
+        if (deck.flight) {
+            const std::optional<dashboard::FlightCard> at = dashboard::flight_offset(*deck.flight, card.card_id, t_ms);
+            if (!at) continue;
+            placed.offset = std::round(at->offset * scale) / scale;
+            placed.opacity = at->opacity;
+        }
+        const bool has_record = dashboard::record_of(card.raster) != nullptr;
+        // At rest the Dashboard's card is the live stage itself.
+        if (!has_record && !deck.flight) continue;
+        dashboard_moves = dashboard_moves || !has_record;
+        shown.push_back(placed);
+    }
+
+    const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
+    if (deck.flight) {
+        // What the target holds so far is the Dashboard's picture for the switch.
+        if (dashboard_moves) {
+            snapshot_->ensure(target.width, target.height);
+            GLint draw_target = 0;
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw_target));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, snapshot_->framebuffer());
+            const auto w = static_cast<GLint>(target.width), h = static_cast<GLint>(target.height);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(draw_target));
+        }
+        // The pages' place shows the stage's tone wherever no card covers it mid-switch.
+        const GLint x0 = std::clamp(px(clip.x), 0, static_cast<GLint>(target.width));
+        const GLint x1 = std::clamp(px(clip.x + clip.width), x0, static_cast<GLint>(target.width));
+        const GLint y0 = std::clamp(px(clip.y), 0, static_cast<GLint>(target.height));
+        const GLint y1 = std::clamp(px(clip.y + clip.height), y0, static_cast<GLint>(target.height));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, static_cast<GLint>(target.height) - y1, x1 - x0, y1 - y0);
+        glClearColor(stage_tone[0], stage_tone[1], stage_tone[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    quads_->clear();
+    snapshot_->quads().clear();
+    for (const Placed& placed : shown) {
+        const auto [x, y, w, h] = placed.card->values;
+        const render_core::RectF rect{x + placed.offset, y, w, h};
+        if (dashboard::record_of(placed.card->raster)) {
+            const Entry* e = entry(placed.card->card_id);
+            if (!e->binding || !e->drawn_generation) continue;  // not drawn yet: nothing to show
+            // The card texture's first row is the page's bottom: read it upward.
+            const render_core::RectF uv{0.0f, 1.0f, 1.0f, -1.0f};
+            push_cut(quads_->list(), rect, uv, clip, *e->binding, placed.opacity, scale);
+        } else if (snapshot_->binding()) {
+            // The Dashboard's card shows its own part of the snapshot, bottom row first as well.
+            const float sw = std::max(logical_w, 1.0f), sh = std::max(logical_h, 1.0f);
+            const render_core::RectF uv{x / sw, 1.0f - y / sh, w / sw, -h / sh};
+            push_cut(snapshot_->quads().list(), rect, uv, clip, *snapshot_->binding(), placed.opacity, scale);
+        }
+    }
+    snapshot_->quads().upload(logical_w, logical_h, scale);
+    snapshot_->quads().draw();
+    quads_->upload(logical_w, logical_h, scale);
+    quads_->draw();
+}
+
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,160 @@
+// The deck's cards: each page drawn once into its own texture, placed by the switch, faded in the
+// slide-fade mode; the Dashboard's card a snapshot of the stage while it moves.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include "dashboard/dashboard/records/record_raster.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/cards/deck_cards.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_gfx/tests/gl_scene.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+using namespace testing_gl;
+
+constexpr float kDeckW = kSceneWidth, kDeckH = kSceneHeight;
+
+std::shared_ptr<dashboard::Retained> page_record(std::array<float, 4> colour, std::uint64_t generation) {
+    auto record = std::make_shared<dashboard::Retained>();
+    push_rect(record->over_rects, {0, 0, kDeckW, kDeckH}, 0.0f, colour);
+    record->content_width = kDeckW;
+    record->content_height = kDeckH;
+    record->background = {colour[0], colour[1], colour[2]};
+    record->generation = generation;
+    return record;
+}
+
+TEST(DeckCardPixels, WholePixelsAtLeastOne) {
+    constexpr std::tuple<float, float, float, std::uint32_t, std::uint32_t> kCases[] = {
+        // w      h      scale  px_w  px_h
+        {0.0f, 0.0f, 1.0f, 1, 1},          // an empty card still gets a texel
+        {100.4f, 50.6f, 1.0f, 100, 51},    // rounded, not truncated
+        {100.0f, 50.0f, 1.5f, 150, 75},
+        {-3.0f, std::nanf(""), 2.0f, 1, 1},
+    };
+    for (auto [w, h, scale, px_w, px_h] : kCases) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " @" << scale);
+        EXPECT_EQ(card_pixels(w, h, scale), (std::array<std::uint32_t, 2>{px_w, px_h}));
+    }
+}
+
+class DeckCardsGl : public DirectGl {
+protected:
+    void SetUp() override {
+        DirectGl::SetUp();
+        auto stage = StageRenderer::create(4);
+        ASSERT_TRUE(stage) << stage.error();
+        stage_ = std::move(*stage);
+        cards_ = std::make_unique<DeckCards>(4);
+    }
+    // The target as the stage left it: red on the left half, blue on the right.
+    void stage_halves() {
+        ASSERT_TRUE(screen_->begin_frame(1, 0, 0));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(kSceneWidth / 2, 0, kSceneWidth / 2, kSceneHeight);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    std::vector<std::uint8_t> draw(const dashboard::Deck& deck, double t_ms) {
+        cards_->record(deck, *stage_, 1.0f);
+        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, t_ms, {0.0f, 0.0f, 0.0f});
+        return screen_->read_pixels();
+    }
+    static dashboard::Flight switch_to(std::uint64_t target, std::vector<dashboard::FlightEntry> entries, bool fade) {
+        dashboard::Flight flight;
+        flight.entries = std::move(entries);
+        flight.blend = dashboard::Blend{.start_ms = 0.0, .duration_ms = 100.0, .from = 0.0f, .to = 1.0f};
+        flight.target = target;
+        flight.span = kDeckW;
+        flight.fade = fade;
+        return flight;
+    }
+
+    std::unique_ptr<StageRenderer> stage_;
+    std::unique_ptr<DeckCards> cards_;
+    dashboard::RecordHandle page_;
+};
+
+TEST_F(DeckCardsGl, APageIsDrawnOnceAndShownFromItsTexture) {
+    dashboard::Deck deck;
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
+    stage_halves();
+    auto pixels = draw(deck, 0.0);
+    for (const int x : {2, kSceneWidth / 2, kSceneWidth - 2}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(pixel_at(pixels, x, 2), (std::array<int, 3>{0, 255, 0}));
+        EXPECT_EQ(pixel_at(pixels, x, kSceneHeight - 2), (std::array<int, 3>{0, 255, 0}));
+    }
+    EXPECT_EQ(cards_->recordings(), 1u);
+    stage_halves();
+    draw(deck, 16.0);
+    EXPECT_EQ(cards_->recordings(), 1u) << "an unchanged page is not drawn again";
+
+    // A new record is drawn anew, upright and on its pixels: red above, green below, and two
+    // blue rows one pixel high near the edges stay on their rows.
+    auto split = page_record({0, 1, 0, 1}, 2);
+    push_rect(split->over_rects, {0, 0, kDeckW, kDeckH / 2}, 0.0f, {1, 0, 0, 1});
+    push_rect(split->over_rects, {0, 4, kDeckW, 1}, 0.0f, {0, 0, 1, 1});
+    push_rect(split->over_rects, {0, kDeckH - 5, kDeckW, 1}, 0.0f, {0, 0, 1, 1});
+    deck.cards[0].raster = page_.of(split);
+    stage_halves();
+    pixels = draw(deck, 32.0);
+    EXPECT_EQ(cards_->recordings(), 2u);
+    EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, 10), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, kSceneHeight - 10), (std::array<int, 3>{0, 255, 0}));
+    for (const auto [row, colour] : {std::pair{3, std::array<int, 3>{255, 0, 0}}, {4, {0, 0, 255}}, {5, {255, 0, 0}},
+                                     {kSceneHeight - 6, {0, 255, 0}}, {kSceneHeight - 5, {0, 0, 255}},
+                                     {kSceneHeight - 4, {0, 255, 0}}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, row), colour);
+    }
+}
+
+TEST_F(DeckCardsGl, TheDashboardSlidesOutAsASnapshotOfTheStage) {
+    // The Dashboard (card 0, no record) leaves to the left as the green page pushes in.
+    dashboard::Deck deck;
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 0, {}});
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
+    deck.flight = switch_to(1, {{0, 0.0f, 1.0f}, {1, kDeckW, 1.0f}}, false);
+    const float along = dashboard::scene_blend_value(deck.flight->blend, 40.0);
+    ASSERT_GT(along, 0.2f);
+    ASSERT_LT(along, 0.8f);
+    stage_halves();
+    const auto pixels = draw(deck, 40.0);
+    const int edge = static_cast<int>(std::lround(kDeckW * (1.0f - along)));
+    // Left of the page's edge the stage's right half (blue) has slid into view.
+    EXPECT_EQ(pixel_at(pixels, edge - 6, kSceneHeight / 2), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(pixel_at(pixels, edge + 6, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0}));
+    if (edge > kSceneWidth / 2 + 12) EXPECT_EQ(pixel_at(pixels, 4, kSceneHeight / 2), (std::array<int, 3>{255, 0, 0}));
+
+    // At rest on the Dashboard the live stage stands: nothing of the deck is drawn.
+    deck.flight.reset();
+    deck.cards.pop_back();
+    stage_halves();
+    const auto rest = draw(deck, 200.0);
+    EXPECT_EQ(pixel_at(rest, 4, 4), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel_at(rest, kSceneWidth - 4, 4), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST_F(DeckCardsGl, SlideFadeBlendsThePageOverTheStageTone) {
+    dashboard::Deck deck;
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 2, {}});  // not in the switch
+    deck.flight = switch_to(1, {{1, 48.0f, 0.0f}}, true);
+    stage_halves();
+    const auto half = draw(deck, 50.0);
+    const int green = pixel_at(half, kSceneWidth / 2, kSceneHeight / 2)[1];
+    EXPECT_GT(green, 40) << "part way in";
+    EXPECT_LT(green, 245);
+    EXPECT_EQ(pixel_at(half, kSceneWidth / 2, kSceneHeight / 2)[2], 0) << "over the stage tone, not the stage";
+    stage_halves();
+    const auto done = draw(deck, 100.0);
+    EXPECT_EQ(pixel_at(done, kSceneWidth / 2, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0}));
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx

@@ -1,0 +1,304 @@
+// The stage's own layers ahead of the ring (prompt, overlay, browser sheet, the avatar), and what
+// the docked dashboard is handed besides the primary button: wheel nudges, secondary presses,
+// panes carried in, pop-outs and their return, the layout thumbnail.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dashboard/dashboard_view/tests/fake_surface.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+constexpr SurfaceRect kLayersWindow{0, 0, 1280, 800};
+constexpr float kLayersMidX = 640.0f, kLayersMidY = 424.0f;
+
+// A layer that says what it heard.
+struct LayerProbe final : StageLayer {
+    bool shown = false;
+    std::optional<SurfaceRect> sheet;
+    bool takes_press = true;
+    bool drag = false;
+    std::optional<StageCursor> cursor;
+    std::vector<std::string> heard;
+
+    bool open() const override { return shown; }
+    std::optional<SurfaceRect> area() const override { return sheet; }
+    bool press(float, float) override { return heard.emplace_back("press"), takes_press; }
+    void release(float, float) override { heard.emplace_back("release"); }
+    bool hover(float, float) override { return heard.emplace_back("hover"), true; }
+    bool wheel(float, float, float, bool) override { return heard.emplace_back("wheel"), true; }
+    std::optional<StageCursor> cursor_at(float, float) const override { return cursor; }
+    void cancel_pointer() override { heard.emplace_back("cancel"); }
+    bool dragging() const override { return drag; }
+    void end_drags() override { heard.emplace_back("end"); }
+    int count(std::string_view word) const { return static_cast<int>(std::ranges::count(heard, word)); }
+};
+
+struct StageLayersTest : ::testing::Test {
+    std::ostringstream lines;
+    std::vector<fakes::FakeSurface*> surfaces;
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    LayerProbe prompt, overlay, browser;
+
+    StageLayersTest() {
+        dashboard::ViewerMetrics metrics = stage.viewer().metrics;
+        metrics.rail_width = 84.0f;  // a rail with the avatar at its foot
+        stage.set_metrics(metrics);
+        for (const char* caption : {"a", "b", "c"}) {
+            fakes::FakeSurface* surface = nullptr;
+            stage.add_panel(fakes::fake_panel(caption, &surface));
+            surfaces.push_back(surface);
+        }
+        stage.advance(0.0f, kLayersWindow);
+        const ViewerFrame out = stage.frame(kLayersWindow, 1.0f, lines);
+        stage.fit_camera(out.stage);
+        stage.scene(out, 1, {1280, 800}, 1.0f);
+        stage.set_layers({&prompt, &overlay, &browser});
+    }
+    void click(float x, float y) {
+        stage.pointer_moved(x, y);
+        stage.press(x, y);
+        stage.release();
+    }
+    // Selects the middle panel and lets its zoom settle: the dashboard is docked flat.
+    std::size_t dock_middle() {
+        click(kLayersMidX, kLayersMidY);
+        stage.viewer().zoom().blend.duration_ms = 0.0;
+        EXPECT_TRUE(stage.is_flat());
+        return stage.viewer().selected.value_or(0);
+    }
+};
+
+TEST_F(StageLayersTest, APressGoesToThePromptThenTheOverlayThenTheSheetThenTheRing) {
+    struct Case {
+        bool prompt, overlay, sheet;
+        const char* owner;
+    };
+    constexpr Case kCases[] = {
+        {true, true, true, "prompt"},
+        {false, true, true, "overlay"},
+        {false, false, true, "browser"},
+        {false, false, false, "ring"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.owner);
+        prompt = {}, overlay = {}, browser = {};
+        prompt.shown = c.prompt;
+        overlay.shown = c.overlay;
+        browser.shown = c.sheet;
+        browser.sheet = SurfaceRect{400, 48, 480, 752};  // over the middle of the stage
+        click(kLayersMidX, kLayersMidY);
+        const std::string owner = prompt.count("press")    ? "prompt"
+                                  : overlay.count("press") ? "overlay"
+                                  : browser.count("press") ? "browser"
+                                  : stage.viewer().selected ? "ring"
+                                                            : "nobody";
+        EXPECT_EQ(owner, c.owner);
+        // The release follows the press to its owner and nowhere else.
+        EXPECT_EQ(prompt.count("release") + overlay.count("release") + browser.count("release"),
+                  std::string(c.owner) == "ring" ? 0 : 1);
+        EXPECT_EQ(stage.pointer_phase, 3u);
+        stage.escape_selected();
+        stage.viewer().zoom().blend.duration_ms = 0.0;
+        stage.advance(0.0f, kLayersWindow);
+    }
+}
+
+TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) {
+    prompt.shown = true;
+    prompt.cursor = StageCursor::kPointer;
+    browser.shown = true;
+    browser.sheet = SurfaceRect{400, 48, 480, 752};
+    browser.cursor = StageCursor::kEwResize;
+    const float distance = stage.viewer().distance;
+    stage.wheel(3.0f, false);
+    EXPECT_EQ(stage.viewer().distance, distance);
+    EXPECT_EQ(browser.count("wheel"), 0);
+    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kPointer);
+    EXPECT_FALSE(stage.window_drag_area_at(4.0f, 4.0f)) << "no window move under a prompt";
+    EXPECT_TRUE(stage.pointer_moved(kLayersMidX, kLayersMidY));
+    EXPECT_EQ(prompt.count("hover"), 1);
+    EXPECT_EQ(stage.hovered_panel, std::nullopt) << "the ring does not hover under a prompt";
+
+    prompt.shown = false;
+    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kEwResize);
+    EXPECT_EQ(stage.layer_cursor(100.0f, kLayersMidY), StageCursor::kEwResize) << "the sheet's frame answers";
+    EXPECT_TRUE(stage.window_drag_area_at(4.0f, 4.0f));
+    stage.wheel(1.0f, false);
+    EXPECT_EQ(browser.count("wheel"), 1);
+    browser.shown = false;
+    EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), std::nullopt);
+}
+
+TEST_F(StageLayersTest, ASheetKeepsItsPressPastItsEdgeAndPastTheWindowOnlyWhileDragging) {
+    browser.shown = true;
+    browser.sheet = SurfaceRect{400, 48, 480, 752};
+    stage.pointer_moved(kLayersMidX, kLayersMidY);
+    stage.press(kLayersMidX, kLayersMidY);
+    stage.pointer_moved(200.0f, kLayersMidY);  // off the sheet, still captured
+    EXPECT_EQ(browser.count("hover"), 2);
+    stage.release();
+    EXPECT_EQ(browser.count("release"), 1);
+    EXPECT_EQ(stage.viewer().selected, std::nullopt);
+
+    for (const bool drag : {true, false}) {
+        SCOPED_TRACE(drag ? "dragging" : "not dragging");
+        browser.heard.clear();
+        browser.drag = drag;
+        stage.press(kLayersMidX, kLayersMidY);
+        stage.pointer_left();
+        EXPECT_EQ(browser.count("cancel"), 1);
+        stage.release();
+        EXPECT_EQ(browser.count("release"), drag ? 1 : 0);
+    }
+    browser.heard.clear();
+    browser.drag = true;
+    stage.press(kLayersMidX, kLayersMidY);
+    stage.focus_lost();
+    EXPECT_EQ(browser.count("end"), 1);
+    stage.release();
+    EXPECT_EQ(browser.count("release"), 0) << "losing the focus ends the sheet's press";
+}
+
+TEST_F(StageLayersTest, TheAvatarGoesBeforeTheSheetUnlessTheSheetCoversIt) {
+    stage.chrome().set_identity("u1", "River Stone");
+    const dashboard::ViewerMetrics& m = stage.viewer().metrics;
+    const float avatar_x = m.rail_width / 2.0f, avatar_y = kLayersWindow.height - 12.0f - m.avatar_size / 2.0f;
+    browser.shown = true;
+    browser.sheet = SurfaceRect{400, 48, 480, 752};
+    EXPECT_TRUE(stage.own_layer_at(avatar_x, avatar_y));
+    EXPECT_TRUE(stage.own_layer_at(kLayersMidX, kLayersMidY)) << "under the sheet";
+    EXPECT_FALSE(stage.own_layer_at(200.0f, kLayersMidY));
+    stage.pointer_moved(avatar_x, avatar_y);
+    stage.press(avatar_x, avatar_y);
+    stage.release();
+    EXPECT_EQ(browser.count("press"), 0);
+    const std::optional<ChromeClick> clicked = stage.take_chrome_click();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(clicked->kind, ChromeClick::Kind::kAvatar);
+
+    browser.sheet = SurfaceRect{0, 48, 480, 752};  // now over the rail's foot
+    stage.press(avatar_x, avatar_y);
+    stage.release();
+    EXPECT_EQ(browser.count("press"), 1);
+    EXPECT_FALSE(stage.take_chrome_click());
+}
+
+TEST_F(StageLayersTest, DockedTheWheelNudgesAnEngagedGestureByWholeSteps) {
+    const std::size_t selected = dock_middle();
+    fakes::FakeSurface& surface = *surfaces[selected];
+    surface.carrying = true;
+    EXPECT_TRUE(stage.surface_engaged());
+    for (int turn = 0; turn < 3; ++turn) stage.wheel(0.4f, false);
+    EXPECT_EQ(surface.steps, std::vector<std::int32_t>{1});
+    EXPECT_NEAR(stage.wheel_remainder, 0.2f, 1e-5f);
+    EXPECT_TRUE(surface.wheels.empty());
+    stage.wheel(1.0f, true);  // the modifier keeps the wheel the page's
+    EXPECT_EQ(surface.wheels, std::vector<float>{1.0f});
+    EXPECT_FALSE(stage.nudge_gesture(0));
+    EXPECT_NEAR(stage.wheel_remainder, 0.2f, 1e-5f) << "a zero step leaves the fraction";
+
+    surface.carrying = false;
+    stage.wheel(0.7f, false);
+    EXPECT_EQ(surface.wheels.size(), 2u);
+    EXPECT_FALSE(stage.nudge_gesture(1));
+    EXPECT_EQ(stage.wheel_remainder, 0.0f);
+    EXPECT_EQ(surface.steps.size(), 1u);
+}
+
+TEST_F(StageLayersTest, SecondaryPressesAndCarriedPanesReachOnlyTheDockedPage) {
+    EXPECT_FALSE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f)) << "the ring";
+    auto given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::make_unique<docking::DockPanel>());
+    EXPECT_TRUE(given_back) << "the ring takes no pane";
+
+    const std::size_t selected = dock_middle();
+    fakes::FakeSurface& surface = *surfaces[selected];
+    EXPECT_FALSE(stage.secondary_press(kLayersMidX, 47.0f, 1.0f)) << "one pixel inside the top bar";
+    EXPECT_TRUE(stage.secondary_press(kLayersMidX, kLayersMidY, 1.0f));
+    ASSERT_EQ(surface.secondary_presses.size(), 1u);
+
+    overlay.shown = true;
+    given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back));
+    EXPECT_TRUE(given_back) << "not under an open overlay";
+    overlay.shown = false;
+    surface.refuse_panes = true;
+    given_back = stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back));
+    EXPECT_TRUE(given_back);
+    surface.refuse_panes = false;
+    EXPECT_FALSE(stage.accept_carry(kLayersMidX, kLayersMidY, std::move(given_back)));
+    EXPECT_TRUE(stage.pointer_down);
+    EXPECT_EQ(stage.pointer_phase, 2u) << "the drag goes on in the page";
+    const auto out = stage.take_drag_out();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->first, stage.panels()[selected].id);
+    EXPECT_FALSE(stage.take_drag_out());
+}
+
+TEST_F(StageLayersTest, TheTopBarIsFreeBesideItsButtons) {
+    EXPECT_TRUE(stage.top_bar_free_at(kLayersMidX, 20.0f));
+    EXPECT_FALSE(stage.top_bar_free_at(kLayersMidX, 60.0f)) << "below the bar";
+    EXPECT_FALSE(stage.top_bar_free_at(4.0f, 20.0f)) << "the rail";
+}
+
+TEST_F(StageLayersTest, TheThumbnailFadesInWhileAPaneIsDraggedInTheDockedPage) {
+    const std::size_t selected = dock_middle();
+    stage.frame(kLayersWindow, 1.0f, lines);
+    const std::size_t bare = stage.layer(4).record_vertices.size();
+    surfaces[selected]->thumbnail = MinimapView{{100, 100, 800, 600}, {{{100, 100, 400, 600}, 1}, {{500, 100, 400, 600}, 2}}, {}};
+    EXPECT_TRUE(stage.advance(0.09f, kLayersWindow)) << "still fading in";
+    EXPECT_NEAR(stage.minimap_fade(), 0.5f, 1e-5f);
+    EXPECT_FALSE(stage.advance(0.2f, kLayersWindow));
+    EXPECT_EQ(stage.minimap_fade(), 1.0f);
+    stage.frame(kLayersWindow, 1.0f, lines);
+    EXPECT_EQ(stage.layer(4).record_vertices.size(), bare + 3 * 6) << "the thumbnail and its two panes";
+    surfaces[selected]->thumbnail.reset();
+    stage.advance(0.2f, kLayersWindow);
+    EXPECT_EQ(stage.minimap_fade(), 0.0f);
+}
+
+class PoppedPaneContent : public docking::DockPanel {
+public:
+    std::optional<std::string> selected_title() const override { return "Orders"; }
+};
+
+TEST(StagePopOuts, APoppedPaneLeavesItsDashboardAndComesBackWhereItSat) {
+    std::ostringstream lines;
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    const auto factory = [](std::uint64_t, const docking::DockStyle&) { return std::make_unique<PoppedPaneContent>(); };
+    stage.add_panel(Panel::docked("first", factory));
+    stage.add_panel(Panel::docked("second", factory));
+    auto& surface = dynamic_cast<DockSurface&>(*stage.panels()[1].surface);
+    surface.set_rect({0, 0, 800, 600});
+    const auto left = surface.insert(std::make_unique<PoppedPaneContent>(), std::nullopt, docking::Side::kLeft);
+    const auto right = surface.insert(std::make_unique<PoppedPaneContent>(), left, docking::Side::kRight);
+    ASSERT_TRUE(right);
+    EXPECT_FALSE(stage.take_popped_pane());
+
+    // The pane's pop-out button parks it; once faded out it is the surface's pop-out.
+    surface.dock().hide(*right, docking::HideReason::kPark);
+    for (int frame = 0; frame < 10; ++frame) surface.update(0.1f);
+    stage.panels()[1].dirty = false;
+    std::optional<PoppedPane> popped = stage.take_popped_pane();
+    ASSERT_TRUE(popped);
+    EXPECT_EQ(popped->panel_id, stage.panels()[1].id);
+    EXPECT_EQ(popped->title, "Orders");
+    EXPECT_EQ(popped->home.kind, PaneHome::Kind::kBeside);
+    EXPECT_EQ(surface.pane_ids(), std::vector<PanelId>{*left});
+    EXPECT_TRUE(stage.panels()[1].dirty);
+    EXPECT_FALSE(stage.take_popped_pane()) << "taken once";
+
+    // A panel that is gone gives the pane back; its own panel takes it where it sat.
+    popped->pane = stage.return_pane(99999, std::move(popped->pane), popped->home);
+    ASSERT_TRUE(popped->pane);
+    EXPECT_FALSE(stage.return_pane(popped->panel_id, std::move(popped->pane), popped->home));
+    ASSERT_EQ(surface.pane_ids().size(), 2u);
+    EXPECT_EQ(surface.pane_ids().front(), *left) << "back on the right of its sibling";
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,68 @@
+// The ghost pane: the "New dashboard" slot after the last panel. It takes a slot of the
+// arrangement while it stands on the ring, lights under the pointer and asks for a new dashboard
+// when clicked; a panel in front of it hides it from the pointer.
+#include <algorithm>
+
+#include "dashboard/dashboard/scene/animation.hpp"
+#include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::dashboard_view {
+
+dashboard::Ray Stage::ray_at(float x, float y) const {
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, viewer_.now_ms()),
+                                                                ring_view_.x, ring_view_.y, ring_view_.width,
+                                                                ring_view_.height);
+    return dashboard::pointer_ray(camera, {ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, x, y);
+}
+
+void Stage::set_ghost_on_ring(bool on) {
+    if (on == ghost_on_ring_) return;
+    const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
+    begin_repose();
+    ghost_on_ring_ = on;
+    if (!on) ghost_hovered_ = false;
+    // The user's zoom stays relative to the fit of the grown or shrunk ring.
+    if (framed_ && old_fit > 0.01f && ring_count() > 0) {
+        const float fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
+        if (viewer_.arrangement->is_grid()) {
+            viewer_.distance = fit;
+        } else {
+            const auto [near, far] = distance_limits();
+            viewer_.distance = std::min(far, std::max(near, viewer_.distance * fit / old_fit));
+        }
+    }
+    chrome_dirty_ = true;
+}
+
+std::optional<dashboard::Pose> Stage::ghost_pose() const {
+    if (!ghost_on_ring_) return std::nullopt;
+    if (viewer_.motion.ghost_pose.kind != dashboard::PoseTransition::kAbsent)
+        return dashboard::ghost_pose_at(viewer_.motion, viewer_.now_ms());
+    return viewer_.arrangement->slot_pose(panels_.size(), ring_count(), ring_metrics());
+}
+
+bool Stage::ghost_hit(float x, float y) const {
+    if (!framed_ || !ghost_on_ring_) return false;
+    const std::optional<dashboard::Pose> ghost = ghost_pose();
+    if (!ghost) return false;
+    // The ghost and the panels count with their 48-pixel top band, so the band hides too.
+    const float band = 76.8f / std::max(ring_view_.width, 1.0f);
+    const float half_height = (ring_metrics().panel_height + band) / 2.0f;
+    const auto banded = [band](dashboard::Pose pose) {
+        const dashboard::Vec3 up = dashboard::rotate(pose.rotation, {0.0f, band / 2.0f, 0.0f});
+        pose.position = {pose.position.x + up.x, pose.position.y + up.y, pose.position.z + up.z};
+        return pose;
+    };
+    const dashboard::Ray ray = ray_at(x, y);
+    const std::optional<float> ghost_distance = dashboard::ray_hits_quad(ray, banded(*ghost), dashboard::kPanelWidth / 2.0f, half_height);
+    if (!ghost_distance) return false;
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        if (closing_[index]) continue;
+        const std::optional<float> hit = dashboard::ray_hits_quad(ray, banded(panel_pose(index)), dashboard::kPanelWidth / 2.0f, half_height);
+        if (hit && *hit <= *ghost_distance) return false;
+    }
+    return true;
+}
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,226 @@
+// The stage's own layers (prompt, overlay, browser sheet) ahead of the ring and the chrome, and
+// what the docked dashboard is handed outside the primary button: secondary presses, panes
+// carried in and out, pop-outs and keyboard-carried panes nudged by the wheel.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::dashboard_view {
+namespace {
+
+bool holds(const SurfaceRect& rect, float x, float y) {
+    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
+}
+
+// Whole wheel steps as a step count: saturated at the 32-bit limits, NaN as none.
+std::int32_t whole_steps(float steps) {
+    if (std::isnan(steps)) return 0;
+    constexpr float kMax = static_cast<float>(std::numeric_limits<std::int32_t>::max());
+    if (steps >= kMax) return std::numeric_limits<std::int32_t>::max();
+    if (steps <= -kMax) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(steps);
+}
+
+}  // namespace
+
+bool Stage::on_sheet(float x, float y) const {
+    if (!browser_open()) return false;
+    const std::optional<SurfaceRect> sheet = layers_over_.browser->area();
+    return sheet && holds(*sheet, x, y);
+}
+
+bool Stage::on_avatar(float x, float y) const {
+    const float rail = viewer_.metrics.rail_width, side = viewer_.metrics.avatar_size;
+    if (!chrome_.user_id || rail <= 0.0f) return false;
+    const SurfaceRect square{window_.x + (rail - side) / 2.0f, window_.y + window_.height - 12.0f - side, side, side};
+    return holds(square, x, y);
+}
+
+bool Stage::press_layers(float x, float y) {
+    if (prompt_open()) {
+        layers_over_.prompt->press(x, y);
+        prompt_press_ = true;
+        pointer_phase = 3;
+        return true;
+    }
+    if (overlay_open()) {
+        layers_over_.overlay->press(x, y);
+        overlay_press_ = true;
+        pointer_phase = 3;
+        return true;
+    }
+    // The avatar stands at the rail's foot, under a sheet that may reach over the rail.
+    if (!on_sheet(x, y) && on_avatar(x, y)) return false;
+    if (browser_open() && layers_over_.browser->press(x, y)) {
+        browser_capture_ = true;
+        pointer_phase = 3;
+        return true;
+    }
+    return false;
+}
+
+bool Stage::release_layers(float x, float y) {
+    if (prompt_open()) {
+        layers_over_.prompt->release(x, y);
+        prompt_press_ = false;
+        return true;
+    }
+    if (std::exchange(prompt_press_, false)) return true;
+    // An overlay gets the release of its own press, and any release while it is open.
+    if (std::exchange(overlay_press_, false) || overlay_open()) {
+        if (overlay_open()) layers_over_.overlay->release(x, y);
+        return true;
+    }
+    // A press the sheet took is released there even when the pointer has left it.
+    if (std::exchange(browser_capture_, false)) {
+        if (layers_over_.browser) layers_over_.browser->release(x, y);
+        return true;
+    }
+    return false;
+}
+
+std::optional<bool> Stage::move_layers(float x, float y) {
+    if (prompt_open()) return layers_over_.prompt->hover(x, y);
+    if (overlay_open()) return layers_over_.overlay->hover(x, y);
+    if (!browser_open()) return std::nullopt;
+    const bool free = !pointer_down || browser_capture_;
+    if (!free) return std::nullopt;
+    const bool changed = layers_over_.browser->hover(x, y);
+    if (browser_capture_ || on_sheet(x, y)) return changed;
+    if (changed) chrome_dirty_ = true;  // the sheet forgot a hover: the frame draws it again
+    return std::nullopt;
+}
+
+bool Stage::wheel_layers(float delta, bool modifier) {
+    const auto [x, y] = last_pointer_;
+    if (prompt_open()) return true;  // a modal prompt swallows the wheel
+    if (overlay_open()) {
+        layers_over_.overlay->wheel(x, y, delta, modifier);
+        return true;
+    }
+    // A press held on the stage keeps the wheel there.
+    if (browser_open() && !(pointer_down && !browser_capture_)) return layers_over_.browser->wheel(x, y, delta, modifier);
+    return false;
+}
+
+void Stage::layers_pointer_left() {
+    prompt_press_ = false;
+    if (layers_over_.prompt) layers_over_.prompt->cancel_pointer();
+    if (layers_over_.overlay) layers_over_.overlay->cancel_pointer();
+    overlay_press_ = false;
+    if (layers_over_.browser) layers_over_.browser->cancel_pointer();
+    // A drag of the sheet's own (its divider, its frame) keeps its press past the window's edge.
+    browser_capture_ = browser_capture_ && browser_open() && layers_over_.browser->dragging();
+}
+
+bool Stage::own_layer_at(float x, float y) const {
+    return prompt_open() || overlay_open() || on_sheet(x, y) || on_avatar(x, y);
+}
+
+std::optional<StageCursor> Stage::layer_cursor(float x, float y) const {
+    if (prompt_open()) return layers_over_.prompt->cursor_at(x, y);
+    if (overlay_open()) return layers_over_.overlay->cursor_at(x, y);
+    if (browser_open() && layers_over_.browser->area()) return layers_over_.browser->cursor_at(x, y);
+    return std::nullopt;
+}
+
+bool Stage::top_bar_free_at(float x, float y) const {
+    const ChromeView view = chrome_view(chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+    const Rect band = chrome_.top_band(view);
+    if (!(x >= band.x && x < band.x + band.width && y >= band.y && y < band.y + band.height)) return false;
+    if (!chrome_.caption.items.empty() && chrome_.caption.hit(band, {x, y}).hit) return false;
+    if (chrome_.back_button.shown && holds({chrome_.back_button.rect.x, chrome_.back_button.rect.y,
+                                            chrome_.back_button.rect.width, chrome_.back_button.rect.height},
+                                           x, y))
+        return false;
+    if (view.flat || !hovered_panel) return true;
+    // A hovered panel's label may reach up into the bar; a press on it is the label's.
+    const dashboard::LabelPlacement at = label_geometry(*hovered_panel, view.scale);
+    return !(at.visible && holds({at.left, at.top, at.width, at.height}, x, y));
+}
+
+bool Stage::secondary_press(float x, float y, float scale) {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
+    const SurfaceRect page = stage_rect(scale);
+    if (!holds(page, x, y)) return false;
+    Panel& panel = panels_[*viewer_.selected];
+    panel.surface->set_scale(scale, 0);
+    panel.surface->set_rect(page);
+    panel.dirty = true;
+    return panel.surface->secondary_press(x, y);
+}
+
+std::unique_ptr<docking::DockPanel> Stage::accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> carried) {
+    if (!is_flat() || prompt_open() || !viewer_.selected || *viewer_.selected >= panels_.size()) return carried;
+    if (overlay_open()) return carried;
+    Panel& panel = panels_[*viewer_.selected];
+    carried = panel.surface->accept_carry(x, y, std::move(carried));
+    if (carried) return carried;
+    // The drag goes on inside the dashboard: its release belongs to the page.
+    pointer_down = true;
+    pointer_phase = 2;
+    last_pointer_ = {x, y};
+    panel.dirty = true;
+    return nullptr;
+}
+
+std::optional<std::pair<std::uint64_t, docking::TakenCarry>> Stage::take_drag_out() {
+    if (!viewer_.selected || *viewer_.selected >= panels_.size()) return std::nullopt;
+    Panel& panel = panels_[*viewer_.selected];
+    std::optional<docking::TakenCarry> carry = panel.surface->take_carry();
+    if (!carry) return std::nullopt;
+    panel.dirty = true;
+    return std::pair<std::uint64_t, docking::TakenCarry>{panel.id, std::move(*carry)};
+}
+
+void Stage::wheel_nudge(float delta) {
+    const float turned = wheel_remainder + delta;
+    const float whole = std::trunc(turned);
+    wheel_remainder = turned - whole;
+    nudge_gesture(whole_steps(whole));
+}
+
+bool Stage::surface_engaged() const {
+    if (!is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
+    return panels_[*viewer_.selected].surface->is_carrying();
+}
+
+bool Stage::nudge_gesture(std::int32_t step) {
+    if (step == 0 || !is_flat() || !viewer_.selected || *viewer_.selected >= panels_.size()) return false;
+    Panel& panel = panels_[*viewer_.selected];
+    if (!panel.surface->is_carrying()) {
+        wheel_remainder = 0.0f;
+        return false;
+    }
+    panel.surface->step_drag_choice(step);
+    panel.dirty = true;
+    return true;
+}
+
+std::optional<PoppedPane> Stage::take_popped_pane() {
+    for (Panel& panel : panels_) {
+        const std::optional<PanelId> pane = panel.surface->take_pop_out();
+        if (!pane) continue;
+        std::optional<std::string> title = panel.surface->pane_title(*pane);
+        const PaneHome home = panel.surface->pane_home(*pane);
+        std::unique_ptr<docking::DockPanel> taken = panel.surface->detach_pane(*pane);
+        if (!taken) continue;
+        panel.dirty = true;
+        return PoppedPane{panel.id, home, std::move(title), std::move(taken)};
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<docking::DockPanel> Stage::return_pane(std::uint64_t panel_id, std::unique_ptr<docking::DockPanel> pane,
+                                                       const PaneHome& home) {
+    const auto found = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == panel_id; });
+    if (found == panels_.end()) return pane;
+    pane = found->surface->rehome_pane(std::move(pane), home);
+    if (!pane) found->dirty = true;
+    return pane;
+}
+
+}  // namespace velmar::dashboard_view

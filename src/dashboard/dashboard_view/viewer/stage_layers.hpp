@@ -1,0 +1,54 @@
+#pragma once
+// The stage's own layers over the ring and the chrome: the modal prompt, the application's
+// overlay (menus and sheets), and the dashboard browser's sheet. The stage asks them in that order
+// before anything else sees the pointer; a press one of them takes belongs to it until the release.
+// The application implements them over its prompt, pop-overs and browser and attaches them with
+// `Stage::set_layers`.
+//
+//   struct PromptLayer final : StageLayer { ... };   // open() while the prompt shows
+//   stage.set_layers({.prompt = &prompt_layer, .browser = &browser_layer});
+#include <cstdint>
+#include <optional>
+
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+
+namespace velmar::dashboard_view {
+
+// The pointer shapes a layer or the stage may wish for.
+enum class StageCursor : std::uint8_t {
+    kArrow, kPointer, kEwResize, kNsResize, kNeswResize, kNwseResize, kColResize, kRowResize, kMove,
+};
+
+class StageLayer {
+public:
+    virtual ~StageLayer() = default;
+
+    // While open the layer takes the pointer: a modal layer (no area) everywhere, a sheet over its area.
+    virtual bool open() const = 0;
+    // Where the layer shows on the stage; none for a layer that takes the whole window.
+    virtual std::optional<SurfaceRect> area() const { return std::nullopt; }
+
+    // Points are the window's logical pixels. A press answers whether the layer took it.
+    virtual bool press(float x, float y) = 0;
+    virtual void release(float x, float y) = 0;
+    // Pointer movement; true when what the layer shows changed.
+    virtual bool hover(float x, float y) = 0;
+    // A wheel turn in lines; true when the layer used it.
+    virtual bool wheel(float x, float y, float delta, bool modifier) = 0;
+    virtual std::optional<StageCursor> cursor_at(float x, float y) const = 0;
+    // The pointer left the window: hover and press are forgotten (a drag may go on).
+    virtual void cancel_pointer() {}
+    // A drag of the layer's own is under way (it keeps the press past the pointer leaving).
+    virtual bool dragging() const { return false; }
+    // The window lost the focus: every drag of the layer ends.
+    virtual void end_drags() {}
+};
+
+// The layers a stage asks, each optional.
+struct StageLayers {
+    StageLayer* prompt = nullptr;
+    StageLayer* overlay = nullptr;
+    StageLayer* browser = nullptr;
+};
+
+}  // namespace velmar::dashboard_view

@@ -1,0 +1,106 @@
+// Adopting a build's shared rows and the off-thread re-projection of toggles made on them.
+#include "ui/table/reprojection.hpp"
+
+#include "ui/table/table.hpp"
+
+namespace velmar::table {
+
+ReprojectionResult reproject(const ReprojectionRequest& request) {
+    static const PathSet kNoneCollapsed;
+    const PathSet& collapsed = request.collapsed ? *request.collapsed : kNoneCollapsed;
+    RowIndex index = request.rows ? RowIndex::build(*request.rows, collapsed, std::nullopt) : RowIndex{};
+    return ReprojectionResult{std::move(index), request.revision, request.source_key};
+}
+
+std::shared_ptr<const TreeArena> Table::adopt_tree_rows(TableView view, std::uint64_t source_key) {
+    std::shared_ptr<const TreeArena> replaced = view_ ? view_->rows : nullptr;
+    // The adoption lays the new rows out under the current collapsed set on this thread.
+    drop_reprojection();
+    source_key_.reset();
+    set_view(std::move(view));
+    source_key_ = source_key;
+    return replaced;
+}
+
+std::shared_ptr<const TreeArena> Table::adopt_pivot_rows(TableView view, std::uint64_t source_key) {
+    return adopt_tree_rows(std::move(view), source_key);
+}
+
+// Appends the changes recorded since the log was last taken, when they account for every
+// collapse-revision step since the projection shown; otherwise the log no longer describes
+// them and is emptied (the sweeps after acceptance then have nothing to follow).
+void Table::catch_up_change_log() {
+    Deferred& pending = *deferred_;
+    const std::uint64_t now = state_.collapse_revision();
+    if (now == pending.revision) return;
+    std::optional<std::vector<ToggleEntry>> taken = state_.take_armed_list();
+    if (taken && pending.toggles.size() + taken->size() == now - pending.projection_revision) {
+        pending.toggles.insert(pending.toggles.end(), std::make_move_iterator(taken->begin()),
+                               std::make_move_iterator(taken->end()));
+    } else {
+        pending.toggles.clear();
+    }
+    pending.revision = now;
+    pending.handed_out = false;
+}
+
+std::optional<RowChanges> Table::take_row_changes() {
+    if (!deferred_) return std::nullopt;
+    catch_up_change_log();
+    if (deferred_->handed_out) return std::nullopt;
+    deferred_->handed_out = true;
+    return RowChanges{deferred_->revision, deferred_->token};
+}
+
+std::optional<ReprojectionRequest> Table::take_reprojection_request() {
+    const std::optional<RowChanges> changes = take_row_changes();
+    if (!changes || !view_ || !view_->rows) return std::nullopt;
+    return ReprojectionRequest{view_->rows, state_.collapsed(), changes->revision, changes->source_key};
+}
+
+bool Table::apply_reprojection(RowIndex projection, std::uint64_t revision, std::uint64_t source_key) {
+    if (!deferred_) return false;
+    if (!source_key_ || *source_key_ != source_key || deferred_->token != source_key || drag_row_) {
+        drop_reprojection();
+        return false;
+    }
+    // An answer for an older revision: the one for the current revision may still come.
+    if (revision != state_.collapse_revision()) return false;
+
+    const std::vector<ToggleEntry> log = std::move(deferred_->toggles);
+    deferred_.reset();
+    deferred_states_.clear();
+    const bool no_other_sweeps = sweeps_.empty();
+    rows_slot_.index = std::move(projection);
+    rows_slot_.collapse_revision = revision;
+    rows_slot_.current = true;
+    layout();
+    // The groups the log leaves open sweep open from their caret, as a toggle made at once would.
+    const TreeArena* tree = rows();
+    TextMap<bool> final_state;
+    for (const ToggleEntry& entry : log) final_state[entry.path] = !entry.collapsed;
+    for (const auto& [path, expanded] : final_state) {
+        if (!expanded) continue;
+        if (const auto group = tree->group_by_path(path)) start_sweep(*group, true, 0, {}, no_other_sweeps);
+    }
+    return true;
+}
+
+std::optional<RowChanges> Table::awaited_reprojection() const {
+    if (!deferred_ || !deferred_->handed_out) return std::nullopt;
+    return RowChanges{deferred_->revision, deferred_->token};
+}
+
+void Table::drop_reprojection() {
+    if (!deferred_) return;
+    deferred_.reset();
+    deferred_states_.clear();
+    rows_slot_.current = false;
+}
+
+void Table::clear_text_cache() {
+    paint_.labels.clear();
+    paint_.header_labels.clear();
+}
+
+}  // namespace velmar::table

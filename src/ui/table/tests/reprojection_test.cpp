@@ -1,0 +1,117 @@
+// The off-thread re-projection as the host drives it: take a request, compute it as the job
+// does, offer the answer back.
+#include <gtest/gtest.h>
+
+#include "ui/table/reprojection.hpp"
+#include "ui/table/table.hpp"
+#include "ui/table/tests/gesture_fixtures.hpp"
+
+namespace velmar::table {
+namespace {
+
+// Rows A(3) and B(2) shared with a build of source key 7; nothing is owned, so toggles defer.
+class Reprojection : public testing_gestures::Gestures {
+protected:
+    Reprojection() {
+        table_.set_owned_rows(nullptr);
+        table_.settings.defer_toggles = true;
+        table_.set_source_key(7);
+    }
+    std::uint64_t visible() {
+        table_.layout();
+        return table_.row_index()->visible();
+    }
+    // What the host does once a frame: take the request and run the job on it.
+    std::optional<ReprojectionResult> run_job() {
+        const std::optional<ReprojectionRequest> request = table_.take_reprojection_request();
+        if (!request) return std::nullopt;
+        return reproject(*request);
+    }
+};
+
+TEST_F(Reprojection, HandsOutOncePerRevisionAndAcceptsOnlyTheCurrentAnswer) {
+    EXPECT_FALSE(table_.take_row_changes()) << "nothing pending";
+    (void)table_.apply_toggle("A");  // a first closing is done at once
+    EXPECT_EQ(visible(), 4u);        // A B B0 B1
+    for (int step = 0; step < 100 && table_.animate(0.1f); ++step) {
+    }
+    (void)table_.apply_toggle("A");  // the opening waits
+    ASSERT_TRUE(table_.toggles_deferred());
+    const std::uint64_t opened = table_.state().collapse_revision();
+
+    std::optional<ReprojectionResult> first = run_job();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->revision, opened);
+    EXPECT_EQ(first->source_key, 7u);
+    EXPECT_FALSE(table_.take_row_changes()) << "handed out already at this revision";
+
+    (void)table_.apply_toggle("B");  // another change while the job runs
+    const std::optional<RowChanges> again = table_.take_row_changes();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, (RowChanges{opened + 1, 7}));
+
+    EXPECT_FALSE(table_.apply_reprojection(std::move(first->index), first->revision, 7))
+        << "an answer for the older revision";
+    EXPECT_TRUE(table_.toggles_deferred()) << "still waiting for the current one";
+    EXPECT_EQ(visible(), 4u) << "the rows on screen stay as they were";
+
+    ReprojectionRequest current{rows_, table_.state().collapsed(), opened + 1, 7};
+    ReprojectionResult answer = reproject(current);
+    EXPECT_TRUE(table_.apply_reprojection(std::move(answer.index), answer.revision, 7));
+    EXPECT_FALSE(table_.toggles_deferred());
+    EXPECT_TRUE(table_.deferred_states().empty());
+    EXPECT_EQ(visible(), 5u);  // A A0 A1 A2 B
+    EXPECT_FALSE(table_.sweeps().empty()) << "A sweeps open as an immediate toggle would";
+}
+
+TEST_F(Reprojection, AnotherRowSetDiscardsThePendingRequest) {
+    (void)table_.apply_toggle("A");
+    (void)table_.apply_toggle("A");
+    std::optional<ReprojectionResult> answer = run_job();
+    ASSERT_TRUE(answer);
+
+    EXPECT_FALSE(table_.apply_reprojection(RowIndex{}, answer->revision, 8)) << "another source key";
+    EXPECT_FALSE(table_.toggles_deferred()) << "a foreign answer ends the wait";
+    EXPECT_EQ(visible(), 7u) << "resolved on the frame thread";
+    EXPECT_FALSE(table_.apply_reprojection(std::move(answer->index), answer->revision, 7)) << "nothing pending";
+}
+
+TEST_F(Reprojection, AdoptingNewRowsDropsThePendingRequestAndHandsBackTheOldRows) {
+    (void)table_.apply_toggle("A");
+    (void)table_.apply_toggle("A");
+    std::optional<ReprojectionResult> answer = run_job();
+    ASSERT_TRUE(answer);
+
+    auto fresh = std::make_shared<TreeRows<testing_rows::Row>>(testing_rows::flat_groups({{"A", 3}, {"B", 2}}));
+    const std::shared_ptr<const TreeArena> replaced = table_.adopt_tree_rows(TableView{fresh, table_.view()->columns}, 7);
+    EXPECT_EQ(replaced.get(), rows_.get());
+    EXPECT_EQ(table_.source_key(), std::optional<std::uint64_t>{7});
+    EXPECT_FALSE(table_.toggles_deferred());
+    EXPECT_EQ(visible(), 7u) << "the new rows follow the state, the deferred opening included";
+    EXPECT_FALSE(table_.apply_reprojection(std::move(answer->index), answer->revision, 7))
+        << "the late answer finds nothing pending";
+}
+
+TEST_F(Reprojection, ChangesMadeOutsideTheTogglesStillReachTheRequest) {
+    (void)table_.apply_toggle("A");
+    (void)table_.apply_toggle("A");
+    ASSERT_TRUE(table_.take_row_changes());
+    // A host step that writes the state directly (collapsing every group, say).
+    table_.state().set_expanded("B", false);
+    const std::optional<ReprojectionResult> answer = run_job();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->revision, table_.state().collapse_revision());
+    EXPECT_EQ(answer->index.visible(), 5u);  // A A0 A1 A2 B
+}
+
+TEST_F(Reprojection, ARowSetWithoutKeyNeverDefers) {
+    table_.set_source_key(std::nullopt);
+    (void)table_.apply_toggle("A");
+    EXPECT_TRUE(table_.apply_toggle("A"));
+    EXPECT_FALSE(table_.toggles_deferred());
+    EXPECT_FALSE(table_.take_row_changes());
+    EXPECT_EQ(visible(), 7u);
+}
+
+}  // namespace
+}  // namespace velmar::table
