@@ -390,6 +390,8 @@ void ClientApp::persist_turn() {
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
+    // New rows, histories or marks show in the browser's own window too.
+    if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
         quitting_ = true;

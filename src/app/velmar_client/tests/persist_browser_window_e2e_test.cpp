@@ -1,7 +1,7 @@
 // The dashboard browser in its own window, used as a person would in the real client on SDL's
 // offscreen driver: B in the main window shows the "Dashboards" window with the mock store's
 // rows; a click on a row and on Rename asks for the new name in the main window, typed keys and
-// Return rename the dashboard, and the window lists the new name; Escape in the window closes
+// Return rename the dashboard, and the window shows the new name; Escape in the window closes
 // the browser and hides its window.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@ struct BrowserWindowSeen {
     std::size_t rows = 0;
     bool question_asked = false;
     bool renamed_row = false;
+    bool window_repainted = false;  // the new name reached the window's picture
     bool hidden_on_escape = false;
     bool host_told_closed = false;
     std::string stuck;
@@ -44,7 +45,7 @@ public:
     }
 
 private:
-    enum class Step { kWaitInit, kWaitShown, kWaitQuestion, kWaitRenamed, kWaitHidden, kDone };
+    enum class Step { kWaitInit, kWaitShown, kWaitQuestion, kWaitRenamed, kWaitRepaint, kWaitHidden, kDone };
 
     static bool lists(const dashboard_browser::Browser& browser, std::string_view name) {
         return std::any_of(browser.rows().begin(), browser.rows().end(),
@@ -101,6 +102,12 @@ private:
         case Step::kWaitRenamed:
             if (!lists(*browser, "Macro")) return;
             seen_.renamed_row = !lists(*browser, "FX Desk");
+            frames_at_rename_ = browser_frames_;
+            step_ = Step::kWaitRepaint;
+            return;
+        case Step::kWaitRepaint:
+            if (browser_frames_ == frames_at_rename_) return;
+            seen_.window_repainted = true;
             offscreen_client::push_key_tap(browser_window_, SDLK_ESCAPE);
             beats_ = 0;
             step_ = Step::kWaitHidden;
@@ -124,7 +131,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     Step step_ = Step::kWaitInit;
     ui::WindowId browser_window_ = 0;
-    int browser_frames_ = 0;
+    int browser_frames_ = 0, frames_at_rename_ = 0;
     int beats_ = 0;
 };
 
@@ -142,6 +149,7 @@ TEST(PersistBrowserWindowEndToEnd, OpensRenamesAndClosesInItsOwnWindow) {
     EXPECT_EQ(seen.rows, 4u);  // what the mock user may read
     EXPECT_TRUE(seen.question_asked);
     EXPECT_TRUE(seen.renamed_row);
+    EXPECT_TRUE(seen.window_repainted);
     EXPECT_TRUE(seen.hidden_on_escape);
     EXPECT_TRUE(seen.host_told_closed);
 }
