@@ -138,6 +138,19 @@ TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {
     EXPECT_FALSE(click({40, list_top + 0.5f * row}).has_value());
     EXPECT_FALSE(pane.agent_list().state().is_expanded("ops"));
     EXPECT_FALSE(pane.agent_list().state().selected().has_value());
+    // The folder's rows slide shut over a few frames, which keep coming until they settle.
+    (void)pane.advance(1.0f / 60.0f);
+    EXPECT_TRUE(pane.advance(1.0f / 60.0f).first);
+    for (int tick = 0; tick < 120; ++tick) {
+        frame();
+        (void)pane.advance(1.0f / 60.0f);
+    }
+    frame();
+    EXPECT_FALSE(pane.advance(1.0f / 60.0f).first);
+    EXPECT_FALSE(pane.needs_repaint());
+    // Hover follows the pointer over the rows and goes when the pointer leaves.
+    EXPECT_TRUE(pane.pointer_move({40, list_top + 0.5f * row}, fonts()));
+    EXPECT_TRUE(pane.clear_pointer_state());
     EXPECT_FALSE(click({40, list_top + 0.5f * row}).has_value());
     EXPECT_TRUE(pane.agent_list().state().is_expanded("ops"));
     // Folders come before agents in a folder: find where "ops/Calendar Nudge" shows.
