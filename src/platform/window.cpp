@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/log.hpp"
+#include "platform/pointer.hpp"
 
 namespace velmar::platform {
 
@@ -231,6 +232,8 @@ float frame_period_for_rate(int hertz) noexcept {
     if (hertz <= 0) return 1.0f / 60.0f;
     return 1000.0f / (static_cast<float>(hertz) * 1000.0f);
 }
+
+bool primary_button_held() { return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; }
 
 float monitor_frame_period(const Window& window) {
     const int display = SDL_GetWindowDisplayIndex(sdl(window.native()));

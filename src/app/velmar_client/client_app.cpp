@@ -28,6 +28,7 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/keys.hpp"
 #include "app/velmar_client/windows/request_pump.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
@@ -40,6 +41,7 @@
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "hub/hub_slot/hub_tab.hpp"
 #include "paint/ui_icons/icon_set.hpp"
+#include "platform/pointer.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/perf_records.hpp"
@@ -344,8 +346,17 @@ void ClientApp::open_root_viewer() {
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
-        root_->set_hit_test([viewer = root_viewer_](float x, float y) {
-            return viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
+        root_->set_hit_test([input = root_input_.get(), viewer = root_viewer_](float x, float y) {
+            if (!viewer->stage().window_drag_area_at(x, y)) return platform::DragEdge::kNone;
+            // The system takes a press here and moves the window, so the window never hears of it:
+            // the press is remembered here, and the second of a double press is let through for
+            // the root window's input to flip maximised.
+            if (!platform::primary_button_held()) return platform::DragEdge::kMove;
+            std::optional<Click>& record = input->title_press();
+            const auto now = std::chrono::steady_clock::now();
+            if (record && is_double_click(*record, now, x, y)) return platform::DragEdge::kNone;
+            record = Click{now, x, y};
+            return platform::DragEdge::kMove;
         });
 }
 

@@ -87,6 +87,7 @@ void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     sheet_.set_pool(pool_);
     builds_ = make_builds();
     adapter_.set_retire_enabled(pool_ != nullptr);
+    pane_.set_off_thread(pool_ != nullptr);
     requested_.reset();
     in_flight_serial_.reset();
     // The answer already shown is built again on the new path, so a late build of the old one
@@ -103,6 +104,7 @@ void DvTab::detach_pool() {
     sheet_.set_pool(nullptr);
     builds_ = make_builds();
     adapter_.set_retire_enabled(false);
+    pane_.set_off_thread(false);
     requested_.reset();
     in_flight_serial_.reset();
     queue_build();
@@ -146,14 +148,40 @@ bool DvTab::pump_feed(dataview_feed::DataViewHub& hub) {
     return true;
 }
 
+bool DvTab::run_table_jobs() {
+    if (!pool_) return false;
+    const std::string& key = adapter_.request_key();
+    if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_.pending_fit()) {
+        const std::uint64_t font = services_.look ? services_.look->font : 0;
+        const platform::FontPair pair =
+            font < kFontChoices.size()
+                ? platform::FontPair{std::string(kFontChoices[font].proportional), std::string(kFontChoices[font].monospaced)}
+                : platform::FontPair::plex();
+        submit_fit_job(*pool_, key, FitJob{fit->table, std::move(fit->request), pair}, fits_);
+    }
+    if (std::optional<table::ReprojectionRequest> request = pane_.pending_reprojection())
+        submit_reproject_job(*pool_, key, std::move(*request), reprojections_);
+    bool changed = false;
+    if (std::optional<FitLanding> fitted = fits_->take()) changed |= pane_.apply_fit(fitted->table, fitted->widths);
+    if (std::optional<ReprojectLanding> landed = reprojections_->take()) {
+        // A failed job leaves the tree table to resolve the toggle on the frame thread.
+        if (landed->result)
+            changed |= pane_.apply_reprojection(std::move(*landed->result));
+        else
+            pane_.release_if_current(landed->request);
+    }
+    return changed;
+}
+
 bool DvTab::land_jobs() {
+    const bool table_jobs = run_table_jobs();
     std::optional<dataview_pane::FinishedBuild> done = builds_->take();
-    if (!done) return false;
+    if (!done) return table_jobs;
     const bool latest = in_flight_serial_ == done->serial;
     if (latest) in_flight_serial_.reset();
     // A failed build keeps the last rows shown, and its inputs are not submitted again; its line
     // was logged when it was taken.
-    if (!done->view) return false;
+    if (!done->view) return table_jobs;
     const bool newer_than_shown = pane_.current_build() != done->view;
     dataview_pane::RetireList retired = pane_.compose_status(done->view, dataview_tab::feed_snapshot(adapter_), {});
     const bool adopted = pane_.current_build() == done->view && newer_than_shown;
@@ -164,7 +192,7 @@ bool DvTab::land_jobs() {
     }
     if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
     if (!in_flight_serial_) queue_build();
-    return adopted;
+    return adopted || table_jobs;
 }
 
 bool DvTab::busy() const {
@@ -177,6 +205,42 @@ void DvTab::apply_config(const dataview_pane::DvtabConfig& config) {
     config_text_.reconfigured();
     dataview_tab::apply_config(adapter_, config);
     queue_build();
+}
+
+std::string_view submit_class_word(SubmitClass value) {
+    switch (value) {
+        case SubmitClass::kUnchanged: return "Unchanged";
+        case SubmitClass::kCosmetic: return "Cosmetic";
+        case SubmitClass::kStructural: break;
+    }
+    return "Structural";
+}
+
+SubmitClass DvTab::apply_spec(dataview::DataViewSpec spec) {
+    config_text_.reconfigured();
+    SubmitClass out = SubmitClass::kStructural;
+    if (!adapter_.current_spec()) {
+        adapter_.set_spec(std::move(spec));
+    } else {
+        switch (adapter_.apply_dialog_spec(std::move(spec))) {
+            case dataview_feed::SubmitDecision::kUnchanged: out = SubmitClass::kUnchanged; break;
+            case dataview_feed::SubmitDecision::kLocal: out = SubmitClass::kCosmetic; break;
+            case dataview_feed::SubmitDecision::kResubmitted: break;
+        }
+    }
+    queue_build();
+    return out;
+}
+
+std::uint8_t DvTab::cursor_at(tabpane::Point at) {
+    if (sheet_.open()) return docking::kDefaultCursor;
+    const ui_paint::Point local = to_pane(at);
+    return static_cast<std::uint8_t>(docking::kDefaultCursor - pane_.hover_cursor(local.x, local.y));
+}
+
+bool DvTab::open_configure() {
+    sheet_.open_configure(pane_, adapter_, *fonts_);
+    return sheet_.open();
 }
 
 FeedCardInfo DvTab::feed_card_info() const {

@@ -24,6 +24,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "app/velmar_client/slots/dataview_visitors.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
 #include "dataview/dataview_pane/host/personal.hpp"
@@ -69,6 +70,11 @@ struct FeedCardInfo {
     friend bool operator==(const FeedCardInfo&, const FeedCardInfo&) = default;
 };
 
+// How far a replaced specification reaches: nothing, what is derived locally from the rows held,
+// or what the data service is asked.
+enum class SubmitClass : std::uint8_t { kUnchanged, kCosmetic, kStructural };
+std::string_view submit_class_word(SubmitClass value);  // "Unchanged", "Cosmetic", "Structural"
+
 class DvTab final : public tabpane::Component, public DataViewTab {
 public:
     static constexpr std::string_view kDataViewType = "dataview.v1";
@@ -92,7 +98,8 @@ public:
     void queue_build();
     // The hub's answers for this tab; true when anything arrived.
     bool pump_feed(dataview_feed::DataViewHub& hub);
-    // Lands finished builds; true when the pane took a new view.
+    // Lands finished builds, and with a pool hands the tables' column fits and re-projections to
+    // it and lands theirs; true when the pane took something.
     bool land_jobs();
     // Whether the adapter waits for an answer or a build is still out.
     bool busy() const;
@@ -102,6 +109,10 @@ public:
     // The user gave the tab a new source: the configuration kept from opening is dropped.
     void apply_config(const dataview_pane::DvtabConfig& config);
     FeedCardInfo feed_card_info() const;
+    // Replaces the tab's own specification; a tab that stored none counts as a structural change.
+    SubmitClass apply_spec(dataview::DataViewSpec spec);
+    // Opens the configure sheet over the tab (the card menu's Configure…); true when it is open.
+    bool open_configure();
 
     // --- DataViewTab ------------------------------------------------------------------------
     bool fed() const override { return adapter_.following(); }
@@ -119,6 +130,8 @@ public:
     bool press_plain(tabpane::Point at) override { return press(at, 0); }
     bool release() override;
     bool drag_move(tabpane::Point at) override;
+    // The resize cursor over the pane's divider; the default arrow elsewhere and under the sheet.
+    std::uint8_t cursor_at(tabpane::Point at) override;
     bool pointer_leave() override { return sheet_.leave(pane_); }
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
     // The open sheet takes input over the whole tab, its header strip included.
@@ -169,6 +182,7 @@ private:
     std::unique_ptr<dataview_pane::PaneBuilds> make_builds() const;
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
     void take_outcome(PaneSheet::Outcome outcome);
+    bool run_table_jobs();
 
     dataview_pane::DataViewPane pane_;
     dataview_feed::FeedAdapter adapter_;
@@ -192,6 +206,8 @@ private:
     // after it landed, so a landed build does not ask for itself again.
     std::optional<BuildInputs> requested_;
     std::optional<std::uint64_t> in_flight_serial_;
+    std::shared_ptr<FitBox> fits_ = std::make_shared<FitBox>();
+    std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
     // Declared last: its jobs post into a mailbox it shares, and it is dropped first.
     std::unique_ptr<dataview_pane::PaneBuilds> builds_;
 };

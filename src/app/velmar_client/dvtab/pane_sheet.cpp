@@ -168,6 +168,12 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
     }
 }
 
+void PaneSheet::open_configure(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                               ui_paint::FontSystem& fonts) {
+    if (!host_) host_ = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+    host_->open_on(pane, adapter);
+}
+
 PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_pane::DataViewPane& pane,
                                     dataview_feed::FeedAdapter& adapter) {
     Outcome out;

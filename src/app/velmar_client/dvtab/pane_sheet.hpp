@@ -69,6 +69,10 @@ public:
     Outcome key(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
                 const docking::KeyEvent& event);
 
+    // Opens the sheet on the pane's view as the pane's Configure does (a card menu's pick).
+    void open_configure(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
+                        ui_paint::FontSystem& fonts);
+
     // --- Frame --------------------------------------------------------------------------------
     bool tick(float dt);
     // The sheet's exchange with the adapter while it is open.

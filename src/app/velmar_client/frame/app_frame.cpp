@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
@@ -79,6 +80,17 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
         candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     if (control_busy(app_)) candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     return candidates;
+}
+
+std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
+    // The Share room's search is the one field whose caret the App blinks so far; the tool
+    // windows keep theirs steady.
+    if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
+    return std::nullopt;
+}
+
+void AppFrame::show_caret(CaretField field, bool visible) {
+    if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
 }
 
 void AppFrame::pump_control() {

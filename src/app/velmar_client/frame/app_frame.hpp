@@ -45,8 +45,8 @@ private:
     std::optional<std::uint64_t> clocks_minute() override { return clocks_shown_ ? pump_.minute_memo() : std::nullopt; }
     std::optional<std::int64_t> job_due(ServiceJob) override { return std::nullopt; }
     void schedule_job(ServiceJob) override {}
-    std::optional<std::uint64_t> caret_owner(CaretField) override { return std::nullopt; }
-    void show_caret(CaretField, bool) override {}
+    std::optional<std::uint64_t> caret_owner(CaretField field) override;
+    void show_caret(CaretField field, bool visible) override;
     std::span<StickyRepaint> sticky_repaints() override { return {}; }
     // PumpPorts
     bool set_clocks(std::span<const ClockRow> rows) override;

@@ -25,8 +25,8 @@ enum class UnixTimer : std::uint8_t { kHub = 0, kRun, kWire };
 enum class ServiceJob : std::uint8_t { kData = 0, kAgent, kTeam, kAsset };
 inline constexpr std::size_t kServiceJobCount = 4;
 // Text fields whose caret the frame loop blinks, in the tick's order.
-enum class CaretField : std::uint8_t { kAssistant = 0, kAgentCreator, kEditor, kTeams };
-inline constexpr std::size_t kCaretFieldCount = 4;
+enum class CaretField : std::uint8_t { kAssistant = 0, kAgentCreator, kEditor, kTeams, kShare };
+inline constexpr std::size_t kCaretFieldCount = 5;
 
 // Where a redraw reason goes: the root window or a satellite.
 enum class RedrawTarget : std::uint8_t { kRoot = 0, kBrowser, kAssistant, kAgentCreator, kInspector, kEditor, kTeams };

@@ -21,11 +21,14 @@ principals::Directory offline_access_directory() {
     return directory;
 }
 
-ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {}
+ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(directory)) {
+    painter_.set_caret_visible(true);  // a blink starts lit
+}
 
 bool ShareRoom::open(access_pane::ShareItem item) {
     if (view_.is_open()) return false;
     view_.set_item(std::move(item));
+    ++opened_;
     repaint_ = true;
     return true;
 }
@@ -57,9 +60,14 @@ bool ShareRoom::tick(float dt) {
     return motion.animating;
 }
 
-void ShareRoom::set_clock(std::uint64_t now_ms) {
-    const bool lit = (now_ms / kCaretPeriodMs) % 2 == 0;
-    painter_.set_caret_visible(lit);
+std::optional<std::uint64_t> ShareRoom::caret_owner() const {
+    if (!view_.is_open() || !view_.search_focus()) return std::nullopt;
+    return opened_ * 1'000'003u + view_.search_text().size() + 1;
+}
+
+void ShareRoom::show_caret(bool visible) {
+    painter_.set_caret_visible(visible);
+    repaint_ = true;
 }
 
 bool ShareRoom::key(std::string_view name) {

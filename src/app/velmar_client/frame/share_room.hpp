@@ -34,8 +34,6 @@ principals::Directory offline_access_directory();
 
 class ShareRoom {
 public:
-    static constexpr std::uint64_t kCaretPeriodMs = 530;
-
     // `directory` names the people the rows and the search show, its "me" marked "(you)".
     explicit ShareRoom(principals::Directory directory);
 
@@ -56,8 +54,10 @@ public:
     bool tick(float dt);
     // Something shown changed since the last call (a sync, the pointer, the fade).
     bool take_repaint() { return std::exchange(repaint_, false); }
-    // The search caret at wall-clock `now_ms`: lit for 530 ms, dark for 530 ms.
-    void set_clock(std::uint64_t now_ms);
+    // The focused search field's caret as the frame loop blinks it: a new key whenever the room
+    // opens again or the text changes (the blink starts lit again); none while nothing is focused.
+    std::optional<std::uint64_t> caret_owner() const;
+    void show_caret(bool visible);
 
     // An event of the window while the room shows: none when it is not the room's (it is hidden);
     // else whether something shown changed. Modal: nothing passes it.
@@ -78,6 +78,7 @@ private:
     std::optional<access::TeamId> team_to_open_;
     std::vector<VisibilityChange> visibility_;
     ui_paint::Point pointer_at_{};  // where the wheel scrolls
+    std::uint64_t opened_ = 0;
     bool repaint_ = false;
 };
 

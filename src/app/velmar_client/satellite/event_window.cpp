@@ -1,15 +1,31 @@
 #include "app/velmar_client/satellite/event_window.hpp"
 
+#include <chrono>
+#include <cstdio>
+
+#include "agents/agents_pane/offset_clip_painter.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 #include "ui/markdown/style.hpp"
+#include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::velmar_client {
+
+namespace {
+
+// Every adopted result with data asks for room for its table, even after the user resized.
+constexpr std::array<float, 2> kDataWindowSize = {900.0f, 620.0f};
+
+}  // namespace
 
 EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                          std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(fonts, std::move(icons)),
+      hub_(hub),
       markdown_fonts_(std::make_shared<const markdown::ShapingFonts>(*fonts)),
       host_(std::move(hub),
             std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(satellite_theme(), false)),
@@ -18,29 +34,176 @@ EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSy
     frame_.open();
 }
 
+EventWindow::~EventWindow() = default;
+
+void EventWindow::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
+    pool_ = pool;
+    host_.attach_pool(std::move(pool));
+}
+
+void EventWindow::follow() {
+    if (!host_.follow_shell()) return;
+    show_requested_ = true;
+    changes_target_.reset();
+    const auto& target = hub_.shell().inspector_target;
+    const bool chart_shown = !pane_ || pane_->chart_visible();
+    std::shared_ptr<const std::string> payload = std::make_shared<const std::string>(target ? target->payload : "");
+    run_ask(
+        [payload, chart_shown, ask = ask_ + 1] {
+            return InspectResult{.data = model_of(ask, *payload, chart_shown), .text = std::nullopt, .ask = ask};
+        },
+        [ask = ask_ + 1] {
+            std::fprintf(stderr, "[inspector] the data half of ask %llu panicked; the body lands as text\n",
+                         static_cast<unsigned long long>(ask));
+            return InspectResult{.ask = ask};
+        });
+}
+
+void EventWindow::show_changes(const hub::InspectTarget& target, PublicationPair pair) {
+    changes_target_ = target;
+    // The shell names the same event, so following it does not take the comparison away again.
+    hub_.shell().set_inspector_target({target, "Comparing publications…"});
+    host_.follow_shell();
+    show_requested_ = true;
+    run_ask(
+        [pair = std::make_shared<const PublicationPair>(std::move(pair)), ask = ask_ + 1] {
+            return compute_changes(ask, *pair);
+        },
+        [ask = ask_ + 1] {
+            return InspectResult{
+                .text = "Changes could not be computed: the comparison job failed. Try Show changes again.", .ask = ask};
+        });
+}
+
+void EventWindow::run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback) {
+    ++ask_;
+    if (!pool_) {
+        adopt(work());
+        return;
+    }
+    const char* span = changes_target_ ? "inspector.changes (off-thread)" : "inspector.resolve (off-thread)";
+    pool_->submit(ui_shell::PoolJob{
+        .lane = std::string("inspector"),
+        .label = "inspect",
+        .body =
+            [work = std::move(work), results = results_, span](const ui_shell::WakeHook& wake) {
+                const auto started = std::chrono::steady_clock::now();
+                InspectResult result = work();
+                ui_shell::perf_span_accumulate(span, std::chrono::steady_clock::now() - started);
+                if (results->put(std::move(result)) && wake) wake();
+            },
+        .on_failure =
+            [fallback = std::move(fallback), results = results_](const ui_shell::WakeHook& wake) {
+                if (results->put(fallback()) && wake) wake();
+            }});
+}
+
+void EventWindow::adopt(InspectResult result) {
+    if (result.ask != ask_) {
+        // A newer ask came since; what this one built goes away off the frame thread.
+        if (pool_ && result.data) pool_->retire_payload(std::move(result.data->view));
+        return;
+    }
+    landed_ask_ = result.ask;
+    if (result.text && changes_target_) {
+        hub_.shell().set_inspector_target({*changes_target_, *result.text});
+        host_.open({*changes_target_, *result.text});
+    }
+    if (!result.data) {
+        host_.inspector().set_data_available(false);
+        return;
+    }
+    if (!pane_) pane_ = std::make_unique<dataview_pane::DataViewPane>(fonts());
+    pane_->set_shown(true);
+    const InspectedModel& model = result.data->model;
+    dataview_pane::FeedSnapshot snapshot;
+    snapshot.title = model.name;
+    snapshot.warnings = model.warnings;
+    snapshot.answer_data = model.snapshot;
+    snapshot.answer_spec = model.spec;
+    snapshot.data_generation = model.ask;
+    dataview_pane::RetireList retired = pane_->compose_status(std::move(result.data->view), snapshot, {});
+    if (result.table_mode) pane_->set_mode(dataview_pane::PaneMode::kTable);
+    if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
+    host_.inspector().set_data_available(true);
+    size_request_ = kDataWindowSize;
+}
+
+bool EventWindow::pump() {
+    std::optional<InspectResult> taken = results_->take();
+    if (!taken) return false;
+    const std::uint64_t ask = taken->ask;
+    adopt(std::move(*taken));
+    return ask == ask_;
+}
+
 bool EventWindow::take_show_request() {
     // A hidden window has no frames: the hub's new target is looked for here too.
-    if (host_.follow_shell()) show_requested_ = true;
+    follow();
+    if (pump()) show_requested_ = true;
     return std::exchange(show_requested_, false);
 }
 
-bool EventWindow::step(FrameRect area, float dt, float) {
-    if (host_.follow_shell()) show_requested_ = true;
+bool EventWindow::data_shown() {
+    return pane_ && host_.is_open() && host_.inspector().mode() == hub_pane::InspectorMode::kData;
+}
+
+ui_paint::Rect EventWindow::pane_area() { return host_.inspector().body_rect(); }
+
+bool EventWindow::step(FrameRect area, float dt, float scale) {
+    follow();
+    bool moving = pump();
     host_.prepare_payload();
     area_ = {area.x, area.y, area.width, area.height};
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
     host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(satellite_theme()));
-    return !host_.inspector().content_ready() && !host_.inspector().status();
+    if (data_shown()) {
+        const ui_paint::Rect body = pane_area();
+        pane_->rect = {0.0f, 0.0f, body.width, body.height};
+        moving = pane_->tick(dt) || moving;
+        const ui_paint::Theme& theme = satellite_theme();
+        pane_->frame(fonts(), table::table_palette_for_theme(theme), theme, scale);
+    }
+    return moving || (!host_.inspector().content_ready() && !host_.inspector().status());
 }
 
 void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     // Titled "Event" until an event is chosen.
     paint_window_frame(sink, frame_, host, title_, host_.is_open() ? host_.inspector().title() : frame_.title, fonts());
-    if (host_.is_open()) host_.inspector().paint(sink);
+    if (!host_.is_open()) return;
+    host_.inspector().paint(sink);
+    if (!data_shown()) return;
+    const ui_paint::Theme& theme = satellite_theme();
+    const ui_paint::Rect body = pane_area();
+    const ui_paint::Point origin{body.x, body.y};
+    agents_pane::OffsetClipPainter chrome(sink, origin, body);
+    pane_->paint_chrome(chrome, theme);
+    if (pane_->table_visible()) {
+        const ui_paint::Rect local = pane_->table_rect();
+        const ui_paint::Rect area =
+            ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, body);
+        agents_pane::OffsetClipPainter table(sink, {area.x, area.y}, area);
+        pane_->draw_table(table, theme);
+    }
+    if (pane_->chart_visible()) {
+        const ui_paint::Rect local = pane_->chart_rect();
+        const ui_paint::Rect area =
+            ui_paint::intersect({local.x + origin.x, local.y + origin.y, local.width, local.height}, body);
+        agents_pane::OffsetClipPainter chart(sink, origin, area);
+        pane_->draw_chart(chart, theme);
+    }
+    pane_->paint_overlays(chrome, theme);
 }
 
-bool EventWindow::pointer_moved(float x, float y) { return host_.inspector().hover({x, y}); }
+bool EventWindow::pointer_moved(float x, float y) {
+    bool changed = host_.inspector().hover({x, y});
+    if (data_shown()) {
+        const ui_paint::Rect body = pane_area();
+        changed = pane_->pointer_move(x - body.x, y - body.y) || changed;
+    }
+    return changed;
+}
 
 void EventWindow::press(float x, float y, bool) {
     const ui_paint::Rect frame = frame_.frame_rect(area_).frame;
@@ -49,15 +212,38 @@ void EventWindow::press(float x, float y, bool) {
         return;
     }
     host_.inspector().pointer_pressed({x, y});
+    // The tab strip belongs to the inspector; the content rectangle to the pane as well.
+    const ui_paint::Rect body = pane_area();
+    if (data_shown() && ui_paint::contains(body, ui_paint::Point{x, y})) {
+        pane_->on_press(x - body.x, y - body.y);
+        pane_pressed_ = true;
+    }
 }
 
 void EventWindow::release(float x, float y, std::uint64_t) {
+    if (std::exchange(pane_pressed_, false) && data_shown()) {
+        const ui_paint::Rect body = pane_area();
+        pane_->on_release(x - body.x, y - body.y);
+        return;
+    }
     // The close square hides the window; the event stays for the next time it is shown.
     if (frame_.drag.kind != ui_frames::DragState::Kind::ClosePressed) return;
     if (frame_.release({x, y})) {
         frame_.open();
         hide_requested_ = true;
     }
+}
+
+bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift) {
+    if (!data_shown() || !ui_paint::contains(pane_area(), ui_paint::Point{x, y})) return false;
+    if (control) return pane_->zoom_by(delta);
+    return pane_->on_wheel(-delta * 40.0f, shift);
+}
+
+void EventWindow::pane_key(const PaneKey& key) {
+    if (key.kind != PaneKey::Kind::kEscape) return;
+    if (data_shown() && pane_->on_escape()) return;
+    hide_requested_ = true;
 }
 
 }  // namespace velmar::velmar_client

@@ -1,14 +1,25 @@
 #pragma once
 // The inspector ("Event") window's content: the payload inspector of the event the hub last asked
 // to inspect, with its tabs Raw, Tree, Rendered and Data. It follows the hub shell's inspector
-// target and asks for its window when a new event is inspected. Frame thread only.
+// target and asks for its window when a new event is inspected. Each inspected payload, and each
+// "Show changes" comparison, is an ask with its own number: its decoding and view build run on the
+// attached pool (inline without one) and land only while the ask is still the latest, so a slow
+// first answer never covers a second. A result with data fills the Data tab's data-view pane.
+// Frame thread only.
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/velmar_client/satellite/inspected_model.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "hub/hub_slot/inspector_host.hpp"
 
 namespace velmar::markdown {
 class ShapingFonts;
+}
+namespace velmar::dataview_pane {
+class DataViewPane;
 }
 
 namespace velmar::velmar_client {
@@ -17,8 +28,22 @@ class EventWindow final : public SatelliteContent {
 public:
     EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                 std::shared_ptr<const ui_paint::IconSource> icons);
+    ~EventWindow() override;
 
     hub_slot::InspectorHost& host() { return host_; }
+    void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
+
+    // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
+    void show_changes(const hub::InspectTarget& target, PublicationPair pair);
+    // Takes the results of finished asks; true when one landed.
+    bool pump();
+    std::uint64_t ask() const noexcept { return ask_; }
+    // The ask whose result is shown; 0 before the first.
+    std::uint64_t landed_ask() const noexcept { return landed_ask_; }
+    // The pane of the Data tab; none before the first result with data.
+    const dataview_pane::DataViewPane* pane() const { return pane_.get(); }
+    // The window's inner size a result with data asks for (900 x 620), once.
+    std::optional<std::array<float, 2>> take_size_request() { return std::exchange(size_request_, std::nullopt); }
 
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override {}
@@ -27,16 +52,36 @@ public:
     bool pointer_moved(float x, float y) override;
     void press(float x, float y, bool shift) override;
     void release(float x, float y, std::uint64_t now_ms) override;
+    bool wheel(float x, float y, float delta, bool control, bool shift) override;
+    // Escape closes the Data tab's open pop-over, else its menu, and only then the window.
+    void pane_key(const PaneKey& key) override;
     bool take_show_request() override;
     bool take_hide_request() override { return std::exchange(hide_requested_, false); }
 
 private:
+    using Results = ui_shell::LatestMailbox<InspectResult>;
+
+    // A new event on the shell: its payload is read for data.
+    void follow();
+    void run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback);
+    void adopt(InspectResult result);
+    bool data_shown();
+    ui_paint::Rect pane_area();
+
+    hub_slot::HubSlot hub_;
     std::shared_ptr<const markdown::ShapingFonts> markdown_fonts_;
     hub_slot::InspectorHost host_;
     ui_frames::FloatWindow frame_ = ui_frames::FloatWindow::new_fill_closable("Event");
     ui_paint::TextBuffer title_{15.0f, 20.0f};
     ui_paint::Rect area_{};
+    std::unique_ptr<dataview_pane::DataViewPane> pane_;
+    std::shared_ptr<Results> results_ = std::make_shared<Results>();
+    std::optional<hub::InspectTarget> changes_target_;
+    std::optional<std::array<float, 2>> size_request_;
+    std::uint64_t ask_ = 0, landed_ask_ = 0;
+    bool pane_pressed_ = false;
     bool show_requested_ = false, hide_requested_ = false;
+    std::shared_ptr<ui_shell::WorkerPool> pool_;  // last: its jobs hold the mailbox
 };
 
 }  // namespace velmar::velmar_client

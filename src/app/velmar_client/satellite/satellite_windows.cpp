@@ -15,7 +15,11 @@ namespace velmar::velmar_client {
 void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
                                 std::shared_ptr<const ui_paint::IconSource> icons) {
     if (!fonts || !icons) return;
-    if (app.hub) app.tool_panes[kEventSlot] = std::make_unique<EventWindow>(*app.hub, fonts, icons);
+    if (app.hub) {
+        auto event = std::make_unique<EventWindow>(*app.hub, fonts, icons);
+        if (app.worker_pool) event->attach_pool(app.worker_pool);
+        app.tool_panes[kEventSlot] = std::move(event);
+    }
     app.tool_panes[kEditorSlot] = std::make_unique<ViewEditorWindow>(fonts, icons);
     auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
     teams->set_look_source(app.look);
@@ -32,12 +36,19 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
         auto& record = app.satellites[slot];
         SatelliteContent* content = satellite_content(app, slot);
         if (!record || !content) continue;
-        if (content->take_show_request() && !record->shown) show_tool_window(app, slot);
+        // A shown window that asks again has something new to show (an ask's result landed).
+        if (content->take_show_request()) {
+            if (!record->shown) show_tool_window(app, slot);
+            else record->redraw.emplace_back("show");
+        }
         if (content->take_hide_request()) hide_tool_window(app, slot);
         if (!record->shown) {
             record->redraw.clear();
             continue;
         }
+        // A result with data asks the inspector's window for room for its table.
+        if (auto* event = dynamic_cast<EventWindow*>(content); event && record->window)
+            if (const auto size = event->take_size_request()) record->window->request_logical_size((*size)[0], (*size)[1]);
         for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
         record->redraw.clear();
     }

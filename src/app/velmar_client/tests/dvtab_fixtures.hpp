@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dataview/dataview_feed/hub.hpp"
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
@@ -125,6 +126,16 @@ private:
     tabpane::PaneServices services_;
     docking::DockStyle style_;
 };
+
+// The client's three kinds over served data-view tabs, the hub standing in as a listed tab.
+inline std::shared_ptr<tabpane::KindRegistry> client_kinds() {
+    auto kinds = std::make_shared<tabpane::KindRegistry>();
+    register_pane_kinds(*kinds, DataViewKindServices{.tab = served_services(), .pool = nullptr},
+                        [](ui_paint::FontSystem&, const tabpane::TabStyle&, std::string_view id, tabpane::SavedHalf) {
+                            return std::make_unique<ListedHubTab>(std::string(id));
+                        });
+    return kinds;
+}
 
 template <class... Entries>
 ListedDashboard::Tabs tabs_of(Entries&&... entries) {

@@ -116,6 +116,19 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     EXPECT_EQ(changes[0].flag, !organisation_before);
     EXPECT_TRUE(access.take_visibility_changes().empty()) << "taken once";
     EXPECT_EQ(room().view().item()->options[1].selected, !organisation_before) << "the model applied it";
+
+    // The search caret blinks only while the field has the focus; typing restarts the blink.
+    EXPECT_FALSE(room().caret_owner());
+    paint_room();
+    click(room().hits().search);
+    const std::optional<std::uint64_t> focused = room().caret_owner();
+    ASSERT_TRUE(focused);
+    ui_shell_gfx::RunnerEvent typed;
+    typed.kind = ui_shell_gfx::RunnerKind::kText;
+    typed.text = "a";
+    room().input(typed, kRoomHost);
+    ASSERT_TRUE(room().caret_owner());
+    EXPECT_NE(*room().caret_owner(), *focused);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ std::shared_ptr<velmar::ui_shell::WorkerPool> small_pool(std::string name) {
 TEST(InitMock, StepsInOrderWithTheirLines) {
     App app{velmar::platform::Waker{}, small_pool("test-pipeline"), small_pool("test-ctl")};
     std::vector<std::string> lines;
+    // The cell keeps the first root window of the process: an earlier test may have set it.
+    const std::uint64_t cell_before = root_window_cell();
     const auto seed = init_app(app, hooks_for({{"VELMAR_LIVE", "0"}}, lines));
     ASSERT_TRUE(seed.has_value()) << seed.error().text;
 
@@ -96,7 +98,7 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     EXPECT_EQ(deck->current(), 0u);
     EXPECT_FALSE(deck->slide_fade());
     EXPECT_EQ(app.look->ui_size, 1u);
-    EXPECT_EQ(root_window_cell(), 7u);
+    EXPECT_EQ(root_window_cell(), cell_before == 0 ? 7u : cell_before);
     EXPECT_EQ(seed->redraw, (std::vector<std::string>{"damage", "sweep"}));
     EXPECT_EQ(seed->wait_mode, 0);
     EXPECT_FLOAT_EQ(seed->nominal_interval, 0.016666668f);

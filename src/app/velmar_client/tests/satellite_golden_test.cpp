@@ -10,6 +10,7 @@
 #include "app/velmar_client/windows/keys.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "app/velmar_client/tests/inspect_fixtures.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 
@@ -55,6 +56,21 @@ TEST(SatelliteGolden, EventInspector) {
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
+}
+
+// A data-service answer opens on the Data tab with its table; a comparison of two publications
+// shows its changes view there.
+TEST(SatelliteGolden, EventInspectorDataAndChanges) {
+    using namespace inspect_fixtures;
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
+    ASSERT_TRUE(event.take_show_request());
+    expect_satellite_golden(event, 900, 620, "satellite_event_data.png");
+
+    event.show_changes(inspect_target_at(5002), desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true)));
+    ASSERT_TRUE(event.take_show_request());
+    expect_satellite_golden(event, 900, 620, "satellite_event_changes.png");
 }
 
 TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {

@@ -1,6 +1,7 @@
 // The root window's mouse cursor follows the stage's wishes end to end: the real client on SDL's
 // offscreen driver, pointer moves pushed into SDL's queue, and the cursor read back from the
-// platform window the App set it on.
+// platform window the App set it on. Under the root window's prompt or its settings pop-over the
+// stage's wishes give way, and the rail's corner no longer drags the window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/gallery.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
 #include "platform/window.hpp"
 
 using namespace velmar;
@@ -20,23 +24,32 @@ using namespace std::chrono_literals;
 namespace {
 
 enum class CursorTarget { kRailCorner, kFooterButton, kEmptyTopBar };
+enum class OverStage { kNothing, kPrompt, kSettings };
 
 struct CursorCase {
     CursorTarget target;
     platform::CursorIcon want;
     const char* what;
+    OverStage over = OverStage::kNothing;
+    bool drags = false;  // a press there moves the window
 };
 
 // Ring overview: the rail's top corner drags the window, a footer button is live, and the top bar
-// right of the rail is plain (it drags the window only while docked or paused).
+// right of the rail is plain (it drags the window only while docked or paused). A prompt or the
+// settings pop-over over the stage takes the cursor and the window drag from what lies under it.
 constexpr CursorCase kCursorCases[] = {
-    {CursorTarget::kRailCorner, platform::CursorIcon::kMove, "rail's top corner"},
+    {CursorTarget::kRailCorner, platform::CursorIcon::kMove, "rail's top corner", OverStage::kNothing, true},
     {CursorTarget::kFooterButton, platform::CursorIcon::kPointer, "footer button"},
     {CursorTarget::kEmptyTopBar, platform::CursorIcon::kDefault, "top bar on the ring"},
+    {CursorTarget::kRailCorner, platform::CursorIcon::kDefault, "rail's corner under the prompt", OverStage::kPrompt},
+    {CursorTarget::kFooterButton, platform::CursorIcon::kDefault, "footer button under the prompt", OverStage::kPrompt},
+    {CursorTarget::kFooterButton, platform::CursorIcon::kPointer, "footer button, the prompt closed"},
+    {CursorTarget::kRailCorner, platform::CursorIcon::kDefault, "rail's corner under the pop-over", OverStage::kSettings},
 };
 
 struct CursorSeen {
     std::vector<platform::CursorIcon> icons;  // one a case, as the window ended up
+    std::vector<bool> drags;
     bool timed_out = false;
 };
 
@@ -52,7 +65,7 @@ public:
 
 private:
     void drive() override {
-        if (done_ || !client_->initialised() || !root_) return;
+        if (done_ || !client_->initialised() || !root_ || !client_->root_input()) return;
         if (std::chrono::steady_clock::now() - started_ > 30s) {
             seen_.timed_out = true;
             done_ = true;
@@ -63,21 +76,31 @@ private:
         auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
         if (!viewer || frames_ < 3 || viewer->panel_count() < 2) return;
         const CursorCase& now = kCursorCases[seen_.icons.size()];
+        RootPrompt& prompt = client_->root_input()->prompt();
+        if ((now.over == OverStage::kPrompt) != prompt.open()) {
+            if (now.over == OverStage::kPrompt) prompt.open_dialog(gallery_prompt_spec());
+            else prompt.dismiss();
+        }
+        if (now.over == OverStage::kSettings && !viewer->settings_popover().shown()) open_root_settings(app, *viewer);
+        const auto [x, y] = point_for(*viewer, now.target);
         if (moved_) {
             // Frames keep coming while the ring turns; give the wish time to reach the window.
             if (root_->cursor() != now.want && std::chrono::steady_clock::now() - moved_at_ < 3s) return;
             seen_.icons.push_back(root_->cursor());
+            seen_.drags.push_back(viewer->stage().window_drag_area_at(x, y));
             moved_ = false;
             if (seen_.icons.size() == std::size(kCursorCases)) done_ = true;
             return;
         }
-        const auto [x, y] = point_for(*viewer, now.target);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = static_cast<std::uint32_t>(app.windows.front().window_id);
-        motion.motion.x = static_cast<int>(x);
-        motion.motion.y = static_cast<int>(y);
-        SDL_PushEvent(&motion);
+        // Beside the point first, so that each case's move is one the window hears anew.
+        for (const auto [to_x, to_y] : {std::pair{x + 30.0f, y + 1.0f}, std::pair{x, y}}) {
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID = static_cast<std::uint32_t>(app.windows.front().window_id);
+            motion.motion.x = static_cast<int>(to_x);
+            motion.motion.y = static_cast<int>(to_y);
+            SDL_PushEvent(&motion);
+        }
         moved_ = true;
         moved_at_ = std::chrono::steady_clock::now();
     }
@@ -115,6 +138,8 @@ TEST(CursorEndToEnd, StageWishesReachTheRootWindow) {
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_FALSE(seen.timed_out) << "cases seen " << seen.icons.size();
     ASSERT_EQ(seen.icons.size(), std::size(kCursorCases));
-    for (std::size_t i = 0; i < seen.icons.size(); ++i)
+    for (std::size_t i = 0; i < seen.icons.size(); ++i) {
         EXPECT_EQ(static_cast<int>(seen.icons[i]), static_cast<int>(kCursorCases[i].want)) << kCursorCases[i].what;
+        EXPECT_EQ(seen.drags[i], kCursorCases[i].drags) << kCursorCases[i].what;
+    }
 }

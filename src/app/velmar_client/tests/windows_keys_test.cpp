@@ -220,6 +220,25 @@ TEST(WindowsKeys, DoubleClickNeedsAtMost399MsAndUnder4Px) {
     }
 }
 
+TEST(WindowsKeys, ASecondQuickTitlePressFlipsAndUsesTheRecordUp) {
+    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    std::optional<Click> record;
+    // press time offset (ms), x, y -> outcome
+    constexpr std::tuple<int, float, float, TitlePress> kPresses[] = {
+        {0, 100, 10, TitlePress::kMove},              // remembered
+        {150, 102, 11, TitlePress::kToggleMaximised},  // the double press
+        {250, 102, 11, TitlePress::kMove},              // a third starts over
+        {900, 102, 11, TitlePress::kMove},              // too late: a new first press
+        {950, 110, 11, TitlePress::kMove},              // too far
+        {1000, 111, 12, TitlePress::kToggleMaximised},
+    };
+    for (auto [at, x, y, want] : kPresses) {
+        SCOPED_TRACE(testing::Message() << "at " << at << " ms");
+        EXPECT_EQ(title_press(record, start + std::chrono::milliseconds(at), x, y), want);
+        EXPECT_EQ(record.has_value(), want == TitlePress::kMove);
+    }
+}
+
 TEST(WindowsKeys, ViewerNavigationKeys) {
     for (NamedKey key : {NamedKey::kTab, NamedKey::kSpace, NamedKey::kArrowDown, NamedKey::kArrowLeft,
                          NamedKey::kArrowRight, NamedKey::kArrowUp, NamedKey::kHome, NamedKey::kEscape})

@@ -47,6 +47,16 @@ void push_vocab_motion(std::uint32_t window, int x, int y) {
     SDL_PushEvent(&motion);
 }
 
+// A point of the window's drag area (the rail's top corner while nothing is docked), away from the
+// resize edges.
+std::pair<int, int> vocab_drag_point(const dashboard_view::Stage& stage) {
+    for (int y = 10; y < 80; y += 2)
+        for (int x = 10; x < kVocabWidth - 10; x += 2)
+            if (stage.window_drag_area_at(static_cast<float>(x), static_cast<float>(y))) return {x, y};
+    ADD_FAILURE() << "no drag area in the window's top strip";
+    return {kVocabWidth / 2, 20};
+}
+
 // What one step sends and what it waits for before the next one.
 struct VocabStep {
     const char* name;
@@ -109,7 +119,11 @@ private:
             {"V turns vsync off", key(SDLK_v), [&input] { return !input.keys().vsync; }},
             {"V turns it on again", key(SDLK_v), [&input] { return input.keys().vsync; }},
             {"M the deck's motion", key(SDLK_m), [this] { return said("[deck] switch motion: slide-fade"); }},
-            {"F12 the deck", key(SDLK_F12), [&input] { return !input.keys().deck_shown; }},
+            // A hidden deck leaves the viewer: it is neither drawn nor given the pointer.
+            {"F12 hides the deck", key(SDLK_F12),
+             [&input, &viewer] { return !input.keys().deck_shown && viewer.deck() == nullptr; }},
+            {"F12 brings it back", key(SDLK_F12),
+             [&input, &viewer, &app] { return input.keys().deck_shown && viewer.deck() == root_deck(app); }},
             {"Y opens the gallery", key(SDLK_y),
              [this, &input] {
                  if (!input.gallery().on() || !input.prompt().open()) return false;
@@ -151,6 +165,20 @@ private:
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},
+            // Without the system's hit test (the offscreen driver has none) the window hears every
+            // press on its drag area: one is remembered, the second of a double press uses it up.
+            {"a press on the title strip starts a move and is remembered",
+             [&stage](std::uint32_t window) {
+                 const auto [x, y] = vocab_drag_point(stage);
+                 offscreen_client::push_left_click(window, x, y);
+             },
+             [&input] { return input.title_press().has_value(); }},
+            {"a double press flips maximised and uses the record up",
+             [&stage](std::uint32_t window) {
+                 const auto [x, y] = vocab_drag_point(stage);
+                 offscreen_client::push_left_click(window, x, y);
+             },
+             [&input] { return !input.title_press().has_value(); }},
             {"the rail's Settings button opens the pop-over",
              [&stage](std::uint32_t window) {
                  const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));

@@ -204,6 +204,15 @@ bool is_double_click(const Click& previous, std::chrono::steady_clock::time_poin
            std::fabs(y - previous.y) < 4.0f;
 }
 
+TitlePress title_press(std::optional<Click>& record, std::chrono::steady_clock::time_point now, float x, float y) noexcept {
+    if (record && is_double_click(*record, now, x, y)) {
+        record.reset();
+        return TitlePress::kToggleMaximised;
+    }
+    record = Click{now, x, y};
+    return TitlePress::kMove;
+}
+
 std::optional<WindowDrag> window_edge_at(float x, float y, float width, float height) noexcept {
     constexpr float kEdge = 8.0f;
     const std::int8_t horizontal = x < kEdge ? -1 : x > width - kEdge ? 1 : 0;

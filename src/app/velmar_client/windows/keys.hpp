@@ -90,9 +90,15 @@ struct Click {
     std::chrono::steady_clock::time_point at;
     float x = 0.0f, y = 0.0f;
 };
+
 // At most 399 ms after the previous click (a clock that went back counts as 0) and under 4
 // logical pixels away on both axes.
 bool is_double_click(const Click& previous, std::chrono::steady_clock::time_point now, float x, float y) noexcept;
+// A press on a dashboard window's title strip. The second of a double press flips the window's
+// maximised state and uses the record up, so a third quick press moves the window again; any
+// other press is remembered and moves the window.
+enum class TitlePress : std::uint8_t { kMove, kToggleMaximised };
+TitlePress title_press(std::optional<Click>& record, std::chrono::steady_clock::time_point now, float x, float y) noexcept;
 // The window edge or corner a pointer at (x, y) of a window `width` x `height` (logical) lies on:
 // within 8 pixels of a side; none inside. The resize direction of a drag from there.
 std::optional<WindowDrag> window_edge_at(float x, float y, float width, float height) noexcept;

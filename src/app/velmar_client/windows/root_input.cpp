@@ -1,6 +1,9 @@
 #include "app/velmar_client/windows/root_input.hpp"
 
+#include <chrono>
+
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -80,6 +83,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         window->begin_drag(*edge_);
         return;
     }
+    if (event.kind == RunnerKind::kPressed && event.button == 0 && title_press_taken(app, event)) return;
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
         // The docked dashboard's data views take their keys first (a configure sheet, a menu).
         if (viewer_.forward_to_flat_view(event)) {
@@ -98,6 +102,8 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
             if (app.persist_host) app.persist_host->set_browser_open(browser_->is_open());
         };
         context.start_tour = [&app] { app.control.host.start_tour(); };
+        // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.
+        context.show_deck = [this, &app](bool shown) { viewer_.attach_deck(shown ? root_deck(app) : nullptr); };
         context.gallery_on = gallery_.on();
         const std::uint32_t modifiers = app.root_driver ? app.root_driver->modifiers : event.modifiers;
         stage_key(context, event, modifiers);
@@ -108,6 +114,27 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         return;
     }
     if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+}
+
+bool RootInput::title_press_taken(App& app, const RunnerEvent& event) {
+    DashboardWindow& root = app.windows.front();
+    if (!root.window || prompt_.open() || !viewer_.stage().window_drag_area_at(event.x, event.y)) {
+        // A press anywhere else ends the double press under way.
+        title_press_.reset();
+        return false;
+    }
+    // Where the system runs the move itself (the hit test), only the second press of a double
+    // one gets here, and the record the hit test kept makes it one.
+    if (velmar_client::title_press(title_press_, std::chrono::steady_clock::now(), event.x, event.y) ==
+        TitlePress::kToggleMaximised) {
+        const bool maximised = !root.window->maximised();
+        root.window->set_maximised(maximised);
+        viewer_.set_caption_toggled(maximised);
+    } else {
+        root.window->begin_drag(WindowDrag{});
+    }
+    root.redraw.emplace_back("input");
+    return true;
 }
 
 void RootInput::sync_cursor(App& app) {

@@ -47,6 +47,10 @@ public:
     // The edge the pointer last rested on (none inside the window or while it is maximised).
     const std::optional<WindowDrag>& window_edge() const noexcept { return edge_; }
 
+    // The last single press on the title strip; the system's hit test keeps it too, since the
+    // presses it takes never reach the window.
+    std::optional<Click>& title_press() { return title_press_; }
+
     Gallery& gallery() { return gallery_; }
     const dashboard_browser::Browser* browser() { return browser_of(); }
     RootPrompt& prompt() { return prompt_; }
@@ -55,6 +59,9 @@ public:
 
 private:
     dashboard_browser::Browser* browser_of();
+    // A left press on the title strip: a move, or the second of a double press flipping
+    // maximised. True when it was one.
+    bool title_press_taken(App& app, const ui_shell_gfx::RunnerEvent& event);
     // True when the prompt or the docked browser took the pointer event.
     bool overlay_pointer(App& app, const ui_shell_gfx::RunnerEvent& event);
 
@@ -66,6 +73,7 @@ private:
     StageKeyState keys_;
     ui_paint::Rect host_{};  // the window in logical pixels, from the last pointer event
     std::optional<WindowDrag> edge_;
+    std::optional<Click> title_press_;
     std::optional<CursorShape> cursor_set_;
     // The prompt and the browser as the stage's own layers (its cursor and window-drag answers).
     PromptLayer prompt_layer_{prompt_, host_};

@@ -106,7 +106,10 @@ void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_v
     const StageControls::Toggles toggles = stage.toggles();
     const bool control = control_only(modifiers);
     if (name == "F12") {
-        if (root_deck(app)) context.state.deck_shown = !context.state.deck_shown;
+        if (root_deck(app)) {
+            context.state.deck_shown = !context.state.deck_shown;
+            if (context.show_deck) context.show_deck(context.state.deck_shown);
+        }
         repaint(app, 0);
         return;
     }

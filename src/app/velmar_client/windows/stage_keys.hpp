@@ -93,6 +93,7 @@ struct StageKeyContext {
     std::function<void(bool on)> set_vsync;  // every render target
     std::function<void(std::size_t window)> toggle_gallery, toggle_browser;
     std::function<void()> start_tour;
+    std::function<void(bool shown)> show_deck;  // F12: the main window's deck drawn or left out
     bool gallery_on = false;  // Y then leaves it from under its own dialog and drawer
 };
 

@@ -31,6 +31,8 @@ public:
     virtual void minimise() = 0;
     virtual bool maximised() const = 0;
     virtual void set_maximised(bool maximised) = 0;
+    // Asks the system for a new inner size in logical pixels; it may answer with another.
+    virtual void request_logical_size(float width, float height) { (void)width, (void)height; }
     // The seconds between two refreshes of the window's monitor (1/60 when unknown).
     virtual float frame_period() const = 0;
 };

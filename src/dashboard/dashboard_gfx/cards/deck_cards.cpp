@@ -220,14 +220,20 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
                      const std::array<float, 3>& stage_tone) {
     if (deck.cards.empty()) return;
     const float logical_w = static_cast<float>(target.width) / scale, logical_h = static_cast<float>(target.height) / scale;
-    // The pages rest in one place; nothing of the deck shows outside it.
-    float left = deck.cards.front().values[0], top = deck.cards.front().values[1];
-    float right = left + deck.cards.front().values[2], bottom = top + deck.cards.front().values[3];
-    for (const dashboard::DeckCard& card : deck.cards) {
-        left = std::min(left, card.values[0]), top = std::min(top, card.values[1]);
-        right = std::max(right, card.values[0] + card.values[2]), bottom = std::max(bottom, card.values[1] + card.values[3]);
+    // The pages rest in one place beside the rail; nothing of the deck shows outside it. The
+    // Dashboard's card spans the whole window (its snapshot), so the pages alone set the place.
+    std::optional<std::array<float, 4>> place;
+    for (const bool pages_only : {true, false}) {
+        for (const dashboard::DeckCard& card : deck.cards) {
+            if (pages_only && !dashboard::record_of(card.raster)) continue;
+            const auto [x, y, w, h] = card.values;
+            place = place ? std::array<float, 4>{std::min((*place)[0], x), std::min((*place)[1], y),
+                                                 std::max((*place)[2], x + w), std::max((*place)[3], y + h)}
+                          : std::array<float, 4>{x, y, x + w, y + h};
+        }
+        if (place) break;
     }
-    const render_core::RectF clip{left, top, right - left, bottom - top};
+    const render_core::RectF clip{(*place)[0], (*place)[1], (*place)[2] - (*place)[0], (*place)[3] - (*place)[1]};
 
     struct Placed {
         const dashboard::DeckCard* card;

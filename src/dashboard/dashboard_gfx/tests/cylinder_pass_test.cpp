@@ -285,7 +285,7 @@ TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
     push_rect(page->over_rects, {kPageW / 2 + 6, 40, kPageW / 2 - 18, 140}, 6.0f, {0.3f, 0.7f, 0.4f, 1.0f});
     dashboard::RecordHandle handle;
     dashboard::Deck deck;
-    deck.cards.push_back({{kRail, 0.0f, kPageW, kSceneHeight}, 0, {}});
+    deck.cards.push_back({{0.0f, 0.0f, kSceneWidth, kSceneHeight}, 0, {}});
     deck.cards.push_back({{kRail, 0.0f, kPageW, kSceneHeight}, 1, handle.of(page)});
     dashboard::Flight flight;
     flight.entries = {{0, 0.0f, 1.0f}, {1, kPageW, 1.0f}};

@@ -50,12 +50,16 @@ protected:
         stage_ = std::move(*stage);
         cards_ = std::make_unique<DeckCards>(4);
     }
-    // The target as the stage left it: red on the left half, blue on the right.
-    void stage_halves() {
+    // The target as the stage left it: red on the left half, blue on the right; with `rail`
+    // the leftmost `rail` pixels white.
+    void stage_halves(int rail = 0) {
         ASSERT_TRUE(screen_->begin_frame(1, 0, 0));
         glEnable(GL_SCISSOR_TEST);
         glScissor(kSceneWidth / 2, 0, kSceneWidth / 2, kSceneHeight);
         glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(0, 0, rail, kSceneHeight);
+        glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
@@ -115,21 +119,24 @@ TEST_F(DeckCardsGl, APageIsDrawnOnceAndShownFromItsTexture) {
 }
 
 TEST_F(DeckCardsGl, TheDashboardSlidesOutAsASnapshotOfTheStage) {
-    // The Dashboard (card 0, no record) leaves to the left as the green page pushes in.
+    // The Dashboard (card 0, no record, the whole window) leaves to the left as the green page,
+    // resting right of a 40 px rail, pushes in.
+    constexpr float kRail = 40.0f, kPageW = kDeckW - kRail;
     dashboard::Deck deck;
     deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 0, {}});
-    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
-    deck.flight = switch_to(1, {{0, 0.0f, 1.0f}, {1, kDeckW, 1.0f}}, false);
+    deck.cards.push_back({{kRail, 0.0f, kPageW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
+    deck.flight = switch_to(1, {{0, 0.0f, 1.0f}, {1, kPageW, 1.0f}}, false);
+    deck.flight->span = kPageW;
     const float along = dashboard::scene_blend_value(deck.flight->blend, 40.0);
     ASSERT_GT(along, 0.2f);
     ASSERT_LT(along, 0.8f);
-    stage_halves();
+    stage_halves(static_cast<int>(kRail));
     const auto pixels = draw(deck, 40.0);
-    const int edge = static_cast<int>(std::lround(kDeckW * (1.0f - along)));
+    const int edge = static_cast<int>(std::lround(kRail + kPageW * (1.0f - along)));
     // Left of the page's edge the stage's right half (blue) has slid into view.
     EXPECT_EQ(pixel_at(pixels, edge - 6, kSceneHeight / 2), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(pixel_at(pixels, edge + 6, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0}));
-    if (edge > kSceneWidth / 2 + 12) EXPECT_EQ(pixel_at(pixels, 4, kSceneHeight / 2), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel_at(pixels, 10, kSceneHeight / 2), (std::array<int, 3>{255, 255, 255})) << "the rail stays put";
 
     // At rest on the Dashboard the live stage stands: nothing of the deck is drawn.
     deck.flight.reset();

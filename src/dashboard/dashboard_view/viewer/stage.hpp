@@ -200,6 +200,10 @@ public:
     void set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement);
     // Starts the 440 ms glide of every panel (and the camera) from where it stands now.
     void begin_repose();
+    // After the ring's layout changed from a fit of `old_fit`: the camera keeps its distance
+    // relative to the new fit within the limits (the grid takes its fit). Nothing on a stage not
+    // yet framed.
+    void rescale_distance(float old_fit);
 
     // Input state the advance reads (the input handlers keep it).
     bool pointer_down = false;

@@ -145,17 +145,20 @@ void Stage::set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement)
                                                 .distance = viewer_.distance};
         viewer_.pitch = 0.0f;
     }
-    // The user's zoom stays relative to the new fit; the grid always shows all of it.
-    if (old_fit > 0.01f && count > 0 && framed_) {
-        const float fit = viewer_.arrangement->fit_distance(count, ring_metrics());
-        if (viewer_.arrangement->is_grid()) {
-            viewer_.distance = fit;
-        } else {
-            const auto [near, far] = distance_limits();
-            viewer_.distance = std::min(far, std::max(near, viewer_.distance * fit / old_fit));
-        }
-    }
+    if (count > 0) rescale_distance(old_fit);
     chrome_dirty_ = true;
+}
+
+void Stage::rescale_distance(float old_fit) {
+    if (!(old_fit > 0.01f) || !framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
+    // The user's zoom stays relative to the new fit; the grid always shows all of it.
+    const float fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
+    if (viewer_.arrangement->is_grid()) {
+        viewer_.distance = fit;
+        return;
+    }
+    const auto [near, far] = distance_limits();
+    viewer_.distance = std::min(far, std::max(near, viewer_.distance * fit / old_fit));
 }
 
 void Stage::drag_to(float x, float y) {

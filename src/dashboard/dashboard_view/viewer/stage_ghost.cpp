@@ -22,16 +22,7 @@ void Stage::set_ghost_on_ring(bool on) {
     begin_repose();
     ghost_on_ring_ = on;
     if (!on) ghost_hovered_ = false;
-    // The user's zoom stays relative to the fit of the grown or shrunk ring.
-    if (framed_ && old_fit > 0.01f && ring_count() > 0) {
-        const float fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
-        if (viewer_.arrangement->is_grid()) {
-            viewer_.distance = fit;
-        } else {
-            const auto [near, far] = distance_limits();
-            viewer_.distance = std::min(far, std::max(near, viewer_.distance * fit / old_fit));
-        }
-    }
+    if (ring_count() > 0) rescale_distance(old_fit);
     chrome_dirty_ = true;
 }
 

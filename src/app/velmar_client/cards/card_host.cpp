@@ -1,0 +1,340 @@
+#include "app/velmar_client/cards/card_host.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "base/log.hpp"
+#include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+constexpr std::string_view kLog = "velmar_client::dvhost";
+
+using Purpose = MenuPurpose::Kind;
+
+std::vector<std::vector<ui_core::MenuItem>> one_section(std::vector<ui_core::MenuItem> rows) {
+    std::vector<std::vector<ui_core::MenuItem>> sections;
+    sections.push_back(std::move(rows));
+    return sections;
+}
+
+bool is_data_view_kind(std::optional<std::string_view> type_id) {
+    return type_id && (*type_id == DvTab::kDataViewType || *type_id == DvTab::kTableType);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_row_number(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    // from_chars takes no sign for unsigned values, so "-1" and "+-1" stop at once.
+    if (error != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce)
+    : kinds_(std::move(kinds)), settings_(std::make_unique<Settings>()), swaps_(nonce) {}
+
+DvHost::~DvHost() = default;
+
+void DvHost::with_people(std::shared_ptr<access::AccessPane> teams, std::shared_ptr<const principals::Directory> users) {
+    teams_ = std::move(teams);
+    users_ = std::move(users);
+}
+
+// --- Rooms -------------------------------------------------------------------------------------
+
+bool DvHost::other_room_open() const {
+    return dialog_open_ || settings_->is_open() || share_.is_open() || picker_.is_open();
+}
+
+bool DvHost::has_room() const { return menu_.open || other_room_open(); }
+
+void DvHost::open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose,
+                       ui_core::Point at) {
+    menu_.set_items(sections, at);
+    purpose_ = std::move(purpose);
+    marked_.clear();
+}
+
+bool DvHost::open_dashboard_menu(dataview::FeedAddress feed,
+                                 std::span<const std::pair<std::uint64_t, std::string>> dashboards, ui_core::Point at) {
+    if (has_room()) return false;
+    std::vector<std::vector<ui_core::MenuItem>> sections(2);
+    for (const auto& [panel_id, title] : dashboards) sections[0].push_back({fmt::format("dash:{}", panel_id), title});
+    sections[1].push_back({"new", "New dashboard\u2026"});
+    open_menu(sections, {.kind = Purpose::kShowOnDashboard, .feed = std::move(feed)}, at);
+    return true;
+}
+
+bool DvHost::open_card_menu(std::string tab_id, std::uint64_t panel_id, std::optional<std::string_view> type_id,
+                            ui_core::Point at) {
+    if (has_room()) return false;
+    const bool data_view = is_data_view_kind(type_id);
+    std::vector<ui_core::MenuItem> rows{{"configure", "Configure\u2026", {}, data_view},
+                                        {"follow", "Follow a feed\u2026", {}, data_view}};
+    // One row a kind in the order kinds were first registered, named as last registered; the
+    // table kind is the data view shown another way and gets no row of its own.
+    if (kinds_)
+        for (const tabpane::KindEntry& entry : kinds_->entries()) {
+            if (entry.type_id == DvTab::kTableType) continue;
+            const std::string id = "component:" + entry.type_id;
+            const auto known = std::find_if(rows.begin(), rows.end(), [&](const ui_core::MenuItem& row) { return row.id == id; });
+            if (known != rows.end()) {
+                known->label = entry.label;
+                continue;
+            }
+            rows.push_back({id, entry.label, {}, !type_id || *type_id != entry.type_id});
+        }
+    open_menu(one_section(std::move(rows)),
+              {.kind = Purpose::kCard, .tab_id = std::move(tab_id), .panel_id = panel_id}, at);
+    return true;
+}
+
+bool DvHost::open_tab_list_menu(std::uint64_t panel_id, std::uint64_t pane_id,
+                                std::span<const std::pair<std::uint64_t, std::string>> tabs, ui_core::Point at) {
+    if (has_room()) return false;
+    std::vector<ui_core::MenuItem> rows;
+    for (const auto& [tab_id, title] : tabs) rows.push_back({fmt::format("tab:{}", tab_id), title});
+    open_menu(one_section(std::move(rows)), {.kind = Purpose::kTabList, .panel_id = panel_id, .pane_id = pane_id}, at);
+    return true;
+}
+
+bool DvHost::open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>> sections,
+                                 std::vector<std::size_t> marked, ui_core::Point at) {
+    if (other_room_open()) return false;
+    open_menu(sections, {.kind = Purpose::kWorkspace}, at);
+    marked_ = std::move(marked);
+    return true;
+}
+
+bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
+    if (has_room()) return false;
+    return settings_->open(theme, size, font, reduced_motion);
+}
+
+bool DvHost::open_share_room(access_pane::ShareItem item) {
+    if (has_room() || !teams_) return false;
+    share_.set_item(std::move(item));
+    sync_share_room();
+    return true;
+}
+
+void DvHost::sync_share_room() {
+    if (!teams_ || !users_) return;
+    for (const access::AccessAction& action : share_.take_outbox()) {
+        if (const auto* visibility = std::get_if<access::action::SetVisibility>(&action)) {
+            visibility_.push_back(*visibility);
+            teams_->submit(action);
+        } else if (const auto* open = std::get_if<access::action::OpenTeam>(&action)) {
+            team_to_open_ = open->team;
+            share_.close_level_menu();
+        } else {
+            teams_->submit(action);
+        }
+    }
+    // What closing the row menu queued goes to the directory alone.
+    for (const access::AccessAction& action : share_.take_outbox())
+        if (!std::holds_alternative<access::action::OpenTeam>(action)) teams_->submit(action);
+    if (share_.is_open()) share_.sync(*teams_, *users_);
+}
+
+bool DvHost::open_audience_picker(access_pane::ShareItem request) {
+    if (has_room() || !teams_) return false;
+    picker_.open(request.name);
+    picker_.sync(*teams_);
+    share_request_ = std::move(request);
+    return true;
+}
+
+void DvHost::close_menu() {
+    if (!menu_.open) return;
+    menu_.open = false;
+    menu_.hovered.reset();
+    menu_.pressed.reset();
+    forget_menu();
+}
+
+void DvHost::forget_menu() {
+    menu_.items.clear();
+    menu_.separators.clear();
+    purpose_ = {};
+    marked_.clear();
+}
+
+bool DvHost::menu_contains(ui_core::Point at, const ui_core::Rect& area) const {
+    if (!menu_.open) return false;
+    const ui_core::Rect popup = menu_.popup_rect(menu_metrics(), area);
+    // Both far edges count as inside.
+    return at.x >= popup.x && at.x <= popup.x + popup.width && at.y >= popup.y && at.y <= popup.y + popup.height;
+}
+
+// --- Verbs and presses ------------------------------------------------------------------------
+
+bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point at) {
+    struct CardAsk {
+        std::string tab_id;
+        std::uint64_t panel_id = 0;
+        std::optional<std::string> type_id;
+    };
+    struct ListAsk {
+        std::uint64_t panel_id = 0, pane_id = 0;
+        std::vector<std::pair<std::uint64_t, std::string>> tabs;
+    };
+    std::optional<CardAsk> card;
+    std::optional<ListAsk> list;
+    for (dashboard_view::Panel& panel : panels) {
+        if (!panel.surface) continue;
+        for (const docking::PanelId pane_id : panel.surface->pane_ids()) {
+            docking::DockPanel* content = panel.surface->content_of(pane_id);
+            if (!content) continue;
+            const std::optional<docking::PendingCommand> verb = content->take_command();
+            if (!verb) continue;
+            if (verb->command_id == "tabpane:new") continue;
+            if (verb->command_id == "dataview:configure") {
+                // The last pane asking wins.
+                card = CardAsk{verb->instance_id, panel.id, std::nullopt};
+                for (const docking::TabRecord& record : content->tabs_info().tabs)
+                    if (record.instance_id == verb->instance_id) card->type_id = record.type_id;
+            } else if (verb->command_id == "tabpane:tabs") {
+                auto* pane = dynamic_cast<tabpane::TabPane*>(content);
+                if (!pane) continue;
+                list = ListAsk{panel.id, pane_id, {}};
+                for (const auto& item : pane->strip().items) list->tabs.emplace_back(item.id, item.label.text());
+            } else {
+                log::info(kLog, "[dvhost] verb {} on '{}' has no route (kept inert)", verb->command_id,
+                          verb->instance_id);
+            }
+        }
+    }
+    bool opened = false;
+    if (card) opened |= open_card_menu(std::move(card->tab_id), card->panel_id, card->type_id, at);
+    if (list) opened |= open_tab_list_menu(list->panel_id, list->pane_id, list->tabs, at);
+    return opened;
+}
+
+bool DvHost::pointer_down(ui_core::Point at, const ui_core::Rect& area) {
+    menu_press_ = false;
+    // The picker and the sharing dialog lay out and hit-test their own sheets; while one is open
+    // nothing under it takes the press.
+    if (picker_.is_open() || share_.is_open()) return true;
+    if (settings_->shown()) {
+        settings_->press(at, area);
+        return true;
+    }
+    if (!menu_.open) return false;
+    menu_press_ = true;
+    // A press outside the popup closes the menu and is spent on closing it.
+    if (menu_.press(at, menu_metrics(), area) == ui_core::MenuPress::kClosed) forget_menu();
+    return true;
+}
+
+bool DvHost::pointer_up(ui_core::Point at, const ui_core::Rect& area) {
+    if (settings_->shown()) {
+        settings_->release(at);
+        return true;
+    }
+    if (!std::exchange(menu_press_, false)) return false;
+    // A disabled row is never reported.
+    if (const std::optional<std::string> picked = menu_.click(at, menu_metrics(), area))
+        file_pick(*picked, std::exchange(purpose_, {}));
+    if (!menu_.open) forget_menu();
+    return true;
+}
+
+void DvHost::file_pick(const std::string& id, MenuPurpose purpose) {
+    const std::string_view row = id;
+    switch (purpose.kind) {
+        case Purpose::kWorkspace: workspace_pick_ = id; return;
+        case Purpose::kTabList:
+            if (row.starts_with("tab:"))
+                if (const auto tab = parse_row_number(row.substr(4)))
+                    selection_ = TabSelection{purpose.panel_id, purpose.pane_id, *tab};
+            return;
+        case Purpose::kShowOnDashboard:
+            if (row == "new") {
+                placement_ = FeedPlacement{std::move(purpose.feed), std::nullopt};
+            } else if (row.starts_with("dash:")) {
+                if (const auto panel = parse_row_number(row.substr(5)))
+                    placement_ = FeedPlacement{std::move(purpose.feed), *panel};
+            }
+            return;
+        case Purpose::kCard:
+            if (row == "configure" || row == "follow") {
+                verbs_.push_back({std::move(purpose.tab_id), purpose.panel_id, row == "follow"});
+            } else if (row.starts_with("component:")) {
+                swap_ = TabSwap{std::move(purpose.tab_id), purpose.panel_id, std::string(row.substr(10))};
+            }
+            return;
+        case Purpose::kNone: return;
+    }
+}
+
+void DvHost::take_picker_result() {
+    std::optional<access_pane::Audience> chosen = picker_.take_result();
+    if (!chosen || !share_request_) return;
+    audience_change_ = AudienceChange{std::move(*share_request_), *chosen};
+    share_request_.reset();
+}
+
+// --- Reconciliation ---------------------------------------------------------------------------
+
+bool DvHost::open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVerb& verb) {
+    bool taken = false;
+    visit_panel_dvtab(panels, verb.panel_id, verb.tab_id, [&](DvTab& tab) { taken = tab.open_configure(); });
+    return taken;
+}
+
+bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
+                            tabpane::FontSystem& fonts) {
+    bool changed = false;
+    if (const std::optional<TabSelection> pick = std::exchange(selection_, std::nullopt)) {
+        for (dashboard_view::Panel& panel : panels) {
+            if (panel.id != pick->panel_id || !panel.surface) continue;
+            if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(pick->pane_id)))
+                changed |= pane->select(pick->tab_id);
+            break;
+        }
+    }
+    if (const std::optional<TabSwap> swap = std::exchange(swap_, std::nullopt)) {
+        if (kinds_) swaps_.swap(panels, *swap, *kinds_, style, fonts);
+        return true;
+    }
+    if (!verbs_.empty()) {
+        // Only the newest pick of a pump counts; older ones are stale by the time it runs.
+        const CardVerb verb = std::move(verbs_.back());
+        verbs_.clear();
+        if (open_verb_tab(panels, verb)) {
+            changed = true;
+        } else {
+            log::info(kLog, "[dvhost] verb for '{}' in dashboard {}: no data view tab there (kept inert)", verb.tab_id,
+                      verb.panel_id);
+            notices_.push_back(fmt::format("The card you picked is gone from dashboard {}; nothing was opened.",
+                                           verb.panel_id));
+        }
+    }
+    // The configure sheet is the tab's own: the window's dialog room is open while any is.
+    bool sheet_open = false;
+    for (dashboard_view::Panel& panel : panels) {
+        if (!panel.surface) continue;
+        for (const docking::PanelId pane_id : panel.surface->pane_ids())
+            if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(pane_id)))
+                pane->visit_components([&](std::string_view, tabpane::Component& component) {
+                    if (const DvTab* tab = as_dv_tab(component)) sheet_open |= tab->sheet().open();
+                });
+    }
+    changed |= sheet_open != dialog_open_;
+    dialog_open_ = sheet_open;
+    return changed;
+}
+
+}  // namespace velmar::velmar_client

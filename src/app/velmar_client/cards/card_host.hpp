@@ -1,0 +1,194 @@
+#pragma once
+// DvHost: the card host of one dashboard window. It owns the window's modal rooms (the shared
+// popup menu, the settings pop-over, the sharing dialog and the audience picker; a card's
+// configure sheet opens over its own data-view tab and counts as the dialog room) and keeps one
+// modal open at a time: a request while another room is open is refused. What the user picks in
+// the menu becomes a small pending record: card verbs, a tab swap and a tab selection for
+// `reconcile_tabs` at the next pump; the workspace pick, a feed's dashboard placement and an
+// audience change for the App.
+//
+//   DvHost host(kinds, new_tab_nonce());
+//   host.route_verbs(panels, pointer);                  // the panes' header commands
+//   host.pointer_down(at, area);  host.pointer_up(at, area);
+//   each pump:  if (host.reconcile_tabs(panels, style, fonts)) repaint();
+//               if (auto pick = host.take_workspace_pick()) run(*pick);
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "access/access_pane/audience_picker.hpp"
+#include "access/access_pane/share_view.hpp"
+#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/deck/settings.hpp"
+#include "app/velmar_client/dvtab/tab_swaps.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
+#include "ui/tabpane/registry.hpp"
+#include "ui/ui_core/menu.hpp"
+
+namespace velmar::dashboard_view {
+struct Panel;
+}
+
+namespace velmar::velmar_client {
+
+struct CardVerb {
+    std::string tab_id;
+    std::uint64_t panel_id = 0;
+    bool follow = false;  // "Follow a feed…" rather than "Configure…"
+    friend bool operator==(const CardVerb&, const CardVerb&) = default;
+};
+
+struct TabSelection {
+    std::uint64_t panel_id = 0;
+    std::uint64_t pane_id = 0;
+    std::uint64_t tab_id = 0;
+    friend bool operator==(const TabSelection&, const TabSelection&) = default;
+};
+
+// Where the user put a followed feed: on the dashboard `panel_id`, or on a new one.
+struct FeedPlacement {
+    dataview::FeedAddress feed;
+    std::optional<std::uint64_t> panel_id;
+    friend bool operator==(const FeedPlacement&, const FeedPlacement&) = default;
+};
+
+// The item whose audience the picker asks for, and the answer.
+struct AudienceChange {
+    access_pane::ShareItem request;
+    access_pane::Audience audience;
+};
+
+// What the open menu was opened for; a pick is read by it.
+struct MenuPurpose {
+    enum class Kind : std::uint8_t { kNone, kShowOnDashboard, kCard, kTabList, kWorkspace };
+    Kind kind = Kind::kNone;
+    dataview::FeedAddress feed;  // kShowOnDashboard
+    std::string tab_id;          // kCard
+    std::uint64_t panel_id = 0;  // kCard, kTabList
+    std::uint64_t pane_id = 0;   // kTabList
+};
+
+// "tab:" and "dash:" numbers: an optional "+", then decimal digits that fit 64 bits, nothing else.
+std::optional<std::uint64_t> parse_row_number(std::string_view text);
+
+class DvHost final : public HostedPanePort {
+public:
+    static constexpr float kRowHeight = 26.0f, kInset = 8.0f, kSeparatorGap = 6.0f, kContentWidth = 200.0f;
+
+    DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce);
+    ~DvHost() override;
+
+    void with_people(std::shared_ptr<access::AccessPane> teams, std::shared_ptr<const principals::Directory> users);
+
+    // --- Rooms ---------------------------------------------------------------------------------
+    bool has_room() const;
+    // "Show on dashboard": one row a dashboard ("dash:<panel id>"), then "New dashboard…".
+    bool open_dashboard_menu(dataview::FeedAddress feed, std::span<const std::pair<std::uint64_t, std::string>> dashboards,
+                             ui_core::Point at);
+    // The card menu of a tab whose type id is `type_id` (none: the tab does not describe itself).
+    bool open_card_menu(std::string tab_id, std::uint64_t panel_id, std::optional<std::string_view> type_id,
+                        ui_core::Point at);
+    // One "tab:<id>" row a tab of the pane.
+    bool open_tab_list_menu(std::uint64_t panel_id, std::uint64_t pane_id,
+                            std::span<const std::pair<std::uint64_t, std::string>> tabs, ui_core::Point at);
+    // Replaces an open menu; refused while any other room is open.
+    bool open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>> sections, std::vector<std::size_t> marked,
+                             ui_core::Point at);
+    bool open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion);
+    void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
+        open_settings_room(theme, size, font, reduced_motion);
+    }
+    // The sharing dialog on `item`; false (and the item dropped) while a room is open or before
+    // the people handles are set.
+    bool open_share_room(access_pane::ShareItem item);
+    bool open_audience_picker(access_pane::ShareItem request);
+    void close_menu();
+    // The sharing dialog's actions: a general-access choice is kept for the App and applied to the
+    // team directory, "Open team" is kept for the App, the rest go to the team directory; then the
+    // dialog's rows are brought in step with both directories.
+    void sync_share_room();
+    bool menu_contains(ui_core::Point at, const ui_core::Rect& area) const;
+    // Whether a card's configure sheet is open in this window; `reconcile_tabs` keeps it.
+    void set_dialog_open(bool open) { dialog_open_ = open; }
+
+    // --- Verbs and presses ---------------------------------------------------------------------
+    // Polls every tab pane's header command; "dataview:configure" opens the card menu and
+    // "tabpane:tabs" the tab list at `at`. True when a menu opened.
+    bool route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point at);
+    // A press goes to the open room; false when no room took it (it goes on to the panes).
+    bool pointer_down(ui_core::Point at, const ui_core::Rect& area);
+    // A release picks the menu row that was pressed and files it by the menu's purpose.
+    bool pointer_up(ui_core::Point at, const ui_core::Rect& area);
+    // A finished audience choice with a request pending becomes the pending audience change.
+    void take_picker_result();
+
+    // --- Reconciliation ------------------------------------------------------------------------
+    // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
+    // newest card verb. True when anything changed.
+    bool reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpane::TabStyle& style,
+                        tabpane::FontSystem& fonts);
+
+    // --- For the App ---------------------------------------------------------------------------
+    std::optional<std::string> take_picked_row() override { return std::exchange(workspace_pick_, std::nullopt); }
+    std::optional<FeedPlacement> take_feed_placement() { return std::exchange(placement_, std::nullopt); }
+    std::optional<AudienceChange> take_audience_change() { return std::exchange(audience_change_, std::nullopt); }
+    std::vector<access::action::SetVisibility> take_visibility_changes() { return std::exchange(visibility_, {}); }
+    std::optional<access::TeamId> take_team_to_open() { return std::exchange(team_to_open_, std::nullopt); }
+    // Lines for the user: a pick that found nothing left to act on.
+    std::vector<std::string> take_notices() { return std::exchange(notices_, {}); }
+    void select_look(std::uint64_t, std::uint64_t, bool) override {}
+    void relayout_fonts(const Fonts&) override {}
+    void select_theme(std::uint64_t) override {}
+
+    const ui_core::Menu& menu() const { return menu_; }
+    const MenuPurpose& menu_purpose() const { return purpose_; }
+    const std::vector<std::size_t>& marked_rows() const { return marked_; }
+    const std::vector<CardVerb>& verbs() const { return verbs_; }
+    const std::optional<TabSwap>& pending_swap() const { return swap_; }
+    const std::optional<TabSelection>& pending_selection() const { return selection_; }
+    const Settings& settings() const { return *settings_; }
+    const access_pane::ShareView& share_view() const { return share_; }
+    access_pane::ShareView& share_view() { return share_; }
+    const access_pane::AudiencePicker& picker() const { return picker_; }
+    access_pane::AudiencePicker& picker() { return picker_; }
+    static ui_core::MenuMetrics menu_metrics() { return {kRowHeight, kInset, kSeparatorGap, kContentWidth}; }
+
+private:
+    bool other_room_open() const;  // every room but the menu
+    void forget_menu();            // rows, purpose and marks of a menu that closed
+    void open_menu(std::span<const std::vector<ui_core::MenuItem>> sections, MenuPurpose purpose, ui_core::Point at);
+    void file_pick(const std::string& id, MenuPurpose purpose);
+    bool open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVerb& verb);
+
+    std::shared_ptr<const tabpane::KindRegistry> kinds_;
+    ui_core::Menu menu_;
+    MenuPurpose purpose_;
+    std::vector<std::size_t> marked_;
+    bool menu_press_ = false;  // the press went to the menu, so its release does too
+    std::unique_ptr<Settings> settings_;
+    access_pane::ShareView share_;
+    access_pane::AudiencePicker picker_;
+    bool dialog_open_ = false;
+    std::shared_ptr<access::AccessPane> teams_;
+    std::shared_ptr<const principals::Directory> users_;
+
+    std::vector<CardVerb> verbs_;
+    std::optional<TabSwap> swap_;
+    std::optional<TabSelection> selection_;
+    std::optional<std::string> workspace_pick_;
+    std::optional<FeedPlacement> placement_;
+    std::optional<access_pane::ShareItem> share_request_;
+    std::optional<AudienceChange> audience_change_;
+    std::vector<access::action::SetVisibility> visibility_;
+    std::optional<access::TeamId> team_to_open_;
+    std::vector<std::string> notices_;
+    TabKindSwaps swaps_;
+};
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,78 @@
+#include "app/velmar_client/dvtab/tab_service.hpp"
+
+#include <set>
+
+#include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "dataview/dataview_feed/hub.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using Kind = dataview_pane::PaneAction::Kind;
+
+// A tab showing its own view asks the service again; a followed feed has nothing to ask.
+bool refresh(DvTab& tab) {
+    if (tab.fed()) return false;
+    tab.adapter().submit();
+    tab.queue_build();
+    return true;
+}
+
+}  // namespace
+
+void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
+                            const std::function<void(dashboard_view::Panel&, std::string_view, DvTab&)>& visit) {
+    for (dashboard_view::Panel& panel : panels) {
+        if (!panel.surface) continue;
+        for (const docking::PanelId id : panel.surface->pane_ids()) {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(id));
+            if (!pane) continue;
+            pane->visit_components([&](std::string_view instance_id, tabpane::Component& component) {
+                if (DvTab* tab = as_dv_tab(component)) visit(panel, instance_id, *tab);
+            });
+        }
+    }
+}
+
+TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,
+                                    velmar_dataview::DataServiceArm& arm) {
+    TabServeResult out;
+    for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
+        hub.drain_commands(arm, tab.adapter());
+    });
+    arm.pump();
+    hub.route_replies(arm);
+
+    std::vector<DashboardTabAsk> asks;
+    for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view id, DvTab& tab) {
+        bool changed = tab.pump_feed(hub);
+        changed |= tab.land_jobs();
+        if (changed) panel.dirty = true;
+        out.changed |= changed;
+        for (DvTab::HostAsk& ask : tab.take_host_asks()) asks.push_back({panel.id, std::string(id), std::move(ask)});
+    });
+
+    // Refreshes are the dashboard's own business: they never reach the App.
+    std::set<std::uint64_t> refresh_panels;
+    bool refresh_all = false;
+    for (DashboardTabAsk& ask : asks) {
+        const std::optional<dataview_pane::PaneAction>& action = ask.ask.action;
+        if (action && action->kind == Kind::kRefreshAll) {
+            refresh_all = true;
+        } else if (action && action->kind == Kind::kRefreshDashboard) {
+            refresh_panels.insert(ask.panel_id);
+        } else {
+            out.asks.push_back(std::move(ask));
+        }
+    }
+    if (refresh_all || !refresh_panels.empty())
+        for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view, DvTab& tab) {
+            if (!refresh_all && !refresh_panels.contains(panel.id)) return;
+            if (refresh(tab)) panel.dirty = out.changed = true;
+        });
+    return out;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,48 @@
+#pragma once
+// One pump of the data-view tabs hosted in a window's dashboards: their exchange with the data
+// service through the shared hub, their finished builds, and what they ask of their dashboard or
+// of the App. A dashboard refresh asks every own-view tab of that dashboard again, a refresh of
+// all every own-view tab of the window; copies, view switches, Publish and Open feed go up to the
+// App with the tab they came from. Frame thread only.
+//
+//   TabServeResult served = serve_dashboard_tabs(viewer.panels(), hub, arm);
+//   if (served.changed) repaint();
+//   for (DashboardTabAsk& ask : served.asks) app.run_tab_ask(ask);
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+
+namespace velmar::dashboard_view {
+struct Panel;
+}
+namespace velmar::velmar_dataview {
+class DataServiceArm;
+}
+
+namespace velmar::velmar_client {
+
+struct DashboardTabAsk {
+    std::uint64_t panel_id = 0;
+    std::string tab_id;
+    DvTab::HostAsk ask;
+};
+
+struct TabServeResult {
+    bool changed = false;
+    std::vector<DashboardTabAsk> asks;
+};
+
+// Calls `visit` with (panel, instance id, tab) for every data-view tab of every panel.
+void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
+                            const std::function<void(dashboard_view::Panel&, std::string_view, DvTab&)>& visit);
+
+// The arm is pumped once, between sending the tabs' commands and routing its replies.
+TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,
+                                    velmar_dataview::DataServiceArm& arm);
+
+}  // namespace velmar::velmar_client

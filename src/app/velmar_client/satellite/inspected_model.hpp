@@ -1,0 +1,93 @@
+#pragma once
+// What an ask of the "Event" window computes away from the frame thread: an event's payload read
+// as a data-service answer and turned into a fixed snapshot with its built view (`model_of`), or
+// two publications of a data feed compared into a changes view (`compute_changes`). Pure
+// functions of their arguments: they run on a worker, or inline while the window has no pool.
+//
+//   std::optional<InspectedData> data = model_of(ask, payload_text, chart_shown);
+//   InspectResult changes = compute_changes(ask, pair);  // text, plus the view when it succeeded
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataview/dataview/build/built_view.hpp"
+#include "dataview/dataview/model/view_data.hpp"
+#include "dataview/dataview/spec/view_spec.hpp"
+
+namespace velmar::velmar_client {
+
+// The data-view pane's model of a fixed snapshot: never refreshed, never live.
+struct InspectedModel {
+    static constexpr std::uint8_t kInspectedKind = 2;
+    std::uint8_t kind = kInspectedKind;
+    std::string name;
+    std::vector<std::string> warnings;
+    dataview::SharedViewData snapshot;
+    dataview::DataViewSpec spec;
+    std::uint64_t ask = 0;
+};
+
+struct InspectedData {
+    InspectedModel model;
+    std::shared_ptr<const dataview::BuiltView> view;
+};
+
+// One ask's answer. `text` replaces the payload the inspector shows (the changes summary); the
+// inspected event keeps its own payload when it is empty.
+struct InspectResult {
+    std::optional<InspectedData> data;
+    std::optional<std::string> text;
+    std::uint64_t ask = 0;
+    bool table_mode = false;  // the pane switches to its table on adoption
+};
+
+// The payload as a data-service answer with its specification; none when it is no such answer,
+// reports errors or carries no data.
+std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payload, bool chart_shown);
+
+// One publication of a data feed as the hub's transcript holds it.
+struct Publication {
+    std::string label;
+    std::int64_t time_ms = 0;
+    std::string payload;  // the data-service answer it published
+};
+struct PublicationPair {
+    std::string feed;
+    Publication previous, current;
+};
+
+// One differing cell between the two publications.
+struct ChangedCell {
+    std::string column;  // the column's caption
+    std::optional<dataview::CellValue> before, after;
+    std::string path;   // the row's labels from the top, joined by " / "
+    std::string pivot;  // the pivot key; empty in tree form
+};
+
+// The publication reader's answer: what the two publications are and where they differ.
+struct PublicationChanges {
+    std::string feed;
+    std::string previous_label, current_label;
+    std::int64_t previous_ms = 0, current_ms = 0;
+    std::vector<ChangedCell> cells;
+    std::size_t changed_paths = 0;
+    dataview::DataViewSpec spec;  // the current publication's
+};
+std::expected<PublicationChanges, std::string> show_publication(const PublicationPair& pair);
+
+// The changes view's specification and rows (one a changed cell, or the one "no changes" row).
+struct ChangesView {
+    dataview::DataViewSpec spec;
+    dataview::SharedViewData rows;
+};
+ChangesView changes_view_spec(const PublicationChanges& changes);
+
+// The text the inspector shows for a comparison.
+std::string changes_text(const PublicationChanges& changes);
+InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,295 @@
+// The card host's menus and rooms: the workspace menu's rows, the sharing dialog's items, the
+// one-modal rule, and what a picked row leaves for the pump.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/workspace_rows.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "access/principals/directory.hpp"
+#include "access/velmar_access/access_mock.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+// The mock's dashboard 1001, as the sharing dialog is opened on it.
+access_pane::ShareItem cards_shared_dashboard() {
+    access_pane::ShareItem item;
+    item.key = {access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "1001"};
+    item.name = "Rates";
+    item.levels = {access::AccessLevel::kViewer};
+    item.options = {{access::GeneralAccess::kPrivate, "lock", "Only people and teams added here", "", false, false},
+                    {access::GeneralAccess::kOrganisation, "globe", "Everyone", "", false, false}};
+    return item;
+}
+
+// "label+" for an enabled row, "label-" for a disabled one; groups joined by " | ".
+std::string cards_rows_text(const WorkspaceGroups& groups) {
+    std::string out;
+    for (const auto& group : groups) {
+        if (!out.empty()) out += " | ";
+        for (std::size_t at = 0; at < group.size(); ++at)
+            out += (at ? ", " : "") + group[at].label + (group[at].enabled ? "+" : "-");
+    }
+    return out;
+}
+
+TEST(WorkspaceMenuRows, FollowTheDashboardAndTheWorkspaceFlags) {
+    using F = DashboardMenuFlags;
+    const std::tuple<const char*, WorkspaceMenuState, const char*> kCases[] = {
+        {"overview, nothing open", WorkspaceMenuState::of_workspace(false, 0),
+         "New dashboard+, Browse dashboards\u2026+ | Close all dashboards\u2026-"},
+        {"overview, one panel open", WorkspaceMenuState::of_workspace(false, 1),
+         "New dashboard+, Browse dashboards\u2026+ | Close all dashboards\u2026+"},
+        {"overview while visiting", WorkspaceMenuState::of_workspace(true, 4),
+         "Back to my dashboards+, Browse dashboards\u2026+"},
+        {"never saved", WorkspaceMenuState::of_dashboard(F{}, false),
+         "Pop out to a window+, Back to overview+ | Save+, Save As\u2026+, Rename\u2026-, Share\u2026-, Revert "
+         "changes- | Close dashboard+"},
+        {"mine, stored, edited halves", WorkspaceMenuState::of_dashboard(F{true, true, true, true, true}, false),
+         "Pop out to a window+, Back to overview+ | Save+, Save As\u2026+, Rename\u2026+, Share\u2026+, Revert "
+         "changes+ | Close dashboard+"},
+        {"mine, stored, unchanged", WorkspaceMenuState::of_dashboard(F{true, true, false, true, false}, false),
+         "Pop out to a window+, Back to overview+ | Save-, Save As\u2026+, Rename\u2026+, Share\u2026+, Revert "
+         "changes- | Close dashboard+"},
+        {"another user's", WorkspaceMenuState::of_dashboard(F{true, false, false, true, false}, false),
+         "Pop out to a window+, Back to overview+ | Make my copy\u2026+ | Close dashboard+"},
+        {"another user's, halves differ", WorkspaceMenuState::of_dashboard(F{true, false, true, true, true}, true),
+         "Bring home+ | Make my copy\u2026+, Revert changes+ | Close dashboard+"},
+        {"recorded, not in the store", WorkspaceMenuState::of_dashboard(F{true, false, true, false, false}, false),
+         "Pop out to a window+, Back to overview+ | Save+, Save As\u2026-, Rename\u2026-, Share\u2026-, Revert "
+         "changes- | Close dashboard+"},
+    };
+    for (const auto& [name, state, expected] : kCases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cards_rows_text(workspace_menu_rows(state)), expected);
+    }
+}
+
+TEST(WorkspaceMenuRows, CustodyAndHomeRowsLeadAndCloseRowsAreMarked) {
+    WorkspaceGroups groups = workspace_menu_rows(WorkspaceMenuState::of_dashboard({true, false, false, true, false}, false));
+    groups = with_home_row(with_custody_row(std::move(groups), "Kept by Ada"));
+    EXPECT_EQ(cards_rows_text(groups),
+              "Kept by Ada- | Back to my dashboards+ | Pop out to a window+, Back to overview+ | Make my copy\u2026+ | "
+              "Close dashboard+");
+    EXPECT_EQ(groups[3][0].id, "dash:save-as") << "the copy row reports the Save As id";
+    EXPECT_EQ(marked_rows(groups), (std::vector<std::size_t>{5}));
+    EXPECT_EQ(cards_rows_text(with_home_row({{{WorkspaceAction::kNew, "New dashboard", true}}})),
+              "Back to my dashboards+ | New dashboard+");
+
+    const WorkspaceGroups overview = workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 2));
+    EXPECT_EQ(marked_rows(overview), (std::vector<std::size_t>{2}));
+    const auto sections = to_menu_sections(overview);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[1][0].id, "ws:close-all");
+
+    for (int action = 0; action < 14; ++action) {
+        const auto id = workspace_action_id(static_cast<WorkspaceAction>(action));
+        EXPECT_EQ(workspace_action_from_id(id), static_cast<WorkspaceAction>(action)) << id;
+    }
+    EXPECT_EQ(workspace_action_from_id("dash:nothing"), std::nullopt);
+}
+
+TEST(RowNumbers, TakeDigitsThatFitAndAnOptionalPlus) {
+    const std::pair<const char*, std::optional<std::uint64_t>> kCases[] = {
+        {"12", 12}, {"+12", 12}, {"0", 0}, {"18446744073709551615", 18446744073709551615ull},
+        {"", std::nullopt}, {"+", std::nullopt}, {"-1", std::nullopt}, {"+-1", std::nullopt},
+        {"18446744073709551616", std::nullopt}, {"1 ", std::nullopt}, {"1a", std::nullopt},
+    };
+    for (const auto& [text, expected] : kCases) EXPECT_EQ(parse_row_number(text), expected) << '"' << text << '"';
+}
+
+// A host over the client's three kinds, with a helper that picks a row of the open menu.
+class CardHostMenus : public testing::Test {
+protected:
+    static constexpr ui_core::Rect kArea{0, 0, 800, 600};
+
+    void SetUp() override {
+        kinds_ = testing_dvtab::client_kinds();
+        host_ = std::make_unique<DvHost>(kinds_, 0xabc);
+    }
+
+    // Press and release on the row with that id; whether the row was there.
+    bool pick(std::string_view id) {
+        const ui_core::Menu& menu = host_->menu();
+        for (std::size_t index = 0; index < menu.items.size(); ++index) {
+            if (menu.items[index].id != id) continue;
+            const ui_core::Rect row = menu.item_rect(index, DvHost::menu_metrics(), kArea);
+            const ui_core::Point at{row.x + row.width / 2, row.y + row.height / 2};
+            host_->pointer_down(at, kArea);
+            host_->pointer_up(at, kArea);
+            return true;
+        }
+        return false;
+    }
+    std::string rows() const {
+        std::string out;
+        for (const ui_core::MenuItem& item : host_->menu().items)
+            out += (out.empty() ? "" : ", ") + item.id + (item.enabled ? "+" : "-");
+        return out;
+    }
+
+    std::shared_ptr<tabpane::KindRegistry> kinds_;
+    std::unique_ptr<DvHost> host_;
+};
+
+TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
+    const auto feed = dataview::FeedAddress::make("rates", "curve");
+    ASSERT_TRUE(host_->open_settings_room(0, 1, 0, false));
+    EXPECT_FALSE(host_->open_dashboard_menu(feed, {}, {10, 10}));
+    EXPECT_FALSE(host_->open_settings_room(0, 1, 0, false));
+    EXPECT_FALSE(host_->open_workspace_menu({}, {}, {10, 10}));
+    EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no people handles yet";
+
+    DvHost other(kinds_, 1);
+    ASSERT_TRUE(other.open_dashboard_menu(feed, {}, {10, 10}));
+    EXPECT_FALSE(other.open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
+    EXPECT_FALSE(other.open_share_room(cards_shared_dashboard()));
+    EXPECT_FALSE(other.open_audience_picker(cards_shared_dashboard()));
+    const auto groups = to_menu_sections(workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 0)));
+    ASSERT_TRUE(other.open_workspace_menu(groups, {2}, {10, 10}));
+    EXPECT_EQ(other.menu_purpose().kind, MenuPurpose::Kind::kWorkspace);
+    EXPECT_EQ(other.marked_rows(), (std::vector<std::size_t>{2}));
+}
+
+TEST_F(CardHostMenus, CardMenuOffersConfigureOnDataViewsAndOneRowAKind) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"hub.v1", "configure-, follow-, component:dataview.v1+, component:hub.v1-"},
+        {"table.v1", "configure+, follow+, component:dataview.v1+, component:hub.v1+"},
+        {"dataview.v1", "configure+, follow+, component:dataview.v1-, component:hub.v1+"},
+    };
+    for (const auto& [type_id, expected] : kCases) {
+        ASSERT_TRUE(host_->open_card_menu("t-1", 7, type_id, {20, 20})) << type_id;
+        EXPECT_EQ(rows(), expected) << type_id;
+        host_->close_menu();
+    }
+    kinds_->register_kind("dataview.v1", "Grid", {});
+    ASSERT_TRUE(host_->open_card_menu("t-1", 7, "hub.v1", {20, 20}));
+    EXPECT_EQ(rows(), "configure-, follow-, component:dataview.v1+, component:hub.v1-");
+    EXPECT_EQ(host_->menu().items[2].label, "Grid") << "the last registration names the kind";
+}
+
+TEST_F(CardHostMenus, PickedRowsBecomePendingRecordsByTheMenusPurpose) {
+    const auto feed = dataview::FeedAddress::make("rates", "curve");
+    const std::pair<std::uint64_t, std::string> dashboards[] = {{12, "Rates"}, {3, "Credit"}};
+    ASSERT_TRUE(host_->open_dashboard_menu(feed, dashboards, {30, 30}));
+    EXPECT_EQ(rows(), "dash:12+, dash:3+, new+");
+    ASSERT_TRUE(pick("dash:12"));
+    EXPECT_EQ(host_->take_feed_placement(), (FeedPlacement{feed, 12}));
+    EXPECT_FALSE(host_->menu().open);
+    EXPECT_EQ(host_->menu_purpose().kind, MenuPurpose::Kind::kNone);
+
+    ASSERT_TRUE(host_->open_dashboard_menu(feed, {}, {30, 30}));
+    EXPECT_EQ(rows(), "new+") << "no dashboards: only the new one";
+    ASSERT_TRUE(pick("new"));
+    EXPECT_EQ(host_->take_feed_placement(), (FeedPlacement{feed, std::nullopt}));
+
+    for (const char* row : {"configure", "follow"}) {
+        ASSERT_TRUE(host_->open_card_menu("t-9", 4, "dataview.v1", {30, 30}));
+        ASSERT_TRUE(pick(row));
+    }
+    EXPECT_EQ(host_->verbs(), (std::vector<CardVerb>{{"t-9", 4, false}, {"t-9", 4, true}}));
+    ASSERT_TRUE(host_->open_card_menu("t-9", 4, "dataview.v1", {30, 30}));
+    ASSERT_TRUE(pick("component:hub.v1"));
+    ASSERT_TRUE(host_->pending_swap());
+    EXPECT_EQ(host_->pending_swap()->new_type_id, "hub.v1");
+
+    const std::pair<std::uint64_t, std::string> tabs[] = {{5, "P1"}, {6, "P2"}};
+    ASSERT_TRUE(host_->open_tab_list_menu(4, 2, tabs, {30, 30}));
+    ASSERT_TRUE(pick("tab:6"));
+    EXPECT_EQ(host_->pending_selection(), (TabSelection{4, 2, 6}));
+
+    const auto groups = to_menu_sections(workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 1)));
+    for (const char* row : {"ws:browse", "ws:close-all"}) {
+        ASSERT_TRUE(host_->open_workspace_menu(groups, {}, {30, 30}));
+        ASSERT_TRUE(pick(row));
+    }
+    EXPECT_EQ(host_->take_picked_row(), "ws:close-all") << "the second pick replaces the first";
+    EXPECT_EQ(host_->take_picked_row(), std::nullopt);
+}
+
+TEST_F(CardHostMenus, DisabledRowsAndPressesOutsidePickNothing) {
+    ASSERT_TRUE(host_->open_card_menu("t-1", 7, "hub.v1", {40, 40}));
+    ASSERT_TRUE(pick("configure"));
+    EXPECT_TRUE(host_->verbs().empty()) << "a disabled row is never reported";
+    EXPECT_TRUE(host_->menu().open);
+
+    EXPECT_TRUE(host_->pointer_down({790, 590}, kArea));
+    EXPECT_TRUE(host_->pointer_up({790, 590}, kArea)) << "the release of the closing press is spent too";
+    EXPECT_FALSE(host_->menu().open);
+    EXPECT_FALSE(host_->has_room());
+    EXPECT_FALSE(host_->pointer_down({790, 590}, kArea)) << "with no room the press goes on to the panes";
+
+    host_->close_menu();  // already closed: nothing changes
+    EXPECT_EQ(host_->menu_purpose().kind, MenuPurpose::Kind::kNone);
+}
+
+TEST_F(CardHostMenus, MenuContainsItsPopupEdgesIncluded) {
+    EXPECT_FALSE(host_->menu_contains({50, 50}, kArea));
+    ASSERT_TRUE(host_->open_card_menu("t-1", 7, "dataview.v1", {50, 50}));
+    const ui_core::Rect popup = host_->menu().popup_rect(DvHost::menu_metrics(), kArea);
+    EXPECT_TRUE(host_->menu_contains({popup.x + popup.width, popup.y + popup.height}, kArea));
+    EXPECT_TRUE(host_->menu_contains({popup.x, popup.y}, kArea));
+    EXPECT_FALSE(host_->menu_contains({popup.x + popup.width + 0.5f, popup.y}, kArea));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The sharing rooms need the two directories; the offline world gives both.
+class CardHostShareRooms : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
+        users_->apply(principals::UsersAnswer{people});
+        users_->apply(principals::MeAnswer{people.front()});
+        host_.with_people(teams_, users_);
+    }
+
+    velmar_access::AccessMock mock_;
+    std::shared_ptr<access::AccessPane> teams_ = std::make_shared<access::AccessPane>();
+    std::shared_ptr<principals::Directory> users_ = std::make_shared<principals::Directory>();
+    DvHost host_{nullptr, 1};
+};
+
+TEST_F(CardHostShareRooms, AGeneralAccessChoiceIsKeptForTheAppAndTheRoomIsModal) {
+    const access_pane::ShareItem card = cards_shared_dashboard();
+    ASSERT_TRUE(host_.open_share_room(card));
+    EXPECT_TRUE(host_.has_room());
+    EXPECT_FALSE(host_.open_share_room(card));
+    EXPECT_FALSE(host_.open_audience_picker(card));
+    EXPECT_FALSE(host_.open_settings_room(0, 0, 0, false));
+
+    // The dialog offers the choice once the directory knows who may manage the item.
+    teams_->pump(mock_);
+    host_.sync_share_room();
+    host_.share_view().set_general_access(access::GeneralAccess::kOrganisation);
+    host_.sync_share_room();
+    const std::vector<access::action::SetVisibility> changes = host_.take_visibility_changes();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].resource, card.key);
+    EXPECT_EQ(changes[0].general, access::GeneralAccess::kOrganisation);
+    EXPECT_TRUE(host_.take_visibility_changes().empty());
+}
+
+TEST_F(CardHostShareRooms, APickedAudienceBecomesTheChangeForItsRequest) {
+    ASSERT_TRUE(host_.open_audience_picker(cards_shared_dashboard()));
+    EXPECT_TRUE(host_.has_room());
+    host_.take_picker_result();
+    EXPECT_FALSE(host_.take_audience_change()) << "nothing chosen yet";
+
+    // The picker's own sheet turns the press into its choice; the host files it.
+    access_pane::AudiencePicker& picker = host_.picker();
+    picker.press_choice(2);
+    picker.release_choice(2);
+    host_.take_picker_result();
+    const std::optional<AudienceChange> change = host_.take_audience_change();
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->request.name, "Rates");
+    EXPECT_EQ(change->audience.kind, access_pane::Audience::Kind::kEveryone);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

@@ -1,0 +1,152 @@
+// The card host's reconcile step over a dashboard of tab panes: the newest card verb opens its
+// tab's configure sheet, a swap runs alone in its pump, a tab list pick selects the tab, and a
+// pick whose card is gone is logged and told to the user.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "tests/support/log_capture.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using testing_dvtab::ListedDashboard;
+
+class CardHostReconcile : public testing::Test {
+protected:
+    static constexpr ui_core::Rect kArea{0, 0, 800, 600};
+
+    void SetUp() override {
+        kinds_ = testing_dvtab::client_kinds();
+        ListedDashboard::Tabs tabs;
+        for (const char* id : {"t-a", "t-b", "t-c"})
+            tabs.emplace_back(id, kinds_->create("dataview.v1", id,
+                                                 std::make_shared<const std::string>(testing_dvtab::positions_config()),
+                                                 {}, ui_paint::testing_fonts::fonts()));
+        dashboard_.add_pane(std::move(tabs));
+        host_ = std::make_unique<DvHost>(kinds_, 0xfeed);
+    }
+
+    std::span<dashboard_view::Panel> panels() { return {&dashboard_.panel, 1}; }
+    std::uint64_t panel_id() const { return dashboard_.panel.id; }
+    tabpane::TabPane& pane() {
+        return dynamic_cast<tabpane::TabPane&>(*dashboard_.surface.content_of(dashboard_.surface.pane_ids().front()));
+    }
+    bool sheet_open(std::string_view id) {
+        bool open = false;
+        visit_panel_dvtab(panels(), panel_id(), id, [&](DvTab& tab) { open = tab.sheet().open(); });
+        return open;
+    }
+    void pick(std::string_view id) {
+        const ui_core::Menu& menu = host_->menu();
+        for (std::size_t index = 0; index < menu.items.size(); ++index)
+            if (menu.items[index].id == id) {
+                const ui_core::Rect row = menu.item_rect(index, DvHost::menu_metrics(), kArea);
+                const ui_core::Point at{row.x + row.width / 2, row.y + row.height / 2};
+                host_->pointer_down(at, kArea);
+                host_->pointer_up(at, kArea);
+                return;
+            }
+        ADD_FAILURE() << "no row " << id;
+    }
+    void configure(const char* tab_id) {
+        ASSERT_TRUE(host_->open_card_menu(tab_id, panel_id(), "dataview.v1", {20, 20}));
+        pick("configure");
+    }
+    bool reconcile() { return host_->reconcile_tabs(panels(), {}, ui_paint::testing_fonts::fonts()); }
+
+    std::shared_ptr<tabpane::KindRegistry> kinds_;
+    ListedDashboard dashboard_;
+    std::unique_ptr<DvHost> host_;
+};
+
+TEST_F(CardHostReconcile, OnlyTheNewestVerbOfAPumpOpensItsSheet) {
+    test_support::LogCapture log;
+    for (const char* id : {"t-a", "t-b", "t-c"}) configure(id);
+    ASSERT_EQ(host_->verbs().size(), 3u);
+
+    EXPECT_TRUE(reconcile());
+    EXPECT_FALSE(sheet_open("t-a"));
+    EXPECT_FALSE(sheet_open("t-b"));
+    EXPECT_TRUE(sheet_open("t-c"));
+    EXPECT_TRUE(host_->verbs().empty());
+    EXPECT_FALSE(log.contains("no data view tab")) << "older verbs are dropped unread";
+    EXPECT_TRUE(host_->has_room()) << "the open sheet is the window's dialog room";
+    EXPECT_FALSE(host_->open_card_menu("t-a", panel_id(), "dataview.v1", {20, 20}));
+}
+
+TEST_F(CardHostReconcile, AVerbWhoseCardWentIsLoggedAndToldToTheUser) {
+    test_support::LogCapture log;
+    ASSERT_TRUE(host_->open_card_menu("t-gone", panel_id(), "dataview.v1", {20, 20}));
+    pick("configure");
+    reconcile();
+    EXPECT_TRUE(log.contains(fmt::format("[dvhost] verb for 't-gone' in dashboard {}: no data view tab there (kept inert)",
+                                         panel_id())));
+    EXPECT_EQ(host_->take_notices().size(), 1u);
+    EXPECT_FALSE(host_->has_room());
+}
+
+TEST_F(CardHostReconcile, ASwapRunsAloneInItsPumpAndKeepsTheTabsState) {
+    test_support::LogCapture log;
+    configure("t-a");
+    ASSERT_TRUE(host_->open_card_menu("t-b", panel_id(), "dataview.v1", {20, 20}));
+    pick("component:hub.v1");
+    EXPECT_TRUE(reconcile());
+    EXPECT_FALSE(sheet_open("t-a")) << "the verb waits while the swap runs";
+    EXPECT_EQ(pane().tabs_info().tabs[1].instance_id, "t-feed-s1");
+    EXPECT_EQ(pane().tabs_info().tabs[1].type_id, "hub.v1");
+
+    ASSERT_TRUE(host_->open_card_menu("t-feed-s1", panel_id(), "hub.v1", {20, 20}));
+    pick("component:dataview.v1");
+    reconcile();
+    const docking::TabRecord back = pane().tabs_info().tabs[1];
+    EXPECT_EQ(back.instance_id, "t-feed-s2");
+    ASSERT_TRUE(back.config);
+    EXPECT_EQ(*back.config, testing_dvtab::positions_config()) << "rebuilt from what the first swap stashed";
+
+    ASSERT_TRUE(host_->open_card_menu("t-b", panel_id(), "dataview.v1", {20, 20}));
+    pick("component:hub.v1");
+    reconcile();
+    EXPECT_TRUE(log.contains("[dvhost] swap target 't-b' vanished before the pick landed; dropped"));
+}
+
+TEST_F(CardHostReconcile, ATabListPickSelectsThatTab) {
+    const auto& items = pane().strip().items;
+    ASSERT_EQ(items.size(), 3u);
+    std::vector<std::pair<std::uint64_t, std::string>> tabs;
+    for (const auto& item : items) tabs.emplace_back(item.id, item.label.text());
+    const docking::PanelId pane_id = dashboard_.surface.pane_ids().front();
+    ASSERT_TRUE(host_->open_tab_list_menu(panel_id(), pane_id, tabs, {20, 20}));
+    pick(fmt::format("tab:{}", items[1].id));
+    EXPECT_TRUE(reconcile());
+    EXPECT_EQ(pane().selected_instance(), "t-b");
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+TEST_F(CardHostReconcile, ThePanesConfigureActionOpensTheCardMenuOnItsSelectedTab) {
+    tabpane::TabPane& tabs = pane();
+    const docking::DockStyle dock;
+    tabs.set_rect({0, 0, 800, 500});
+    tabs.layout(tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(0, true)), 1.0f, ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(tabs.select_instance("t-b"));
+    const ui_paint::Rect configure = tabs.action_rects().at(0);
+    tabs.press({configure.x + 2, configure.y + 2}, 0, dock, ui_paint::testing_fonts::fonts());
+    tabs.release();
+
+    ASSERT_TRUE(host_->route_verbs(panels(), {60, 60}));
+    EXPECT_EQ(host_->menu_purpose().kind, MenuPurpose::Kind::kCard);
+    EXPECT_EQ(host_->menu_purpose().tab_id, "t-b");
+    EXPECT_TRUE(host_->menu().items.at(0).enabled) << "Configure… is offered on a data view";
+    pick("configure");
+    reconcile();
+    EXPECT_TRUE(sheet_open("t-b"));
+    EXPECT_FALSE(host_->route_verbs(panels(), {60, 60})) << "a verb is taken once";
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

@@ -1,0 +1,131 @@
+// The "Event" window's asks: a payload read as a data-service answer fills the Data tab's pane,
+// two publications of a feed compare into a changes view, and only the latest ask lands.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/inspected_model.hpp"
+#include "app/velmar_client/tests/inspect_fixtures.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "dataview/dataview_pane/pane.hpp"
+#include "hub/hub_slot/core.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace velmar::velmar_client::inspect_fixtures;
+
+TEST(InspectedModel, OnlyADataAnswerWithItsSpecificationHasData) {
+    const auto data = model_of(7, desk_answer(120.5, 179.5), true);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->model.kind, InspectedModel::kInspectedKind);
+    EXPECT_EQ(data->model.name, "Desk P&L");
+    EXPECT_EQ(data->model.ask, 7u);
+    EXPECT_EQ(data->model.warnings, std::vector<std::string>{"prices from the close"});
+    ASSERT_TRUE(data->model.snapshot && data->view);
+    EXPECT_EQ(data->model.snapshot->rows().size(), 2u);
+    EXPECT_EQ(data->view->generation, 7u);
+
+    const char* kNoData[] = {
+        R"({"dataViewSpecDTO": {"name": "v", "dataSpec": {"type": "T"}}, "errors": ["boom"], "tree": {"root": {}}})",
+        R"({"tree": {"columns": [{"id": "a"}], "root": {"children": {"x": {}}}}})",  // no specification
+        R"({"text": "hello"})",
+        "plain words, not JSON",
+    };
+    for (const char* payload : kNoData) {
+        SCOPED_TRACE(payload);
+        EXPECT_FALSE(model_of(1, payload, false));
+    }
+}
+
+TEST(InspectedModel, ChangesBetweenTwoPublications) {
+    const InspectResult changed = compute_changes(3, desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true)));
+    ASSERT_TRUE(changed.text);
+    EXPECT_EQ(*changed.text,
+              "Changes · desk-pnl\n\nPrevious: #41 at -1500 ms\nCurrent: #42 at 2500 ms\n\n2 changed row paths. Open "
+              "Data for previous, current and Δ prev values.");
+    EXPECT_TRUE(changed.table_mode);
+    ASSERT_TRUE(changed.data);
+    EXPECT_EQ(changed.data->model.name, "Changes · desk-pnl");
+    const auto& spec = changed.data->model.spec;
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& field : spec.columns) fields.emplace_back(field.id, field.name.value_or(""));
+    EXPECT_EQ(fields, (std::vector<std::pair<std::string, std::string>>{{"column", "Column"},
+                                                                         {"before", "Previous"},
+                                                                         {"after", "Current"},
+                                                                         {"delta", "Δ prev"},
+                                                                         {"path", "Row path"},
+                                                                         {"change", "Change"},
+                                                                         {"pivot", "Pivot"}}));
+    // Rates' P&L moved by 5; FX arrived with both its cells.
+    const auto& rows = changed.data->model.snapshot->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<std::tuple<std::string, std::string, std::string>> seen;
+    for (const auto& row : rows)
+        seen.emplace_back(std::get<std::string>(row.cells.at("path")), std::get<std::string>(row.cells.at("column")),
+                          std::get<std::string>(row.cells.at("change")));
+    EXPECT_EQ(seen, (std::vector<std::tuple<std::string, std::string, std::string>>{
+                        {"FX", "P&L", "added"}, {"FX", "Trades", "added"}, {"Rates", "P&L", "changed"}}));
+    EXPECT_EQ(std::get<double>(rows[2].cells.at("delta")), 5.0);
+    EXPECT_FALSE(rows[0].cells.contains("delta"));
+
+    // Noise below the shown precision is no change: one row says so, and the count is 0.
+    const InspectResult same = compute_changes(4, desk_pair(desk_answer(120.5, 179.5), desk_answer(120.5000000000001, 179.5)));
+    ASSERT_TRUE(same.text && same.data);
+    EXPECT_NE(same.text->find("\n\n0 changed row paths."), std::string::npos);
+    ASSERT_EQ(same.data->model.snapshot->rows().size(), 1u);
+    EXPECT_EQ(same.data->model.snapshot->rows()[0].label, "No changes at the displayed precision");
+
+    const InspectResult refused = compute_changes(5, desk_pair(R"({"text": "a chat line"})", desk_answer(1, 2)));
+    EXPECT_EQ(refused.text, "Changes could not be computed: the selected event is not a data-feed publication");
+    EXPECT_FALSE(refused.data);
+    EXPECT_FALSE(refused.table_mode);
+}
+
+TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
+    ASSERT_TRUE(event.take_show_request());
+    EXPECT_EQ(event.ask(), 1u);
+    ASSERT_NE(event.pane(), nullptr);
+    EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kData);
+    EXPECT_EQ(event.take_size_request(), (std::array<float, 2>{900.0f, 620.0f}));
+    EXPECT_EQ(event.take_size_request(), std::nullopt);
+    // With no pop-over or menu open on the pane, Escape closes the window.
+    event.pane_key(PaneKey{PaneKey::Kind::kEscape});
+    EXPECT_TRUE(event.take_hide_request());
+
+    // A payload without data gives the Data tab up; the pane stays for later.
+    hub.shell().set_inspector_target({inspect_target_at(5002), R"({"text": "hello"})"});
+    ASSERT_TRUE(event.take_show_request());
+    EXPECT_EQ(event.ask(), 2u);
+    EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kRaw);
+    EXPECT_FALSE(event.host().inspector().tab_enabled(hub_pane::InspectorMode::kData));
+    EXPECT_NE(event.pane(), nullptr);
+    EXPECT_EQ(event.take_size_request(), std::nullopt);
+}
+
+TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.attach_pool(ui_shell::WorkerPool::start(2, "inspect-test", {}));
+    hub.shell().set_inspector_target({inspect_target_at(6001), desk_answer(1, 2)});
+    event.take_show_request();
+    event.show_changes(inspect_target_at(6002), desk_pair(desk_answer(1, 2), desk_answer(3, 2)));
+    EXPECT_EQ(event.ask(), 2u);
+    // The first result may land before the second ask or be dropped as stale; the comparison
+    // lands last in either case.
+    for (int wait = 0; wait < 1000 && event.landed_ask() != 2; ++wait) {
+        event.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(event.landed_ask(), 2u);
+    for (int wait = 0; wait < 50; ++wait) EXPECT_FALSE(event.pump()) << "nothing lands after the latest ask";
+    ASSERT_NE(event.pane(), nullptr);
+    EXPECT_EQ(event.host().inspector().target()->entry, 6002u);
+    EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kData);
+    EXPECT_EQ(event.pane()->mode(), dataview_pane::PaneMode::kTable);
+}

@@ -1,0 +1,113 @@
+// The Share room in the real client on SDL's offscreen driver: opened on a dashboard, it fades in
+// over the root window, its rows arrive from the team slot through the running pump, Escape closes
+// it, and once it has faded out the root window sends no more frames.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "access/access_pane/share_items.hpp"
+#include "app/velmar_client/frame/app_steps.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/tests/offscreen_client.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+namespace ui = velmar::ui_shell_gfx;
+
+namespace {
+
+struct ShareRoomSeen {
+    bool opened = false, rows = false, closed_by_escape = false;
+    int sent_while_fading_in = 0, sent_after_hidden = 0;
+    std::string stuck;
+};
+
+class ShareRoomDriver final : public offscreen_client::ForwardingClient {
+public:
+    ShareRoomDriver(std::unique_ptr<ClientApp> client, ShareRoomSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        ui::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+        if (window == root_ && answer.frame) ++root_sent_;
+        return answer;
+    }
+
+private:
+    enum class Step { kWaitRoot, kFadeIn, kRows, kFadeOut, kQuiet, kDone };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 40s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        ShareRoom& room = *app.share_room;
+        switch (step_) {
+        case Step::kWaitRoot:
+            if (app.windows.empty() || app.windows.front().window_id == 0 || !app.windows.front().viewer) return;
+            root_ = static_cast<ui::WindowId>(app.windows.front().window_id);
+            seen_.opened = open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"));
+            mark_ = root_sent_;
+            step_ = Step::kFadeIn;
+            return;
+        case Step::kFadeIn:
+            if (room.view().sheet_progress() < 1.0f) return;
+            seen_.sent_while_fading_in = root_sent_ - mark_;
+            step_ = Step::kRows;
+            return;
+        case Step::kRows: {
+            if (room.view().rows().empty()) return;
+            seen_.rows = true;
+            ui::RunnerEvent escape;
+            escape.kind = ui::RunnerKind::kKey;
+            escape.window = root_;
+            escape.flag = true;
+            escape.text = "Escape";
+            ForwardingClient::input(root_, escape);
+            seen_.closed_by_escape = !room.is_open();
+            step_ = Step::kFadeOut;
+            return;
+        }
+        case Step::kFadeOut:
+            if (room.visible()) return;
+            mark_ = root_sent_;
+            quiet_since_ = std::chrono::steady_clock::now();
+            step_ = Step::kQuiet;
+            return;
+        case Step::kQuiet:
+            // A last frame may still carry the faded sheet away; after that the window is still.
+            if (std::chrono::steady_clock::now() - quiet_since_ < 1500ms) return;
+            seen_.sent_after_hidden = root_sent_ - mark_;
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        case Step::kDone: return;
+        }
+    }
+
+    ShareRoomSeen& seen_;
+    std::chrono::steady_clock::time_point started_, quiet_since_;
+    Step step_ = Step::kWaitRoot;
+    ui::WindowId root_ = 0;
+    int root_sent_ = 0, mark_ = 0;
+};
+
+}  // namespace
+
+TEST(ShareRoomEndToEnd, OpensFadesFillsClosesAndGoesQuiet) {
+    ShareRoomSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "share room e2e", 900, 640, "velmar-share-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<ShareRoomDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_TRUE(seen.opened);
+    EXPECT_GE(seen.sent_while_fading_in, 1) << "the fade is drawn";
+    EXPECT_TRUE(seen.rows) << "the running pump brings the rows";
+    EXPECT_TRUE(seen.closed_by_escape);
+    EXPECT_LE(seen.sent_after_hidden, 1);
+}
