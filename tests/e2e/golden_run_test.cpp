@@ -1,7 +1,7 @@
 // Golden runs of the real client: each scene the ring plays on its own is driven to its end on the
 // mock arm under SDL's offscreen driver, and the PNG it writes is compared with the reference in
 // tests/golden within the rasteriser's tolerance (VELMAR_UPDATE_GOLDEN=1 writes the references).
-// Scenes that need a neighbour not built yet end with status 3, a bad scene name with status 2.
+// A bad scene name ends with status 2.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -103,7 +103,10 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     const GoldenOutcome run = run_golden(scene);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::filesystem::path png = run.folder / (scene + "@1.00.png");
-    EXPECT_NE(run.err.find("[golden] " + png.string() + " written: 1600x900 @ 1.00 (rgba)"), std::string::npos) << run.err;
+    // "browser-win" is pictured in the browser's own window, the others in the root window.
+    const char* size = scene == "browser-win" ? "900x560" : "1600x900";
+    EXPECT_NE(run.err.find("[golden] " + png.string() + " written: " + size + " @ 1.00 (rgba)"), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("[golden] done: " + png.string()), std::string::npos) << run.err;
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(png.c_str(), &width, &height, &channels, 4), stbi_image_free);
@@ -120,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat
                              return name;
                          });
 
-// The dashboard browser over the ring: open, then with its first row selected.
-INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser", "browser-row"),
+// The dashboard browser over the ring: open, then with its first row selected; and in its own
+// window with its first row selected.
+INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser", "browser-row", "browser-win"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
@@ -147,7 +151,6 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
         {"flat path", 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)"},
-        {"browser-win", 3, "[golden] FAILED: OpenBrowser needs the browser's own window, which this build does not draw yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

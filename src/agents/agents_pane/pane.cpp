@@ -66,6 +66,11 @@ AgentsPane::AgentsPane(std::vector<treechart::NodeStyle> styles) : chart_(std::m
         splits_[split].min_second = kMinimums[split].second;
     }
     splits_[2].vertical = true;
+    for (table::Table* tree : {&agent_table_, &memory_table_}) {
+        tree->settings.header_row_height = 0.0f;
+        tree->settings.header_rule = false;
+        tree->set_view(table::TableView{tree == &agent_table_ ? agent_rows_ : memory_rows_, {}});
+    }
     selector_.set_selected(static_cast<std::size_t>(section_));
     const float segment = metrics_[19];
     const std::array<float, 3> widths{segment, segment, segment};
@@ -81,6 +86,7 @@ void AgentsPane::set_density(const DensityMetrics& metrics) {
     memory_text_width_ = -1.0f;
     ++layout_generation_;
     parameter_rows_.clear();
+    tree_look_.reset();
     chart_needs_layout_ = true;
     labels_ = {};
     dirty_ = relayout_ = input_seen_ = true;
@@ -150,6 +156,7 @@ void AgentsPane::sync(const agent::AgentWorkspace& workspace, ui_paint::FontSyst
         if (first || entries != entries_) {
             entries_ = std::move(entries);
             agent_rows_ = agent_tree(entries_);
+            agent_table_.set_view(table::TableView{agent_rows_, {}});
         }
         records_.clear();
         for (const agent::AgentSession& session : workspace.rows())
@@ -189,10 +196,14 @@ void AgentsPane::sync_selection(const agent::AgentWorkspace& workspace) {
     if (workspace.selection() != selected_) {
         selected_ = workspace.selection();
         if (!selected_) {
-            agent_state_.selected.reset();
+            agent_table_.state().set_selection(std::nullopt);
         } else {
             for (const agent::AgentListEntry& entry : entries_)
-                if (entry.session_id == *selected_) agent_state_.select_and_open(join_row_key(entry.folder, entry.session_id));
+                if (entry.session_id == *selected_) {
+                    std::string key = join_row_key(entry.folder, entry.session_id);
+                    agent_table_.state().set_selection(key);
+                    agent_reveal_ = std::move(key);
+                }
         }
     }
     const agent::AgentSession* session = nullptr;
@@ -284,6 +295,7 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
             memory_ = std::make_shared<const std::vector<agent::MemoryEntry>>();
             ++memory_generation_;
             memory_rows_ = memory_tree_model({});
+            memory_table_.set_view(table::TableView{memory_rows_, {}});
             memory_pick_.reset();
             memory_text_.reset();
             memory_text_for_.reset();
@@ -300,6 +312,7 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
         if (prep_) prep_->retire(std::move(old));
         ++memory_generation_;
         memory_rows_ = memory_tree_model(*memory_);
+        memory_table_.set_view(table::TableView{memory_rows_, {}});
         memory_pick_ = agent::current_prompt_index(*memory_);
         memory_text_.reset();
         memory_text_for_.reset();
@@ -307,9 +320,11 @@ void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {
         if (memory_pick_) {
             const std::vector<std::string>& path = (*memory_)[*memory_pick_].key_path;
             const std::span<const std::string> folders(path.data(), path.size() - 1);
-            memory_tree_state_.select_and_open(join_row_key(folders, agent::join_key_path(path)));
+            std::string key = join_row_key(folders, agent::join_key_path(path));
+            memory_table_.state().set_selection(key);
+            memory_reveal_ = std::move(key);
         } else {
-            memory_tree_state_.selected.reset();
+            memory_table_.state().set_selection(std::nullopt);
         }
     }
     // When the document arrived, not when the workspace last synced: the caption tells how old
@@ -373,53 +388,42 @@ bool AgentsPane::drag_scrollbar(Point at) {
     return true;
 }
 
-const TreeRow* AgentsPane::agent_row_at(Point at) const {
-    const std::vector<const TreeRow*> shown = agent_rows_.visible(agent_state_);
-    const float offset = at.y - list_rect_.y + agent_state_.scroll;
-    const auto index = static_cast<std::ptrdiff_t>(std::floor(offset / metrics_[20]));
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) return nullptr;
-    return shown[static_cast<std::size_t>(index)];
+std::optional<std::string> AgentsPane::agent_at(Point at) {
+    const auto row = agent_table_.row_at(at.x, at.y);
+    if (!row || !row->second) return std::nullopt;
+    const std::string_view id = row_key_tail(row->first);
+    if (!is_listed_agent(entries_, id)) return std::nullopt;
+    return std::string(id);
 }
 
 std::optional<AgentsPaneAction> AgentsPane::press_agent_list(Point at) {
-    const TreeRow* hit = agent_row_at(at);
-    if (hit == nullptr) {
-        agent_state_.selected.reset();
-        return AgentsPaneAction{AgentsPaneAction::Select{}};
-    }
-    const TreeRow& row = *hit;
-    if (row.folder) {
-        // A folder opens or closes; it selects nothing.
-        if (!agent_state_.closed.erase(row.key)) agent_state_.closed.insert(row.key);
-        dirty_ = true;
+    list_pressed_ = true;
+    dirty_ = true;
+    const std::optional<table::TableEvent> event = agent_table_.press(at.x, at.y, 0, false);
+    if (const auto* picked = event ? std::get_if<table::RowSelected>(&*event) : nullptr) {
+        const std::string_view id = row_key_tail(picked->row);
+        if (is_listed_agent(entries_, id)) return AgentsPaneAction{AgentsPaneAction::Select{std::string(id)}};
         return std::nullopt;
     }
-    const std::string_view id = row_key_tail(row.key);
-    for (const agent::AgentListEntry& entry : entries_)
-        if (entry.session_id == id) {
-            agent_state_.selected = row.key;
-            return AgentsPaneAction{AgentsPaneAction::Select{entry.session_id}};
-        }
-    return std::nullopt;
+    // A folder took the press, or the scrollbar did: the selection stays.
+    if (event || agent_table_.row_at(at.x, at.y)) return std::nullopt;
+    const table::Table& list = agent_table_;
+    const bool scrollbar = list.vertical.max_offset() > 0.0f &&
+                           at.x >= list.rect.x + list.rect.width - list.settings.scrollbar_width;
+    if (scrollbar) return std::nullopt;
+    agent_table_.state().set_selection(std::nullopt);
+    return AgentsPaneAction{AgentsPaneAction::Select{}};
 }
 
 void AgentsPane::press_memory_tree(Point at) {
-    const Rect tree = splits_[3].first_rect();
-    const std::vector<const TreeRow*> shown = memory_rows_.visible(memory_tree_state_);
-    const auto index =
-        static_cast<std::ptrdiff_t>(std::floor((at.y - tree.y + memory_tree_state_.scroll) / metrics_[20]));
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(shown.size())) return;
-    const TreeRow& row = *shown[static_cast<std::size_t>(index)];
-    if (row.folder) {
-        if (!memory_tree_state_.closed.erase(row.key)) memory_tree_state_.closed.insert(row.key);
-        dirty_ = true;
-        return;
-    }
-    memory_tree_state_.selected = row.key;
-    if (const auto entry = memory_entry_index(*memory_, row_key_tail(row.key))) {
+    memory_pressed_ = true;
+    dirty_ = true;
+    const std::optional<table::TableEvent> event = memory_table_.press(at.x, at.y, 0, false);
+    const auto* picked = event ? std::get_if<table::RowSelected>(&*event) : nullptr;
+    if (picked == nullptr) return;
+    if (const auto entry = memory_entry_index(*memory_, row_key_tail(picked->row))) {
         memory_pick_ = entry;
         memory_scroll_ = 0.0f;
-        dirty_ = true;
     }
 }
 
@@ -430,6 +434,7 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::Fo
     selector_.pressed.reset();
     notice_pressed_ = system_pressed_ = filter_selecting_ = false;
     for (ChartToggle& toggle : toggles_) toggle.pressed = false;
+    list_pressed_ = memory_pressed_ = false;
     if (prompt_.is_open()) {
         prompt_.press(rect_, at, fonts);
         return std::nullopt;
@@ -498,6 +503,9 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::Fo
         actions.push_back({AgentsPaneAction::DismissNotice{notices_.size() - 1}});
     for (ui_splits::Split& split : splits_) split.drag.reset();
     scroll_drag_.reset();
+    // A folder opens or closes on the release of its press, with the rows sliding.
+    if (std::exchange(list_pressed_, false) && agent_table_.release()) dirty_ = true;
+    if (std::exchange(memory_pressed_, false) && memory_table_.release()) dirty_ = true;
     if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) {
         const Point local = chart_point(at);
         chart_.pointer_up(local.x, local.y);
@@ -549,6 +557,8 @@ bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
             return true;
         }
     if (scroll_drag_) return drag_scrollbar(at);
+    if (list_pressed_) return agent_table_.pointer_move(at.x, at.y);
+    if (memory_pressed_) return memory_table_.pointer_move(at.x, at.y);
     if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_.press())) {
         const Point local = chart_point(at);
         chart_.set_pan({panning->pan_x + static_cast<float>(local.x - panning->pointer_x),
@@ -561,6 +571,13 @@ bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
         return true;
     }
     bool changed = selector_.hover(at);
+    const Rect memory_tree = section_ == PaneSection::kMemory ? splits_[3].first_rect() : Rect{};
+    for (auto [tree, area] : {std::pair{&agent_table_, list_rect_}, std::pair{&memory_table_, memory_tree}}) {
+        const bool inside = ui_paint::contains(area, at);
+        changed |= inside != tree->pointer.has_value();
+        tree->pointer = inside ? std::optional(at) : std::nullopt;
+        changed |= tree->pointer_move(at.x, at.y);
+    }
     const std::array<Rect, 3> areas{overview_content_rect_,
                                     section_ == PaneSection::kMemory ? memory_text_rect_ : Rect{},
                                     section_ == PaneSection::kProperties ? content_ : Rect{}};
@@ -595,8 +612,8 @@ bool AgentsPane::scroll(Point at, float delta) {
         return true;
     }
     if (ui_paint::contains(list_rect_, at)) {
-        const float content = metrics_[20] * static_cast<float>(agent_rows_.visible(agent_state_).size());
-        move(agent_state_.scroll, -3.0f * delta * metrics_[20], content, list_rect_.height);
+        agent_table_.scroll_by(-3.0f * delta * metrics_[20]);
+        dirty_ = true;
         return true;
     }
     if (ui_paint::contains(overview_content_rect_, at))
@@ -604,8 +621,8 @@ bool AgentsPane::scroll(Point at, float delta) {
     if (section_ == PaneSection::kMemory) {
         const Rect tree = splits_[3].first_rect();
         if (ui_paint::contains(tree, at)) {
-            const float content = metrics_[20] * static_cast<float>(memory_rows_.visible(memory_tree_state_).size());
-            move(memory_tree_state_.scroll, -3.0f * delta * metrics_[20], content, tree.height);
+            memory_table_.scroll_by(-3.0f * delta * metrics_[20]);
+            dirty_ = true;
             return true;
         }
         if (ui_paint::contains(memory_text_rect_, at))
@@ -672,6 +689,14 @@ bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text, ui_paint
 
 std::pair<bool, bool> AgentsPane::advance(float dt) {
     bool moving = chart_.animate(dt);
+    moving |= agent_table_.animate(dt);
+    moving |= section_ == PaneSection::kMemory && memory_table_.animate(dt);
+    moving |= std::exchange(tree_theme_changed_, false);
+    for (table::Table* tree : {&agent_table_, &memory_table_}) {
+        const float before = tree->hover_fade;
+        tree->hover_fade = tree->pointer ? std::min(before + dt / 0.24f, 1.0f) : std::max(before - dt / 0.6f, 0.0f);
+        moving |= tree->hover_fade != before;
+    }
     moving |= prompt_.tick(dt);
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
     if (waiting && !tooltip_.tick(dt)) moving = true;  // it shows from this frame
@@ -688,7 +713,7 @@ std::pair<bool, bool> AgentsPane::advance(float dt) {
 }
 
 bool AgentsPane::needs_repaint() const {
-    if (repaint_) return true;
+    if (repaint_ || tree_theme_changed_) return true;
     return prep_ && prep_->result_waiting();
 }
 

@@ -31,6 +31,8 @@
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/table/table.hpp"
 #include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_core/tooltip.hpp"
@@ -158,6 +160,8 @@ public:
     void layout(const Rect& rect);
     // Builds the labels and text layouts of this frame.
     void view(ui_paint::FontSystem& fonts, float scale);
+    // The same with the theme the next paint uses; without it the trees take the last painted one.
+    void view(ui_paint::FontSystem& fonts, float scale, const ui_paint::Theme& theme);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // The chart in its own coordinates: `sink` must scale by `chart_scale()`; see chart_offset().
     void paint_chart(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
@@ -201,9 +205,10 @@ public:
     const std::string& memory_caption() const noexcept { return memory_caption_; }
     std::optional<std::size_t> memory_pick() const noexcept { return memory_pick_; }
     const std::string& connection_subtitle() const noexcept { return subtitle_; }
-    const TreeRows& agent_rows() const noexcept { return agent_rows_; }
-    const TreeState& agent_state() const noexcept { return agent_state_; }
-    const TreeState& memory_state() const noexcept { return memory_tree_state_; }
+    // The agent list and the memory tree; their states hold the selected row and closed folders.
+    const table::Table& agent_list() const noexcept { return agent_table_; }
+    const table::Table& memory_tree() const noexcept { return memory_table_; }
+    const TreeRows* agent_rows() const noexcept { return agent_rows_.get(); }
     const std::vector<AgentRecord>& records() const noexcept { return records_; }
     std::uint64_t overview_generation() const noexcept { return overview_generation_; }
     std::uint64_t memory_generation() const noexcept { return memory_generation_; }
@@ -257,8 +262,10 @@ private:
     TextPrepMetrics text_prep_metrics() const noexcept;
     void view_memory_text(ui_paint::FontSystem& fonts);
     void view_properties(ui_paint::FontSystem& fonts);
-    void view_tree_labels(ui_paint::FontSystem& fonts);
-    const TreeRow* agent_row_at(Point at) const;
+    // The trees' looks, sizes and rows' ops for this frame.
+    void view_trees(ui_paint::FontSystem& fonts);
+    // The agent row under the point: its session id, or none over a folder or no row.
+    std::optional<std::string> agent_at(Point at);
     std::optional<AgentsPaneAction> press_agent_list(Point at);
     void press_memory_tree(Point at);
     void paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
@@ -297,6 +304,9 @@ private:
     bool press_scrollbar(Point at);
     bool drag_scrollbar(Point at);
     TreeLook tree_look(const ui_paint::Theme& theme) const;
+    static table::TablePalette tree_palette(const ui_paint::Theme& theme);
+    // Both trees' pointer, press and drag forgotten; true when a hovered row showed.
+    bool clear_tree_pointers();
     Rect list_rows_rect() const noexcept { return list_rect_; }
 
     DensityMetrics metrics_ = DensityMetrics::middle();
@@ -312,8 +322,8 @@ private:
     // Agent list.
     std::vector<agent::AgentListEntry> entries_;
     std::vector<AgentRecord> records_;
-    TreeRows agent_rows_;
-    TreeState agent_state_;
+    std::shared_ptr<TreeRows> agent_rows_ = agent_tree({});
+    table::Table agent_table_;
     std::uint64_t list_generation_ = 0;
     std::optional<std::string> selected_;
 
@@ -354,8 +364,8 @@ private:
     // Memory.
     std::shared_ptr<const std::vector<agent::MemoryEntry>> memory_ =
         std::make_shared<const std::vector<agent::MemoryEntry>>();
-    TreeRows memory_rows_;
-    TreeState memory_tree_state_;
+    std::shared_ptr<TreeRows> memory_rows_ = memory_tree_model({});
+    table::Table memory_table_;
     std::optional<std::size_t> memory_pick_;
     std::shared_ptr<const TextBlock> memory_text_;
     std::optional<std::size_t> memory_text_for_;
@@ -391,8 +401,14 @@ private:
         caption_at_{};
     bool caption_fits_ = false;
 
-    // Labels of the visible tree rows, rebuilt by view().
-    std::vector<ui_paint::Label> agent_row_labels_, memory_row_labels_;
+    // The theme the trees were prepared with; paint() notes the one it draws with, and a change
+    // asks for another frame so the trees follow.
+    mutable ui_paint::Theme tree_theme_ = ui_paint::Theme::light();
+    mutable bool tree_theme_changed_ = false;
+    std::optional<TreeLook> tree_look_;
+    // Rows the sync selected, revealed once the trees have their size.
+    std::optional<std::string> agent_reveal_, memory_reveal_;
+    bool list_pressed_ = false, memory_pressed_ = false;  // the tree that took the press gets its release
     struct EventRow {
         ui_paint::Label kind, time, detail;
         std::size_t row = 0;  // in the visible list

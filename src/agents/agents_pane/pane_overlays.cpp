@@ -62,13 +62,11 @@ std::optional<AgentsPaneAction> AgentsPane::secondary_press(Point at, ui_paint::
     std::optional<AgentsPaneAction> selected;
     if (ui_paint::contains(list_rect_, at)) {
         // The menu is for the agent under the pointer: select it in the same gesture.
-        if (const TreeRow* row = agent_row_at(at); row != nullptr && !row->folder) {
-            const std::string_view id = row_key_tail(row->key);
-            if (is_listed_agent(entries_, id) && selected_ != id) {
-                selected_ = std::string(id);
-                agent_state_.selected = row->key;
-                selected = AgentsPaneAction{AgentsPaneAction::Select{std::string(id)}};
-            }
+        if (std::optional<std::string> id = agent_at(at); id && selected_ != id) {
+            for (const agent::AgentListEntry& entry : entries_)
+                if (entry.session_id == *id) agent_table_.state().set_selection(join_row_key(entry.folder, *id));
+            selected_ = *id;
+            selected = AgentsPaneAction{AgentsPaneAction::Select{std::move(*id)}};
         }
         menu_context_ = MenuContext::kAgent;
         menu_labels_.clear();
@@ -173,8 +171,8 @@ void AgentsPane::restyle(ui_paint::FontSystem& fonts) {
     event_row_width_ = -1.0f;
     if (filter_field_) filter_field_->restyle(fonts);
     labels_ = {};
-    agent_row_labels_.clear();
-    memory_row_labels_.clear();
+    agent_table_.clear_text_cache();
+    memory_table_.clear_text_cache();
     tooltip_label_.reset();
     menu_labels_.clear();
     prompt_texts_.reset();
@@ -192,6 +190,7 @@ bool AgentsPane::clear_pointer_state() {
     if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) chart_.pointer_up(-10000.0, -10000.0);
 
     bool showed = selector_.hovered.has_value() || system_hovered_ || notice_hovered_;
+    showed |= clear_tree_pointers();
     selector_.hovered.reset();
     system_hovered_ = notice_hovered_ = false;
     for (std::size_t area = 0; area < area_hovered_.size(); ++area) {
@@ -204,6 +203,19 @@ bool AgentsPane::clear_pointer_state() {
     }
     showed |= tooltip_.clear();
     if (showed) input_seen_ = true;
+    return showed;
+}
+
+bool AgentsPane::clear_tree_pointers() {
+    bool showed = false;
+    for (table::Table* tree : {&agent_table_, &memory_table_}) {
+        showed |= tree->pointer.has_value();
+        tree->pointer.reset();
+        // A press far away drops a waiting toggle; the release ends a scrollbar drag.
+        (void)tree->press(-10000.0, -10000.0, 0, false);
+        (void)tree->release();
+    }
+    list_pressed_ = memory_pressed_ = false;
     return showed;
 }
 

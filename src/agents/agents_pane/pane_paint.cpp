@@ -18,6 +18,11 @@ Rect inset(const Rect& rect, float by) {
 Rgba solid(const ui_paint::Linear& colour) { return ui_paint::from_linear(colour); }
 Rgba word(std::uint32_t value) { return ui_paint::from_word(value); }
 
+bool same_tree_colours(const table::TablePalette& a, const table::TablePalette& b) {
+    return a.tone_3 == b.tone_3 && a.text_wash == b.text_wash && a.text == b.text && a.icon == b.icon &&
+           a.muted == b.muted && a.tone_5 == b.tone_5;
+}
+
 void draw(ui_paint::PaintSink& sink, const std::optional<ui_paint::Label>& label, float x, float y, const Rect& clip,
           Rgba colour) {
     if (label) sink.text(label->buffer(), x, y, clip, colour);
@@ -96,6 +101,12 @@ void AgentsPane::layout(const Rect& rect) {
     caption_at_ = {splits_[3].rect.x + m[14], splits_[3].rect.y + splits_[3].rect.height + m[13], 0.0f, 0.0f};
 }
 
+void AgentsPane::view(ui_paint::FontSystem& fonts, float scale, const ui_paint::Theme& theme) {
+    tree_theme_ = theme;
+    tree_theme_changed_ = false;
+    view(fonts, scale);
+}
+
 void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
     const DensityMetrics& m = metrics_;
     scale_ = scale;
@@ -140,7 +151,7 @@ void AgentsPane::view(ui_paint::FontSystem& fonts, float scale) {
         view_prepared_text(fonts);
     else
         view_overview(fonts);
-    view_tree_labels(fonts);
+    view_trees(fonts);
     labels_.empty.reset();
     switch (section_) {
     case PaneSection::kMemory:
@@ -201,26 +212,42 @@ void AgentsPane::view_prepared_text(ui_paint::FontSystem& fonts) {
     overview_scroll_ = std::clamp(overview_scroll_, 0.0f, std::max(overview_content_ - overview_content_rect_.height, 0.0f));
 }
 
-void AgentsPane::view_tree_labels(ui_paint::FontSystem& fonts) {
+void AgentsPane::view_trees(ui_paint::FontSystem& fonts) {
     const DensityMetrics& m = metrics_;
-    TreeLook look;
-    look.tile_size = m[21];
-    look.icon_size = m[23];
-    look.indent = m[16];
-    look.base = m[14];
-    const FontMetrics body{m[8], m[9]};
-    agent_row_labels_.clear();
-    for (const TreeRow* row : agent_rows_.visible(agent_state_)) {
-        const float x = agent_row_text_x(look, *row, list_rect_);
-        agent_row_labels_.push_back(fitted_label(row->name, body, list_rect_.x + list_rect_.width - x, fonts));
+    const ui_paint::Theme& theme = tree_theme_;
+    if (const TreeLook look = tree_look(theme); tree_look_ != look) {
+        tree_look_ = look;
+        agent_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<AgentRowCell>(look));
+        memory_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<MemoryRowCell>(look));
     }
-    memory_row_labels_.clear();
-    if (section_ != PaneSection::kMemory) return;
-    const Rect tree = splits_[3].first_rect();
-    for (const TreeRow* row : memory_rows_.visible(memory_tree_state_)) {
-        const float x = memory_row_text_x(look, *row, tree);
-        memory_row_labels_.push_back(fitted_label(row->name, body, tree.x + tree.width - x, fonts));
-    }
+    const table::TablePalette palette = tree_palette(theme);
+    const auto prepare = [&](table::Table& tree, const Rect& rect, std::optional<std::string>& reveal) {
+        tree.rect = rect;
+        tree.settings.row_height = m[20];
+        tree.settings.text_size = m[8];
+        tree.settings.line_height = m[9];
+        tree.settings.scrollbar_width = m[31];
+        tree.settings.scrollbar_thumb_width = m[32];
+        tree.settings.scrollbar_inset = m[33];
+        tree.settings.pixel_scale = scale_;
+        tree.settings.tree_column_width = rect.width;
+        tree.layout();
+        if (reveal && rect.height > 0.0f) (void)tree.reveal_path(*std::exchange(reveal, std::nullopt));
+        tree.paint(fonts, palette, scale_);
+    };
+    prepare(agent_table_, list_rect_, agent_reveal_);
+    if (section_ == PaneSection::kMemory) prepare(memory_table_, splits_[3].first_rect(), memory_reveal_);
+}
+
+table::TablePalette AgentsPane::tree_palette(const ui_paint::Theme& theme) {
+    table::TablePalette palette = table::table_palette_for_theme(theme);
+    palette.tone_3 = solid(theme.selected_hover);
+    palette.text_wash = solid(theme.hover);
+    palette.text = word(theme.text_word);
+    palette.icon = word(theme.muted_text_word);
+    palette.muted = word(theme.secondary_text_word);  // memory values
+    palette.tone_5 = solid(theme.border);             // the scrollbar thumb, as the pane's others
+    return palette;
 }
 
 void AgentsPane::view_memory_text(ui_paint::FontSystem& fonts) {
@@ -268,13 +295,8 @@ TreeLook AgentsPane::tree_look(const ui_paint::Theme& theme) const {
     look.other = solid(theme.linear_32_37[0]);
     look.paused = solid(theme.linear_32_37[2]);
     look.dot_outline = solid(theme.panel);
-    look.caret = word(theme.muted_text_word);
     look.tile = solid(theme.accent_soft);
     look.robot = solid(theme.accent);
-    look.text = word(theme.text_word);
-    look.value_text = word(theme.secondary_text_word);
-    look.selection = solid(theme.selected_hover);
-    look.hover = solid(theme.hover);
     look.tile_size = m[21];
     look.icon_size = m[23];
     look.indent = m[16];
@@ -286,6 +308,11 @@ TreeLook AgentsPane::tree_look(const ui_paint::Theme& theme) const {
 
 void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
     const DensityMetrics& m = metrics_;
+    // The trees were prepared before this paint; new colours reach them in the next frame.
+    if (!(tree_look(theme) == tree_look(tree_theme_)) || !same_tree_colours(tree_palette(theme), tree_palette(tree_theme_))) {
+        tree_theme_ = theme;
+        tree_theme_changed_ = true;
+    }
     const Rgba text = word(theme.text_word), muted = word(theme.muted_text_word);
     sink.fill_rect(rect_, solid(theme.background));
     sink.fill_rect(list_side_, solid(theme.panel));
@@ -328,18 +355,8 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
     }
 }
 
-void AgentsPane::paint_agent_list(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
-    const TreeLook look = tree_look(theme);
-    const float row_height = metrics_[20];
-    const std::vector<const TreeRow*> shown = agent_rows_.visible(agent_state_);
-    for (std::size_t index = 0; index < shown.size() && index < agent_row_labels_.size(); ++index) {
-        const Rect row{list_rect_.x, list_rect_.y + static_cast<float>(index) * row_height - agent_state_.scroll,
-                       list_rect_.width, row_height};
-        if (row.y + row.height < list_rect_.y || row.y > list_rect_.y + list_rect_.height) continue;
-        if (agent_state_.selected == shown[index]->key) sink.fill_rect(ui_paint::intersect(row, list_rect_), look.selection);
-        paint_agent_tree_row(sink, look, *shown[index], !agent_state_.closed.contains(shown[index]->key), row,
-                             agent_row_labels_[index]);
-    }
+void AgentsPane::paint_agent_list(ui_paint::PaintSink& sink, const ui_paint::Theme&) const {
+    agent_table_.replay_ops(sink);
 }
 
 void AgentsPane::paint_overview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
@@ -387,17 +404,7 @@ void AgentsPane::paint_section(ui_paint::PaintSink& sink, const ui_paint::Theme&
 }
 
 void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
-    const DensityMetrics& m = metrics_;
-    const TreeLook look = tree_look(theme);
-    const Rect tree = splits_[3].first_rect();
-    const std::vector<const TreeRow*> shown = memory_rows_.visible(memory_tree_state_);
-    for (std::size_t index = 0; index < shown.size() && index < memory_row_labels_.size(); ++index) {
-        const Rect row{tree.x, tree.y + static_cast<float>(index) * m[20] - memory_tree_state_.scroll, tree.width, m[20]};
-        if (row.y + row.height < tree.y || row.y > tree.y + tree.height) continue;
-        if (memory_tree_state_.selected == shown[index]->key) sink.fill_rect(ui_paint::intersect(row, tree), look.selection);
-        paint_memory_tree_row(sink, look, *shown[index], !memory_tree_state_.closed.contains(shown[index]->key), row,
-                              memory_row_labels_[index]);
-    }
+    memory_table_.replay_ops(sink);
     if (memory_text_)
         draw_block(sink, *memory_text_, memory_text_rect_.x, memory_text_rect_.y - memory_scroll_, memory_text_rect_,
                    word(theme.text_word));

@@ -137,7 +137,9 @@ std::vector<LaidOutSection> layout_sections(const std::vector<agent::SectionSour
     for (const agent::SectionSource& source : sources) {
         LaidOutSection section{fitted_label(source.caption, caption, width, fonts), std::nullopt, std::nullopt, 0.0f};
         float value_height = body.line;
-        if (source.block) {
+        // A one-line value that holds line breaks (flow control among the summary sections) would
+        // draw its further lines over the next section: it takes its lines' room as a block does.
+        if (source.block || source.value.find('\n') != std::string::npos) {
             section.block = plain_text_block(source.value, body, width, fonts);
             value_height = section.block->height();
         } else {

@@ -5,22 +5,39 @@
 namespace velmar::agents_pane {
 namespace {
 
-float row_left(const TreeLook& look, const TreeRow& row, const ui_paint::Rect& rect) {
-    return rect.x + look.base + look.indent * static_cast<float>(std::max<std::uint32_t>(row.depth, 1) - 1);
+constexpr std::uint8_t kLeft = 1;
+constexpr std::int32_t kToggle = 0, kTaken = 1, kUnclaimed = 2;
+
+float row_left(const TreeLook& look, std::uint16_t depth, const table::Rect& rect) {
+    return rect.x + look.base + look.indent * static_cast<float>(std::max<int>(depth, 1) - 1);
 }
 
-void paint_caret(ui_paint::PaintSink& sink, const TreeLook& look, const TreeRow& row, bool expanded,
-                 const ui_paint::Rect& rect, float x0) {
-    if (!row.has_children) return;  // the caret's room stays, so names line up
+std::shared_ptr<TreeRows> empty_rows() {
+    return std::make_shared<TreeRows>(
+        std::vector<table::Grouping<TreeLeaf>>{},
+        std::vector<table::TableColumn<TreeLeaf>>{
+            {"id", [](const TreeLeaf& leaf) -> std::optional<table::TableValue> { return table::TableValue::text(leaf.id); }}});
+}
+
+void add_leaf(TreeRows& rows, std::span<const std::string> folders, TreeLeaf leaf) {
+    std::vector<table::TableValue> keys;
+    keys.reserve(folders.size());
+    for (const std::string& folder : folders) keys.push_back(table::TableValue::text(folder));
+    const table::NodeId parent = keys.empty() ? table::kRootNode : rows.insert_group_path(table::kRootNode, keys);
+    rows.push_row(parent, std::move(leaf));
+}
+
+void push_caret(const TreeLook& look, const table::CellPaint& cell, const table::Rect& rect, float x0,
+                table::PaintOps& ops) {
+    if (!cell.has_children) return;  // the caret's room stays, so names line up
     const float caret = 0.75f * look.icon_size;
-    sink.icon(expanded ? "caret-down" : "caret-right", {x0, rect.y + (rect.height - caret) / 2.0f, caret, caret}, rect,
-              look.caret);
+    ops.push_static_text(cell.expanded ? "caret-down" : "caret-right",
+                         {x0, rect.y + (rect.height - caret) / 2.0f, caret, caret}, cell.palette.icon);
 }
 
-void paint_name(ui_paint::PaintSink& sink, const ui_paint::Label& name, float x, const ui_paint::Rect& rect,
-                ui_paint::Rgba colour) {
-    const ui_paint::Rect clip{x, rect.y, std::max(rect.x + rect.width - x, 0.0f), rect.height};
-    sink.text(name.buffer(), x, rect.y + (rect.height - name.line_height()) / 2.0f, clip, colour);
+void push_name(std::string text, float x, const table::Rect& rect, ui_paint::Rgba colour, table::PaintOps& ops) {
+    const table::Rect box{x, rect.y, std::max(rect.x + rect.width - x, 0.0f), rect.height};
+    ops.push_text_high_flags(0, std::move(text), box, kLeft, colour);
 }
 
 }  // namespace
@@ -40,116 +57,74 @@ std::string_view row_key_tail(std::string_view key) {
     return cut == std::string_view::npos ? key : key.substr(cut + 1);
 }
 
-void TreeState::select_and_open(const std::string& key) {
-    selected = key;
-    for (std::size_t cut = key.find(kRowKeySeparator); cut != std::string::npos;
-         cut = key.find(kRowKeySeparator, cut + 1))
-        closed.erase(key.substr(0, cut));
-}
-
-void TreeRows::add_leaf(std::span<const std::string> folders, TreeRow leaf) {
-    // Rows of one folder stay together: a new row goes after the folder's last descendant.
-    std::size_t insert_at = rows_.size();
-    std::string prefix;
-    std::uint32_t depth = 1;
-    std::size_t scope_begin = 0, scope_end = rows_.size();
-    for (const std::string& folder : folders) {
-        const std::string key = prefix + folder;
-        auto found = std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(scope_begin),
-                                  rows_.begin() + static_cast<std::ptrdiff_t>(scope_end),
-                                  [&](const TreeRow& row) { return row.folder && row.key == key; });
-        std::size_t at = static_cast<std::size_t>(found - rows_.begin());
-        if (found == rows_.begin() + static_cast<std::ptrdiff_t>(scope_end)) {
-            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(scope_end),
-                         TreeRow{key, folder, {}, depth, true, false, false, agent::kRunStateRunning});
-            at = scope_end;
-        }
-        rows_[at].has_children = true;
-        scope_begin = at + 1;
-        scope_end = scope_begin;
-        while (scope_end < rows_.size() && rows_[scope_end].depth > depth) ++scope_end;
-        prefix = key + kRowKeySeparator;
-        ++depth;
-    }
-    insert_at = scope_end;
-    leaf.depth = depth;
-    leaf.key = join_row_key(folders, leaf.id);
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(leaf));
-}
-
-std::vector<const TreeRow*> TreeRows::visible(const TreeState& state) const {
-    std::vector<const TreeRow*> shown;
-    std::uint32_t hidden_below = 0;  // depth of a closed folder whose rows are skipped; 0 for none
-    for (const TreeRow& row : rows_) {
-        if (hidden_below != 0 && row.depth > hidden_below) continue;
-        hidden_below = 0;
-        shown.push_back(&row);
-        if (row.folder && state.closed.contains(row.key)) hidden_below = row.depth;
-    }
-    return shown;
-}
-
-TreeRows agent_tree(const std::vector<agent::AgentListEntry>& entries) {
-    TreeRows rows;
+std::shared_ptr<TreeRows> agent_tree(const std::vector<agent::AgentListEntry>& entries) {
+    auto rows = empty_rows();
     for (const agent::AgentListEntry& entry : entries)
-        rows.add_leaf(entry.folder, TreeRow{{}, entry.leaf, entry.session_id, 1, false, false, entry.paused,
-                                            entry.run_state});
+        add_leaf(*rows, entry.folder, TreeLeaf{entry.leaf, entry.session_id, entry.paused, entry.run_state});
     return rows;
 }
 
-TreeRows memory_tree_model(const std::vector<agent::MemoryEntry>& entries) {
-    TreeRows rows;
+std::shared_ptr<TreeRows> memory_tree_model(const std::vector<agent::MemoryEntry>& entries) {
+    auto rows = empty_rows();
     for (const agent::MemoryEntry& entry : entries) {
-        std::span<const std::string> path = entry.key_path;
+        const std::span<const std::string> path = entry.key_path;
         const std::span<const std::string> folders = path.empty() ? path : path.first(path.size() - 1);
-        rows.add_leaf(folders, TreeRow{{}, path.empty() ? std::string() : path.back(), agent::join_key_path(entry.key_path),
-                                       1, false, false, false, agent::kRunStateRunning});
+        add_leaf(*rows, folders, TreeLeaf{path.empty() ? std::string() : path.back(), agent::join_key_path(entry.key_path)});
     }
     return rows;
 }
 
-float agent_row_text_x(const TreeLook& look, const TreeRow& row, const ui_paint::Rect& rect) {
-    const float x0 = row_left(look, row, rect);
-    if (row.folder) return x0 + 0.75f * look.icon_size + 4.0f + look.icon_size + 6.0f;
+float agent_row_text_x(const TreeLook& look, bool folder, std::uint16_t depth, const ui_paint::Rect& rect) {
+    const float x0 = row_left(look, depth, rect);
+    if (folder) return x0 + 0.75f * look.icon_size + 4.0f + look.icon_size + 6.0f;
     return x0 + look.tile_size + 8.0f;
 }
 
-float memory_row_text_x(const TreeLook& look, const TreeRow& row, const ui_paint::Rect& rect) {
-    return row_left(look, row, rect) + 0.75f * look.icon_size + 4.0f;
+float memory_row_text_x(const TreeLook& look, std::uint16_t depth, const ui_paint::Rect& rect) {
+    return row_left(look, depth, rect) + 0.75f * look.icon_size + 4.0f;
 }
 
-void paint_agent_tree_row(ui_paint::PaintSink& sink, const TreeLook& look, const TreeRow& row, bool expanded,
-                          const ui_paint::Rect& rect, const ui_paint::Label& name) {
-    const float x0 = row_left(look, row, rect);
-    if (row.folder) {
+table::CellHitCode tree_row_hit(const table::CellPaint& cell, const table::Rect&, float, float) {
+    if (!cell.tree.is_group(cell.node)) return {kUnclaimed, 0};
+    return {cell.has_children ? kToggle : kTaken, 0};
+}
+
+void AgentRowCell::paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const {
+    const TreeLook& look = look_;
+    const float x0 = row_left(look, cell.depth, rect);
+    if (cell.tree.is_group(cell.node)) {
         const float icon = look.icon_size, caret = 0.75f * icon;
-        paint_caret(sink, look, row, expanded, rect, x0);
-        sink.icon("folder", {x0 + caret + 4.0f, rect.y + (rect.height - icon) / 2.0f, icon, icon}, rect, look.caret);
-        paint_name(sink, name, agent_row_text_x(look, row, rect), rect, look.text);
+        push_caret(look, cell, rect, x0, ops);
+        ops.push_static_text("folder", {x0 + caret + 4.0f, rect.y + (rect.height - icon) / 2.0f, icon, icon},
+                             cell.palette.icon);
+        push_name(cell.tree.segment_of(cell.node), agent_row_text_x(look, true, cell.depth, rect), rect,
+                  cell.palette.text, ops);
         return;
     }
+    const TreeLeaf& leaf = static_cast<const TreeRows&>(cell.tree).row(cell.node);
     const float tile = look.tile_size;
-    const ui_paint::Rect tile_rect{x0, rect.y + (rect.height - tile) / 2.0f, tile, tile};
-    sink.fill_rounded_rect_uniform(tile_rect, tile / 3.0f, look.tile);
+    const table::Rect tile_rect{x0, rect.y + (rect.height - tile) / 2.0f, tile, tile};
+    const float corner = tile / 3.0f;
+    ops.push_rounded_rect(tile_rect, {corner, corner, corner, corner}, look.tile);
     const float inset = 0.15f * tile;
-    sink.icon("robot", {tile_rect.x + inset, tile_rect.y + inset, tile - 2 * inset, tile - 2 * inset}, rect, look.robot);
-    const ui_paint::Rgba state = row.paused ? look.paused
-                                 : (row.run_state == 1 || row.run_state == 2) ? look.running
-                                                                              : look.other;
-    const ui_paint::Rect dot{x0 + tile - 8.0f, tile_rect.y + tile - 8.0f, 10.0f, 10.0f};
-    sink.fill_framed_rect(dot, 1.0f, {5.0f, 5.0f, 5.0f, 5.0f}, look.dot_outline, state);
-    paint_name(sink, name, agent_row_text_x(look, row, rect), rect, look.text);
+    ops.push_static_text("robot", {tile_rect.x + inset, tile_rect.y + inset, tile - 2 * inset, tile - 2 * inset},
+                         look.robot);
+    const ui_paint::Rgba state = leaf.paused                                        ? look.paused
+                                 : (leaf.run_state == 1 || leaf.run_state == 2) ? look.running
+                                                                                 : look.other;
+    ops.push_stroke_rect({x0 + tile - 8.0f, tile_rect.y + tile - 8.0f, 10.0f, 10.0f}, 1.0f, {5.0f, 5.0f, 5.0f, 5.0f},
+                         look.dot_outline, state);
+    push_name(leaf.name, agent_row_text_x(look, false, cell.depth, rect), rect, cell.palette.text, ops);
 }
 
-void paint_memory_tree_row(ui_paint::PaintSink& sink, const TreeLook& look, const TreeRow& row, bool expanded,
-                           const ui_paint::Rect& rect, const ui_paint::Label& name) {
-    const float x = memory_row_text_x(look, row, rect);
-    if (!row.folder) {
-        paint_name(sink, name, x, rect, look.value_text);
+void MemoryRowCell::paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const {
+    const float x = memory_row_text_x(look_, cell.depth, rect);
+    if (!cell.tree.is_group(cell.node)) {
+        push_name(static_cast<const TreeRows&>(cell.tree).row(cell.node).name, x, rect, cell.palette.muted, ops);
         return;
     }
-    paint_caret(sink, look, row, expanded, rect, row_left(look, row, rect));
-    paint_name(sink, name, x, rect, look.text);
+    push_caret(look_, cell, rect, row_left(look_, cell.depth, rect), ops);
+    push_name(cell.tree.segment_of(cell.node), x, rect, cell.palette.text, ops);
 }
 
 }  // namespace velmar::agents_pane

@@ -17,6 +17,7 @@
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/persist/browser_window.hpp"
 #include "app/velmar_client/persist/drive.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
@@ -302,6 +303,9 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     drain_asset_editor_asks(*app_);
     for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    if (root_browser_)
+        for (auto& [window, reason] : step_browser_window(*app_, *root_browser_, root_input_ && root_input_->gallery().on()))
+            redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     next_wake_ = frame_loop_->next_wake();
     if (golden_ && root_) {
         // Until the picture is written the run wakes once a frame period.
@@ -309,6 +313,9 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
         if (golden_capture_ || golden_->phase.kind == GoldenPhase::Kind::kRunning ||
             golden_->phase.kind == GoldenPhase::Kind::kHolding)
             redraws.emplace_back(root_->id(), "deadline");
+        // "browser-win" takes its picture from the browser's own window.
+        if (golden_capture_ && golden_->scene == GoldenScene::kBrowserWin && app_->satellites[0])
+            redraws.emplace_back(static_cast<WindowId>(app_->satellites[0]->window_id), "deadline");
     }
     return redraws;
 }
@@ -340,9 +347,15 @@ void ClientApp::open_root_viewer() {
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     root_viewer_ = viewer.get();
     root_viewer_->attach_deck(root_deck(*app_));
+    root_viewer_->attach_browser(root_browser_.get());
     app_->windows.front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     if (mock_arm) start_persistence();
+    if (root_browser_ && !browser_in_scene()) {
+        // The browser lives in a "Dashboards" window of its own, hidden until it opens.
+        app_->create_window(satellite_spec(SatelliteKind::kBrowser), root_ ? root_->scale_factor() : 1.0f);
+        if (golden_) app_->window_requests.back().wait_mode = 2;
+    }
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
     if (root_)
@@ -360,6 +373,12 @@ void ClientApp::open_root_viewer() {
         });
 }
 
+bool ClientApp::browser_in_scene() const {
+    // The browser golden scenes other than "browser-win" picture it over the ring.
+    const bool golden_layer = golden_ && (golden_->scene == GoldenScene::kBrowser || golden_->scene == GoldenScene::kBrowserRow);
+    return app_->driver_switches.browser_layer || golden_layer;
+}
+
 void ClientApp::start_persistence() {
     PersistServices services;
     services.say = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); };
@@ -368,6 +387,7 @@ void ClientApp::start_persistence() {
     std::unique_ptr<PersistHost> host = PersistHost::open_mock(app_->env_name, services);
     host->open_readable_on_first_run();
     persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
+    persist_drive_->deliver_people(offline_user_source(app_->users.get()));
     app_->persist_host = std::move(host);
     app_->persist_drain = [this] { persist_turn(); };
     // The mock store answers in process: the ring stands with its dashboards before the first
@@ -378,8 +398,11 @@ void ClientApp::start_persistence() {
 void ClientApp::persist_turn() {
     if (!persist_drive_ || app_->windows.empty()) return;
     const PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
-                                                !root_input_ || !root_input_->gallery().on());
+                                                !root_input_ || !root_input_->gallery().on(),
+                                                root_ ? root_->scale_factor() : 1.0f);
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
+    // New rows, histories or marks show in the browser's own window too.
+    if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
         quitting_ = true;
@@ -487,7 +510,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         const GoldenStep step = golden_frame_step(*golden_, std::cerr);
         if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
     }
-    const bool capture = golden_capture_;
+    const bool capture = golden_capture_ && !golden_browser_window();
     if (capture) renderer_->request_readback(window);
     if (persist_drive_) {
         moving = persist_drive_->advance(dt) || moving;
@@ -508,7 +531,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
             if (under) under(sink, host);
             persist_drive_->paint_dialog(sink, host);
         };
-    const bool browser_shown = root_browser_ && (root_browser_->browser().visible() || overlay);
+    const bool browser_shown = root_browser_ && (root_browser_->in_scene() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
@@ -544,7 +567,16 @@ ui::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width,
         const std::array<float, 4> clear = root_viewer_->stage().clear_colour();
         services.tool.background = {clear[0], clear[1], clear[2]};
     }
-    const FrameOutcome outcome = frame_window(*app_, static_cast<std::uint64_t>(window), dt, services);
+    FrameOutcome outcome;
+    if (root_browser_ && is_browser_window(*app_, static_cast<std::uint64_t>(window))) {
+        // The browser's own window: the browser fills it (its motion is stepped with the root frame).
+        const float s = scale > 0.0f ? scale : 1.0f;
+        if (golden_capture_ && golden_browser_window()) renderer_->request_readback(window);
+        outcome.sheet = root_browser_->window_sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s);
+        outcome.owed = root_browser_->browser().animating();
+    } else {
+        outcome = frame_window(*app_, static_cast<std::uint64_t>(window), dt, services);
+    }
     answer.animating = outcome.owed;
     if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer
     auto frame = std::make_unique<StageFrame>();
@@ -569,6 +601,9 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     // The tool windows answer their own presentations; their sheets are sent only when changed.
     if (!root) {
         answer.present = notice.presented ? ui::PresentState::kPresented : ui::PresentState::kNone;
+        if (golden_capture_ && golden_browser_window() && notice.presented &&
+            is_browser_window(*app_, static_cast<std::uint64_t>(window)))
+            golden_readback(window);
         return answer;
     }
     const bool backlog = renderer_ && renderer_->work_pending(window);
@@ -579,7 +614,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     const bool first = presented && !first_presented_;
     if (first) first_presented_ = true;
     answer.present = !presented ? ui::PresentState::kNone : first ? ui::PresentState::kFirstPresent : ui::PresentState::kPresented;
-    if (golden_capture_ && (presented || effects.readback)) golden_readback(root_scale_);
+    if (golden_capture_ && !golden_browser_window() && (presented || effects.readback)) golden_readback(window);
     return answer;
 }
 
@@ -704,8 +739,9 @@ void ClientApp::golden_apply(const GoldenStep& step) {
         case Kind::kFail: golden_fail(step.text);
         case Kind::kOpenBrowser:
         case Kind::kSelectBrowserRow:
-            if (golden_->scene == GoldenScene::kBrowserWin) golden_fail(step_text(step) + " needs the browser's own window, which this build does not draw yet");
             if (!root_browser_) golden_fail(step_text(step) + " needs the dashboard browser, which only the mock arm lists");
+            if (golden_browser_window() && !app_->satellites[0])
+                golden_fail(step_text(step) + " needs the browser's own window, which was not created");
             if (step.kind == Kind::kOpenBrowser) root_browser_->browser().set_open(true);
             else root_browser_->browser().move_selection(1);
             break;
@@ -754,17 +790,28 @@ void ClientApp::golden_latch() {
     panel.dirty = true;
 }
 
-void ClientApp::golden_readback(float scale) {
+bool ClientApp::golden_browser_window() const { return golden_ && golden_->scene == GoldenScene::kBrowserWin; }
+
+void ClientApp::golden_readback(WindowId window) {
     GoldenRun& run = *golden_;
     golden_capture_ = false;
-    std::optional<std::string> pixels = renderer_->take_readback(root_->id());
+    std::optional<std::string> pixels = renderer_->take_readback(window);
     run.dump_requested = false;
     run.written = true;
     if (!pixels || pixels->empty()) {
         // A run without its picture has failed, whatever else went well.
-        golden_fail(fmt::format("the executor read back no frame for TargetId({})", root_->id()));
+        golden_fail(fmt::format("the executor read back no frame for TargetId({})", window));
     }
-    const auto [width, height] = root_->inner_size();
+    const bool root = window == root_->id();
+    const std::shared_ptr<WindowHandle> satellite = root || !app_->satellites[0] ? nullptr : app_->satellites[0]->window;
+    const float scale = root || !satellite ? root_scale_ : satellite->scale();
+    std::uint32_t width = 0, height = 0;
+    if (root || !satellite) {
+        const platform::Size size = root_->inner_size();
+        width = size.width;
+        height = size.height;
+    }
+    else std::tie(width, height) = satellite->inner_size();
     const std::string path = golden_path(run, scale);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(pixels->data()), pixels->size());
     if (auto written = golden_write_image(path, width, height, std::size_t{width} * 4, false, bytes); !written)
@@ -790,6 +837,10 @@ void ClientApp::close_window(WindowId window) {
         frame_loop_->close_requested(window);
         // The host takes the quit at its next pump, which an idle host would not ask for.
         if (persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+        return;
+    }
+    if (root_browser_ && is_browser_window(*app_, static_cast<std::uint64_t>(window))) {
+        close_browser_window(*app_, *root_browser_);
         return;
     }
     // A tool window's close only hides it; its record stays for the next verb.

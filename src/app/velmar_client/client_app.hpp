@@ -116,7 +116,11 @@ private:
     void golden_tick(Instant now);
     void golden_apply(const GoldenStep& step);
     void golden_latch();
-    void golden_readback(float scale);
+    void golden_readback(WindowId window);
+    // "browser-win": the picture comes from the browser's own window.
+    bool golden_browser_window() const;
+    // The browser shows over the ring rather than in a window of its own.
+    bool browser_in_scene() const;
     // A satellite window's frame: its new sheet, or nothing when it did not change.
     ui_shell_gfx::FrameAnswer frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
                                               float dt);

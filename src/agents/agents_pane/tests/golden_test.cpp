@@ -124,8 +124,8 @@ TEST(AgentsPaneGolden, AgentMenuAndDeleteQuestionMatchTheGoldens) {
         pane.view(fonts, 1.0f);
     };
     frame();
-    // "Receipts" (paused), fifth row under the 28-high header.
-    const Point row{120, 28 + 4 * 24 + 12};
+    // "Receipts" (paused), fourth row under the 28-high header: "mail" comes before the agents of "ops".
+    const Point row{120, 28 + 3 * 24 + 12};
     const auto selected = pane.secondary_press(row, fonts);
     ASSERT_TRUE(selected.has_value());
     workspace.select(std::get<AgentsPaneAction::Select>(selected->value).session_id);

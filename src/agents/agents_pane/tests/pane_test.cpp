@@ -51,7 +51,7 @@ TEST_F(AgentsPaneSync, ChartAreaFollowsTheTemplateState) {
     EXPECT_EQ(pane.chart_placeholder(), std::nullopt);
     EXPECT_FALSE(pane.chart().nodes().empty());
     EXPECT_EQ(pane.selected_agent(), "session:1");
-    EXPECT_EQ(pane.agent_state().selected, "ops\x1f" "mail\x1f" "session:1");
+    EXPECT_EQ(pane.agent_list().state().selected(), "ops\x1f" "mail\x1f" "session:1");
 }
 
 TEST_F(AgentsPaneSync, UnchangedWorkspaceLeavesThePaneAlone) {
@@ -78,7 +78,7 @@ TEST_F(AgentsPaneSync, MemoryPicksTheCurrentPromptAndTellsWhenItArrived) {
     step();
     step();
     ASSERT_TRUE(pane.memory_pick().has_value());
-    EXPECT_TRUE(pane.memory_state().selected->ends_with("memory.currentPrompt"));
+    EXPECT_TRUE(pane.memory_tree().state().selected()->ends_with("memory.currentPrompt"));
     const std::string arrived = time_of_day(workspace.memory_fetched_at());
     EXPECT_EQ(pane.memory_caption(), arrived);
 
@@ -119,7 +119,9 @@ TEST(AgentsPaneConnection, SubtitleFollowsTheConnectionAndKeepsTheRows) {
     workspace.sync(backend, 3);
     pane.sync(workspace, fonts());
     EXPECT_EQ(pane.connection_subtitle(), "Connection lost — showing the last known agents");
-    EXPECT_EQ(pane.agent_rows().rows().size(), 2u);  // the folder and the agent
+    // The folder and the agent.
+    EXPECT_EQ(pane.agent_rows()->node_count(), 3u);
+    EXPECT_TRUE(pane.agent_rows()->row_by_path("ops\x1f" "s1").has_value());
 }
 
 TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {
@@ -127,12 +129,38 @@ TEST_F(AgentsPaneSync, PressesSelectAgentsButNotFolders) {
     frame();
     // Rows: "ops" folder at the top of the list, under the 28-high header; 24 high each.
     const float list_top = 28.0f, row = 24.0f;
-    // A folder selects nothing; it closes, and a second press opens it again.
-    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}, fonts()).has_value());
-    EXPECT_TRUE(pane.agent_state().closed.contains("ops"));
-    EXPECT_FALSE(pane.pointer_press({40, list_top + 0.5f * row}, fonts()).has_value());
-    EXPECT_FALSE(pane.agent_state().closed.contains("ops"));
-    const auto pressed = pane.pointer_press({60, list_top + 1.5f * row}, fonts());      // its first agent
+    // A folder selects nothing; it closes on the release, and a second click opens it again.
+    const auto click = [&](Point at) {
+        auto pressed = pane.pointer_press(at, fonts());
+        EXPECT_TRUE(pane.pointer_release(at, fonts()).empty());
+        return pressed;
+    };
+    EXPECT_FALSE(click({40, list_top + 0.5f * row}).has_value());
+    EXPECT_FALSE(pane.agent_list().state().is_expanded("ops"));
+    EXPECT_FALSE(pane.agent_list().state().selected().has_value());
+    // The folder's rows slide shut over a few frames, which keep coming until they settle.
+    (void)pane.advance(1.0f / 60.0f);
+    EXPECT_TRUE(pane.advance(1.0f / 60.0f).first);
+    for (int tick = 0; tick < 120; ++tick) {
+        frame();
+        (void)pane.advance(1.0f / 60.0f);
+    }
+    frame();
+    EXPECT_FALSE(pane.advance(1.0f / 60.0f).first);
+    EXPECT_FALSE(pane.needs_repaint());
+    // Hover follows the pointer over the rows and goes when the pointer leaves.
+    EXPECT_TRUE(pane.pointer_move({40, list_top + 0.5f * row}, fonts()));
+    EXPECT_TRUE(pane.clear_pointer_state());
+    EXPECT_FALSE(click({40, list_top + 0.5f * row}).has_value());
+    EXPECT_TRUE(pane.agent_list().state().is_expanded("ops"));
+    // Folders come before agents in a folder: find where "ops/Calendar Nudge" shows.
+    const table::Table& list = pane.agent_list();
+    const auto node = list.rows()->row_by_path("ops\x1f" "session:3");
+    ASSERT_TRUE(node.has_value());
+    const auto shown = list.row_index()->row_of(*list.rows(), *node);
+    ASSERT_TRUE(shown.has_value());
+    const float agent_y = list_top + (static_cast<float>(*shown) + 0.5f) * row - list.vertical.offset;
+    const auto pressed = pane.pointer_press({60, agent_y}, fonts());
     ASSERT_TRUE(pressed.has_value());
     const auto* select = std::get_if<AgentsPaneAction::Select>(&pressed->value);
     ASSERT_NE(select, nullptr);
@@ -471,14 +499,21 @@ TEST_F(AgentsPaneSync, PressOnAMemoryLeafPicksItsEntry) {
     const auto& entries = std::get<agent::MemoryState::Ready>(workspace.memory_state().value).entries;
     const Rect tree = pane.memory_tree_rect();
     const float row = pane.density()[20];
-    // Rows from the top: the "counters" folder, then its leaf "iterations".
-    pane.pointer_press({tree.x + 40, tree.y + 1.5f * row}, fonts());
+    // The tree scrolled to show the current prompt; the wheel takes it back to the top, where the
+    // "counters" folder comes first, then its leaf "iterations".
+    EXPECT_GT(pane.memory_tree().vertical.offset, 0.0f);
+    EXPECT_TRUE(pane.scroll({tree.x + 10, tree.y + 10}, 10.0f));
+    const float top = tree.y - pane.memory_tree().vertical.offset;
+    EXPECT_EQ(top, tree.y);
+    pane.pointer_press({tree.x + 40, top + 1.5f * row}, fonts());
     ASSERT_TRUE(pane.memory_pick().has_value());
     EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
-    // A folder row picks nothing new; it closes.
-    pane.pointer_press({tree.x + 40, tree.y + 0.5f * row}, fonts());
+    EXPECT_EQ(pane.memory_tree().state().selected(), "counters\x1f" "counters.iterations");
+    // A folder row picks nothing new; it closes on the release.
+    pane.pointer_press({tree.x + 40, top + 0.5f * row}, fonts());
+    pane.pointer_release({tree.x + 40, top + 0.5f * row}, fonts());
     EXPECT_EQ(agent::join_key_path(entries[*pane.memory_pick()].key_path), "counters.iterations");
-    EXPECT_TRUE(pane.memory_state().closed.contains("counters"));
+    EXPECT_FALSE(pane.memory_tree().state().is_expanded("counters"));
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ TEST(OverviewSections, HeightIsTheValueLinesPlusTheCaptionLine) {
         {"Prompt", "", true},                 // empty block: still one line
         {"Prompt", "one\ntwo\nthree", true},  // three lines
         {"Tools", "searchRecords", false},
+        // A one-line value with line breaks takes its lines' room, not one line under the next section.
+        {"Flow control", "conflation:\n  maxCacheCount: 10\n  strategy: LATEST", false},
     };
     const std::vector<LaidOutSection> sections = layout_sections(sources, kCaptionFont, kBodyFont, 400, fonts());
-    ASSERT_EQ(sections.size(), 4u);
+    ASSERT_EQ(sections.size(), 5u);
+    EXPECT_FLOAT_EQ(sections[4].height, 70.0f);
     EXPECT_FLOAT_EQ(sections[0].height, 34.0f);
     EXPECT_FLOAT_EQ(sections[1].height, 34.0f);
     EXPECT_FLOAT_EQ(sections[2].height, 70.0f);

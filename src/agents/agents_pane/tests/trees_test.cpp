@@ -1,42 +1,49 @@
-// The agent list and memory tree rows: folders made once each and kept together, row keys that
-// lead back to the agent or entry, closed folders, and where a row's icons and text start.
+// The agent list and memory tree rows: folders made once each, row keys that lead back to the
+// agent or entry, what a press on each kind of row does, and where a row's icons and text start.
 #include <gtest/gtest.h>
 
 #include "agents/agents_pane/trees.hpp"
-#include "paint/ui_paint/tests/fonts.hpp"
-#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::agents_pane {
 namespace {
 
-using ui_paint::testing_fonts::fonts;
-
-std::vector<std::string> keys_of(const std::vector<const TreeRow*>& rows) {
-    std::vector<std::string> keys;
-    for (const TreeRow* row : rows) keys.push_back(row->key);
-    return keys;
+std::vector<std::string> tree_paths_in_order(const TreeRows& rows) {
+    std::vector<std::string> paths;
+    std::vector<table::NodeId> stack{table::kRootNode};
+    while (!stack.empty()) {
+        const table::NodeId node = stack.back();
+        stack.pop_back();
+        if (node != table::kRootNode) paths.push_back(rows.path_of(node));
+        const auto children = rows.children(node);
+        for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(*child);
+    }
+    return paths;
 }
 
-TEST(AgentTree, FoldersAreMadeOnceAndHoldTheirAgents) {
+table::CellPaint tree_cell_of(const TreeRows& rows, const table::TablePalette& palette, std::string_view path) {
+    const table::NodeId node = *rows.row_by_path(path);
+    return table::CellPaint{{}, rows, palette, std::nullopt, node, 0, 0, nullptr, {}, rows.depth(node), true,
+                            !rows.children(node).empty()};
+}
+
+TEST(AgentTree, FoldersAreMadeOnceAndRowKeysEndInTheId) {
     const std::vector<agent::AgentListEntry> entries = {
         {"s1", {"a", "b"}, "X", false, agent::kRunStateRunning},
         {"s2", {"a", "c"}, "Y", true, agent::kRunStatePaused},
         {"s3", {"a", "b"}, "Z", false, agent::kRunStateRunning},
     };
-    const TreeRows rows = agent_tree(entries);
+    const auto rows = agent_tree(entries);
     const std::string a = "a", ab = "a\x1f" "b", ac = "a\x1f" "c";
-    EXPECT_EQ(keys_of(rows.visible({})),
+    EXPECT_EQ(tree_paths_in_order(*rows),
               (std::vector<std::string>{a, ab, ab + "\x1f" "s1", ab + "\x1f" "s3", ac, ac + "\x1f" "s2"}));
-    EXPECT_EQ(rows.rows()[2].depth, 3u);
-    EXPECT_EQ(row_key_tail(rows.rows()[2].key), "s1");
-    EXPECT_EQ(join_row_key(entries[1].folder, entries[1].session_id), ac + "\x1f" "s2");
-
-    TreeState state;
-    state.closed.insert(ab);
-    EXPECT_EQ(keys_of(rows.visible(state)), (std::vector<std::string>{a, ab, ac, ac + "\x1f" "s2"}));
-    // Selecting a row opens the folders above it.
-    state.select_and_open(ab + "\x1f" "s3");
-    EXPECT_FALSE(state.closed.contains(ab));
+    for (const agent::AgentListEntry& entry : entries) {
+        const std::string key = join_row_key(entry.folder, entry.session_id);
+        const auto node = rows->row_by_path(key);
+        ASSERT_TRUE(node.has_value()) << key;
+        EXPECT_EQ(row_key_tail(key), entry.session_id);
+        EXPECT_EQ(rows->row(*node).name, entry.leaf);
+        EXPECT_EQ(rows->depth(*node), 3u);
+    }
 }
 
 TEST(MemoryTree, OneSegmentSitsAtTheTopAndLeavesCarryTheJoinedPath) {
@@ -45,46 +52,93 @@ TEST(MemoryTree, OneSegmentSitsAtTheTopAndLeavesCarryTheJoinedPath) {
         {{"memory", "currentPrompt"}, "hi"},
         {{"memory", "llm", "text"}, "ok"},
     };
-    const TreeRows rows = memory_tree_model(entries);
-    ASSERT_EQ(rows.rows().size(), 5u);
-    EXPECT_EQ(rows.rows()[0].key, "iterations");
-    EXPECT_EQ(rows.rows()[0].depth, 1u);
-    EXPECT_TRUE(rows.rows()[1].folder);
-    EXPECT_EQ(rows.rows()[2].key, "memory\x1f" "memory.currentPrompt");
-    EXPECT_EQ(rows.rows()[4].id, "memory.llm.text");
-    EXPECT_EQ(rows.rows()[4].name, "text");
+    const auto rows = memory_tree_model(entries);
+    const auto top = rows->row_by_path("iterations");
+    ASSERT_TRUE(top.has_value());
+    EXPECT_EQ(rows->depth(*top), 1u);
+    EXPECT_FALSE(rows->is_group(*top));
+    const auto leaf = rows->row_by_path("memory\x1f" "llm\x1f" "memory.llm.text");
+    ASSERT_TRUE(leaf.has_value());
+    EXPECT_EQ(rows->row(*leaf).name, "text");
+    EXPECT_EQ(row_key_tail(rows->path_of(*leaf)), "memory.llm.text");
+    EXPECT_TRUE(rows->is_group(*rows->row_by_path("memory")));
+}
+
+TEST(TreeRowPress, FoldersToggleEmptyFoldersTakeItLeavesSelect) {
+    auto rows = agent_tree({{"s1", {"ops"}, "X", false, agent::kRunStateRunning}});
+    const table::NodeId empty = rows->insert_group_path(table::kRootNode, std::vector{table::TableValue::text("empty")});
+    const table::TablePalette palette{};
+    const table::Rect rect{0, 0, 200, 24};
+    const struct {
+        std::string path;
+        std::int32_t code;
+    } kCases[] = {{"ops", 0}, {"empty", 1}, {"ops\x1f" "s1", 2}};
+    for (const auto& [path, code] : kCases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(tree_row_hit(tree_cell_of(*rows, palette, path), rect, 150, 12).code, code);
+    }
+    EXPECT_TRUE(rows->children(empty).empty());
 }
 
 TEST(TreeRowPaint, IndentsByDepthAndMarksPausedAgents) {
     TreeLook look;  // base 6, indent 12, tile 18, icons 14
     look.paused = {200, 0, 0, 1.0f};
-    const ui_paint::Label name("Invoice", 13, 18, fonts());
-    const ui_paint::Rect rect{0, 0, 200, 24};
+    look.other = {0, 0, 200, 1.0f};
+    const auto rows = agent_tree({{"s1", {"a"}, "X", false, agent::kRunStateRunning},
+                                  {"s2", {"a", "b"}, "Y", true, agent::kRunStatePaused},
+                                  {"s3", {"a"}, "Z", false, 0}});
+    const table::TablePalette palette{};
+    const table::Rect rect{0, 0, 200, 24};
     const struct {
-        TreeRow row;
+        std::string path;
         float tile_x;
         ui_paint::Rgba dot;
     } kCases[] = {
-        {{"k", "X", "s1", 1, false, false, false, agent::kRunStateRunning}, 6, look.running},
-        {{"k", "X", "s1", 3, false, false, true, agent::kRunStatePaused}, 30, look.paused},
+        {"a\x1f" "s1", 6 + 12, look.running},
+        {"a\x1f" "b\x1f" "s2", 6 + 24, look.paused},
+        {"a\x1f" "s3", 6 + 12, look.other},
     };
-    for (const auto& [row, tile_x, dot] : kCases) {
-        test_support::RecordingSink sink;
-        paint_agent_tree_row(sink, look, row, true, rect, name);
-        const auto tiles = sink.of(test_support::PaintOp::Kind::kFillRoundedRect);
-        ASSERT_EQ(tiles.size(), 1u);
-        EXPECT_FLOAT_EQ(tiles[0]->rect.x, tile_x);
-        const auto dots = sink.of(test_support::PaintOp::Kind::kFillFramedRect);
-        ASSERT_EQ(dots.size(), 1u);
-        EXPECT_EQ(dots[0]->second, dot);
-        EXPECT_EQ(sink.icons(), (std::vector<std::string>{"robot"}));
+    const AgentRowCell cell_painter(look);
+    for (const auto& [path, tile_x, dot] : kCases) {
+        SCOPED_TRACE(path);
+        table::PaintOps ops;
+        cell_painter.paint(tree_cell_of(*rows, palette, path), rect, ops);
+        ASSERT_EQ(ops.size(), 4u);  // tile, robot, state dot, name
+        const auto& tile = std::get<table::RoundedFillOp>(ops.ops()[0]);
+        EXPECT_FLOAT_EQ(tile.rect.x, tile_x);
+        EXPECT_EQ(std::get<table::IconOp>(ops.ops()[1]).name, "robot");
+        EXPECT_EQ(std::get<table::FrameOp>(ops.ops()[2]).fill, dot);
+        const auto& name = std::get<table::TextOp>(ops.ops()[3]);
+        EXPECT_FLOAT_EQ(name.box.x, tile_x + 18 + 8);
+        EXPECT_FLOAT_EQ(name.box.x + name.box.width, 200);
     }
 
-    // A folder with no children keeps the caret's room but draws no caret.
-    test_support::RecordingSink sink;
-    paint_agent_tree_row(sink, look, {"f", "empty", "", 1, true, false, false, 1}, true, rect, name);
-    EXPECT_EQ(sink.icons(), (std::vector<std::string>{"folder"}));
-    EXPECT_FLOAT_EQ(sink.of(test_support::PaintOp::Kind::kIcon)[0]->rect.x, 6 + 10.5f + 4);
+    // A folder with children draws its caret; the top-level one starts at the base offset.
+    table::PaintOps ops;
+    cell_painter.paint(tree_cell_of(*rows, palette, "a"), rect, ops);
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(std::get<table::IconOp>(ops.ops()[0]).name, "caret-down");
+    EXPECT_FLOAT_EQ(std::get<table::IconOp>(ops.ops()[0]).rect.x, 6);
+    EXPECT_FLOAT_EQ(std::get<table::IconOp>(ops.ops()[1]).rect.x, 6 + 10.5f + 4);
+}
+
+TEST(TreeRowPaint, EmptyFoldersKeepTheCaretsRoomAndTextsNeverRunNegative) {
+    TreeLook look;
+    auto rows = memory_tree_model({{{"a", "b"}, "1"}});
+    (void)rows->insert_group_path(table::kRootNode, std::vector{table::TableValue::text("empty")});
+    const table::TablePalette palette{};
+    const MemoryRowCell cell_painter(look);
+
+    table::PaintOps ops;
+    cell_painter.paint(tree_cell_of(*rows, palette, "empty"), {0, 0, 200, 24}, ops);
+    ASSERT_EQ(ops.size(), 1u);  // no caret, only the name, after the caret's room
+    EXPECT_FLOAT_EQ(std::get<table::TextOp>(ops.ops()[0]).box.x, 6 + 10.5f + 4);
+
+    ops.clear();
+    cell_painter.paint(tree_cell_of(*rows, palette, "a\x1f" "a.b"), {0, 0, 10, 24}, ops);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(std::get<table::TextOp>(ops.ops()[0]).text, "b");
+    EXPECT_FLOAT_EQ(std::get<table::TextOp>(ops.ops()[0]).box.width, 0);
 }
 
 }  // namespace

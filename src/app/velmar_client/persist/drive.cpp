@@ -54,8 +54,17 @@ PersistDrive::PersistDrive(PersistHost& host, RootViewer& viewer, RootBrowser* b
 
 PersistDrive::~PersistDrive() = default;
 
-PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours) {
+void PersistDrive::deliver_people(std::unique_ptr<identity::MockUsers> source) { delivery_.emplace(std::move(source)); }
+
+PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours,
+                               float scale) {
     PersistTurn turn;
+    if (delivery_) {
+        const DeliveryStep people = delivery_->step(host_.signed_in_user(), scale);
+        if (people.new_directory) host_.set_directory();
+        turn.redraw = turn.redraw || people.delivered;
+        people_busy_ = people.busy;
+    }
     // The root window's close request reached the host between pumps.
     if (host_.take_quit_request()) raise_quit(pending, say_);
     run_persist_request(host_, std::exchange(pending, std::nullopt), live_.stage(viewer_.grid()), say_);
@@ -73,7 +82,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
 
     if (browser_ && browser_ours) {
-        BrowserSyncResult moved = sync_.step(host_, browser_->browser(), nullptr);
+        BrowserSyncResult moved = sync_.step(host_, browser_->browser(), people());
         for (PanelId panel : moved.focus) turn.redraw = viewer_.select_panel_by_id(panel) || turn.redraw;
         turn.redraw = turn.redraw || moved.rows || moved.requests;
     }
@@ -157,9 +166,12 @@ void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect&
     dialog_.paint(sink, stage, ui_paint::Theme::light(), *fonts_);
 }
 
-bool PersistDrive::busy() const { return host_.is_busy() || host_.open_dialog().has_value() || wants_pump(); }
+bool PersistDrive::busy() const {
+    return host_.is_busy() || host_.open_dialog().has_value() || wants_pump();
+}
 
 bool PersistDrive::wants_pump() const {
+    if (people_busy_) return true;
     if (!browser_) return false;
     const dashboard_browser::Browser& browser = browser_->browser();
     return browser.is_open() != told_open_ || (browser.is_open() && browser.wanted_preview() != told_pick_);

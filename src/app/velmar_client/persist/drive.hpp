@@ -20,6 +20,7 @@
 
 #include "app/velmar_client/persist/browser_sync.hpp"
 #include "app/velmar_client/persist/dialog_screen.hpp"
+#include "app/velmar_client/persist/directory_delivery.hpp"
 #include "app/velmar_client/persist/live_stage.hpp"
 #include "app/velmar_client/windows/window_types.hpp"
 
@@ -50,7 +51,13 @@ public:
     // The host's turn in one drain. `dialog_gate_open`: no other confirmation holds the root
     // window's prompt; `browser_ours`: the in-scene browser shows the host's listing (the widget
     // gallery borrows it for its samples).
-    PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours = true);
+    // `scale`: the root window's, for the size of the people's avatar tiles.
+    PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours = true,
+                     float scale = 1.0f);
+
+    // The people the host's rows and the panes name, from this source from now on (the offline arm).
+    void deliver_people(std::unique_ptr<identity::MockUsers> source);
+    const principals::Directory* people() const { return delivery_ ? &delivery_->directory() : nullptr; }
 
     // One root-window event while a question is up; true when it was taken (all are: the
     // question is modal). The window is `width` x `height` logical pixels.
@@ -82,6 +89,8 @@ private:
     LiveStage live_;
     BrowserSync sync_{false};  // the root viewer draws no preview images yet
     DialogScreen dialog_;
+    std::optional<DirectoryDelivery> delivery_;
+    bool people_busy_ = false;  // the user source still has answers on their way
     bool told_open_ = false;  // the browser at the last pump
     std::pair<std::optional<std::string>, std::optional<std::uint32_t>> told_pick_;
 };

@@ -60,6 +60,8 @@ std::chrono::steady_clock::time_point PersistHost::now() const {
 
 std::string PersistHost::current_user() const { return arm_->user_id().value_or(std::string(kNoUser)); }
 
+std::optional<std::string> PersistHost::signed_in_user() const { return arm_->user_id(); }
+
 // --- construction -------------------------------------------------------------------------------
 
 std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment, PersistServices services) {

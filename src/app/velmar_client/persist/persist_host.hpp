@@ -135,6 +135,7 @@ public:
 
     // --- browser and previews ------------------------------------------------------------------
     void set_browser_open(bool open);
+    bool browser_open() const { return browser_open_; }
     void request_listing();
     void select_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
@@ -156,6 +157,10 @@ public:
 
     // --- unsaved state -------------------------------------------------------------------------
     std::string current_user() const;
+    // The signed-in user's id; none while the store arm does not know it.
+    std::optional<std::string> signed_in_user() const;
+    // A new people directory arrived: the browser's rows are built again with it.
+    void set_directory() { rows_stale_ = true; }
     PanelStatus panel_status(PanelId panel) const;
     MenuState menu_state(PanelId panel, std::optional<std::uint64_t> revision) const;
     std::string window_title(const StageWindow& main, std::optional<std::size_t> selected) const;

@@ -15,14 +15,24 @@ RootBrowser::RootBrowser(std::shared_ptr<platform::FontSystem> fonts, std::share
 
 std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float width, float height, float scale,
                                                                      const OverlayRecorder& over) {
-    if (!browser_.visible() && !over) return nullptr;
-    host_ = {0.0f, 0.0f, width, height};
+    if (!in_scene() && !over) return nullptr;
     OverlayRecorder layer;
-    if (browser_.visible())
+    if (in_scene()) {
+        host_ = {0.0f, 0.0f, width, height};
         layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
         };
+    }
     return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
+}
+
+std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(float width, float height, float scale) {
+    if (!browser_.window_hosted || !browser_.visible()) return nullptr;
+    host_ = {0.0f, 0.0f, width, height};
+    const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+        browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
+    };
+    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer);
 }
 
 void RootBrowser::move_cursor(MoveDirection direction, bool extend) {

@@ -32,9 +32,13 @@ public:
 
     dashboard_browser::Browser& browser() { return browser_; }
     // The browser's layer at this window size (logical pixels) and scale, with `over` painted
-    // over it; none while neither shows.
+    // over it; none while neither shows. A browser in its own window is not part of the layer.
     std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale,
                                                              const OverlayRecorder& over = {});
+    // The browser filling its own window; none while it is closed or back in the scene.
+    std::shared_ptr<const dashboard_gfx::SheetContent> window_sheet(float width, float height, float scale);
+    bool windowed() const { return browser_.window_hosted; }
+    bool in_scene() const { return browser_.visible() && !browser_.window_hosted; }
 
     // ---- BrowserPort: keys, then the pointer at logical positions within the last bounds
     bool is_open() const override { return browser_.is_open(); }

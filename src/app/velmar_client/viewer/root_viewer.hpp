@@ -135,6 +135,9 @@ public:
     // frame and published with the scene (the App's request pump serves the rail's section
     // picks). None before init.
     void attach_deck(Deck* deck) { deck_ = deck; }
+    // The dashboard browser the App's window verbs reach through this viewer (the App owns it).
+    void attach_browser(BrowserPort* browser) { browser_ = browser; }
+    BrowserPort* browser() override { return browser_; }
     Deck* deck() const { return deck_; }
     // A page is shown or a switch runs: the page, not the ring, takes the pointer in its area.
     bool deck_covers() const;
@@ -167,6 +170,7 @@ private:
     std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
     bool await_cuts_ = false;
     Deck* deck_ = nullptr;
+    BrowserPort* browser_ = nullptr;
     RootSettings settings_popover_;
     ui_paint::Rect settings_host_{};
     std::unique_ptr<dashboard_view::StageLayer> settings_layer_;  // the pop-over as the stage's overlay

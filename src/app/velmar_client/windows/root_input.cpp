@@ -50,7 +50,8 @@ bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
         default: return false;
         }
     }
-    if (!browser_ || !browser_->is_open()) return false;
+    // A browser in its own window takes its pointer there.
+    if (!browser_ || !browser_->is_open() || browser_->windowed()) return false;
     const FrameRect bounds{host_.x, host_.y, host_.width, host_.height};
     switch (event.kind) {
     case RunnerKind::kPointerMoved: browser_->hover(event.x, event.y, bounds); return true;
@@ -92,7 +93,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         }
         StageKeyContext context{app, index, stage_, keys_};
         context.prompt = &prompt_;
-        context.docked_browser = browser_;
+        context.docked_browser = browser_ && !browser_->windowed() ? browser_ : nullptr;
         context.read_clipboard = services.read_clipboard;
         context.set_vsync = services.set_vsync;
         context.toggle_gallery = [this, &app](std::size_t window) { toggle_gallery(app, window); };

@@ -1,0 +1,44 @@
+#include "app/velmar_client/persist/browser_window.hpp"
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+constexpr std::size_t kBrowserSlot = 0;
+}
+
+std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app, RootBrowser& browser, bool gallery_on) {
+    std::vector<std::pair<std::uint64_t, std::string>> redraws;
+    auto& record = app.satellites[kBrowserSlot];
+    if (!record) return redraws;  // no window of its own: the browser stays in the scene
+    if (browser.windowed() == gallery_on) browser.set_windowed(!gallery_on);
+    const bool wanted = browser.windowed() && browser.is_open();
+    if (wanted && !record->shown) show_tool_window(app, kBrowserSlot);
+    if (!wanted && record->shown) hide_tool_window(app, kBrowserSlot);
+    if (!record->shown) {
+        record->redraw.clear();
+        return redraws;
+    }
+    // The browser's fades and scrolls are stepped with the root frame; its window follows them.
+    if (browser.browser().animating()) record->redraw.emplace_back("anim");
+    for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
+    record->redraw.clear();
+    return redraws;
+}
+
+bool is_browser_window(const App& app, std::uint64_t window) {
+    const auto& record = app.satellites[kBrowserSlot];
+    return record && record->window_id == window;
+}
+
+void close_browser_window(App& app, RootBrowser& browser) {
+    browser.set_open(false);
+    if (app.persist_host) app.persist_host->set_browser_open(false);
+    hide_tool_window(app, kBrowserSlot);
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,26 @@
+#pragma once
+// The dashboard browser in its own "Dashboards" window: the window shows while the browser is
+// open and hides when it closes; while the widget gallery is on the browser goes back into the
+// root window's scene, where the gallery shows its sample rows. Frame thread, once a tick.
+//
+//   for (auto& [window, reason] : step_browser_window(app, browser, gallery_on)) redraws.push_back(...);
+//   if (is_browser_window(app, id)) frame.sheet = browser.window_sheet(width, height, scale);
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmar::velmar_client {
+
+class App;
+class RootBrowser;
+
+// The browser window's redraws for this tick; none while it has no window or stays hidden.
+std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app, RootBrowser& browser, bool gallery_on);
+
+bool is_browser_window(const App& app, std::uint64_t window);
+
+// The user closed the browser's window: the browser closes with it and the host stops listing.
+void close_browser_window(App& app, RootBrowser& browser);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,74 @@
+#include "app/velmar_client/persist/directory_delivery.hpp"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "access/identity/mock_users.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
+#include "shell/ui_shell/perf.hpp"
+
+namespace velmar::velmar_client {
+
+std::uint32_t avatar_tile_px(float scale) {
+    const float product = 40.0f * scale;
+    if (!(product > 0.0f)) return 1;  // negative, zero or not a number
+    if (product > 4294967040.0f) return std::numeric_limits<std::uint32_t>::max();
+    const auto rounded = static_cast<std::uint32_t>(std::round(product));
+    return rounded == 0 ? 1 : rounded;
+}
+
+std::unique_ptr<identity::MockUsers> offline_user_source(const DemoUsers* people) {
+    auto source = std::make_unique<identity::MockUsers>();
+    // The pump runs only when something wakes it: answers wait for no later drain.
+    source->set_delay(0);
+    if (!people) return source;
+    for (const principals::User& user : people->directory.entries()) {
+        source->upsert_user(user);
+        if (const auto photo = people->avatars.find(principals::AvatarKey::of(user.principal).value);
+            photo != people->avatars.end())
+            source->set_photo(user.principal, photo->second);
+    }
+    return source;
+}
+
+DirectoryDelivery::DirectoryDelivery(std::unique_ptr<identity::MockUsers> source) : source_(std::move(source)) {}
+
+DirectoryDelivery::~DirectoryDelivery() = default;
+
+DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, float scale) {
+    DeliveryStep out;
+    if (!source_) return out;
+    // The first question waits for the signed-in user, so the answers carry their record.
+    if (!started_ && user_id) {
+        source_->refresh();
+        started_ = true;
+    }
+    if (user_id && user_id != known_principal_) {
+        source_->set_me(principals::PrincipalId::user(*user_id));
+        source_->refresh();
+        known_principal_ = user_id;
+    }
+    out.delivered = feed_.ingest(*source_);
+    // Readers hear of a directory once per change, not once per pump.
+    if (feed_.change_count() != delivered_generation_) {
+        out.new_directory = true;
+        // The tiles of everyone listed, at the size the panes draw them: known photos now, the
+        // unknown ones once the source says whether there is one.
+        const std::uint32_t side = avatar_tile_px(scale);
+        std::vector<identity::TileRequest> wanted;
+        for (const principals::User& user : feed_.directory().entries())
+            if (user.photo == principals::PhotoState::kPresent)
+                wanted.push_back({principals::AvatarKey::of(user.principal), side});
+        feed_.request_tiles(*source_, wanted);
+        feed_.prefetch(*source_, side);
+        out.delivered = feed_.ingest(*source_) || out.delivered;
+        delivered_generation_ = feed_.change_count();
+    }
+    if (out.delivered && ui_shell::perf_recording()) ui_shell::perf_mark("live.users.delivered", 1);
+    out.busy = source_->busy();
+    if (out.busy && ui_shell::perf_recording()) ui_shell::perf_mark("live.users.busy", 1);
+    return out;
+}
+
+}  // namespace velmar::velmar_client

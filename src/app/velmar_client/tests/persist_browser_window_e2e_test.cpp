@@ -1,0 +1,155 @@
+// The dashboard browser in its own window, used as a person would in the real client on SDL's
+// offscreen driver: B in the main window shows the "Dashboards" window with the mock store's
+// rows; a click on a row and on Rename asks for the new name in the main window, typed keys and
+// Return rename the dashboard, and the window shows the new name; Escape in the window closes
+// the browser and hides its window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
+#include "dashboard/dashboard_browser/browser.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+namespace ui = velmar::ui_shell_gfx;
+
+namespace {
+
+struct BrowserWindowSeen {
+    bool created_hidden = false;
+    bool shown_on_b = false;
+    std::size_t rows = 0;
+    bool question_asked = false;
+    bool renamed_row = false;
+    bool window_repainted = false;  // the new name reached the window's picture
+    bool hidden_on_escape = false;
+    bool host_told_closed = false;
+    std::string stuck;
+};
+
+class BrowserWindowDriver final : public offscreen_client::ForwardingClient {
+public:
+    BrowserWindowDriver(std::unique_ptr<ClientApp> client, BrowserWindowSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        ui::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+        if (browser_window_ && window == browser_window_ && answer.frame) ++browser_frames_;
+        return answer;
+    }
+
+private:
+    enum class Step { kWaitInit, kWaitShown, kWaitQuestion, kWaitRenamed, kWaitRepaint, kWaitHidden, kDone };
+
+    static bool lists(const dashboard_browser::Browser& browser, std::string_view name) {
+        return std::any_of(browser.rows().begin(), browser.rows().end(),
+                           [&](const dashboard_browser::BrowserRow& row) { return row.name == name; });
+    }
+
+    void text(std::uint32_t window, const char* typed) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = window;
+        SDL_strlcpy(event.text.text, typed, sizeof event.text.text);
+        SDL_PushEvent(&event);
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 60s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto& record = app.satellites[0];
+        const dashboard_browser::Browser* browser = client_->root_input() ? client_->root_input()->browser() : nullptr;
+        if (!browser || app.windows.empty()) return;
+        const auto root = static_cast<std::uint32_t>(app.windows.front().window_id);
+        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
+        ++beats_;
+        switch (step_) {
+        case Step::kWaitInit:
+            if (!record || record->window_id == 0 || !host || host->is_busy()) return;
+            seen_.created_hidden = !record->shown;
+            browser_window_ = static_cast<ui::WindowId>(record->window_id);
+            offscreen_client::push_key_tap(root, SDLK_b);
+            step_ = Step::kWaitShown;
+            return;
+        case Step::kWaitShown:
+            if (!record->shown || browser_frames_ == 0 || browser->rows().empty() || browser->animating()) return;
+            seen_.shown_on_b = true;
+            seen_.rows = browser->rows().size();
+            // "FX Desk" leads the user's own rows; Rename sits in the window's bottom bar.
+            offscreen_client::push_left_click(browser_window_, 100, 166);
+            offscreen_client::push_left_click(browser_window_, 592, 537);
+            step_ = Step::kWaitQuestion;
+            return;
+        case Step::kWaitQuestion:
+            if (!host->open_dialog()) return;
+            seen_.question_asked = true;
+            for (int press = 0; press < 7; ++press) offscreen_client::push_key_tap(root, SDLK_BACKSPACE);  // "FX Desk"
+            text(root, "Macro");
+            offscreen_client::push_key_tap(root, SDLK_RETURN);
+            step_ = Step::kWaitRenamed;
+            return;
+        case Step::kWaitRenamed:
+            if (!lists(*browser, "Macro")) return;
+            seen_.renamed_row = !lists(*browser, "FX Desk");
+            frames_at_rename_ = browser_frames_;
+            step_ = Step::kWaitRepaint;
+            return;
+        case Step::kWaitRepaint:
+            if (browser_frames_ == frames_at_rename_) return;
+            seen_.window_repainted = true;
+            offscreen_client::push_key_tap(browser_window_, SDLK_ESCAPE);
+            beats_ = 0;
+            step_ = Step::kWaitHidden;
+            return;
+        case Step::kWaitHidden:
+            if (record->shown || browser->is_open()) {
+                // A first Escape may only dismiss what the browser had open.
+                if (beats_ % 20 == 0) offscreen_client::push_key_tap(browser_window_, SDLK_ESCAPE);
+                return;
+            }
+            seen_.hidden_on_escape = true;
+            seen_.host_told_closed = !host->browser_open();
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        case Step::kDone: return;
+        }
+    }
+
+    BrowserWindowSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kWaitInit;
+    ui::WindowId browser_window_ = 0;
+    int browser_frames_ = 0, frames_at_rename_ = 0;
+    int beats_ = 0;
+};
+
+}  // namespace
+
+TEST(PersistBrowserWindowEndToEnd, OpensRenamesAndClosesInItsOwnWindow) {
+    BrowserWindowSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "browser window e2e", 1200, 760, "velmar-browser-window-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<BrowserWindowDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_TRUE(seen.created_hidden);
+    EXPECT_TRUE(seen.shown_on_b);
+    EXPECT_EQ(seen.rows, 4u);  // what the mock user may read
+    EXPECT_TRUE(seen.question_asked);
+    EXPECT_TRUE(seen.renamed_row);
+    EXPECT_TRUE(seen.window_repainted);
+    EXPECT_TRUE(seen.hidden_on_escape);
+    EXPECT_TRUE(seen.host_told_closed);
+}
