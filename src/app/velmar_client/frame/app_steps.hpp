@@ -92,9 +92,12 @@ public:
     std::vector<dataview::FeedAddress> take_show_asks() override;
     void queue_studio(std::vector<StudioCommand> commands) override;
     void go_to_studio() override;
-    // Without the root's prompt and data-view host in the App the row actions wait in order.
-    bool root_ready() override { return false; }
+    bool root_ready() override;
     bool root_prompt_showing() override;
+    // The live session's index; the offline feed keeps no publications to compare yet.
+    std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) override;
+    // The "Event" window compares the pair and shows itself; without one the ask is dropped.
+    void show_changes(const dataview::FeedAddress& address, PublicationPair pair) override;
 
     // The ask queue the Studio's show asks come from.
     void set_asks(AskQueue* asks) { asks_ = asks; }
