@@ -63,6 +63,14 @@ bool open_share_room(App& app, access_pane::ShareItem item) {
     return true;
 }
 
+bool ask_share_audience(App& app, access_pane::ShareItem request) {
+    if (!app.root_driver || app.windows.empty() || !app.share_room) return false;
+    const bool opened = app.team ? app.share_room->ask_audience(std::move(request), app.team->handle()->read("audience")->access)
+                                 : app.share_room->ask_audience(std::move(request), access::AccessPane{});
+    if (opened) redraw_app(app, RedrawTarget::kRoot, "damage");
+    return opened;
+}
+
 access_pane::ShareItem share_item_of(const ShareTarget& target) {
     switch (target.kind) {
         case ShareTarget::Kind::kAgent: return access_pane::agent_share_item(target.key, target.name);

@@ -25,6 +25,10 @@ void say_app(App& app, std::string_view line);
 // Opens the root window's Share room on the item: dropped before init, refused with its line while
 // a room is open; true when it opened.
 bool open_share_room(App& app, access_pane::ShareItem item);
+// Opens the audience picker over the root window for a save or publish of the item, its teams from
+// the team slot: dropped before init or while the room shows a sheet; true when it opened. The
+// answer waits in `ShareRoom::take_audience`.
+bool ask_share_audience(App& app, access_pane::ShareItem request);
 // What the dialog shows for a pane's Share… ask.
 access_pane::ShareItem share_item_of(const ShareTarget& target);
 access_pane::ShareItem share_item_of(const ShareAsk& ask);
