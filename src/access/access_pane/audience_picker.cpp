@@ -16,6 +16,7 @@ void AudiencePicker::open(std::string item_name) {
     pressed_.reset();
     result_.reset();
     select(0);
+    dirty_ = true;
 }
 
 void AudiencePicker::select(std::size_t choice) {
@@ -37,6 +38,7 @@ void AudiencePicker::sync(const access::AccessPane& pane) {
         teams_shown_ = false;
         select(0);
     }
+    dirty_ = true;
 }
 
 void AudiencePicker::press_choice(std::size_t choice) {
@@ -56,6 +58,7 @@ void AudiencePicker::release_choice(std::size_t choice) {
         case 1:
             teams_shown_ = true;
             select(1);
+            dirty_ = true;
             break;
         default: finish({Audience::Kind::kEveryone}); break;
     }
@@ -74,6 +77,7 @@ void AudiencePicker::finish(Audience audience) {
     result_ = audience;
     open_ = false;
     pressed_.reset();
+    dirty_ = true;
 }
 
 }  // namespace velmar::access_pane

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "access/access/pane.hpp"
+#include "access/access_pane/sheet_fade.hpp"
 
 namespace velmar::access_pane {
 
@@ -54,6 +55,13 @@ public:
 
     std::optional<Audience> take_result() { return std::exchange(result_, std::nullopt); }
 
+    // The sheet fades in after `open` and out after every answer; `animate` moves it.
+    SheetMotion animate(float dt) { return step_sheet(sheet_progress_, open_, dt, std::exchange(dirty_, false)); }
+    // Open progress, 0 hidden to 1 shown.
+    float sheet_progress() const { return sheet_progress_; }
+    // Shown or still fading: the host paints it.
+    bool sheet_visible() const { return open_ || sheet_progress_ > 0.0f; }
+
     bool is_open() const { return open_; }
     const std::string& title() const { return title_; }
     const std::string& item_line() const { return item_line_; }
@@ -71,6 +79,8 @@ private:
     void select(std::size_t choice);
 
     bool open_ = false;
+    float sheet_progress_ = 0.0f;
+    bool dirty_ = false;
     std::string title_ = "Who can see this?";
     std::string item_line_;
     std::vector<AudienceChoice> choices_;

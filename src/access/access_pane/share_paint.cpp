@@ -367,7 +367,15 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
 void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                   const AudiencePicker& picker, Rect host) {
     hits_ = {};
-    if (!picker.is_open()) return;
+    if (!picker.sheet_visible()) return;
+    const float eased = sheet_ease(picker.sheet_progress());
+    if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host);
+    FadeSink faded(sink, eased);
+    paint_body(faded, theme, fonts, picker, host);
+}
+
+void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                                       ui_paint::FontSystem& fonts, const AudiencePicker& picker, Rect host) {
     const ShareMetrics& m = metrics_;
     const float choices_height = 3 * m.row_height + 2;
     const float teams_height =

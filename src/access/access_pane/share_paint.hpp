@@ -64,6 +64,9 @@ public:
     const PickerHits& hits() const { return hits_; }
 
 private:
+    void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                    const AudiencePicker& picker, ui_paint::Rect host);
+
     AccessBadges badges_;
     ShareMetrics metrics_;
     PickerHits hits_;

@@ -8,7 +8,6 @@
 #include "access/access_pane/fingerprint.hpp"
 #include "access/principals/directory.hpp"
 #include "base/unicode.hpp"
-#include "ui/ui_frames/float_window.hpp"
 
 namespace velmar::access_pane {
 namespace {
@@ -304,20 +303,8 @@ bool ShareView::on_key(ShareKey key) {
     return true;
 }
 
-}  // namespace velmar::access_pane
-
-namespace velmar::access_pane {
-
 ShareView::Motion ShareView::animate(float dt) {
-    const float target = open_ ? 1.0f : 0.0f;
-    if (sheet_progress_ != target) {
-        const float duration = open_ ? ui_frames::FloatWindow::kOpenDuration : ui_frames::FloatWindow::kCloseDuration;
-        const float step = std::max(dt, 0.0f) / duration;
-        sheet_progress_ = open_ ? std::min(sheet_progress_ + step, 1.0f) : std::max(sheet_progress_ - step, 0.0f);
-        dirty_ = true;
-    }
-    Motion motion{sheet_progress_ != target, std::exchange(dirty_, false)};
-    return motion;
+    return step_sheet(sheet_progress_, open_, dt, std::exchange(dirty_, false));
 }
 
 }  // namespace velmar::access_pane

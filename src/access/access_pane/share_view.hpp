@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "access/access/pane.hpp"
+#include "access/access_pane/sheet_fade.hpp"
 
 namespace velmar::principals {
 class Directory;
@@ -108,10 +109,7 @@ public:
     std::vector<access::AccessAction> take_outbox() { return std::exchange(outbox_, {}); }
 
     // The sheet fades in after `set_item` and out after `close`; `animate` moves it.
-    struct Motion {
-        bool animating = false;  // the sheet still moves
-        bool repaint = false;    // it moved, or something shown changed since the last call
-    };
+    using Motion = SheetMotion;
     Motion animate(float dt);
     // Open progress, 0 hidden to 1 shown.
     float sheet_progress() const { return sheet_progress_; }

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#include "access/access_pane/share_paint.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
+
 namespace velmar::access_pane::audience_tests {
 
 using Kind = Audience::Kind;
@@ -71,6 +75,40 @@ TEST(AudiencePicker, ATeamNeverClosesAndAMovedReleaseDoesNothing) {
     picker.open("Board");
     EXPECT_EQ(picker.item_line(), "Who can see Board?");
     EXPECT_TRUE(picker.choices()[0].selected);
+}
+
+// The picker's backdrop alpha as painted: 0.45 at rest, scaled by the eased progress; 0 when nothing is drawn.
+float picker_backdrop_alpha(const AudiencePicker& picker) {
+    test_support::RecordingSink sink;
+    AudiencePickerPainter painter;
+    painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), picker, {0, 0, 900, 700});
+    const auto fills = sink.of(test_support::PaintOp::Kind::kFillRect);
+    return fills.empty() ? 0.0f : fills.front()->colour.a;
+}
+
+TEST(AudiencePicker, FadesInOnOpenAndOutAfterItsAnswer) {
+    AudiencePicker picker;
+    picker.open("Rates desk");
+    EXPECT_EQ(picker_backdrop_alpha(picker), 0.0f);  // nothing has moved yet
+    SheetMotion motion = picker.animate(0.075f);     // half of the 0.15 s opening
+    EXPECT_TRUE(motion.animating && motion.repaint);
+    EXPECT_NEAR(picker_backdrop_alpha(picker), 0.225f, 1e-4f);
+    motion = picker.animate(1.0f);
+    EXPECT_FALSE(motion.animating);
+    EXPECT_NEAR(picker_backdrop_alpha(picker), 0.45f, 1e-4f);
+    motion = picker.animate(0.016f);
+    EXPECT_FALSE(motion.animating || motion.repaint) << "at rest nothing asks for a frame";
+
+    // An answer closes it: it fades out over 0.1 s, still drawn meanwhile, then nothing at all.
+    picker.press_choice(0);
+    picker.release_choice(0);
+    EXPECT_EQ(picker.take_result(), (Audience{Kind::kJustMe}));
+    motion = picker.animate(0.05f);
+    EXPECT_TRUE(motion.animating && picker.sheet_visible());
+    EXPECT_GT(picker_backdrop_alpha(picker), 0.0f);
+    picker.animate(0.05f);
+    EXPECT_FALSE(picker.sheet_visible());
+    EXPECT_EQ(picker_backdrop_alpha(picker), 0.0f);
 }
 
 }  // namespace velmar::access_pane::audience_tests

@@ -110,6 +110,7 @@ TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {
     AudiencePicker picker;
     picker.open("Rates desk");
     picker.sync(pane);
+    picker.animate(1.0f);  // the sheet has faded in
     picker.press_choice(1);
     picker.release_choice(1);
     ASSERT_TRUE(picker.teams_shown());

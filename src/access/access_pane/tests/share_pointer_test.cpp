@@ -311,6 +311,7 @@ protected:
         ++pane.rev_teams;
         picker.open("Rates desk");
         picker.sync(pane);
+        picker.animate(1.0f);  // the sheet has faded in
         paint();
     }
     void paint() {

@@ -6,6 +6,8 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
@@ -59,6 +61,14 @@ bool open_share_room(App& app, access_pane::ShareItem item) {
     }
     redraw_app(app, RedrawTarget::kRoot, "damage");
     return true;
+}
+
+bool ask_share_audience(App& app, access_pane::ShareItem request) {
+    if (!app.root_driver || app.windows.empty() || !app.share_room) return false;
+    const bool opened = app.team ? app.share_room->ask_audience(std::move(request), app.team->handle()->read("audience")->access)
+                                 : app.share_room->ask_audience(std::move(request), access::AccessPane{});
+    if (opened) redraw_app(app, RedrawTarget::kRoot, "damage");
+    return opened;
 }
 
 access_pane::ShareItem share_item_of(const ShareTarget& target) {
@@ -195,6 +205,26 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_show_asks() {
     }
     *asks_ = std::move(kept);
     return shows;
+}
+
+bool AppWirePorts::root_ready() { return app_.root_driver.has_value() && !app_.windows.empty(); }
+
+std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAddress& address) {
+    if (!app_.hub || !app_.hub->live() || !app_.hub->shell().fed) return std::nullopt;
+    const hub::HubSession* session = app_.hub->shell().fed->session.session();
+    return session ? session_publications(*session, address) : std::nullopt;
+}
+
+void AppWirePorts::show_changes(const dataview::FeedAddress& address, PublicationPair pair) {
+    auto* event = dynamic_cast<EventWindow*>(satellite_content(app_, kEventSlot));
+    if (!event || !app_.satellites[kEventSlot]) {
+        say_app(app_, "[hub] Show changes asked; no inspector window this session");
+        return;
+    }
+    const hub::InspectTarget target{.reply_to = std::nullopt, .kind = "publication", .channel = address.channel,
+                                    .entry = 0, .time = pair.current.time_ms};
+    // The window asks to be shown; the satellite step raises it with the result.
+    event->show_changes(target, std::move(pair));
 }
 
 bool AppWirePorts::root_prompt_showing() {

@@ -25,6 +25,10 @@ void say_app(App& app, std::string_view line);
 // Opens the root window's Share room on the item: dropped before init, refused with its line while
 // a room is open; true when it opened.
 bool open_share_room(App& app, access_pane::ShareItem item);
+// Opens the audience picker over the root window for a save or publish of the item, its teams from
+// the team slot: dropped before init or while the room shows a sheet; true when it opened. The
+// answer waits in `ShareRoom::take_audience`.
+bool ask_share_audience(App& app, access_pane::ShareItem request);
 // What the dialog shows for a pane's Share… ask.
 access_pane::ShareItem share_item_of(const ShareTarget& target);
 access_pane::ShareItem share_item_of(const ShareAsk& ask);
@@ -88,9 +92,12 @@ public:
     std::vector<dataview::FeedAddress> take_show_asks() override;
     void queue_studio(std::vector<StudioCommand> commands) override;
     void go_to_studio() override;
-    // Without the root's prompt and data-view host in the App the row actions wait in order.
-    bool root_ready() override { return false; }
+    bool root_ready() override;
     bool root_prompt_showing() override;
+    // The live session's index; the offline feed keeps no publications to compare yet.
+    std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) override;
+    // The "Event" window compares the pair and shows itself; without one the ask is dropped.
+    void show_changes(const dataview::FeedAddress& address, PublicationPair pair) override;
 
     // The ask queue the Studio's show asks come from.
     void set_asks(AskQueue* asks) { asks_ = asks; }

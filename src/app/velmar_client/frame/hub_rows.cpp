@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "base/quoted.hpp"
+#include "hub/hub/feed_index.hpp"
+#include "hub/hub/session.hpp"
 
 namespace velmar::velmar_client {
 
@@ -31,6 +33,21 @@ std::optional<HubRowAction> parse_row_pick(std::string_view text) {
         return HubRowAction{show ? HubRowAction::Kind::kShow : HubRowAction::Kind::kChanges, {},
                             dataview::FeedAddress::make(std::string(words[1]), std::string(words[2]))};
     return std::nullopt;
+}
+
+std::optional<PublicationPair> session_publications(const hub::HubSession& session,
+                                                    const dataview::FeedAddress& address) {
+    auto found = hub::FeedIndex::pair(session, address.channel, address.topic);
+    if (!found)
+        if (const auto key = session.channel_key_for_name(address.channel))
+            found = hub::FeedIndex::pair(session, *key, address.topic);
+    if (!found || !found->first || !found->second) return std::nullopt;
+    const auto publication = [](const hub::TranscriptEvent& event) {
+        return Publication{.label = event.id, .time_ms = event.time, .payload = event.content};
+    };
+    return PublicationPair{.feed = address.topic,
+                           .previous = publication(*found->first),
+                           .current = publication(*found->second)};
 }
 
 void HubRowActions::run(HubRowPorts& ports) {
@@ -76,8 +93,8 @@ bool HubRowActions::try_run(const HubRowAction& action, HubRowPorts& ports) {
     if (!ports.root_ready()) return false;
     if (action.kind == HubRowAction::Kind::kChanges) {
         // Never deferred: the answer is there now or it is not.
-        if (auto answer = ports.feed_changes(action.address))
-            ports.show_changes(action.address, std::move(*answer));
+        if (auto pair = ports.feed_changes(action.address))
+            ports.show_changes(action.address, std::move(*pair));
         else
             ports.say(fmt::format("[hub] Show changes: {} · {} needs two loaded publications", action.address.channel,
                                   action.address.topic));

@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "app/velmar_client/frame/ports.hpp"
+#include "app/velmar_client/satellite/inspected_model.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
+
+namespace velmar::hub {
+class HubSession;
+}
 
 namespace velmar::velmar_client {
 
@@ -26,6 +31,12 @@ struct HubRowAction {
 // "show␟channel␟topic", "publish␟id" or "changes␟channel␟topic" (words split by U+001F, the
 // first compared exactly); none for any other spelling.
 std::optional<HubRowAction> parse_row_pick(std::string_view text);
+
+// The two latest publications of the feed in the live session's adopted feed index, the channel
+// taken as a channel key or else as a channel's name; none while the index is stale or holds
+// fewer than two.
+std::optional<PublicationPair> session_publications(const hub::HubSession& session,
+                                                    const dataview::FeedAddress& address);
 
 class HubRowPorts : public StepPorts {
 public:
@@ -43,10 +54,11 @@ public:
     virtual void publish_now(std::string_view schedule_id) = 0;
     // The root's data-view host offers the dashboard picker; false when it refuses or is none.
     virtual bool offer_dashboard_pick(const dataview::FeedAddress& address) = 0;
-    // The changes between the feed's two latest publications, from the live hub session or the
-    // offline feed; none without two.
-    virtual std::optional<std::string> feed_changes(const dataview::FeedAddress& address) = 0;
-    virtual void show_changes(const dataview::FeedAddress& address, std::string answer) = 0;
+    // The feed's two latest publications, from the live hub session or the offline feed; none
+    // without two.
+    virtual std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) = 0;
+    // Hands the pair to the "Event" window, which compares them.
+    virtual void show_changes(const dataview::FeedAddress& address, PublicationPair pair) = 0;
     // Opens the card for a landed dashboard pick (the root host's), when there is one.
     virtual void land_dashboard_pick() = 0;
 };

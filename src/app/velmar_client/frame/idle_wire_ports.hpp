@@ -47,8 +47,8 @@ struct IdleWirePorts : WireOutcomePorts {
     void open_publish_prompt(std::string_view) override {}
     void publish_now(std::string_view) override {}
     bool offer_dashboard_pick(const dataview::FeedAddress&) override { return false; }
-    std::optional<std::string> feed_changes(const dataview::FeedAddress&) override { return std::nullopt; }
-    void show_changes(const dataview::FeedAddress&, std::string) override {}
+    std::optional<PublicationPair> feed_changes(const dataview::FeedAddress&) override { return std::nullopt; }
+    void show_changes(const dataview::FeedAddress&, PublicationPair) override {}
     void land_dashboard_pick() override {}
 };
 

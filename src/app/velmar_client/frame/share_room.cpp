@@ -26,9 +26,18 @@ ShareRoom::ShareRoom(principals::Directory directory) : directory_(std::move(dir
 }
 
 bool ShareRoom::open(access_pane::ShareItem item) {
-    if (view_.is_open()) return false;
+    if (is_open()) return false;
     view_.set_item(std::move(item));
     ++opened_;
+    repaint_ = true;
+    return true;
+}
+
+bool ShareRoom::ask_audience(access_pane::ShareItem request, const access::AccessPane& pane) {
+    if (is_open()) return false;
+    picker_.open(request.name);
+    picker_.sync(pane);
+    audience_request_ = std::move(request);
     repaint_ = true;
     return true;
 }
@@ -50,14 +59,16 @@ bool ShareRoom::sync(access::AccessPane& pane) {
         pane.submit(action);
     }
     if (view_.sheet_visible()) view_.sync(pane, directory_);
+    if (picker_.is_open()) picker_.sync(pane);
     repaint_ = repaint_ || queued;
     return queued;
 }
 
 bool ShareRoom::tick(float dt) {
-    const access_pane::ShareView::Motion motion = view_.animate(dt);
-    repaint_ = repaint_ || motion.repaint;
-    return motion.animating;
+    const access_pane::SheetMotion dialog = view_.animate(dt);
+    const access_pane::SheetMotion picker = picker_.animate(dt);
+    repaint_ = repaint_ || dialog.repaint || picker.repaint;
+    return dialog.animating || picker.animating;
 }
 
 std::optional<std::uint64_t> ShareRoom::caret_owner() const {
@@ -83,9 +94,39 @@ bool ShareRoom::key(std::string_view name) {
     return key.has_value();
 }
 
+bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event) {
+    using ui_shell_gfx::RunnerKind;
+    const ui_paint::Point at{event.x, event.y};
+    bool changed = false;
+    switch (event.kind) {
+        case RunnerKind::kPressed:
+            if (event.button != 0) return false;
+            changed = picker_pointer_.press(picker_, picker_painter_.hits(), at);
+            break;
+        case RunnerKind::kReleased:
+            if (event.button != 0) return false;
+            picker_pointer_.release(picker_, picker_painter_.hits(), at);
+            changed = true;
+            break;
+        case RunnerKind::kKey:
+            if (event.flag && event.text == "Escape") {
+                picker_.dismiss();
+                changed = true;
+            }
+            break;
+        default: break;  // moves, the wheel and text stop here
+    }
+    if (std::optional<access_pane::Audience> chosen = picker_.take_result()) {
+        if (audience_request_) answer_ = AudienceAnswer{*std::exchange(audience_request_, std::nullopt), *chosen};
+    }
+    repaint_ = repaint_ || changed;
+    return changed;
+}
+
 std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
     using ui_shell_gfx::RunnerKind;
-    if (!view_.sheet_visible()) return std::nullopt;
+    if (!visible()) return std::nullopt;
+    if (picker_.is_open()) return picker_input(event);
     // A fading sheet takes nothing but still keeps the stage from seeing the pointer.
     if (!view_.is_open()) return false;
     const ui_paint::Point at{event.x, event.y};
@@ -122,6 +163,7 @@ void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, u
                       ui_paint::Rect host) {
     painter_.paint(sink, theme, fonts, view_, host, {}, &pointer_);
     painter_.paint_popups(sink, theme, fonts, view_, host, {}, &pointer_);
+    picker_painter_.paint(sink, theme, fonts, picker_, host);
 }
 
 }  // namespace velmar::velmar_client

@@ -1,13 +1,15 @@
 #pragma once
 // The root window's Share room: the sharing dialog over the whole window, fed by the team slot's
-// access model. The pump opens it on what the hub, the Studio or a dashboard asks to share, drains
-// what the dialog queued into the model and rebuilds its rows; the window's input and frame reach
-// it first while it shows. One room at a time: a second ask while it is open is refused. Frame
-// thread only.
+// access model, and the audience picker a save or publish waiting for its audience opens. The pump
+// opens the dialog on what the hub, the Studio or a dashboard asks to share, drains what the
+// dialog queued into the model and rebuilds its rows; the window's input and frame reach the room
+// first while it shows, the picker before the dialog. One sheet at a time: an ask while either is
+// open is refused. Frame thread only.
 //
 //   if (!room.open(agent_share_item(id, name))) say(share_busy_line(name));
 //   room.sync(team_access);                      // each pump, while it shows
 //   if (auto team = room.take_team_to_open()) ...;
+//   room.ask_audience(item, team_access);  ...  if (auto answer = room.take_audience()) complete(*answer);
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,16 +34,28 @@ std::string share_busy_line(std::string_view name);
 // The access mock's people with its first person signed in: who the offline rooms show.
 principals::Directory offline_access_directory();
 
+// The audience picked for the item a save or publish waits on; kCancelled when the user backed out,
+// which drops that action.
+struct AudienceAnswer {
+    access_pane::ShareItem request;
+    access_pane::Audience audience;
+};
+
 class ShareRoom {
 public:
     // `directory` names the people the rows and the search show, its "me" marked "(you)".
     explicit ShareRoom(principals::Directory directory);
 
-    // Opens the dialog on the item; false (the item dropped) while it is open already.
+    // Opens the dialog on the item; false (the item dropped) while the dialog or the picker is open.
     bool open(access_pane::ShareItem item);
-    bool is_open() const { return view_.is_open(); }
+    bool is_open() const { return view_.is_open() || picker_.is_open(); }
     // Shown or still fading: the window lays it out, paints it and sends it input.
-    bool visible() const { return view_.sheet_visible(); }
+    bool visible() const { return view_.sheet_visible() || picker_.sheet_visible(); }
+
+    // Opens the picker asking who may see the item, its teams from `pane`; false (the action
+    // dropped) while the dialog or the picker is open.
+    bool ask_audience(access_pane::ShareItem request, const access::AccessPane& pane);
+    std::optional<AudienceAnswer> take_audience() { return std::exchange(answer_, std::nullopt); }
 
     // Hands what the dialog queued to the access model (general access also waits for the pump as
     // a visibility change, "Open team" as the team to open) and rebuilds the rows when the model or
@@ -67,14 +81,22 @@ public:
 
     const access_pane::ShareView& view() const { return view_; }
     const access_pane::ShareHits& hits() const { return painter_.hits(); }
+    const access_pane::AudiencePicker& picker() const { return picker_; }
+    const access_pane::PickerHits& picker_hits() const { return picker_painter_.hits(); }
 
 private:
     bool key(std::string_view name);
+    bool picker_input(const ui_shell_gfx::RunnerEvent& event);
 
     principals::Directory directory_;
     access_pane::ShareView view_;
     access_pane::SharePointer pointer_;
     access_pane::ShareDialogPainter painter_;
+    access_pane::AudiencePicker picker_;
+    access_pane::PickerPointer picker_pointer_;
+    access_pane::AudiencePickerPainter picker_painter_;
+    std::optional<access_pane::ShareItem> audience_request_;  // the item the open picker asks about
+    std::optional<AudienceAnswer> answer_;
     std::optional<access::TeamId> team_to_open_;
     std::vector<VisibilityChange> visibility_;
     ui_paint::Point pointer_at_{};  // where the wheel scrolls

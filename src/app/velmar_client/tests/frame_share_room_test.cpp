@@ -1,11 +1,13 @@
 // The root window's Share room as the pump and the window reach it: the asks that open it, the
 // one-room rule with its line, the rows from the team slot's access model, and a general-access
-// pick made with the pointer coming back to the pump as a visibility change.
+// pick made with the pointer coming back to the pump as a visibility change, and the audience
+// picker's answers (backing out cancels) over the root window.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
@@ -129,6 +131,69 @@ TEST_F(AppShareRoom, APointerPickReachesTheModelAndThePump) {
     room().input(typed, kRoomHost);
     ASSERT_TRUE(room().caret_owner());
     EXPECT_NE(*room().caret_owner(), *focused);
+}
+
+TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
+    using Kind = access_pane::Audience::Kind;
+    const access_pane::ShareItem board = access_pane::dashboard_share_item("1001", "Rates desk");
+    EXPECT_FALSE(ask_share_audience(app, board)) << "before init";
+    start();
+    pump_passes();
+    ASSERT_TRUE(ask_share_audience(app, board));
+    EXPECT_TRUE(root_damaged());
+    EXPECT_FALSE(ask_share_audience(app, board)) << "one sheet at a time";
+    EXPECT_FALSE(open_share_room(app, board));
+    EXPECT_TRUE(room().tick(0.05f)) << "the picker fades in";
+    room().tick(1.0f);
+    paint_room();
+    ASSERT_EQ(room().picker_hits().choices.size(), 3u);
+
+    ui_shell_gfx::RunnerEvent wheel;
+    wheel.kind = ui_shell_gfx::RunnerKind::kWheel;
+    wheel.y = -1.0f;
+    EXPECT_EQ(room().input(wheel, kRoomHost), std::optional<bool>(false)) << "swallowed while the picker is open";
+    click(room().picker_hits().choices[2]);
+    std::optional<AudienceAnswer> answer = room().take_audience();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->request.name, "Rates desk");
+    EXPECT_EQ(answer->audience, (access_pane::Audience{Kind::kEveryone}));
+    EXPECT_FALSE(room().take_audience()) << "taken once";
+    EXPECT_FALSE(room().is_open());
+    EXPECT_TRUE(room().visible()) << "it fades out";
+    EXPECT_FALSE(room().tick(1.0f));
+    EXPECT_FALSE(room().visible());
+
+    // Every way of backing out answers kCancelled, so the waiting save is dropped, never published.
+    ui_shell_gfx::RunnerEvent escape;
+    escape.kind = ui_shell_gfx::RunnerKind::kKey;
+    escape.flag = true;
+    escape.text = "Escape";
+    for (const char* way : {"escape", "outside", "close"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(ask_share_audience(app, board));
+        room().tick(1.0f);
+        paint_room();
+        if (std::string_view(way) == "escape") EXPECT_EQ(room().input(escape, kRoomHost), std::optional<bool>(true));
+        else click(std::string_view(way) == "outside" ? ui_paint::Rect{2, 2, 2, 2} : room().picker_hits().close);
+        answer = room().take_audience();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->audience.kind, Kind::kCancelled);
+        room().tick(1.0f);
+    }
+
+    // "A team…" lists the team slot's teams; a team row answers with its id.
+    ASSERT_TRUE(ask_share_audience(app, board));
+    room().tick(1.0f);
+    paint_room();
+    ASSERT_TRUE(room().picker().choices()[1].enabled) << "the access mock seeds research and quant";
+    click(room().picker_hits().choices[1]);
+    EXPECT_FALSE(room().take_audience()) << "the team list opens; the picker stays";
+    paint_room();
+    ASSERT_FALSE(room().picker_hits().teams.empty());
+    click(room().picker_hits().teams[0]);
+    answer = room().take_audience();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->audience, (access_pane::Audience{Kind::kTeam, room().picker().teams()[0].team}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Each satellite window's content painted on SDL's offscreen driver, its body under its overlay,
 // and compared with its golden: "Teams & people" on the offline access world, the "Event"
-// inspector on an event of the offline hub, and the data view editor with a changed line.
+// inspector on an event of the offline hub, and the data view editor with a changed line and with
+// a template's tree.
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/app/look.hpp"
@@ -84,6 +85,16 @@ TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
     editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, " "});
     editor.close_window();  // changed text: the question, not the close
     expect_satellite_golden(editor, 720, 560, "satellite_editor.png");
+}
+
+// A template's body is tree data: beside its text the window draws the tree it describes.
+TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
+    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    editor.open_document({"template/desk-loop", "Desk loop", "Based on v3",
+                          "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
+                          "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
+                          3, asset_editor::DocumentKind::kTreeData});
+    expect_satellite_golden(editor, 900, 620, "satellite_editor_chart.png");
 }
 
 TEST(SatelliteGolden, TeamsAndPeopleAtTheLargeSize) {

@@ -1,0 +1,112 @@
+// The hub's "Show changes" row action in the App: the live session's two latest publications of a
+// feed reach the "Event" window, which compares them and shows itself; without a window or without
+// two publications the ask ends with its line.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/frame/app_steps.hpp"
+#include "app/velmar_client/frame/hub_rows.hpp"
+#include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/tests/inspect_fixtures.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "app/velmar_client/tests/windows_fakes.hpp"
+#include "dataview/dataview_pane/pane.hpp"
+#include "hub/hub/feed_index.hpp"
+#include "hub/hub/session.hpp"
+#include "hub/hub_slot/shell.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace velmar::velmar_client::inspect_fixtures;
+
+namespace {
+
+std::shared_ptr<const hub::TranscriptEvent> hub_changes_publication(std::string id, std::int64_t time,
+                                                                    std::string content) {
+    auto event = std::make_shared<hub::TranscriptEvent>();
+    event->id = std::move(id);
+    event->time = time;
+    event->channel = "ch-7";
+    event->kind = static_cast<std::uint8_t>(hub::TranscriptEventKind::kScheduled);
+    event->complete = true;
+    event->tool = "seamRequestData";
+    event->request = json::Object{{"topic", json::Value("pnl")}};
+    event->content = std::move(content);
+    return event;
+}
+
+// The App with its root window, a mock hub and a hidden "Event" window.
+struct HubChangesFixture : window_fakes::WindowsFixture {
+    HubChangesFixture() {
+        app.hub.emplace(hub_slot::HubSlot::new_mock());
+        auto content = std::make_unique<EventWindow>(*app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+        event = content.get();
+        app.tool_panes[kEventSlot] = std::move(content);
+        SatelliteWindow record;
+        auto window = std::make_shared<window_fakes::FakeWindow>(100 + kEventSlot);
+        window->size = {640, 480};
+        record.window = window;
+        record.window_id = 100 + kEventSlot;
+        app.satellites[kEventSlot] = std::move(record);
+    }
+    EventWindow* event = nullptr;
+};
+
+}  // namespace
+
+TEST(HubShowChanges, TheSessionsTwoLatestPublicationsMakeThePair) {
+    hub::HubSession session("ann@example.org");
+    session.set_channels({hub::ChannelRow{.key = "ch-7", .name = "desk-pnl"}});
+    session.set_events({hub_changes_publication("e-1", -1500, "first"), hub_changes_publication("e-2", 2500, "second")});
+    EXPECT_FALSE(session_publications(session, dataview::FeedAddress::make("ch-7", "pnl")))
+        << "no index adopted yet";
+    ASSERT_TRUE(session.adopt_feed_index(hub::FeedIndex::build(session.events(), session.feed_index(), session.stamp())));
+
+    // The hub's menu may name the channel by its key or by its name.
+    for (const char* channel : {"ch-7", "desk-pnl"}) {
+        SCOPED_TRACE(channel);
+        const auto pair = session_publications(session, dataview::FeedAddress::make(channel, "pnl"));
+        ASSERT_TRUE(pair);
+        EXPECT_EQ(pair->feed, "pnl");
+        EXPECT_EQ(std::tie(pair->previous.label, pair->previous.time_ms, pair->previous.payload),
+                  std::tuple("e-1", -1500, "first"));
+        EXPECT_EQ(std::tie(pair->current.label, pair->current.time_ms, pair->current.payload),
+                  std::tuple("e-2", 2500, "second"));
+    }
+    EXPECT_FALSE(session_publications(session, dataview::FeedAddress::make("ch-7", "volumes")));
+}
+
+TEST(HubShowChanges, ThePairReachesTheEventWindowWhichShowsItself) {
+    HubChangesFixture f;
+    AppWirePorts ports(f.app);
+    ASSERT_TRUE(ports.root_ready());
+    ports.show_changes(dataview::FeedAddress::make("desk-pnl", "pnl"),
+                       desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true)));
+    // Without a pool the comparison lands at once; the window is shown at the next step.
+    EXPECT_EQ(f.event->landed_ask(), f.event->ask());
+    ASSERT_NE(f.event->pane(), nullptr);
+    EXPECT_EQ(f.event->pane()->mode(), dataview_pane::PaneMode::kTable);
+    step_satellite_windows(f.app);
+    EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
+    const auto& target = f.app.hub->shell().inspector_target;
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->payload.rfind("Changes · desk-pnl\n", 0), 0u) << target->payload;
+    EXPECT_TRUE(f.lines.empty());
+
+    // Without the window the ask ends with its line.
+    f.app.satellites[kEventSlot].reset();
+    ports.show_changes(dataview::FeedAddress::make("desk-pnl", "pnl"), desk_pair(desk_answer(1, 2), desk_answer(3, 2)));
+    EXPECT_EQ(f.lines, std::vector<std::string>{"[hub] Show changes asked; no inspector window this session"});
+}
+
+TEST(HubShowChanges, ARowPickWithoutTwoPublicationsEndsWithItsLine) {
+    HubChangesFixture f;
+    f.app.hub->shell().row_picks = {"changes\x1f" "desk-pnl\x1f" "pnl"};
+    AppWirePorts ports(f.app);
+    HubRowActions actions;
+    actions.run(ports);
+    EXPECT_TRUE(actions.queued().empty());
+    EXPECT_EQ(f.event->ask(), 0u);
+    ASSERT_FALSE(f.lines.empty());
+    EXPECT_EQ(f.lines.back(), "[hub] Show changes: desk-pnl · pnl needs two loaded publications");
+}
