@@ -71,7 +71,4 @@ private:
     float alpha_;
 };
 
-// The eased opening of a sheet at progress `t` (0 to 1): (3 - 2t) t².
-inline float sheet_ease(float t) noexcept { return (3.0f - 2.0f * t) * t * t; }
-
 }  // namespace velmar::access_pane

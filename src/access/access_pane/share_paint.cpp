@@ -4,6 +4,7 @@
 
 #include "access/access_pane/fade_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
+#include "ui/ui_splits/geometry.hpp"
 
 namespace velmar::access_pane {
 namespace {
@@ -117,7 +118,7 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
         rows_.first = 0;  // the next item opens at its top
         return;
     }
-    const float eased = sheet_ease(view.sheet_progress());
+    const float eased = ui_splits::ease(view.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, view, host, photos, input);
     FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, view, host, photos, input);
@@ -368,7 +369,7 @@ void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::The
                                   const AudiencePicker& picker, Rect host) {
     hits_ = {};
     if (!picker.sheet_visible()) return;
-    const float eased = sheet_ease(picker.sheet_progress());
+    const float eased = ui_splits::ease(picker.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host);
     FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, picker, host);
