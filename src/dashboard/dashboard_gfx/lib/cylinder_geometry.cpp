@@ -118,6 +118,29 @@ Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, cons
     return uni;
 }
 
+Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
+                  const PanelLook& look, const RasterSampling& sampling, float screen_scale, float display_scale,
+                  const std::array<float, 3>& border) {
+    const float u = geometry.units_per_px;
+    dashboard::Mat4 centred = model;
+    for (int row = 0; row < 3; ++row) centred.m[static_cast<std::size_t>(12 + row)] += model.at(row, 1) * 24.0f * u;
+    Uni uni;
+    copy_matrix(view_projection * centred, uni.mvp);
+    uni.params[0] = dashboard::kPanelWidth, uni.params[1] = geometry.body_height + 48.0f * u;
+    uni.params[2] = look.radius, uni.params[3] = look.curve;
+    uni.params2[1] = look.presence, uni.params2[2] = kCornerRadius * u;
+    uni.params2[3] = -1.0f;  // the label shader's glass: every corner cut
+    uni.uv_rect[0] = sampling.u_scale, uni.uv_rect[1] = 1.0f, uni.uv_rect[2] = -sampling.v_scale;
+    uni.uv_rect[3] = 0.5f;
+    std::copy(look.stage_colour.begin(), look.stage_colour.end(), uni.bg);
+    uni.bg[3] = 1.0f;
+    std::copy(border.begin(), border.end(), uni.border);
+    uni.border[3] = std::max(1.5f / std::max(screen_scale, 0.001f), 3.0f) * u;
+    uni.content[0] = std::max(geometry.content.w, 1.0f), uni.content[1] = std::max(geometry.content.h, 1.0f);
+    uni.content[2] = screen_scale * display_scale;
+    return uni;
+}
+
 bool light_stage(const std::array<float, 3>& stage) {
     return 0.2126f * stage[0] + 0.7152f * stage[1] + 0.0722f * stage[2] > 0.4f;
 }

@@ -77,6 +77,12 @@ Uni band_uniform(const dashboard::Mat4& mvp, const StageGeometry& geometry, cons
 Uni halo_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
                  const PanelLook& look, float screen_scale, float hover, float zoom, bool light,
                  const std::array<float, 3>& colour);
+// The ghost pane's glass: the whole assembly (body and band, centred 24 px above the body's
+// centre) with all four corners cut, sampling `sampling` of its raster upside down as a panel
+// raster is, under a border of `border` (linear) at half strength. `look.presence` is its fade.
+Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
+                  const PanelLook& look, const RasterSampling& sampling, float screen_scale, float display_scale,
+                  const std::array<float, 3>& border);
 // Whether a stage colour counts as light (its luminance above 0.4).
 bool light_stage(const std::array<float, 3>& stage);
 

@@ -16,6 +16,7 @@
 #include "dashboard/dashboard_gfx/direct/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+#include "dashboard/dashboard_gfx/lib/ghost_panel.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
@@ -154,6 +155,10 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             return report;
         }
     }
+    // The ghost pane stands in the slot after the last panel while the viewer offers it.
+    std::optional<dashboard::Pose> ghost_pose;
+    if (scene.ghost && scene.ghost->blend.present()) ghost_pose = dashboard::ghost_pose_at(scene.motion, t_ms);
+    if (ghost_pose && !raster_ghost(scene, stage, content, scale, colours)) ghost_pose.reset();
     glViewport(view_x, view_y, view_w, view_h);
 
     std::vector<dashboard::Pose> poses(scene.panels.size());
@@ -321,11 +326,44 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         else stage.draw_quad(stage.band_pipeline(cut), gpu.band.id(), 0);
     }
 
-    // Halos over the bodies, farthest first; they write no depth, so one never hides another.
-    if (!stage.ab_skips.nopills)
-        for (const std::size_t index : order)
-            if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f && gpu.facing)
-                stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
+    // The ghost's glass and ring, then the halos, farthest first; none writes depth, so one never
+    // hides another, while a panel in front of the ghost still does.
+    const float shown = 1.0f - focus;
+    const bool ghost_drawn = ghost_pose && shown > 0.003f;
+    std::optional<float> ghost_depth;
+    if (ghost_drawn) {
+        const dashboard::Mat4 model = pose_model(*ghost_pose);
+        const dashboard::Vec3& at = ghost_pose->position;
+        ghost_depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
+                      camera.view.at(2, 3);
+        PanelLook ghost_look;
+        ghost_look.radius = radius;
+        ghost_look.curve = curve;
+        ghost_look.presence = shown;
+        ghost_look.stage_colour = colours.stage;
+        const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
+        const RasterSampling sampling{density, std::min(content.w * density / static_cast<float>(ghost_->width()), 1.0f),
+                                      std::min(content.h * density / static_cast<float>(ghost_->height()), 1.0f)};
+        ghost_body_->write(ghost_uniform(view_projection, model, geometry, ghost_look, sampling, on_screen, scale,
+                                         colours.border));
+        const float ring = std::clamp(dashboard::scene_blend_value(scene.ghost->blend, t_ms), 0.0f, 1.0f);
+        ghost_ring_->write(halo_uniform(view_projection, model, geometry, ghost_look, on_screen, ring, focus, light,
+                                        colours.halo));
+    }
+    const auto draw_ghost = [&] {
+        stage.draw_quad(stage.label_pipeline(), ghost_body_->id(), ghost_->texture());
+        if (dashboard::scene_blend_value(scene.ghost->blend, t_ms) > 0.003f)
+            stage.draw_quad(stage.label_pipeline(), ghost_ring_->id(), 0);
+    };
+    for (const std::size_t index : order) {
+        const dashboard::Vec3& at = poses[index].position;
+        const float depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
+                            camera.view.at(2, 3);
+        if (ghost_depth && *ghost_depth < depth) draw_ghost(), ghost_depth.reset();
+        if (const PanelGpu& gpu = *drawn[index]; !stage.ab_skips.nopills && gpu.hover > 0.003f && gpu.facing)
+            stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
+    }
+    if (ghost_depth) draw_ghost();
 
     std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
     glDisable(GL_DEPTH_TEST);
@@ -335,6 +373,34 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
     report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
     return report;
+}
+
+bool CylinderPass::raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content,
+                                float scale, const CylinderColours& colours) {
+    if (!ghost_) {
+        auto made = GhostPanel::create();
+        if (!made) {
+            std::fprintf(stderr, "[viewer] the ghost pane's texture could not be made: %s\n", made.error().c_str());
+            return false;
+        }
+        ghost_ = std::move(*made);
+        ghost_body_ = std::make_unique<UniBuffer>("ghost uniform");
+        ghost_ring_ = std::make_unique<UniBuffer>("ghost uniform");
+    }
+    ghost_->resize(ghost_texels(content.w, content.h, scale, stage.max_texture_2d()));
+    // The glass takes the panels' plate; without one, the band's card tone.
+    const std::array<float, 4>& plate = scene.look.colours[2];
+    const std::array<float, 4> base =
+        plate[3] > 0.0f ? plate : std::array<float, 4>{colours.card[0], colours.card[1], colours.card[2], 1.0f};
+    const GhostLook look{base, colours.halo, content.w, content.h, scale};
+    if (!ghost_->stale() && look == ghost_look_) return true;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float density = raster_scale(ghost_->width(), ghost_->height(), content.w, content.h, scale);
+    ghost_->raster(stage.mipgen(), base, colours.halo, content.w, content.h, density);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    ghost_look_ = look;
+    return true;
 }
 
 bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,

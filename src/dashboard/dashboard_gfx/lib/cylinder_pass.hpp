@@ -28,6 +28,8 @@ namespace velmar::dashboard_gfx {
 
 class DeckCards;
 class DirectPass;
+class GhostPanel;
+class UniBuffer;
 class FlatSlot;
 class PanelBodies;
 class StageRenderer;
@@ -91,6 +93,10 @@ private:
                    const std::array<float, 3>& stage_tone);
 
     struct PanelGpu;
+    // The ghost pane's picture, drawn again when its size or look changes; false when it could
+    // not be made (the ghost is then left out).
+    bool raster_ghost(const dashboard::Scene& scene, StageRenderer& stage, const dashboard::Box& content, float scale,
+                      const CylinderColours& colours);
     // Re-rasters the panels the budget picks (the rest wait, the first that does not fit carried
     // to the next frame); true while raster work is left.
     bool raster_panels(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
@@ -104,6 +110,15 @@ private:
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;
     std::unique_ptr<DeckCards> cards_;
+    std::unique_ptr<GhostPanel> ghost_;
+    std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_;
+    struct GhostLook {
+        std::array<float, 4> base{};
+        std::array<float, 3> accent{};
+        float width = 0, height = 0, scale = 0;
+        bool operator==(const GhostLook&) const = default;
+    };
+    GhostLook ghost_look_;  // what the ghost was last rastered with
     std::shared_ptr<Retained> overlay_;  // the page's overlay lists as a record of their own
     const void* overlay_source_ = nullptr;
 };

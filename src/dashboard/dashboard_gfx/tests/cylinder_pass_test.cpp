@@ -274,6 +274,41 @@ TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {
     EXPECT_GT(corner[1], 100) << "the later, half-white one is";
 }
 
+// The ghost pane in the slot after the front panel: its faint glass with the accent plus sign,
+// a ring round it while the pointer is on it, and no ghost while the viewer offers none.
+TEST_F(CylinderGl, TheGhostPaneStandsBesideThePanelsAndRingsWhenHovered) {
+    dashboard::Scene scene = ring_scene();
+    const Pose slot = ring_pose(0.95f, 1.9f);
+    scene.motion.ghost_pose = {dashboard::PoseTransition::kAtRest, slot, slot};
+    scene.motion.orbit.distance = 8.0f;
+    scene.look.colours[2] = {0.6f, 0.6f, 0.6f, 1.0f};
+    const auto blue_pixels = [](const std::vector<std::uint8_t>& pixels) {
+        int count = 0;
+        for (int y = 0; y < kSceneHeight; ++y)
+            for (int x = kSceneWidth / 2; x < kSceneWidth; ++x)
+                if (const auto pixel = pixel_at(pixels, x, y); pixel[2] > 100 && pixel[2] > pixel[0] + 60) ++count;
+        return count;
+    };
+    draw(scene);
+    const std::vector<std::uint8_t> bare = screen_->read_pixels();
+    EXPECT_EQ(blue_pixels(bare), 0) << "the pose alone shows nothing: the viewer offers no ghost";
+
+    scene.ghost = dashboard::Ghost{.blend = dashboard::Blend::at_rest(0.0f)};
+    draw(scene);
+    const std::vector<std::uint8_t> shown = screen_->read_pixels();
+    const int plus = blue_pixels(shown);
+    EXPECT_GT(plus, 40) << "the plus sign in the accent";
+    int changed = 0;
+    for (std::size_t at = 0; at < shown.size(); at += 4) changed += shown[at + 1] != bare[at + 1];
+    EXPECT_GT(changed, 2000) << "the glass over the stage";
+
+    scene.ghost->blend = dashboard::Blend::at_rest(1.0f);
+    draw(scene);
+    const std::vector<std::uint8_t> hovered = screen_->read_pixels();
+    EXPECT_GT(blue_pixels(hovered), plus + 100) << "the ring round the glass";
+    gl_test::expect_matches_golden(hovered, kSceneWidth, kSceneHeight, "dashboard_ghost_pane.png");
+}
+
 // Half way through a push from the Dashboard to a page: the ring, as a snapshot, leaves to the
 // left of the rail while the page (a header band over two blocks) comes in from the right.
 TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
