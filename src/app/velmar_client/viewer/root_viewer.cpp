@@ -328,6 +328,8 @@ bool RootViewer::light_spotlight(std::uint64_t panel, std::uint64_t leaf) {
     return true;
 }
 
+bool RootViewer::take_new_dashboard_request() { return stage_.take_ghost_click(); }
+
 bool RootViewer::cycle_focus(std::int32_t step) {
     const auto [landed, pane] = stage_.cycle_focus(step);
     spotlights_.clear();

@@ -83,6 +83,7 @@ public:
     bool select_panel_by_id(std::uint64_t panel) override;
     bool light_spotlight(std::uint64_t panel, std::uint64_t leaf) override;
     bool cycle_focus(std::int32_t step) override;
+    bool take_new_dashboard_request() override;  // a click on the ghost pane
     std::optional<Spotlight> first_escape_target() const override;
     void set_path_overlay(bool shown) override;
     bool path_overlay() const { return path_overlay_; }

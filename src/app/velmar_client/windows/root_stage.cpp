@@ -25,6 +25,8 @@ void RootStage::step_ring(std::size_t to) {
     viewer_.stage().select_panel(std::min(to, viewer_.panel_count() - 1));
 }
 
+void RootStage::step_vertical(int step) { viewer_.stage().nudge_gesture(step); }
+
 void RootStage::go_home() {
     dashboard_view::Stage& stage = viewer_.stage();
     if (stage.viewer().selected) stage.escape_selected();

@@ -28,8 +28,8 @@ public:
     bool escape_selected() override;
     void step_flat(int step) override;
     void step_ring(std::size_t to) override;
-    // The ring stands in one row: there is nothing to step to above or below.
-    void step_vertical(int) override {}
+    // The ring stands in one row: up and down step a pane the docked dashboard carries.
+    void step_vertical(int step) override;
     void go_home() override;
     void cycle_focus(int step) override;
     bool escape_target() const override;

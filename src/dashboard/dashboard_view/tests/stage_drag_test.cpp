@@ -5,7 +5,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -274,8 +276,15 @@ TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForAN
     EXPECT_TRUE(rig.stage.ghost_hit(gx, gy));
     EXPECT_EQ(rig.stage.hit_panel(gx, gy), std::nullopt);
     EXPECT_FALSE(rig.stage.on_empty_stage(gx, gy));
+    const auto published_ring = [&]() -> std::optional<float> {
+        const dashboard::Scene scene = rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+        if (!scene.ghost) return std::nullopt;
+        return dashboard::scene_blend_value(scene.ghost->blend, rig.stage.viewer().now_ms());
+    };
+    EXPECT_EQ(published_ring(), 0.0f) << "the renderer is handed the ghost, its ring dark";
     rig.stage.pointer_moved(gx, gy);
     EXPECT_TRUE(rig.stage.ghost_hovered());
+    EXPECT_EQ(published_ring(), 1.0f) << "and lit under the pointer";
     rig.stage.press(gx, gy);
     rig.stage.release();
     EXPECT_TRUE(rig.stage.take_ghost_click());
@@ -298,6 +307,7 @@ TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForAN
     EXPECT_FALSE(rig.stage.ghost_pose());
     rig.lay_out();
     EXPECT_EQ(rig.stage.viewer().motion.ghost_pose.kind, dashboard::PoseTransition::kAbsent);
+    EXPECT_EQ(published_ring(), std::nullopt);
 }
 
 }  // namespace
