@@ -31,6 +31,25 @@ StageGeometry stage_geometry(const dashboard::StageRect& stage, float scale, Pix
     return geometry;
 }
 
+std::array<std::uint32_t, 4> flat_scissor(const dashboard::StageRect& stage, float scale, PixelSize target) {
+    const auto snap = [scale](float v) { return std::round(v * scale) / scale; };
+    const float x = snap(stage.x), y = snap(stage.y + kTopBar), w = snap(stage.width);
+    const float h = snap(std::max(stage.height - kTopBar, 1.0f));
+    const auto px = [scale](float v) { return std::round(v * scale); };
+    // Saturating: a stage far off the target still leaves one row and column inside it.
+    const auto inside = [](float v, std::uint32_t side) {
+        const float clamped = std::clamp(v, 0.0f, static_cast<float>(side));
+        return std::min(static_cast<std::uint32_t>(clamped), side == 0 ? 0u : side - 1);
+    };
+    const std::uint32_t x0 = inside(px(x), target.width), y0 = inside(px(y), target.height);
+    const auto edge = [](float v, std::uint32_t low, std::uint32_t side) {
+        const float clamped = std::clamp(v, static_cast<float>(low + 1), static_cast<float>(std::max(side, low + 1)));
+        return static_cast<std::uint32_t>(clamped);
+    };
+    const std::uint32_t x1 = edge(px(x + w), x0, target.width), y1 = edge(px(y + h), y0, target.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 float fill_distance(float aspect) { return 0.8f / (aspect * kTanHalfFov); }
 
 float density_step(float density) {

@@ -30,6 +30,11 @@ struct StageGeometry {
 };
 StageGeometry stage_geometry(const dashboard::StageRect& stage, float scale, PixelSize target);
 
+// Where a dashboard docked flat may draw, in physical px from the target's top left (x, y, w,
+// h): the stage below its 48 px top bar, each edge snapped to whole pixels, never empty and
+// never outside the target, so the page cannot paint over the bar or the rail.
+std::array<std::uint32_t, 4> flat_scissor(const dashboard::StageRect& stage, float scale, PixelSize target);
+
 // The camera distance at which a panel's width fills the view's width (and its body plus bar
 // the view's height).
 float fill_distance(float aspect);

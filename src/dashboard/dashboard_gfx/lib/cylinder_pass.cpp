@@ -124,6 +124,10 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     if (scene.kind == dashboard::SceneKind::kFlat) {
         if (const std::shared_ptr<const Retained> page = dashboard::record_of(scene.surface.surface)) {
             if (!flat_) flat_ = std::make_unique<PanelBodies>();
+            const auto [clip_x, clip_y, clip_w, clip_h] = flat_scissor(outer, scale, target);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(clip_x), static_cast<GLint>(target.height - clip_y - clip_h),
+                      static_cast<GLsizei>(clip_w), static_cast<GLsizei>(clip_h));
             report.pending = flat_->draw_window_record(scene.flat_panel_id, *page, stage,
                                                        static_cast<float>(target.width) / scale,
                                                        static_cast<float>(target.height) / scale, scale);
@@ -148,6 +152,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                                                                    static_cast<float>(target.height) / scale, scale) ||
                                  report.pending;
             }
+            glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back({scene.flat_panel_id, page->generation});
             report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;

@@ -94,5 +94,26 @@ TEST(PanelUniforms, BodyAndBandShareTheLookAndStackUpright) {
     EXPECT_NEAR(model.m[14], g.body_height / 2 + 0.018f, 1e-6);
 }
 
+// The flat page's clip: below the top bar, snapped to whole pixels, never empty or outside.
+TEST(FlatScissor, BelowTheBarInsideTheTarget) {
+    struct Case {
+        dashboard::StageRect stage;
+        float scale;
+        PixelSize target;
+        std::array<std::uint32_t, 4> clip;
+    };
+    const Case cases[] = {
+        {{72, 0, 1528, 900}, 1.0f, {1600, 900}, {72, 48, 1528, 852}},     // beside the rail, under the bar
+        {{72, 0, 1528, 900}, 1.5f, {2400, 1350}, {108, 72, 2292, 1278}},  // scaled, whole pixels
+        {{40.3f, 0, 600, 30}, 1.0f, {640, 480}, {40, 48, 600, 1}},        // shorter than the bar: one row
+        {{-50, -100, 4000, 4000}, 1.0f, {800, 600}, {0, 0, 800, 600}},    // larger than the target
+        {{900, 700, 100, 100}, 1.0f, {800, 600}, {799, 599, 1, 1}},       // wholly outside: a corner pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stage.x << "," << c.stage.y << " at " << c.scale);
+        EXPECT_EQ(flat_scissor(c.stage, c.scale, c.target), c.clip);
+    }
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_gfx
