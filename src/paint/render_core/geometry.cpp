@@ -59,7 +59,7 @@ void QuadList::push(RectF rect, Radii radii, Colour colour, bool textured, std::
     extend_batch(textured, texture, before);
 }
 
-bool QuadList::push_cut(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float used_u, float used_v) {
+bool QuadList::push_cut(RectF rect, RectF uv, float radius, std::uint32_t texture, float opacity, RectF clip) {
     const float x0 = max_defined(rect.x, clip.x), y0 = max_defined(rect.y, clip.y);
     const float x1 = min_defined(rect.x + rect.width, clip.x + clip.width);
     const float y1 = min_defined(rect.y + rect.height, clip.y + clip.height);
@@ -71,8 +71,8 @@ bool QuadList::push_cut(RectF rect, float radius, std::uint32_t texture, float o
         QuadVertex vertex{};
         vertex.position[0] = corner[0] == 0 ? x0 : x1;
         vertex.position[1] = corner[1] == 0 ? y0 : y1;
-        vertex.uv[0] = (vertex.position[0] - rect.x) / rect.width * used_u;
-        vertex.uv[1] = (vertex.position[1] - rect.y) / rect.height * used_v;
+        vertex.uv[0] = uv.x + (vertex.position[0] - rect.x) / rect.width * uv.width;
+        vertex.uv[1] = uv.y + (vertex.position[1] - rect.y) / rect.height * uv.height;
         vertex.colour[0] = vertex.colour[1] = vertex.colour[2] = 1.0f;
         vertex.colour[3] = alpha;
         vertex.centre[0] = rect.x + rect.width / 2;
@@ -95,12 +95,16 @@ void QuadList::push_image_clipped(RectF rect, float radius, std::uint32_t textur
         push(rect, {radius, radius, radius, radius}, {1, 1, 1, std::clamp(opacity, 0.0f, 1.0f)}, true, texture);
         return;
     }
-    push_cut(rect, radius, texture, opacity, clip, 1.0f, 1.0f);
+    push_cut(rect, {0.0f, 0.0f, 1.0f, 1.0f}, radius, texture, opacity, clip);
 }
 
 bool QuadList::push_image_uv(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float used_u,
                              float used_v) {
-    return !push_cut(rect, radius, texture, opacity, clip, used_u, used_v);
+    return !push_cut(rect, {0.0f, 0.0f, used_u, used_v}, radius, texture, opacity, clip);
+}
+
+bool QuadList::push_image_part(RectF rect, RectF uv, float radius, std::uint32_t texture, float opacity, RectF clip) {
+    return !push_cut(rect, uv, radius, texture, opacity, clip);
 }
 
 void QuadList::push_uv(RectF rect, RectF uv, Colour colour, std::uint32_t texture) {

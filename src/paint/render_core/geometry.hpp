@@ -49,6 +49,9 @@ public:
     void push_image_clipped(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip);
     // The same for a texture whose image fills only uv 0..u by 0..v; true when the clip left nothing.
     bool push_image_uv(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float used_u, float used_v);
+    // A white textured quad with rounded corners over the part `uv` of its texture (a negative
+    // height reads its rows upward), cut to the clip; true when the clip left nothing.
+    bool push_image_part(RectF rect, RectF uv, float radius, std::uint32_t texture, float opacity, RectF clip);
     // A square-cornered textured quad over a part of its texture (glyphs from an atlas).
     void push_uv(RectF rect, RectF uv, Colour colour, std::uint32_t texture);
     void clear() {
@@ -60,7 +63,7 @@ public:
 
 private:
     void extend_batch(bool textured, std::uint32_t texture, std::size_t before);
-    bool push_cut(RectF rect, float radius, std::uint32_t texture, float opacity, RectF clip, float used_u, float used_v);
+    bool push_cut(RectF rect, RectF uv, float radius, std::uint32_t texture, float opacity, RectF clip);
     std::vector<QuadVertex> vertices_;
     std::vector<QuadBatch> batches_;
 };

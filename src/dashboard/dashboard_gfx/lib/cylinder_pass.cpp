@@ -17,6 +17,7 @@
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
 #include "dashboard/dashboard_gfx/lib/ghost_panel.hpp"
+#include "dashboard/dashboard_gfx/lib/preview_pictures.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
@@ -103,6 +104,10 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     const GLint view_x = px(content.x), view_w = std::max(px(content.w), 1);
     const GLint view_h = std::max(px(content.h), 1);
     const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
+
+    // The browser's previews, rastered whenever their records change, whatever the ring shows.
+    if (!previews_) previews_ = std::make_unique<PreviewRasters>();
+    report.pending = previews_->raster(scene.item_rasters, stage, pass);
 
     // The backdrop: the stage tone deepening toward the edges, over the whole target.
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));

@@ -29,6 +29,7 @@ namespace velmar::dashboard_gfx {
 class DeckCards;
 class DirectPass;
 class GhostPanel;
+class PreviewRasters;
 class UniBuffer;
 class FlatSlot;
 class PanelBodies;
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;
     std::unique_ptr<DeckCards> cards_;
+    std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;
     std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_;
     struct GhostLook {

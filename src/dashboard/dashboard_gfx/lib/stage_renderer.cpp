@@ -16,6 +16,7 @@
 #include "paint/render_core/glyph_ladder.hpp"
 #include "dashboard/dashboard_gfx/lib/gl_program.hpp"
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/shader_sources.hpp"
 #include "paint/render_core/image_cache.hpp"
 #include "paint/render_core/renderers.hpp"
@@ -185,6 +186,7 @@ std::expected<std::unique_ptr<StageRenderer>, std::string> StageRenderer::create
 }
 
 StageRenderer::~StageRenderer() {
+    previews_.clear();
     for (const MsaaRaster& raster : msaa_rasters_)
         if (raster.texture) glDeleteTextures(1, &raster.texture);
     for (GLuint program : {panel_.program, label_.program, ground_.program, vignette_.program})
@@ -313,6 +315,11 @@ FillResult StageRenderer::set_fill(const std::function<std::unique_ptr<render_co
 void StageRenderer::set_ladder_waker(std::function<void()> waker) {
     ladder_waker_ = std::move(waker);
     if (direct_slot_ && ladder_waker_) direct_slot_->ladder->set_waker(ladder_waker_);
+}
+
+const PanelTextures* StageRenderer::preview_picture(std::uint64_t id) const {
+    const auto found = previews_.find(id);
+    return found != previews_.end() && found->second->holds_picture() ? found->second.get() : nullptr;
 }
 
 std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
@@ -29,6 +30,7 @@ namespace velmar::dashboard_gfx {
 class DirectPass;
 class LadderAtlas;
 class MipGen;
+class PanelTextures;
 
 // The glyph ladder and the direct pass built on its atlas: what draws records straight
 // through a panel's pose instead of sampling its raster.
@@ -151,6 +153,10 @@ public:
     render_core::Quads& image_quads() { return *image_quads_; }
     render_core::Quads& picture_quads() { return *picture_quads_; }
     std::vector<MsaaRaster>& msaa_rasters() { return msaa_rasters_; }
+    // The dashboard previews' rasters, shared by every target, by preview id.
+    std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>>& previews() { return previews_; }
+    // The preview's set when it holds a finished picture; null otherwise.
+    const PanelTextures* preview_picture(std::uint64_t id) const;
     std::vector<ImageMiss>& image_misses() { return image_misses_; }
 
     bool snapshot_requested = false;
@@ -175,6 +181,7 @@ private:
     std::unique_ptr<render_core::ImageCache> image_table_;
     std::unique_ptr<render_core::Quads> image_quads_, picture_quads_;
     std::vector<MsaaRaster> msaa_rasters_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>> previews_;
     std::vector<ImageMiss> image_misses_;
     std::optional<DirectSlot> direct_slot_;
     FillMode fill_mode_ = FillMode::kUnset;

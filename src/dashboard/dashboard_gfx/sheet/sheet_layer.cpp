@@ -9,6 +9,7 @@
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
+#include "dashboard/dashboard_gfx/lib/preview_pictures.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "paint/render_core/renderers.hpp"
 
@@ -32,6 +33,9 @@ std::expected<std::unique_ptr<SheetLayer>, std::string> SheetLayer::create(int s
     if (!above) return std::unexpected(above.error().message);
     layer->below_ = std::move(*below);
     layer->above_ = std::move(*above);
+    auto pictures = PreviewPictures::create(samples);
+    if (!pictures) return std::unexpected(pictures.error());
+    layer->pictures_ = std::move(*pictures);
     return layer;
 }
 
@@ -88,8 +92,12 @@ SheetReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
     const AtlasPages pages = slot ? slot->atlas->pages() : AtlasPages{};
     below_->draw();
     if (slot) slot->pass->draw_flat(*flat_below_, pages);
+    pictures_->collect(content.ops_below.ops, stage);
+    pictures_->draw(width, height, scale);
     above_->draw();
     if (slot) slot->pass->draw_flat(*flat_above_, pages);
+    pictures_->collect(content.ops_above.ops, stage);
+    pictures_->draw(width, height, scale);
     report.misses = std::move(stage.image_misses());
     stage.image_misses().clear();
     return report;

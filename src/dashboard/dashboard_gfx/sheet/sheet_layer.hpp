@@ -1,6 +1,7 @@
 #pragma once
 // The flat frame a window publishes instead of a stage frame: two rect layers and two flat
-// direct layers (its records in window pixels), drawn below and above each other in one pass.
+// direct layers (its records in window pixels), drawn below and above each other in one pass;
+// an image of a layer that names a dashboard preview shows the stage's raster of it.
 // The rect layers upload only when the content, size or scale changed; the direct layers
 // encode again only when one of their inputs moved. Made and used with the GL context current.
 //
@@ -23,6 +24,7 @@ class Rects;
 namespace velmar::dashboard_gfx {
 
 class FlatSlot;
+class PreviewPictures;
 class StageRenderer;
 
 struct SheetContent {
@@ -64,6 +66,7 @@ private:
     SheetLayer() = default;
 
     std::unique_ptr<render_core::Rects> below_, above_;
+    std::unique_ptr<PreviewPictures> pictures_;
     std::optional<RectKey> rect_key_;
     std::unique_ptr<FlatSlot> flat_below_, flat_above_;
     std::uint64_t flat_generation_ = 0;  // of the direct slot the layers were made for

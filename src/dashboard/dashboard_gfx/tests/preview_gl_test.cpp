@@ -1,0 +1,107 @@
+// The browser's preview pictures on an offscreen GPU: a dashboard the viewer recorded at
+// 1536 x 960 is rastered once per record into the stage's preview set, and a sheet's image op
+// naming its preview key shows that raster, upright, inside the op's rectangle.
+#include <gtest/gtest.h>
+
+#include "dashboard/dashboard/records/record_raster.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
+#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+#include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
+#include "dashboard/dashboard_gfx/lib/preview_pictures.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "dashboard/dashboard_gfx/tests/gl_scene.hpp"
+
+namespace velmar::dashboard_gfx {
+namespace {
+
+using namespace testing_gl;
+
+constexpr std::uint64_t kPreviewKey = 0x5eed;
+
+class PreviewGl : public DirectGl {
+protected:
+    void SetUp() override {
+        DirectGl::SetUp();
+        auto stage = StageRenderer::create(4);
+        ASSERT_TRUE(stage) << stage.error();
+        stage_ = std::move(*stage);
+        auto pass = DirectPass::create(4, false);
+        ASSERT_TRUE(pass) << pass.error();
+        pass_ = std::move(*pass);
+        ASSERT_TRUE(stage_->set_fill(no_fonts, false, false).slot_live);
+    }
+
+    // A dashboard page red above and green below, as the viewer records a preview.
+    std::shared_ptr<dashboard::Retained> split_page(std::uint64_t generation) {
+        auto record = std::make_shared<dashboard::Retained>();
+        push_rect(record->over_rects, {0, 0, kPreviewLogicalWidth, kPreviewLogicalHeight / 2}, 0.0f, {1, 0, 0, 1});
+        push_rect(record->over_rects, {0, kPreviewLogicalHeight / 2, kPreviewLogicalWidth, kPreviewLogicalHeight / 2},
+                  0.0f, {0, 1, 0, 1});
+        record->content_width = kPreviewLogicalWidth;
+        record->content_height = kPreviewLogicalHeight;
+        record->generation = generation;
+        return record;
+    }
+
+    // A ring frame (no panels) whose scene lists the preview, or none.
+    void draw_ring(const std::shared_ptr<dashboard::Retained>& record) {
+        dashboard::Scene scene;
+        scene.look.stage = {0.0f, -kTopBar, kSceneWidth, kSceneHeight};
+        if (record) scene.item_rasters.push_back({handle_.of(record), kPreviewKey, 768, 480, 1});
+        ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+        ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
+    }
+
+    std::unique_ptr<StageRenderer> stage_;
+    std::unique_ptr<DirectPass> pass_;
+    CylinderPass ring_;
+    dashboard::RecordHandle handle_;
+};
+
+TEST_F(PreviewGl, APreviewKeyOnASheetShowsTheRecordedDashboardUpright) {
+    draw_ring(split_page(1));
+    const PanelTextures* set = stage_->preview_picture(kPreviewKey);
+    ASSERT_NE(set, nullptr) << "the listed preview is rastered";
+    EXPECT_EQ(set->width(), 768u) << "at the texture size the viewer asked for";
+    const std::uint64_t rasters = set->raster_generation();
+    draw_ring(split_page(1));
+    EXPECT_EQ(stage_->preview_picture(kPreviewKey)->raster_generation(), rasters) << "an unchanged record is kept";
+    draw_ring(split_page(2));
+    EXPECT_EQ(stage_->preview_picture(kPreviewKey)->raster_generation(), rasters + 1) << "a new one is rastered again";
+
+    auto layer = SheetLayer::create(4);
+    ASSERT_TRUE(layer) << layer.error();
+    SheetContent content;
+    content.clear = {0.0f, 0.0f, 0.0f};
+    content.generation = 1;
+    DirectOp image;
+    image.tag = OpTag::kImage;
+    image.image_id = kPreviewKey;
+    image.rect = {40, 20, 240, 150};
+    image.clip = {40, 20, 240, 120};  // the sheet cuts the picture's lower part
+    image.corner_radius = 8.0f;
+    content.ops_above.ops.push_back(image);
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    (*layer)->draw(content, *stage_, {kSceneWidth, kSceneHeight}, 1.0f);
+    const auto pixels = screen_->read_pixels();
+    const auto upper = pixel_at(pixels, 160, 50), lower = pixel_at(pixels, 160, 120);
+    EXPECT_GT(upper[0], 200) << "red above";
+    EXPECT_LT(upper[1], 40);
+    EXPECT_GT(lower[1], 200) << "green below";
+    EXPECT_LT(lower[0], 40);
+    for (auto [x, y] : {std::pair{20, 50}, std::pair{160, 150}, std::pair{41, 21}})
+        EXPECT_LT(pixel_at(pixels, x, y)[0] + pixel_at(pixels, x, y)[1], 40) << x << "," << y << ": outside, cut or a corner";
+
+    // A preview the scene no longer lists is dropped with its raster, and its image shows nothing.
+    draw_ring(nullptr);
+    EXPECT_EQ(stage_->preview_picture(kPreviewKey), nullptr);
+    ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
+    (*layer)->draw(content, *stage_, {kSceneWidth, kSceneHeight}, 1.0f);
+    EXPECT_LT(pixel_at(screen_->read_pixels(), 160, 50)[0], 40);
+}
+
+}  // namespace
+}  // namespace velmar::dashboard_gfx
