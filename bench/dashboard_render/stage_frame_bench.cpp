@@ -4,8 +4,9 @@
 // direct layers are encoded once); "Rerecorded" gives every panel a new record generation each
 // frame (every layer encoded again, up to the rebuild cap of 3 a frame). "Pictures" draws the
 // same ring on the picture path: each panel from a 1024 x 512 raster of its record, re-rastered
-// within the repaint budget when its record changes. The device reports no GPU time here, so the
-// figures are the CPU side up to the swap.
+// within the repaint budget when its record changes. The figures are the CPU side up to the
+// swap; where the driver answers timestamp queries the counters add the GPU time of the ring's
+// pass ("gpu_ring_ms", a frame or two late) averaged over the frames that reported one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +15,7 @@
 #include "dashboard/dashboard/layout/arrangement.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
-#include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 #include "bench_window.hpp"
 #include "platform/event_loop.hpp"
@@ -59,7 +60,7 @@ std::shared_ptr<dashboard::Retained> page_record(std::size_t panel) {
 struct StageRig {
     std::unique_ptr<platform::EventLoop> loop;
     std::shared_ptr<platform::Window> window;
-    std::unique_ptr<InlineExecutor> executor;
+    std::unique_ptr<RenderHost> host;
     std::vector<std::shared_ptr<dashboard::Retained>> records;
     std::array<dashboard::RecordHandle, kPanels> handles;
     dashboard::Scene scene;
@@ -67,11 +68,10 @@ struct StageRig {
     bool open() {
         window = bench_render::bench_window(loop, "stage frame bench", kStageWidth, kStageHeight);
         if (!window) return false;
-        auto host = boot_gl_host({{kStageRoot, window}}, HostOptions{.vsync = false});
-        if (!host) return false;
-        executor = std::make_unique<InlineExecutor>(std::move(*host),
-                                                    std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>>{
-                                                        {kStageRoot, window}});
+        auto booted = boot_gl_host({{kStageRoot, window}}, HostOptions{.vsync = false, .gpu_clock = true});
+        if (!booted) return false;
+        host = std::move(*booted);
+        host->resize_target(kStageRoot, {kStageWidth, kStageHeight});
         dashboard::Cylinder ring;
         dashboard::ArrangementMetrics metrics;
         metrics.aspect = static_cast<float>(kStageWidth) / (kStageHeight - 48.0f);
@@ -93,6 +93,8 @@ struct StageRig {
     }
 
     bool pictures = false;
+    double gpu_ms = 0.0;
+    std::uint64_t gpu_frames = 0;
 
     void frame(std::uint64_t identity, bool rerecord) {
         for (std::size_t panel = 0; panel < kPanels; ++panel) {
@@ -112,8 +114,11 @@ struct StageRig {
         published.background = 0xff181a1f;
         published.direct_draw_mode = pictures ? 0 : 1;
         published.scene = std::make_shared<dashboard::Scene>(scene);
-        executor->publish(kStageRoot, std::move(published));
-        executor->take_pending_events();
+        const std::optional<FrameResult> result = host->frame(kStageRoot, published, dashboard::clock_now_ms());
+        if (result && result->gpu && result->gpu->cylinder_ms) {
+            gpu_ms += *result->gpu->cylinder_ms;
+            ++gpu_frames;
+        }
     }
 };
 
@@ -126,9 +131,11 @@ void stage_frames(benchmark::State& state, bool rerecord, bool pictures = false)
     }
     std::uint64_t identity = 0;
     for (int warm = 0; warm < 5; ++warm) rig.frame(++identity, false);
+    rig.gpu_ms = 0.0, rig.gpu_frames = 0;
     for (auto _ : state) rig.frame(++identity, rerecord);
     state.SetItemsProcessed(state.iterations());  // frames drawn and presented
-    rig.executor->shutdown();
+    if (rig.gpu_frames > 0) state.counters["gpu_ring_ms"] = rig.gpu_ms / static_cast<double>(rig.gpu_frames);
+    rig.host.reset();
 }
 
 void BM_StageFrame12PanelsSteady(benchmark::State& state) { stage_frames(state, false); }

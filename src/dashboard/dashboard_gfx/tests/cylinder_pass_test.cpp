@@ -82,18 +82,8 @@ std::shared_ptr<dashboard::Retained> solid_record(float width, float height, std
     return record;
 }
 
-class CylinderGl : public DirectGl {
+class CylinderGl : public StageGl {
 protected:
-    void SetUp() override {
-        DirectGl::SetUp();
-        auto stage = StageRenderer::create(4);
-        ASSERT_TRUE(stage) << stage.error();
-        stage_ = std::move(*stage);
-        auto pass = DirectPass::create(4, false);
-        ASSERT_TRUE(pass) << pass.error();
-        pass_ = std::move(*pass);
-    }
-
     // Two panels on a ring of radius 1.9: red in front, the blue one behind it turned away.
     dashboard::Scene ring_scene() {
         dashboard::Scene scene;
@@ -118,8 +108,6 @@ protected:
         return ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
     }
 
-    std::unique_ptr<StageRenderer> stage_;
-    std::unique_ptr<DirectPass> pass_;
     CylinderPass ring_;
     std::array<dashboard::RecordHandle, 2> handles_;
 };

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "dashboard/dashboard/records/direct_records.hpp"
+#include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
+#include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/tests/fake_atlas.hpp"
 #include "paint/render_core/glyph_raster.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
@@ -36,6 +38,23 @@ protected:
     void SetUp() override { ASSERT_TRUE(screen_->begin_frame(0, 0, 0)); }
 
     inline static std::unique_ptr<gl_test::OffscreenGpu> screen_;
+};
+
+// The scene with a fresh 4-sample stage and direct pass for each test.
+class StageGl : public DirectGl {
+protected:
+    void SetUp() override {
+        DirectGl::SetUp();
+        auto stage = StageRenderer::create(4);
+        ASSERT_TRUE(stage) << stage.error();
+        stage_ = std::move(*stage);
+        auto pass = DirectPass::create(4, false);
+        ASSERT_TRUE(pass) << pass.error();
+        pass_ = std::move(*pass);
+    }
+
+    std::unique_ptr<StageRenderer> stage_;
+    std::unique_ptr<DirectPass> pass_;
 };
 
 inline DirectOp solid_op(Box rect, std::uint8_t r, std::uint8_t g, std::uint8_t b, float radius, float alpha = 1.0f) {

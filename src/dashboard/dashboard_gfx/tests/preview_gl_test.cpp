@@ -21,16 +21,10 @@ using namespace testing_gl;
 
 constexpr std::uint64_t kPreviewKey = 0x5eed;
 
-class PreviewGl : public DirectGl {
+class PreviewGl : public StageGl {
 protected:
     void SetUp() override {
-        DirectGl::SetUp();
-        auto stage = StageRenderer::create(4);
-        ASSERT_TRUE(stage) << stage.error();
-        stage_ = std::move(*stage);
-        auto pass = DirectPass::create(4, false);
-        ASSERT_TRUE(pass) << pass.error();
-        pass_ = std::move(*pass);
+        StageGl::SetUp();
         ASSERT_TRUE(stage_->set_fill(no_fonts, false, false).slot_live);
     }
 
@@ -55,8 +49,6 @@ protected:
         ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 0.0, CylinderColours{});
     }
 
-    std::unique_ptr<StageRenderer> stage_;
-    std::unique_ptr<DirectPass> pass_;
     CylinderPass ring_;
     dashboard::RecordHandle handle_;
 };
