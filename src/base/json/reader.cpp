@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/json/document.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/text_helpers.hpp"
 #include "base/utf8.hpp"
@@ -157,7 +158,9 @@ std::string untagged_enum_message(std::string_view name) {
     return fmt::format("data did not match any variant of untagged enum {}", name);
 }
 
-std::string describe(const Value& value, FoundStyle style) {
+namespace {
+template <class Tree>
+std::string describe_tree(const Tree& value, FoundStyle style) {
     const bool unit = style == FoundStyle::kUnitValue;
     switch (value.kind()) {
         case Kind::kNull: return unit ? "unit value" : "null";
@@ -173,6 +176,10 @@ std::string describe(const Value& value, FoundStyle style) {
     }
     return {};
 }
+}  // namespace
+
+std::string describe(const Value& value, FoundStyle style) { return describe_tree(value, style); }
+std::string describe(const DocNode& node, FoundStyle style) { return describe_tree(node, style); }
 
 // ---- Reader ---------------------------------------------------------------------------------
 

@@ -84,6 +84,7 @@ public:
 
 private:
     friend class TreeBuilder;
+    friend class DocumentBuilder;
     friend struct RecordWalker;
     Result<void> push_depth();
     Result<void> read_string_into(std::string& out);
