@@ -1,4 +1,6 @@
+#include <optional>
 #include <random>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,34 @@
 
 namespace velmar::json {
 namespace {
+
+struct DocInner {
+    std::string name;
+    std::int32_t size = 0;
+    bool operator==(const DocInner&) const = default;
+};
+constexpr auto json_fields(Tag<DocInner>) {
+    return record("DocInner", field("name", &DocInner::name).required(), field("size", &DocInner::size));
+}
+
+struct DocOuter {
+    std::string id;
+    std::uint64_t stamp = 0;
+    std::optional<double> ratio;
+    bool on = false;
+    std::vector<DocInner> items;
+    std::optional<DocInner> single;
+    Value extra;
+    StringValueObject props;
+    RawJson raw;
+    bool operator==(const DocOuter&) const = default;
+};
+constexpr auto json_fields(Tag<DocOuter>) {
+    return record("DocOuter", field("id", &DocOuter::id).required(), field("stamp", &DocOuter::stamp),
+                  field("ratio", &DocOuter::ratio), field("on", &DocOuter::on), field("items", &DocOuter::items),
+                  field("single", &DocOuter::single), field("extra", &DocOuter::extra),
+                  field("props", &DocOuter::props), field("raw", &DocOuter::raw));
+}
 
 // The document and the tree must agree on every text: the same value, or the same error at the
 // same place.
@@ -60,6 +90,55 @@ TEST(Document, AgreesWithTheTreeOnDamagedText) {
         }
         expect_document_matches_tree(text);
         if (HasFatalFailure()) return;
+    }
+}
+
+// Records read from a document as from the tree of the same text: the same record or the same
+// error text.
+TEST(Document, RecordsReadAsFromTheTree) {
+    constexpr std::string_view kTexts[] = {
+        R"({"id":"a","stamp":18446744073709551615,"ratio":1.50,"on":true,"items":[{"name":"x","size":-3},["y",4]],)"
+        R"("single":{"name":"a long name beyond the node","size":7},"extra":{"k":[1,"2",null]},)"
+        R"("props":{"p":"q","n":1.50,"o":{"z":[]}},"raw":[1, 2],"unknown":{"deep":[[1]]}})",
+        R"(["positional",5,null,false,[],null,null,null,"raw"])",
+        R"({"id":"a","ratio":null,"single":null,"props":null})",
+        R"({"stamp":1})",                               // missing required field
+        R"({"id":"a","stamp":-1})",                     // negative for u64
+        R"({"id":"a","stamp":1.0})",                    // fraction for u64
+        R"({"id":"a","stamp":"1"})",
+        R"({"id":"a","items":[{"name":"x","size":2147483648}]})",  // beyond i32
+        R"({"id":"a","items":[{"name":"x","size":1e3}]})",
+        R"({"id":"a","items":{"name":"x"}})",
+        R"({"id":"a","items":[{"size":1}]})",
+        R"({"id":"a","on":"yes"})",
+        R"({"id":"a","ratio":"1.5"})",
+        R"({"id":"a","props":[1]})",
+        R"({"id":5})",
+        R"(["a",1,null,true,[],null,null,null,null,"surplus"])",
+        R"([])",
+        R"("not a record")",
+        R"(null)",
+    };
+    for (std::string_view text : kTexts) {
+        SCOPED_TRACE(text);
+        const auto tree = parse(text);
+        const auto doc = Document::parse(text);
+        ASSERT_TRUE(tree && doc);
+        const auto from_tree = from_value<DocOuter>(*tree);
+        const auto from_doc = from_node<DocOuter>(doc->root());
+        ASSERT_EQ(from_doc.has_value(), from_tree.has_value())
+            << (from_tree ? from_doc.error().text() : from_tree.error().text());
+        if (from_tree) {
+            EXPECT_EQ(*from_doc, *from_tree);
+        } else {
+            EXPECT_EQ(from_doc.error(), from_tree.error());
+        }
+        const auto styled = from_node<std::vector<DocInner>>(doc->root(), TreeOptions{.found = FoundStyle::kUnitValue});
+        const auto styled_tree = from_value<std::vector<DocInner>>(*tree, TreeOptions{.found = FoundStyle::kUnitValue});
+        ASSERT_EQ(styled.has_value(), styled_tree.has_value());
+        if (!styled_tree) {
+            EXPECT_EQ(styled.error(), styled_tree.error());
+        }
     }
 }
 
