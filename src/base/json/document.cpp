@@ -8,9 +8,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/json/text_helpers.hpp"
 
@@ -181,29 +178,6 @@ private:
         scratch_.clear();
         if (auto ok = in_.read_string_into(scratch_); !ok) return failure(std::move(ok.error()));
         return text_node(inline_tag, tag, scratch_, false);
-    }
-
-    static bool is_plain(char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-    }
-    // Index of the first byte from `at` that ends a run of plain ASCII string bytes (or the size).
-    static std::size_t plain_run_end(std::string_view source, std::size_t at) {
-#if defined(__SSE2__)
-        // Sixteen bytes a step: a byte below 0x20 as a signed char is a control byte or not ASCII.
-        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                      space = _mm_set1_epi8(0x20);
-        while (at + 16 <= source.size()) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.data() + at));
-            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                                              _mm_cmplt_epi8(bytes, space));
-            const int mask = _mm_movemask_epi8(stop);
-            if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-            at += 16;
-        }
-#endif
-        while (at < source.size() && is_plain(source[at])) ++at;
-        return at;
     }
 
     // Opens a container. The separators track their first member themselves (see

@@ -196,15 +196,6 @@ Error Reader::error_at(std::size_t offset, std::string_view message) const {
 
 Error Reader::error(std::string_view message) const { return error_at(pos_, message); }
 
-char Reader::peek() noexcept {
-    while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
-        ++pos_;
-    }
-    return '\0';
-}
-
 Result<void> Reader::finish() {
     peek();
     if (pos_ < text_.size()) return std::unexpected(error("trailing characters"));
@@ -236,7 +227,7 @@ Result<void> Reader::read_string_into(std::string& out) {
     const std::size_t size = text_.size();
     for (;;) {
         const std::size_t start = at;
-        while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+        at = plain_run_end(text_, at);
         out.append(text_.data() + start, at - start);
         if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
         switch (kStringClass[static_cast<unsigned char>(text_[at])]) {
@@ -316,8 +307,7 @@ Result<void> Reader::read_string_into(std::string& out) {
 
 Result<std::string_view> Reader::read_key() {
     // Most keys have no escapes: hand out a view of the text itself.
-    std::size_t at = pos_ + 1;
-    while (at < text_.size() && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+    const std::size_t at = plain_run_end(text_, pos_ + 1);
     if (at < text_.size() && text_[at] == '"') {
         const std::string_view key = text_.substr(pos_ + 1, at - pos_ - 1);
         pos_ = at + 1;
@@ -517,8 +507,7 @@ Result<void> Reader::skip() {
         return std::unexpected(error_at(at, message));
     };
     const auto key_and_colon = [&]() -> Result<void> {
-        std::size_t at = pos_ + 1;
-        while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+        const std::size_t at = plain_run_end(text_, pos_ + 1);
         if (at < size && text_[at] == '"') {
             pos_ = at + 1;
         } else {
@@ -539,10 +528,7 @@ Result<void> Reader::skip() {
         bool opened = false;
         switch (c) {
             case '"': {
-                std::size_t at = pos_ + 1;
-                while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) {
-                    ++at;
-                }
+                const std::size_t at = plain_run_end(text_, pos_ + 1);
                 if (at < size && text_[at] == '"') {
                     pos_ = at + 1;
                 } else {
