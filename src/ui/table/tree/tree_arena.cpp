@@ -9,6 +9,10 @@
 #include "base/hash.hpp"
 #include "ui/table/tree/totals.hpp"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace velmar::table {
 
 TreeArena::TreeArena() {
@@ -350,45 +354,80 @@ std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
 
 // --- Positions ---------------------------------------------------------------------------
 
+namespace {
+
+// Asks for large pages under a big array before it is first written: a walk from a random row of
+// a million reads one place in 16 MB, and with small pages that read also misses the address
+// cache, which costs more than the read itself.
+template <class T>
+void reserve_on_large_pages(std::vector<T>& array, std::size_t count) {
+    array.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kLargePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
 const TreeArena::Positions& TreeArena::positions() const {
     return positions_.get([this] {
-        Positions cache(nodes_.size());
+        Positions cache;
+        reserve_on_large_pages(cache.nodes, nodes_.size());
+        cache.nodes.resize(nodes_.size());
+        // Parents get their slots in node order, so the root takes slot 0.
+        std::vector<std::uint32_t> slot_of(nodes_.size(), 0);
         for (NodeId parent = 0; parent < nodes_.size(); ++parent) {
-            const Node& node = nodes_[parent];
+            if (parent != kRootNode && nodes_[parent].children.empty()) continue;
+            slot_of[parent] = static_cast<std::uint32_t>(cache.parents.size());
+            cache.parents.push_back(ParentSlot{parent, 0, 0, PlaceSlot{}});
+        }
+        for (ParentSlot& parent_slot : cache.parents) {
+            const std::vector<NodeId>& children = nodes_[parent_slot.node].children;
+            auto unit_from = static_cast<std::uint32_t>(children.size());
+            while (unit_from > 0 && nodes_[children[unit_from - 1]].size == 1) --unit_from;
+            parent_slot.unit_from = unit_from;
+            parent_slot.offsets_from = static_cast<std::uint32_t>(cache.offsets.size());
             std::uint64_t running = 0;
-            for (std::uint32_t k = 0; k < node.children.size(); ++k) {
-                const NodeId child = node.children[k];
-                cache[child] = Place{running, k, parent};
+            for (std::uint32_t k = 0; k < children.size(); ++k) {
+                const NodeId child = children[k];
+                cache.nodes[child] = PlaceSlot{k, slot_of[parent_slot.node]};
+                if (k <= unit_from) cache.offsets.push_back(running);
                 running += nodes_[child].size;
             }
+            if (unit_from == children.size()) cache.offsets.push_back(running);
         }
+        for (ParentSlot& parent_slot : cache.parents) parent_slot.place = cache.nodes[parent_slot.node];
         return cache;
     });
 }
 
 TreeArena::Place TreeArena::place_of(NodeId node) const {
     const Positions& cache = positions();
-    if (node >= cache.size()) broken_rule("node numbers passed to a tree come from that tree");
-    return cache[node];
+    if (node >= cache.nodes.size()) broken_rule("node numbers passed to a tree come from that tree");
+    if (node == kRootNode) return Place{};
+    const PlaceSlot& place = cache.nodes[node];
+    const ParentSlot& parent = cache.parents[place.parent_slot];
+    return Place{cache.offset(parent, place.position), place.position, parent.node};
 }
 
 std::uint32_t TreeArena::position_of(NodeId node) const {
     at(node);
-    return positions()[node].position;
+    return positions().nodes[node].position;
 }
 
 std::uint64_t TreeArena::offset_of(NodeId node) const {
-    at(node);
-    return positions()[node].offset;
+    return place_of(node).offset;
 }
 
 std::uint64_t TreeArena::child_offset(NodeId parent, std::uint64_t k) const {
     const Node& entry = at(parent);
     if (k == 0 || entry.children.empty()) return 0;
-    const Positions& cache = positions();
-    if (k < entry.children.size()) return cache[entry.children[k]].offset;
+    if (k < entry.children.size()) return offset_of(entry.children[k]);
     const NodeId last = entry.children.back();
-    return cache[last].offset + nodes_[last].size;
+    return offset_of(last) + nodes_[last].size;
 }
 
 void TreeArena::build_caches() const {
