@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 
 #include "base/hash.hpp"
 #include "ui/table/tree/totals.hpp"
@@ -22,9 +24,80 @@ TreeArena::TreeArena() {
     groups_.push_back(Group{});
 }
 
-TreeArena::~TreeArena() = default;
+TreeArena::~TreeArena() { recycle(); }
 TreeArena::TreeArena(TreeArena&&) noexcept = default;
-TreeArena& TreeArena::operator=(TreeArena&&) noexcept = default;
+TreeArena& TreeArena::operator=(TreeArena&& other) noexcept {
+    if (this == &other) return *this;
+    recycle();
+    nodes_ = std::move(other.nodes_);
+    groups_ = std::move(other.groups_);
+    extents_ = std::move(other.extents_);
+    group_slots_ = std::move(other.group_slots_);
+    indexed_groups_ = other.indexed_groups_;
+    group_index_valid_ = other.group_index_valid_;
+    ordered_groups_ = other.ordered_groups_;
+    path_map_ = std::move(other.path_map_);
+    positions_ = std::move(other.positions_);
+    return *this;
+}
+
+// --- Spare arrays --------------------------------------------------------------------------
+
+// One set, shared by every thread that builds or frees trees; each array keeps the larger of
+// what it holds and what comes back.
+struct TreeArena::Spare {
+    std::mutex mutex;
+    std::vector<Node> nodes;
+    std::vector<GroupSlot> group_slots;
+    std::vector<PlaceSlot> places;
+};
+
+TreeArena::Spare& TreeArena::spare() {
+    static Spare instance;
+    return instance;
+}
+
+namespace {
+
+// Keeps the larger array of the two in `kept` (emptied, capacity intact).
+template <class T>
+void keep_larger(std::vector<T>& kept, std::vector<T>& returned) {
+    returned.clear();
+    if (returned.capacity() > kept.capacity()) kept.swap(returned);
+}
+
+// Takes the kept array when it holds at least `count` without growing.
+template <class T>
+bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
+    if (kept.capacity() < count || kept.capacity() <= into.capacity()) return false;
+    kept.clear();
+    std::move(into.begin(), into.end(), std::back_inserter(kept));
+    into.swap(kept);
+    kept.clear();
+    return true;
+}
+
+}  // namespace
+
+void TreeArena::recycle() noexcept {
+    std::optional<Positions> positions = positions_.take();
+    Spare& bin = spare();
+    std::lock_guard lock(bin.mutex);
+    keep_larger(bin.nodes, nodes_);
+    keep_larger(bin.group_slots, group_slots_);
+    if (positions) keep_larger(bin.places, positions->nodes);
+}
+
+void TreeArena::reserve_nodes(std::size_t more) {
+    const std::size_t wanted = nodes_.size() + more;
+    if (wanted <= nodes_.capacity()) return;
+    {
+        Spare& bin = spare();
+        std::lock_guard lock(bin.mutex);
+        take_kept(bin.nodes, nodes_, wanted);
+    }
+    nodes_.reserve(wanted);
+}
 
 void broken_rule(const char* rule) {
     std::fprintf(stderr, "[table] broken rule: %s\n", rule);
@@ -93,6 +166,12 @@ void TreeArena::grow_group_index(std::size_t groups) {
     std::size_t capacity = 16;
     while (capacity < groups * 2) capacity <<= 1;
     std::vector<GroupSlot> old = std::move(group_slots_);
+    group_slots_.clear();
+    {
+        Spare& bin = spare();
+        std::lock_guard lock(bin.mutex);
+        take_kept(bin.group_slots, group_slots_, capacity);
+    }
     group_slots_.assign(capacity, GroupSlot{});
     const std::size_t mask = capacity - 1;
     for (const GroupSlot& slot : old) {
@@ -375,16 +454,20 @@ void reserve_on_large_pages(std::vector<T>& array, std::size_t count) {
 const TreeArena::Positions& TreeArena::positions() const {
     return positions_.get([this] {
         Positions cache;
-        reserve_on_large_pages(cache.nodes, nodes_.size());
+        {
+            Spare& bin = spare();
+            std::lock_guard lock(bin.mutex);
+            take_kept(bin.places, cache.nodes, nodes_.size());
+        }
+        if (cache.nodes.capacity() < nodes_.size()) reserve_on_large_pages(cache.nodes, nodes_.size());
         cache.nodes.resize(nodes_.size());
         // Parents get their slots in node order, so the root takes slot 0.
-        std::vector<std::uint32_t> slot_of(nodes_.size(), 0);
         for (NodeId parent = 0; parent < nodes_.size(); ++parent) {
             if (parent != kRootNode && nodes_[parent].children.empty()) continue;
-            slot_of[parent] = static_cast<std::uint32_t>(cache.parents.size());
             cache.parents.push_back(ParentSlot{parent, 0, 0, PlaceSlot{}});
         }
-        for (ParentSlot& parent_slot : cache.parents) {
+        for (std::uint32_t slot = 0; slot < cache.parents.size(); ++slot) {
+            ParentSlot& parent_slot = cache.parents[slot];
             const std::vector<NodeId>& children = nodes_[parent_slot.node].children;
             auto unit_from = static_cast<std::uint32_t>(children.size());
             while (unit_from > 0 && nodes_[children[unit_from - 1]].size == 1) --unit_from;
@@ -393,7 +476,7 @@ const TreeArena::Positions& TreeArena::positions() const {
             std::uint64_t running = 0;
             for (std::uint32_t k = 0; k < children.size(); ++k) {
                 const NodeId child = children[k];
-                cache.nodes[child] = PlaceSlot{k, slot_of[parent_slot.node]};
+                cache.nodes[child] = PlaceSlot{k, slot};
                 if (k <= unit_from) cache.offsets.push_back(running);
                 running += nodes_[child].size;
             }

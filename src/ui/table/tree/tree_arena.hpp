@@ -130,7 +130,7 @@ protected:
     // Appends a leaf for row slot `row` as the parent's last child; nothing when it is a leaf.
     std::optional<NodeId> append_leaf(NodeId parent, std::uint32_t row);
     std::uint32_t row_slot(NodeId leaf) const { return at(leaf).payload; }
-    void reserve_nodes(std::size_t more) { nodes_.reserve(nodes_.size() + more); }
+    void reserve_nodes(std::size_t more);
     // The child group of `parent` whose key meets `key`, created when missing.
     NodeId find_or_create_group(NodeId parent, const TableValue& key);
 
@@ -190,6 +190,12 @@ private:
         NodeId node = 0;
     };
     using PathMap = std::vector<PathEntry>;
+
+    // The large arrays of the last tree let go, kept for the next build: a rebuild of a big table
+    // reuses pages already mapped instead of faulting fresh ones in.
+    struct Spare;
+    static Spare& spare();
+    void recycle() noexcept;
 
     const Node& at(NodeId node) const {
         if (node >= nodes_.size()) broken_rule("node numbers passed to a tree come from that tree");
