@@ -72,6 +72,28 @@ void BM_ParseTree(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTree)->Unit(benchmark::kMillisecond);
 
+// The same text into the arena document: nodes and strings in two arenas.
+void BM_ParseDocument(benchmark::State& state) {
+    const std::string& text = listing();
+    velmar::bench::run_cold(state, [&] {
+        const std::size_t before = heap_in_use();
+        auto doc = json::Document::parse(text);
+        state.counters["memory_x"] =
+            static_cast<double>(heap_in_use() - before) / static_cast<double>(text.size());
+        benchmark::DoNotOptimize(doc);
+    });
+    for (auto _ : state) {
+        auto doc = json::Document::parse(text);
+        if (!doc) state.SkipWithError(doc.error().text().c_str());
+        benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        doc = std::unexpected(json::Error{});
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseDocument)->Unit(benchmark::kMillisecond);
+
 // RapidJSON's DOM with its own pool allocator: strings copied out of the text, as ours are.
 void BM_RapidJsonDom(benchmark::State& state) {
     const std::string& text = listing();

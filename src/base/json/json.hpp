@@ -1,6 +1,7 @@
 #pragma once
-// The JSON toolkit: a tree (value.hpp), a single-pass reader (reader.hpp) and record readers
-// (record.hpp). Include this one header.
+// The JSON toolkit: a tree (value.hpp), a single-pass reader (reader.hpp), a read-only document
+// in arenas for large replies (document.hpp) and record readers (record.hpp). Include this one
+// header.
 //
 // A record reader is one function next to the struct, listing its fields in declared order
 // (which is also the order of the positional form):
@@ -55,6 +56,7 @@
 //
 // Message helpers (invalid_type_message, unknown_variant_message, untagged_enum_message, ...)
 // give the standard texts; Reader::error() adds the position.
+#include "base/json/document.hpp"
 #include "base/json/record.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/value.hpp"

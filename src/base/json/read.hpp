@@ -10,6 +10,7 @@
 //   ...
 //   VELMAR_JSON_READ(velmar::feeds::FeedRef);        // json::read<FeedRef>(text)
 //   VELMAR_JSON_FROM_VALUE(velmar::feeds::FeedRef);  // json::from_value<FeedRef>(tree)
+//   VELMAR_JSON_FROM_NODE(velmar::feeds::FeedRef);   // json::from_node<FeedRef>(doc.root())
 //
 // Callers that include only this header link against those instantiations. The record's header
 // says that they exist, so that a unit that reads records of its own (and so sees record.hpp)
@@ -38,6 +39,11 @@ Result<T> read(std::string_view text, ReadOptions options = {});
 template <class T>
 Result<T> from_value(const Value& value, TreeOptions options = {});
 
+// Reads T from a node of a parsed Document (document.hpp), as from_value reads the same tree.
+class DocNode;
+template <class T>
+Result<T> from_node(const DocNode& node, TreeOptions options = {});
+
 }  // namespace velmar::json
 
 #define VELMAR_JSON_EXTERN_READ(...)                                                           \
@@ -46,3 +52,6 @@ Result<T> from_value(const Value& value, TreeOptions options = {});
 #define VELMAR_JSON_EXTERN_FROM_VALUE(...)                                                     \
     extern template ::velmar::json::Result<__VA_ARGS__> velmar::json::from_value<__VA_ARGS__>( \
         const ::velmar::json::Value&, ::velmar::json::TreeOptions)
+#define VELMAR_JSON_EXTERN_FROM_NODE(...)                                                      \
+    extern template ::velmar::json::Result<__VA_ARGS__> velmar::json::from_node<__VA_ARGS__>(  \
+        const ::velmar::json::DocNode&, ::velmar::json::TreeOptions)

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/json/document.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/text_helpers.hpp"
 #include "base/utf8.hpp"
@@ -157,7 +158,9 @@ std::string untagged_enum_message(std::string_view name) {
     return fmt::format("data did not match any variant of untagged enum {}", name);
 }
 
-std::string describe(const Value& value, FoundStyle style) {
+namespace {
+template <class Tree>
+std::string describe_tree(const Tree& value, FoundStyle style) {
     const bool unit = style == FoundStyle::kUnitValue;
     switch (value.kind()) {
         case Kind::kNull: return unit ? "unit value" : "null";
@@ -173,6 +176,10 @@ std::string describe(const Value& value, FoundStyle style) {
     }
     return {};
 }
+}  // namespace
+
+std::string describe(const Value& value, FoundStyle style) { return describe_tree(value, style); }
+std::string describe(const DocNode& node, FoundStyle style) { return describe_tree(node, style); }
 
 // ---- Reader ---------------------------------------------------------------------------------
 
@@ -188,15 +195,6 @@ Error Reader::error_at(std::size_t offset, std::string_view message) const {
 }
 
 Error Reader::error(std::string_view message) const { return error_at(pos_, message); }
-
-char Reader::peek() noexcept {
-    while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
-        ++pos_;
-    }
-    return '\0';
-}
 
 Result<void> Reader::finish() {
     peek();
@@ -229,7 +227,7 @@ Result<void> Reader::read_string_into(std::string& out) {
     const std::size_t size = text_.size();
     for (;;) {
         const std::size_t start = at;
-        while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+        at = plain_run_end(text_, at);
         out.append(text_.data() + start, at - start);
         if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
         switch (kStringClass[static_cast<unsigned char>(text_[at])]) {
@@ -309,8 +307,7 @@ Result<void> Reader::read_string_into(std::string& out) {
 
 Result<std::string_view> Reader::read_key() {
     // Most keys have no escapes: hand out a view of the text itself.
-    std::size_t at = pos_ + 1;
-    while (at < text_.size() && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+    const std::size_t at = plain_run_end(text_, pos_ + 1);
     if (at < text_.size() && text_[at] == '"') {
         const std::string_view key = text_.substr(pos_ + 1, at - pos_ - 1);
         pos_ = at + 1;
@@ -510,8 +507,7 @@ Result<void> Reader::skip() {
         return std::unexpected(error_at(at, message));
     };
     const auto key_and_colon = [&]() -> Result<void> {
-        std::size_t at = pos_ + 1;
-        while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) ++at;
+        const std::size_t at = plain_run_end(text_, pos_ + 1);
         if (at < size && text_[at] == '"') {
             pos_ = at + 1;
         } else {
@@ -532,10 +528,7 @@ Result<void> Reader::skip() {
         bool opened = false;
         switch (c) {
             case '"': {
-                std::size_t at = pos_ + 1;
-                while (at < size && kStringClass[static_cast<unsigned char>(text_[at])] == kPlain) {
-                    ++at;
-                }
+                const std::size_t at = plain_run_end(text_, pos_ + 1);
                 if (at < size && text_[at] == '"') {
                     pos_ = at + 1;
                 } else {

@@ -51,7 +51,14 @@ public:
     std::size_t offset() const noexcept { return pos_; }
 
     // Skips whitespace; the first character of the next value, or '\0' at the end of the text.
-    char peek() noexcept;
+    char peek() noexcept {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
+            ++pos_;
+        }
+        return '\0';
+    }
     // Ends a whole-text read: only whitespace may follow ("trailing characters").
     Result<void> finish();
 
@@ -84,6 +91,7 @@ public:
 
 private:
     friend class TreeBuilder;
+    friend class DocumentBuilder;
     friend struct RecordWalker;
     Result<void> push_depth();
     Result<void> read_string_into(std::string& out);

@@ -19,8 +19,8 @@ bool in_range(std::uint64_t magnitude, bool negative, bool is_signed, std::int64
     return magnitude <= static_cast<std::uint64_t>(-(min + 1)) + 1;
 }
 
-Error tree_invalid_type(const Value& value, const TreeOptions& options,
-                        std::string_view expected) {
+template <class Tree>
+Error tree_invalid_type(const Tree& value, const TreeOptions& options, std::string_view expected) {
     return Error{invalid_type_message(describe(value, options.found), expected)};
 }
 
@@ -63,9 +63,11 @@ Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::
     return std::unexpected(in.error(invalid_type_message(describe(as_value), name)));
 }
 
-Result<void> strict_int(const Value& value, const TreeOptions& options, std::string_view name,
-                        bool is_signed, std::int64_t min, std::uint64_t max,
-                        std::uint64_t& magnitude, bool& negative) {
+namespace {
+template <class Tree>
+Result<void> strict_int_of(const Tree& value, const TreeOptions& options, std::string_view name,
+                           bool is_signed, std::int64_t min, std::uint64_t max,
+                           std::uint64_t& magnitude, bool& negative) {
     if (auto signed_value = value.as_i64()) {
         negative = *signed_value < 0;
         magnitude = negative ? 0 - static_cast<std::uint64_t>(*signed_value)
@@ -78,6 +80,18 @@ Result<void> strict_int(const Value& value, const TreeOptions& options, std::str
     }
     if (in_range(magnitude, negative, is_signed, min, max)) return {};
     return std::unexpected(Error{invalid_value_message(describe(value, options.found), name)});
+}
+}  // namespace
+
+Result<void> strict_int(const Value& value, const TreeOptions& options, std::string_view name,
+                        bool is_signed, std::int64_t min, std::uint64_t max,
+                        std::uint64_t& magnitude, bool& negative) {
+    return strict_int_of(value, options, name, is_signed, min, max, magnitude, negative);
+}
+Result<void> strict_int(const DocNode& node, const TreeOptions& options, std::string_view name,
+                        bool is_signed, std::int64_t min, std::uint64_t max,
+                        std::uint64_t& magnitude, bool& negative) {
+    return strict_int_of(node, options, name, is_signed, min, max, magnitude, negative);
 }
 
 Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
@@ -94,9 +108,11 @@ Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::in
     return {};
 }
 
-Result<void> int_text(const Value& value, const TreeOptions& options, std::string_view name,
-                      bool is_signed, std::int64_t min, std::uint64_t max,
-                      std::uint64_t& magnitude, bool& negative) {
+namespace {
+template <class Tree>
+Result<void> int_text_of(const Tree& value, const TreeOptions& options, std::string_view name,
+                         bool is_signed, std::int64_t min, std::uint64_t max,
+                         std::uint64_t& magnitude, bool& negative) {
     if (!value.is_number()) return std::unexpected(tree_invalid_type(value, options, name));
     if (auto signed_value = value.as_i64()) {
         negative = *signed_value < 0;
@@ -113,6 +129,18 @@ Result<void> int_text(const Value& value, const TreeOptions& options, std::strin
     }
     return {};
 }
+}  // namespace
+
+Result<void> int_text(const Value& value, const TreeOptions& options, std::string_view name,
+                      bool is_signed, std::int64_t min, std::uint64_t max,
+                      std::uint64_t& magnitude, bool& negative) {
+    return int_text_of(value, options, name, is_signed, min, max, magnitude, negative);
+}
+Result<void> int_text(const DocNode& node, const TreeOptions& options, std::string_view name,
+                      bool is_signed, std::int64_t min, std::uint64_t max,
+                      std::uint64_t& magnitude, bool& negative) {
+    return int_text_of(node, options, name, is_signed, min, max, magnitude, negative);
+}
 
 }  // namespace detail
 
@@ -122,10 +150,18 @@ Result<std::string> Form<std::string>::read(const Value& value, const TreeOption
     if (const std::string* text = value.as_string()) return *text;
     return std::unexpected(tree_invalid_type(value, options, "a string"));
 }
+Result<std::string> Form<std::string>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto text = node.as_string()) return std::string(*text);
+    return std::unexpected(tree_invalid_type(node, options, "a string"));
+}
 
 Result<bool> Form<bool>::read(const Value& value, const TreeOptions& options) {
     if (auto flag = value.as_bool()) return *flag;
     return std::unexpected(tree_invalid_type(value, options, "a boolean"));
+}
+Result<bool> Form<bool>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto flag = node.as_bool()) return *flag;
+    return std::unexpected(tree_invalid_type(node, options, "a boolean"));
 }
 
 Result<float> Form<float>::read(Reader& in) {
@@ -138,6 +174,10 @@ Result<float> Form<float>::read(const Value& value, const TreeOptions& options) 
     if (auto number = value.as_f32()) return *number;
     return std::unexpected(tree_invalid_type(value, options, "f32"));
 }
+Result<float> Form<float>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto number = node.as_f32()) return *number;
+    return std::unexpected(tree_invalid_type(node, options, "f32"));
+}
 
 Result<double> Form<double>::read(Reader& in) {
     auto token = in.number("f64");
@@ -148,6 +188,10 @@ Result<double> Form<double>::read(Reader& in) {
 Result<double> Form<double>::read(const Value& value, const TreeOptions& options) {
     if (auto number = value.as_f64()) return *number;
     return std::unexpected(tree_invalid_type(value, options, "f64"));
+}
+Result<double> Form<double>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto number = node.as_f64()) return *number;
+    return std::unexpected(tree_invalid_type(node, options, "f64"));
 }
 
 namespace {
@@ -180,21 +224,36 @@ Result<StringValueObject> Form<StringValueObject>::read(Reader& in) {
     }
 }
 
-Result<StringValueObject> Form<StringValueObject>::read(const Value& value,
-                                                        const TreeOptions& options) {
+namespace {
+std::string compact_text(const Value& value) { return write(value); }
+std::string compact_text(const DocNode& node) { return write(node.to_value()); }
+
+template <class Tree>
+Result<StringValueObject> string_value_object(const Tree& value, const TreeOptions& options) {
     if (value.is_null()) return StringValueObject{};
-    const Object* object = value.as_object();
-    if (object == nullptr) return std::unexpected(tree_invalid_type(value, options, kStringValueObject));
+    if (!value.is_object()) return std::unexpected(tree_invalid_type(value, options, kStringValueObject));
+    const auto members = detail::members_of(value);
     StringValueObject out;
-    out.entries.reserve(object->size());
-    for (const Member& member : *object) {
-        if (const std::string* text = member.value.as_string()) {
-            out.entries.emplace_back(member.key, *text);
+    out.entries.reserve(members.size());
+    for (const auto& member : members) {
+        const auto& member_value = detail::value_of(member);
+        if (const auto text = member_value.as_string()) {
+            out.entries.emplace_back(std::string(detail::key_of(member)), std::string(*text));
         } else {
-            out.entries.emplace_back(member.key, write(member.value));
+            out.entries.emplace_back(std::string(detail::key_of(member)), compact_text(member_value));
         }
     }
     return out;
+}
+}  // namespace
+
+Result<StringValueObject> Form<StringValueObject>::read(const Value& value,
+                                                        const TreeOptions& options) {
+    return string_value_object(value, options);
+}
+Result<StringValueObject> Form<StringValueObject>::read(const DocNode& node,
+                                                        const TreeOptions& options) {
+    return string_value_object(node, options);
 }
 
 // ---- Records --------------------------------------------------------------------------------
@@ -268,26 +327,31 @@ struct RecordWalker {
         return std::unexpected(in.invalid_type(fmt::format("struct {}", record.name)));
     }
 
-    static Result<void> read(const Value& value, const TreeOptions& options,
+    static auto tree_reader(const detail::FieldEntry& entry, const Value*) { return entry.read_tree; }
+    static auto tree_reader(const detail::FieldEntry& entry, const DocNode*) { return entry.read_node; }
+
+    template <class Tree>
+    static Result<void> read(const Tree& value, const TreeOptions& options,
                              const detail::RecordEntry& record, void* out) {
         assert(record.fields.size() <= 64 && "a record has at most 64 fields");
-        const auto read_field = [&](std::size_t index, const Value& field_value) -> Result<void> {
+        const auto read_field = [&](std::size_t index, const Tree& field_value) -> Result<void> {
             const detail::FieldEntry& entry = record.fields[index];
+            const auto reader = tree_reader(entry, static_cast<const Tree*>(nullptr));
             // A form written for text only: refuse rather than guess.
-            if (entry.read_tree == nullptr) {
+            if (reader == nullptr) {
                 return std::unexpected(Error{fmt::format(
                     "field `{}` of struct {} cannot be read from a JSON value", entry.key,
                     record.name)});
             }
-            return entry.read_tree(field_value, options, out);
+            return reader(field_value, options, out);
         };
-        if (const Object* object = value.as_object()) {
+        if (value.is_object()) {
             std::uint64_t seen = 0;
-            for (const Member& member : *object) {
-                const std::size_t index = find(record, member.key);
+            for (const auto& member : detail::members_of(value)) {
+                const std::size_t index = find(record, detail::key_of(member));
                 if (index == record.fields.size()) continue;
                 seen |= std::uint64_t{1} << index;
-                if (auto ok = read_field(index, member.value); !ok) return ok;
+                if (auto ok = read_field(index, detail::value_of(member)); !ok) return ok;
             }
             for (std::size_t i = 0; i < record.fields.size(); ++i) {
                 if ((seen >> i & 1) == 0 && record.fields[i].missing == Missing::kRequired) {
@@ -296,20 +360,21 @@ struct RecordWalker {
             }
             return {};
         }
-        if (const Array* array = value.as_array()) {
+        if (value.is_array()) {
+            const auto array = detail::elements_of(value);
             for (std::size_t i = 0; i < record.fields.size(); ++i) {
-                if (i >= array->size()) {
+                if (i >= array.size()) {
                     if (record.fields[i].missing != Missing::kDefault) {
                         return std::unexpected(
                             Error{invalid_length_message(i, length_expected(record))});
                     }
                     continue;
                 }
-                if (auto ok = read_field(i, (*array)[i]); !ok) return ok;
+                if (auto ok = read_field(i, array[i]); !ok) return ok;
             }
-            if (array->size() > record.fields.size()) {
+            if (array.size() > record.fields.size()) {
                 return std::unexpected(
-                    Error{invalid_length_message(array->size(), "fewer elements in array")});
+                    Error{invalid_length_message(array.size(), "fewer elements in array")});
             }
             return {};
         }
@@ -327,6 +392,11 @@ Result<void> read_record(Reader& in, const RecordEntry& record, void* out) {
 Result<void> read_record(const Value& value, const TreeOptions& options, const RecordEntry& record,
                          void* out) {
     return RecordWalker::read(value, options, record, out);
+}
+
+Result<void> read_record(const DocNode& node, const TreeOptions& options, const RecordEntry& record,
+                         void* out) {
+    return RecordWalker::read(node, options, record, out);
 }
 
 }  // namespace detail

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json/document.hpp"
 #include "base/json/read.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/value.hpp"
@@ -24,14 +25,49 @@ namespace velmar::json {
 
 // ---- Forms ---------------------------------------------------------------------------------
 // A form reads one JSON value into a C++ value:
-//   static Result<V> read(Reader& in);                              // from text
-//   static Result<V> read(const Value& value, const TreeOptions&);  // from a tree (optional)
+//   static Result<V> read(Reader& in);                                // from text
+//   static Result<V> read(const Value& value, const TreeOptions&);    // from a tree (optional)
+//   static Result<V> read(const DocNode& node, const TreeOptions&);   // from a document (optional;
+//                                                                      // else through to_value())
 // Form<T> is the form a member of type T gets by default; the named forms below are picked per
 // field with field<FormName>(...).
 template <class T>
 struct Form;
 
 namespace detail {
+// Reads a document node through F: directly when F reads nodes, else through the tree.
+template <class F>
+concept ReadsNodes = requires(const DocNode& node, const TreeOptions& options) { F::read(node, options); };
+template <class F>
+concept ReadsTrees = requires(const Value& value, const TreeOptions& options) { F::read(value, options); };
+template <class F>
+auto read_from(const DocNode& node, const TreeOptions& options) {
+    if constexpr (ReadsNodes<F>) {
+        return F::read(node, options);
+    } else {
+        return F::read(node.to_value(), options);
+    }
+}
+template <class F>
+auto read_from(const Value& value, const TreeOptions& options) {
+    return F::read(value, options);
+}
+// The elements and members of either kind of tree, for readers written once for both.
+inline std::span<const Value> elements_of(const Value& value) {
+    const Array* array = value.as_array();
+    return array ? std::span<const Value>(*array) : std::span<const Value>();
+}
+inline std::span<const DocNode> elements_of(const DocNode& node) { return node.elements(); }
+inline std::string_view key_of(const Member& member) { return member.key; }
+inline std::string_view key_of(const DocMember& member) { return member.key(); }
+inline const Value& value_of(const Member& member) { return member.value; }
+inline const DocNode& value_of(const DocMember& member) { return member.value(); }
+inline std::span<const Member> members_of(const Value& value) {
+    const Object* object = value.as_object();
+    return object ? std::span<const Member>(object->members()) : std::span<const Member>();
+}
+inline std::span<const DocMember> members_of(const DocNode& node) { return node.members(); }
+
 // Reads through F into `out`, which holds its default value. Forms of large values provide
 // read_into so that records are filled where they stand instead of being moved into place.
 template <class F, class V>
@@ -54,6 +90,7 @@ template <std::integral T>
 struct StrictInt {
     static Result<T> read(Reader& in);
     static Result<T> read(const Value& value, const TreeOptions& options);
+    static Result<T> read(const DocNode& node, const TreeOptions& options);
 };
 
 // Whole numbers read from their written text: a fraction, an exponent (even 5.0 or 1e3) or a
@@ -62,6 +99,7 @@ template <std::integral T>
 struct IntText {
     static Result<T> read(Reader& in);
     static Result<T> read(const Value& value, const TreeOptions& options);
+    static Result<T> read(const DocNode& node, const TreeOptions& options);
 };
 
 namespace detail {
@@ -83,9 +121,15 @@ Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::
 Result<void> strict_int(const Value& value, const TreeOptions& options, std::string_view name,
                         bool is_signed, std::int64_t min, std::uint64_t max,
                         std::uint64_t& magnitude, bool& negative);
+Result<void> strict_int(const DocNode& node, const TreeOptions& options, std::string_view name,
+                        bool is_signed, std::int64_t min, std::uint64_t max,
+                        std::uint64_t& magnitude, bool& negative);
 Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
                       std::uint64_t max, std::uint64_t& magnitude, bool& negative);
 Result<void> int_text(const Value& value, const TreeOptions& options, std::string_view name,
+                      bool is_signed, std::int64_t min, std::uint64_t max,
+                      std::uint64_t& magnitude, bool& negative);
+Result<void> int_text(const DocNode& node, const TreeOptions& options, std::string_view name,
                       bool is_signed, std::int64_t min, std::uint64_t max,
                       std::uint64_t& magnitude, bool& negative);
 template <class T>
@@ -110,15 +154,33 @@ Result<T> StrictInt<T>::read(Reader& in) {
     if (!ok) return std::unexpected(std::move(ok.error()));
     return detail::from_magnitude<T>(magnitude, negative);
 }
-template <std::integral T>
-Result<T> StrictInt<T>::read(const Value& value, const TreeOptions& options) {
+namespace detail {
+template <std::integral T, class Tree>
+Result<T> strict_int_tree(const Tree& value, const TreeOptions& options) {
     std::uint64_t magnitude = 0;
     bool negative = false;
-    auto ok = detail::strict_int(value, options, detail::int_name<T>(), std::is_signed_v<T>,
-                                 detail::int_min<T>(), std::numeric_limits<T>::max(), magnitude,
-                                 negative);
+    auto ok = strict_int(value, options, int_name<T>(), std::is_signed_v<T>, int_min<T>(),
+                         std::numeric_limits<T>::max(), magnitude, negative);
     if (!ok) return std::unexpected(std::move(ok.error()));
-    return detail::from_magnitude<T>(magnitude, negative);
+    return from_magnitude<T>(magnitude, negative);
+}
+template <std::integral T, class Tree>
+Result<T> int_text_tree(const Tree& value, const TreeOptions& options) {
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    auto ok = int_text(value, options, int_name<T>(), std::is_signed_v<T>, int_min<T>(),
+                       std::numeric_limits<T>::max(), magnitude, negative);
+    if (!ok) return std::unexpected(std::move(ok.error()));
+    return from_magnitude<T>(magnitude, negative);
+}
+}  // namespace detail
+template <std::integral T>
+Result<T> StrictInt<T>::read(const Value& value, const TreeOptions& options) {
+    return detail::strict_int_tree<T>(value, options);
+}
+template <std::integral T>
+Result<T> StrictInt<T>::read(const DocNode& node, const TreeOptions& options) {
+    return detail::strict_int_tree<T>(node, options);
 }
 template <std::integral T>
 Result<T> IntText<T>::read(Reader& in) {
@@ -132,13 +194,11 @@ Result<T> IntText<T>::read(Reader& in) {
 }
 template <std::integral T>
 Result<T> IntText<T>::read(const Value& value, const TreeOptions& options) {
-    std::uint64_t magnitude = 0;
-    bool negative = false;
-    auto ok = detail::int_text(value, options, detail::int_name<T>(), std::is_signed_v<T>,
-                               detail::int_min<T>(), std::numeric_limits<T>::max(), magnitude,
-                               negative);
-    if (!ok) return std::unexpected(std::move(ok.error()));
-    return detail::from_magnitude<T>(magnitude, negative);
+    return detail::int_text_tree<T>(value, options);
+}
+template <std::integral T>
+Result<T> IntText<T>::read(const DocNode& node, const TreeOptions& options) {
+    return detail::int_text_tree<T>(node, options);
 }
 
 // Text: a string, escapes resolved; anything else, null included, is "expected a string".
@@ -146,11 +206,13 @@ template <>
 struct Form<std::string> {
     static Result<std::string> read(Reader& in) { return in.string(); }
     static Result<std::string> read(const Value& value, const TreeOptions& options);
+    static Result<std::string> read(const DocNode& node, const TreeOptions& options);
 };
 template <>
 struct Form<bool> {
     static Result<bool> read(Reader& in) { return in.boolean(); }
     static Result<bool> read(const Value& value, const TreeOptions& options);
+    static Result<bool> read(const DocNode& node, const TreeOptions& options);
 };
 // The unsigned integer of the wire records: the typed style.
 template <>
@@ -167,17 +229,20 @@ template <>
 struct Form<float> {
     static Result<float> read(Reader& in);
     static Result<float> read(const Value& value, const TreeOptions& options);
+    static Result<float> read(const DocNode& node, const TreeOptions& options);
 };
 template <>
 struct Form<double> {
     static Result<double> read(Reader& in);
     static Result<double> read(const Value& value, const TreeOptions& options);
+    static Result<double> read(const DocNode& node, const TreeOptions& options);
 };
 // Any JSON value, null included, as a tree.
 template <>
 struct Form<Value> {
     static Result<Value> read(Reader& in) { return in.value(); }
     static Result<Value> read(const Value& value, const TreeOptions&) { return value; }
+    static Result<Value> read(const DocNode& node, const TreeOptions&) { return node.to_value(); }
 };
 template <>
 struct Form<RawJson> {
@@ -185,12 +250,16 @@ struct Form<RawJson> {
     static Result<RawJson> read(const Value& value, const TreeOptions&) {
         return RawJson{write(value)};
     }
+    static Result<RawJson> read(const DocNode& node, const TreeOptions&) {
+        return RawJson{write(node.to_value())};
+    }
 };
 // An object of string values; null gives the empty list ("expected an object of string values").
 template <>
 struct Form<StringValueObject> {
     static Result<StringValueObject> read(Reader& in);
     static Result<StringValueObject> read(const Value& value, const TreeOptions& options);
+    static Result<StringValueObject> read(const DocNode& node, const TreeOptions& options);
 };
 // Optional: null is absent, anything else is read by the inner form.
 template <class T>
@@ -209,9 +278,19 @@ struct Form<std::optional<T>> {
         if (*is_null) return {};
         return detail::read_into<Form<T>>(in, out.emplace());
     }
-    static Result<std::optional<T>> read(const Value& value, const TreeOptions& options) {
+    static Result<std::optional<T>> read(const Value& value, const TreeOptions& options)
+        requires detail::ReadsTrees<Form<T>>
+    {
         if (value.is_null()) return std::optional<T>{};
         auto inner = Form<T>::read(value, options);
+        if (!inner) return std::unexpected(std::move(inner.error()));
+        return std::optional<T>{std::move(*inner)};
+    }
+    static Result<std::optional<T>> read(const DocNode& node, const TreeOptions& options)
+        requires detail::ReadsTrees<Form<T>> || detail::ReadsNodes<Form<T>>
+    {
+        if (node.is_null()) return std::optional<T>{};
+        auto inner = detail::read_from<Form<T>>(node, options);
         if (!inner) return std::unexpected(std::move(inner.error()));
         return std::optional<T>{std::move(*inner)};
     }
@@ -233,16 +312,29 @@ struct Form<std::vector<T>> {
             if (auto ok = detail::read_into<Form<T>>(in, out.emplace_back()); !ok) return ok;
         }
     }
-    static Result<std::vector<T>> read(const Value& value, const TreeOptions& options) {
-        const Array* array = value.as_array();
-        if (array == nullptr) {
+    static Result<std::vector<T>> read(const Value& value, const TreeOptions& options)
+        requires detail::ReadsTrees<Form<T>>
+    {
+        return read_tree(value, options);
+    }
+    static Result<std::vector<T>> read(const DocNode& node, const TreeOptions& options)
+        requires detail::ReadsTrees<Form<T>> || detail::ReadsNodes<Form<T>>
+    {
+        return read_tree(node, options);
+    }
+
+private:
+    template <class Tree>
+    static Result<std::vector<T>> read_tree(const Tree& value, const TreeOptions& options) {
+        if (!value.is_array()) {
             return std::unexpected(
                 Error{invalid_type_message(describe(value, options.found), "a sequence")});
         }
+        const auto items = detail::elements_of(value);
         std::vector<T> out;
-        out.reserve(array->size());
-        for (const Value& item : *array) {
-            auto element = Form<T>::read(item, options);
+        out.reserve(items.size());
+        for (const Tree& item : items) {
+            auto element = detail::read_from<Form<T>>(item, options);
             if (!element) return std::unexpected(std::move(element.error()));
             out.push_back(std::move(*element));
         }
@@ -304,6 +396,7 @@ struct FieldEntry {
     Missing missing;
     Result<void> (*read_text)(Reader& in, void* record);
     Result<void> (*read_tree)(const Value& value, const TreeOptions& options, void* record);
+    Result<void> (*read_node)(const DocNode& node, const TreeOptions& options, void* record);
 };
 struct RecordEntry {
     std::string_view name;
@@ -311,6 +404,8 @@ struct RecordEntry {
 };
 Result<void> read_record(Reader& in, const RecordEntry& record, void* out);
 Result<void> read_record(const Value& value, const TreeOptions& options, const RecordEntry& record,
+                         void* out);
+Result<void> read_record(const DocNode& node, const TreeOptions& options, const RecordEntry& record,
                          void* out);
 
 template <class T>
@@ -322,11 +417,11 @@ Result<void> read_field_text(Reader& in, void* out) {
     using F = typename decltype(desc)::Form;
     return detail::read_into<F>(in, static_cast<T*>(out)->*(desc.member));
 }
-template <class T, std::size_t I>
-Result<void> read_field_tree(const Value& in, const TreeOptions& options, void* out) {
+template <class T, std::size_t I, class Tree>
+Result<void> read_field_tree(const Tree& in, const TreeOptions& options, void* out) {
     constexpr auto desc = std::get<I>(kRecordFields<T>.fields);
     using F = typename decltype(desc)::Form;
-    auto value = F::read(in, options);
+    auto value = read_from<F>(in, options);
     if (!value) return std::unexpected(std::move(value.error()));
     static_cast<T*>(out)->*(desc.member) = std::move(*value);
     return {};
@@ -334,10 +429,19 @@ Result<void> read_field_tree(const Value& in, const TreeOptions& options, void* 
 template <class T, std::size_t I>
 constexpr auto tree_reader() {
     using F = typename std::tuple_element_t<I, decltype(kRecordFields<T>.fields)>::Form;
-    if constexpr (requires(const Value& v, const TreeOptions& o) { F::read(v, o); }) {
-        return &read_field_tree<T, I>;
+    if constexpr (ReadsTrees<F>) {
+        return &read_field_tree<T, I, Value>;
     } else {
         return static_cast<Result<void> (*)(const Value&, const TreeOptions&, void*)>(nullptr);
+    }
+}
+template <class T, std::size_t I>
+constexpr auto node_reader() {
+    using F = typename std::tuple_element_t<I, decltype(kRecordFields<T>.fields)>::Form;
+    if constexpr (ReadsNodes<F> || ReadsTrees<F>) {
+        return &read_field_tree<T, I, DocNode>;
+    } else {
+        return static_cast<Result<void> (*)(const DocNode&, const TreeOptions&, void*)>(nullptr);
     }
 }
 template <class T, std::size_t... I>
@@ -346,7 +450,7 @@ constexpr auto make_entries(std::index_sequence<I...>) {
     return std::array<FieldEntry, sizeof...(I)>{
         FieldEntry{std::get<I>(kRecordFields<T>.fields).key,
                    std::get<I>(kRecordFields<T>.fields).missing, &read_field_text<T, I>,
-                   tree_reader<T, I>()}...};
+                   tree_reader<T, I>(), node_reader<T, I>()}...};
 }
 template <class T>
 inline constexpr auto kFieldEntries = make_entries<T>(
@@ -370,7 +474,12 @@ struct Form<T> {
     static Result<void> read_into(Reader& in, T& out) {
         return detail::read_record(in, detail::kRecordEntry<T>, &out);
     }
-    static Result<T> read(const Value& value, const TreeOptions& options) {
+    static Result<T> read(const Value& value, const TreeOptions& options) { return read_tree(value, options); }
+    static Result<T> read(const DocNode& node, const TreeOptions& options) { return read_tree(node, options); }
+
+private:
+    template <class Tree>
+    static Result<T> read_tree(const Tree& value, const TreeOptions& options) {
         T out{};
         if (auto ok = detail::read_record(value, options, detail::kRecordEntry<T>, &out); !ok) {
             return std::unexpected(std::move(ok.error()));
@@ -393,6 +502,11 @@ Result<T> from_value(const Value& value, TreeOptions options) {
     return Form<T>::read(value, options);
 }
 
+template <class T>
+Result<T> from_node(const DocNode& node, TreeOptions options) {
+    return detail::read_from<Form<T>>(node, options);
+}
+
 }  // namespace velmar::json
 
 // The one instantiation of a reader that read.hpp declares, written at file scope after the
@@ -403,3 +517,6 @@ Result<T> from_value(const Value& value, TreeOptions options) {
 #define VELMAR_JSON_FROM_VALUE(...)                                                            \
     template ::velmar::json::Result<__VA_ARGS__> velmar::json::from_value<__VA_ARGS__>(        \
         const ::velmar::json::Value&, ::velmar::json::TreeOptions)
+#define VELMAR_JSON_FROM_NODE(...)                                                             \
+    template ::velmar::json::Result<__VA_ARGS__> velmar::json::from_node<__VA_ARGS__>(         \
+        const ::velmar::json::DocNode&, ::velmar::json::TreeOptions)

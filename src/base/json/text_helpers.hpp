@@ -1,9 +1,14 @@
 #pragma once
 // Small helpers shared by the reader's sources; not part of the toolkit's API.
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmar::json {
 
@@ -13,6 +18,31 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool parse_magnitude(std::string_view digits, std::uint64_t& out) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
     return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+// Whether a byte may be copied as it stands inside a string: printable ASCII but the quote and
+// the backslash.
+inline bool is_plain_string_byte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
+// Index of the first byte from `at` on that is not a plain string byte, or the text's size.
+inline std::size_t plain_run_end(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+    // Sixteen bytes a step: a byte below 0x20 as a signed char is a control byte or not ASCII.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+    while (at + 16 <= text.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                          _mm_cmplt_epi8(bytes, space));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        at += 16;
+    }
+#endif
+    while (at < text.size() && is_plain_string_byte(text[at])) ++at;
+    return at;
 }
 
 }  // namespace velmar::json

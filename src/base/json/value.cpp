@@ -299,12 +299,23 @@ void detach_nested(Value& value, std::vector<Value>& pending) {
     }
 }
 
+// Levels of containers being destroyed on this thread by plain recursion.
+thread_local int destroying_depth = 0;
+constexpr int kRecursiveDepth = 64;
+
 }  // namespace
 
 // Trees built in code have no nesting limit: the default destructor would recurse once a level
-// and overflow the stack on deep ones.
+// and overflow the stack on deep ones. Shallow trees, nearly all of them, are freed by plain
+// recursion, which allocates nothing; past kRecursiveDepth levels the rest waits on a list.
 Value::~Value() {
     if (!is_array() && !is_object()) return;
+    if (destroying_depth < kRecursiveDepth) {
+        ++destroying_depth;
+        data_.emplace<std::monostate>();
+        --destroying_depth;
+        return;
+    }
     std::vector<Value> pending;
     detach_nested(*this, pending);
     while (!pending.empty()) {

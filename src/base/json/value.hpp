@@ -70,6 +70,7 @@ public:
 
 private:
     friend class TreeBuilder;
+    friend class DocNode;
     std::vector<Member> members_;
 };
 

@@ -133,16 +133,20 @@ std::optional<RowAt> RowIndex::node_at(const TreeArena& tree, std::uint64_t row)
 std::optional<std::uint64_t> RowIndex::row_of(const TreeArena& tree, NodeId node) const {
     if (node == kRootNode || node == lifted_) return std::nullopt;
     std::uint64_t row = 0;
-    for (NodeId current = node; current != kRootNode;) {
-        const TreeArena::Place place = tree.place_of(current);
+    bool hidden = false;
+    tree.walk_places(node, [&](const TreeArena::Place& place) {
         const NodeId parent = place.parent;
         // A collapsed or lifted ancestor hides the node (the node itself may be collapsed).
-        if (parent != kRootNode && (parent == lifted_ || collapsed_.contains(parent))) return std::nullopt;
+        if (parent != kRootNode && (parent == lifted_ || collapsed_.contains(parent))) {
+            hidden = true;
+            return false;
+        }
         // The node's offset is its parent's child_offset at its position.
         row += place.offset - static_cast<std::uint64_t>(sum_below(parent, place.position));
         if (parent != kRootNode) ++row;
-        current = parent;
-    }
+        return true;
+    });
+    if (hidden) return std::nullopt;
     return row;
 }
 

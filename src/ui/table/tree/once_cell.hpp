@@ -39,6 +39,13 @@ public:
         ready_.store(nullptr, std::memory_order_relaxed);
         value_.reset();
     }
+    // Hands the value out (nothing when not built), leaving the cell empty; same rule as reset().
+    std::optional<T> take() {
+        ready_.store(nullptr, std::memory_order_relaxed);
+        std::optional<T> out = std::move(value_);
+        value_.reset();
+        return out;
+    }
 
 private:
     mutable std::mutex mutex_;

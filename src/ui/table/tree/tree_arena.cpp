@@ -5,9 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 
 #include "base/hash.hpp"
 #include "ui/table/tree/totals.hpp"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace velmar::table {
 
@@ -18,9 +24,80 @@ TreeArena::TreeArena() {
     groups_.push_back(Group{});
 }
 
-TreeArena::~TreeArena() = default;
+TreeArena::~TreeArena() { recycle(); }
 TreeArena::TreeArena(TreeArena&&) noexcept = default;
-TreeArena& TreeArena::operator=(TreeArena&&) noexcept = default;
+TreeArena& TreeArena::operator=(TreeArena&& other) noexcept {
+    if (this == &other) return *this;
+    recycle();
+    nodes_ = std::move(other.nodes_);
+    groups_ = std::move(other.groups_);
+    extents_ = std::move(other.extents_);
+    group_slots_ = std::move(other.group_slots_);
+    indexed_groups_ = other.indexed_groups_;
+    group_index_valid_ = other.group_index_valid_;
+    ordered_groups_ = other.ordered_groups_;
+    path_map_ = std::move(other.path_map_);
+    positions_ = std::move(other.positions_);
+    return *this;
+}
+
+// --- Spare arrays --------------------------------------------------------------------------
+
+// One set, shared by every thread that builds or frees trees; each array keeps the larger of
+// what it holds and what comes back.
+struct TreeArena::Spare {
+    std::mutex mutex;
+    std::vector<Node> nodes;
+    std::vector<GroupSlot> group_slots;
+    std::vector<PlaceSlot> places;
+};
+
+TreeArena::Spare& TreeArena::spare() {
+    static Spare instance;
+    return instance;
+}
+
+namespace {
+
+// Keeps the larger array of the two in `kept` (emptied, capacity intact).
+template <class T>
+void keep_larger(std::vector<T>& kept, std::vector<T>& returned) {
+    returned.clear();
+    if (returned.capacity() > kept.capacity()) kept.swap(returned);
+}
+
+// Takes the kept array when it holds at least `count` without growing.
+template <class T>
+bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
+    if (kept.capacity() < count || kept.capacity() <= into.capacity()) return false;
+    kept.clear();
+    std::move(into.begin(), into.end(), std::back_inserter(kept));
+    into.swap(kept);
+    kept.clear();
+    return true;
+}
+
+}  // namespace
+
+void TreeArena::recycle() noexcept {
+    std::optional<Positions> positions = positions_.take();
+    Spare& bin = spare();
+    std::lock_guard lock(bin.mutex);
+    keep_larger(bin.nodes, nodes_);
+    keep_larger(bin.group_slots, group_slots_);
+    if (positions) keep_larger(bin.places, positions->nodes);
+}
+
+void TreeArena::reserve_nodes(std::size_t more) {
+    const std::size_t wanted = nodes_.size() + more;
+    if (wanted <= nodes_.capacity()) return;
+    {
+        Spare& bin = spare();
+        std::lock_guard lock(bin.mutex);
+        take_kept(bin.nodes, nodes_, wanted);
+    }
+    nodes_.reserve(wanted);
+}
 
 void broken_rule(const char* rule) {
     std::fprintf(stderr, "[table] broken rule: %s\n", rule);
@@ -89,6 +166,12 @@ void TreeArena::grow_group_index(std::size_t groups) {
     std::size_t capacity = 16;
     while (capacity < groups * 2) capacity <<= 1;
     std::vector<GroupSlot> old = std::move(group_slots_);
+    group_slots_.clear();
+    {
+        Spare& bin = spare();
+        std::lock_guard lock(bin.mutex);
+        take_kept(bin.group_slots, group_slots_, capacity);
+    }
     group_slots_.assign(capacity, GroupSlot{});
     const std::size_t mask = capacity - 1;
     for (const GroupSlot& slot : old) {
@@ -350,45 +433,84 @@ std::optional<NodeId> TreeArena::group_by_path(std::string_view path) const {
 
 // --- Positions ---------------------------------------------------------------------------
 
+namespace {
+
+// Asks for large pages under a big array before it is first written: a walk from a random row of
+// a million reads one place in 16 MB, and with small pages that read also misses the address
+// cache, which costs more than the read itself.
+template <class T>
+void reserve_on_large_pages(std::vector<T>& array, std::size_t count) {
+    array.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(array.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(array.data() + count) & ~(kLargePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
 const TreeArena::Positions& TreeArena::positions() const {
     return positions_.get([this] {
-        Positions cache(nodes_.size());
+        Positions cache;
+        {
+            Spare& bin = spare();
+            std::lock_guard lock(bin.mutex);
+            take_kept(bin.places, cache.nodes, nodes_.size());
+        }
+        if (cache.nodes.capacity() < nodes_.size()) reserve_on_large_pages(cache.nodes, nodes_.size());
+        cache.nodes.resize(nodes_.size());
+        // Parents get their slots in node order, so the root takes slot 0.
         for (NodeId parent = 0; parent < nodes_.size(); ++parent) {
-            const Node& node = nodes_[parent];
+            if (parent != kRootNode && nodes_[parent].children.empty()) continue;
+            cache.parents.push_back(ParentSlot{parent, 0, 0, PlaceSlot{}});
+        }
+        for (std::uint32_t slot = 0; slot < cache.parents.size(); ++slot) {
+            ParentSlot& parent_slot = cache.parents[slot];
+            const std::vector<NodeId>& children = nodes_[parent_slot.node].children;
+            auto unit_from = static_cast<std::uint32_t>(children.size());
+            while (unit_from > 0 && nodes_[children[unit_from - 1]].size == 1) --unit_from;
+            parent_slot.unit_from = unit_from;
+            parent_slot.offsets_from = static_cast<std::uint32_t>(cache.offsets.size());
             std::uint64_t running = 0;
-            for (std::uint32_t k = 0; k < node.children.size(); ++k) {
-                const NodeId child = node.children[k];
-                cache[child] = Place{running, k, parent};
+            for (std::uint32_t k = 0; k < children.size(); ++k) {
+                const NodeId child = children[k];
+                cache.nodes[child] = PlaceSlot{k, slot};
+                if (k <= unit_from) cache.offsets.push_back(running);
                 running += nodes_[child].size;
             }
+            if (unit_from == children.size()) cache.offsets.push_back(running);
         }
+        for (ParentSlot& parent_slot : cache.parents) parent_slot.place = cache.nodes[parent_slot.node];
         return cache;
     });
 }
 
 TreeArena::Place TreeArena::place_of(NodeId node) const {
     const Positions& cache = positions();
-    if (node >= cache.size()) broken_rule("node numbers passed to a tree come from that tree");
-    return cache[node];
+    if (node >= cache.nodes.size()) broken_rule("node numbers passed to a tree come from that tree");
+    if (node == kRootNode) return Place{};
+    const PlaceSlot& place = cache.nodes[node];
+    const ParentSlot& parent = cache.parents[place.parent_slot];
+    return Place{cache.offset(parent, place.position), place.position, parent.node};
 }
 
 std::uint32_t TreeArena::position_of(NodeId node) const {
     at(node);
-    return positions()[node].position;
+    return positions().nodes[node].position;
 }
 
 std::uint64_t TreeArena::offset_of(NodeId node) const {
-    at(node);
-    return positions()[node].offset;
+    return place_of(node).offset;
 }
 
 std::uint64_t TreeArena::child_offset(NodeId parent, std::uint64_t k) const {
     const Node& entry = at(parent);
     if (k == 0 || entry.children.empty()) return 0;
-    const Positions& cache = positions();
-    if (k < entry.children.size()) return cache[entry.children[k]].offset;
+    if (k < entry.children.size()) return offset_of(entry.children[k]);
     const NodeId last = entry.children.back();
-    return cache[last].offset + nodes_[last].size;
+    return offset_of(last) + nodes_[last].size;
 }
 
 void TreeArena::build_caches() const {

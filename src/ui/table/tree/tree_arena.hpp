@@ -78,6 +78,11 @@ public:
         NodeId parent = 0;
     };
     Place place_of(NodeId node) const;
+    // The places of `node` and of each ancestor below the root, from the node up, while
+    // `visit(const Place&)` returns true. Past the node itself every read stays in a small array
+    // of parents, so a walk from a random row of a large tree costs one far read.
+    template <class Visit>
+    void walk_places(NodeId node, Visit&& visit) const;
     std::uint32_t position_of(NodeId node) const;  // among the parent's children
     std::uint64_t offset_of(NodeId node) const;    // sum of the sizes of the siblings before it
     // Rows of the parent's fully expanded subtree (without the parent) before its k-th child.
@@ -125,7 +130,7 @@ protected:
     // Appends a leaf for row slot `row` as the parent's last child; nothing when it is a leaf.
     std::optional<NodeId> append_leaf(NodeId parent, std::uint32_t row);
     std::uint32_t row_slot(NodeId leaf) const { return at(leaf).payload; }
-    void reserve_nodes(std::size_t more) { nodes_.reserve(nodes_.size() + more); }
+    void reserve_nodes(std::size_t more);
     // The child group of `parent` whose key meets `key`, created when missing.
     NodeId find_or_create_group(NodeId parent, const TableValue& key);
 
@@ -153,7 +158,29 @@ private:
         NodeId parent = kRootNode;
         std::uint32_t group = 0;  // into groups_, so a probe never reads the node array
     };
-    using Positions = std::vector<Place>;
+    // Eight bytes a node: its position and its parent's slot in `parents`, where the root and
+    // every node with children are listed side by side with what their children's offsets need.
+    // A child's offset is kept for the children before the parent's run of one-row children
+    // (its leaves) and counted on from there, so leaves need no offset of their own.
+    struct PlaceSlot {
+        std::uint32_t position = 0;
+        std::uint32_t parent_slot = 0;
+    };
+    struct ParentSlot {
+        NodeId node = kRootNode;
+        std::uint32_t unit_from = 0;      // children from here on are one row each
+        std::uint32_t offsets_from = 0;   // into `offsets`: children 0..unit_from
+        PlaceSlot place;                  // the parent's own; unused for the root
+    };
+    struct Positions {
+        std::vector<PlaceSlot> nodes;
+        std::vector<ParentSlot> parents;  // the root first
+        std::vector<std::uint64_t> offsets;
+        std::uint64_t offset(const ParentSlot& parent, std::uint32_t position) const {
+            if (position < parent.unit_from) return offsets[parent.offsets_from + position];
+            return offsets[parent.offsets_from + parent.unit_from] + (position - parent.unit_from);
+        }
+    };
     // The root and every group by a hash of its path, sorted by hash and then by the order the
     // map was filled in; a lookup confirms its candidates against the path itself. Holding no
     // path texts keeps the index a flat array even for a million groups.
@@ -163,6 +190,12 @@ private:
         NodeId node = 0;
     };
     using PathMap = std::vector<PathEntry>;
+
+    // The large arrays of the last tree let go, kept for the next build: a rebuild of a big table
+    // reuses pages already mapped instead of faulting fresh ones in.
+    struct Spare;
+    static Spare& spare();
+    void recycle() noexcept;
 
     const Node& at(NodeId node) const {
         if (node >= nodes_.size()) broken_rule("node numbers passed to a tree come from that tree");
@@ -190,5 +223,19 @@ private:
     OnceCell<PathMap> path_map_;
     OnceCell<Positions> positions_;
 };
+
+template <class Visit>
+void TreeArena::walk_places(NodeId node, Visit&& visit) const {
+    const Positions& cache = positions();
+    if (node >= cache.nodes.size()) broken_rule("node numbers passed to a tree come from that tree");
+    if (node == kRootNode) return;
+    PlaceSlot place = cache.nodes[node];
+    for (;;) {
+        const ParentSlot& parent = cache.parents[place.parent_slot];
+        if (!visit(Place{cache.offset(parent, place.position), place.position, parent.node})) return;
+        if (parent.node == kRootNode) return;
+        place = parent.place;
+    }
+}
 
 }  // namespace velmar::table

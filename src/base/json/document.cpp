@@ -1,0 +1,546 @@
+#include "base/json/document.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+
+#include "base/json/text_helpers.hpp"
+
+namespace velmar::json {
+
+namespace {
+
+// Blocks double up to this size; past it a document wastes at most one block an arena.
+constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+
+template <class F>
+F float_of_text(std::string_view text, F huge) {
+    F out{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves out unset on overflow and underflow: pick the limit by exponent.
+        const auto e = text.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
+        out = tiny ? F{0} : huge;
+        if (text[0] == '-') out = -out;
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- Arena ----------------------------------------------------------------------------------
+
+unsigned char* Document::Arena::allocate(std::size_t bytes, std::size_t align) {
+    auto at = reinterpret_cast<std::uintptr_t>(next_);
+    at = (at + align - 1) & ~(std::uintptr_t{align} - 1);
+    if (next_ == nullptr || at + bytes > reinterpret_cast<std::uintptr_t>(end_)) {
+        const std::size_t size = std::max(bytes, next_block_);
+        next_block_ = std::min(next_block_ * 2, kLargestBlock);
+        // Blocks are written before they are read: no zeroing pass over fresh pages.
+        blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(size));
+        held_ += size;
+        next_ = blocks_.back().get();
+        end_ = next_ + size;
+        at = reinterpret_cast<std::uintptr_t>(next_);  // new[] aligns for any node
+    }
+    unsigned char* out = reinterpret_cast<unsigned char*>(at);
+    next_ = out + bytes;
+    return out;
+}
+
+std::size_t Document::arena_bytes() const noexcept { return nodes_.bytes() + strings_.bytes(); }
+
+// ---- Building -------------------------------------------------------------------------------
+
+namespace {
+
+// The values of open containers wait on one stack a thread; a container's slice moves into the
+// node arena when it closes, so its children lie side by side. Keys and values of an object
+// alternate on the stack, as they lie in its members.
+std::vector<DocNode>& node_stack() {
+    thread_local std::vector<DocNode> stack;
+    return stack;
+}
+
+// A stack grown by one huge container is let go rather than held by the thread.
+constexpr std::size_t kKeptStack = std::size_t{1} << 16;
+
+}  // namespace
+
+class DocumentBuilder {
+public:
+    DocumentBuilder(Reader& in, Document& doc)
+        : in_(in), doc_(doc), stack_(node_stack()), source_end_(in.text_.data() + in.text_.size()) {}
+    ~DocumentBuilder() {
+        stack_.clear();
+        if (stack_.capacity() > kKeptStack) std::vector<DocNode>().swap(stack_);
+    }
+
+    DocNode value() {
+        const char c = next_char();
+        if (in_.pos_ >= in_.text_.size()) {
+            return failure(in_.error_at(in_.text_.size(), "EOF while parsing a value"));
+        }
+        switch (c) {
+            case '"': return string(Tag::kStringInline, Tag::kString);
+            case '{': return object();
+            case '[': return array();
+            case 'n':
+                if (auto ok = in_.read_literal("ull"); !ok) return failure(std::move(ok.error()));
+                return bare(Tag::kNull);
+            case 't':
+                if (auto ok = in_.read_literal("rue"); !ok) return failure(std::move(ok.error()));
+                return bare(Tag::kTrue);
+            case 'f':
+                if (auto ok = in_.read_literal("alse"); !ok) return failure(std::move(ok.error()));
+                return bare(Tag::kFalse);
+            default:
+                if (c == '-' || is_digit(c)) return number();
+                return failure(in_.error("expected value"));
+        }
+    }
+
+    // A node that stands for a failed read (the error is in error_).
+    static constexpr std::uint64_t kFailedTag = std::uint64_t{0xFF} << 56;
+    static bool failed(const DocNode& node) { return node.high_ == kFailedTag; }
+    Error take_error() { return std::move(error_); }
+
+    const DocNode* place_root(const DocNode& root) {
+        auto* slot = reinterpret_cast<DocNode*>(doc_.nodes_.allocate(sizeof(DocNode), alignof(DocNode)));
+        std::memcpy(static_cast<void*>(slot), &root, sizeof root);
+        return slot;
+    }
+
+private:
+    using Tag = DocNode::Tag;
+
+    DocNode failure(Error error) {
+        error_ = std::move(error);
+        return DocNode(0, kFailedTag);
+    }
+
+    static DocNode bare(Tag tag) { return DocNode(0, std::uint64_t{static_cast<std::uint8_t>(tag)} << 56); }
+    static DocNode with_word(Tag tag, std::uint64_t word) {
+        return DocNode(word, std::uint64_t{static_cast<std::uint8_t>(tag)} << 56);
+    }
+    static DocNode with_pointer(Tag tag, const void* pointer, std::size_t count) {
+        assert(count <= UINT32_MAX && "a document holds at most 2^32-1 bytes a string and values a container");
+        return DocNode(reinterpret_cast<std::uintptr_t>(pointer),
+                       (std::uint64_t{static_cast<std::uint8_t>(tag)} << 56) | count);
+    }
+    // Short texts stay in the node; longer ones are copied into the string arena.
+    // `in_source`: the text lies in the source, which may be read a little past it.
+    DocNode text_node(Tag inline_tag, Tag tag, std::string_view text, bool in_source) {
+        if (text.size() <= DocNode::kInlineMax) {
+            static_assert(std::endian::native == std::endian::little, "inline text is masked by shifts");
+            const std::size_t size = text.size();
+            std::uint64_t low = 0, high = 0;
+            if (in_source && source_end_ - text.data() >= 16) {
+                // Two fixed loads with the bytes past the text cleared beat a call to memcpy
+                // for a handful of bytes; the source has them when not at its very end.
+                std::memcpy(&low, text.data(), 8);
+                std::memcpy(&high, text.data() + 8, 8);
+                if (size < 8) {
+                    low &= size == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * size);
+                    high = 0;
+                } else {
+                    high &= size == 8 ? 0 : ~std::uint64_t{0} >> (64 - 8 * (size - 8));
+                }
+            } else {
+                unsigned char bytes[16] = {};
+                std::memcpy(bytes, text.data(), size);
+                std::memcpy(&low, bytes, 8);
+                std::memcpy(&high, bytes + 8, 8);
+            }
+            high |= (std::uint64_t{size} << 48) | (std::uint64_t{static_cast<std::uint8_t>(inline_tag)} << 56);
+            return DocNode(low, high);
+        }
+        unsigned char* copy = doc_.strings_.allocate(text.size(), 1);
+        std::memcpy(copy, text.data(), text.size());
+        return with_pointer(tag, copy, text.size());
+    }
+
+    // At the opening quote. Text without escapes is copied straight from the source.
+    DocNode string(Tag inline_tag, Tag tag) {
+        const std::string_view source = in_.text_;
+        const std::size_t at = plain_run_end(source, in_.pos_ + 1);
+        if (at < source.size() && source[at] == '"') {
+            const DocNode out = text_node(inline_tag, tag, source.substr(in_.pos_ + 1, at - in_.pos_ - 1), true);
+            in_.pos_ = at + 1;
+            return out;
+        }
+        scratch_.clear();
+        if (auto ok = in_.read_string_into(scratch_); !ok) return failure(std::move(ok.error()));
+        return text_node(inline_tag, tag, scratch_, false);
+    }
+
+    // Opens a container. The separators track their first member themselves (see
+    // rewind_separator), so only the depth is kept here.
+    bool enter() {
+        if (in_.depth_ >= kMaxDepth) {
+            auto refused = in_.push_depth();
+            error_ = std::move(refused.error());
+            return false;
+        }
+        ++in_.depth_;
+        ++in_.pos_;
+        return true;
+    }
+
+    DocNode number() {
+        // Whole numbers of up to 18 digits are read in one pass; anything else goes through the
+        // Reader's number grammar.
+        const std::string_view source = in_.text_;
+        std::size_t at = in_.pos_;
+        const bool negative = source[at] == '-';
+        at += negative ? 1 : 0;
+        const std::size_t digits_at = at;
+        std::uint64_t magnitude = 0;
+        while (at < source.size() && at - digits_at < 19 && is_digit(source[at])) {
+            magnitude = magnitude * 10 + static_cast<unsigned>(source[at] - '0');
+            ++at;
+        }
+        const std::size_t digits = at - digits_at;
+        const bool ends = at >= source.size() ||
+                          (!is_digit(source[at]) && source[at] != '.' && source[at] != 'e' && source[at] != 'E');
+        if (digits > 0 && digits < 19 && ends && (source[digits_at] != '0' || digits == 1)) {
+            in_.pos_ = at;
+            return with_word(Tag::kInt, negative ? 0 - magnitude : magnitude);
+        }
+        return number_slow();
+    }
+
+    DocNode number_slow() {
+        auto token = in_.read_number();
+        if (!token) return failure(std::move(token.error()));
+        const std::string_view text = token->text;
+        if (token->integer) {
+            const std::string_view digits = token->negative ? text.substr(1) : text;
+            std::uint64_t magnitude = 0;
+            if (parse_magnitude(digits, magnitude)) {
+                if (!token->negative) {
+                    return magnitude <= static_cast<std::uint64_t>(INT64_MAX)
+                               ? with_word(Tag::kInt, magnitude)
+                               : with_word(Tag::kUint, magnitude);
+                }
+                if (magnitude <= (std::uint64_t{1} << 63)) {
+                    return with_word(Tag::kInt, 0 - magnitude);
+                }
+            }
+        }
+        return text_node(Tag::kNumberInline, Tag::kNumber, text, true);
+    }
+
+    // Moves the last `count` stack entries into the arena.
+    const unsigned char* close(std::size_t mark) {
+        const std::size_t count = stack_.size() - mark;
+        if (count == 0) return nullptr;
+        unsigned char* slice = doc_.nodes_.allocate(count * sizeof(DocNode), alignof(DocNode));
+        std::memcpy(slice, stack_.data() + mark, count * sizeof(DocNode));
+        stack_.resize(mark);
+        return slice;
+    }
+
+    // Separators are read here on the way that succeeds; anything unusual goes back to where the
+    // separator began and lets the Reader read it, so errors keep its texts and places.
+    void rewind_separator(std::size_t at, bool first) {
+        in_.pos_ = at;
+        std::uint64_t& word = in_.first_[in_.depth_ >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (in_.depth_ & 63);
+        word = first ? word | bit : word & ~bit;
+    }
+    // Skips whitespace like Reader::peek, reading the source directly.
+    char next_char() {
+        const std::string_view source = in_.text_;
+        std::size_t at = in_.pos_;
+        while (at < source.size()) {
+            const char c = source[at];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+                in_.pos_ = at;
+                return c;
+            }
+            ++at;
+        }
+        in_.pos_ = at;
+        return '\0';
+    }
+
+    DocNode array() {
+        if (!enter()) return DocNode(0, kFailedTag);
+        const std::size_t mark = stack_.size();
+        for (bool first = true;; first = false) {
+            const std::size_t separator = in_.pos_;
+            char c = next_char();
+            if (c == ']') {
+                ++in_.pos_;
+                --in_.depth_;
+                break;
+            }
+            bool fast = c != '\0';
+            if (fast && !first) {
+                fast = c == ',';
+                ++in_.pos_;
+                c = next_char();
+                fast = fast && c != ']' && c != '\0';
+            }
+            if (!fast) {
+                rewind_separator(separator, first);
+                auto more = in_.next_element();
+                if (!more) return failure(std::move(more.error()));
+                if (!*more) break;
+            }
+            const DocNode child = value();
+            if (failed(child)) return child;
+            stack_.push_back(child);
+        }
+        const std::size_t count = stack_.size() - mark;
+        return with_pointer(Tag::kArray, close(mark), count);
+    }
+
+    // A plain key ahead (no escapes) with its colon: the key, the reader past the colon.
+    std::optional<std::string_view> plain_key() {
+        const std::string_view source = in_.text_;
+        const std::size_t at = plain_run_end(source, in_.pos_ + 1);
+        if (at >= source.size() || source[at] != '"') return std::nullopt;
+        const std::string_view key = source.substr(in_.pos_ + 1, at - in_.pos_ - 1);
+        in_.pos_ = at + 1;
+        if (next_char() != ':') return std::nullopt;
+        ++in_.pos_;
+        in_.key_end_ = at + 1;
+        return key;
+    }
+
+    // Whether `key` repeats the key node at stack index `at`.
+    bool same_key(const DocNode& key, std::size_t at) const {
+        const DocNode& other = stack_[at];
+        if (key.tag() == Tag::kStringInline) return key.low_ == other.low_ && key.high_ == other.high_;
+        return other.tag() == Tag::kString && other.text() == key.text();
+    }
+
+    // One bit a key, by length and last byte: a key whose bit is clear cannot repeat one before.
+    static std::uint64_t key_bit(std::string_view key) {
+        const unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
+        return std::uint64_t{1} << ((key.size() * 7 + last) & 63);
+    }
+
+    DocNode object() {
+        if (!enter()) return DocNode(0, kFailedTag);
+        const std::size_t mark = stack_.size();
+        // Large objects index their keys so a repeated key is found without a quadratic scan.
+        constexpr std::size_t kIndexFrom = 24;
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        std::uint64_t seen_bits = 0;
+        for (bool first = true;; first = false) {
+            const std::size_t separator = in_.pos_;
+            char c = next_char();
+            if (c == '}') {
+                ++in_.pos_;
+                --in_.depth_;
+                break;
+            }
+            std::optional<std::string_view> fast_key;
+            bool in_source = true;
+            if (!first && c == ',') {
+                ++in_.pos_;
+                c = next_char();
+            } else if (!first) {
+                c = '\0';
+            }
+            if (c == '"') fast_key = plain_key();
+            std::string_view name;
+            if (fast_key) {
+                name = *fast_key;
+            } else {
+                rewind_separator(separator, first);
+                auto key = in_.next_key();
+                if (!key) return failure(std::move(key.error()));
+                if (!*key) break;
+                name = **key;
+                in_source = false;  // the key may lie in the reader's scratch
+            }
+            const DocNode key_node = text_node(Tag::kStringInline, Tag::kString, name, in_source);
+            const std::size_t count = (stack_.size() - mark) / 2;
+            std::size_t found = count;
+            const std::uint64_t bit = key_bit(name);
+            if (index) {
+                auto it = index->find(std::string(name));
+                if (it != index->end()) found = it->second;
+            } else if (seen_bits & bit) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (same_key(key_node, mark + 2 * i)) {
+                        found = i;
+                        break;
+                    }
+                }
+            }
+            seen_bits |= bit;
+            if (found != count) {
+                // A repeated key keeps its place and takes the new value.
+                const DocNode child = value();
+                if (failed(child)) return child;
+                stack_[mark + 2 * found + 1] = child;
+                continue;
+            }
+            if (index) {
+                index->emplace(std::string(name), count);
+            } else if (count + 1 == kIndexFrom) {
+                index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+                for (std::size_t i = 0; i < count; ++i) {
+                    index->emplace(std::string(stack_[mark + 2 * i].text()), i);
+                }
+                index->emplace(std::string(name), count);
+            }
+            stack_.push_back(key_node);
+            const DocNode child = value();
+            if (failed(child)) return child;
+            stack_.push_back(child);
+        }
+        const std::size_t count = (stack_.size() - mark) / 2;
+        return with_pointer(Tag::kObject, close(mark), count);
+    }
+
+    Reader& in_;
+    Document& doc_;
+    std::vector<DocNode>& stack_;
+    const char* source_end_;
+    std::string scratch_;  // strings with escapes
+    Error error_;
+
+
+};
+
+Result<Document> Document::parse(std::string_view text) {
+    Document doc;
+    Reader in(text);
+    DocumentBuilder builder(in, doc);
+    const DocNode root = builder.value();
+    if (builder.failed(root)) return std::unexpected(builder.take_error());
+    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
+    doc.root_ = builder.place_root(root);
+    return doc;
+}
+
+// ---- Nodes ----------------------------------------------------------------------------------
+
+Kind DocNode::kind() const noexcept {
+    switch (tag()) {
+        case Tag::kNull: return Kind::kNull;
+        case Tag::kFalse:
+        case Tag::kTrue: return Kind::kBool;
+        case Tag::kString:
+        case Tag::kStringInline: return Kind::kString;
+        case Tag::kArray: return Kind::kArray;
+        case Tag::kObject: return Kind::kObject;
+        default: return Kind::kNumber;
+    }
+}
+
+std::optional<bool> DocNode::as_bool() const noexcept {
+    if (!is_bool()) return std::nullopt;
+    return tag() == Tag::kTrue;
+}
+
+std::optional<std::int64_t> DocNode::as_i64() const noexcept {
+    if (tag() != Tag::kInt) return std::nullopt;
+    std::int64_t out;
+    std::memcpy(&out, &low_, sizeof out);
+    return out;
+}
+
+std::optional<std::uint64_t> DocNode::as_u64() const noexcept {
+    if (tag() == Tag::kInt) {
+        const std::int64_t number = *as_i64();
+        if (number < 0) return std::nullopt;
+        return static_cast<std::uint64_t>(number);
+    }
+    if (tag() != Tag::kUint) return std::nullopt;
+    std::uint64_t out;
+    std::memcpy(&out, &low_, sizeof out);
+    return out;
+}
+
+std::optional<double> DocNode::as_f64() const noexcept {
+    if (tag() == Tag::kInt) return static_cast<double>(*as_i64());
+    if (tag() == Tag::kUint) return static_cast<double>(*as_u64());
+    if (tag() == Tag::kNumber || tag() == Tag::kNumberInline) return float_of_text(text(), HUGE_VAL);
+    return std::nullopt;
+}
+
+std::optional<float> DocNode::as_f32() const noexcept {
+    if (tag() == Tag::kInt) return static_cast<float>(*as_i64());
+    if (tag() == Tag::kUint) return static_cast<float>(*as_u64());
+    if (tag() == Tag::kNumber || tag() == Tag::kNumberInline) return float_of_text(text(), HUGE_VALF);
+    return std::nullopt;
+}
+
+std::string DocNode::number_text() const {
+    if (tag() == Tag::kInt) return std::to_string(*as_i64());
+    if (tag() == Tag::kUint) return std::to_string(*as_u64());
+    if (tag() == Tag::kNumber || tag() == Tag::kNumberInline) return std::string(text());
+    return {};
+}
+
+std::optional<std::string_view> DocNode::as_string() const noexcept {
+    if (!is_string()) return std::nullopt;
+    return text();
+}
+
+std::span<const DocNode> DocNode::elements() const noexcept {
+    if (tag() != Tag::kArray || count() == 0) return {};
+    return {static_cast<const DocNode*>(pointer()), count()};
+}
+
+std::span<const DocMember> DocNode::members() const noexcept {
+    if (tag() != Tag::kObject || count() == 0) return {};
+    return {static_cast<const DocMember*>(pointer()), count()};
+}
+
+const DocNode* DocNode::find(std::string_view key) const noexcept {
+    for (const DocMember& member : members()) {
+        if (member.key() == key) return &member.value();
+    }
+    return nullptr;
+}
+
+const DocNode* DocNode::at(std::size_t index) const noexcept {
+    const auto items = elements();
+    return index < items.size() ? &items[index] : nullptr;
+}
+
+Value DocNode::to_value() const {
+    switch (tag()) {
+        case Tag::kNull: return Value();
+        case Tag::kFalse: return Value(false);
+        case Tag::kTrue: return Value(true);
+        case Tag::kInt: return Value(*as_i64());
+        case Tag::kUint: return Value(*as_u64());
+        case Tag::kNumber:
+        case Tag::kNumberInline: return Value(NumberText{std::string(text())});
+        case Tag::kString:
+        case Tag::kStringInline: return Value(std::string(text()));
+        case Tag::kArray: {
+            Array out;
+            out.reserve(count());
+            for (const DocNode& item : elements()) out.push_back(item.to_value());
+            return Value(std::move(out));
+        }
+        case Tag::kObject: {
+            // Keys are unique already: members go in without the lookup insert() makes.
+            Object out;
+            out.members_.reserve(count());
+            for (const DocMember& member : members()) {
+                out.members_.push_back(Member{std::string(member.key()), member.value().to_value()});
+            }
+            return Value(std::move(out));
+        }
+    }
+    return Value();
+}
+
+}  // namespace velmar::json
