@@ -52,6 +52,8 @@ public:
     void release_team(std::size_t row);
     // Escape, the close button, or a press outside the sheet.
     void dismiss();
+    // The pointer left: a held press acts on nothing.
+    void drop_press() { pressed_.reset(); }
 
     std::optional<Audience> take_result() { return std::exchange(result_, std::nullopt); }
 

@@ -366,24 +366,32 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
 }
 
 void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                                  const AudiencePicker& picker, Rect host) {
+                                  const AudiencePicker& picker, Rect host, const PickerPointer* input) {
     hits_ = {};
     if (!picker.sheet_visible()) return;
     const float eased = ui_splits::ease(picker.sheet_progress());
-    if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host);
+    if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host, input);
     FadeSink faded(sink, eased);
-    paint_body(faded, theme, fonts, picker, host);
+    paint_body(faded, theme, fonts, picker, host, input);
 }
 
 void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                                       ui_paint::FontSystem& fonts, const AudiencePicker& picker, Rect host) {
+                                       ui_paint::FontSystem& fonts, const AudiencePicker& picker, Rect host,
+                                       const PickerPointer* input) {
+    using Part = PickerHover::Part;
     const ShareMetrics& m = metrics_;
+    const PickerHover hover = input != nullptr ? input->hover() : PickerHover{};
+    const auto hovered = [&hover](Part part) -> std::optional<std::size_t> {
+        if (hover.part != part) return std::nullopt;
+        return hover.index;
+    };
     const float choices_height = 3 * m.row_height + 2;
     const float teams_height =
         picker.teams_shown() ? m.row_height * std::max<std::size_t>(picker.teams().size(), 1) + 2 + m.gap : 0;
     const float height = m.header + m.inset + m.title_line + m.gap + choices_height + teams_height + m.inset + m.padding;
-    const Rect content =
-        paint_sheet(sink, theme, badges_, fonts, m, host, height, picker.title(), hits_.sheet, hits_.close);
+    const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, picker.title(), hits_.sheet,
+                                     hits_.close, input != nullptr ? &input->sheet() : nullptr,
+                                     hover.is(Part::kClose));
     if (!picker.item_line().empty())
         sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), content.x,
                   content.y + m.inset, content, inks_of(theme).ink);
@@ -391,13 +399,15 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
     std::vector<std::tuple<std::string, std::string, std::string, bool, bool>> rows;
     for (const AudienceChoice& choice : picker.choices())
         rows.emplace_back(choice.icon, choice.title, choice.subtitle, choice.selected, choice.enabled);
-    hits_.choices = paint_options(sink, theme, badges_, fonts, m, {content.x, box_y, content.width, choices_height}, rows);
+    hits_.choices = paint_options(sink, theme, badges_, fonts, m, {content.x, box_y, content.width, choices_height}, rows,
+                                  hovered(Part::kChoice));
     if (!picker.teams_shown() || picker.teams().empty()) return;
     rows.clear();
     for (const AudienceTeam& team : picker.teams()) rows.emplace_back("users", team.name, team.members, false, true);
     hits_.teams = paint_options(
         sink, theme, badges_, fonts, m,
-        {content.x, box_y + choices_height + m.gap, content.width, picker.teams().size() * m.row_height + 2}, rows);
+        {content.x, box_y + choices_height + m.gap, content.width, picker.teams().size() * m.row_height + 2}, rows,
+        hovered(Part::kTeam));
 }
 
 }  // namespace velmar::access_pane

@@ -59,13 +59,14 @@ private:
 
 class AudiencePickerPainter {
 public:
+    // `input` gives the hovered part and where the user moved or sized the sheet.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-               const AudiencePicker& picker, ui_paint::Rect host);
+               const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input = nullptr);
     const PickerHits& hits() const { return hits_; }
 
 private:
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                    const AudiencePicker& picker, ui_paint::Rect host);
+                    const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input);
 
     AccessBadges badges_;
     ShareMetrics metrics_;

@@ -172,6 +172,24 @@ std::optional<ui_frames::CursorKind> SharePointer::cursor_at(const ShareView& vi
     return sheet_.cursor_at(hits.sheet, at);
 }
 
+PickerPointer::PickerPointer() : sheet_(ui_frames::FloatWindow::new_centered("", 520.0f, 300.0f)) {
+    sheet_.title_height = 44.0f;  // the picker's header band, as the dialog's
+    sheet_.animate = false;       // the picker fades itself
+    sheet_.open();
+}
+
+PickerHover PickerPointer::part_at(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) const {
+    using Part = PickerHover::Part;
+    if (inside(hits.close, at)) return {Part::kClose};
+    for (std::size_t index = 0; index < hits.choices.size(); ++index)
+        if (inside(hits.choices[index], at) && index < picker.choices().size() && picker.choices()[index].enabled)
+            return {Part::kChoice, index};
+    if (picker.teams_shown())
+        for (std::size_t index = 0; index < hits.teams.size(); ++index)
+            if (inside(hits.teams[index], at)) return {Part::kTeam, index};
+    return {};
+}
+
 bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
     close_armed_ = false;
     if (!picker.is_open()) return false;
@@ -181,8 +199,10 @@ bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_pai
     }
     if (!inside(hits.sheet, at)) {
         picker.dismiss();  // backing out cancels the pending save
+        hover_ = {};
         return true;
     }
+    if (sheet_.press(hits.sheet, at) == ui_frames::PressResult::DragStarted) return true;
     for (std::size_t index = 0; index < hits.choices.size(); ++index)
         if (inside(hits.choices[index], at)) picker.press_choice(index);
     for (std::size_t index = 0; index < hits.teams.size(); ++index)
@@ -191,9 +211,15 @@ bool PickerPointer::press(AudiencePicker& picker, const PickerHits& hits, ui_pai
 }
 
 void PickerPointer::release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) {
-    if (!picker.is_open()) return;
-    if (std::exchange(close_armed_, false)) {
+    sheet_.end_drag();
+    const bool close_armed = std::exchange(close_armed_, false);
+    if (!picker.is_open()) {
+        hover_ = {};
+        return;
+    }
+    if (close_armed) {
         if (inside(hits.close, at)) picker.dismiss();
+        hover_ = picker.is_open() ? part_at(picker, hits, at) : PickerHover{};
         return;
     }
     // The picker checks the release lands on the item that was pressed.
@@ -205,6 +231,28 @@ void PickerPointer::release(AudiencePicker& picker, const PickerHits& hits, ui_p
     if (choice < hits.choices.size()) picker.release_choice(choice);
     else if (team < hits.teams.size()) picker.release_team(team);
     else picker.release_choice(hits.choices.size());  // elsewhere: ends the press, picks nothing
+    hover_ = picker.is_open() ? part_at(picker, hits, at) : PickerHover{};
+}
+
+bool PickerPointer::move(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at, ui_paint::Rect host) {
+    if (!picker.is_open()) return std::exchange(hover_, PickerHover{}) != PickerHover{};
+    if (sheet_.drag.kind != ui_frames::DragState::Kind::None) return sheet_.drag_to(host.x, host.y, at.x, at.y);
+    const PickerHover next = part_at(picker, hits, at);
+    return std::exchange(hover_, next) != next;
+}
+
+bool PickerPointer::pointer_left(AudiencePicker& picker) {
+    picker.drop_press();
+    const bool dragging = sheet_.drag.kind != ui_frames::DragState::Kind::None;
+    sheet_.end_drag();
+    close_armed_ = false;
+    return std::exchange(hover_, PickerHover{}) != PickerHover{} || dragging;
+}
+
+std::optional<ui_frames::CursorKind> PickerPointer::cursor_at(const AudiencePicker& picker, const PickerHits& hits,
+                                                              ui_paint::Point at) const {
+    if (!picker.is_open() || hits.sheet.width <= 0.0f) return std::nullopt;
+    return sheet_.cursor_at(hits.sheet, at);
 }
 
 }  // namespace velmar::access_pane

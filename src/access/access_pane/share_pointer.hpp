@@ -74,15 +74,44 @@ private:
     ui_frames::FloatWindow sheet_;
 };
 
+// What the pointer rests on in the audience picker: its close button, a choice or a team row.
+struct PickerHover {
+    enum class Part : std::uint8_t { kNone, kClose, kChoice, kTeam };
+    Part part = Part::kNone;
+    std::size_t index = 0;
+    bool is(Part which, std::size_t at = 0) const { return part == which && index == at; }
+    friend bool operator==(const PickerHover&, const PickerHover&) = default;
+};
+
 // The same for the audience picker: a press outside the sheet or a click on its close button
-// cancels the pending action.
+// cancels the pending action. Its sheet moves by its title band and resizes by its edges, like
+// the dialog's.
 class PickerPointer {
 public:
+    PickerPointer();
+
     bool press(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
+    // Also while the sheet fades out after an answer: the release still ends a drag and drops the
+    // close button's press, so nothing stays armed for the next opening.
     void release(AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at);
+    // Hover, or the sheet's move or resize; true when the picture changes.
+    bool move(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at, ui_paint::Rect host);
+    // The pointer left the window: hover, the held press and a drag end.
+    bool pointer_left(AudiencePicker& picker);
+    // The resize shape over the sheet's edges (or during a resize); none elsewhere or while closed.
+    std::optional<ui_frames::CursorKind> cursor_at(const AudiencePicker& picker, const PickerHits& hits,
+                                                   ui_paint::Point at) const;
+
+    const PickerHover& hover() const { return hover_; }
+    // Where the user moved or sized the sheet; the painter centres it until then.
+    const ui_frames::FloatWindow& sheet() const { return sheet_; }
 
 private:
+    PickerHover part_at(const AudiencePicker& picker, const PickerHits& hits, ui_paint::Point at) const;
+
     bool close_armed_ = false;
+    PickerHover hover_;
+    ui_frames::FloatWindow sheet_;
 };
 
 }  // namespace velmar::access_pane

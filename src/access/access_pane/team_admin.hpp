@@ -39,6 +39,7 @@ struct TeamRow {
     std::string name;
     std::string detail;  // "3 members", "2 members · administrators"
     bool admin = false;
+    friend bool operator==(const TeamRow&, const TeamRow&) = default;
 };
 struct PersonRow {
     PrincipalId person;
@@ -46,6 +47,7 @@ struct PersonRow {
     std::string detail;  // the person's non-administrator teams joined by " · ", or "no teams"
     bool photo = false;
     bool admin = false;
+    friend bool operator==(const PersonRow&, const PersonRow&) = default;
 };
 struct MemberRow {
     PrincipalId member;
@@ -57,6 +59,7 @@ struct MemberRow {
     bool manager = false;
     bool removable = false;
     std::string pending;  // "adding…", "removing…" or empty
+    friend bool operator==(const MemberRow&, const MemberRow&) = default;
 };
 using ListRow = std::variant<TeamRow, PersonRow>;
 using DetailRow = std::variant<MemberRow, TeamRow>;

@@ -18,6 +18,16 @@ using ui_paint::Rgba;
 constexpr float kRowAvatar = 28.0f;
 constexpr float kBadgePadding = 16.0f;
 
+// The table's selection and hover washes as the view's own: the accent's soft fill and the
+// theme's hover, square-cornered across the whole row.
+table::TablePalette row_palette(const ui_paint::Theme& theme) {
+    table::TablePalette palette = table::table_palette_for_theme(theme);
+    palette.tone_3 = ui_paint::from_linear(theme.accent_soft);
+    palette.text_wash = ui_paint::from_linear(theme.hover);
+    palette.corner_radius = 0.0f;
+    return palette;
+}
+
 Rgba faded(Rgba colour, float alpha) {
     colour.a *= alpha;
     return colour;
@@ -174,30 +184,6 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     if (view.can_create()) list_bottom -= b + q;
     const Rect list_area{list.x, search.y + search.height + g, list.width, std::max(0.0f, list_bottom - search.y - search.height - g)};
 
-    // One row: badge, name over detail, and a badge text at the right end; a pending change fades it.
-    const auto row = [&](Rect rect, bool selected, const auto& draw_avatar, std::string_view name,
-                         std::string_view detail_text, std::string_view badge, float alpha) {
-        if (selected) sink.fill_rect(rect, ui_paint::from_linear(theme.accent_soft));
-        const Rect face{rect.x + p, rect.y + (rect.height - kRowAvatar) / 2.0f, kRowAvatar, kRowAvatar};
-        draw_avatar(face);
-        const float text_x = face.x + kRowAvatar + g;
-        const float top = rect.y + (rect.height - look.body_line - look.small_line) / 2.0f;
-        float right = rect.x + rect.width - p;
-        if (!badge.empty()) {
-            const ui_paint::TextBuffer& text = badges_.label(fonts, badge, look.small_size, look.small_line, 600);
-            const float width = text.first_line_width() + kBadgePadding;
-            const Rect pill{right - width, rect.y + (rect.height - 20.0f) / 2.0f, width, 20.0f};
-            sink.fill_rounded_rect_uniform(pill, 10.0f, faded(ui_paint::from_linear(theme.accent_soft), alpha));
-            sink.text(text, pill.x + kBadgePadding / 2.0f, pill.y + (pill.height - look.small_line) / 2.0f, pill,
-                      faded(ui_paint::from_linear(theme.accent), alpha));
-            right -= width + g;
-        }
-        const Rect text_clip{text_x, rect.y, std::max(0.0f, right - text_x), rect.height};
-        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, top, text_clip, faded(ink, alpha));
-        sink.text(badges_.label(fonts, detail_text, look.small_size, look.small_line), text_x, top + look.body_line, text_clip,
-                  faded(secondary, alpha));
-    };
-
     if (view.list_rows().empty()) {
         sink.text(badges_.label(fonts, view.mode() == ListMode::kTeams ? "No teams" : "No people", look.body_size, look.body_line),
                   list_area.x + p, list_area.y + g, list_area, secondary);
@@ -212,25 +198,17 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             selected_row = index;
     }
     list_.fit(view.list_rows().size(), static_cast<std::size_t>(list_area.height / look.row_height), selected_row);
-    float y = list_area.y;
-    for (std::size_t index = list_.first; index < view.list_rows().size(); ++index) {
-        const ListRow& shown = view.list_rows()[index];
-        if (y + look.row_height > list_area.y + list_area.height) break;  // whole rows only
-        const Rect rect{list_area.x, y, list_area.width, look.row_height};
-        hits_.list_rows.emplace_back(rect, index);
-        if (hover.is(AdminPart::kListRow, index) && selected_row != index)
-            sink.fill_rect(rect, ui_paint::from_linear(theme.hover));
-        if (const auto* team = std::get_if<TeamRow>(&shown)) {
-            row(rect, view.selection() == Selection{team->team},
-                [&](Rect face) { badges_.team_badge(sink, theme, team->admin, face); }, team->name, team->detail, "", 1.0f);
-        } else {
-            const auto& person = std::get<PersonRow>(shown);
-            row(rect, view.selection() == Selection{person.person},
-                [&](Rect face) { badges_.avatar(sink, theme, fonts, person.person, person.name, face, photos, 1.0f); },
-                person.name, person.detail, person.admin ? "Admin" : "", 1.0f);
-        }
-        y += look.row_height;
-    }
+    for (std::size_t index = list_.first; index < list_.end(); ++index)
+        hits_.list_rows.emplace_back(
+            Rect{list_area.x, list_area.y + static_cast<float>(index - list_.first) * look.row_height, list_area.width,
+                 look.row_height},
+            index);
+    const table::TablePalette palette = row_palette(theme);
+    prepare_rows(theme, fonts, look, photos);
+    list_table_.set_rows(view.list_rows());
+    list_table_.paint(sink, fonts, palette, look.row_height, look.body_size, look.body_line, list_area, list_.first,
+                      selected_row ? std::optional(row_key(view.list_rows()[*selected_row])) : std::nullopt,
+                      hover.part == AdminPart::kListRow ? std::optional(hover.index) : std::nullopt);
     if (view.can_create()) {
         const ui_paint::TextBuffer& text = badges_.label(fonts, "New team…", look.body_size, look.body_line);
         hits_.new_team = {list.x + p, list.y + list.height - q - b, std::max(0.0f, list.width - 2 * p), b};
@@ -285,39 +263,26 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
             member && view.selected_member() == member->member)
             selected_member = index;
     detail_.fit(view.detail_rows().size(), static_cast<std::size_t>(table.height / look.row_height), selected_member);
-    y = table.y;
-    for (std::size_t index = detail_.first; index < view.detail_rows().size(); ++index) {
-        const DetailRow& shown = view.detail_rows()[index];
-        if (y + look.row_height > table.y + table.height) break;
-        const Rect rect{table.x, y, table.width, look.row_height};
-        hits_.detail_rows.emplace_back(rect, index);
-        if (hover.is(AdminPart::kDetailRow, index) && selected_member != index)
-            sink.fill_rect(rect, ui_paint::from_linear(theme.hover));
-        if (const auto* member = std::get_if<MemberRow>(&shown)) {
-            const std::string_view badge = member->admin ? "Admin" : (member->manager ? "Manager" : "");
-            Rect text_rect = rect;
-            if (member->removable) text_rect.width -= look.row_height;
-            const float alpha = member->pending.empty() ? 1.0f : 0.5f;
-            row(text_rect, view.selected_member() == member->member,
-                [&](Rect at) { badges_.avatar(sink, theme, fonts, member->member, member->name, at, photos, alpha); },
-                member->you ? member->name + " (you)" : member->name,
-                member->pending.empty() ? member->detail : member->pending, badge, alpha);
-            if (member->removable) {
-                const Rect button{rect.x + rect.width - look.row_height, rect.y, look.row_height, look.row_height};
-                hits_.removes.emplace_back(button, index);
-                if (hover.is(AdminPart::kRemove, index))
-                    sink.fill_rounded_rect_uniform({button.x + 6, button.y + 6, button.width - 12, button.height - 12}, 6.0f,
-                                                   ui_paint::from_linear(theme.hover));
-                const float icon = 14.0f;
-                sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
-                          button, secondary);
-            }
-        } else {
-            const auto& team = std::get<TeamRow>(shown);
-            row(rect, false, [&](Rect at) { badges_.team_badge(sink, theme, team.admin, at); }, team.name, team.detail, "",
-                1.0f);
-        }
-        y += look.row_height;
+    detail_table_.set_rows(view.detail_rows());
+    detail_table_.paint(sink, fonts, palette, look.row_height, look.body_size, look.body_line, table, detail_.first,
+                        selected_member ? std::optional(detail_row_key(view.detail_rows()[*selected_member]))
+                                        : std::nullopt,
+                        hover.part == AdminPart::kDetailRow ? std::optional(hover.index) : std::nullopt);
+    // The remove buttons lie over the rows they belong to; the lists show whole rows only, so
+    // every shown row has all of its button.
+    for (std::size_t index = detail_.first; index < detail_.end(); ++index) {
+        const auto* member = std::get_if<MemberRow>(&view.detail_rows()[index]);
+        const float top = table.y + static_cast<float>(index - detail_.first) * look.row_height;
+        hits_.detail_rows.emplace_back(Rect{table.x, top, table.width, look.row_height}, index);
+        if (member == nullptr || !member->removable) continue;
+        const Rect button{table.x + table.width - look.row_height, top, look.row_height, look.row_height};
+        hits_.removes.emplace_back(button, index);
+        if (hover.is(AdminPart::kRemove, index))
+            sink.fill_rounded_rect_uniform({button.x + 6, button.y + 6, button.width - 12, button.height - 12}, 6.0f,
+                                           ui_paint::from_linear(theme.hover));
+        const float icon = 14.0f;
+        sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
+                  button, secondary);
     }
 
     if (!bottom_buttons && view.description().empty()) return;
@@ -398,6 +363,41 @@ bool hit(const Rect& rect, ui_paint::Point at) {
 }
 
 }  // namespace
+
+TeamAdminPainter::TeamAdminPainter()
+    : style_(std::make_shared<RowPainterStyle>()),
+      list_table_(std::make_shared<ListRowPainter>(style_)),
+      detail_table_(std::make_shared<DetailRowPainter>(style_)) {}
+
+void TeamAdminPainter::prepare_rows(const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                    const TeamAdminLook& look, const PhotoLookup& photos) {
+    RowPainterStyle& style = *style_;
+    style.avatar = kRowAvatar;
+    style.inset = look.side_padding;
+    style.gap = look.gap;
+    style.name_size = look.body_size;
+    style.name_line = look.body_line;
+    style.detail_size = look.small_size;
+    style.detail_line = look.small_line;
+    const auto badge_width = [&](std::string_view text) {
+        return badges_.label(fonts, text, look.small_size, look.small_line, 600).first_line_width() + kBadgePadding;
+    };
+    style.admin_width = badge_width("Admin");
+    style.manager_width = badge_width("Manager");
+    style.ink = ui_paint::from_word(theme.text_word);
+    style.detail_ink = ui_paint::from_word(theme.secondary_text_word);
+    style.badge_fill = ui_paint::from_linear(theme.accent_soft);
+    style.badge_ink = ui_paint::from_linear(theme.accent);
+    style.team_colour = ui_paint::from_linear(theme.accent);
+    style.initials_ink = ui_paint::from_word(theme.word_44);
+    style.tints.assign(theme.copy_45_50.begin(), theme.copy_45_50.end());
+    style.photos = photos;
+}
+
+bool TeamAdminPainter::animate(float dt) {
+    const bool list = list_table_.animate(dt);
+    return detail_table_.animate(dt) || list;
+}
 
 bool TeamAdminPainter::drag_divider(float x) {
     if (bounds_.width <= 0.0f) return false;

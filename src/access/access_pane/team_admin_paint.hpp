@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "access/access_pane/admin_rows.hpp"
 #include "access/access_pane/row_window.hpp"
 #include "access/access_pane/team_admin.hpp"
 #include "access/principals/directory.hpp"
@@ -44,9 +45,6 @@ std::vector<std::string> wrap_lines(std::string_view text, float size, float lin
 
 // The caret after a field's text: the access views' fields take typing at their end only.
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, ui_paint::Rect clip, ui_paint::Rgba ink);
-
-// The texture of a principal's photo at a side, if one was delivered; initials otherwise.
-using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
 
 // Avatar badges and shaped labels shared by the access views; labels are shaped once per text.
 class AccessBadges {
@@ -92,6 +90,8 @@ class TeamAdminPainter {
 public:
     static constexpr float kMinListWidth = 200.0f, kMinDetailWidth = 320.0f, kDividerGrab = 11.0f;
 
+    TeamAdminPainter();
+
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
                const PhotoLookup& photos = {}, const AdminHover& hover = {});
@@ -116,13 +116,25 @@ public:
 
     // The host's caret blink: the focused field shows its caret while visible.
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
+    // Rows that moved in a rebuild slide to their places; true while they move.
+    bool animate(float dt);
+    // The two lists as the table widget holds them.
+    const table::Table& list_table() const { return list_table_.table(); }
+    const table::Table& detail_table() const { return detail_table_.table(); }
 
     // The divider follows a drag to `x`: the list column keeps at least 200 and the detail column
     // 320. True when it moved. The first paint places it at the look's list width.
     bool drag_divider(float x);
 
 private:
+    // The row painters' style from the look and theme; every frame, before the lists paint.
+    void prepare_rows(const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, const TeamAdminLook& look,
+                      const PhotoLookup& photos);
+
     AccessBadges badges_;
+    std::shared_ptr<RowPainterStyle> style_;
+    AdminTable<ListRow> list_table_;
+    AdminTable<DetailRow> detail_table_;
     TeamAdminHits hits_;
     RowWindow list_, detail_;
     std::optional<float> split_;  // the list column's share of the width, once laid out

@@ -436,7 +436,10 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
             if (app_->share_room && root_) {
                 const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
                 const auto [width, height] = root_->inner_size();
-                if (const auto taken = app_->share_room->input(event, {0.0f, 0.0f, width / scale, height / scale})) {
+                const auto taken = app_->share_room->input(event, {0.0f, 0.0f, width / scale, height / scale});
+                if (const auto shape = app_->share_room->take_cursor_change(); shape && app_->windows.front().window)
+                    app_->windows.front().window->set_cursor(*shape);
+                if (taken) {
                     if (*taken) app_->windows.front().redraw.emplace_back("input");
                     return;
                 }

@@ -316,8 +316,9 @@ protected:
     }
     void paint() {
         sink.clear();
-        painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), picker, {0, 0, 640, 600});
+        painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), picker, kPickerHost, &pointer);
     }
+    static constexpr ui_paint::Rect kPickerHost{0, 0, 640, 600};
     void click(Point at) {
         pointer.press(picker, painter.hits(), at);
         pointer.release(picker, painter.hits(), at);
@@ -356,6 +357,87 @@ TEST_F(PickerPointerTest, ChoicesAnswerAndBackingOutCancels) {
     pointer.release(picker, painter.hits(), centre_of(painter.hits().choices[2]));
     EXPECT_FALSE(picker.take_result().has_value());
     EXPECT_TRUE(picker.is_open());
+}
+
+TEST_F(PickerPointerTest, HoverFollowsThePointerOverEnabledItemsOnly) {
+    using Part = PickerHover::Part;
+    const auto move_to = [&](Point at) {
+        const bool changed = pointer.move(picker, painter.hits(), at, kPickerHost);
+        paint();
+        return changed;
+    };
+    EXPECT_TRUE(move_to(centre_of(painter.hits().choices[2])));
+    EXPECT_EQ(pointer.hover(), (PickerHover{Part::kChoice, 2}));
+    EXPECT_FALSE(move_to(centre_of(painter.hits().choices[2]))) << "still over the same choice";
+    EXPECT_TRUE(move_to(centre_of(painter.hits().close)));
+    EXPECT_EQ(pointer.hover(), (PickerHover{Part::kClose}));
+
+    click(centre_of(painter.hits().choices[1]));  // the team list shows
+    move_to(centre_of(painter.hits().teams[0]));
+    EXPECT_EQ(pointer.hover(), (PickerHover{Part::kTeam, 0}));
+    EXPECT_TRUE(pointer.pointer_left(picker));
+    EXPECT_EQ(pointer.hover(), PickerHover{});
+
+    // Without teams "A team…" is disabled: the pointer over it hovers nothing.
+    pane.teams.resize(1);
+    ++pane.rev_teams;
+    picker.open("Rates desk");
+    picker.sync(pane);
+    paint();
+    move_to(centre_of(painter.hits().choices[1]));
+    EXPECT_EQ(pointer.hover(), PickerHover{});
+}
+
+TEST_F(PickerPointerTest, TheSheetMovesByItsTitleBandAndResizesByItsEdges) {
+    const ui_paint::Rect before = painter.hits().sheet;
+    const Point title{before.x + 60, before.y + 20};
+    EXPECT_FALSE(pointer.cursor_at(picker, painter.hits(), title).has_value());
+    pointer.press(picker, painter.hits(), title);
+    EXPECT_TRUE(pointer.move(picker, painter.hits(), {title.x - 40, title.y + 30}, kPickerHost));
+    pointer.release(picker, painter.hits(), {title.x - 40, title.y + 30});
+    paint();
+    EXPECT_FLOAT_EQ(painter.hits().sheet.x, before.x - 40);
+    EXPECT_FLOAT_EQ(painter.hits().sheet.y, before.y + 30);
+    EXPECT_TRUE(picker.is_open()) << "a drag answers nothing";
+    EXPECT_FALSE(picker.take_result().has_value());
+
+    const ui_paint::Rect moved = painter.hits().sheet;
+    const Point right_edge{moved.x + moved.width - 1, moved.y + moved.height / 2};
+    EXPECT_EQ(pointer.cursor_at(picker, painter.hits(), right_edge), ui_frames::CursorKind::ResizeHorizontal);
+    pointer.press(picker, painter.hits(), right_edge);
+    pointer.move(picker, painter.hits(), {right_edge.x + 50, right_edge.y}, kPickerHost);
+    pointer.release(picker, painter.hits(), {right_edge.x + 50, right_edge.y});
+    paint();
+    EXPECT_FLOAT_EQ(painter.hits().sheet.width, moved.width + 49) << "the edge follows the pointer";
+    EXPECT_FALSE(pointer.cursor_at(picker, painter.hits(), {2, 2}).has_value()) << "outside the sheet";
+}
+
+TEST_F(PickerPointerTest, AReleaseDuringTheFadeOutEndsWhatItsPressHeld) {
+    // A drag started on the title band, then Escape answers while the button is still down.
+    const ui_paint::Rect sheet = painter.hits().sheet;
+    pointer.press(picker, painter.hits(), {sheet.x + 60, sheet.y + 20});
+    picker.dismiss();
+    picker.animate(0.05f);  // half way out
+    ASSERT_TRUE(picker.sheet_visible());
+    pointer.release(picker, painter.hits(), {sheet.x + 200, sheet.y + 200});
+    picker.open("Rates desk");
+    picker.animate(1.0f);
+    paint();
+    pointer.move(picker, painter.hits(), {sheet.x + 300, sheet.y + 100}, kPickerHost);
+    paint();
+    EXPECT_FLOAT_EQ(painter.hits().sheet.x, sheet.x) << "the drag ended with the release";
+
+    // The close button pressed, the picker answered by a key, the release lands while it fades:
+    // the button is no longer armed when the picker opens again.
+    pointer.press(picker, painter.hits(), centre_of(painter.hits().close));
+    picker.dismiss();
+    (void)picker.take_result();
+    pointer.release(picker, painter.hits(), centre_of(painter.hits().close));
+    picker.open("Rates desk");
+    paint();
+    pointer.release(picker, painter.hits(), centre_of(painter.hits().close));
+    EXPECT_TRUE(picker.is_open());
+    EXPECT_FALSE(picker.take_result().has_value());
 }
 
 }  // namespace velmar::access_pane::share_pointer_tests

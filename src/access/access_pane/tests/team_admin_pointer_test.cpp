@@ -58,10 +58,17 @@ protected:
 TEST_F(PointerOnTeamAdmin, HoverLightsThePartUnderThePointerAndAHeldPressOnlyOverIt) {
     click(painter.hits().list_rows[2].first);  // research, with its members and buttons
     const ui_paint::Rect row = painter.hits().list_rows[1].first;
-    const std::size_t fills = sink.of(test_support::PaintOp::Kind::kFillRect).size();
+    // The list's table lights a row with a wash across the whole row.
+    const auto lit = [&] {
+        std::size_t washes = 0;
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRoundedRect))
+            washes += op->rect.x == row.x && op->rect.y == row.y && op->rect.width == row.width ? 1 : 0;
+        return washes;
+    };
+    EXPECT_EQ(lit(), 0u);
     EXPECT_TRUE(move(centre_of(row)));
     EXPECT_EQ(pointer.hover(), (AdminHover{AdminPart::kListRow, 1}));
-    EXPECT_EQ(sink.of(test_support::PaintOp::Kind::kFillRect).size(), fills + 1) << "the hovered row is lit";
+    EXPECT_EQ(lit(), 1u) << "the hovered row is lit";
     EXPECT_FALSE(move({row.x + 3, row.y + 3}));
 
     click(painter.hits().detail_rows[1].first);  // Bruno: the manager button acts on him

@@ -4,6 +4,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
@@ -83,14 +84,22 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
 }
 
 std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
-    // The Share room's search is the one field whose caret the App blinks so far; the tool
-    // windows keep theirs steady.
+    // The Share room's search and the Teams window's fields blink; the other tool windows keep
+    // theirs steady.
     if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
+    if (field == CaretField::kTeams) {
+        const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kTeams)];
+        const auto* teams = dynamic_cast<const TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get());
+        if (window && window->shown && teams) return teams->caret_owner();
+    }
     return std::nullopt;
 }
 
 void AppFrame::show_caret(CaretField field, bool visible) {
     if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
+    if (field != CaretField::kTeams) return;
+    if (auto* teams = dynamic_cast<TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get()))
+        teams->show_caret(visible);
 }
 
 void AppFrame::pump_control() {

@@ -1,5 +1,7 @@
 #include "app/velmar_client/frame/app_steps.hpp"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
+#include "access/access_pane/born_access.hpp"
 #include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -272,6 +275,11 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     if (!app_.share_room) return ShareOffer::kNoHost;
     // One modal a window: the ask waits at the front until the room closes.
     if (app_.share_room->is_open()) return ShareOffer::kBusy;
+    if (ask.kind == ShareKind::kHubChannel) {
+        // A channel just created asks who may see it; the answer becomes its initial access.
+        if (!ask_share_audience(app_, share_item_of(ask))) return ShareOffer::kBusy;
+        return ShareOffer::kTaken;
+    }
     app_.share_room->open(share_item_of(ask));
     redraw_app(app_, RedrawTarget::kRoot, "damage");
     return ShareOffer::kTaken;
@@ -280,6 +288,55 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
 bool AppAccessPorts::team_mock() {
     if (app_.team) return app_.team->arm() != FeedArm::kLive;
     return app_.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)] != FeedArm::kLive;
+}
+
+std::vector<Birth> AppAccessPorts::take_created_items() {
+    std::vector<Birth> born;
+    if (!app_.share_room) return born;
+    std::optional<AudienceAnswer> answer = app_.share_room->take_audience();
+    if (!answer) return born;
+    const bool channel = answer->request.key.kind.type == access::ResourceKind::Type::kChannel;
+    Birth birth{channel ? ShareKind::kHubChannel : ShareKind::kDashboard, answer->request.key.id,
+                answer->request.name};
+    if (answer->audience.kind == access_pane::Audience::Kind::kCancelled) {
+        say_app(app_, fmt::format("[access] {}: the audience was not chosen -- nothing is shared", birth.title()));
+        return born;
+    }
+    birth.audience = static_cast<std::uint32_t>(answer->audience.kind);
+    birth.team = static_cast<std::uint32_t>(answer->audience.team);
+    born.push_back(std::move(birth));
+    return born;
+}
+
+BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
+    using Kind = access_pane::BornAccess::Kind;
+    decided_.reset();
+    const access_pane::BornItem item{
+        birth.kind == ShareKind::kHubChannel ? access_pane::BornItem::Kind::kChannel
+                                             : access_pane::BornItem::Kind::kDashboard,
+        birth.key.empty() ? std::nullopt : std::optional<std::string>(birth.key), birth.name};
+    const access_pane::Audience audience{static_cast<access_pane::Audience::Kind>(birth.audience), birth.team};
+    access_pane::BornAccess born = access_pane::born_access_intent(item, audience, team_mock());
+    BirthDecision decision;
+    switch (born.kind) {
+        case Kind::kNoIdYet: decision.kind = BirthDecision::Kind::kPending; break;
+        case Kind::kStaysPrivate: decision.kind = BirthDecision::Kind::kPrivate; break;
+        case Kind::kNoTeamRung: decision.kind = BirthDecision::Kind::kNoRung; break;
+        case Kind::kRequest:
+            decision.kind = BirthDecision::Kind::kAction;
+            decision.action = audience.kind == access_pane::Audience::Kind::kTeam
+                                  ? fmt::format("shared with team {}", audience.team)
+                                  : std::string("open to the organisation");
+            decision.dashboard_key = std::move(born.offline_dashboard);
+            decided_ = std::move(born.request);
+            break;
+    }
+    return decision;
+}
+
+void AppAccessPorts::apply_birth(const BirthDecision&) {
+    if (!decided_ || !app_.team) return;
+    app_.team->handle()->write("born")->access.submit(*std::exchange(decided_, std::nullopt));
 }
 
 TeamPump AppAccessPorts::pump_team() {

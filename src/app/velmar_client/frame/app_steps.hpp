@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "access/access/pane.hpp"
 #include "app/velmar_client/frame/access_step.hpp"
 #include "app/velmar_client/frame/asks.hpp"
 #include "app/velmar_client/frame/idle_wire_ports.hpp"
@@ -117,12 +118,18 @@ public:
     void set_dashboard_visibility(std::string_view, std::uint8_t) override {}
     std::vector<ShareAsk> take_new_share_asks() override;
     ShareOffer offer_share(const ShareAsk& ask) override;
-    std::vector<Birth> take_created_items() override { return {}; }
-    BirthDecision decide_birth(const Birth&) override { return {}; }
+    // A created channel's audience, answered in the Share room's picker; a dismissed picker
+    // cancels it (logged, nothing applied).
+    std::vector<Birth> take_created_items() override;
+    BirthDecision decide_birth(const Birth& birth) override;
     bool team_mock() override;
-    void apply_birth(const BirthDecision&) override {}
+    // Hands the decided action to the team slot's access pane.
+    void apply_birth(const BirthDecision& decision) override;
     TeamPump pump_team() override;
     std::size_t damage_access_views() override;
+
+private:
+    std::optional<access::AccessAction> decided_;  // decide_birth's action, for apply_birth
 };
 
 class AppRpcPorts final : public RpcStepPorts {

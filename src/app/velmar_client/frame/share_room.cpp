@@ -94,11 +94,15 @@ bool ShareRoom::key(std::string_view name) {
     return key.has_value();
 }
 
-bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event) {
+bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
     using ui_shell_gfx::RunnerKind;
     const ui_paint::Point at{event.x, event.y};
     bool changed = false;
     switch (event.kind) {
+        case RunnerKind::kPointerMoved:
+            changed = picker_pointer_.move(picker_, picker_painter_.hits(), at, host);
+            break;
+        case RunnerKind::kPointerLeft: changed = picker_pointer_.pointer_left(picker_); break;
         case RunnerKind::kPressed:
             if (event.button != 0) return false;
             changed = picker_pointer_.press(picker_, picker_painter_.hits(), at);
@@ -109,12 +113,12 @@ bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event) {
             changed = true;
             break;
         case RunnerKind::kKey:
-            if (event.flag && event.text == "Escape") {
+            if (event.flag && event.text == "Escape" && picker_.is_open()) {
                 picker_.dismiss();
                 changed = true;
             }
             break;
-        default: break;  // moves, the wheel and text stop here
+        default: break;  // the wheel and text stop here
     }
     if (std::optional<access_pane::Audience> chosen = picker_.take_result()) {
         if (audience_request_) answer_ = AudienceAnswer{*std::exchange(audience_request_, std::nullopt), *chosen};
@@ -126,10 +130,12 @@ bool ShareRoom::picker_input(const ui_shell_gfx::RunnerEvent& event) {
 std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host) {
     using ui_shell_gfx::RunnerKind;
     if (!visible()) return std::nullopt;
-    if (picker_.is_open()) return picker_input(event);
+    const ui_paint::Point at{event.x, event.y};
+    if (event.kind == RunnerKind::kPointerMoved) pointer_at_ = at;
+    // A picker fading out still takes its release (a drag or a held button ends there).
+    if (picker_.is_open() || (picker_.sheet_visible() && !view_.is_open())) return picker_input(event, host);
     // A fading sheet takes nothing but still keeps the stage from seeing the pointer.
     if (!view_.is_open()) return false;
-    const ui_paint::Point at{event.x, event.y};
     bool changed = false;
     switch (event.kind) {
         case RunnerKind::kPointerMoved: changed = pointer_.move(view_, painter_.hits(), at, host); break;
@@ -154,16 +160,33 @@ std::optional<bool> ShareRoom::input(const ui_shell_gfx::RunnerEvent& event, ui_
             break;
         default: break;
     }
-    if (event.kind == RunnerKind::kPointerMoved) pointer_at_ = at;
     repaint_ = repaint_ || changed;
     return changed;
+}
+
+std::optional<CursorShape> ShareRoom::take_cursor_change() {
+    std::optional<ui_frames::CursorKind> edge;
+    if (picker_.is_open()) edge = picker_pointer_.cursor_at(picker_, picker_painter_.hits(), pointer_at_);
+    else if (view_.is_open()) edge = pointer_.cursor_at(view_, painter_.hits(), pointer_at_);
+    CursorShape wish = CursorShape::kDefault;
+    if (edge) {
+        switch (*edge) {
+            case ui_frames::CursorKind::ResizeHorizontal: wish = CursorShape::kEwResize; break;
+            case ui_frames::CursorKind::ResizeVertical: wish = CursorShape::kNsResize; break;
+            case ui_frames::CursorKind::ResizeDiagonalDown: wish = CursorShape::kNwseResize; break;
+            case ui_frames::CursorKind::ResizeDiagonalUp: wish = CursorShape::kNeswResize; break;
+        }
+    }
+    if (wish == cursor_set_) return std::nullopt;
+    cursor_set_ = wish;
+    return wish;
 }
 
 void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       ui_paint::Rect host) {
     painter_.paint(sink, theme, fonts, view_, host, {}, &pointer_);
     painter_.paint_popups(sink, theme, fonts, view_, host, {}, &pointer_);
-    picker_painter_.paint(sink, theme, fonts, picker_, host);
+    picker_painter_.paint(sink, theme, fonts, picker_, host, &picker_pointer_);
 }
 
 }  // namespace velmar::velmar_client

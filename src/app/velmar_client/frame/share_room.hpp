@@ -21,6 +21,7 @@
 #include "access/access_pane/share_view.hpp"
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/frame/access_step.hpp"
+#include "app/velmar_client/windows/window_types.hpp"
 
 namespace velmar::ui_shell_gfx {
 struct RunnerEvent;
@@ -78,15 +79,19 @@ public:
     std::optional<bool> input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                ui_paint::Rect host);
+    // The window's cursor when it should change: a sheet's resize shapes over its edges while the
+    // room shows, the arrow once it hides again.
+    std::optional<CursorShape> take_cursor_change();
 
     const access_pane::ShareView& view() const { return view_; }
     const access_pane::ShareHits& hits() const { return painter_.hits(); }
     const access_pane::AudiencePicker& picker() const { return picker_; }
     const access_pane::PickerHits& picker_hits() const { return picker_painter_.hits(); }
+    const access_pane::PickerPointer& picker_pointer() const { return picker_pointer_; }
 
 private:
     bool key(std::string_view name);
-    bool picker_input(const ui_shell_gfx::RunnerEvent& event);
+    bool picker_input(const ui_shell_gfx::RunnerEvent& event, ui_paint::Rect host);
 
     principals::Directory directory_;
     access_pane::ShareView view_;
@@ -99,7 +104,8 @@ private:
     std::optional<AudienceAnswer> answer_;
     std::optional<access::TeamId> team_to_open_;
     std::vector<VisibilityChange> visibility_;
-    ui_paint::Point pointer_at_{};  // where the wheel scrolls
+    ui_paint::Point pointer_at_{};  // where the wheel scrolls and the cursor is asked
+    CursorShape cursor_set_ = CursorShape::kDefault;
     std::uint64_t opened_ = 0;
     bool repaint_ = false;
 };

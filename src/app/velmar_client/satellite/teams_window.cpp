@@ -45,6 +45,17 @@ void TeamsWindow::open() {
         frame_.open();
     }
     show_requested_ = true;
+    keyboard_ = true;  // a shown window is raised with the keyboard
+}
+
+std::optional<std::uint64_t> TeamsWindow::caret_owner() const {
+    if (!open_ || !keyboard_ || view_.focus() == access_pane::Focus::kNone) return std::nullopt;
+    return view_.generation() * 4 + static_cast<std::uint64_t>(view_.focus());
+}
+
+void TeamsWindow::focus_lost() {
+    keyboard_ = false;
+    pointer_left();
 }
 
 ui_paint::Rect TeamsWindow::content_rect() const { return window_content_rect(frame_, host_); }
@@ -94,10 +105,12 @@ bool TeamsWindow::step(FrameRect area, float dt, float) {
         view_.select_team(team);
         view_.set_mode(access_pane::ListMode::kTeams);
     }
-    // A steady caret: a blinking one would send this window a frame twice a second while typing paused.
-    painter_.set_caret_visible(view_.focus() != access_pane::Focus::kNone);
+    // The frame loop blinks the caret while a field has focus; a window without the keyboard
+    // shows none.
+    painter_.set_caret_visible(keyboard_ && caret_lit_ && view_.focus() != access_pane::Focus::kNone);
     const bool moving = frame_.tick(dt);
-    return moving || restyled || opened_team;
+    const bool rows_moving = painter_.animate(dt);
+    return moving || rows_moving || restyled || opened_team;
 }
 
 void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
@@ -144,6 +157,7 @@ void TeamsWindow::pointer_left() {
 
 void TeamsWindow::press(float x, float y, bool) {
     if (!open_) return;
+    keyboard_ = true;
     const ui_paint::Point at{x, y};
     const ui_paint::Rect frame = frame_.frame_rect(host_).frame;
     if (view_.prompt().mode != access_pane::PromptMode::kNone) {
@@ -183,6 +197,7 @@ bool TeamsWindow::wheel(float x, float y, float delta, bool, bool) { return open
 
 void TeamsWindow::form_key(const FormKey& key) {
     if (!open_) return;
+    keyboard_ = true;
     if (key.kind == FormKey::Kind::kText) {
         if (view_.prompt().mode != access_pane::PromptMode::kNone) view_.prompt_type(key.text);
         else view_.type_list_search(key.text);

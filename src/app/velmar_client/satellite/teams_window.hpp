@@ -48,8 +48,15 @@ public:
         wake_pump_ = std::move(wake_pump);
     }
 
+    // The focused field's caret as the frame loop blinks it: a new key whenever focus moves or
+    // the text changes (the blink starts lit again); none while no field has focus, the window
+    // is closed or it lost the keyboard, so an idle window asks for no frames.
+    std::optional<std::uint64_t> caret_owner() const;
+    void show_caret(bool visible) { caret_lit_ = visible; }
+
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override { title_.reset(); }
+    void focus_lost() override;
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
@@ -89,6 +96,8 @@ private:
     access_pane::TeamAdminLook look_ = access_pane::TeamAdminLook::medium();
     std::vector<access::TeamId> pending_teams_;
     bool open_ = false, show_requested_ = false, hide_requested_ = false;
+    bool keyboard_ = true;   // the window has the keyboard: shown, pressed in or typed into since it lost it
+    bool caret_lit_ = true;  // the blink's phase, as the frame loop last told it
 };
 
 }  // namespace velmar::velmar_client

@@ -196,5 +196,41 @@ TEST_F(AppShareRoom, ThePickerAnswersForItsItemAndBackingOutCancels) {
     EXPECT_EQ(answer->audience, (access_pane::Audience{Kind::kTeam, room().picker().teams()[0].team}));
 }
 
+TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess) {
+    start();
+    pump_passes();
+    AppAccessPorts ports(app);
+    const ShareAsk created{ShareKind::kHubChannel, std::string("ch-7"), "desk"};
+    ASSERT_EQ(ports.offer_share(created), ShareOffer::kTaken);
+    ASSERT_TRUE(room().picker().is_open()) << "a created channel asks who may see it, not the full dialog";
+    EXPECT_FALSE(room().view().is_open());
+    EXPECT_EQ(ports.offer_share(created), ShareOffer::kBusy) << "one sheet at a time";
+    room().tick(1.0f);
+    paint_room();
+    click(room().picker_hits().choices[1]);
+    paint_room();
+    ASSERT_FALSE(room().picker_hits().teams.empty());
+    const access::TeamId team = room().picker().teams()[0].team;
+    click(room().picker_hits().teams[0]);
+
+    AccessStep step;
+    step.run(ports);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "[access] #desk: born shared with team " + std::to_string(team)) !=
+                lines.end());
+    const access::AccessPane& access = app.team->handle()->read("test")->access;
+    EXPECT_TRUE(access.access_busy({access::ResourceKind::channel(), "ch-7"}, access::Principal::team(team)))
+        << "the team's level on the channel went to the access backend";
+
+    // Backing out of the picker shares nothing: no birth, one line.
+    room().tick(1.0f);
+    ASSERT_EQ(ports.offer_share(ShareAsk{ShareKind::kHubChannel, std::string("ch-8"), "rates"}), ShareOffer::kTaken);
+    room().tick(1.0f);
+    paint_room();
+    click({2, 2, 2, 2});
+    step.run(ports);
+    EXPECT_TRUE(step.births().empty());
+    EXPECT_EQ(lines.back(), "[access] #rates: the audience was not chosen -- nothing is shared");
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

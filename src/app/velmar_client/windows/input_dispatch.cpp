@@ -271,8 +271,7 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
         redraw(app, slot);
         break;
     case RunnerKind::kFocusLost:
-        if (role == WindowRole::kTeams) pane.pointer_left();  // the teams sheet holds no press
-        else pane.focus_lost();
+        pane.focus_lost();
         redraw(app, slot);
         break;
     case RunnerKind::kPressed:

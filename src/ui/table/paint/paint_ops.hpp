@@ -163,6 +163,9 @@ public:
         ops_.emplace_back(TextRunOp{std::move(text), icon, box, chip, content, slot, align});
     }
 
+    // Any operation as built by the caller (a text at its own size and weight, say).
+    void push(PaintOp op) { ops_.push_back(std::move(op)); }
+
     const std::vector<PaintOp>& ops() const { return ops_; }
     std::size_t size() const { return ops_.size(); }
     bool empty() const { return ops_.empty(); }
