@@ -18,6 +18,7 @@
 #include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init/init.hpp"
 #include "app/velmar_client/persist/browser_window.hpp"
+#include "app/velmar_client/persist/directory_hosts.hpp"
 #include "app/velmar_client/persist/drive.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
@@ -388,6 +389,9 @@ void ClientApp::start_persistence() {
     std::unique_ptr<PersistHost> host = PersistHost::open_mock(app_->env_name, services);
     host->open_readable_on_first_run();
     persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
+    auto data = std::make_unique<velmar_dataview::MockService>(app_->demo_today);
+    data->set_row_multiplier(app_->mock_rows.copies);
+    persist_drive_->exchange_with(std::move(data), true);
     persist_drive_->deliver_people(offline_user_source(app_->users.get()));
     app_->persist_host = std::move(host);
     app_->persist_drain = [this] { persist_turn(); };
@@ -402,6 +406,8 @@ void ClientApp::persist_turn() {
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
+    if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
+        app_->windows.front().redraw.emplace_back("damage");
     // New rows, histories or marks show in the browser's own window too.
     if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
     if (turn.exit && !quitting_) {

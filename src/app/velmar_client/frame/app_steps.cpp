@@ -9,6 +9,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/offline_changes.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
@@ -213,7 +214,8 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_show_asks() {
 bool AppWirePorts::root_ready() { return app_.root_driver.has_value() && !app_.windows.empty(); }
 
 std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAddress& address) {
-    if (!app_.hub || !app_.hub->live() || !app_.hub->shell().fed) return std::nullopt;
+    if (!app_.hub || !app_.hub->live()) return offline_feed_changes(app_, address);
+    if (!app_.hub->shell().fed) return std::nullopt;
     const hub::HubSession* session = app_.hub->shell().fed->session.session();
     return session ? session_publications(*session, address) : std::nullopt;
 }

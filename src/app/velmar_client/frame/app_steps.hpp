@@ -95,7 +95,7 @@ public:
     void go_to_studio() override;
     bool root_ready() override;
     bool root_prompt_showing() override;
-    // The live session's index; the offline feed keeps no publications to compare yet.
+    // The live session's index; on the mock arm the offline feeds' last two fires.
     std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) override;
     // The "Event" window compares the pair and shows itself; without one the ask is dropped.
     void show_changes(const dataview::FeedAddress& address, PublicationPair pair) override;

@@ -10,6 +10,8 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/keys.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+#include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "platform/fonts.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -54,6 +56,25 @@ PersistDrive::PersistDrive(PersistHost& host, RootViewer& viewer, RootBrowser* b
 
 PersistDrive::~PersistDrive() = default;
 
+void PersistDrive::exchange_with(std::unique_ptr<velmar_dataview::DataServiceArm> arm, bool in_process) {
+    exchange_.reset();
+    data_arm_ = std::move(arm);
+    if (data_arm_) exchange_.emplace(*data_arm_, in_process, say_);
+}
+
+bool PersistDrive::exchange_data(PersistTurn& turn) {
+    // The dashboard the user looks at is served first.
+    std::vector<PanelId> shown;
+    std::vector<dashboard_view::Panel>& panels = viewer_.stage().panels();
+    if (const std::optional<std::size_t> selected = viewer_.selected_index(); selected && *selected < panels.size())
+        shown.push_back(panels[*selected].id);
+    const std::span<dashboard_view::Panel> root(panels);
+    ExchangeStep step = exchange_->exchange(std::span(&root, 1), true, shown);
+    host_.set_data_pending(step.pending);
+    turn.tab_asks = std::move(step.asks);
+    return step.changed;
+}
+
 void PersistDrive::deliver_people(std::unique_ptr<identity::MockUsers> source) { delivery_.emplace(std::move(source)); }
 
 PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours,
@@ -61,7 +82,11 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     PersistTurn turn;
     if (delivery_) {
         const DeliveryStep people = delivery_->step(host_.signed_in_user(), scale);
-        if (people.new_directory) host_.set_directory();
+        if (people.new_directory) {
+            host_.set_directory();
+            ++people_revision_;
+            turn.new_directory = true;
+        }
         turn.redraw = turn.redraw || people.delivered;
         people_busy_ = people.busy;
     }
@@ -72,9 +97,10 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     // The answer the user gave since the last pump goes back before the next question is shown.
     if (dialog_gate_open && dialog_.deliver(host_)) turn.redraw = true;
     const std::size_t placed_before = viewer_.panel_count();
-    const HostStep step = step_persist_host(host_, dialog_gate_open);
+    const HostStep step = step_persist_host(
+        host_, dialog_gate_open, exchange_ ? std::function<bool()>([&] { return exchange_data(turn); }) : nullptr);
     // Dashboards the tick restored came on stage through the viewer's door.
-    if (viewer_.panel_count() != placed_before) turn.redraw = true;
+    if (viewer_.panel_count() != placed_before || step.exchanged) turn.redraw = true;
     if (!step.closed.empty()) {
         close_panels(step.closed);
         turn.redraw = true;

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app/velmar_client/persist/browser_sync.hpp"
+#include "app/velmar_client/persist/data_exchange.hpp"
 #include "app/velmar_client/persist/dialog_screen.hpp"
 #include "app/velmar_client/persist/directory_delivery.hpp"
 #include "app/velmar_client/persist/live_stage.hpp"
@@ -40,6 +41,8 @@ class RootViewer;
 struct PersistTurn {
     bool redraw = false;  // the root window shows something new
     bool exit = false;    // the quit flow is done: end the event loop
+    std::vector<DashboardTabAsk> tab_asks;  // what the dashboards' tabs ask of the App this pump
+    bool new_directory = false;  // the people directory changed: its other readers take it
 };
 
 class PersistDrive {
@@ -55,9 +58,16 @@ public:
     PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours = true,
                      float scale = 1.0f);
 
+    // The data service the dashboards' tabs are served from at each turn; `in_process` for the
+    // mock arm's, which answers on the frame thread.
+    void exchange_with(std::unique_ptr<velmar_dataview::DataServiceArm> arm, bool in_process);
+    const DataExchange* exchange() const { return exchange_ ? &*exchange_ : nullptr; }
+
     // The people the host's rows and the panes name, from this source from now on (the offline arm).
     void deliver_people(std::unique_ptr<identity::MockUsers> source);
     const principals::Directory* people() const { return delivery_ ? &delivery_->directory() : nullptr; }
+    // Moves once a directory change, for readers that compare it.
+    std::uint64_t people_revision() const { return people_revision_; }
 
     // One root-window event while a question is up; true when it was taken (all are: the
     // question is modal). The window is `width` x `height` logical pixels.
@@ -80,6 +90,7 @@ private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
     void close_panels(const std::vector<PanelId>& panels);
     bool sync_marks();
+    bool exchange_data(PersistTurn& turn);
 
     PersistHost& host_;
     RootViewer& viewer_;
@@ -90,7 +101,10 @@ private:
     BrowserSync sync_{false};  // the root viewer draws no preview images yet
     DialogScreen dialog_;
     std::optional<DirectoryDelivery> delivery_;
+    std::unique_ptr<velmar_dataview::DataServiceArm> data_arm_;
+    std::optional<DataExchange> exchange_;  // after the arm it serves from
     bool people_busy_ = false;  // the user source still has answers on their way
+    std::uint64_t people_revision_ = 0;
     bool told_open_ = false;  // the browser at the last pump
     std::pair<std::optional<std::string>, std::optional<std::uint32_t>> told_pick_;
 };

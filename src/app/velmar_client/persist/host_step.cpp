@@ -5,11 +5,15 @@
 
 namespace velmar::velmar_client {
 
-HostStep step_persist_host(PersistHost& host, bool dialog_gate_open) {
+HostStep step_persist_host(PersistHost& host, bool dialog_gate_open, const std::function<bool()>& exchange_data) {
     HostStep step;
     {
         const ui_shell::ScopedPerfSpan timed("host.tick");
         step.closed = host.tick();
+    }
+    if (exchange_data) {
+        const ui_shell::ScopedPerfSpan timed("host.exchange_data");
+        step.exchanged = exchange_data();
     }
     if (std::optional<std::vector<PanelId>> drained = host.close_flow_drained())
         step.closed.insert(step.closed.end(), drained->begin(), drained->end());

@@ -49,7 +49,7 @@ public:
         return docked->dock().layout_signature();
     }
     bool in_gesture() const override {
-        return panel_.surface && (panel_.surface->wants_events() || panel_.surface->is_carrying());
+        return panel_in_gesture(panel_);
     }
     void end_gesture() override {
         if (panel_.surface) panel_.surface->end_gesture(fonts_);
@@ -66,6 +66,10 @@ private:
 };
 
 }  // namespace
+
+bool panel_in_gesture(const dashboard_view::Panel& panel) {
+    return panel.surface && (panel.surface->wants_events() || panel.surface->is_carrying());
+}
 
 std::optional<dp::LiveView> live_view_of(dashboard_view::DashSurface& surface) {
     const std::optional<docking::DockNode> tree = surface.layout_tree();

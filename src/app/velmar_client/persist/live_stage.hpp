@@ -15,6 +15,7 @@
 namespace velmar::dashboard_view {
 class Stage;
 class DashSurface;
+struct Panel;
 }  // namespace velmar::dashboard_view
 namespace velmar::platform {
 class FontSystem;
@@ -25,6 +26,8 @@ namespace velmar::velmar_client {
 // The layout a docked surface shows: splits and panes with every tab's title, ids and halves;
 // none for an empty surface.
 std::optional<dashboard_persist::LiveView> live_view_of(dashboard_view::DashSurface& surface);
+// A popup, a captured tab or a carried pane on the panel's surface.
+bool panel_in_gesture(const dashboard_view::Panel& panel);
 
 class LiveStage {
 public:

@@ -240,7 +240,7 @@ bool PersistHost::is_busy() const {
     };
     if (flow_ || (open_dialog_ && blocking(open_dialog_->ask))) return true;
     if (std::any_of(dialogs_.begin(), dialogs_.end(), blocking)) return true;
-    return (arm_->kind() != StoreArmKind::kLive && !pending_.empty()) || preview_to_build_.has_value();
+    return (arm_->kind() != StoreArmKind::kLive && !pending_.empty()) || preview_to_build_.has_value() || data_pending_;
 }
 
 std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(

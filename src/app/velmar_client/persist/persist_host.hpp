@@ -104,6 +104,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period) const override;
     bool is_busy() const;
+    // The last data exchange left a tab waiting on an in-process data service.
+    void set_data_pending(bool pending) { data_pending_ = pending; }
     std::optional<std::chrono::steady_clock::time_point> walk_due() const { return walk_due_; }
     DialogView dialog_view(const Ask& ask) const;
     // Moves the front of the queue on screen when nothing is; true when it did.
@@ -314,6 +316,7 @@ private:
     bool booted_ = false;
     bool capture_run_ = false;
     bool quit_requested_ = false;
+    bool data_pending_ = false;
 
     // Browser and previews.
     bool browser_open_ = false;

@@ -82,6 +82,22 @@ dataview::FieldSpec captioned(std::string_view id, std::string_view caption) {
     return field;
 }
 
+struct ReadPublication {
+    dataview::DataViewSpec spec;
+    dataview::SharedViewData data;
+};
+
+std::optional<ReadPublication> read_publication(const Publication& publication) {
+    if (publication.decoded) {
+        if (!publication.decoded->data) return std::nullopt;
+        return ReadPublication{publication.decoded->spec, publication.decoded->data};
+    }
+    std::optional<velmar_dataview::DataDocument> document = velmar_dataview::read_data_document(publication.payload);
+    if (!document) return std::nullopt;
+    return ReadPublication{std::move(document->spec),
+                           std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(document->data)})};
+}
+
 InspectResult text_only(std::uint64_t ask, std::string text) {
     return InspectResult{.data = std::nullopt, .text = std::move(text), .ask = ask, .table_mode = false};
 }
@@ -98,11 +114,11 @@ std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payloa
 }
 
 std::expected<PublicationChanges, std::string> show_publication(const PublicationPair& pair) {
-    auto previous = velmar_dataview::read_data_document(pair.previous.payload);
-    auto current = velmar_dataview::read_data_document(pair.current.payload);
+    std::optional<ReadPublication> previous = read_publication(pair.previous);
+    std::optional<ReadPublication> current = read_publication(pair.current);
     if (!previous || !current) return std::unexpected(std::string("the selected event is not a data-feed publication"));
-    const FlatRows before = flatten(dataview::ViewData{std::move(previous->data)});
-    const FlatRows after = flatten(dataview::ViewData{std::move(current->data)});
+    const FlatRows before = flatten(*previous->data);
+    const FlatRows after = flatten(*current->data);
 
     PublicationChanges changes{.feed = pair.feed,
                                .previous_label = pair.previous.label,

@@ -49,11 +49,19 @@ struct InspectResult {
 // reports errors or carries no data.
 std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payload, bool chart_shown);
 
+// A publication the offline feed kept already decoded: the answer and the specification it ran.
+struct DecodedPublication {
+    dataview::DataViewSpec spec;
+    dataview::SharedViewData data;
+};
+
 // One publication of a data feed as the hub's transcript holds it.
 struct Publication {
     std::string label;
     std::int64_t time_ms = 0;
     std::string payload;  // the data-service answer it published
+    // Read instead of the payload when present: the offline feed never had the answer's text.
+    std::optional<DecodedPublication> decoded;
 };
 struct PublicationPair {
     std::string feed;

@@ -59,6 +59,12 @@ const ui_paint::Theme& satellite_theme() {
     return theme;
 }
 
+bool palette_is_dark(const ui_paint::Palette& palette) {
+    // Slot 14 is the background the theme derives its own from.
+    const ui_paint::Rgba& background = palette.slots[14];
+    return (0.299 * background.r + 0.587 * background.g + 0.114 * background.b) / 255.0 < 0.5;
+}
+
 void paint_window_frame(ui_paint::PaintSink& sink, const ui_frames::FloatWindow& frame, const ui_paint::Rect& host,
                         ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts) {
     if (title.text() != text) title.set_text(text, ui_paint::TextAttrs{std::string(ui_paint::kSansSerif), 600});

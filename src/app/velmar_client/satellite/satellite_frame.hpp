@@ -23,6 +23,8 @@ namespace velmar::velmar_client {
 
 // The satellite windows' look: the light theme, whatever the stage shows.
 const ui_paint::Theme& satellite_theme();
+// A palette whose background reads dark (perceived brightness of its bytes below one half).
+bool palette_is_dark(const ui_paint::Palette& palette);
 
 // A floating frame filling a satellite window: its chrome with `title` (shaped here when the text
 // changed), and the rectangle under its title bar that the content gets.

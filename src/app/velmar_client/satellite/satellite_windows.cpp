@@ -4,6 +4,7 @@
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
@@ -20,7 +21,17 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
         if (app.worker_pool) event->attach_pool(app.worker_pool);
         app.tool_panes[kEventSlot] = std::move(event);
     }
-    app.tool_panes[kEditorSlot] = std::make_unique<ViewEditorWindow>(fonts, icons);
+    auto editor = std::make_unique<ViewEditorWindow>(fonts, icons);
+    // The root viewer holds the theme; the App outlives the panes it owns.
+    editor->set_look_source(
+        [&app] {
+            ui_paint::Palette palette;
+            const bool viewer = !app.windows.empty() && app.windows.front().viewer;
+            dashboard_view::theme_palette_into(palette, viewer ? app.windows.front().viewer->theme() : 0);
+            return palette;
+        },
+        app.look);
+    app.tool_panes[kEditorSlot] = std::move(editor);
     auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
     teams->set_look_source(app.look);
     app.tool_panes[kTeamsWindowSlot] = std::move(teams);

@@ -1,13 +1,46 @@
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 
+#include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "ui/markdown/look.hpp"
 
 namespace velmar::velmar_client {
 
 ViewEditorWindow::ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
                                    std::shared_ptr<const ui_paint::IconSource> icons)
-    : SatelliteContent(std::move(fonts), std::move(icons)) {}
+    : SatelliteContent(std::move(fonts), std::move(icons)) {
+    follow_look();
+}
+
+void ViewEditorWindow::set_look_source(std::function<ui_paint::Palette()> palette, std::shared_ptr<const LookCell> look) {
+    palette_ = std::move(palette);
+    look_ = std::move(look);
+    look_stamp_.reset();  // the next frame builds the metrics and the style from the new source
+}
+
+bool ViewEditorWindow::follow_look() {
+    const ui_paint::Palette palette = palette_ ? palette_() : ui_paint::Theme::light_palette();
+    const bool dark = palette_is_dark(palette);
+    const std::uint64_t changes = look_ ? look_->changes : 0;
+    const bool restyle = !look_stamp_ || *look_stamp_ != changes || dark != dark_;
+    dark_ = dark;
+    theme_ = ui_paint::Theme::derive(palette);
+    if (!restyle) return false;
+    const std::uint64_t size = look_ ? std::min<std::uint64_t>(look_->ui_size, 2) : 1;
+    if (!look_stamp_ || *look_stamp_ != changes) {
+        metrics_ = studio_explorer_metrics(size);
+        look_stamp_ = changes;
+    }
+    const markdown::TextSettings settings{
+        .size_index = static_cast<std::uint8_t>(size),
+        .font = static_cast<platform::FontChoice>(look_ ? std::min<std::uint64_t>(look_->font, 2) : 0),
+        .generation = changes};
+    editor_.set_markdown_theme(
+        std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme_, dark_, settings)));
+    ++style_builds_;
+    return true;
+}
 
 void ViewEditorWindow::open_document(asset_editor::EditorDocument document, bool view_only) {
     if (view_only) editor_.open_view(std::move(document), metrics_, fonts());
@@ -18,6 +51,7 @@ void ViewEditorWindow::open_document(asset_editor::EditorDocument document, bool
 
 bool ViewEditorWindow::step(FrameRect area, float dt, float) {
     host_ = {area.x, area.y, area.width, area.height};
+    if (follow_look()) editor_.restyle(fonts());
     const bool moving = editor_.animate(dt);
     collect_outcome();
     return moving;
@@ -25,11 +59,11 @@ bool ViewEditorWindow::step(FrameRect area, float dt, float) {
 
 void ViewEditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     host_ = host;
-    editor_.paint(sink, host, metrics_, satellite_theme(), fonts());
+    editor_.paint(sink, host, metrics_, theme_, fonts());
 }
 
 void ViewEditorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
-    editor_.paint_overlay(sink, host, metrics_, satellite_theme(), fonts());
+    editor_.paint_overlay(sink, host, metrics_, theme_, fonts());
 }
 
 bool ViewEditorWindow::pointer_moved(float x, float y) { return editor_.pointer_move(host_, metrics_, x, y, fonts()); }

@@ -1,10 +1,14 @@
 #pragma once
 // The data view editor window's content: the asset editor filling the satellite window, on the
 // document it is opened with (a data view's definition). Closing the window with changed text
-// asks "Discard your changes?" first; the window hides once the editor has closed. Frame thread
-// only.
+// asks "Discard your changes?" first; the window hides once the editor has closed. It follows the
+// App's look: the theme and its darkness every frame, the metrics of the text size and a markdown
+// style rebuilt only when the look's change count or the darkness moved. Frame thread only.
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "explorer/asset_editor/asset_editor.hpp"
 #include "explorer/explorer/metrics.hpp"
@@ -14,6 +18,15 @@ namespace velmar::velmar_client {
 class ViewEditorWindow final : public SatelliteContent {
 public:
     ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
+
+    // The palette of the App's theme, asked every frame, and the App's shared look; without them
+    // the window keeps the light look at the middle size.
+    void set_look_source(std::function<ui_paint::Palette()> palette, std::shared_ptr<const LookCell> look);
+    bool dark() const noexcept { return dark_; }
+    const ui_paint::Theme& theme() const noexcept { return theme_; }
+    const explorer::ExplorerMetrics& metrics() const noexcept { return metrics_; }
+    // Counts the markdown styles built for the editor (one a look change, not one a frame).
+    std::uint64_t style_builds() const noexcept { return style_builds_; }
 
     // Opens the editor on `document` (read-only with `view_only`) and asks for the window.
     void open_document(asset_editor::EditorDocument document, bool view_only = false);
@@ -44,6 +57,8 @@ public:
 
 private:
     void collect_outcome();
+    // True when what the editor shows changed with the look.
+    bool follow_look();
 
     explorer::ExplorerMetrics metrics_;
     asset_editor::AssetEditor editor_{metrics_};
@@ -53,6 +68,13 @@ private:
     std::string commit_asset_;  // the commit the slot's next answer is for
     std::uint64_t commit_token_ = 0;
     bool shown_ = false, show_requested_ = false;
+
+    std::function<ui_paint::Palette()> palette_;
+    std::shared_ptr<const LookCell> look_;
+    ui_paint::Theme theme_ = satellite_theme();
+    std::optional<std::uint64_t> look_stamp_;  // the look's change count the metrics and style were made for
+    bool dark_ = false;
+    std::uint64_t style_builds_ = 0;
 };
 
 }  // namespace velmar::velmar_client

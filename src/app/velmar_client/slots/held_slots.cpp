@@ -20,6 +20,7 @@ public:
     explicit OfflineWire(std::shared_ptr<velmar_wire::WireMock> feed) : feed_(std::move(feed)) {}
     bool has_queued() const override { return feed_->has_work(); }
     std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
+    velmar_wire::WireMock& feed() const { return *feed_; }
 
 private:
     std::shared_ptr<velmar_wire::WireMock> feed_;
@@ -56,6 +57,12 @@ const wire::WireModel* slot_feeds(WireSlot& slot) {
     auto record = slot.handle()->read("wire feeds");
     const auto* model = dynamic_cast<const FeedsModel*>(record->model.get());
     return model ? &model->model() : nullptr;
+}
+
+velmar_wire::WireMock* slot_offline_feed(WireSlot& slot) {
+    auto record = slot.handle()->read("wire offline feed");
+    const auto* offline = dynamic_cast<const OfflineWire*>(record->mock.get());
+    return offline ? &offline->feed() : nullptr;
 }
 
 bool apply_data_action(DataSlot& slot, const sql_pane::SqlPaneAction& action) {

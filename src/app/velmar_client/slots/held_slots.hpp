@@ -31,6 +31,9 @@ struct WireModel;
 namespace velmar::wire_pane {
 class WirePane;
 }
+namespace velmar::velmar_wire {
+class WireMock;
+}
 namespace velmar::principals {
 class Directory;
 }
@@ -62,6 +65,8 @@ std::unique_ptr<WireSlot> mock_wire_slot(std::shared_ptr<ui_shell::WorkerPool> p
 const sql_workspace::SqlWorkspace* slot_workspace(DataSlot& slot);
 // The feeds model behind a wire slot built here; none for another model.
 const wire::WireModel* slot_feeds(WireSlot& slot);
+// The offline feed behind a mock wire slot built here; none live or for another backend.
+velmar_wire::WireMock* slot_offline_feed(WireSlot& slot);
 
 // One Data-section action for the slot's workspace: false (the action dropped) for the host's own
 // actions (share, drop, open in Define, copy, export) and for a slot over another workspace.

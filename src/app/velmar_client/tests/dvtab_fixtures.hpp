@@ -144,4 +144,18 @@ ListedDashboard::Tabs tabs_of(Entries&&... entries) {
     return tabs;
 }
 
+// One dashboard a tab id, each a single pane holding the offline position view under that id.
+inline std::vector<dashboard_view::Panel> position_dashboards(std::initializer_list<const char*> tab_ids) {
+    std::vector<dashboard_view::Panel> panels;
+    for (const char* id : tab_ids) {
+        ListedDashboard dashboard;
+        ListedDashboard::Tabs tabs;
+        tabs.emplace_back("Positions", DvTab::open(id, "dataview.v1", positions_config(), served_services(),
+                                                   ui_paint::testing_fonts::fonts()));
+        dashboard.add_pane(std::move(tabs));
+        panels.push_back(std::move(dashboard.panel));
+    }
+    return panels;
+}
+
 }  // namespace velmar::velmar_client::testing_dvtab

@@ -16,14 +16,7 @@ constexpr tabpane::Rect kServedTabArea{0.0f, 0.0f, 1000.0f, 700.0f};
 class ServedDashboards : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* id : {"t-left", "t-right"}) {
-            testing_dvtab::ListedDashboard dashboard;
-            testing_dvtab::ListedDashboard::Tabs tabs;
-            tabs.emplace_back("Positions", DvTab::open(id, "dataview.v1", testing_dvtab::positions_config(),
-                                                       testing_dvtab::served_services(), ui_paint::testing_fonts::fonts()));
-            dashboard.add_pane(std::move(tabs));
-            panels_.push_back(std::move(dashboard.panel));
-        }
+        panels_ = testing_dvtab::position_dashboards({"t-left", "t-right"});
         serve();
     }
 

@@ -1,19 +1,24 @@
 // The hub's "Show changes" row action in the App: the live session's two latest publications of a
-// feed reach the "Event" window, which compares them and shows itself; without a window or without
-// two publications the ask ends with its line.
+// feed (offline, the wire feed's last two fires) reach the "Event" window, which compares them and
+// shows itself; without a window or without two publications the ask ends with its line.
 #include <gtest/gtest.h>
 
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/hub_rows.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "dataview/dataview_pane/pane.hpp"
+#include "feeds/velmar_wire/wire_mock.hpp"
 #include "hub/hub/feed_index.hpp"
 #include "hub/hub/session.hpp"
 #include "hub/hub_slot/shell.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -109,4 +114,71 @@ TEST(HubShowChanges, ARowPickWithoutTwoPublicationsEndsWithItsLine) {
     EXPECT_EQ(f.event->ask(), 0u);
     ASSERT_FALSE(f.lines.empty());
     EXPECT_EQ(f.lines.back(), "[hub] Show changes: desk-pnl · pnl needs two loaded publications");
+}
+
+TEST(HubShowChanges, OfflineTheWireSlotsLastTwoFiresReachTheEventWindow) {
+    HubChangesFixture f;
+    f.app.wire = mock_wire_slot(nullptr);
+    velmar_wire::WireMock* feed = slot_offline_feed(*f.app.wire);
+    ASSERT_NE(feed, nullptr);
+    constexpr std::string_view kPositions = "11111111-0000-0000-0000-000000000001";
+    const auto address = dataview::FeedAddress::make("ZRM POS Monitor", "positions");
+    const auto pick = [&] {
+        f.app.hub->shell().row_picks = {"changes\x1f" "ZRM POS Monitor\x1f" "positions"};
+        AppWirePorts ports(f.app);
+        HubRowActions actions;
+        actions.run(ports);
+    };
+
+    // One fire is not a comparison yet.
+    feed->publish_now(kPositions);
+    pick();
+    EXPECT_EQ(f.event->ask(), 0u);
+    ASSERT_FALSE(f.lines.empty());
+    EXPECT_EQ(f.lines.back(), "[hub] Show changes: ZRM POS Monitor · positions needs two loaded publications");
+
+    // The second fire moves the exposure; the pair carries both answers decoded, no payload text.
+    feed->publish_now(kPositions);
+    AppWirePorts ports(f.app);
+    const std::optional<PublicationPair> pair = ports.feed_changes(address);
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->feed, "positions");
+    EXPECT_TRUE(pair->previous.payload.empty() && pair->previous.decoded && pair->current.decoded);
+    EXPECT_NE(pair->previous.label, pair->current.label);
+
+    f.lines.clear();
+    pick();
+    EXPECT_TRUE(f.lines.empty()) << f.lines.front();
+    EXPECT_EQ(f.event->landed_ask(), f.event->ask());
+    ASSERT_NE(f.event->pane(), nullptr);
+    step_satellite_windows(f.app);
+    EXPECT_TRUE(f.app.satellites[kEventSlot]->shown);
+    const auto& target = f.app.hub->shell().inspector_target;
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->payload.rfind("Changes · positions\n", 0), 0u) << target->payload;
+    EXPECT_EQ(target->payload.find(" 0 changed row paths"), std::string::npos) << target->payload;
+}
+
+TEST(HubShowChanges, OfflineTheStudiosWireFeedIsAskedFirst) {
+    HubChangesFixture f;
+    f.app.wire = mock_wire_slot(nullptr);
+    MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); }, *f.app.hub,
+                                     std::make_shared<test_support::SquareIcons>(), std::nullopt);
+    AppWirePorts ports(f.app);
+    const auto address = dataview::FeedAddress::make("ZRM POS Monitor", "positions");
+    f.app.windows.front().deck = std::move(built.deck);
+    EXPECT_FALSE(ports.feed_changes(address)) << "a Studio not laid out yet has no sections";
+    built.studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, ui_paint::testing_fonts::fonts());
+    auto* studio_feed = dynamic_cast<velmar_wire::WireMock*>(built.studio->wire().feed.get());
+    ASSERT_NE(studio_feed, nullptr);
+
+    // The hub's menu counts the Studio's fires; the slot's own feed has fired as well.
+    for (velmar_wire::WireMock* feed : {studio_feed, slot_offline_feed(*f.app.wire)})
+        for (int fire = 0; fire < 2; ++fire) feed->publish_now("11111111-0000-0000-0000-000000000001");
+    const auto expected = studio_feed->snapshot(address);
+    ASSERT_TRUE(expected);
+    const std::optional<PublicationPair> pair = ports.feed_changes(address);
+    ASSERT_TRUE(pair && pair->previous.decoded && pair->current.decoded);
+    EXPECT_EQ(pair->previous.decoded->data, expected->first.shape);
+    EXPECT_EQ(pair->current.decoded->data, expected->second.shape);
 }

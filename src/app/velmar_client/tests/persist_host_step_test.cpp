@@ -1,5 +1,5 @@
-// The host's turn in the pump: its tick timed, the questions held back while another
-// confirmation holds the prompt, and the busy mark.
+// The host's turn in the pump: its tick and data exchange timed, the questions held back while
+// another confirmation holds the prompt, and the busy mark.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -47,6 +47,26 @@ TEST_F(HostStepTest, TicksUnderItsSpanAndShowsQuestionsOnlyThroughAnOpenGate) {
     HostStep step;
     for (int pass = 0; pass < 3 && step.closed.empty(); ++pass) step = step_persist_host(*host_, true);
     EXPECT_EQ(step.closed, (std::vector<PanelId>{panel}));
+}
+
+TEST_F(HostStepTest, TheDataExchangeRunsUnderItsOwnSpan) {
+    boot();
+    int runs = 0;
+    (void)ui_shell::perf_take_spans();
+    const HostStep step = step_persist_host(*host_, true, [&] { return ++runs > 0; });
+    EXPECT_TRUE(step.exchanged);
+    EXPECT_EQ(runs, 1);
+    std::vector<std::string_view> names;
+    for (const auto& span : ui_shell::perf_take_spans()) names.push_back(span.name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "host.exchange_data"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "host.tick"), names.end());
+
+    // A tab still owed by the in-process service keeps the host busy until it is answered.
+    ASSERT_FALSE(host_->is_busy());
+    host_->set_data_pending(true);
+    EXPECT_TRUE(host_->is_busy());
+    host_->set_data_pending(false);
+    EXPECT_FALSE(host_->is_busy());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Each satellite window's content painted on SDL's offscreen driver, its body under its overlay,
 // and compared with its golden: "Teams & people" on the offline access world, the "Event"
-// inspector on an event of the offline hub, and the data view editor with a changed line and with
-// a template's tree.
+// inspector on an event of the offline hub, and the data view editor with a changed line, with
+// a template's tree and under the Dark theme.
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/app/look.hpp"
@@ -9,6 +9,7 @@
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/windows/keys.hpp"
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
@@ -21,7 +22,8 @@ using namespace velmar::velmar_client;
 namespace {
 
 // Steps the content a few frames at `width` x `height`, then paints its two layers and compares.
-void expect_satellite_golden(SatelliteContent& content, float width, float height, const char* png) {
+void expect_satellite_golden(SatelliteContent& content, float width, float height, const char* png,
+                             const std::array<double, 4>& clear = {1, 1, 1, 1}) {
     auto scene = gl_test::GlyphScene::create(png, static_cast<int>(width), static_cast<int>(height),
                                              ui_paint::testing_fonts::fonts());
     ASSERT_TRUE(scene) << scene.error();
@@ -36,7 +38,7 @@ void expect_satellite_golden(SatelliteContent& content, float width, float heigh
         content.paint_overlay(overlay, host);
     }
     const gl_test::GlyphScene::Layer layers[] = {{&body_painter, &body_records}, {&overlay_painter, &overlay_records}};
-    (*scene)->expect_matches_golden(layers, {1, 1, 1, 1}, png);
+    (*scene)->expect_matches_golden(layers, clear, png);
 }
 
 }  // namespace
@@ -95,6 +97,25 @@ TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
                           "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
                           3, asset_editor::DocumentKind::kTreeData});
     expect_satellite_golden(editor, 900, 620, "satellite_editor_chart.png");
+}
+
+// Under the App's Dark theme the editor, its markdown preview included, takes the dark look.
+TEST(SatelliteGolden, ViewEditorFollowsTheDarkTheme) {
+    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    editor.set_look_source(
+        [] {
+            ui_paint::Palette palette;
+            dashboard_view::theme_palette_into(palette, 1);
+            return palette;
+        },
+        std::make_shared<LookCell>());
+    editor.open_document({"notes/desk", "Desk notes", "Based on v4",
+                          "# Desk notes\n\nRates moved **5** on the day; FX is *new*.\n\n- check the close\n"
+                          "- `pnl` by desk\n",
+                          4, asset_editor::DocumentKind::kMarkdown});
+    editor.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    ASSERT_TRUE(editor.dark());
+    expect_satellite_golden(editor, 900, 620, "satellite_editor_dark.png", editor.theme().clear);
 }
 
 TEST(SatelliteGolden, TeamsAndPeopleAtTheLargeSize) {

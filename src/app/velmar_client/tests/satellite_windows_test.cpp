@@ -1,6 +1,6 @@
 // The satellite windows' contents in the App: frames are sent only when what a window shows
 // changed, a window whose content asks for it is shown, and closing the data view editor's
-// window with changed text asks before anything is lost.
+// window with changed text asks before anything is lost; the editor follows the App's look.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/tool_frames.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
@@ -226,4 +227,52 @@ TEST(SatelliteWindows, TheTeamsViewFollowsTheClientsSizeAndOpensATeamAskedFor) {
     f.frames_sent(kTeamsWindowSlot, 1);
     EXPECT_EQ(teams.view().mode(), access_pane::ListMode::kTeams);
     EXPECT_EQ(teams.view().selection(), access_pane::Selection(quant));
+}
+
+TEST(SatelliteWindows, TheEditorFollowsTheAppsLook) {
+    SatelliteFixture f;
+    auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
+                             720, 560);
+    std::uint64_t theme = 0;
+    auto look = std::make_shared<LookCell>();
+    editor.set_look_source(
+        [&theme] {
+            ui_paint::Palette palette;
+            dashboard_view::theme_palette_into(palette, theme);
+            return palette;
+        },
+        look);
+    editor.open_document({"notes/desk", "Desk notes", "Based on v1", "# Desk\n\nRates and *FX*.\n", 1,
+                          asset_editor::DocumentKind::kMarkdown});
+    f.frames_sent(kEditorSlot, 120);  // the frame's opening settles
+    ASSERT_FALSE(editor.dark());
+    EXPECT_EQ(editor.metrics().text_size, 13.0f);
+
+    struct Case {
+        const char* what;
+        std::uint64_t theme, size;
+        bool dark;
+        float text_size;
+        std::uint64_t new_styles;
+    };
+    constexpr Case kCases[] = {
+        {"nothing changed", 0, 1, false, 13.0f, 0},
+        {"the Dark theme", 1, 1, true, 13.0f, 1},
+        {"the large text size", 1, 2, true, 15.0f, 1},
+        {"Terminal: dark as well, so the style stays", 2, 2, true, 15.0f, 0},
+        {"back to Light", 0, 2, false, 15.0f, 1},
+    };
+    for (const Case& step : kCases) {
+        SCOPED_TRACE(step.what);
+        const bool look_moves = step.theme != theme || step.size != look->ui_size;
+        theme = step.theme;
+        if (step.size != look->ui_size) look->ui_size = step.size, ++look->changes;
+        const std::uint64_t styles = editor.style_builds();
+        // A look that moved repaints the window once; an unchanged one sends nothing.
+        EXPECT_EQ(f.frames_sent(kEditorSlot, 3) > 0, look_moves);
+        EXPECT_EQ(editor.dark(), step.dark);
+        EXPECT_EQ(editor.theme().is_light(), !step.dark);
+        EXPECT_EQ(editor.metrics().text_size, step.text_size);
+        EXPECT_EQ(editor.style_builds() - styles, step.new_styles);
+    }
 }

@@ -1,0 +1,23 @@
+#include "app/velmar_client/persist/directory_hosts.hpp"
+
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/deck/pages.hpp"
+
+namespace velmar::velmar_client {
+
+bool hand_directory_to_hosts(App& app, const principals::Directory* directory, std::uint64_t revision) {
+    Deck* deck = root_deck(app);
+    if (!deck) return false;
+    bool changed = false;
+    // Pages are numbered from 1; 0 is the dashboards.
+    for (std::uint64_t index = 1; index <= deck->page_count(); ++index) {
+        auto* hub = dynamic_cast<HubPage*>(&deck->page(index));
+        if (!hub) continue;
+        hub->core().set_directory(directory, revision);
+        // The page repaints only when its core says so: let the core take the directory now.
+        changed = hub->core().refresh() || changed;
+    }
+    return changed;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,20 @@
+#pragma once
+// A new people directory reaches the readers beside the persistence host: the Hub page of the
+// root window's deck, whose authors and members show their photos once the directory has them.
+// Frame thread only.
+//
+//   if (turn.new_directory) redraw |= hand_directory_to_hosts(app, drive.people(), drive.people_revision());
+#include <cstdint>
+
+namespace velmar::principals {
+class Directory;
+}
+
+namespace velmar::velmar_client {
+
+class App;
+
+// `directory` must outlive the readers' use of it; true when a reader changed what it shows.
+bool hand_directory_to_hosts(App& app, const principals::Directory* directory, std::uint64_t revision);
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,28 @@
+#pragma once
+// "Show changes" on the mock arm: the offline wire feeds keep a feed's last two fires already
+// decoded, so the pair the Event window compares is read from them rather than from a hub
+// transcript. The Studio's Wire feed comes first, as its fires are what the hub's feed menu counts;
+// the App's wire slot's offline feed answers a feed only it has fired. Frame thread only.
+//
+//   if (auto pair = offline_feed_changes(app, address)) event_window.show_changes(target, std::move(*pair));
+#include <optional>
+
+#include "app/velmar_client/satellite/inspected_model.hpp"
+
+namespace velmar::dataview {
+struct FeedAddress;
+}
+namespace velmar::velmar_wire {
+class WireMock;
+}
+
+namespace velmar::velmar_client {
+
+class App;
+
+// The feed's two retained fires, older first, as a decoded pair; none before it fired twice.
+std::optional<PublicationPair> offline_publications(const velmar_wire::WireMock& feed,
+                                                    const dataview::FeedAddress& address);
+std::optional<PublicationPair> offline_feed_changes(App& app, const dataview::FeedAddress& address);
+
+}  // namespace velmar::velmar_client

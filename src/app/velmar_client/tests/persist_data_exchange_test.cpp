@@ -1,0 +1,104 @@
+// The host's data exchange: every dashboard's data-view tabs are served through one hub, the
+// shown dashboard's requests first; a tab that left has its lane retired once no gesture is
+// under way; an in-process service that still owes a tab keeps the host busy.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/dvtab/tab_service.hpp"
+#include "app/velmar_client/dvtab/tab_swaps.hpp"
+#include "app/velmar_client/persist/data_exchange.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using velmar_dataview::RequestId;
+
+// The offline service, noting the lane of every data request in the order it arrives.
+class ExchangeRecordingArm final : public velmar_dataview::DataServiceArm {
+public:
+    RequestId available_types() override { return service.available_types(); }
+    RequestId available_fields(std::string_view type) override { return service.available_fields(type); }
+    RequestId available_properties(std::string_view type) override { return service.available_properties(type); }
+    RequestId available_roles(std::string_view type) override { return service.available_roles(type); }
+    RequestId default_specs(std::string_view type, std::string_view role) override {
+        return service.default_specs(type, role);
+    }
+    RequestId distinct_values(const velmar_dataview::DataSpec& spec, std::string_view field) override {
+        return service.distinct_values(spec, field);
+    }
+    std::vector<velmar_dataview::DataViewEvent> take_events() override { return service.take_events(); }
+    RequestId request_data(std::string_view key, const dataview::DataViewSpec& spec) override {
+        asked.emplace_back(key);
+        return service.request_data(key, spec);
+    }
+    void cancel(std::string_view key) override {
+        cancelled.emplace_back(key);
+        service.cancel(key);
+    }
+    void pump() override { service.pump(); }
+    std::vector<velmar_dataview::DataReply> take_replies() override { return service.take_replies(); }
+
+    velmar_dataview::MockService service{"20260913"};
+    std::vector<std::string> asked, cancelled;
+};
+
+class DataExchangeTest : public testing::Test {
+protected:
+    ExchangeStep exchange(bool may_retire, std::vector<PanelId> shown = {}) {
+        const std::span<dashboard_view::Panel> root(panels_);
+        return exchange_.exchange(std::span(&root, 1), may_retire, shown);
+    }
+    // The lane a tab's requests travel in.
+    std::string lane_of(std::string_view id) {
+        std::string lane;
+        for (dashboard_view::Panel& panel : panels_)
+            visit_panel_dvtab(panels_, panel.id, id, [&](DvTab& tab) { lane = tab.adapter().request_key(); });
+        return lane;
+    }
+    bool answered(std::string_view id) {
+        bool done = false;
+        for (dashboard_view::Panel& panel : panels_)
+            visit_panel_dvtab(panels_, panel.id, id, [&](DvTab& tab) { done = !tab.adapter().has_pending(); });
+        return done;
+    }
+
+    std::vector<dashboard_view::Panel> panels_ = testing_dvtab::position_dashboards({"t-left", "t-right"});
+    ExchangeRecordingArm arm_;
+    std::vector<std::string> lines_;
+    DataExchange exchange_{arm_, true, [this](std::string_view line) { lines_.emplace_back(line); }};
+};
+
+TEST_F(DataExchangeTest, TheShownDashboardAsksFirstAndEveryTabIsAnswered) {
+    ExchangeStep step = exchange(true, {panels_[1].id});
+    EXPECT_EQ(arm_.asked, (std::vector<std::string>{lane_of("t-right"), lane_of("t-left")}));
+    bool changed = step.changed;
+    for (int pump = 0; pump < 12 && step.pending; ++pump) {
+        step = exchange(true);
+        changed |= step.changed;
+    }
+    EXPECT_FALSE(step.pending) << "the offline service answers within a few pumps";
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(answered("t-left") && answered("t-right"));
+    EXPECT_TRUE(panels_[0].dirty && panels_[1].dirty);
+    EXPECT_EQ(arm_.asked.size(), 2u) << "a settled exchange asks nothing more";
+    EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+TEST_F(DataExchangeTest, ALaneIsRetiredOnceItsTabLeftAndNoGestureRuns) {
+    for (int pump = 0; pump < 12; ++pump) exchange(true);
+    const std::string left = lane_of("t-left");
+    panels_.erase(panels_.begin());  // the left dashboard closes with its tab
+
+    exchange(false);  // a drag may be carrying the tab: its lane stays
+    EXPECT_TRUE(arm_.cancelled.empty());
+    EXPECT_TRUE(lines_.empty());
+
+    exchange(true);
+    EXPECT_EQ(arm_.cancelled, std::vector<std::string>{left});
+    EXPECT_EQ(lines_, std::vector<std::string>{"[persist] data view " + left + " went with its tab -- lane retired"});
+    exchange(true);
+    EXPECT_EQ(lines_.size(), 1u) << "retired once";
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
