@@ -24,6 +24,10 @@ namespace velmar::dashboard {
 struct Scene;
 }
 
+namespace velmar::render_core {
+class Rects;
+}
+
 namespace velmar::dashboard_gfx {
 
 class DeckCards;
@@ -93,6 +97,9 @@ private:
     bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
                    const std::array<float, 3>& stage_tone);
 
+    // The flat page's highlights over it, as rounded rects in window px (inside the page's scissor).
+    void draw_highlights(const dashboard::Scene& scene, const StageRenderer& stage, PixelSize target, float scale);
+
     struct PanelGpu;
     // The ghost pane's picture, drawn again when its size or look changes; false when it could
     // not be made (the ghost is then left out).
@@ -111,6 +118,7 @@ private:
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;
     std::unique_ptr<DeckCards> cards_;
+    std::unique_ptr<render_core::Rects> highlights_;  // the flat page's, made on first use
     std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;
     std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_;
