@@ -162,6 +162,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back({scene.flat_panel_id, page->generation});
+            if (overlay_begins) overlay_begins();
             report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
             report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
             return report;
@@ -385,6 +386,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    if (overlay_begins) overlay_begins();
     report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
     report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
     return report;

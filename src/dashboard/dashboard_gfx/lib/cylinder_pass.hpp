@@ -9,6 +9,7 @@
 //   CylinderReport report = ring.draw(*frame.scene, stage, pass, target_size, scale, now_ms, look);
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -80,6 +81,9 @@ public:
     // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
     bool picture_path = false;
+    // Called where the viewer's overlay (the deck and the layers over the stage) begins, after
+    // the ring or the flat page: the GPU clock's stamps split the frame there.
+    std::function<void()> overlay_begins;
 
     // Draws into the bound framebuffer of `target` physical pixels; `t_ms` is the process clock
     // the scene's motion is read at.

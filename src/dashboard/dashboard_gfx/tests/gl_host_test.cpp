@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
@@ -210,6 +211,34 @@ TEST(GlHostDiagnostics, TheClockAndThePollerMeasureRealFrames) {
     ASSERT_FALSE(samples.empty());
     EXPECT_EQ(samples.front().submission, 1u);
     EXPECT_GE(samples.front().gpu_ms, 0.0f);
+    host->release_thread();
+}
+
+// A stage frame's reading splits at the viewer's overlay: the ring's pass and the overlay's each
+// come back with their own time.
+TEST(GlHostDiagnostics, AStageFrameTimesTheRingAndTheOverlayApart) {
+    auto screen = open_screen();
+    ASSERT_TRUE(screen) << "no offscreen window";
+    auto booted = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false, .gpu_clock = true});
+    ASSERT_TRUE(booted) << booted.error();
+    std::unique_ptr<RenderHost> host = std::move(*booted);
+    host->bind_thread();
+    if (!host->gpu_clock_present()) GTEST_SKIP() << "this driver has no timestamp queries";
+    auto scene = std::make_shared<dashboard::Scene>();
+    scene->look.stage = {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight) - 48.0f};
+    std::optional<GpuReading> reading;
+    for (std::uint64_t frame = 1; frame <= 40 && !(reading && reading->cylinder_ms && reading->overlay_ms); ++frame) {
+        PublishedFrame published = two_panels(frame);
+        published.kind = FrameKind::kStage;
+        published.scene = scene;
+        std::optional<FrameResult> result = host->frame(kHostRoot, published, 0.0);
+        ASSERT_TRUE(result && result->presented);
+        if (result->gpu) reading = result->gpu;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(reading) << "no bracket reading in 40 frames";
+    EXPECT_GE(reading->cylinder_ms.value_or(-1.0f), 0.0f);
+    EXPECT_GE(reading->overlay_ms.value_or(-1.0f), 0.0f);
     host->release_thread();
 }
 
