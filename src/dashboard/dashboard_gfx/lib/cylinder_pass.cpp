@@ -230,7 +230,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     params.scale = on_screen * scale;
     std::uint64_t rebuilds = 0;
     std::vector<PanelGpu*> drawn(scene.panels.size(), nullptr);
-    for (const std::size_t index : order) {
+    // Nearest first, so the frame's rebuilds go to the panels in front.
+    for (auto near = order.rbegin(); near != order.rend(); ++near) {
+        const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
         std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
