@@ -49,6 +49,16 @@ TEST_F(DirectGl, PassBuildsForMultisampledTargets) {
     }
 }
 
+// An image of `side` px at the top-left corner.
+DirectOp image_op(std::uint64_t id, float side) {
+    DirectOp image;
+    image.tag = OpTag::kImage;
+    image.image_id = id;
+    image.rect = {0, 0, side, side};
+    image.clip = {0, 0, 100, 100};
+    return image;
+}
+
 Retained panel_record(std::uint64_t generation) {
     Retained record;
     record.generation = generation;
@@ -138,12 +148,7 @@ TEST_F(DirectGl, PendingPanelLayerRetriesOnceRastersLand) {
     Retained pictured;
     pictured.generation = 3;
     pictured.content_width = 480.0f;
-    DirectOp image;
-    image.tag = OpTag::kImage;
-    image.image_id = 4;
-    image.rect = {0, 0, 8, 8};
-    image.clip = {0, 0, 100, 100};
-    pictured.ops.push_back(image);
+    pictured.ops.push_back(image_op(4, 8));
     PanelDirect photo;
     EXPECT_EQ(photo.prepare(pictured, atlas, rungs, true, images, misses, 7), PrepareOutcome::kEncoded);
     EXPECT_EQ(photo.quad_count(), 0u);
@@ -178,12 +183,7 @@ TEST_F(DirectGl, FlatSlotKeysAndMisses) {
     EXPECT_EQ(slot.key(), (FlatKey{true, 9, 1, 2.0f, 100.0f, 50.0f}));
     EXPECT_EQ(slot.owner(), 3u);
 
-    DirectOp image;
-    image.tag = OpTag::kImage;
-    image.image_id = 4;
-    image.rect = {0, 0, 8, 8};
-    image.clip = {0, 0, 100, 100};
-    record.ops.push_back(image);
+    record.ops.push_back(image_op(4, 8));
     slot.encode_flat(atlas, record, {record.ops, {}, {}}, 100, 50, 1, images, misses, 3);
     EXPECT_TRUE(slot.misses_grew());
     atlas.image_places[{4, 8}] = AtlasRect{0, 0, 8, 8};
