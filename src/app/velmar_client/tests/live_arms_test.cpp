@@ -36,13 +36,16 @@ std::string member_text(std::string_view text, std::string_view key) {
     return found ? *found : std::string();
 }
 
-// Signs in and accepts every subscription the slots ask for.
+// Signs in and accepts every subscription the slots ask for but the data channels, which the
+// schema's owner has not shared.
 void socket_script(WsBackend& backend, int connection, const std::string& text) {
     sign_in_script({.redirect_empty = false})(backend, connection, text);
     if (member_text(text, "clientOriginatingMessageTypeId") != "NewSubscriptionRequestDTO") return;
+    const bool refused = member_text(text, "channelId").starts_with("data/");
     backend.send_text(connection, R"({"serverOriginatingMessageTypeId":"NewSubscriptionResponseDTO","correlationId":")" +
-                                      member_text(text, "correlationId") +
-                                      R"(","responseType":"Accept","subscriptionId":"sub-1"})");
+                                      member_text(text, "correlationId") + R"(","responseType":")" +
+                                      (refused ? "Reject" : "Accept") +
+                                      R"(","subscriptionId":"sub-1","message":"not shared"})");
 }
 
 HttpAnswer tool_answer(std::string_view document) {
@@ -150,6 +153,12 @@ TEST_F(LiveArms, TheTeamDataAndWireSlotsRunOverTheLiveSession) {
         return workspace && workspace->catalogue() && workspace->catalogue()->find_schema("sales");
     }));
     EXPECT_TRUE(pump_until(frame, [&] { return subscribed("data/sales"); }));
+    // The refusal of the schema's data channel is that schema's notice in the Data section.
+    EXPECT_TRUE(pump_until(frame, [&] {
+        auto record = app.data->handle()->write("test");
+        const std::vector<std::string>& notices = record->workspace->notices();
+        return !notices.empty() && notices.back().starts_with("Live changes on sales are off: ");
+    }));
     // The scheduler's listing reaches the feeds model the Wire section shows.
     EXPECT_TRUE(pump_until(frame, [&] {
         const velmar::wire::WireModel* feeds = slot_feeds(*app.wire);
