@@ -139,6 +139,15 @@ bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }
 
+std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
+    if (job != ServiceJob::kAgent || !app_.live_services || !app_.live_services->agent) return std::nullopt;
+    return app_.live_services->agent->due_time();
+}
+
+void AppFrame::schedule_job(ServiceJob job) {
+    if (job == ServiceJob::kAgent && app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
+}
+
 void AppFrame::watch_agent_channels(std::string_view place) {
     if (!app_.live_services) return;
     if (const std::size_t declared = follow_agent_channels(*app_.live_services); declared > 0)
