@@ -207,7 +207,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
     if (app.worker_pool) {
         app.hub->register_listener(app.worker_pool);
-        say(not_built_line("the agent, data and wire feeds (the worker pool waits)"));
+        say(not_built_line("the agent feed's preparations on the worker pool (the Run section prepares its texts inline)"));
     }
 
     // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
