@@ -75,8 +75,12 @@ void AccessStep::decide_births(AccessPorts& ports) {
             if (now - birth.stamp_ms > kShareKeyDeadlineMs)
                 ports.say(fmt::format("[access] {}: its share key never arrived -- stays private (the lane's deadline)",
                                       title));
-            else
+            else {
+                // The id comes only from the create reply's own field; until then nothing is granted.
+                if (!std::exchange(birth.told_waiting, true))
+                    ports.say(fmt::format("[access] {}: no id yet -- the grant waits for its share key", title));
                 waiting.push_back(std::move(birth));
+            }
             break;
         case BirthDecision::Kind::kPrivate:
             ports.say(ports.team_mock()

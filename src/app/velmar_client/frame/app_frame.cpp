@@ -12,6 +12,8 @@
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/live_arms.hpp"
+#include "agents/velmar_agent/service.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
@@ -125,11 +127,32 @@ void AppFrame::drain() {
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
     if (slot == PumpedSlot::kData && app_.data) return app_.data->pump(now_ms);
+    // The live agent service steps here whether or not the Run section shows; its outcomes wait
+    // for the section's next sync, which the redraw of a moved pump brings.
+    if (slot == PumpedSlot::kAgent && app_.live_services && app_.live_services->agent) {
+        app_.live_services->agent->pump(now_ms);
+        return app_.live_services->agent_woke->exchange(false);
+    }
     if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
 }
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }
+
+std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
+    if (job != ServiceJob::kAgent || !app_.live_services || !app_.live_services->agent) return std::nullopt;
+    return app_.live_services->agent->due_time();
+}
+
+void AppFrame::schedule_job(ServiceJob job) {
+    if (job == ServiceJob::kAgent && app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
+}
+
+void AppFrame::watch_agent_channels(std::string_view place) {
+    if (!app_.live_services) return;
+    if (const std::size_t declared = follow_agent_channels(*app_.live_services); declared > 0)
+        log::info("velmar_client", "[agent] {} channel(s) declared on the agent lane {}", declared, place);
+}
 
 bool AppFrame::has_session() { return app_.live_services && app_.live_services->session; }
 
@@ -150,6 +173,10 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
 
 bool AppFrame::lane_live(DeliveryLane lane) {
     if (lane == DeliveryLane::kDashboard) return app_.service && app_.service->live_dashboards();
+    if (lane == DeliveryLane::kAgent) return app_.live_services && app_.live_services->agent;
+    if (lane == DeliveryLane::kTeam) return app_.team && app_.team->arm() == FeedArm::kLive;
+    if (lane == DeliveryLane::kData) return app_.data && app_.data->handle()->read("data lane")->arm == FeedArm::kLive;
+    if (lane == DeliveryLane::kWire) return app_.wire && app_.wire->handle()->read("wire lane")->arm == FeedArm::kLive;
     return lane == DeliveryLane::kHub && app_.hub && app_.hub->live();
 }
 
@@ -158,6 +185,11 @@ void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
     if (lane == DeliveryLane::kDashboard && app_.service)
         if (velmar_dashboard::DashboardService* dashboards = app_.service->live_dashboards()) dashboards->ingest(event);
     if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
+    if (lane == DeliveryLane::kAgent && app_.live_services && app_.live_services->agent)
+        app_.live_services->agent->ingest(event);
+    if (lane == DeliveryLane::kTeam && app_.team) app_.team->ingest(event);
+    if (lane == DeliveryLane::kData && app_.data) app_.data->ingest(event);
+    if (lane == DeliveryLane::kWire && app_.wire) app_.wire->ingest(event);
     if (lane == DeliveryLane::kHub && app_.hub && app_.hub->live())
         app_.hub->shell().fed->session.push_session_event(velmar_hub::hub_session_event(event));
 }

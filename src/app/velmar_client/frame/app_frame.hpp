@@ -43,8 +43,9 @@ private:
     void pulse_fired() override {}
     std::optional<std::int64_t> unix_due(UnixTimer) override { return std::nullopt; }
     std::optional<std::uint64_t> clocks_minute() override { return clocks_shown_ ? pump_.minute_memo() : std::nullopt; }
-    std::optional<std::int64_t> job_due(ServiceJob) override { return std::nullopt; }
-    void schedule_job(ServiceJob) override {}
+    // Only the live agent service keeps a deadline of its own (a socket command's time-out).
+    std::optional<std::int64_t> job_due(ServiceJob job) override;
+    void schedule_job(ServiceJob job) override;
     std::optional<std::uint64_t> caret_owner(CaretField field) override;
     void show_caret(CaretField field, bool visible) override;
     std::span<StickyRepaint> sticky_repaints() override { return {}; }
@@ -58,7 +59,7 @@ private:
     void share_channel() override {}
     bool deck_on_studio() override { return false; }
     void set_agent_studio_visible(bool) override {}
-    void watch_agent_channels(std::string_view) override {}
+    void watch_agent_channels(std::string_view place) override;
     void drain_asks(AskDrain which) override;
     void drain_asset_editor_asks() override {}
     void announce_catalogue() override { drains_.announce_catalogue(ask_ports_); }

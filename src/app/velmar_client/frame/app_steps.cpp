@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <system_error>
 
@@ -156,6 +157,19 @@ bool AppWirePorts::has_router() { return app_.live_services != nullptr; }
 bool AppWirePorts::land_decoded(std::uint64_t now_ms) { return app_.wire && app_.wire->land_decoded(now_ms); }
 
 bool AppWirePorts::wire_on_mock() { return !app_.wire || app_.wire->handle()->read("wire arm")->arm != FeedArm::kLive; }
+
+std::optional<std::vector<std::string>> AppWirePorts::take_followed_channels() {
+    if (!app_.wire) return std::nullopt;
+    return app_.wire->take_followed_channels();
+}
+
+bool AppWirePorts::declare_on_wire_lane(std::string_view channel) {
+    if (!app_.live_services) return false;
+    LiveServices& live = *app_.live_services;
+    if (live.lanes.wire >= live.router.lanes().size()) return false;
+    live.router.add_channel(live.lanes.wire, channel);
+    return true;
+}
 
 std::vector<dataview::FeedAddress> AppWirePorts::take_created_subscriptions() {
     std::vector<dataview::FeedAddress> created;
@@ -346,6 +360,12 @@ void AppAccessPorts::apply_birth(const BirthDecision&) {
 TeamPump AppAccessPorts::pump_team() {
     TeamPump pumped;
     if (!app_.team) return pumped;
+    // The live access feed resolves people through the signed-in identity; it is opened again when
+    // the session signs in as someone else.
+    if (app_.live_services && app_.live_services->session && app_.team->arm() == FeedArm::kLive) {
+        if (const std::optional<std::string> email = app_.live_services->session->user_email(); email && !email->empty())
+            app_.team->sync_identity(std::hash<std::string>{}(*email), principals::make_directory_user(*email, *email));
+    }
     pumped.changed = app_.team->pump();
     if (app_.share_room) {
         // What the dialog queued goes to the model it reads; its rows follow the model.

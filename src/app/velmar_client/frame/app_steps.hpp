@@ -82,6 +82,8 @@ public:
     bool has_router() override;
     bool land_decoded(std::uint64_t now_ms) override;
     bool wire_on_mock() override;
+    std::optional<std::vector<std::string>> take_followed_channels() override;
+    bool declare_on_wire_lane(std::string_view channel) override;
     std::vector<dataview::FeedAddress> take_created_subscriptions() override;
     void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;

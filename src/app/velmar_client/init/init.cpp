@@ -11,9 +11,12 @@
 #include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/settings.hpp"
+#include "agents/agent/backend.hpp"
+#include "app/velmar_client/slots/live_arms.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
+#include "base/clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
@@ -28,6 +31,12 @@ namespace {
 
 // Other subsystems recognise the root window by this id; only the first setting counts.
 std::atomic<std::uint64_t> g_root_window{0};
+
+// The Run section's agents: the live service once it runs, the Studio's own mock otherwise.
+std::function<std::unique_ptr<agent::AgentBackend>()> live_agents_for(const App& app) {
+    if (!app.live_services || !app.live_services->agent) return {};
+    return [service = app.live_services->agent] { return live_agent_backend(service); };
+}
 
 std::optional<std::string> unicode(const Lookup& lookup, const char* name) {
     auto value = lookup(name);
@@ -166,12 +175,30 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         const session::AuthSession& hub_session = *app.live_services->session;
         app.hub = hub_slot::HubSlot::go_live([&hub_session](const json::Value& message) { return hub_session.send(message); },
                                              *app.live_services->slot_pools[0]);
+        // The team, data and wire slots run over their live services from here; each writes its own
+        // go-live line as it swaps.
+        std::function<void()> wake_rest;
+        if (app.waker)
+            wake_rest = [waker = app.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kRest)); };
+        LiveArmInput arms{*app.live_services, app.ctl_pool, app.worker_pool, wake_rest, system_clock_source()};
+        // The slots keep writing their lines after start-up: they hold their own copy of the writer.
+        const SayFn say_slot = [write = hooks.say](std::string_view line) {
+            if (write) write(std::string(line));
+        };
         for (FedSlot slot : kFedSlotOrder) {
-            say(std::string(go_live_line(slot)));
+            bool swapped = false;
+            if (slot == FedSlot::kAgent && start_live_agent(arms)) {
+                say(std::string(go_live_line(slot)));
+                swapped = true;
+            }
+            if (slot == FedSlot::kTeam) swapped = static_cast<bool>(app.team = live_team_slot(arms, say_slot));
+            if (slot == FedSlot::kData) swapped = static_cast<bool>(app.data = live_data_slot(arms, say_slot));
+            if (slot == FedSlot::kWire) swapped = static_cast<bool>(app.wire = live_wire_slot(arms, say_slot));
+            if (!swapped) say(std::string(go_live_line(slot)));
             app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
         }
-        say(not_built_line("the live services behind the agent, asset, team, data and wire slots and the user "
-                           "directory (their session, REST pools and pump jobs wait in the App)"));
+        say(not_built_line("the live services behind the asset slot and the user directory (their session, REST "
+                           "pools and pump jobs wait in the App)"));
     }
 
     // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
@@ -180,7 +207,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
     if (app.worker_pool) {
         app.hub->register_listener(app.worker_pool);
-        say(not_built_line("the agent, data and wire feeds (the worker pool waits)"));
+        say(not_built_line("the agent feed's preparations on the worker pool (the Run section prepares its texts inline)"));
     }
 
     // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
@@ -201,6 +228,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                        .outbox = app.studio_outbox = std::make_shared<StudioOut>(),
                                        .links = app.studio_links = std::make_shared<StudioLinks>(),
                                        .assets = app.asset ? std::make_shared<SlotAssets>(*app.asset) : nullptr,
+                                       .agents = live_agents_for(app),
                                        .text_size = [look = app.look] { return look->ui_size; }});
     if (app.wire) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *app.wire));
 

@@ -3,6 +3,7 @@
 // each service slot, of the dashboard service and of the user directory, and the router. The
 // slots take their pool and pump job when they go live; until then the App holds them here.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -18,6 +19,9 @@
 
 namespace velmar::ui_shell {
 class WorkerPool;
+}
+namespace velmar::velmar_agent {
+class AgentService;
 }
 
 namespace velmar::velmar_client {
@@ -63,6 +67,10 @@ struct LiveServices {
     std::optional<session::RestPool> user_pool;
     Router router;
     LaneIndices lanes;
+    // The agents' live service, shared by the Run section's backend and the agent lane.
+    std::shared_ptr<velmar_agent::AgentService> agent;
+    // Set by the agent service's wake: outcomes wait for the Run section's next sync.
+    std::shared_ptr<std::atomic<bool>> agent_woke = std::make_shared<std::atomic<bool>>(false);
 };
 
 // What the swap needs from the App and its surroundings; tests point the endpoints at the

@@ -5,6 +5,7 @@
 #include "agentdata/agentdata/mock/mock_seed.hpp"
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "base/panic.hpp"
+#include "net/session/session.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -118,6 +119,11 @@ bool DataSlot::tick() {
     if (workspace.has_waiting_requests() || workspace.has_pending_preparations() || workspace.has_jobs_in_flight())
         return true;
     return record->arm == FeedArm::kLive ? record->live->is_ready() : record->mock->is_busy();
+}
+
+void DataSlot::ingest(const session::SessionEvent& event) {
+    auto record = cell_->read("data ingest");
+    if (record->live) record->live->ingest(event);
 }
 
 bool DataSlot::pump(std::uint64_t now_ms) {

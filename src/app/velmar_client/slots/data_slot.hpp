@@ -32,6 +32,9 @@ class MockBackend;
 namespace velmar::ui_shell {
 class WorkerPool;
 }
+namespace velmar::session {
+struct SessionEvent;
+}
 
 namespace velmar::velmar_client {
 
@@ -101,6 +104,8 @@ public:
     // Queues the drop and answers the local request id.
     virtual std::uint64_t drop_schema(std::string_view schema) = 0;
     virtual bool is_ready() const = 0;
+    // A session event of the data lane, for the next pump.
+    virtual void ingest(const session::SessionEvent&) {}
 };
 
 // The notice text of a dropped schema or a failed drop.
@@ -145,6 +150,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();
+    // Hands a data-lane session event to the live seam; the mock takes none.
+    void ingest(const session::SessionEvent& event);
     bool pump(std::uint64_t now_ms);
     // Drops spent pages on the pool when one is attached.
     void retire(DataPayloadList spent);

@@ -1,6 +1,7 @@
 #include "app/velmar_client/slots/team_slot.hpp"
 
 #include "access/velmar_access/access_mock.hpp"
+#include "net/session/session.hpp"
 
 namespace velmar::velmar_client {
 
@@ -61,6 +62,11 @@ bool TeamSlot::pump() {
     record->pane.state = record->access.ready ? 1 : 0;
     record->pane.request_pending = !record->access.busy.empty();
     return changed;
+}
+
+void TeamSlot::ingest(const session::SessionEvent& event) {
+    auto record = cell_->read("team ingest");
+    if (record->live) record->live->ingest(event);
 }
 
 std::uint64_t TeamSlot::refusals() { return cell_->read("team refusals")->refusals; }

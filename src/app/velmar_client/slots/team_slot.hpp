@@ -18,6 +18,10 @@
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 
+namespace velmar::session {
+struct SessionEvent;
+}
+
 namespace velmar::velmar_client {
 
 // The live access feed as the slot reaches it, besides the operations every arm answers.
@@ -26,6 +30,8 @@ public:
     // Opens the feed for the signed-in identity.
     virtual void open(principals::User identity) = 0;
     virtual bool ready() const = 0;
+    // A session event of the team lane, for the next pump.
+    virtual void ingest(const session::SessionEvent&) {}
 };
 
 // The access pane's progress as the slot reads it: idle once its first answer has landed
@@ -64,6 +70,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();
+    // Hands a team-lane session event to the live feed; the mock takes none.
+    void ingest(const session::SessionEvent& event);
     // The access pane's pump over the arm: sends what the views queued and folds the answers in;
     // true when anything changed.
     bool pump();

@@ -7,6 +7,7 @@
 
 #include "app/velmar_client/frame/market_clocks.hpp"
 #include "base/panic.hpp"
+#include "net/session/session.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -68,7 +69,7 @@ WireSlot WireSlot::go_live(std::unique_ptr<WireModel> model, std::shared_ptr<Liv
 void WireSlot::set_worker(std::shared_ptr<ui_shell::WorkerPool> pool) {
     auto record = cell_->write("wire set_worker");
     record->pool = std::move(pool);
-    record->decoded = std::make_shared<ResultMailbox<DecodeResult>>();
+    record->decoded = std::make_shared<ResultMailbox<std::pair<std::uint64_t, DecodeResult>>>();
 }
 
 bool WireSlot::land_decoded(std::uint64_t now_ms) {
@@ -90,19 +91,19 @@ bool WireSlot::land_decoded(std::uint64_t now_ms) {
 }
 
 void WireSlot::decode_on_pool(WireSlotRecord& record) {
-    for (DecodeResult& frame : record.decoded->take()) record.live->land_decoded(std::move(frame));
+    for (auto& [number, frame] : record.decoded->take()) record.live->land_decoded(number, std::move(frame));
     std::vector<RawFeedFrame> raw = record.live->take_outputs();
     if (!raw.empty()) ui_shell::perf_mark("wire.decode.jobs", raw.size());
     for (RawFeedFrame& frame : raw) {
         ui_shell::PoolJob job;
         job.lane = fmt::format("wire.decode#{}", frame.number);
         job.label = "feed";
-        job.body = [text = std::move(frame.text), decoder = record.live->document_decoder(),
+        job.body = [number = frame.number, text = std::move(frame.text), decoder = record.live->document_decoder(),
                     cell = record.decoded](const ui_shell::WakeHook& wake) mutable {
-            if (cell->post(decode(std::move(text), decoder))) wake();
+            if (cell->post({number, decode(std::move(text), decoder)})) wake();
         };
-        job.on_failure = [cell = record.decoded](const ui_shell::WakeHook& wake) {
-            if (cell->post(std::unexpected(std::string(kDecodePanic)))) wake();
+        job.on_failure = [number = frame.number, cell = record.decoded](const ui_shell::WakeHook& wake) {
+            if (cell->post({number, std::unexpected(std::string(kDecodePanic))})) wake();
         };
         record.pool->submit(std::move(job), false);
     }
@@ -121,7 +122,7 @@ void WireSlot::decode_inline(WireSlotRecord& record) {
             } catch (...) {
                 report_caught_panic(std::current_exception());  // `result` keeps the panic's text
             }
-            record.live->land_decoded(std::move(result));
+            record.live->land_decoded(frame.number, std::move(result));
         }
         raw = record.live->take_outputs();
     }
@@ -151,6 +152,16 @@ bool WireSlot::tick() {
     auto record = cell_->read("wire tick");
     const bool queued = record->live ? record->live->has_queued() : record->mock->has_queued();
     return queued || record->model->busy();
+}
+
+void WireSlot::ingest(const session::SessionEvent& event) {
+    auto record = cell_->read("wire ingest");
+    if (record->live) record->live->ingest(event);
+}
+
+std::optional<std::vector<std::string>> WireSlot::take_followed_channels() {
+    auto record = cell_->read("wire followed channels");
+    return record->live ? record->live->take_channels() : std::nullopt;
 }
 
 NamePairs WireSlot::rows() { return cell_->read("wire rows")->model->names(); }

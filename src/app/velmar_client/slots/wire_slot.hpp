@@ -31,6 +31,9 @@
 namespace velmar::ui_shell {
 class WorkerPool;
 }
+namespace velmar::session {
+struct SessionEvent;
+}
 
 namespace velmar::velmar_client {
 
@@ -55,9 +58,13 @@ using DecodeResult = std::expected<feed_service::DecodedFrame, std::string>;
 class LiveWireArm : public WireBackend {
 public:
     virtual std::vector<RawFeedFrame> take_outputs() = 0;
-    // Lands one decoded frame; the client drops a frame that lands twice.
-    virtual void land_decoded(DecodeResult frame) = 0;
+    // Lands the decoded frame of that number; the client drops a frame that lands twice.
+    virtual void land_decoded(std::uint64_t number, DecodeResult frame) = 0;
     virtual feed_service::DocumentDecoder document_decoder() const = 0;
+    // A session event of the wire lane, for the next pump.
+    virtual void ingest(const session::SessionEvent&) {}
+    // The channels followed now, when they changed since the last take.
+    virtual std::optional<std::vector<std::string>> take_channels() { return std::nullopt; }
 };
 
 // One listed signal or subscription of the feeds model.
@@ -98,7 +105,7 @@ struct WireSlotRecord {
     std::optional<std::string> landed_key;
     bool promotion_seen = false;
     std::shared_ptr<ui_shell::WorkerPool> pool;  // the worker attachment, with `decoded`
-    std::shared_ptr<ResultMailbox<DecodeResult>> decoded;
+    std::shared_ptr<ResultMailbox<std::pair<std::uint64_t, DecodeResult>>> decoded;  // by frame number
     bool warned_inline = false;
 
     WireBackend& backend();
@@ -133,6 +140,10 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();
+    // Hands a wire-lane session event to the live client; the offline feed takes none.
+    void ingest(const session::SessionEvent& event);
+    // The live client's followed channels when they changed; none on the offline feed.
+    std::optional<std::vector<std::string>> take_followed_channels();
 
     NamePairs rows();
     std::optional<dataview::DataViewSpec> mock_view_for(std::string_view key);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "app/velmar_client/slots/wire_slot.hpp"
@@ -55,8 +56,9 @@ public:
         rounds.erase(rounds.begin());
         return next;
     }
-    void land_decoded(DecodeResult frame) override {
+    void land_decoded(std::uint64_t number, DecodeResult frame) override {
         std::lock_guard guard(lock);
+        numbers.push_back(number);
         landed.push_back(frame ? "decoded" : frame.error());
     }
     feed_service::DocumentDecoder document_decoder() const override {
@@ -65,6 +67,7 @@ public:
     std::vector<std::vector<RawFeedFrame>> rounds;
     std::mutex lock;
     std::vector<std::string> landed;
+    std::vector<std::uint64_t> numbers;  // each frame lands under the number it was handed out with
 };
 
 WireEntry wire_entry(std::string key, std::string channel, std::string title, std::uint8_t kind = 0) {
@@ -140,6 +143,7 @@ TEST(WireSlot, LiveFramesDecodeInlineUntilNoneArePendingAndWarnOnce) {
     slot.land_decoded(1);
     // Texts that are no feed run still decode (as such) and land, every round of them.
     EXPECT_EQ(live->landed, (std::vector<std::string>(3, "decoded")));
+    EXPECT_EQ(live->numbers, (std::vector<std::uint64_t>{1, 2, 3}));
     live->rounds = {{{4, "again"}}};
     slot.land_decoded(2);
     EXPECT_EQ(live->landed.size(), 4u);
@@ -161,6 +165,8 @@ TEST(WireSlot, LiveFramesDecodeOnThePoolAndLandAtTheNextStep) {
     EXPECT_TRUE(live->landed.empty());
     slot.land_decoded(2);
     EXPECT_EQ(live->landed.size(), 2u);
+    std::ranges::sort(live->numbers);
+    EXPECT_EQ(live->numbers, (std::vector<std::uint64_t>{1, 2}));
 }
 
 TEST(WireSlot, MenuEntriesOfAChannel) {

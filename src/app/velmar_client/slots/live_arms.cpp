@@ -1,0 +1,275 @@
+#include "app/velmar_client/slots/live_arms.hpp"
+
+#include "access/principals/directory.hpp"
+#include "access/velmar_access/service.hpp"
+#include "agentdata/data_seam/service/seam_service.hpp"
+#include "agents/velmar_agent/service.hpp"
+#include "agentdata/sql_workspace/slot_adapter.hpp"
+#include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "feeds/velmar_wire/wire_service.hpp"
+#include "feeds/wire_pane/slot_model.hpp"
+#include "net/session/session.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+// The REST pools of the live swap, in its slot order.
+constexpr std::size_t kAgentPool = 1;
+constexpr std::size_t kTeamPool = 3;
+constexpr std::size_t kDataPool = 4;
+constexpr std::size_t kWirePool = 5;
+static_assert(kLiveSlots[kAgentPool].name == "agent" && kLiveSlots[kTeamPool].name == "team" && kLiveSlots[kDataPool].name == "data" &&
+              kLiveSlots[kWirePool].name == "wire");
+
+constexpr std::string_view kDataChannelPrefix = "data/";
+
+class AccessLive final : public LiveAccessArm {
+public:
+    explicit AccessLive(velmar_access::AccessFeed feed) : feed_(std::move(feed)) {}
+
+    access::RequestId refresh() override { return feed_.refresh(); }
+    access::RequestId create_team(std::string_view name) override { return feed_.create_team(name); }
+    access::RequestId delete_team(access::TeamId team) override { return feed_.delete_team(team); }
+    access::RequestId add_member(access::TeamId team, const access::PrincipalId& user) override {
+        return feed_.add_member(team, user);
+    }
+    access::RequestId remove_member(access::TeamId team, const access::PrincipalId& user) override {
+        return feed_.remove_member(team, user);
+    }
+    access::RequestId add_manager(access::TeamId team, const access::PrincipalId& user) override {
+        return feed_.add_manager(team, user);
+    }
+    access::RequestId remove_manager(access::TeamId team, const access::PrincipalId& user) override {
+        return feed_.remove_manager(team, user);
+    }
+    void watch(const std::optional<access::ResourceKey>& resource) override { feed_.watch(resource); }
+    access::RequestId grant(const access::ResourceKey& resource, const access::Principal& principal,
+                            access::AccessLevel level) override {
+        return feed_.grant(resource, principal, level);
+    }
+    access::RequestId remove_access(const access::ResourceKey& resource, const access::Principal& principal) override {
+        return feed_.remove_access(resource, principal);
+    }
+    access::RequestId set_visibility(const access::ResourceKey& resource, access::GeneralAccess general) override {
+        return feed_.set_visibility(resource, general);
+    }
+    void take_changed() override { feed_.take_changed(); }
+    std::vector<access::AccessUpdate> take_updates() override { return feed_.take_updates(); }
+    bool busy() const override { return feed_.busy(); }
+
+    // The machine resolves the people it is handed by e-mail through the directory; the signed-in
+    // user is its one entry until the user directory reaches it.
+    void open(principals::User identity) override {
+        auto directory = std::make_shared<principals::Directory>();
+        directory->apply(principals::UsersAnswer{{identity}});
+        directory->apply(principals::MeAnswer{std::move(identity)});
+        feed_.open(std::move(directory));
+    }
+    bool ready() const override { return feed_.busy(); }
+    void ingest(const session::SessionEvent& event) override { feed_.service().ingest(event); }
+
+private:
+    velmar_access::AccessFeed feed_;
+};
+
+// Outcomes of cancelled seam jobs, which may hold whole pages, on their way off the frame thread.
+struct DiscardedOutcomes final : DataPayload {
+    explicit DiscardedOutcomes(std::vector<data_seam::JobOutcome> taken) : outcomes(std::move(taken)) {}
+    std::vector<data_seam::JobOutcome> outcomes;
+};
+
+class SeamLive final : public LiveDataArm {
+public:
+    SeamLive(std::shared_ptr<data_seam::SeamService> seam, session::SessionRef session)
+        : seam_(std::move(seam)), session_(std::move(session)) {}
+
+    data_seam::JobId catalog() override { return seam_->catalog(); }
+    data_seam::JobId describe(const std::string& schema) override { return seam_->describe(schema); }
+    data_seam::JobId query(const data_seam::StatementRequest& request) override { return seam_->query(request); }
+    data_seam::JobId explain(const data_seam::StatementRequest& request) override { return seam_->explain(request); }
+    data_seam::JobId execute(const data_seam::ExecuteRequest& request) override { return seam_->execute(request); }
+    data_seam::JobId history(const std::string& schema, const std::string& table, const std::string& row_id) override {
+        return seam_->history(schema, table, row_id);
+    }
+    void cancel(data_seam::JobId job) override { seam_->cancel(job); }
+    void pump(std::uint64_t now_ms) override { seam_->pump(now_ms); }
+    std::vector<data_seam::JobOutcome> take_outcomes() override { return seam_->take_outcomes(); }
+    bool is_busy() const override { return seam_->is_busy(); }
+
+    std::vector<SeamNotice> take_notices() override {
+        std::vector<SeamNotice> notices;
+        for (data_seam::SeamNotice& notice : seam_->take_notices()) {
+            if (auto* dropped = std::get_if<data_seam::notice::Dropped>(&notice)) {
+                data_seam::wire::SeamDropReply& reply = dropped->reply;
+                notices.push_back(SchemaDropped{std::move(reply.schema), std::move(reply.file), std::move(reply.file_url),
+                                                reply.audit_rows});
+            } else if (auto* failed = std::get_if<data_seam::notice::DropFailed>(&notice)) {
+                notices.push_back(DropFailed{std::move(failed->schema), std::move(failed->message)});
+            } else {
+                auto& off = std::get<data_seam::notice::LiveChangesOff>(notice);
+                std::string_view schema = off.channel;
+                if (schema.starts_with(kDataChannelPrefix)) schema.remove_prefix(kDataChannelPrefix.size());
+                notices.push_back(SubscribeRefused{std::string(schema), std::move(off.reason)});
+            }
+        }
+        return notices;
+    }
+    DataPayloadList take_replies() override {
+        DataPayloadList spent;
+        if (auto discarded = seam_->take_discarded(); !discarded.empty())
+            spent.push_back(std::make_unique<DiscardedOutcomes>(std::move(discarded)));
+        return spent;
+    }
+    std::uint64_t drop_schema(std::string_view schema) override { return seam_->drop_schema(std::string(schema)); }
+    bool is_ready() const override { return session_.is_authenticated(); }
+    void ingest(const session::SessionEvent& event) override { seam_->ingest(event); }
+
+private:
+    std::shared_ptr<data_seam::SeamService> seam_;
+    session::SessionRef session_;
+};
+
+class WireLive final : public LiveWireArm {
+public:
+    explicit WireLive(std::shared_ptr<velmar_wire::WireService> feed) : feed_(std::move(feed)) {}
+
+    bool has_queued() const override { return feed_->has_work(); }
+    std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
+    std::vector<RawFeedFrame> take_outputs() override {
+        std::vector<RawFeedFrame> frames;
+        for (velmar_wire::DecodeWork& work : feed_->take_decode_work())
+            frames.push_back(RawFeedFrame{work.sequence, std::move(work.text)});
+        return frames;
+    }
+    // A decode that died still hands its number back, so the frames behind it are not held up.
+    void land_decoded(std::uint64_t number, DecodeResult frame) override {
+        if (frame) feed_->land_decoded(number, std::move(*frame));
+        else feed_->land_decoded(number, feed_service::DecodedFrame{feed_service::DecodedFrame::NotAFire{frame.error()}});
+    }
+    feed_service::DocumentDecoder document_decoder() const override { return feed_->decoder(); }
+    void ingest(const session::SessionEvent& event) override { feed_->ingest(event); }
+    std::optional<std::vector<std::string>> take_channels() override { return feed_->take_channels(); }
+
+private:
+    std::shared_ptr<velmar_wire::WireService> feed_;
+};
+
+// The Run section's backend: every call goes to the one live service the App keeps.
+class AgentLive final : public agent::AgentBackend {
+public:
+    explicit AgentLive(std::shared_ptr<velmar_agent::AgentService> service) : service_(std::move(service)) {}
+
+    agent::JobId set_paused(const std::string& session_id, bool paused) override {
+        return service_->set_paused(session_id, paused);
+    }
+    agent::JobId hang_up(const std::string& session_id) override { return service_->hang_up(session_id); }
+    agent::JobId deploy(const agent::DeployRequest& request) override { return service_->deploy(request); }
+    agent::JobId fetch_memory(const std::string& session_id) override { return service_->fetch_memory(session_id); }
+    agent::JobId fetch_payload(const std::string& payload_uri) override { return service_->fetch_payload(payload_uri); }
+    void watch(const std::optional<std::string>& session_id) override { service_->watch(session_id); }
+    void pump(std::uint64_t now_ms) override { service_->pump(now_ms); }
+    std::vector<agent::AgentOutcome> take_outcomes() override { return service_->take_outcomes(); }
+    bool is_busy() const override { return service_->is_busy(); }
+
+private:
+    std::shared_ptr<velmar_agent::AgentService> service_;
+};
+
+// A data document of a feed's run, as the feed's fire carries it.
+std::optional<feed_service::DataDocument> feed_document(std::string_view text) {
+    std::optional<velmar_dataview::DataDocument> read = velmar_dataview::read_data_document(text);
+    if (!read) return std::nullopt;
+    feed_service::DataDocument document;
+    document.spec = std::move(read->spec);
+    document.warnings = std::move(read->warnings);
+    std::visit([&](auto& answer) { document.shape.form = std::move(answer); }, read->data);
+    return document;
+}
+
+std::optional<session::RestPool>* pool_of(LiveServices& services, std::size_t slot) {
+    if (!services.session || !services.slot_pools[slot]) return nullptr;
+    return &services.slot_pools[slot];
+}
+
+// The pool moves out of the live services into the arm that owns it from now on.
+std::shared_ptr<session::RestPool> take_pool(LiveServices& services, std::size_t slot) {
+    std::optional<session::RestPool>* pool = pool_of(services, slot);
+    if (!pool) return nullptr;
+    auto taken = std::make_shared<session::RestPool>(std::move(**pool));
+    pool->reset();
+    return taken;
+}
+
+}  // namespace
+
+std::unique_ptr<TeamSlot> live_team_slot(LiveArmInput& input, SayFn say) {
+    std::shared_ptr<session::RestPool> rest = take_pool(input.services, kTeamPool);
+    if (!rest || !input.ctl_pool) return nullptr;
+    auto feed = velmar_access::AccessFeed::start(
+        [session = input.services.session->share()](std::string_view frame) { return session.send(frame); },
+        std::move(rest), input.ctl_pool);
+    return std::make_unique<TeamSlot>(TeamSlot::go_live(std::make_shared<AccessLive>(std::move(feed)), std::move(say)));
+}
+
+std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say) {
+    std::optional<session::RestPool>* rest = pool_of(input.services, kDataPool);
+    const std::optional<PumpJob>& job = input.services.pump_jobs[kDataPool];
+    if (!rest || !job) return nullptr;
+    // The pool stays with the live services, which outlive every slot.
+    auto seam = data_seam::SeamService::create(
+        input.services.session->share(), **rest, [job = *job](std::move_only_function<void()> body) { job(std::move(body)); },
+        input.wake);
+    auto live = std::make_shared<SeamLive>(std::move(seam), input.services.session->share());
+    auto slot = std::make_unique<DataSlot>(
+        DataSlot::go_live(std::make_unique<sql_workspace::SlotAdapter<SqlSlotTypes>>(), std::move(live), std::move(say)));
+    if (input.build_pool) slot->set_worker(input.build_pool);
+    return slot;
+}
+
+std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say) {
+    std::shared_ptr<session::RestPool> rest = take_pool(input.services, kWirePool);
+    if (!rest) return nullptr;
+    if (input.wake) rest->set_notify(input.wake);
+    auto feed = std::make_shared<velmar_wire::WireService>(input.services.session->share(), std::move(rest),
+                                                           feed_document, input.clock);
+    auto model = std::make_unique<wire_pane::SlotModel<WireSlotTypes>>(feed);
+    auto slot = std::make_unique<WireSlot>(WireSlot::go_live(std::move(model), std::make_shared<WireLive>(feed), std::move(say)));
+    if (input.build_pool) slot->set_worker(input.build_pool);
+    return slot;
+}
+
+bool start_live_agent(LiveArmInput& input) {
+    LiveServices& services = input.services;
+    std::optional<session::RestPool>* rest = pool_of(services, kAgentPool);
+    const std::optional<PumpJob>& job = services.pump_jobs[kAgentPool];
+    if (!rest || !job) return false;
+    services.agent = velmar_agent::AgentService::create(
+        services.session->share(), std::move(**rest),
+        [job = *job](std::move_only_function<void()> body) { job(std::move(body)); },
+        [woke = services.agent_woke, wake = input.wake] {
+            woke->store(true);
+            if (wake) wake();
+        });
+    rest->reset();
+    return true;
+}
+
+std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_agent::AgentService> service) {
+    return std::make_unique<AgentLive>(std::move(service));
+}
+
+std::size_t follow_agent_channels(LiveServices& services) {
+    if (!services.agent) return 0;
+    std::size_t declared = 0;
+    for (const velmar_agent::LaneChange& change : services.agent->take_updates()) {
+        if (!change.follow) continue;
+        services.router.add_channel(services.lanes.agent, change.channel);
+        ++declared;
+    }
+    return declared;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,61 @@
+#pragma once
+// The live arms of the team, data and wire slots, over the one signed-in session and the REST
+// pools the live swap started: the access feed behind the team slot, the seam service behind the
+// data slot, the live feed client behind the wire slot. Each takes its lane's session events
+// through its slot's `ingest`; its pump work runs on the control pool and its replies wake the
+// frame loop.
+//
+//   LiveArmInput input{.services = *app.live_services, .ctl_pool = app.ctl_pool, .wake = wake};
+//   app.team = live_team_slot(input, say);
+//   app.data = live_data_slot(input, say);
+//   app.wire = live_wire_slot(input, say);
+//   for (auto& event : team_lane) app.team->ingest(event);   // the session drain
+#include <functional>
+#include <memory>
+
+#include "app/velmar_client/slots/data_slot.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/wire_slot.hpp"
+
+namespace velmar {
+class Clock;
+}
+namespace velmar::ui_shell {
+class WorkerPool;
+}
+namespace velmar::agent {
+class AgentBackend;
+}
+namespace velmar::velmar_agent {
+class AgentService;
+}
+
+namespace velmar::velmar_client {
+
+struct LiveServices;
+
+struct LiveArmInput {
+    LiveServices& services;
+    std::shared_ptr<ui_shell::WorkerPool> ctl_pool;   // runs the arms' pump jobs
+    std::shared_ptr<ui_shell::WorkerPool> build_pool; // decodes feed frames and builds pages; may be empty
+    std::function<void()> wake;                       // tells the frame loop that a list filled
+    const Clock& clock;
+};
+
+// Each takes its slot's REST pool out of the live services; none when the pool or the session is
+// missing (the swap refused before that point).
+std::unique_ptr<TeamSlot> live_team_slot(LiveArmInput& input, SayFn say = {});
+std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say = {});
+std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say = {});
+
+// The live agent service over the agent slot's REST pool and pump job, kept in the live services;
+// false when it cannot start (no session, pool or pump job).
+bool start_live_agent(LiveArmInput& input);
+// The agents pane's backend over the live agent service: the same calls, the service's outcomes.
+std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_agent::AgentService> service);
+// Declares on the agent lane the channels the agent service follows now; answers how many it
+// declared. The router's exact channels only grow, so a release declares nothing.
+std::size_t follow_agent_channels(LiveServices& services);
+
+}  // namespace velmar::velmar_client
