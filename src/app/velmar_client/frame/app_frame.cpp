@@ -6,6 +6,7 @@
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
@@ -87,10 +88,15 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
 }
 
 std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
-    // The Share room's search, the Teams window's fields and the client's root fields blink; the
-    // other tool windows keep theirs steady.
+    // The Share room's search, the editor's text, the Teams window's fields and the client's root
+    // fields blink; the assistants' composers keep theirs steady.
     if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.owner) return host.owner();
     if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
+    if (field == CaretField::kEditor) {
+        const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kEditor)];
+        auto* editor = dynamic_cast<ViewEditorWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        if (window && window->shown && editor) return editor->editor().caret_owner();
+    }
     if (field == CaretField::kTeams) {
         const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kTeams)];
         const auto* teams = dynamic_cast<const TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get());
@@ -102,6 +108,10 @@ std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
 void AppFrame::show_caret(CaretField field, bool visible) {
     if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.show) return host.show(visible);
     if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
+    if (field == CaretField::kEditor)
+        if (auto* editor =
+                dynamic_cast<ViewEditorWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get()))
+            editor->editor().show_caret(visible);
     if (field != CaretField::kTeams) return;
     if (auto* teams = dynamic_cast<TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get()))
         teams->show_caret(visible);

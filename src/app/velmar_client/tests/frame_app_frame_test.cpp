@@ -6,6 +6,9 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "app/velmar_client/windows/keys.hpp"
 #include "base/clock.hpp"
 
 namespace velmar::velmar_client {
@@ -24,6 +27,15 @@ struct AppFrameTest : testing::Test {
     ManualClock clock;
     int exits = 0;
     AppFrame frame{app, clock, kRoot, [this] { ++exits; }};
+
+    // The App's mock slots first answer what they were built with; then nothing is pending.
+    void settle() {
+        frame.tick(clock.now(), false);
+        for (int wake = 0; wake < 10 && frame.next_wake(); ++wake) {
+            clock.advance(*frame.next_wake() - clock.now());
+            frame.tick(clock.now(), false);
+        }
+    }
 };
 
 TEST_F(AppFrameTest, EachWindowClosesItsOwnContent) {
@@ -62,12 +74,7 @@ TEST_F(AppFrameTest, EachWindowClosesItsOwnContent) {
 }
 
 TEST_F(AppFrameTest, AClientsFieldBlinksAndThenRests) {
-    // The App's mock slots first answer what they were built with; then nothing is pending.
-    frame.tick(clock.now(), false);
-    for (int wake = 0; wake < 10 && frame.next_wake(); ++wake) {
-        clock.advance(*frame.next_wake() - clock.now());
-        frame.tick(clock.now(), false);
-    }
+    settle();
     ASSERT_FALSE(frame.next_wake()) << "an idle App sleeps";
 
     std::optional<std::uint64_t> owner = 7;
@@ -92,6 +99,31 @@ TEST_F(AppFrameTest, AClientsFieldBlinksAndThenRests) {
     EXPECT_FALSE(frame.next_wake());
     EXPECT_TRUE(shown.back());
     EXPECT_GE(clock.now() - start, 6s);
+}
+
+TEST_F(AppFrameTest, TheEditorsCaretBlinksInItsShownWindow) {
+    constexpr auto kEditor = static_cast<std::size_t>(SatelliteKind::kEditor);
+    auto content = std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    ViewEditorWindow& editor = *content;
+    app.tool_panes[kEditor] = std::move(content);
+    app.satellites[kEditor].emplace();
+    app.satellites[kEditor]->window_id = 30;
+    editor.open_document({"spec/fx", "FX — view specification", "", "{}\n", 1, asset_editor::DocumentKind::kJson});
+
+    settle();
+    EXPECT_FALSE(frame.next_wake()) << "a hidden window's caret does not blink";
+    app.satellites[kEditor]->shown = true;
+    frame.tick(clock.now(), false);
+    clock.advance(530ms);
+    frame.tick(clock.now(), false);
+    EXPECT_GE(editor.editor().caret_phase(), 0.53f) << "dark half";
+    EXPECT_EQ(app.satellites[kEditor]->redraw, RedrawReasons{"deadline"});
+
+    editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, "x"});  // typing lights it again
+    clock.advance(100ms);
+    frame.tick(clock.now(), false);
+    EXPECT_LT(editor.editor().caret_phase(), 0.53f);
+    EXPECT_EQ(frame.next_wake(), clock.now() + 530ms);
 }
 
 }  // namespace
