@@ -48,6 +48,7 @@
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/perf_records.hpp"
+#include "ui/ui_frames/prompt.hpp"
 
 namespace velmar::velmar_client {
 
@@ -76,6 +77,17 @@ public:
 };
 
 float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
+
+// The blink's owner of an open prompt's field: it changes with every edit and caret move, so
+// the caret shows at once and blinks again from there.
+std::optional<std::uint64_t> prompt_caret_owner(const ui_frames::Prompt* prompt) {
+    if (!prompt || !prompt->input()) return std::nullopt;
+    const ui_edit::Editor& editor = prompt->input()->editor();
+    std::uint64_t length = 0;
+    for (const std::string& line : editor.lines()) length += line.size();
+    const ui_edit::Cursor cursor = editor.cursor();
+    return 1 + cursor.line * 1'000'003u + cursor.index * 8'191u + length * 131u;
+}
 
 // The stage's wish can change under a still pointer (a panel docks, the chrome moves), so it is
 // asked after input and after every frame; the window hears only of changes.
@@ -287,6 +299,12 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     if (golden_) golden_clock_ = std::make_unique<GoldenWallClock>();
     frame_loop_ = std::make_unique<AppFrame>(*app_, golden_clock_ ? *golden_clock_ : system_clock_source(), root_->id(),
                                              [this] { quit(); });
+    // A golden picture keeps its carets on the frame grid; a blink on the wall clock would make
+    // the picture depend on when it was taken.
+    if (!golden_) install_caret_hosts();
+    frame_loop_->set_browser_close([this] {
+        if (root_browser_) close_browser_window(*app_, *root_browser_);
+    });
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
     initialised_ = true;
     return runner;
@@ -320,6 +338,38 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
             redraws.emplace_back(static_cast<WindowId>(app_->satellites[0]->window_id), "deadline");
     }
     return redraws;
+}
+
+void ClientApp::install_caret_hosts() {
+    // The browser's search and the root prompts step their caret with the frames they draw; at
+    // rest no frame comes, so the frame loop blinks them on its clock for their first 6 s.
+    CaretHost browser;
+    browser.owner = [this]() -> std::optional<std::uint64_t> {
+        if (!root_browser_ || !root_browser_->is_open() || !root_browser_->browser().search_focused()) return std::nullopt;
+        const bool windowed_shown = app_->satellites[0] && app_->satellites[0]->shown;
+        if (!root_browser_->in_scene() && !windowed_shown) return std::nullopt;
+        return std::hash<std::string_view>{}(root_browser_->browser().query()) | 1u;
+    };
+    browser.show = [this](bool visible) {
+        if (!root_browser_) return;
+        root_browser_->browser().show_caret(visible);
+        // The browser's own window is redrawn by the frame loop; in the scene it is the root's.
+        if (root_browser_->in_scene() && !app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");
+    };
+    frame_loop_->set_caret_host(CaretField::kBrowser, std::move(browser));
+
+    // The persistence question is painted over the root prompt, so its field is the one typed into.
+    const auto held_prompt = [this]() -> ui_frames::Prompt* {
+        if (persist_drive_ && persist_drive_->dialog_prompt().is_open()) return &persist_drive_->dialog_prompt();
+        if (root_input_ && root_input_->prompt().open()) return &root_input_->prompt().prompt();
+        return nullptr;
+    };
+    CaretHost prompt;
+    prompt.owner = [held_prompt] { return prompt_caret_owner(held_prompt()); };
+    prompt.show = [held_prompt](bool visible) {
+        if (ui_frames::Prompt* held = held_prompt()) held->show_caret(visible);
+    };
+    frame_loop_->set_caret_host(CaretField::kPrompt, std::move(prompt));
 }
 
 void ClientApp::adopt_root_window() {
@@ -845,27 +895,19 @@ void ClientApp::golden_fail(const std::string& text) {
 }
 
 void ClientApp::close_window(WindowId window) {
-    if (root_ && window == root_->id()) {
-        if (!frame_loop_) {
-            quit();
-            return;
-        }
+    const bool root = root_ && window == root_->id();
+    if (!frame_loop_) {
+        if (root) quit();
+        return;
+    }
+    if (root || viewer_for_window(*app_, window)) {
+        // Each window of the App closes its own content: the root window starts the quit flow.
         frame_loop_->close_requested(window);
         // The host takes the quit at its next pump, which an idle host would not ask for.
-        if (persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+        if (root && persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
         return;
     }
-    if (root_browser_ && is_browser_window(*app_, static_cast<std::uint64_t>(window))) {
-        close_browser_window(*app_, *root_browser_);
-        return;
-    }
-    // A tool window's close only hides it; its record stays for the next verb.
-    if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard) {
-        for (std::size_t slot = 0; slot < app_->satellites.size(); ++slot)
-            if (app_->satellites[slot] && app_->satellites[slot]->window_id == window) close_satellite_window(*app_, slot);
-        return;
-    }
-    // A satellite goes with its target; the renderer forgets it first.
+    // A window the App does not know goes; the renderer forgets it first.
     if (renderer_) renderer_->remove_window(window);
     commands_.emplace_back(ui::DestroyWindow{window});
 }

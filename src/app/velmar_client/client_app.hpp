@@ -107,6 +107,8 @@ private:
     void quit();
     // The root window's handle and id in the App's first window, once both exist.
     void adopt_root_window();
+    // The root window's text fields the frame loop blinks: the browser's search and the prompts.
+    void install_caret_hosts();
     // The root window's viewer over the dashboards the mock store lets its user read.
     void open_root_viewer();
     // The persistence host on the mock store, restoring the workspace into the root viewer.

@@ -192,6 +192,9 @@ public:
     const std::optional<Rect>& preview_panel() const { return preview_panel_; }
     float preview_width() const { return preview_width_; }
     float blink_phase() const { return phase_; }
+    bool search_focused() const { return search_focused_; }
+    // The frame loop's blink: the phase's lit or dark half, so a browser at rest blinks too.
+    void show_caret(bool visible) { phase_ = visible ? 0.0f : kBlinkOn; }
     const table::Table& list() const { return list_; }
     table::Table& list() { return list_; }
     std::string search_text() const { return search_.text(); }

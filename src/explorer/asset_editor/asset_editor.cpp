@@ -652,6 +652,12 @@ void AssetEditor::scroll(const Rect& host, const ExplorerMetrics& m, float x, fl
     active().scroll_by(dy);
 }
 
+std::optional<std::uint64_t> AssetEditor::caret_owner() const {
+    if (!editable()) return std::nullopt;
+    const text::TextPosition cursor = active().cursor();
+    return 1 + active().generation() * 4'099u + cursor.line * 1'000'003u + cursor.index * 8'191u;
+}
+
 bool AssetEditor::animate(float dt) {
     bool fading = false;
     if (open_) {

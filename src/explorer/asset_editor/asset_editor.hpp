@@ -165,6 +165,11 @@ public:
     const FooterButton& commit_button() const noexcept { return commit_; }
     const FooterButton& cancel_button() const noexcept { return cancel_; }
     float caret_phase() const noexcept { return caret_phase_; }
+    // The caret the frame loop blinks while the text can be edited: a key that moves with every
+    // edit, so the blink restarts lit; none while nothing can be typed.
+    std::optional<std::uint64_t> caret_owner() const;
+    // The frame loop's blink: the phase's lit or dark half, so an editor at rest blinks too.
+    void show_caret(bool visible) noexcept { caret_phase_ = visible ? 0.0f : 0.53f; }
     float hover_fade() const noexcept { return hover_fade_; }
     // The last parse error of a tree-chart template, shown in the status line.
     const std::optional<std::string>& parse_error() const noexcept { return parse_error_; }

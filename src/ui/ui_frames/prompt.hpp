@@ -98,6 +98,8 @@ public:
     const std::vector<float>& label_widths() const noexcept { return label_widths_; }
     std::optional<std::size_t> pressed() const noexcept { return pressed_; }
     float caret_phase() const noexcept { return caret_phase_; }
+    // The frame loop's blink: the phase's lit or dark half, so a prompt at rest blinks too.
+    void show_caret(bool visible) noexcept { caret_phase_ = visible ? 0.0f : kCaretPeriod * 0.5f; }
     std::size_t message_lines() const noexcept;
 
     FloatWindow window;

@@ -4,7 +4,11 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
@@ -86,9 +90,15 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
 }
 
 std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
-    // The Share room's search and the Teams window's fields blink; the other tool windows keep
-    // theirs steady.
+    // The Share room's search, the editor's text, the Teams window's fields and the client's root
+    // fields blink; the assistants' composers keep theirs steady.
+    if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.owner) return host.owner();
     if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
+    if (field == CaretField::kEditor) {
+        const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kEditor)];
+        auto* editor = dynamic_cast<ViewEditorWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        if (window && window->shown && editor) return editor->editor().caret_owner();
+    }
     if (field == CaretField::kTeams) {
         const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kTeams)];
         const auto* teams = dynamic_cast<const TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get());
@@ -98,7 +108,12 @@ std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
 }
 
 void AppFrame::show_caret(CaretField field, bool visible) {
+    if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.show) return host.show(visible);
     if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
+    if (field == CaretField::kEditor)
+        if (auto* editor =
+                dynamic_cast<ViewEditorWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get()))
+            editor->editor().show_caret(visible);
     if (field != CaretField::kTeams) return;
     if (auto* teams = dynamic_cast<TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get()))
         teams->show_caret(visible);
@@ -209,6 +224,39 @@ void AppFrame::request_quit_flow() { app_.persist_host->request_quit(); }
 
 bool AppFrame::has_persist_host() { return app_.persist_host != nullptr; }
 
-WindowKind AppFrame::window_kind(std::uint64_t window) { return window == root_window_ ? WindowKind::kRoot : WindowKind::kUnknown; }
+WindowKind AppFrame::window_kind(std::uint64_t window) {
+    if (window == root_window_) return WindowKind::kRoot;
+    const std::optional<WindowRef> found = viewer_for_window(app_, window);
+    if (!found) return WindowKind::kUnknown;
+    switch (found->role) {
+        case WindowRole::kDashboard: return found->index == 0 ? WindowKind::kRoot : WindowKind::kDashboard;
+        case WindowRole::kBrowser: return WindowKind::kBrowser;
+        case WindowRole::kAssistant0: return WindowKind::kAssistant;
+        case WindowRole::kAssistant1: return WindowKind::kAgentCreator;
+        case WindowRole::kInspector: return WindowKind::kInspector;
+        case WindowRole::kEditor: return WindowKind::kEditor;
+        case WindowRole::kTeams: return WindowKind::kTeams;
+    }
+    return WindowKind::kUnknown;
+}
+
+void AppFrame::close_dashboard_window(std::uint64_t window) {
+    // Its panels go back to the root window's ring.
+    if (const std::optional<WindowRef> found = viewer_for_window(app_, window); found && found->index > 0)
+        velmar_client::close_dashboard_window(app_, found->index, true, "input");
+}
+
+// A tool window's close only hides it (an editor with changed text asks first); its record stays
+// for the next verb.
+void AppFrame::close_assistant(WindowKind which) {
+    close_satellite_window(app_, static_cast<std::size_t>(which == WindowKind::kAssistant ? SatelliteKind::kAssistant
+                                                                                         : SatelliteKind::kAgentCreator));
+}
+
+void AppFrame::close_inspector() { close_satellite_window(app_, static_cast<std::size_t>(SatelliteKind::kInspector)); }
+
+void AppFrame::close_editor() { close_satellite_window(app_, static_cast<std::size_t>(SatelliteKind::kEditor)); }
+
+void AppFrame::close_teams() { close_satellite_window(app_, static_cast<std::size_t>(SatelliteKind::kTeams)); }
 
 }  // namespace velmar::velmar_client

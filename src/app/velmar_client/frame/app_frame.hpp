@@ -2,6 +2,7 @@
 // The frame loop over the App: the tick, the pump, the session drain and the wakes, answered
 // from the App's own fields. Sources whose owners have not arrived in the App (slots, viewer,
 // hosts) report nothing, so an idle client folds no deadline and sleeps.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,13 @@ namespace velmar::velmar_client {
 
 class App;
 
+// A text field the client holds outside the App (the browser's search, the root prompts): the
+// frame loop asks who holds the caret and tells the field when to show it.
+struct CaretHost {
+    std::function<std::optional<std::uint64_t>()> owner;  // none while the caret does not blink
+    std::function<void(bool visible)> show;
+};
+
 class AppFrame final : TickPorts, PumpPorts, DeliveryPorts, WakePorts {
 public:
     // `exit_loop` queues the end of the event loop.
@@ -33,6 +41,9 @@ public:
     void close_requested(std::uint64_t window);
     // What the panes and sections ask of the App; the pump's ask drains carry it out.
     AskQueue& asks() { return asks_; }
+    void set_caret_host(CaretField field, CaretHost host) { caret_hosts_[static_cast<std::size_t>(field)] = std::move(host); }
+    // Closes the dashboard browser, which the client holds outside the App.
+    void set_browser_close(std::function<void()> close) { close_browser_ = std::move(close); }
 
 private:
     // TickPorts
@@ -87,16 +98,20 @@ private:
     void root_redraw(std::string_view reason) override { redraw(RedrawTarget::kRoot, reason); }
     void exit_loop() override { exit_loop_(); }
     WindowKind window_kind(std::uint64_t window) override;
-    void close_dashboard_window(std::uint64_t) override {}
-    void close_browser() override {}
-    void close_assistant(WindowKind) override {}
-    void close_inspector() override {}
-    void close_editor() override {}
-    void close_teams() override {}
+    void close_dashboard_window(std::uint64_t window) override;
+    void close_browser() override {
+        if (close_browser_) close_browser_();
+    }
+    void close_assistant(WindowKind which) override;
+    void close_inspector() override;
+    void close_editor() override;
+    void close_teams() override;
 
     App& app_;
     std::uint64_t root_window_;
     std::function<void()> exit_loop_;
+    std::array<CaretHost, kCaretFieldCount> caret_hosts_;
+    std::function<void()> close_browser_;
     FrameTicker ticker_;
     Pump pump_;
     SessionDrain session_;

@@ -18,7 +18,8 @@ std::int64_t wall_millis(const Clock& clock) { return static_cast<std::int64_t>(
 constexpr std::string_view kUnixTimerMarks[] = {"live.hub.due", "run.due", "wire.due"};
 constexpr std::string_view kJobMarks[] = {"data.due", "run.job.due", "team.job.due", "asset.job.due"};
 constexpr RedrawTarget kCaretTargets[] = {RedrawTarget::kAssistant, RedrawTarget::kAgentCreator, RedrawTarget::kEditor,
-                                          RedrawTarget::kTeams, RedrawTarget::kRoot};
+                                          RedrawTarget::kTeams,     RedrawTarget::kRoot,         RedrawTarget::kBrowser,
+                                          RedrawTarget::kRoot};
 static_assert(std::size(kCaretTargets) == kCaretFieldCount, "every caret field redraws its window");
 
 }  // namespace

@@ -76,6 +76,8 @@ public:
     // Steps the prompt's fade; true while it moves.
     bool advance(float dt);
     bool dialog_visible() const;
+    // The question's prompt, for the frame loop's caret blink.
+    ui_frames::Prompt& dialog_prompt() { return dialog_.prompt(); }
     // The dimmed stage and the question over it, in logical pixels.
     void paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage);
 

@@ -1,8 +1,8 @@
 // The dashboard browser in its own window, used as a person would in the real client on SDL's
 // offscreen driver: B in the main window shows the "Dashboards" window with the mock store's
-// rows; a click on a row and on Rename asks for the new name in the main window, typed keys and
-// Return rename the dashboard, and the window shows the new name; Escape in the window closes
-// the browser and hides its window.
+// rows, its search caret blinking while nothing else moves; a click on a row and on Rename asks
+// for the new name in the main window, typed keys and Return rename the dashboard, and the
+// window shows the new name; Escape in the window closes the browser and hides its window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@ namespace {
 struct BrowserWindowSeen {
     bool created_hidden = false;
     bool shown_on_b = false;
+    bool caret_blinked = false;  // at rest, the search's caret went dark and lit again
     std::size_t rows = 0;
     bool question_asked = false;
     bool renamed_row = false;
@@ -45,7 +46,7 @@ public:
     }
 
 private:
-    enum class Step { kWaitInit, kWaitShown, kWaitQuestion, kWaitRenamed, kWaitRepaint, kWaitHidden, kDone };
+    enum class Step { kWaitInit, kWaitShown, kWaitBlink, kWaitQuestion, kWaitRenamed, kWaitRepaint, kWaitHidden, kDone };
 
     static bool lists(const dashboard_browser::Browser& browser, std::string_view name) {
         return std::any_of(browser.rows().begin(), browser.rows().end(),
@@ -86,6 +87,13 @@ private:
             if (!record->shown || browser_frames_ == 0 || browser->rows().empty() || browser->animating()) return;
             seen_.shown_on_b = true;
             seen_.rows = browser->rows().size();
+            step_ = Step::kWaitBlink;
+            return;
+        case Step::kWaitBlink:
+            // Nothing moves in the window, yet the focused search's caret blinks.
+            if (browser->blink_phase() >= dashboard_browser::kBlinkOn) dark_seen_ = true;
+            if (!dark_seen_ || browser->blink_phase() >= dashboard_browser::kBlinkOn) return;
+            seen_.caret_blinked = true;
             // "FX Desk" leads the user's own rows; Rename sits in the window's bottom bar.
             offscreen_client::push_left_click(browser_window_, 100, 166);
             offscreen_client::push_left_click(browser_window_, 592, 537);
@@ -133,6 +141,7 @@ private:
     ui::WindowId browser_window_ = 0;
     int browser_frames_ = 0, frames_at_rename_ = 0;
     int beats_ = 0;
+    bool dark_seen_ = false;
 };
 
 }  // namespace
@@ -147,6 +156,7 @@ TEST(PersistBrowserWindowEndToEnd, OpensRenamesAndClosesInItsOwnWindow) {
     EXPECT_TRUE(seen.created_hidden);
     EXPECT_TRUE(seen.shown_on_b);
     EXPECT_EQ(seen.rows, 4u);  // what the mock user may read
+    EXPECT_TRUE(seen.caret_blinked);
     EXPECT_TRUE(seen.question_asked);
     EXPECT_TRUE(seen.renamed_row);
     EXPECT_TRUE(seen.window_repainted);

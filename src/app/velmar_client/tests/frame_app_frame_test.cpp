@@ -1,0 +1,130 @@
+// The frame loop over a real App: what a window's close request does to each kind of window, and
+// a caret the client holds outside the App blinking through the App's tick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
+#include "app/velmar_client/windows/keys.hpp"
+#include "base/clock.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint64_t kRoot = 1;
+
+struct AppFrameTest : testing::Test {
+    AppFrameTest() {
+        app.root_driver.emplace();
+        app.windows.emplace_back().window_id = kRoot;
+    }
+    App app{platform::Waker{}, nullptr, nullptr};
+    ManualClock clock;
+    int exits = 0;
+    AppFrame frame{app, clock, kRoot, [this] { ++exits; }};
+
+    // The App's mock slots first answer what they were built with; then nothing is pending.
+    void settle() {
+        frame.tick(clock.now(), false);
+        for (int wake = 0; wake < 10 && frame.next_wake(); ++wake) {
+            clock.advance(*frame.next_wake() - clock.now());
+            frame.tick(clock.now(), false);
+        }
+    }
+};
+
+TEST_F(AppFrameTest, EachWindowClosesItsOwnContent) {
+    int browser_closes = 0;
+    frame.set_browser_close([&] { ++browser_closes; });
+    for (std::size_t slot = 0; slot < kSatelliteCount; ++slot) {
+        app.satellites[slot].emplace();
+        app.satellites[slot]->shown = true;
+        app.satellites[slot]->window_id = 10 + slot;
+    }
+    app.windows.emplace_back().window_id = 20;  // a dashboard window beside the root
+
+    frame.close_requested(10);
+    EXPECT_EQ(browser_closes, 1) << "the browser closes through the client that holds it";
+    // The tool windows hide and keep their records for the next verb.
+    for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) {
+        SCOPED_TRACE(slot);
+        frame.close_requested(10 + slot);
+        ASSERT_TRUE(app.satellites[slot]);
+        EXPECT_FALSE(app.satellites[slot]->shown);
+        EXPECT_TRUE(std::ranges::any_of(app.window_requests, [&](const WindowRequest& request) {
+            return request.op == WindowOp::kHide && request.window == 10 + slot;
+        }));
+    }
+    frame.close_requested(20);
+    EXPECT_EQ(app.windows.size(), 1u) << "the dashboard window leaves";
+    EXPECT_EQ(app.window_requests.back().op, WindowOp::kRelease);
+    EXPECT_EQ(app.window_requests.back().window, 20u);
+
+    const std::size_t requests = app.window_requests.size();
+    frame.close_requested(99);  // no window of the App
+    EXPECT_EQ(app.window_requests.size(), requests);
+    EXPECT_EQ(exits, 0);
+    frame.close_requested(kRoot);  // without a persistence host the loop ends
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(AppFrameTest, AClientsFieldBlinksAndThenRests) {
+    settle();
+    ASSERT_FALSE(frame.next_wake()) << "an idle App sleeps";
+
+    std::optional<std::uint64_t> owner = 7;
+    std::vector<bool> shown;
+    frame.set_caret_host(CaretField::kPrompt, CaretHost{[&] { return owner; }, [&](bool lit) { shown.push_back(lit); }});
+    const Instant start = clock.now();
+    frame.tick(clock.now(), false);
+    EXPECT_EQ(frame.next_wake(), start + 530ms);
+    clock.advance(530ms);
+    const auto redraws = frame.tick(clock.now(), false);
+    EXPECT_EQ(shown, std::vector<bool>{false});
+    EXPECT_NE(std::ranges::find(redraws, std::pair<std::uint64_t, std::string>{kRoot, "deadline"}), redraws.end());
+
+    owner = 8;  // typed: the caret shows at once and blinks again from here
+    frame.tick(clock.now(), false);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+    // Left alone, it stays lit after 6 s and asks for no more wakes.
+    for (int wake = 0; wake < 20 && frame.next_wake(); ++wake) {
+        clock.advance(*frame.next_wake() - clock.now());
+        frame.tick(clock.now(), false);
+    }
+    EXPECT_FALSE(frame.next_wake());
+    EXPECT_TRUE(shown.back());
+    EXPECT_GE(clock.now() - start, 6s);
+}
+
+TEST_F(AppFrameTest, TheEditorsCaretBlinksInItsShownWindow) {
+    constexpr auto kEditor = static_cast<std::size_t>(SatelliteKind::kEditor);
+    auto content = std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    ViewEditorWindow& editor = *content;
+    app.tool_panes[kEditor] = std::move(content);
+    app.satellites[kEditor].emplace();
+    app.satellites[kEditor]->window_id = 30;
+    editor.open_document({"spec/fx", "FX — view specification", "", "{}\n", 1, asset_editor::DocumentKind::kJson});
+
+    settle();
+    EXPECT_FALSE(frame.next_wake()) << "a hidden window's caret does not blink";
+    app.satellites[kEditor]->shown = true;
+    frame.tick(clock.now(), false);
+    clock.advance(530ms);
+    frame.tick(clock.now(), false);
+    EXPECT_GE(editor.editor().caret_phase(), 0.53f) << "dark half";
+    EXPECT_EQ(app.satellites[kEditor]->redraw, RedrawReasons{"deadline"});
+
+    editor.editor_key(EditorKey{EditorKey::Kind::kInsert, false, "x"});  // typing lights it again
+    clock.advance(100ms);
+    frame.tick(clock.now(), false);
+    EXPECT_LT(editor.editor().caret_phase(), 0.53f);
+    EXPECT_EQ(frame.next_wake(), clock.now() + 530ms);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
