@@ -6,7 +6,8 @@
 // same ring on the picture path: each panel from a 1024 x 512 raster of its record, re-rastered
 // within the repaint budget when its record changes. The figures are the CPU side up to the
 // swap; where the driver answers timestamp queries the counters add the GPU time of the ring's
-// pass ("gpu_ring_ms", a frame or two late) averaged over the frames that reported one.
+// pass ("gpu_ring_ms", a frame or two late) and of the viewer's overlay after it ("gpu_overlay_ms"),
+// each averaged over the frames that reported one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -93,8 +94,8 @@ struct StageRig {
     }
 
     bool pictures = false;
-    double gpu_ms = 0.0;
-    std::uint64_t gpu_frames = 0;
+    double gpu_ms = 0.0, overlay_ms = 0.0;
+    std::uint64_t gpu_frames = 0, overlay_frames = 0;
 
     void frame(std::uint64_t identity, bool rerecord) {
         for (std::size_t panel = 0; panel < kPanels; ++panel) {
@@ -119,6 +120,10 @@ struct StageRig {
             gpu_ms += *result->gpu->cylinder_ms;
             ++gpu_frames;
         }
+        if (result && result->gpu && result->gpu->overlay_ms) {
+            overlay_ms += *result->gpu->overlay_ms;
+            ++overlay_frames;
+        }
     }
 };
 
@@ -131,10 +136,12 @@ void stage_frames(benchmark::State& state, bool rerecord, bool pictures = false)
     }
     std::uint64_t identity = 0;
     for (int warm = 0; warm < 5; ++warm) rig.frame(++identity, false);
-    rig.gpu_ms = 0.0, rig.gpu_frames = 0;
+    rig.gpu_ms = rig.overlay_ms = 0.0, rig.gpu_frames = rig.overlay_frames = 0;
     for (auto _ : state) rig.frame(++identity, rerecord);
     state.SetItemsProcessed(state.iterations());  // frames drawn and presented
     if (rig.gpu_frames > 0) state.counters["gpu_ring_ms"] = rig.gpu_ms / static_cast<double>(rig.gpu_frames);
+    if (rig.overlay_frames > 0)
+        state.counters["gpu_overlay_ms"] = rig.overlay_ms / static_cast<double>(rig.overlay_frames);
     rig.host.reset();
 }
 

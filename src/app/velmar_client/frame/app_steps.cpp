@@ -313,8 +313,10 @@ std::vector<Birth> AppAccessPorts::take_created_items() {
     std::optional<AudienceAnswer> answer = app_.share_room->take_audience();
     if (!answer) return born;
     const bool channel = answer->request.key.kind.type == access::ResourceKind::Type::kChannel;
-    Birth birth{channel ? ShareKind::kHubChannel : ShareKind::kDashboard, answer->request.key.id,
-                answer->request.name};
+    // A channel's share item is named "#name"; the birth keeps the bare name and titles it itself.
+    std::string_view name = answer->request.name;
+    if (channel && name.starts_with('#')) name.remove_prefix(1);
+    Birth birth{channel ? ShareKind::kHubChannel : ShareKind::kDashboard, answer->request.key.id, std::string(name)};
     if (answer->audience.kind == access_pane::Audience::Kind::kCancelled) {
         say_app(app_, fmt::format("[access] {}: the audience was not chosen -- nothing is shared", birth.title()));
         return born;

@@ -246,9 +246,17 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     step.run(ports);
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), "[access] #desk: born shared with team " + std::to_string(team)) !=
                 lines.end());
-    const access::AccessPane& access = app.team->handle()->read("test")->access;
-    EXPECT_TRUE(access.access_busy({access::ResourceKind::channel(), "ch-7"}, access::Principal::team(team)))
-        << "the team's level on the channel went to the access backend";
+    // The team's level on the channel went to the access backend: watching the channel shows it.
+    const access::ResourceKey channel{access::ResourceKind::channel(), "ch-7"};
+    app.team->handle()->write("test")->access.submit(access::action::Watch{channel});
+    for (int i = 0; i < 4; ++i) app.team->pump();
+    {
+        const auto record = app.team->handle()->read("test");
+        ASSERT_TRUE(record->access.item);
+        EXPECT_TRUE(std::ranges::any_of(record->access.item->entries, [&](const access::AccessEntry& entry) {
+            return entry.principal == access::Principal::team(team);
+        }));
+    }
 
     // Backing out of the picker shares nothing: no birth, one line.
     room().tick(1.0f);

@@ -51,6 +51,8 @@ struct ScenePanel {
     bool closing = false;
 };
 
+// A rounded rect over the flat page, in window px: x, y, w, h, linear r, g, b, alpha, then the
+// radii from the top-left corner clockwise.
 using PaneBounds = std::array<float, 12>;
 
 struct LayerRaster {
@@ -116,7 +118,7 @@ struct Scene {
     SceneFrameStats stats;
     SceneMotion motion;
     std::vector<ScenePanel> panels;  // a panel's index is its pose transition's index
-    std::vector<PaneBounds> bounds;
+    std::vector<PaneBounds> bounds;  // kind kFlat: the page's highlights
     std::vector<LayerRaster> label_rasters;
     std::vector<ItemRaster> item_rasters;
     std::optional<Deck> deck;

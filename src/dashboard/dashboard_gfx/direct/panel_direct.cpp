@@ -11,8 +11,16 @@
 namespace velmar::dashboard_gfx {
 
 PrepareOutcome PanelDirect::prepare(const Retained& record, DirectAtlas& atlas, const EncodeParams& params,
-                                    bool rebuild_allowed, const ImageMap& images, std::vector<ImageMiss>& misses) {
+                                    bool rebuild_allowed, const ImageMap& images, std::vector<ImageMiss>& misses,
+                                    std::uint64_t image_generation) {
     direct_ = true;
+    // A new record waits for a frame with rebuilds to spare, the layer drawing the last one it
+    // encoded meanwhile; a layer that never encoded has nothing to keep and encodes at once.
+    if (!rebuild_allowed && rungs_ && encoded_generation_ != record.generation &&
+        encoded_atlas_ == atlas.atlas_generation()) {
+        for (std::uint32_t rung : *rungs_) atlas.note_rung(render_core::glyph_rung_size(static_cast<int>(rung)));
+        return PrepareOutcome::kDeferred;
+    }
     if (rect_generation_ != record.generation) {
         rect_generation_ = record.generation;
         opaque_count_ = static_cast<std::uint32_t>(record.opaque_rects.size());
@@ -58,7 +66,9 @@ PrepareOutcome PanelDirect::prepare(const Retained& record, DirectAtlas& atlas, 
             return PrepareOutcome::kDeferred;
         };
         if (scale_key_ == scale_key && rungs_->size() == rungs.size()) {
-            const bool retry = atlas.landed() != landed_ && pending_;
+            // Glyphs landed while the encode waited for them, or images it missed came since.
+            const bool retry = (atlas.landed() != landed_ && pending_) ||
+                               (misses_grew_ && image_generation_ != image_generation);
             const bool same = *rungs_ == rungs;
             if (same && !retry) return PrepareOutcome::kUnchanged;
             if (!rebuild_allowed && scale_key == 0) return defer();
@@ -66,12 +76,12 @@ PrepareOutcome PanelDirect::prepare(const Retained& record, DirectAtlas& atlas, 
             return defer();
         }
     }
-    return encode(record, atlas, params, std::move(rungs), scale_key, images, misses);
+    return encode(record, atlas, params, std::move(rungs), scale_key, images, misses, image_generation);
 }
 
 PrepareOutcome PanelDirect::encode(const Retained& record, DirectAtlas& atlas, const EncodeParams& params,
                                    std::vector<std::uint32_t> rungs, std::uint32_t scale_key, const ImageMap& images,
-                                   std::vector<ImageMiss>& misses) {
+                                   std::vector<ImageMiss>& misses, std::uint64_t image_generation) {
     rungs_ = std::move(rungs);
     encoded_generation_ = record.generation;
     encoded_atlas_ = atlas.atlas_generation();
@@ -80,8 +90,11 @@ PrepareOutcome PanelDirect::encode(const Retained& record, DirectAtlas& atlas, c
     quads_.clear();
     const float station_width = std::max(record.content_width / 48.0f, 1.0f);
     bool pending = false;
+    const std::size_t misses_before = misses.size();
     encode_direct_ops({record.ops, record.glyphs, record.late_ops}, params, atlas, images, misses, pending, quads_,
                       station_width);
+    misses_grew_ = misses.size() > misses_before;
+    image_generation_ = image_generation;
     pending_ = pending;
     quad_count_ = static_cast<std::uint32_t>(quads_.size());
     if (quad_count_ > 0) {

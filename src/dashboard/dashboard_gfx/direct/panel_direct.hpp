@@ -26,9 +26,12 @@ enum class PrepareOutcome : std::uint8_t { kUnchanged = 0, kEncoded = 1, kDeferr
 class PanelDirect {
 public:
     // Needs the GL context current. `rebuild_allowed` is the caller's per-frame rebuild budget:
-    // without it a rung change alone is deferred (the old rungs kept warm).
+    // without it a new record or a rung change is deferred, the last encoding drawn meanwhile
+    // (its rungs kept warm); a layer's first encoding never waits. An encode that missed
+    // images is made again once `image_generation` (the stage's image table's) has moved on.
     PrepareOutcome prepare(const Retained& record, DirectAtlas& atlas, const EncodeParams& params,
-                           bool rebuild_allowed, const ImageMap& images, std::vector<ImageMiss>& misses);
+                           bool rebuild_allowed, const ImageMap& images, std::vector<ImageMiss>& misses,
+                           std::uint64_t image_generation = 0);
 
     // The panel's uniform buffer, owned by whoever poses the panel.
     void set_uniform(std::uint32_t buffer) { uniform_ = buffer; }
@@ -42,13 +45,15 @@ public:
     std::uint32_t opaque_count() const noexcept { return opaque_count_; }
     std::uint32_t quad_count() const noexcept { return quad_count_; }
     bool direct() const noexcept { return direct_; }
+    // The generation of the record the layer draws now.
+    std::uint64_t generation() const noexcept { return encoded_generation_; }
     bool pending() const noexcept { return pending_; }
     std::uint64_t upload_count() const noexcept { return uploads_; }
 
 private:
     PrepareOutcome encode(const Retained& record, DirectAtlas& atlas, const EncodeParams& params,
                           std::vector<std::uint32_t> rungs, std::uint32_t scale_key, const ImageMap& images,
-                          std::vector<ImageMiss>& misses);
+                          std::vector<ImageMiss>& misses, std::uint64_t image_generation);
 
     std::optional<std::uint64_t> rect_generation_;
     struct WarmKey {
@@ -63,6 +68,8 @@ private:
     std::uint64_t encoded_atlas_ = 0;
     std::uint32_t scale_key_ = 0;
     std::uint64_t landed_ = 0;
+    std::uint64_t image_generation_ = 0;  // of the image table the last encode looked into
+    bool misses_grew_ = false;            // the last encode missed an image
     std::uint32_t uniform_ = 0;
     GlBuffer rects_, quad_buffer_;
     std::vector<std::uint8_t> scratch_;

@@ -238,9 +238,16 @@ private:
         gpu_->clear(background[0], background[1], background[2], 1.0);
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         if (stamps) clock_.write_stamp(stamps->base);
+        // The ring's pass ends where the viewer's overlay begins; the overlay's ends with the draw.
+        target.ring->overlay_begins = nullptr;
+        if (stamps)
+            target.ring->overlay_begins = [this, base = stamps->base] {
+                clock_.write_stamp(base + 1);
+                clock_.write_stamp(base + 2);
+            };
         CylinderReport report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height},
                                                   scale, now_ms, colours);
-        if (stamps) clock_.write_stamp(stamps->base + 1);
+        if (stamps) clock_.write_stamp(stamps->base + 3);
         target.records = std::move(report.records);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
         bool sheet_pending = false;

@@ -23,6 +23,7 @@
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
 #include "dashboard/dashboard/budget/frame_budget.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
+#include "paint/render_core/renderers.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -157,9 +158,11 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                                                                    static_cast<float>(target.height) / scale, scale) ||
                                  report.pending;
             }
+            draw_highlights(scene, stage, target, scale);
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
             report.records.push_back({scene.flat_panel_id, page->generation});
+            if (overlay_begins) overlay_begins();
             report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
             report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
             return report;
@@ -227,7 +230,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     params.scale = on_screen * scale;
     std::uint64_t rebuilds = 0;
     std::vector<PanelGpu*> drawn(scene.panels.size(), nullptr);
-    for (const std::size_t index : order) {
+    // Nearest first, so the frame's rebuilds go to the panels in front.
+    for (auto near = order.rbegin(); near != order.rend(); ++near) {
+        const std::size_t index = *near;
         const dashboard::ScenePanel& panel = scene.panels[index];
         std::unique_ptr<PanelGpu>& gpu = panels_[panel.id];
         if (!gpu) gpu = std::make_unique<PanelGpu>();
@@ -289,7 +294,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             // encoding and try again next frame.
             gpu->layer.set_uniform(gpu->body.id());
             const PrepareOutcome outcome = gpu->layer.prepare(*gpu->record, atlas, params, rebuilds < stage.rebuild_cap,
-                                                              stage.images(), stage.image_misses());
+                                                              stage.images(), stage.image_misses(),
+                                                              stage.image_generation());
             if (outcome == PrepareOutcome::kEncoded) {
                 ++rebuilds, ++report.encoded, ++stage.prepared, ++stage.rebuilds;
             } else if (outcome == PrepareOutcome::kDeferred) {
@@ -298,14 +304,16 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             }
             if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
             ++report.drawn;
-            report.records.push_back({panel.id, gpu->record->generation});
+            // A deferred panel still shows the record it drew last.
+            report.records.push_back({panel.id, gpu->layer.generation()});
         }
         // A panel turned away shows no title: it would read mirrored.
         gpu->caption_record = panel.band_rasters && gpu->facing ? dashboard::record_of((*panel.band_rasters)[0]) : nullptr;
         if (gpu->caption_record) {
             gpu->caption.set_uniform(gpu->band.id());
             const PrepareOutcome outcome =
-                gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses());
+                gpu->caption.prepare(*gpu->caption_record, atlas, params, true, stage.images(), stage.image_misses(),
+                                     stage.image_generation());
             if (outcome == PrepareOutcome::kEncoded) ++stage.prepared;
             if (gpu->caption.pending()) report.pending = true;
         }
@@ -380,6 +388,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    if (overlay_begins) overlay_begins();
     report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
     report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
     return report;
@@ -523,6 +532,28 @@ bool CylinderPass::draw_layers(const dashboard::Scene& scene, StageRenderer& sta
     if (above) layers_->forget_others();
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     return pending;
+}
+
+void CylinderPass::draw_highlights(const dashboard::Scene& scene, const StageRenderer& stage, PixelSize target,
+                                   float scale) {
+    if (scene.bounds.empty()) return;
+    if (!highlights_) {
+        auto made = render_core::Rects::create(static_cast<int>(stage.sample_count()));
+        if (!made) {
+            std::fprintf(stderr, "[viewer] the flat page's highlights cannot be drawn: %s\n", made.error().message.c_str());
+            return;
+        }
+        highlights_ = std::move(*made);
+    }
+    highlights_->clear();
+    for (const dashboard::PaneBounds& lit : scene.bounds)
+        highlights_->push({lit[0], lit[1], lit[2], lit[3]}, {lit[8], lit[9], lit[10], lit[11]},
+                          {lit[4], lit[5], lit[6], lit[7]});
+    highlights_->upload(static_cast<float>(target.width) / scale, static_cast<float>(target.height) / scale, scale);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+    highlights_->draw();
 }
 
 bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,

@@ -9,6 +9,7 @@
 //   CylinderReport report = ring.draw(*frame.scene, stage, pass, target_size, scale, now_ms, look);
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -22,6 +23,10 @@
 
 namespace velmar::dashboard {
 struct Scene;
+}
+
+namespace velmar::render_core {
+class Rects;
 }
 
 namespace velmar::dashboard_gfx {
@@ -76,6 +81,9 @@ public:
     // The picture path (the client's DASH_DIRECT_DRAW=0): panels show rasters of their records,
     // re-rastered within the repaint budget, instead of drawing the records through their poses.
     bool picture_path = false;
+    // Called where the viewer's overlay (the deck and the layers over the stage) begins, after
+    // the ring or the flat page: the GPU clock's stamps split the frame there.
+    std::function<void()> overlay_begins;
 
     // Draws into the bound framebuffer of `target` physical pixels; `t_ms` is the process clock
     // the scene's motion is read at.
@@ -92,6 +100,9 @@ private:
     // snapshot of it during a switch.
     bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
                    const std::array<float, 3>& stage_tone);
+
+    // The flat page's highlights over it, as rounded rects in window px (inside the page's scissor).
+    void draw_highlights(const dashboard::Scene& scene, const StageRenderer& stage, PixelSize target, float scale);
 
     struct PanelGpu;
     // The ghost pane's picture, drawn again when its size or look changes; false when it could
@@ -111,6 +122,7 @@ private:
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;
     std::unique_ptr<DeckCards> cards_;
+    std::unique_ptr<render_core::Rects> highlights_;  // the flat page's, made on first use
     std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;
     std::unique_ptr<UniBuffer> ghost_body_, ghost_ring_;

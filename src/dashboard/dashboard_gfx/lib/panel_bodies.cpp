@@ -72,7 +72,8 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
         if (!body) body = std::make_unique<Body>();
         body->uniform.write(body_uni(panel, *panel.body, width, height, scale));
         body->layer.set_uniform(body->uniform.id());
-        body->layer.prepare(*panel.body, atlas, params, true, stage.images(), stage.image_misses());
+        body->layer.prepare(*panel.body, atlas, params, true, stage.images(), stage.image_misses(),
+                            stage.image_generation());
         pass_->draw_opaque_lanes(body->layer, pages);
         pass_->draw_main(body->layer, pages, {});
         ++drawn;
@@ -125,7 +126,7 @@ bool PanelBodies::draw_with(std::uint64_t key, const Retained& record, const Uni
     if (!body) body = std::make_unique<Body>();
     body->uniform.write(uni);
     body->layer.set_uniform(body->uniform.id());
-    body->layer.prepare(record, atlas, params, true, stage.images(), stage.image_misses());
+    body->layer.prepare(record, atlas, params, true, stage.images(), stage.image_misses(), stage.image_generation());
     pass_->draw_opaque_lanes(body->layer, pages);
     pass_->draw_main(body->layer, pages, {});
     glDisable(GL_DEPTH_TEST);

@@ -3,6 +3,7 @@
 // its plain back, and a scene docked flat shows its page 1:1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -138,6 +139,25 @@ TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
         EXPECT_GT(pixel_at(flat_pixels, x, y)[1], 240) << x << "," << y;
 }
 
+// A docked page's highlight (a flashed pane) lies over the page as a rounded rect, and leaves
+// with it.
+TEST_F(CylinderGl, AFlatPagesHighlightLiesOverItAsARoundedRect) {
+    dashboard::Scene scene = ring_scene();
+    scene.kind = dashboard::SceneKind::kFlat;
+    scene.flat_panel_id = 2;
+    dashboard::RecordHandle page;
+    scene.surface.surface = page.of(solid_record(kSceneWidth, kSceneHeight, {0, 1, 0, 1}));
+    scene.bounds.push_back({40, 40, 100, 60, 1, 0, 0, 1, 8, 8, 8, 8});
+    draw(scene);
+    auto pixels = screen_->read_pixels();
+    EXPECT_EQ(pixel_at(pixels, 90, 70), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_GT(pixel_at(pixels, 40, 40)[1], 200) << "the rounded corner leaves the page";
+    EXPECT_GT(pixel_at(pixels, 200, 150)[1], 200);
+    scene.bounds.clear();
+    draw(scene);
+    EXPECT_GT(pixel_at(screen_->read_pixels(), 90, 70)[1], 200);
+}
+
 TEST_F(CylinderGl, TurningTheRingBringsTheOtherPanelToTheFront) {
     dashboard::Scene scene = ring_scene();
     scene.motion.orbit.angle = std::numbers::pi_v<float>;  // half a turn
@@ -241,6 +261,52 @@ TEST_F(CylinderGl, DeckPagesSlideInCutToWhereTheyRest) {
     EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth * 5 / 8, kSceneHeight / 2))) << "not there yet";
     EXPECT_TRUE(green(pixel_at(pixels, kSceneWidth * 7 / 8, kSceneHeight / 2)));
     EXPECT_FALSE(green(pixel_at(pixels, kSceneWidth * 3 / 8, kSceneHeight / 2))) << "card 6 is not in the switch";
+}
+
+// Four facing panels whose records all change under a cap of two: the two nearest are encoded,
+// the other two keep drawing their last records until the next frame. A layer's first encoding
+// never waits.
+TEST_F(CylinderGl, TheRebuildCapDefersChangedRecordsToTheNextFrame) {
+    dashboard::Scene scene = ring_scene();
+    scene.panels.resize(4, scene.panels[0]);
+    scene.motion.poses.clear();
+    std::vector<dashboard::RecordHandle> handles(4);
+    const auto repaint = [&](std::uint64_t generation) {
+        for (std::size_t index = 0; index < 4; ++index) {
+            auto record = solid_record(kSceneWidth, kSceneHeight, {1, 0, 0, 1});
+            record->generation = generation;
+            scene.panels[index].content_raster = handles[index].of(record);
+        }
+    };
+    for (std::size_t index = 0; index < 4; ++index) {
+        const Pose pose = ring_pose(-0.3f + 0.2f * static_cast<float>(index), 1.9f);
+        scene.motion.poses.push_back({dashboard::PoseTransition::kAtRest, pose, pose});
+        scene.panels[index].id = index + 1;
+    }
+    const auto drawn_generations = [](const CylinderReport& report) {
+        std::vector<std::uint64_t> generations;
+        for (const RecordSummary& record : report.records) generations.push_back(record.generation);
+        std::sort(generations.begin(), generations.end());
+        return generations;
+    };
+    stage_->rebuild_cap = 2;
+    repaint(1);
+    EXPECT_EQ(draw(scene).encoded, 4u);
+
+    repaint(2);
+    const std::uint32_t deferred = stage_->deferred;
+    const CylinderReport capped = draw(scene);
+    EXPECT_EQ(capped.encoded, 2u);
+    EXPECT_EQ(stage_->deferred - deferred, 2u);
+    EXPECT_TRUE(capped.pending) << "the deferred panels ask for another frame";
+    EXPECT_EQ(drawn_generations(capped), (std::vector<std::uint64_t>{1, 1, 2, 2}));
+    for (const RecordSummary& record : capped.records)
+        EXPECT_EQ(record.generation, record.panel_id == 2 || record.panel_id == 3 ? 2u : 1u)
+            << "the two nearest panels first: " << record.panel_id;
+    const CylinderReport next = draw(scene);
+    EXPECT_EQ(next.encoded, 2u);
+    EXPECT_EQ(drawn_generations(next), (std::vector<std::uint64_t>{2, 2, 2, 2}));
+    EXPECT_EQ(draw(scene).encoded, 0u);
 }
 
 // The overlay kinds draw in kind order, each once: a list of 9 then 4 puts 9 on top, and a kind

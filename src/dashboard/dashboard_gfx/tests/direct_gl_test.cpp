@@ -49,6 +49,16 @@ TEST_F(DirectGl, PassBuildsForMultisampledTargets) {
     }
 }
 
+// An image of `side` px at the top-left corner.
+DirectOp image_op(std::uint64_t id, float side) {
+    DirectOp image;
+    image.tag = OpTag::kImage;
+    image.image_id = id;
+    image.rect = {0, 0, side, side};
+    image.clip = {0, 0, 100, 100};
+    return image;
+}
+
 Retained panel_record(std::uint64_t generation) {
     Retained record;
     record.generation = generation;
@@ -97,11 +107,15 @@ TEST_F(DirectGl, PanelLayerUploadsAndEncodesOnlyWhatChanged) {
     EXPECT_EQ(layer.quad_count(), 3u);
     EXPECT_EQ(layer.prepare(record, atlas, rungs, true, images, misses), PrepareOutcome::kEncoded);
 
-    // A new record uploads and encodes whatever the allowance.
+    // A new record waits for an allowance, the layer keeping the last one's rects and quads.
     record.generation = 2;
     const std::uint64_t before = layer.upload_count();
-    EXPECT_EQ(layer.prepare(record, atlas, rungs, false, images, misses), PrepareOutcome::kEncoded);
+    EXPECT_EQ(layer.prepare(record, atlas, rungs, false, images, misses), PrepareOutcome::kDeferred);
+    EXPECT_EQ(layer.upload_count(), before);
+    EXPECT_EQ(layer.generation(), 1u);
+    EXPECT_EQ(layer.prepare(record, atlas, rungs, true, images, misses), PrepareOutcome::kEncoded);
     EXPECT_EQ(layer.upload_count(), before + 2);
+    EXPECT_EQ(layer.generation(), 2u);
 
     // In exact mode a new scale always encodes again.
     EncodeParams exact;
@@ -130,6 +144,21 @@ TEST_F(DirectGl, PendingPanelLayerRetriesOnceRastersLand) {
     EXPECT_FALSE(layer.pending());
     EXPECT_EQ(layer.quad_count(), 1u);
 
+    // An image missing from the table: the layer is made again once the table has moved on, not before.
+    Retained pictured;
+    pictured.generation = 3;
+    pictured.content_width = 480.0f;
+    pictured.ops.push_back(image_op(4, 8));
+    PanelDirect photo;
+    EXPECT_EQ(photo.prepare(pictured, atlas, rungs, true, images, misses, 7), PrepareOutcome::kEncoded);
+    EXPECT_EQ(photo.quad_count(), 0u);
+    EXPECT_EQ(photo.prepare(pictured, atlas, rungs, true, images, misses, 7), PrepareOutcome::kUnchanged);
+    atlas.image_places[{4, 8}] = AtlasRect{0, 0, 8, 8};
+    EXPECT_EQ(photo.prepare(pictured, atlas, rungs, true, images, misses, 8), PrepareOutcome::kEncoded);
+    EXPECT_EQ(photo.quad_count(), 1u);
+    EXPECT_EQ(photo.prepare(pictured, atlas, rungs, true, images, misses, 9), PrepareOutcome::kUnchanged)
+        << "nothing missed: later images change nothing";
+
     // An empty record makes no buffers at all.
     PanelDirect empty;
     Retained nothing;
@@ -154,12 +183,7 @@ TEST_F(DirectGl, FlatSlotKeysAndMisses) {
     EXPECT_EQ(slot.key(), (FlatKey{true, 9, 1, 2.0f, 100.0f, 50.0f}));
     EXPECT_EQ(slot.owner(), 3u);
 
-    DirectOp image;
-    image.tag = OpTag::kImage;
-    image.image_id = 4;
-    image.rect = {0, 0, 8, 8};
-    image.clip = {0, 0, 100, 100};
-    record.ops.push_back(image);
+    record.ops.push_back(image_op(4, 8));
     slot.encode_flat(atlas, record, {record.ops, {}, {}}, 100, 50, 1, images, misses, 3);
     EXPECT_TRUE(slot.misses_grew());
     atlas.image_places[{4, 8}] = AtlasRect{0, 0, 8, 8};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
@@ -180,7 +181,8 @@ namespace velmar::dashboard_gfx {
 namespace {
 
 // With the GPU clock on, frames of the primary window come back with bracket readings a frame
-// or two later, and gpu.frame samples arrive for the host's submissions once the loop polls.
+// or two later, and gpu.frame samples arrive for the host's submissions once the loop polls; a
+// stage frame's reading times the ring's pass and the viewer's overlay apart.
 TEST(GlHostDiagnostics, TheClockAndThePollerMeasureRealFrames) {
     auto screen = open_screen();
     ASSERT_TRUE(screen) << "no offscreen window";
@@ -210,6 +212,24 @@ TEST(GlHostDiagnostics, TheClockAndThePollerMeasureRealFrames) {
     ASSERT_FALSE(samples.empty());
     EXPECT_EQ(samples.front().submission, 1u);
     EXPECT_GE(samples.front().gpu_ms, 0.0f);
+
+    // A stage frame's reading splits at the viewer's overlay: the ring's pass and the overlay's
+    // each come back with their own time.
+    auto scene = std::make_shared<dashboard::Scene>();
+    scene->look.stage = {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight) - 48.0f};
+    reading.reset();
+    for (std::uint64_t frame = 41; frame <= 80 && !(reading && reading->cylinder_ms && reading->overlay_ms); ++frame) {
+        PublishedFrame published = two_panels(frame);
+        published.kind = FrameKind::kStage;
+        published.scene = scene;
+        std::optional<FrameResult> result = host->frame(kHostRoot, published, 0.0);
+        ASSERT_TRUE(result && result->presented);
+        if (result->gpu) reading = result->gpu;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(reading) << "no bracket reading for the stage frames";
+    EXPECT_GE(reading->cylinder_ms.value_or(-1.0f), 0.0f);
+    EXPECT_GE(reading->overlay_ms.value_or(-1.0f), 0.0f);
     host->release_thread();
 }
 

@@ -1,7 +1,8 @@
 // The ring as the stage publishes it and the renderer draws it, on an offscreen GPU: a hovered
-// panel with its halo and the caption labels, a panel being selected, the grid, and a grid panel
-// dragged toward another slot while the others make room, and a docked page's layout thumbnail. Compared with tests/golden/
-// dashboard_ring_*.png (VELMAR_UPDATE_GOLDEN=1 rewrites them).
+// panel with its halo and the caption labels, a panel being selected and one docked flat, the
+// grid, a grid panel dragged toward another slot while the others make room, and a docked page's
+// layout thumbnail. Compared with tests/golden/dashboard_*.png (VELMAR_UPDATE_GOLDEN=1 rewrites
+// them).
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -145,6 +146,15 @@ TEST_F(RingGl, ASelectedPanelDrawsTheCameraIn) {
     frame();
     const dashboard::Blend& zoom = stage_.viewer().zoom().blend;
     expect_golden(zoom.start_ms + zoom.duration_ms / 2.0, "dashboard_ring_selected.png");
+}
+
+TEST_F(RingGl, ASelectedPanelLandsFlatAsItsPageBelowTheTopBar) {
+    stage_.select_panel(0);
+    stage_.viewer().zoom().blend.duration_ms = 0.0;
+    ASSERT_TRUE(stage_.is_flat());
+    frame();
+    frame();
+    expect_golden(stage_.viewer().now_ms(), "dashboard_flat_view.png");
 }
 
 TEST_F(RingGl, ADockedPageShowsItsLayoutThumbnailWhileAPaneIsDragged) {

@@ -197,6 +197,16 @@ TEST_F(StageTest, ADockedDashboardIsDrawnFlatOnceUntilItChanges) {
     EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation);
     stage.panels()[1].dirty = true;
     EXPECT_EQ(stage.frame({0, 0, 1280, 800}, 1.0f, lines).flat->generation, generation + 1);
+
+    // A flashed pane's highlight rides in the scene over the page, which is not recorded again.
+    auto& surface = static_cast<FakeSurface&>(*stage.panels()[1].surface);
+    surface.lit = {Highlight{{10, 60, 200, 100}, {0.2f, 0.4f, 1.0f, 1.0f}, {6, 6, 6, 6}, 0.5f}};
+    const ViewerFrame lit = stage.frame({0, 0, 1280, 800}, 1.0f, lines);
+    EXPECT_EQ(lit.flat->generation, generation + 1);
+    const dashboard::Scene scene = stage.scene(lit, 1, {1280, 800}, 1.0f);
+    ASSERT_EQ(scene.kind, dashboard::SceneKind::kFlat);
+    ASSERT_EQ(scene.bounds.size(), 1u);
+    EXPECT_EQ(scene.bounds[0], (dashboard::PaneBounds{10, 60, 200, 100, 0.2f, 0.4f, 1.0f, 0.5f, 6, 6, 6, 6}));
 }
 
 TEST(RestorePanel, ARefusedDashboardOpensEmptyAndKeepsItsPanel) {

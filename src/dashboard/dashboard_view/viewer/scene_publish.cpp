@@ -131,8 +131,12 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         scene.kind = dashboard::SceneKind::kFlat;
         scene.flat_panel_id = panels_[*viewer_.selected].id;
         scene.surface.surface = flat_handle_.of(frame.flat);
-        for (const docking::PaneRect& pane : panels_[*viewer_.selected].surface->panel_rects())
-            scene.bounds.push_back(dashboard::PaneBounds{pane.rect.x, pane.rect.y, pane.rect.width, pane.rect.height});
+        // The page's highlights (a flashed pane) go over it as rounded rects, redrawn each frame
+        // as they fade without recording the page again.
+        for (const FlatRoundedRect& lit : frame.flat_rects)
+            scene.bounds.push_back(dashboard::PaneBounds{lit.rect.x, lit.rect.y, lit.rect.width, lit.rect.height,
+                                                         lit.colour[0], lit.colour[1], lit.colour[2], lit.colour[3],
+                                                         lit.radii[0], lit.radii[1], lit.radii[2], lit.radii[3]});
     }
 
     scene.look.render_host = render_host;
