@@ -145,7 +145,8 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
+        // Inside the run's 40 s pulse: past it nothing wakes the loop to end.
+        if (std::chrono::steady_clock::now() - started_ > 35s) {
             seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
             done_ = true;
             return;
