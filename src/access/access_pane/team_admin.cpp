@@ -386,6 +386,10 @@ bool TeamAdminView::key(AdminKey key) {
                 std::size_t cut = text.size() - 1;
                 while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
                 type_list_search(text.substr(0, cut));
+            } else if (focus_ == Focus::kAddPeople && !add_text_.empty()) {
+                std::size_t cut = add_text_.size() - 1;
+                while (cut > 0 && (static_cast<unsigned char>(add_text_[cut]) & 0xC0) == 0x80) --cut;
+                set_add_query(add_text_.substr(0, cut));
             } else {
                 handled = focus_ != Focus::kNone;
             }

@@ -320,6 +320,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     if (state.mode == PromptMode::kNone) {
         prompt_shown_.clear();
         prompt_texts_.reset();
+        hits_.prompt_buttons.clear();
         return;
     }
     const std::string shown = state.title + '\n' + state.input;
@@ -347,6 +348,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
     sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
+    hits_.prompt_buttons = placed.buttons;
     prompt_.prepare_input(placed, fonts);
     ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     if (!state.error.empty() && placed.has_input) {

@@ -70,13 +70,14 @@ struct TeamAdminHits {
     ui_paint::Rect divider{};                   // the grab area of the split between the columns
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
+    std::vector<ui_paint::Rect> prompt_buttons;  // the open prompt's, "Cancel" first
 };
 
 // What the pointer rests on, for the painter; while a press is held only the pressed part shows,
 // pressed while the pointer stays over it.
 enum class AdminPart : std::uint8_t {
     kNone, kTeamsSegment, kPeopleSegment, kNewTeam, kDeleteTeam, kAdmin, kManager, kRemove, kCandidate, kListRow,
-    kDetailRow
+    kDetailRow, kPromptButton
 };
 struct AdminHover {
     AdminPart part = AdminPart::kNone;

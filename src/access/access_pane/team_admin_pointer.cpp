@@ -50,6 +50,12 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
         hover_ = {part, row, true};
         return true;
     };
+    // The prompt is modal: a press goes to its buttons only, and they act on the release.
+    if (view.prompt().mode != PromptMode::kNone) {
+        for (std::size_t index = 0; index < hits.prompt_buttons.size(); ++index)
+            if (hit(hits.prompt_buttons[index], at)) return arm(AdminPart::kPromptButton, index);
+        return true;
+    }
     // The add-people list lies over the view: it takes the press first. A person is added on the
     // release over the row that was pressed.
     if (const auto row = row_at(hits.candidates, at)) return arm(AdminPart::kCandidate, *row);
@@ -117,6 +123,14 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
         case AdminPart::kCandidate:
             if (row_at(hits.candidates, at) == pressed_row_) view.choose_candidate(pressed_row_);
             break;
+        case AdminPart::kPromptButton: {
+            const Prompt& prompt = view.prompt();
+            const bool over = pressed_row_ < hits.prompt_buttons.size() && hit(hits.prompt_buttons[pressed_row_], at);
+            // A faded "Create team" answers no click.
+            const bool faded = prompt.mode == PromptMode::kCreate && pressed_row_ == 1 && !prompt.confirm_enabled;
+            if (prompt.mode != PromptMode::kNone && over && !faded) view.prompt_choose(static_cast<int>(pressed_row_));
+            break;
+        }
         case AdminPart::kListRow:
         case AdminPart::kDetailRow:
         case AdminPart::kNone: break;

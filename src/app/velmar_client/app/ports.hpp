@@ -370,6 +370,16 @@ public:
     virtual std::map<std::uint64_t, std::string> open_doc_ids() const = 0;
     // Every stored dashboard's id in listing order, then those of open ones the listing lacks.
     virtual std::vector<std::string> known_ids() const = 0;
+
+    // --- what the access step takes ------------------------------------------------------------
+    // "Share…" on an own saved dashboard: (id, name), taken once.
+    virtual std::optional<std::pair<std::string, std::string>> take_share_ask() { return std::nullopt; }
+    // Dashboards the user created (a first save, Save As, a copy of someone else's) since the last
+    // call: (id, name) each, in order; each asks who may see it.
+    virtual std::vector<std::pair<std::string, std::string>> take_created() { return {}; }
+    // The mock store's general access of a dashboard (0 private, 1 the organisation); the live
+    // arm's server keeps its own.
+    virtual void set_general_access(std::string_view id, std::uint8_t level) { (void)id, (void)level; }
 };
 
 }  // namespace velmar::velmar_client

@@ -15,11 +15,15 @@
 namespace velmar::velmar_client {
 
 enum class ShareKind : std::uint8_t { kHubChannel = 0, kDashboard };
+// What the ask opens: the sharing dialog on an existing item, or the audience picker for one just
+// created (its answer becomes the item's initial access).
+enum class ShareAim : std::uint8_t { kDialog = 0, kAudience };
 
 struct ShareAsk {
     ShareKind kind = ShareKind::kDashboard;
     std::optional<std::string> key;  // a hub channel's may be missing
     std::string name;
+    ShareAim aim = ShareAim::kDialog;
     // "#name" for a hub channel.
     std::string title() const { return kind == ShareKind::kHubChannel ? "#" + name : name; }
     friend bool operator==(const ShareAsk&, const ShareAsk&) = default;

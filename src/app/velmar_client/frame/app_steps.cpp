@@ -268,10 +268,25 @@ void AppAccessPorts::show_team(std::uint32_t team) {
 
 std::vector<ShareAsk> AppAccessPorts::take_new_share_asks() {
     std::vector<ShareAsk> asks;
-    if (!app_.hub) return asks;
-    for (hub_slot::HubOutcome& share : app_.hub->take_outcome())
-        asks.push_back(ShareAsk{ShareKind::kHubChannel, std::move(share.second), std::move(share.text)});
+    if (app_.hub) {
+        // A created channel asks who may see it; "who has access" on a channel opens the dialog.
+        for (hub_slot::HubOutcome& created : app_.hub->take_outcome())
+            asks.push_back(ShareAsk{ShareKind::kHubChannel, std::move(created.second), std::move(created.text),
+                                    ShareAim::kAudience});
+        if (auto target = std::exchange(app_.hub->shell().access_target, std::nullopt))
+            asks.push_back(ShareAsk{ShareKind::kHubChannel, std::move(target->first), std::move(target->second)});
+    }
+    if (app_.persist_host) {
+        if (auto shared = app_.persist_host->take_share_ask())
+            asks.push_back(ShareAsk{ShareKind::kDashboard, std::move(shared->first), std::move(shared->second)});
+        for (auto& [id, name] : app_.persist_host->take_created())
+            asks.push_back(ShareAsk{ShareKind::kDashboard, std::move(id), std::move(name), ShareAim::kAudience});
+    }
     return asks;
+}
+
+void AppAccessPorts::set_dashboard_visibility(std::string_view key, std::uint8_t level) {
+    if (app_.persist_host) app_.persist_host->set_general_access(key, level);
 }
 
 std::vector<std::uint32_t> AppAccessPorts::take_team_picks() {
@@ -291,8 +306,8 @@ ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
     if (!app_.share_room) return ShareOffer::kNoHost;
     // One modal a window: the ask waits at the front until the room closes.
     if (app_.share_room->is_open()) return ShareOffer::kBusy;
-    if (ask.kind == ShareKind::kHubChannel) {
-        // A channel just created asks who may see it; the answer becomes its initial access.
+    if (ask.aim == ShareAim::kAudience) {
+        // An item just created asks who may see it; the answer becomes its initial access.
         if (!ask_share_audience(app_, share_item_of(ask))) return ShareOffer::kBusy;
         return ShareOffer::kTaken;
     }
@@ -352,7 +367,9 @@ BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
     return decision;
 }
 
-void AppAccessPorts::apply_birth(const BirthDecision&) {
+void AppAccessPorts::apply_birth(const BirthDecision& decision) {
+    // The mock store keeps a dashboard's general access itself; the access mock only hears of it.
+    if (decision.dashboard_key) set_dashboard_visibility(*decision.dashboard_key, 1);
     if (!decided_ || !app_.team) return;
     app_.team->handle()->write("born")->access.submit(*std::exchange(decided_, std::nullopt));
 }

@@ -117,7 +117,7 @@ public:
     std::vector<VisibilityChange> take_visibility_changes() override;
     bool has_teams_window() override;
     void show_team(std::uint32_t team) override;
-    void set_dashboard_visibility(std::string_view, std::uint8_t) override {}
+    void set_dashboard_visibility(std::string_view key, std::uint8_t level) override;
     std::vector<ShareAsk> take_new_share_asks() override;
     ShareOffer offer_share(const ShareAsk& ask) override;
     // A created channel's audience, answered in the Share room's picker; a dismissed picker

@@ -366,6 +366,10 @@ void PersistHost::set_visibility(const StoredDocId& id, dp::Visibility visibilit
     pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});
 }
 
+void PersistHost::set_general_access(std::string_view id, std::uint8_t level) {
+    set_visibility(StoredDocId(id), level == 0 ? dp::Visibility::kPrivate : dp::Visibility::kOrganisation);
+}
+
 // --- browser and previews -----------------------------------------------------------------------
 
 void PersistHost::set_browser_open(bool open) {

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
@@ -234,6 +235,11 @@ public:
     const std::set<PanelId>& held_panels() const { return held_panels_; }
     const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
     const std::optional<std::pair<StoredDocId, std::string>>& share_target() const { return share_target_; }
+    std::optional<std::pair<std::string, std::string>> take_share_ask() override {
+        return std::exchange(share_target_, std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::string>> take_created() override { return std::exchange(created_, {}); }
+    void set_general_access(std::string_view id, std::uint8_t level) override;
     // The versions of the dashboard the browser last asked about, oldest first.
     const std::optional<std::pair<StoredDocId, std::vector<dashboard_persist::VersionInfo>>>& history() const {
         return history_;
@@ -297,6 +303,7 @@ private:
     bool rows_stale_ = false;
     std::optional<StoredDocId> pending_selection_;
     std::optional<std::pair<StoredDocId, std::string>> share_target_;
+    std::vector<std::pair<StoredDocId, std::string>> created_;  // asked who may see each
     std::optional<std::pair<std::string, std::string>> visit_request_;
     std::optional<VisitState> visit_;
     std::optional<ExitIntent> flow_;

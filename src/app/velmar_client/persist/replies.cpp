@@ -291,6 +291,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), summary.id) == visit_->kept.end())
         visit_->kept.push_back(summary.id);
     say(fmt::format("[persist] created '{}' as {}", summary.name, summary.id));
+    created_.emplace_back(summary.id, summary.name);
     ++generation_;
     if (std::exchange(record.save_after_create, false) && record.dirty()) {
         say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record.name));

@@ -123,6 +123,9 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     if (frame_.hidden()) return;
+    // The add-people list hangs over the detail column, under the prompt.
+    painter_.paint_candidates(sink, satellite_theme(), fonts(), view_, directory_, look_, content_rect(), {},
+                              pointer_.hover());
     painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, look_, content_rect());
 }
 
@@ -199,8 +202,10 @@ void TeamsWindow::form_key(const FormKey& key) {
     if (!open_) return;
     keyboard_ = true;
     if (key.kind == FormKey::Kind::kText) {
+        // Typed text goes to the prompt's input, else to the field that has the keyboard.
         if (view_.prompt().mode != access_pane::PromptMode::kNone) view_.prompt_type(key.text);
-        else view_.type_list_search(key.text);
+        else if (view_.focus() == access_pane::Focus::kAddPeople) view_.set_add_query(view_.add_query() + key.text);
+        else if (view_.focus() == access_pane::Focus::kListSearch) view_.type_list_search(view_.list_search() + key.text);
         return;
     }
     const auto admin = admin_key(key.kind);

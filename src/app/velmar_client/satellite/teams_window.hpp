@@ -41,6 +41,8 @@ public:
     // the next frame.
     void open_team(access::TeamId team) { pending_teams_.push_back(team); }
     access_pane::TeamAdminView& view() { return view_; }
+    // Where the last paint put the view's parts, in window coordinates.
+    const access_pane::TeamAdminHits& hits() const { return painter_.hits(); }
     // Reads and changes the App's team slot instead of its own offline world: the App's pump runs
     // the slot, so what the view queues asks for a pump through `wake_pump`.
     void use_team_slot(RecordHandle<TeamSlotRecord> team, std::function<void()> wake_pump) {

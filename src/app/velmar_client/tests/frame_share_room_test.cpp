@@ -4,7 +4,9 @@
 // picker's answers (backing out cancels) over the root window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "access/access_pane/share_items.hpp"
@@ -12,6 +14,7 @@
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "hub/hub_slot/shell.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -20,6 +23,32 @@ namespace velmar::velmar_client {
 namespace {
 
 constexpr ui_paint::Rect kRoomHost{0, 0, 1000, 760};
+
+// The persistence host as the access step reads it: a "Share…" on a dashboard, the dashboards
+// created since the last pump, and the mock store's general access.
+class SharingBoards final : public PersistHostPort {
+public:
+    WorkspaceLook workspace_look() const override { return {}; }
+    void record_look(std::string_view, std::string_view, std::string_view) override {}
+    void record_theme(std::string_view) override {}
+    std::pair<std::string, std::string> principal() const override { return {"mock", "mock"}; }
+    std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point,
+                                                                       std::chrono::nanoseconds) const override {
+        return std::nullopt;
+    }
+    void request_quit() override {}
+    std::map<std::uint64_t, std::string> open_doc_ids() const override { return {}; }
+    std::vector<std::string> known_ids() const override { return {}; }
+    std::optional<std::pair<std::string, std::string>> take_share_ask() override {
+        return std::exchange(share_ask, std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::string>> take_created() override { return std::exchange(created, {}); }
+    void set_general_access(std::string_view id, std::uint8_t level) override { general.emplace_back(id, level); }
+
+    std::optional<std::pair<std::string, std::string>> share_ask;
+    std::vector<std::pair<std::string, std::string>> created;
+    std::vector<std::pair<std::string, std::uint8_t>> general;
+};
 
 class AppShareRoom : public ::testing::Test {
 protected:
@@ -200,7 +229,7 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     start();
     pump_passes();
     AppAccessPorts ports(app);
-    const ShareAsk created{ShareKind::kHubChannel, std::string("ch-7"), "desk"};
+    const ShareAsk created{ShareKind::kHubChannel, std::string("ch-7"), "desk", ShareAim::kAudience};
     ASSERT_EQ(ports.offer_share(created), ShareOffer::kTaken);
     ASSERT_TRUE(room().picker().is_open()) << "a created channel asks who may see it, not the full dialog";
     EXPECT_FALSE(room().view().is_open());
@@ -231,13 +260,84 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
 
     // Backing out of the picker shares nothing: no birth, one line.
     room().tick(1.0f);
-    ASSERT_EQ(ports.offer_share(ShareAsk{ShareKind::kHubChannel, std::string("ch-8"), "rates"}), ShareOffer::kTaken);
+    ASSERT_EQ(ports.offer_share(ShareAsk{ShareKind::kHubChannel, std::string("ch-8"), "rates", ShareAim::kAudience}),
+              ShareOffer::kTaken);
     room().tick(1.0f);
     paint_room();
     click({2, 2, 2, 2});
     step.run(ports);
     EXPECT_TRUE(step.births().empty());
     EXPECT_EQ(lines.back(), "[access] #rates: the audience was not chosen -- nothing is shared");
+}
+
+// Saving a new dashboard asks who may see it in the picker and the answer becomes its access; the
+// Share… of a dashboard and a channel's "who has access" open the dialog instead.
+TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
+    start();
+    pump_passes();
+    auto boards = std::make_unique<SharingBoards>();
+    SharingBoards& persist = *boards;
+    app.persist_host = std::move(boards);
+    AppAccessPorts ports(app);
+    AccessStep step;
+
+    persist.created = {{"d-9", "Rates desk"}};
+    step.run(ports);
+    ASSERT_TRUE(room().picker().is_open()) << "a created dashboard asks its audience";
+    EXPECT_EQ(room().picker().item_line(), "Who can see Rates desk?");
+    room().tick(1.0f);
+    paint_room();
+    click(room().picker_hits().choices[2]);  // "Everyone in the organisation"
+    step.run(ports);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "[access] Rates desk: born open to the organisation") !=
+                lines.end());
+    EXPECT_EQ(persist.general, (std::vector<std::pair<std::string, std::uint8_t>>{{"d-9", 1}}))
+        << "the mock store opens the dashboard to the organisation";
+
+    // A second new dashboard whose picker is dismissed stays private and shares nothing.
+    room().tick(1.0f);
+    persist.created = {{"d-10", "FX desk"}};
+    step.run(ports);
+    ASSERT_TRUE(room().picker().is_open());
+    room().tick(1.0f);
+    ui_shell_gfx::RunnerEvent escape;
+    escape.kind = ui_shell_gfx::RunnerKind::kKey;
+    escape.flag = true;
+    escape.text = "Escape";
+    ASSERT_TRUE(room().input(escape, kRoomHost));
+    step.run(ports);
+    EXPECT_EQ(lines.back(), "[access] FX desk: the audience was not chosen -- nothing is shared");
+    EXPECT_EQ(persist.general.size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"Share… on a dashboard", [&] { persist.share_ask = std::pair{std::string("d-9"), std::string("Rates desk")}; },
+         "Rates desk"},
+        {"a channel's who has access",
+         [&] {
+             if (!app.hub) app.hub.emplace(hub_slot::HubSlot::new_mock());
+             app.hub->shell().access_target = std::pair{std::string("ops"), std::string("ops")};
+         },
+         "#ops"},
+    };
+    for (const Case& share : cases) {
+        SCOPED_TRACE(share.what);
+        room().tick(1.0f);
+        ASSERT_FALSE(room().visible());
+        share.ask();
+        step.run(ports);
+        ASSERT_TRUE(room().view().is_open());
+        EXPECT_FALSE(room().picker().is_open());
+        ASSERT_TRUE(room().view().item());
+        EXPECT_EQ(room().view().item()->name, share.title);
+        escape.kind = ui_shell_gfx::RunnerKind::kKey;
+        room().input(escape, kRoomHost);
+        ASSERT_FALSE(room().is_open());
+    }
 }
 
 }  // namespace

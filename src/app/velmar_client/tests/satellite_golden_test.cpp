@@ -1,7 +1,7 @@
 // Each satellite window's content painted on SDL's offscreen driver, its body under its overlay,
-// and compared with its golden: "Teams & people" on the offline access world, the "Event"
-// inspector on an event of the offline hub, and the data view editor with a changed line, with
-// a template's tree and under the Dark theme.
+// and compared with its golden: "Teams & people" on the offline access world (a team, the people
+// list), the "Event" inspector on an event of the offline hub, and the data view editor with a
+// changed line, with a template's tree and under the Dark theme.
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/app/look.hpp"
@@ -50,6 +50,17 @@ TEST(SatelliteGolden, TeamsAndPeople) {
     teams.view().select_list_row(1);
     teams.pointer_moved(900 - 12, 12);  // the close square lit
     expect_satellite_golden(teams, 900, 620, "satellite_teams.png");
+}
+
+// The people list with a person's teams and the admin button.
+TEST(SatelliteGolden, TeamsAndPeopleListsPeople) {
+    TeamsWindow teams(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    teams.open();
+    for (int frame = 0; frame < 8; ++frame) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    teams.view().set_mode(access_pane::ListMode::kPeople);
+    teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    teams.view().select_list_row(1);
+    expect_satellite_golden(teams, 900, 620, "satellite_teams_people.png");
 }
 
 TEST(SatelliteGolden, EventInspector) {

@@ -1,13 +1,18 @@
 // The Share room in the real client on SDL's offscreen driver: opened on a dashboard, it fades in
 // over the root window, its rows arrive from the team slot through the running pump, Escape closes
-// it, and once it has faded out the root window sends no more frames.
+// it, and once it has faded out the root window sends no more frames. A dashboard saved under a
+// new name asks who may see it in the audience picker, and a click there becomes its access.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 
 using namespace velmar;
@@ -110,4 +115,98 @@ TEST(ShareRoomEndToEnd, OpensFadesFillsClosesAndGoesQuiet) {
     EXPECT_TRUE(seen.rows) << "the running pump brings the rows";
     EXPECT_TRUE(seen.closed_by_escape);
     EXPECT_LE(seen.sent_after_hidden, 1);
+}
+
+namespace {
+
+struct PickerSeen {
+    std::string item_line, stuck;
+    bool picked = false, born = false;
+};
+
+class PickerDriver final : public offscreen_client::ForwardingClient {
+public:
+    PickerDriver(std::unique_ptr<ClientApp> client, PickerSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    enum class Step { kWaitHost, kWaitName, kWaitPicker, kWaitBorn, kDone };
+
+    void click(ui::WindowId window, ui_paint::Rect rect) {
+        ui::RunnerEvent event;
+        event.window = window;
+        event.x = rect.x + rect.width / 2;
+        event.y = rect.y + rect.height / 2;
+        for (ui::RunnerKind kind : {ui::RunnerKind::kPointerMoved, ui::RunnerKind::kPressed, ui::RunnerKind::kReleased}) {
+            event.kind = kind;
+            ForwardingClient::input(window, event);
+        }
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        // Inside the run's 40 s pulse: past it nothing wakes the loop to end.
+        if (std::chrono::steady_clock::now() - started_ > 35s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
+        if (!host || app.windows.empty() || app.windows.front().window_id == 0 || !app.share_room) return;
+        ShareRoom& room = *app.share_room;
+        switch (step_) {
+        case Step::kWaitHost: {
+            if (host->is_busy() || host->records().empty()) return;
+            app.say = [this, earlier = app.say](std::string_view line) {
+                lines_.emplace_back(line);
+                if (earlier) earlier(line);
+            };
+            host->ask_name(host->records().begin()->first, "Audience e2e");
+            step_ = Step::kWaitName;
+            return;
+        }
+        case Step::kWaitName:
+            if (!host->open_dialog()) return;
+            host->answer_dialog(0, std::string("Audience e2e"));  // "Create"
+            step_ = Step::kWaitPicker;
+            return;
+        case Step::kWaitPicker:
+            if (!room.picker().is_open() || room.picker().sheet_progress() < 1.0f || room.picker_hits().choices.size() < 3)
+                return;
+            seen_.item_line = room.picker().item_line();
+            step_ = Step::kWaitBorn;  // the click's input steps the driver again
+            click(static_cast<ui::WindowId>(app.windows.front().window_id), room.picker_hits().choices[2]);
+            seen_.picked = !room.picker().is_open();
+            return;
+        case Step::kWaitBorn:
+            if (std::find(lines_.begin(), lines_.end(), "[access] Audience e2e: born open to the organisation") ==
+                lines_.end())
+                return;
+            seen_.born = true;
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        case Step::kDone: return;
+        }
+    }
+
+    PickerSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kWaitHost;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+TEST(ShareRoomEndToEnd, ASavedCopyAsksItsAudienceAndTheClickBecomesItsAccess) {
+    PickerSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "picker e2e", 900, 640, "velmar-picker-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<PickerDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_EQ(seen.item_line, "Who can see Audience e2e?");
+    EXPECT_TRUE(seen.picked) << "the click on the choice answered the picker";
+    EXPECT_TRUE(seen.born);
 }
