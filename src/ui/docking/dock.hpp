@@ -298,6 +298,8 @@ private:
     void update_indicator();
     void set_indicator_target(std::optional<DropTarget> target);
     void lift_check();
+    // A pane lifted out of the tree by a drag that was cancelled goes back to `origin`.
+    void put_back(PanelId id, const PanelSlot& origin);
     void finish_without_target(const Drag& drag, bool cancelled, FontSystem& fonts);
     void drop(const Drag& drag, const DropTarget& target, std::uint64_t argument);
     void send_far_move(PanelId id, FontSystem& fonts);

@@ -32,6 +32,10 @@ public:
     void cycle_focus(int step) override { calls.push_back("focus " + std::to_string(step)); }
     bool escape_target() const override { return spotlight; }
     void dismiss_all() override { spotlight = false, calls.push_back("dismiss"); }
+    bool finish_input() override {
+        calls.push_back("finish");
+        return std::exchange(dragging, false);
+    }
     bool route_paste(const std::string& text) override {
         calls.push_back("paste " + text);
         return takes_paste;
@@ -45,7 +49,7 @@ public:
     void set_deep_zoom(bool on) override { state.deep_zoom = on; }
 
     std::optional<std::size_t> chosen;
-    bool is_flat = false, spotlight = false, takes_paste = false;
+    bool is_flat = false, spotlight = false, takes_paste = false, dragging = false;
     Toggles state;
     std::vector<std::string> calls;
 };
@@ -192,11 +196,14 @@ TEST(StageKeys, NavigationKeys) {
 TEST(StageKeys, EscapeTogglesBetweenAPanelAndTheOverview) {
     StageKeysFixture f;
     f.stage.spotlight = true;
+    f.stage.dragging = true;
     f.stage.chosen = 2;
     f.send(stage_press("Escape"));  // a lit spotlight goes first, nothing else
+    f.send(stage_press("Escape"));  // then the drag in progress ends, the panel stays
     f.send(stage_press("Escape"));  // out of the panel
     f.send(stage_press("Escape"));  // back into the same one
-    EXPECT_EQ(f.stage.calls, (std::vector<std::string>{"dismiss", "escape", "select 2"}));
+    EXPECT_EQ(f.stage.calls,
+              (std::vector<std::string>{"dismiss", "finish", "finish", "escape", "finish", "select 2"}));
     EXPECT_EQ(f.stage.chosen, 2u);
 }
 

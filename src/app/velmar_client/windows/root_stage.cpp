@@ -39,6 +39,8 @@ bool RootStage::escape_target() const { return viewer_.first_escape_target().has
 
 void RootStage::dismiss_all() { viewer_.dismiss_all(); }
 
+bool RootStage::finish_input() { return viewer_.stage().finish_input(); }
+
 StageControls::Toggles RootStage::toggles() const {
     const dashboard::Viewer& viewer = viewer_.stage().viewer();
     return {viewer.auto_rotate, viewer.curve_on, viewer_.grid(), viewer_.name_labels(), viewer_.path_overlay(), viewer.deep_zoom};

@@ -34,6 +34,7 @@ public:
     void cycle_focus(int step) override;
     bool escape_target() const override;
     void dismiss_all() override;
+    bool finish_input() override;
     Toggles toggles() const override;
     void set_auto_rotate(bool on) override;
     void set_curve(bool on) override;

@@ -86,6 +86,7 @@ void escape_chain(StageKeyContext& context) {
         stage.dismiss_all();
         return;
     }
+    if (stage.finish_input()) return;
     if (const auto selected = stage.selected()) {
         context.state.previous_selection = stage.panel(*selected).id;
         stage.escape_selected();

@@ -42,6 +42,8 @@ public:
     virtual void cycle_focus(int step) = 0;
     virtual bool escape_target() const = 0;
     virtual void dismiss_all() = 0;
+    // Ends a panel drag, or the selected dashboard's own drag, in progress; false when none was.
+    virtual bool finish_input() = 0;
     // A key (or pasted text) for the overlays and the selected panel's content; true when taken.
     virtual bool route_key(const KeyEvent& key) { (void)key; return false; }
     virtual bool route_paste(const std::string& text) { (void)text; return false; }

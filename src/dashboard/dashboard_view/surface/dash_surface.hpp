@@ -83,8 +83,10 @@ public:
     virtual bool pointer_left(ui_paint::FontSystem& fonts) = 0;
     virtual std::optional<bool> wheel(float x, float y, float delta, bool modifier) = 0;
     virtual bool wants_events() const = 0;
-    // Ends whatever gesture is under way (a splitter drag, a capture, a drag at its target).
-    virtual void end_gesture(ui_paint::FontSystem& fonts) = 0;
+    // Ends whatever holds the surface's input (a splitter drag, a capture, a pane dragged or carried)
+    // as if it were cancelled: a dragged pane goes back where it sat, a carried one waits in
+    // take_unhomed_cargo; no content is lost.
+    virtual void finish_input(ui_paint::FontSystem& fonts) = 0;
     // While a drag has moved, steps its drop choice by n; nothing otherwise.
     virtual void step_drag_choice(std::int32_t n) = 0;
     virtual bool is_carrying() const = 0;
@@ -163,7 +165,7 @@ public:
         return dock_.wheel(x, y, delta, modifier);
     }
     bool wants_events() const override { return dock_.gesture_active(); }
-    void end_gesture(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
+    void finish_input(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
     void step_drag_choice(std::int32_t n) override {
         if (n != 0 && dock_.is_dragging()) dock_.add_level_steps(n);
     }

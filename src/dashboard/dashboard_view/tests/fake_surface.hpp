@@ -25,6 +25,8 @@ public:
     bool refuse = false;
     bool animating = false;
     int presses = 0, releases = 0;
+    bool holds_input = false;  // a gesture of its own under way, until finish_input
+    int finished = 0;
     std::vector<float> wheels;
 
     docking::Size set_rect(SurfaceRect rect) override {
@@ -53,8 +55,8 @@ public:
         wheels.push_back(delta);
         return std::nullopt;
     }
-    bool wants_events() const override { return false; }
-    void end_gesture(ui_paint::FontSystem&) override {}
+    bool wants_events() const override { return holds_input; }
+    void finish_input(ui_paint::FontSystem&) override { holds_input = false, ++finished; }
     void step_drag_choice(std::int32_t n) override { steps.push_back(n); }
     bool is_carrying() const override { return carrying; }
     std::uint8_t splitter_axis_at(float, float) const override { return 2; }

@@ -119,6 +119,24 @@ TEST(StageDrag, ADragReleasedOverItsOwnSlotGlidesBackInPlace) {
     EXPECT_FLOAT_EQ(pose.from.position.z, 0.06f);
 }
 
+TEST(StageDrag, EscapeEndsADragInPlaceWithoutReordering) {
+    DragRig rig;
+    rig.use_grid();
+    EXPECT_FALSE(rig.stage.finish_input()) << "nothing selected and no drag";
+    const auto [x3, y3] = rig.slot_on_screen(3);
+    const auto [x0, y0] = rig.slot_on_screen(0);
+    rig.stage.press(x3, y3);
+    rig.stage.pointer_moved(x0, y0);
+    ASSERT_EQ(rig.stage.pressed_panel()->drop_slot, 0u);
+    EXPECT_TRUE(rig.stage.finish_input());
+    EXPECT_FALSE(rig.stage.pressed_panel());
+    EXPECT_FALSE(rig.stage.pointer_down);
+    EXPECT_EQ(rig.stage.pointer_phase, 3u);
+    rig.stage.release();
+    EXPECT_EQ(rig.order(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_FALSE(rig.stage.finish_input());
+}
+
 TEST(StageDrag, RemovingPanelsWhileDraggingEndsOrClampsTheDrag) {
     DragRig rig;
     rig.use_grid();

@@ -261,6 +261,52 @@ TEST_F(StageLayersTest, TheThumbnailFadesInWhileAPaneIsDraggedInTheDockedPage) {
     EXPECT_EQ(stage.minimap_fade(), 0.0f);
 }
 
+// A pane whose every press picks it up.
+class DraggedPaneContent : public docking::DockPanel {
+public:
+    docking::PressResult press(docking::Point, std::uint32_t, const docking::DockStyle&, docking::FontSystem&) override {
+        return docking::PressResult::kDragPanel;
+    }
+};
+
+TEST(StageEscape, APaneDragInTheDockedDashboardEndsFirstAndTheNextEscapeStepsOut) {
+    Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
+    const auto factory = [](std::uint64_t, const docking::DockStyle&) { return std::make_unique<DraggedPaneContent>(); };
+    stage.add_panel(Panel::docked("orders", factory));
+    auto& surface = dynamic_cast<DockSurface&>(*stage.panels()[0].surface);
+    surface.set_rect({0, 0, 800, 600});
+    const auto left = surface.insert(std::make_unique<DraggedPaneContent>(), std::nullopt, docking::Side::kLeft);
+    const auto right = surface.insert(std::make_unique<DraggedPaneContent>(), left, docking::Side::kRight);
+    ASSERT_TRUE(right);
+    const auto before = surface.layout_tree();
+    EXPECT_FALSE(stage.finish_input()) << "nothing selected and no drag";
+
+    stage.select_panel(0);
+    stage.viewer().zoom().blend.duration_ms = 0.0;
+    ASSERT_TRUE(stage.is_flat());
+    EXPECT_FALSE(stage.finish_input()) << "docked, nothing in progress";
+
+    // The right pane is picked up and held over the left pane's left edge: out of the tree.
+    std::array<SurfaceRect, 2> rects{};
+    for (const docking::PaneRect& pane : surface.panel_rects()) rects[pane.id == *left ? 0 : 1] = pane.rect;
+    surface.pointer_pressed(rects[1].x + rects[1].width / 2, rects[1].y + rects[1].height / 2, ui_paint::testing_fonts::fonts());
+    surface.pointer_moved(rects[0].x + 20, rects[0].y + rects[0].height / 2, ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(surface.is_carrying());
+    ASSERT_EQ(surface.pane_ids(), std::vector<PanelId>{*left});
+    stage.panels()[0].dirty = false;
+
+    EXPECT_TRUE(stage.finish_input());
+    EXPECT_FALSE(surface.wants_events());
+    EXPECT_EQ(surface.layout_tree(), before) << "the pane is back where it sat";
+    EXPECT_TRUE(stage.panels()[0].dirty);
+    EXPECT_TRUE(stage.viewer().docked);
+    EXPECT_TRUE(stage.is_flat());
+
+    EXPECT_FALSE(stage.finish_input());
+    EXPECT_TRUE(stage.escape_selected());
+    EXPECT_FALSE(stage.viewer().docked);
+}
+
 class PoppedPaneContent : public docking::DockPanel {
 public:
     std::optional<std::string> selected_title() const override { return "Orders"; }

@@ -187,6 +187,10 @@ public:
     void move_panel(std::size_t from, std::size_t to);
     // Ends a drag where it stands, the panel gliding back into its slot; false without one.
     bool finish_panel_drag();
+    // Escape's middle step: ends a panel drag, else the input the selected dashboard's surface
+    // holds (a pane or splitter drag, a carry); the dashboard stays docked. False when nothing was
+    // in progress, and Escape goes on to step out of the panel.
+    bool finish_input();
     // The spotlight of the docked dashboard (one pane at a time across all panels): moves it by
     // `step` panes of the selected dashboard (from none: the first, or the last for a negative
     // step); answers whether it landed and on which pane.

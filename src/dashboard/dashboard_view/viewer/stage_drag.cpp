@@ -126,6 +126,16 @@ bool Stage::finish_panel_drag() {
     return true;
 }
 
+bool Stage::finish_input() {
+    if (finish_panel_drag()) return true;
+    if (!viewer_.selected || *viewer_.selected >= panels_.size()) return false;
+    Panel& panel = panels_[*viewer_.selected];
+    if (!panel.surface || !panel.surface->wants_events()) return false;
+    panel.surface->finish_input(fonts_);
+    panel.dirty = true;
+    return true;
+}
+
 void Stage::set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement) {
     finish_panel_drag();
     const std::size_t count = ring_count();

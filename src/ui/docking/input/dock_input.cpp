@@ -343,13 +343,39 @@ void Dock::cancel_gesture(std::uint64_t, FontSystem& fonts) {
     }
     if (drag_) {
         const Drag ended = *drag_;
+        const PanelSlot origin = origin_slot_;
         drag_.reset();
         origin_slot_ = PanelSlot{};
         set_indicator_target(std::nullopt);
+        if (ended.phase == Phase::kExisting && !tree_.contains(ended.panel) && panel(ended.panel)) {
+            put_back(ended.panel, origin);
+            return;
+        }
         finish_without_target(ended, true, fonts);
         return;
     }
     set_indicator_target(std::nullopt);
+}
+
+void Dock::put_back(PanelId id, const PanelSlot& origin) {
+    const Placement placement = origin.placement();
+    bool placed = false;
+    if (placement.kind == Placement::Kind::kRoot) {
+        if (tree_.empty()) {
+            tree_.insert_root(id);
+            placed = true;
+        }
+    } else if (tree_.contains(placement.target)) {
+        const float share = std::clamp(placement.share, 0.05f, 0.95f);
+        placed = tree_.insert_beside(placement.target, placement.level, id, placement.side, share) ||
+                 tree_.insert_beside(placement.target, 0, id, placement.side, share);
+    }
+    if (placed) {
+        fade_in(id);
+        return;
+    }
+    if (hovered_ == id) clear_hover();
+    keep_unhomed(take_entry(id), "[docking] a cancelled drag found no way back for its pane: it waits in take_unhomed_cargo\n");
 }
 
 bool Dock::pointer_left(FontSystem& fonts) {

@@ -132,6 +132,22 @@ TEST_F(DockInputTest, ReleasingOutsideClosesAPaneAndKeepsAForeignCarryAsCargo) {
     EXPECT_EQ(dock_.take_unhomed_cargo(), nullptr);
 }
 
+TEST_F(DockInputTest, ACancelledDragPutsALiftedPaneBackWhereItSat) {
+    const PanelId a = add();
+    auto log = std::make_shared<PanelLog>();
+    const PanelId b = add(a, Side::kRight, log);
+    const DockNode before = *dock_.tree_snapshot();
+    const Rect left_of_a = rect_of(a);
+    drag_pane(b, {left_of_a.x + 20, left_of_a.y + left_of_a.height / 2});
+    ASSERT_EQ(dock_.leaf_ids(), (std::vector<PanelId>{a})) << "lifted out of the tree";
+    dock_.cancel_gesture(0, fonts_);
+    EXPECT_FALSE(log->destroyed);
+    EXPECT_FALSE(dock_.gesture_active());
+    EXPECT_EQ(*dock_.tree_snapshot(), before) << "same pane, same side, same share";
+    dock_.release(0, fonts_);
+    EXPECT_EQ(*dock_.tree_snapshot(), before) << "the release after it finds no drag";
+}
+
 // A carried panel is never dropped: whatever the dock cannot home waits for the host, and each
 // such hand-back says so in one line.
 TEST_F(DockInputTest, RestoringWithACarryAndWaitingCargoQueuesBoth) {
