@@ -448,6 +448,30 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
     }
 }
 
+void TreeArena::sort_by_hash(PathMap& map) {
+    const auto before = [](const PathEntry& a, const PathEntry& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+    };
+    if (map.size() < 4096) {
+        std::sort(map.begin(), map.end(), before);
+        return;
+    }
+    // The hashes are uniform: one pass deals the entries into buckets by their top bits, a few
+    // entries each, and each bucket is sorted on its own.
+    int bits = 8;
+    while (bits < 20 && (std::size_t{1} << (bits + 2)) < map.size()) ++bits;
+    const int shift = 64 - bits;
+    std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1, 0);
+    for (const PathEntry& entry : map) ++starts[(entry.hash >> shift) + 1];
+    for (std::size_t bucket = 1; bucket < starts.size(); ++bucket) starts[bucket] += starts[bucket - 1];
+    PathMap dealt(map.size());
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (const PathEntry& entry : map) dealt[next[entry.hash >> shift]++] = entry;
+    for (std::size_t bucket = 0; bucket + 1 < starts.size(); ++bucket)
+        std::sort(dealt.begin() + starts[bucket], dealt.begin() + starts[bucket + 1], before);
+    map.swap(dealt);
+}
+
 const TreeArena::PathMap& TreeArena::path_map() const {
     return path_map_.get([this] {
         // Hashes are taken as the path texts are joined (join_path): the hasher reads a byte
@@ -469,17 +493,18 @@ const TreeArena::PathMap& TreeArena::path_map() const {
             const Node& entry = nodes_[parent.node];
             for (std::uint32_t child = 0; child < entry.group_count; ++child) {
                 const NodeId group = entry.children[child];
-                const std::string segment = table_value_text(keys_[nodes_[group].payload]);
+                const TableValue& key = keys_[nodes_[group].payload];
+                std::string spelled;
+                if (key.kind() != TableValue::Kind::kText) spelled = table_value_text(key);
+                const std::string_view segment = key.kind() == TableValue::Kind::kText ? key.as_text() : spelled;
                 Pending next{group, parent.empty_path && segment.empty(), parent.hasher};
                 if (!parent.empty_path) next.hasher.write(std::string_view(&kPathSeparator, 1));
                 next.hasher.write(segment);
                 map.push_back(PathEntry{next.hasher.finish(), order++, group});
-                stack.push_back(next);
+                if (nodes_[group].group_count > 0) stack.push_back(next);  // groups below it to name
             }
         }
-        std::sort(map.begin(), map.end(), [](const PathEntry& a, const PathEntry& b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
-        });
+        sort_by_hash(map);
         return map;
     });
 }

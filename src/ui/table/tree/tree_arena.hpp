@@ -190,6 +190,8 @@ private:
         NodeId node = 0;
     };
     using PathMap = std::vector<PathEntry>;
+    // By hash, then by fill order.
+    static void sort_by_hash(PathMap& map);
 
     // The large arrays of the last tree let go, kept for the next build: a rebuild of a big table
     // reuses pages already mapped instead of faulting fresh ones in.
