@@ -87,6 +87,9 @@ TEST(GroupTotals, EveryLevelMatchesAWalkOverItsOwnRows) {
         }
         const NodeId a = tree.children(kRootNode)[0];
         tree.move_node(tree.children(a)[0], tree.children(kRootNode)[1], 0);
+        // Rows beside groups: a group's own rows come after those of its groups.
+        tree.push_row(a, Row{"A", "", "beside", TableValue::real(0.7)});
+        tree.push_row(kRootNode, Row{"", "", "top", TableValue::real(0.3)});
         tree.recompute_totals();
         for (NodeId node = 0; node < tree.node_count(); ++node) {
             if (!tree.is_group(node)) continue;

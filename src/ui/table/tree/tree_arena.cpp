@@ -627,6 +627,33 @@ void TreeArena::build_caches() const {
 
 namespace {
 const TableValue kNoValue{};
+
+// A cell as numeric totals see it: an Int, a Float, or nothing they add up.
+struct NumberCell {
+    union {
+        std::int64_t integer;
+        double real;
+    };
+    TableValue::Kind kind = TableValue::Kind::kEmpty;
+
+    NumberCell() : integer(0) {}
+    static NumberCell of(const TableValue& value) {
+        NumberCell cell;
+        if (value.kind() == TableValue::Kind::kInt) {
+            cell.integer = value.as_int();
+            cell.kind = TableValue::Kind::kInt;
+        } else if (value.kind() == TableValue::Kind::kFloat) {
+            cell.real = value.as_float();
+            cell.kind = TableValue::Kind::kFloat;
+        }
+        return cell;
+    }
+    TableValue value() const {
+        if (kind == TableValue::Kind::kInt) return TableValue::integer(integer);
+        if (kind == TableValue::Kind::kFloat) return TableValue::real(real);
+        return TableValue{};
+    }
+};
 }
 
 TableValue TreeArena::node_cell_value(NodeId node, std::size_t column) const {
@@ -674,15 +701,36 @@ void TreeArena::recompute_totals() {
     // group above it. The rows come depth first in child order, so each group sees its own rows
     // in the order a walk of that group alone would give, and float sums come out the same.
     // The walk up reads a small array of parent slots, not the nodes.
+    // The rows as leaf_rows lists them, each with its group's slot, read from the groups alone:
+    // a group's children are its groups, then its rows.
     std::vector<NodeId> rows;
-    leaf_rows(kRootNode, rows);
+    std::vector<std::uint32_t> row_slot;
+    rows.reserve(nodes_.size());
+    row_slot.reserve(nodes_.size());
+    struct Step {
+        NodeId group;
+        bool rows;
+    };
+    std::vector<Step> steps{Step{kRootNode, false}};
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        const Node& group = nodes_[step.group];
+        if (step.rows) {
+            for (std::size_t k = group.group_count; k < group.children.size(); ++k) {
+                rows.push_back(group.children[k]);
+                row_slot.push_back(group.payload);
+            }
+            continue;
+        }
+        if (group.children.size() > group.group_count) steps.push_back(Step{step.group, true});
+        for (std::uint32_t k = group.group_count; k-- > 0;) steps.push_back(Step{group.children[k], false});
+    }
     constexpr std::uint32_t kTop = ~std::uint32_t{0};
     std::vector<std::uint32_t> parent_slot(keys_.size(), kTop);
     for (NodeId node = 1; node < nodes_.size(); ++node) {
         if (nodes_[node].group) parent_slot[nodes_[node].payload] = nodes_[nodes_[node].parent].payload;
     }
-    std::vector<std::uint32_t> row_slot(rows.size());
-    for (std::size_t at = 0; at < rows.size(); ++at) row_slot[at] = nodes_[nodes_[rows[at]].parent].payload;
 
     const std::size_t columns = column_count();
     cells_.clear();
@@ -690,17 +738,31 @@ void TreeArena::recompute_totals() {
     widen_cells(columns);
     cell_width_ = columns;
     std::vector<Totaler> totalers;
+    std::vector<NumberCell> numbers;
     for (std::size_t column = 0; column < columns; ++column) {
         const TotalKind kind = column_total(column);
         if (kind == TotalKind::kNone) continue;  // every group's cell stays Empty
         totalers.assign(keys_.size(), Totaler(kind));
-        const bool reads_values = kind != TotalKind::kCount;
-        for (std::size_t at = 0; at < rows.size(); ++at) {
-            // A row without a value counts for Count only; the walk goes on past it.
-            std::optional<TableValue> value;
-            if (reads_values) value = leaf_value(rows[at], column);
-            const TableValue& cell = value ? *value : kNoValue;
+        const auto add_up = [&](std::size_t at, const TableValue& cell) {
             for (std::uint32_t slot = row_slot[at]; slot != kTop; slot = parent_slot[slot]) totalers[slot].add(cell);
+        };
+        if (kind == TotalKind::kCount) {
+            for (std::size_t at = 0; at < rows.size(); ++at) add_up(at, kNoValue);
+        } else if (kind == TotalKind::kDistinct) {
+            for (std::size_t at = 0; at < rows.size(); ++at) {
+                // A row without a value counts for Count only; the walk goes on past it.
+                const std::optional<TableValue> value = leaf_value(rows[at], column);
+                add_up(at, value ? *value : kNoValue);
+            }
+        } else {
+            // Numeric totals read only numbers: the getters run in node order, which is the
+            // order the rows were stored in, and the walk in row order reads a compact copy.
+            numbers.assign(nodes_.size(), NumberCell{});
+            for (NodeId node = 1; node < nodes_.size(); ++node) {
+                if (nodes_[node].group) continue;
+                if (const std::optional<TableValue> value = leaf_value(node, column)) numbers[node] = NumberCell::of(*value);
+            }
+            for (std::size_t at = 0; at < rows.size(); ++at) add_up(at, numbers[rows[at]].value());
         }
         for (std::uint32_t group = 0; group < keys_.size(); ++group) cells_of(group)[column] = totalers[group].finish();
     }
