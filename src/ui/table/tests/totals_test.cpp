@@ -194,6 +194,24 @@ TEST(GroupPath, ManyGroupsStayFindableThroughGrowthAndMoves) {
     EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{TableValue::text("0")}), moved);
 }
 
+// A move can leave two equal groups under one parent; the one made first is found, whether the
+// parent's few groups are read directly or its many go through the rebuilt index.
+TEST(GroupPath, TheFirstMadeOfTwoEqualGroupsIsFound) {
+    for (const int others : {0, 300}) {
+        TreeRows<Row> tree;
+        const TableValue a = TableValue::text("a");
+        const TableValue b = TableValue::text("b");
+        const TableValue x = TableValue::text("x");
+        for (int other = 0; other < others; ++other) tree.insert_group_path(kRootNode, std::vector{a, TableValue::integer(other)});
+        const NodeId first = tree.insert_group_path(kRootNode, std::vector{a, x});
+        const NodeId second = tree.insert_group_path(kRootNode, std::vector{b, x});
+        ASSERT_TRUE(tree.move_node(second, tree.parent(first), 0));
+        EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{a, x}), first) << others;
+        const NodeId made = tree.append_group(tree.parent(first), TableValue::text("y"));
+        EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{a, TableValue::text("y")}), made) << others;
+    }
+}
+
 TEST(LeafRows, DepthFirstInChildOrder) {
     TreeRows<Row> tree(testing_rows::two_groupings(), testing_rows::name_and_value());
     const NodeId r1 = tree.insert_row(Row{"A", "y", "1", {}});

@@ -85,6 +85,10 @@ bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
 
 void TreeArena::recycle() noexcept {
     std::optional<Positions> positions = positions_.take();
+    // Values with texts are freed here, outside the lock other threads' builds wait on.
+    nodes_.clear();
+    keys_.clear();
+    cells_.clear();
     Spare& bin = spare();
     std::lock_guard lock(bin.mutex);
     keep_larger(bin.nodes, nodes_);
