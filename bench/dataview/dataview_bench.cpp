@@ -75,6 +75,7 @@ void BM_DiffTreeAnswers(benchmark::State& state) {
     const ViewData current = make_answer(state.range(0), 10, 1.0);  // 10% of rows change
     const DataViewSpec spec = make_spec();
     std::size_t changed = 0;
+    velmar::bench::run_cold(state, [&] { benchmark::DoNotOptimize(ViewDiff::between(previous, current, spec).rows.size()); });
     for (auto _ : state) {
         const ViewDiff diff = ViewDiff::between(previous, current, spec);
         changed = diff.rows.size();
@@ -113,6 +114,7 @@ void BM_RebuildWithDiff(benchmark::State& state) {
     inputs.previous = std::make_shared<const ViewData>(make_answer(state.range(0), 0, 0.0));
     inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 10, 1.0));
     inputs.spec = make_spec();
+    velmar::bench::run_cold(state, [&] { benchmark::DoNotOptimize(build_view(inputs).diff); });
     for (auto _ : state) {
         BuiltView view = build_view(inputs);
         benchmark::DoNotOptimize(view.diff);
@@ -128,6 +130,7 @@ void BM_RebuildWithChanges(benchmark::State& state) {
     inputs.answer = std::make_shared<const ViewData>(make_answer(state.range(0), 10, 1.0));
     inputs.spec = make_spec();
     inputs.show_changes = true;
+    velmar::bench::run_cold(state, [&] { benchmark::DoNotOptimize(build_view(inputs).data); });
     for (auto _ : state) {
         BuiltView view = build_view(inputs);
         benchmark::DoNotOptimize(view.data);
@@ -148,6 +151,7 @@ void BM_BuildFilteredTreeAnswer(benchmark::State& state) {
     };
     inputs.filter.level = 1;
     std::uint64_t hidden = 0;
+    velmar::bench::run_cold(state, [&] { benchmark::DoNotOptimize(build_view(inputs).shape); });
     for (auto _ : state) {
         BuiltView view = build_view(inputs);
         hidden = view.filter_stats.hidden;
@@ -180,6 +184,7 @@ void BM_BuildPivotAnswer(benchmark::State& state) {
         column.aggregation_type = AggregationType(AggregationWords::Known::kSum);
         inputs.spec.pivot_columns.push_back(std::move(column));
     }
+    velmar::bench::run_cold(state, [&] { benchmark::DoNotOptimize(build_view(inputs).shape); });
     for (auto _ : state) {
         BuiltView view = build_view(inputs);
         benchmark::DoNotOptimize(view.shape);

@@ -1,6 +1,9 @@
 #include "dataview/dataview/build/tree_build.hpp"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <string_view>
 
 #include "dataview/dataview/build/stage_timing.hpp"
 
@@ -52,14 +55,75 @@ std::size_t count_nodes(const std::vector<RowNode>& nodes) {
     return count;
 }
 
-void adopt_nodes(AnswerTree& tree, NodeId parent, const std::vector<RowNode>& nodes, const Placements& placements) {
-    for (const RowNode& node : nodes) {
-        const TableValue key = TableValue::text(node.label);
-        const NodeId child = tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
-        set_cells_from_answer(tree, child, node.cells, placements);
-        adopt_nodes(tree, child, node.children, placements);
+// Adopts answer nodes in the order they come, depth first, so node numbers are as one insert
+// at a time gives them. Siblings with equal labels meet in one group; under a group this
+// build has just made they are matched among themselves and made with append_group, which
+// leaves the tree's group index alone, and only below a repeated label does a node go
+// through insert_group_path.
+class Adopter {
+public:
+    Adopter(AnswerTree& tree, const Placements& placements) : tree_(tree), placements_(placements) {}
+
+    void adopt(NodeId parent, const std::vector<RowNode>& nodes, bool fresh, std::size_t depth) {
+        if (nodes.empty()) return;
+        if (!fresh) {
+            for (const RowNode& node : nodes) {
+                const TableValue key = TableValue::text(node.label);
+                const NodeId child = tree_.insert_group_path(parent, std::span<const TableValue>(&key, 1));
+                set_cells_from_answer(tree_, child, node.cells, placements_);
+                adopt(child, node.children, false, depth + 1);
+            }
+            return;
+        }
+        if (firsts_.size() <= depth) firsts_.resize(depth + 1);
+        std::vector<std::uint32_t>& first = firsts_[depth];  // kept while the children are adopted
+        match_labels(nodes, first);
+        if (made_.size() <= depth) made_.resize(depth + 1);
+        std::vector<NodeId>& made = made_[depth];
+        made.resize(nodes.size());
+        for (std::size_t at = 0; at < nodes.size(); ++at) {
+            const RowNode& node = nodes[at];
+            const bool repeated = first[at] != at;
+            const NodeId child = repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(node.label));
+            made[at] = child;
+            set_cells_from_answer(tree_, child, node.cells, placements_);
+            adopt(child, node.children, !repeated, depth + 1);
+        }
     }
-}
+
+private:
+    // first[i]: the position of the first sibling labelled as sibling i.
+    void match_labels(const std::vector<RowNode>& nodes, std::vector<std::uint32_t>& first) {
+        first.resize(nodes.size());
+        std::size_t capacity = 16;
+        while (capacity < nodes.size() * 2) capacity <<= 1;
+        slots_.assign(capacity, 0);  // position + 1; 0 is free
+        const std::size_t mask = capacity - 1;
+        for (std::size_t at = 0; at < nodes.size(); ++at) {
+            const std::string& label = nodes[at].label;
+            std::size_t slot = std::hash<std::string_view>{}(label) & mask;
+            for (;; slot = (slot + 1) & mask) {
+                if (slots_[slot] == 0) {
+                    slots_[slot] = static_cast<std::uint32_t>(at + 1);
+                    first[at] = static_cast<std::uint32_t>(at);
+                    break;
+                }
+                if (nodes[slots_[slot] - 1].label == label) {
+                    first[at] = slots_[slot] - 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    AnswerTree& tree_;
+    const Placements& placements_;
+    std::vector<std::uint32_t> slots_;
+    // By depth; a deque, so that growing it for a deeper level leaves the lists of the levels
+    // above (still being walked) where they are.
+    std::deque<std::vector<std::uint32_t>> firsts_;
+    std::deque<std::vector<NodeId>> made_;
+};
 
 }  // namespace
 
@@ -183,7 +247,8 @@ TableData tree_build(const DataViewSpec& spec, const TreeAnswer& answer, bool wi
     for (const table::ChildExtent& extent : columns.extents) data.tree.add_child_extent(extent);
     timed_step("build.tree.adopt", [&] {
         data.tree.reserve_groups(count_nodes(answer.rows) + 1);  // the totals row
-        adopt_nodes(data.tree, table::kRootNode, answer.rows, by_id(columns.placements));
+        const Placements placements = by_id(columns.placements);
+        Adopter(data.tree, placements).adopt(table::kRootNode, answer.rows, data.tree.node_count() == 1, 0);
     });
     if (with_totals) add_totals(data, spec, answer);
     timed_step("build.tree.derive", [&] { data.tree.recompute_extents(); });

@@ -72,6 +72,38 @@ TEST(TreeBuild, AdoptsTheAnswerWithTotals) {
     EXPECT_EQ(nothing.leaf_count, 0u);
 }
 
+// Repeated labels meet at every level, also below a repeated parent, and the built tree's
+// group lookups (a few siblings read, or the index rebuilt for many) find the adopted groups.
+TEST(TreeBuild, RepeatedLabelsMeetBelowRepeatedParents) {
+    std::vector<RowNode> many;
+    for (int at = 0; at < 600; ++at) many.push_back(row("m" + std::to_string(at), {{"pnl", double(at)}}));
+    many.push_back(row("m7", {{"name", std::string("again")}}));
+    const TreeAnswer answer{std::nullopt,
+                            {row("A", {}, {row("x", {{"pnl", 1.0}}, {row("deep", {})}), row("y", {})}),
+                             row("B", {}, std::move(many)),
+                             row("A", {}, {row("x", {}, {row("deep", {{"pnl", 4.0}}), row("other", {})}), row("z", {})})}};
+    TableData data = tree_build(spec_of({column("pnl"), column("name")}), answer, false);
+    AnswerTree& tree = data.tree;
+    ASSERT_EQ(tree.children(kRootNode).size(), 2u);
+    const NodeId a = tree.children(kRootNode)[0];
+    ASSERT_EQ(tree.children(a).size(), 3u);  // x, y, z
+    const NodeId x = tree.children(a)[0];
+    ASSERT_EQ(tree.children(x).size(), 2u);  // deep, other
+    EXPECT_EQ(tree.node_cell_value(tree.children(x)[0], 0), TableValue::real(4.0));
+    const NodeId b = tree.children(kRootNode)[1];
+    ASSERT_EQ(tree.children(b).size(), 600u);
+    EXPECT_EQ(tree.node_cell_value(tree.children(b)[7], 1), TableValue::text("again"));
+
+    const TableValue path[] = {TableValue::text("A"), TableValue::text("x"), TableValue::text("deep")};
+    EXPECT_EQ(tree.insert_group_path(kRootNode, path), tree.children(x)[0]);
+    const TableValue wide[] = {TableValue::text("B"), TableValue::text("m599")};
+    EXPECT_EQ(tree.insert_group_path(kRootNode, wide), tree.children(b)[599]);
+    const std::size_t before = tree.node_count();
+    const TableValue fresh[] = {TableValue::text("B"), TableValue::text("m600")};
+    EXPECT_EQ(tree.insert_group_path(kRootNode, fresh), before);
+    EXPECT_EQ(tree.children(b).size(), 601u);
+}
+
 TEST(TreeBuild, ColumnsRollUpsAndBarRanges) {
     struct Case {
         std::optional<std::string> word;

@@ -87,6 +87,9 @@ TEST(GroupTotals, EveryLevelMatchesAWalkOverItsOwnRows) {
         }
         const NodeId a = tree.children(kRootNode)[0];
         tree.move_node(tree.children(a)[0], tree.children(kRootNode)[1], 0);
+        // Rows beside groups: a group's own rows come after those of its groups.
+        tree.push_row(a, Row{"A", "", "beside", TableValue::real(0.7)});
+        tree.push_row(kRootNode, Row{"", "", "top", TableValue::real(0.3)});
         tree.recompute_totals();
         for (NodeId node = 0; node < tree.node_count(); ++node) {
             if (!tree.is_group(node)) continue;
@@ -189,6 +192,24 @@ TEST(GroupPath, ManyGroupsStayFindableThroughGrowthAndMoves) {
     ++expected_count;
     check_all();
     EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{TableValue::text("0")}), moved);
+}
+
+// A move can leave two equal groups under one parent; the one made first is found, whether the
+// parent's few groups are read directly or its many go through the rebuilt index.
+TEST(GroupPath, TheFirstMadeOfTwoEqualGroupsIsFound) {
+    for (const int others : {0, 300}) {
+        TreeRows<Row> tree;
+        const TableValue a = TableValue::text("a");
+        const TableValue b = TableValue::text("b");
+        const TableValue x = TableValue::text("x");
+        for (int other = 0; other < others; ++other) tree.insert_group_path(kRootNode, std::vector{a, TableValue::integer(other)});
+        const NodeId first = tree.insert_group_path(kRootNode, std::vector{a, x});
+        const NodeId second = tree.insert_group_path(kRootNode, std::vector{b, x});
+        ASSERT_TRUE(tree.move_node(second, tree.parent(first), 0));
+        EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{a, x}), first) << others;
+        const NodeId made = tree.append_group(tree.parent(first), TableValue::text("y"));
+        EXPECT_EQ(tree.insert_group_path(kRootNode, std::vector{a, TableValue::text("y")}), made) << others;
+    }
 }
 
 TEST(LeafRows, DepthFirstInChildOrder) {

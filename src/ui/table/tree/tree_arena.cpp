@@ -21,7 +21,7 @@ TreeArena::TreeArena() {
     Node root;
     root.group = true;
     nodes_.push_back(std::move(root));
-    groups_.push_back(Group{});
+    keys_.emplace_back();
 }
 
 TreeArena::~TreeArena() { recycle(); }
@@ -30,7 +30,9 @@ TreeArena& TreeArena::operator=(TreeArena&& other) noexcept {
     if (this == &other) return *this;
     recycle();
     nodes_ = std::move(other.nodes_);
-    groups_ = std::move(other.groups_);
+    keys_ = std::move(other.keys_);
+    cells_ = std::move(other.cells_);
+    cell_width_ = std::exchange(other.cell_width_, 0);
     extents_ = std::move(other.extents_);
     group_slots_ = std::move(other.group_slots_);
     indexed_groups_ = other.indexed_groups_;
@@ -50,6 +52,8 @@ struct TreeArena::Spare {
     std::vector<Node> nodes;
     std::vector<GroupSlot> group_slots;
     std::vector<PlaceSlot> places;
+    std::vector<TableValue> keys;
+    std::vector<TableValue> cells;
 };
 
 TreeArena::Spare& TreeArena::spare() {
@@ -81,10 +85,16 @@ bool take_kept(std::vector<T>& kept, std::vector<T>& into, std::size_t count) {
 
 void TreeArena::recycle() noexcept {
     std::optional<Positions> positions = positions_.take();
+    // Values with texts are freed here, outside the lock other threads' builds wait on.
+    nodes_.clear();
+    keys_.clear();
+    cells_.clear();
     Spare& bin = spare();
     std::lock_guard lock(bin.mutex);
     keep_larger(bin.nodes, nodes_);
     keep_larger(bin.group_slots, group_slots_);
+    keep_larger(bin.keys, keys_);
+    keep_larger(bin.cells, cells_);
     if (positions) keep_larger(bin.places, positions->nodes);
 }
 
@@ -106,12 +116,12 @@ void broken_rule(const char* rule) {
 
 const TableValue& TreeArena::group_key(NodeId node) const {
     if (!at(node).group) broken_rule("only groups have keys");
-    return groups_[at(node).payload].key;
+    return keys_[at(node).payload];
 }
 
 std::span<const TableValue> TreeArena::group_cells(NodeId node) const {
     if (!at(node).group) return {};
-    return groups_[at(node).payload].cells;
+    return {cells_of(at(node).payload), cell_width_};
 }
 
 void TreeArena::grow_ancestors(NodeId from, std::int64_t delta) {
@@ -158,7 +168,7 @@ std::uint64_t group_hash(NodeId parent, const TableValue& key_form) {
 
 // Slots keep the high half of the hash; growing needs the low bits again, from the key.
 std::uint64_t TreeArena::slot_hash(const GroupSlot& slot) const {
-    return group_hash(slot.parent, index_form(groups_[slot.group].key));
+    return group_hash(slot.parent, index_form(keys_[slot.group]));
 }
 
 void TreeArena::grow_group_index(std::size_t groups) {
@@ -188,7 +198,7 @@ std::size_t TreeArena::find_group_slot(NodeId parent, const TableValue& key, std
         const GroupSlot& slot = group_slots_[at];
         if (slot.node == kRootNode) return at;
         if (slot.hash != static_cast<std::uint32_t>(hash >> 32) || slot.parent != parent) continue;
-        if (index_form(groups_[slot.group].key) == key) return at;
+        if (index_form(keys_[slot.group]) == key) return at;
     }
 }
 
@@ -197,11 +207,11 @@ void TreeArena::ensure_group_index() {
     group_index_valid_ = true;
     group_slots_.clear();
     indexed_groups_ = 0;
-    grow_group_index(groups_.size());
+    grow_group_index(keys_.size());
     for (NodeId node = 1; node < nodes_.size(); ++node) {
         if (!nodes_[node].group) continue;
         const NodeId parent = nodes_[node].parent;
-        const TableValue& key = index_form(groups_[nodes_[node].payload].key);
+        const TableValue& key = index_form(keys_[nodes_[node].payload]);
         const std::uint64_t hash = group_hash(parent, key);
         // Moves can leave two equal groups under one parent; the first one stays findable.
         const std::size_t slot = find_group_slot(parent, key, hash);
@@ -211,21 +221,13 @@ void TreeArena::ensure_group_index() {
     }
 }
 
-NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
-    ensure_group_index();
-    grow_group_index(indexed_groups_ + 1);
-    const TableValue& probe = index_form(key);
-    const std::uint64_t hash = group_hash(parent, probe);
-    const std::size_t slot = find_group_slot(parent, probe, hash);
-    if (group_slots_[slot].node != kRootNode) return group_slots_[slot].node;
-
+NodeId TreeArena::create_group(NodeId parent, const TableValue& key) {
     const auto group = static_cast<NodeId>(nodes_.size());
     Node node;
     node.parent = parent;
     node.group = true;
-    node.payload = static_cast<std::uint32_t>(groups_.size());
+    node.payload = add_group_slot(key);
     node.depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
-    groups_.push_back(Group{key, {}});
     nodes_.push_back(std::move(node));
 
     Node& owner = nodes_[parent];
@@ -243,8 +245,51 @@ NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
     grow_ancestors(parent, 1);
     path_map_.reset();
     invalidate_positions();
-    group_slots_[slot] = GroupSlot{static_cast<std::uint32_t>(hash >> 32), group, parent, nodes_[group].payload};
+    return group;
+}
+
+void TreeArena::index_group(NodeId group, std::size_t slot, std::uint64_t hash) {
+    group_slots_[slot] = GroupSlot{static_cast<std::uint32_t>(hash >> 32), group, nodes_[group].parent, nodes_[group].payload};
     ++indexed_groups_;
+}
+
+NodeId TreeArena::find_or_create_group(NodeId parent, const TableValue& key) {
+    const TableValue& probe = index_form(key);
+    if (!group_index_valid_ && nodes_[parent].group_count <= kScannedGroups) {
+        // A few siblings are cheaper to read than the whole index is to rebuild. Of two equal
+        // groups (moves can make them) the first made wins, as in the index.
+        const Node& owner = nodes_[parent];
+        std::optional<NodeId> found;
+        for (std::uint32_t sibling = 0; sibling < owner.group_count; ++sibling) {
+            const NodeId child = owner.children[sibling];
+            if ((!found || child < *found) && index_form(keys_[nodes_[child].payload]) == probe) found = child;
+        }
+        return found ? *found : create_group(parent, key);
+    }
+    ensure_group_index();
+    grow_group_index(indexed_groups_ + 1);
+    const std::uint64_t hash = group_hash(parent, probe);
+    const std::size_t slot = find_group_slot(parent, probe, hash);
+    if (group_slots_[slot].node != kRootNode) return group_slots_[slot].node;
+    const NodeId group = create_group(parent, key);
+    index_group(group, slot, hash);
+    return group;
+}
+
+NodeId TreeArena::append_group(NodeId parent, const TableValue& key) {
+    if (!at(parent).group) broken_rule("groups are made under groups");
+    const NodeId group = create_group(parent, key);
+    if (group_index_valid_ && indexed_groups_ > 0) {
+        // An index already in use is kept up to date, so that builds mixing both kinds of
+        // insert rebuild it at most once.
+        grow_group_index(indexed_groups_ + 1);
+        const TableValue& probe = index_form(key);
+        const std::uint64_t hash = group_hash(parent, probe);
+        const std::size_t slot = find_group_slot(parent, probe, hash);
+        if (group_slots_[slot].node == kRootNode) index_group(group, slot, hash);
+    } else {
+        group_index_valid_ = false;
+    }
     return group;
 }
 
@@ -255,11 +300,50 @@ NodeId TreeArena::insert_group_path(NodeId start, std::span<const TableValue> ke
     return node;
 }
 
+std::uint32_t TreeArena::add_group_slot(const TableValue& key) {
+    const auto slot = static_cast<std::uint32_t>(keys_.size());
+    keys_.push_back(key);
+    cells_.resize(cells_.size() + cell_width_);
+    return slot;
+}
+
+void TreeArena::widen_cells(std::size_t width) {
+    if (width <= cell_width_) return;
+    // Grown by half again at least, so that columns added one at a time restride rarely.
+    width = std::max(width, cell_width_ + cell_width_ / 2);
+    std::vector<TableValue> wider;
+    {
+        Spare& bin = spare();
+        std::lock_guard lock(bin.mutex);
+        if (bin.cells.capacity() >= keys_.size() * width) wider.swap(bin.cells);
+    }
+    wider.clear();
+    wider.resize(keys_.size() * width);
+    for (std::size_t group = 0; group < keys_.size(); ++group) {
+        std::move(cells_.begin() + static_cast<std::ptrdiff_t>(group * cell_width_),
+                  cells_.begin() + static_cast<std::ptrdiff_t>((group + 1) * cell_width_),
+                  wider.begin() + static_cast<std::ptrdiff_t>(group * width));
+    }
+    cells_.swap(wider);
+    cell_width_ = width;
+    Spare& bin = spare();
+    std::lock_guard lock(bin.mutex);
+    keep_larger(bin.cells, wider);
+}
+
 void TreeArena::reserve_groups(std::size_t more) {
-    nodes_.reserve(nodes_.size() + more);
-    groups_.reserve(groups_.size() + more);
-    ensure_group_index();
-    grow_group_index(indexed_groups_ + more);
+    reserve_nodes(more);
+    const std::size_t groups = keys_.size() + more;
+    // The columns' cells are made room for now, while few groups exist to restride.
+    widen_cells(column_count());
+    {
+        Spare& bin = spare();
+        std::lock_guard lock(bin.mutex);
+        take_kept(bin.keys, keys_, groups);
+        take_kept(bin.cells, cells_, groups * cell_width_);
+    }
+    keys_.reserve(groups);
+    cells_.reserve(groups * cell_width_);
 }
 
 // --- Moving ------------------------------------------------------------------------------
@@ -315,7 +399,7 @@ bool TreeArena::move_node(NodeId node, NodeId new_parent, std::uint64_t position
 
 std::string TreeArena::segment_of(NodeId node) const {
     const Node& entry = at(node);
-    if (entry.group) return table_value_text(groups_[entry.payload].key);
+    if (entry.group) return table_value_text(keys_[entry.payload]);
     if (column_count() > 0) {
         auto value = leaf_value(node, 0);
         return value ? table_value_text(*value) : std::string{};
@@ -354,7 +438,7 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
         const Node& entry = nodes_[node];
         std::optional<NodeId> next;
         for (const NodeId child : entry.children) {
-            const bool match = nodes_[child].group ? groups_[nodes_[child].payload].key.equals_text(segment)
+            const bool match = nodes_[child].group ? keys_[nodes_[child].payload].equals_text(segment)
                                                    : leaf_matches(child, segment);
             if (match) {
                 next = child;
@@ -368,6 +452,30 @@ std::optional<NodeId> TreeArena::row_by_path(std::string_view path) const {
     }
 }
 
+void TreeArena::sort_by_hash(PathMap& map) {
+    const auto before = [](const PathEntry& a, const PathEntry& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+    };
+    if (map.size() < 4096) {
+        std::sort(map.begin(), map.end(), before);
+        return;
+    }
+    // The hashes are uniform: one pass deals the entries into buckets by their top bits, a few
+    // entries each, and each bucket is sorted on its own.
+    int bits = 8;
+    while (bits < 20 && (std::size_t{1} << (bits + 2)) < map.size()) ++bits;
+    const int shift = 64 - bits;
+    std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1, 0);
+    for (const PathEntry& entry : map) ++starts[(entry.hash >> shift) + 1];
+    for (std::size_t bucket = 1; bucket < starts.size(); ++bucket) starts[bucket] += starts[bucket - 1];
+    PathMap dealt(map.size());
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (const PathEntry& entry : map) dealt[next[entry.hash >> shift]++] = entry;
+    for (std::size_t bucket = 0; bucket + 1 < starts.size(); ++bucket)
+        std::sort(dealt.begin() + starts[bucket], dealt.begin() + starts[bucket + 1], before);
+    map.swap(dealt);
+}
+
 const TreeArena::PathMap& TreeArena::path_map() const {
     return path_map_.get([this] {
         // Hashes are taken as the path texts are joined (join_path): the hasher reads a byte
@@ -378,7 +486,7 @@ const TreeArena::PathMap& TreeArena::path_map() const {
             SipHasher13 hasher;
         };
         PathMap map;
-        map.reserve(groups_.size());
+        map.reserve(keys_.size());
         std::uint32_t order = 0;
         std::vector<Pending> stack;
         stack.push_back(Pending{kRootNode, true, SipHasher13(0, 0)});
@@ -389,17 +497,18 @@ const TreeArena::PathMap& TreeArena::path_map() const {
             const Node& entry = nodes_[parent.node];
             for (std::uint32_t child = 0; child < entry.group_count; ++child) {
                 const NodeId group = entry.children[child];
-                const std::string segment = table_value_text(groups_[nodes_[group].payload].key);
+                const TableValue& key = keys_[nodes_[group].payload];
+                std::string spelled;
+                if (key.kind() != TableValue::Kind::kText) spelled = table_value_text(key);
+                const std::string_view segment = key.kind() == TableValue::Kind::kText ? key.as_text() : spelled;
                 Pending next{group, parent.empty_path && segment.empty(), parent.hasher};
                 if (!parent.empty_path) next.hasher.write(std::string_view(&kPathSeparator, 1));
                 next.hasher.write(segment);
                 map.push_back(PathEntry{next.hasher.finish(), order++, group});
-                stack.push_back(next);
+                if (nodes_[group].group_count > 0) stack.push_back(next);  // groups below it to name
             }
         }
-        std::sort(map.begin(), map.end(), [](const PathEntry& a, const PathEntry& b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
-        });
+        sort_by_hash(map);
         return map;
     });
 }
@@ -409,7 +518,7 @@ std::string TreeArena::joined_group_path(NodeId group) const {
     for (NodeId up = group; up != kRootNode; up = nodes_[up].parent) chain.push_back(up);
     std::string path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        path = join_path(path, table_value_text(groups_[nodes_[*it].payload].key));
+        path = join_path(path, table_value_text(keys_[nodes_[*it].payload]));
     return path;
 }
 
@@ -522,15 +631,39 @@ void TreeArena::build_caches() const {
 
 namespace {
 const TableValue kNoValue{};
+
+// A cell as numeric totals see it: an Int, a Float, or nothing they add up.
+struct NumberCell {
+    union {
+        std::int64_t integer;
+        double real;
+    };
+    TableValue::Kind kind = TableValue::Kind::kEmpty;
+
+    NumberCell() : integer(0) {}
+    static NumberCell of(const TableValue& value) {
+        NumberCell cell;
+        if (value.kind() == TableValue::Kind::kInt) {
+            cell.integer = value.as_int();
+            cell.kind = TableValue::Kind::kInt;
+        } else if (value.kind() == TableValue::Kind::kFloat) {
+            cell.real = value.as_float();
+            cell.kind = TableValue::Kind::kFloat;
+        }
+        return cell;
+    }
+    TableValue value() const {
+        if (kind == TableValue::Kind::kInt) return TableValue::integer(integer);
+        if (kind == TableValue::Kind::kFloat) return TableValue::real(real);
+        return TableValue{};
+    }
+};
 }
 
 TableValue TreeArena::node_cell_value(NodeId node, std::size_t column) const {
     const Node& entry = at(node);
     if (column >= column_count()) return {};
-    if (entry.group) {
-        const auto& cells = groups_[entry.payload].cells;
-        return column < cells.size() ? cells[column] : TableValue{};
-    }
+    if (entry.group) return column < cell_width_ ? cells_of(entry.payload)[column] : TableValue{};
     auto value = leaf_value(node, column);
     return value ? std::move(*value) : TableValue{};
 }
@@ -553,9 +686,8 @@ void TreeArena::add_child_extent(ChildExtent extent) { extents_.push_back(extent
 
 void TreeArena::set_group_cell(NodeId group, std::size_t column, TableValue value) {
     if (!at(group).group) broken_rule("only groups have cells");
-    auto& cells = groups_[nodes_[group].payload].cells;
-    if (cells.size() <= column) cells.resize(column + 1);
-    cells[column] = std::move(value);
+    if (column >= cell_width_) widen_cells(std::max(column + 1, column_count()));
+    cells_of(nodes_[group].payload)[column] = std::move(value);
 }
 
 TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node) const {
@@ -563,8 +695,7 @@ TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node)
     if (!entry.group) return {};
     for (const ChildExtent& extent : extents_) {
         if (extent.source != column || extent.minimum != minimum) continue;
-        const auto& cells = groups_[entry.payload].cells;
-        return extent.target < cells.size() ? cells[extent.target] : TableValue{};
+        return extent.target < cell_width_ ? cells_of(entry.payload)[extent.target] : TableValue{};
     }
     return {};
 }
@@ -573,33 +704,80 @@ void TreeArena::recompute_totals() {
     // One walk over the data rows a column: each row's value is read once and handed to every
     // group above it. The rows come depth first in child order, so each group sees its own rows
     // in the order a walk of that group alone would give, and float sums come out the same.
+    // The walk up reads a small array of parent slots, not the nodes.
+    // The rows as leaf_rows lists them, each with its group's slot, read from the groups alone:
+    // a group's children are its groups, then its rows.
     std::vector<NodeId> rows;
-    leaf_rows(kRootNode, rows);
+    std::vector<std::uint32_t> row_slot;
+    rows.reserve(nodes_.size());
+    row_slot.reserve(nodes_.size());
+    struct Step {
+        NodeId group;
+        bool rows;
+    };
+    std::vector<Step> steps{Step{kRootNode, false}};
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        const Node& group = nodes_[step.group];
+        if (step.rows) {
+            for (std::size_t k = group.group_count; k < group.children.size(); ++k) {
+                rows.push_back(group.children[k]);
+                row_slot.push_back(group.payload);
+            }
+            continue;
+        }
+        if (group.children.size() > group.group_count) steps.push_back(Step{step.group, true});
+        for (std::uint32_t k = group.group_count; k-- > 0;) steps.push_back(Step{group.children[k], false});
+    }
+    constexpr std::uint32_t kTop = ~std::uint32_t{0};
+    std::vector<std::uint32_t> parent_slot(keys_.size(), kTop);
+    for (NodeId node = 1; node < nodes_.size(); ++node) {
+        if (nodes_[node].group) parent_slot[nodes_[node].payload] = nodes_[nodes_[node].parent].payload;
+    }
+
     const std::size_t columns = column_count();
-    for (Group& group : groups_) group.cells.assign(columns, TableValue{});
+    cells_.clear();
+    cell_width_ = 0;
+    widen_cells(columns);
+    cell_width_ = columns;
     std::vector<Totaler> totalers;
+    std::vector<NumberCell> numbers;
     for (std::size_t column = 0; column < columns; ++column) {
         const TotalKind kind = column_total(column);
-        totalers.assign(groups_.size(), Totaler(kind));
-        const bool reads_values = kind != TotalKind::kCount && kind != TotalKind::kNone;
-        for (const NodeId row : rows) {
-            // A row without a value counts for Count only; the walk goes on past it.
-            std::optional<TableValue> value;
-            if (reads_values) value = leaf_value(row, column);
-            const TableValue& cell = value ? *value : kNoValue;
-            for (NodeId up = nodes_[row].parent;; up = nodes_[up].parent) {
-                totalers[nodes_[up].payload].add(cell);
-                if (up == kRootNode) break;
+        if (kind == TotalKind::kNone) continue;  // every group's cell stays Empty
+        totalers.assign(keys_.size(), Totaler(kind));
+        const auto add_up = [&](std::size_t at, const TableValue& cell) {
+            for (std::uint32_t slot = row_slot[at]; slot != kTop; slot = parent_slot[slot]) totalers[slot].add(cell);
+        };
+        if (kind == TotalKind::kCount) {
+            for (std::size_t at = 0; at < rows.size(); ++at) add_up(at, kNoValue);
+        } else if (kind == TotalKind::kDistinct) {
+            for (std::size_t at = 0; at < rows.size(); ++at) {
+                // A row without a value counts for Count only; the walk goes on past it.
+                const std::optional<TableValue> value = leaf_value(rows[at], column);
+                add_up(at, value ? *value : kNoValue);
             }
+        } else {
+            // Numeric totals read only numbers: the getters run in node order, which is the
+            // order the rows were stored in, and the walk in row order reads a compact copy.
+            numbers.assign(nodes_.size(), NumberCell{});
+            for (NodeId node = 1; node < nodes_.size(); ++node) {
+                if (nodes_[node].group) continue;
+                if (const std::optional<TableValue> value = leaf_value(node, column)) numbers[node] = NumberCell::of(*value);
+            }
+            for (std::size_t at = 0; at < rows.size(); ++at) add_up(at, numbers[rows[at]].value());
         }
-        for (std::size_t group = 0; group < groups_.size(); ++group)
-            groups_[group].cells[column] = totalers[group].finish();
+        for (std::uint32_t group = 0; group < keys_.size(); ++group) cells_of(group)[column] = totalers[group].finish();
     }
     recompute_extents();
 }
 
 void TreeArena::recompute_extents() {
     if (extents_.empty()) return;
+    std::size_t widest = 0;
+    for (const ChildExtent& extent : extents_) widest = std::max(widest, extent.target + 1);
+    if (widest > cell_width_) widen_cells(std::max(widest, column_count()));
     for (NodeId node = 0; node < nodes_.size(); ++node) {
         if (!nodes_[node].group) continue;
         for (const ChildExtent& extent : extents_) {
@@ -617,9 +795,7 @@ void TreeArena::recompute_extents() {
                 }
                 if (extent.minimum ? number < folded : number > folded) folded = number;
             }
-            auto& cells = groups_[nodes_[node].payload].cells;
-            if (cells.size() <= extent.target) cells.resize(extent.target + 1);
-            cells[extent.target] = TableValue::real(folded);
+            cells_of(nodes_[node].payload)[extent.target] = TableValue::real(folded);
         }
     }
 }

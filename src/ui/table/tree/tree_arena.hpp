@@ -96,8 +96,12 @@ public:
     bool move_node(NodeId node, NodeId new_parent, std::uint64_t position);
     // Finds or creates the groups for `keys` below the group `start`; returns the innermost one.
     NodeId insert_group_path(NodeId start, std::span<const TableValue> keys);
-    // Makes room for `more` groups at once, so that a large build grows no array or index
-    // step by step.
+    // Makes a new group under `parent` for a build that knows no sibling has an equal key
+    // (else insert_group_path). The group index is left to be rebuilt when next asked for, so a
+    // large build never probes it; under a parent with few groups a later insert reads the
+    // siblings instead.
+    NodeId append_group(NodeId parent, const TableValue& key);
+    // Makes room for `more` groups at once, so that a large build grows no array step by step.
     void reserve_groups(std::size_t more);
 
     // --- Cells and totals ----------------------------------------------------------------
@@ -145,10 +149,6 @@ private:
         bool group = false;
         std::vector<NodeId> children;
     };
-    struct Group {
-        TableValue key;
-        std::vector<TableValue> cells;
-    };
     // The group index: open addressing over (hash of parent and key, group node), one flat
     // array however many groups, so a build of a million groups allocates nothing per group.
     // Node 0 (the root, never indexed) marks a free slot.
@@ -156,7 +156,7 @@ private:
         std::uint32_t hash = 0;  // the high half; the low bits pick the slot
         NodeId node = kRootNode;
         NodeId parent = kRootNode;
-        std::uint32_t group = 0;  // into groups_, so a probe never reads the node array
+        std::uint32_t group = 0;  // into keys_, so a probe never reads the node array
     };
     // Eight bytes a node: its position and its parent's slot in `parents`, where the root and
     // every node with children are listed side by side with what their children's offsets need.
@@ -190,6 +190,8 @@ private:
         NodeId node = 0;
     };
     using PathMap = std::vector<PathEntry>;
+    // By hash, then by fill order.
+    static void sort_by_hash(PathMap& map);
 
     // The large arrays of the last tree let go, kept for the next build: a rebuild of a big table
     // reuses pages already mapped instead of faulting fresh ones in.
@@ -202,6 +204,11 @@ private:
         return nodes_[node];
     }
     void grow_ancestors(NodeId from, std::int64_t delta);
+    // Places a new group under `parent` (in key order when asked), outside the group index.
+    NodeId create_group(NodeId parent, const TableValue& key);
+    void index_group(NodeId group, std::size_t slot, std::uint64_t hash);
+    // Below this many groups a parent's children are read instead of rebuilding a stale index.
+    static constexpr std::uint32_t kScannedGroups = 256;
     void ensure_group_index();
     void grow_group_index(std::size_t groups);
     std::uint64_t slot_hash(const GroupSlot& slot) const;
@@ -212,9 +219,19 @@ private:
     bool leaf_matches(NodeId leaf, std::string_view segment) const;
     std::string joined_group_path(NodeId group) const;
     void invalidate_positions() { positions_.reset(); }
+    // Group cells of one group, `cell_width_` of them; every group has as many.
+    TableValue* cells_of(std::uint32_t group) { return cells_.data() + std::size_t{group} * cell_width_; }
+    const TableValue* cells_of(std::uint32_t group) const { return cells_.data() + std::size_t{group} * cell_width_; }
+    // Gives every group at least `width` cells, the new ones Empty.
+    void widen_cells(std::size_t width);
+    std::uint32_t add_group_slot(const TableValue& key);
 
     std::vector<Node> nodes_;
-    std::vector<Group> groups_;
+    // By group slot (a group node's payload; slot 0 is the root's): its key, and its cells in
+    // one array for all groups, so a build of a million groups allocates no cell list per group.
+    std::vector<TableValue> keys_;
+    std::vector<TableValue> cells_;
+    std::size_t cell_width_ = 0;
     std::vector<ChildExtent> extents_;
     std::vector<GroupSlot> group_slots_;
     std::size_t indexed_groups_ = 0;
