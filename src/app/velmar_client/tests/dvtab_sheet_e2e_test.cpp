@@ -8,9 +8,9 @@
 
 #include <chrono>
 
-#include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
-#include "app/velmar_client/viewer/data_view_dock.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
 using namespace velmar;
@@ -89,10 +89,10 @@ private:
         }
         if (!stage.is_flat() || !stage.viewer().selected) return;
         seen_.flat = true;
-        docking::DockPanel* panel = data_view_panel(stage);
-        if (!panel) return;
-        const dataview_pane::DataViewPane& pane = *dock_pane(*panel);
-        const PaneSheet& sheet = *dock_sheet(*panel);
+        const DvTab* tab = data_view_tab(stage);
+        if (!tab) return;
+        const dataview_pane::DataViewPane& pane = tab->pane();
+        const PaneSheet& sheet = tab->sheet();
         switch (step_) {
             case Step::kFlat: {
                 const ui_paint::Rect table = pane.table_rect();
@@ -159,13 +159,14 @@ private:
         }
     }
 
-    // The first pane of the docked dashboard that shows a data view.
-    static docking::DockPanel* data_view_panel(dashboard_view::Stage& stage) {
-        dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
-        for (const docking::PanelId id : flat.surface->pane_ids())
-            if (docking::DockPanel* content = flat.surface->content_of(id); content && dock_pane(*content))
-                return content;
-        return nullptr;
+    // The first data-view tab of the docked dashboard that shows its view.
+    static const DvTab* data_view_tab(dashboard_view::Stage& stage) {
+        const DvTab* found = nullptr;
+        for_each_dashboard_tab(std::span(&stage.panels()[*stage.viewer().selected], 1),
+                               [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
+                                   if (!found && tab.pane().current_build()) found = &tab;
+                               });
+        return found;
     }
 
     SheetRunSeen& seen_;
