@@ -40,7 +40,8 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
                     const tabpane::TabStyle& style, tabpane::FontSystem& fonts, std::vector<std::string>& notices);
 
 // An event of the window while a room of the host is open: none when none is (the event goes on
-// to the stage), else whether something shown changed. Escape closes an open menu.
+// to the stage; so does everything for a tab's own configure sheet), else whether something
+// shown changed. Escape closes an open menu.
 std::optional<bool> card_host_input(DvHost& host, const ui_shell_gfx::RunnerEvent& event, const ui_core::Rect& area);
 
 // Paints the host's open menu over the window, its labels shaped once a text.

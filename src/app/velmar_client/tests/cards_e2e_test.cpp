@@ -32,6 +32,13 @@ struct CardRunSeen {
 };
 
 void click_at(std::uint32_t window, ui_paint::Rect target, std::uint8_t button = SDL_BUTTON_LEFT) {
+    // The pointer moves there first, as a hand would.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = static_cast<int>(target.x + target.width / 2.0f);
+    motion.motion.y = static_cast<int>(target.y + target.height / 2.0f);
+    SDL_PushEvent(&motion);
     for (bool down : {true, false}) {
         SDL_Event press{};
         press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -80,7 +87,7 @@ private:
                 return;
             case Step::kPlus: {
                 tabpane::TabPane* pane = served_pane(stage);
-                if (!pane || pane->plus_rect().width <= 0.0f) return;
+                if (!pane || pane->plus_rect().width <= 0.0f || !in_window(*pane)) return;
                 pane_ = pane;
                 tabs_before_ = pane->tabs_info().tabs.size();
                 click_at(window, pane->plus_rect());
@@ -91,7 +98,7 @@ private:
                 const docking::TabsInfo info = pane_->tabs_info();
                 if (info.tabs.size() <= tabs_before_) return;
                 seen_.new_tab = info.tabs.back().instance_id.value_or("");
-                if (pane_->action_rects().empty()) return;
+                if (pane_->action_rects().empty() || !in_window(*pane_)) return;
                 click_at(window, pane_->action_rects().front());
                 step_ = Step::kCardMenu;
                 return;
@@ -109,10 +116,13 @@ private:
             }
             case Step::kConfigure: {
                 const DvTab* tab = tab_named(stage, seen_.card_tab);
-                if (!tab) return;
+                if (!tab || !in_window(*pane_)) return;
                 const configure::ConfigureDialog* dialog = tab->sheet().dialog();
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
-                const ui_paint::Rect cancel = dialog->cancel_button().rect;
+                // The sheet's rectangles are its tab's own; the tab stands at its pane's content.
+                const ui_paint::Rect local = dialog->cancel_button().rect;
+                const ui_paint::Rect cancel{local.x + pane_->content_rect().x, local.y + pane_->content_rect().y,
+                                            local.width, local.height};
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
                 click_at(window, cancel);
@@ -149,6 +159,10 @@ private:
         }
     }
 
+    // A pane lays itself out in the window while the docked page draws it, and at the origin while
+    // the ring records it; only the first gives rectangles a press can aim at (right of the rail).
+    static bool in_window(const tabpane::TabPane& pane) { return pane.content_rect().x > 60.0f; }
+
     // The first tab pane of the docked dashboard whose data view has been built.
     static tabpane::TabPane* served_pane(dashboard_view::Stage& stage) {
         if (!stage.is_flat() || !stage.viewer().selected) return nullptr;
@@ -156,9 +170,11 @@ private:
         for (const docking::PanelId id : flat.surface->pane_ids()) {
             auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
             if (!pane) continue;
+            const std::optional<std::string> shown = pane->selected_instance();
             bool built = false;
-            pane->visit_components([&](std::string_view, tabpane::Component& component) {
-                if (auto* tab = dynamic_cast<DvTab*>(&component)) built |= tab->pane().current_build() != nullptr;
+            pane->visit_components([&](std::string_view instance, tabpane::Component& component) {
+                if (auto* tab = dynamic_cast<DvTab*>(&component); tab && shown && instance == *shown)
+                    built = tab->pane().table_rect().width > 0.0f;
             });
             if (built) return pane;
         }
