@@ -8,6 +8,8 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/cards/window_cards.hpp"
+#include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/endpoints.hpp"
@@ -34,6 +36,7 @@
 #include "app/velmar_client/windows/keys.hpp"
 #include "app/velmar_client/windows/request_pump.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
+#include "app/velmar_client/windows/root_stage.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 #include "app/velmar_client/windows/window_sync.hpp"
 #include "base/clock.hpp"
@@ -258,12 +261,13 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
                 if (app.waker) app.waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
             });
         install_assistant_windows(app, font_system_, icons);
-        register_pane_kinds(kinds_,
-                            DataViewKindServices{.tab = {.theme = [] { return ui_paint::Theme::light(); },
-                                                         .icons = icons,
-                                                         .look = app.look},
-                                                 .pool = app.worker_pool},
+        const DataViewKindServices data_views{.tab = {.theme = [] { return ui_paint::Theme::light(); },
+                                                      .icons = icons,
+                                                      .look = app.look},
+                                              .pool = app.worker_pool};
+        register_pane_kinds(*kinds_, data_views,
                             app.hub ? hub_slot::hub_tab_factory(*app.hub, icons) : tabpane::ComponentFactory{});
+        new_tab_ = new_dataview_tab_maker(data_views, new_tab_nonce());
     };
     hooks.root_window_id = root_->id();
     const auto [width, height] = root_->inner_size();
@@ -380,14 +384,12 @@ void ClientApp::adopt_root_window() {
 
 void ClientApp::open_root_viewer() {
     if (!font_system_ || !renderer_ || app_->windows.empty()) return;
-    auto data = std::make_shared<velmar_dataview::MockService>(app_->demo_today);
-    data->set_row_multiplier(app_->mock_rows.copies);
     dashboard_view::ViewerSettings viewer_settings = root_viewer_settings(app_->viewer_switches);
     // A golden run's pictures must not depend on how busy the machine is: every panel is recorded
     // in the frame that asks for it, whatever the wall time it takes.
     if (golden_) viewer_settings.raster_ms = 1.0e6f;
-    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings,
-                                               renderer_->record_pool(), std::move(data), std::cerr);
+    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings, renderer_->record_pool(), std::cerr);
+    viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
     viewer->set_cuts_awaited(golden_.has_value());
@@ -398,6 +400,8 @@ void ClientApp::open_root_viewer() {
         root_browser_ = std::make_unique<RootBrowser>(font_system_,
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     root_viewer_ = viewer.get();
+    // The root window's card host: its menus and rooms over the dashboards' panes.
+    app_->windows.front().hosted = std::make_unique<DvHost>(kinds_, new_tab_nonce());
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
     app_->windows.front().viewer = std::move(viewer);
@@ -452,9 +456,14 @@ void ClientApp::start_persistence() {
 
 void ClientApp::persist_turn() {
     if (!persist_drive_ || app_->windows.empty()) return;
-    const PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
+    PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
+    if (!turn.tab_asks.empty()) {
+        std::vector<dashboard_view::Panel>& panels = root_viewer_->stage().panels();
+        serve_tab_asks(turn.tab_asks, panels, {.put_text = clipboard_put_text, .say = [](std::string_view line) { say(std::string(line)); }}, notices_);
+    }
+    if (serve_cards()) turn.redraw = true;
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
         app_->windows.front().redraw.emplace_back("damage");
@@ -465,6 +474,62 @@ void ClientApp::persist_turn() {
         quitting_ = true;
         commands_.emplace_back(ui::ExitLoop{});
     }
+}
+
+DvHost* ClientApp::root_cards() const {
+    if (app_->windows.empty()) return nullptr;
+    return dynamic_cast<DvHost*>(app_->windows.front().hosted.get());
+}
+
+bool ClientApp::serve_cards() {
+    DvHost* cards = root_cards();
+    if (!cards || !root_viewer_ || !font_system_) return false;
+    const docking::DockStyle dock;
+    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*app_->look));
+    bool changed = pump_card_host(*cards, root_viewer_->stage().panels(), card_press_, style, *font_system_, notices_);
+    if (const std::optional<ui_core::Point> asked = cards->take_workspace_ask())
+        changed = open_workspace_menu(*asked) || changed;
+    return show_notices() || changed;
+}
+
+bool ClientApp::open_workspace_menu(ui_paint::Point at) {
+    DvHost* cards = root_cards();
+    if (!cards || !root_viewer_) return false;
+    const PersistHost* host = persist_drive_ ? &persist_drive_->host() : nullptr;
+    const bool visiting = host && host->visit().has_value();
+    WorkspaceMenuState state = WorkspaceMenuState::of_workspace(visiting, root_viewer_->panel_count());
+    if (const std::optional<std::size_t> selected = root_viewer_->selected_index();
+        selected && *selected < root_viewer_->panel_count()) {
+        const std::uint64_t panel = root_viewer_->stage().panels()[*selected].id;
+        state = WorkspaceMenuState::of_dashboard(host ? menu_flags(host->menu_state(panel, std::nullopt)) : DashboardMenuFlags{},
+                                                 false);
+    }
+    WorkspaceGroups groups = workspace_menu_rows(state);
+    if (visiting && state.dashboard) groups = with_home_row(std::move(groups));
+    if (!cards->open_workspace_menu(to_menu_sections(groups), marked_rows(groups), at)) {
+        say("[menu] the workspace menu waits: a dialog room is open");
+        return false;
+    }
+    return true;
+}
+
+bool ClientApp::show_notices() {
+    if (notices_.empty()) return false;
+    for (const std::string& line : notices_) say(fmt::format("[cards] {}", line));
+    // The prompt shows one notice at a time and only while nothing else asks through it.
+    const bool prompt_free = root_input_ && !root_input_->prompt().open() &&
+                             !(persist_drive_ && persist_drive_->dialog_visible());
+    if (!prompt_free) {
+        notices_.clear();
+        return false;
+    }
+    ui_frames::PromptSpec spec;
+    spec.title = "Dashboard";
+    spec.message = notices_.back();
+    spec.buttons.push_back(ui_frames::DialogButton::primary("OK"));
+    root_input_->prompt().open_dialog(std::move(spec));
+    notices_.clear();
+    return true;
 }
 
 void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
@@ -500,8 +565,34 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
                     return;
                 }
             }
+            // An open menu or room of the dashboards' card host is modal too.
+            if (DvHost* cards = root_cards(); cards && root_) {
+                const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
+                const auto [width, height] = root_->inner_size();
+                if (const auto taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale})) {
+                    if (*taken) app_->windows.front().redraw.emplace_back("input");
+                    return;
+                }
+            }
+            if (event.kind == ui::RunnerKind::kPressed) {
+                card_press_ = ui_paint::Point{event.x, event.y};
+                // A secondary press on the empty ring opens the workspace menu.
+                constexpr std::uint32_t kSecondary = 1;
+                const dashboard_view::Stage& stage = root_viewer_->stage();
+                if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) &&
+                    stage.on_empty_stage(event.x, event.y)) {
+                    if (open_workspace_menu(card_press_)) app_->windows.front().redraw.emplace_back("input");
+                    return;
+                }
+            }
             const bool idle = !app_->pending_persist_request;
             root_input_->handle(*app_, index, event, *input_services_);
+            // A header command of a pane (its more button, the tab list) opens its menu once the
+            // press that raised it is released; a new tab is served at the next pump.
+            if (event.kind == ui::RunnerKind::kReleased) {
+                if (serve_cards()) app_->windows.front().redraw.emplace_back("input");
+                if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+            }
             serve_root_settings(*app_, *root_viewer_, [this] {
                 // Settings -> Teams & people… opens the teams content and shows its window.
                 if (!open_teams_window(*app_)) return false;
@@ -586,6 +677,12 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
                 app_->share_room->paint(sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
             };
     }
+    if (DvHost* cards = root_cards(); cards && cards->menu().open)
+        overlay = [this, cards, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            if (!card_painter_) card_painter_ = std::make_unique<CardRoomPainter>();
+            card_painter_->paint(*cards, sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
+        };
     if (persist_drive_ && persist_drive_->dialog_visible())
         overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);

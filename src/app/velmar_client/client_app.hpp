@@ -23,6 +23,7 @@
 #include "shell/ui_shell_gfx/perf_hud.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
 #include "ui/tabpane/registry.hpp"
 
 namespace velmar::velmar_client {
@@ -63,6 +64,8 @@ private:
 };
 
 class StageRender;
+class DvHost;
+class CardRoomPainter;
 class RootViewer;
 class RootBrowser;
 class RootInput;
@@ -101,7 +104,7 @@ public:
     App& app() noexcept { return *app_; }
     RootInput* root_input() noexcept { return root_input_.get(); }
     // The tab kinds a dashboard's tabs are rebuilt from: the data views and, with a hub, "hub.v1".
-    const tabpane::KindRegistry& kinds() const noexcept { return kinds_; }
+    const tabpane::KindRegistry& kinds() const noexcept { return *kinds_; }
 
 private:
     void quit();
@@ -114,6 +117,14 @@ private:
     // The persistence host on the mock store, restoring the workspace into the root viewer.
     void start_persistence();
     void persist_turn();
+    // The root window's card host, installed with the root viewer; none before.
+    DvHost* root_cards() const;
+    // One pump of the card host over the root viewer's dashboards; true when something shown changed.
+    bool serve_cards();
+    // The workspace menu at `at` with the rows the focused dashboard or the overview offers.
+    bool open_workspace_menu(ui_paint::Point at);
+    // The newest line waiting for the user goes to the prompt; all are logged.
+    bool show_notices();
     // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
     void golden_tick(Instant now);
     void golden_apply(const GoldenStep& step);
@@ -134,7 +145,8 @@ private:
     std::shared_ptr<FontWarmup> warmup_;
     std::shared_ptr<ClientObserver> observer_;
     std::unique_ptr<App> app_;
-    tabpane::KindRegistry kinds_;  // filled at init
+    std::shared_ptr<tabpane::KindRegistry> kinds_ = std::make_shared<tabpane::KindRegistry>();  // filled at init
+    tabpane::NewTabFactory new_tab_;  // the tab strips' "+", from init on
     std::unique_ptr<Clock> golden_clock_;   // a golden run's calendar stands still
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::optional<Instant> last_frame_start_, last_frame_end_;
@@ -163,6 +175,9 @@ private:
     bool initialised_ = false;
     bool first_presented_ = false;
     bool quitting_ = false;
+    ui_paint::Point card_press_{};         // where the root window was last pressed
+    std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
+    std::vector<std::string> notices_;    // lines for the user, shown at the next pump
 };
 
 }  // namespace velmar::velmar_client

@@ -18,6 +18,8 @@ public:
 
     void set_rect(Rect rect) override { rect_ = rect; }
     void paint(Painter& painter, Records& records, Rect content, FontSystem& fonts) override;
+    // The message stands still: a dashboard holding one must settle like any other.
+    bool is_animating() const override { return false; }
     // After a font change: the ellipsis is measured again and the next fit reshapes.
     void refit_labels(FontSystem& fonts) override { message_.remeasure_ellipsis(fonts); }
     std::optional<Description> describe() const override { return Description{type_id_, instance_id_}; }

@@ -125,6 +125,10 @@ public:
     bool pointer_down(ui_core::Point at, const ui_core::Rect& area);
     // A release picks the menu row that was pressed and files it by the menu's purpose.
     bool pointer_up(ui_core::Point at, const ui_core::Rect& area);
+    // The pointer moved: the open menu's hover follows it; true when that changed.
+    bool pointer_move(ui_core::Point at, const ui_core::Rect& area) {
+        return menu_.open && menu_.hover(at, menu_metrics(), area);
+    }
     // A finished audience choice with a request pending becomes the pending audience change.
     void take_picker_result();
 
@@ -136,6 +140,9 @@ public:
 
     // --- For the App ---------------------------------------------------------------------------
     std::optional<std::string> take_picked_row() override { return std::exchange(workspace_pick_, std::nullopt); }
+    // The caption's menu button asks for the workspace menu; the App, which knows the rows, opens it.
+    void open_workspace_menu(float x, float y) override { workspace_ask_ = ui_core::Point{x, y}; }
+    std::optional<ui_core::Point> take_workspace_ask() { return std::exchange(workspace_ask_, std::nullopt); }
     std::optional<FeedPlacement> take_feed_placement() { return std::exchange(placement_, std::nullopt); }
     std::optional<AudienceChange> take_audience_change() { return std::exchange(audience_change_, std::nullopt); }
     std::vector<access::action::SetVisibility> take_visibility_changes() { return std::exchange(visibility_, {}); }
@@ -182,6 +189,7 @@ private:
     std::optional<TabSwap> swap_;
     std::optional<TabSelection> selection_;
     std::optional<std::string> workspace_pick_;
+    std::optional<ui_core::Point> workspace_ask_;
     std::optional<FeedPlacement> placement_;
     std::optional<access_pane::ShareItem> share_request_;
     std::optional<AudienceChange> audience_change_;

@@ -75,6 +75,7 @@ std::unique_ptr<DvTab> DvTab::open(std::string instance_id, std::string type_id,
                                    DvTabServices services, ui_paint::FontSystem& fonts) {
     std::unique_ptr<DvTab> tab(new DvTab(std::move(instance_id), std::move(type_id), std::move(services), fonts));
     dataview_tab::apply_config(tab->adapter_, tab->config_text_.open(std::move(config)));
+    tab->config_text_.opened_at(tab->adapter_.generation());
     tab->queue_build();
     return tab;
 }

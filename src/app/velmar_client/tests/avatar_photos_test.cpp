@@ -47,7 +47,7 @@ TEST(AvatarPhotoDelivery, TheChromesAskReachesTheRendererOnceAndThePhotoIsDrawn)
     std::ostringstream lines;
     RootViewer viewer(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
                       dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
-                      std::make_shared<velmar_dataview::MockService>("20240315"), lines);
+                      lines);
     viewer.set_identity("mock", "desk.head");
     const DemoUsers users = seed_demo_users();
     AvatarCache cache;
@@ -89,7 +89,7 @@ TEST(AvatarPhotoDelivery, ASignedInPersonWithoutAPictureKeepsTheInitials) {
     std::ostringstream lines;
     RootViewer viewer(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
                       dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
-                      std::make_shared<velmar_dataview::MockService>("20240315"), lines);
+                      lines);
     viewer.set_identity("lena.brandt@velmar.example", "Lena Brandt");
     const DemoUsers users = seed_demo_users();
     AvatarCache cache;

@@ -8,9 +8,9 @@
 
 #include <chrono>
 
-#include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
-#include "app/velmar_client/viewer/data_view_dock.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
 using namespace velmar;
@@ -32,6 +32,11 @@ struct SheetRunSeen {
     std::uint64_t view_changes_before = 0, view_changes_after = 0;
     std::optional<dataview::DataViewSpec> spec_before, spec_after;
 };
+
+// The pane's rectangles are its tab's own; the tab stands at `origin` in the window.
+ui_paint::Rect in_window(ui_paint::Rect local, ui_paint::Point origin) {
+    return {local.x + origin.x, local.y + origin.y, local.width, local.height};
+}
 
 void push_sheet_right_click(std::uint32_t window, ui_paint::Rect target) {
     for (bool down : {true, false}) {
@@ -89,13 +94,14 @@ private:
         }
         if (!stage.is_flat() || !stage.viewer().selected) return;
         seen_.flat = true;
-        docking::DockPanel* panel = data_view_panel(stage);
-        if (!panel) return;
-        const dataview_pane::DataViewPane& pane = *dock_pane(*panel);
-        const PaneSheet& sheet = *dock_sheet(*panel);
+        ui_paint::Point origin{};
+        const DvTab* tab = data_view_tab(stage, origin);
+        if (!tab) return;
+        const dataview_pane::DataViewPane& pane = tab->pane();
+        const PaneSheet& sheet = tab->sheet();
         switch (step_) {
             case Step::kFlat: {
-                const ui_paint::Rect table = pane.table_rect();
+                const ui_paint::Rect table = in_window(pane.table_rect(), origin);
                 if (table.width <= 0.0f) return;
                 // The pointer over the table first, so that keys reach this view.
                 const ui_paint::Rect spot{table.x + 40.0f, table.y + 40.0f, 2.0f, 2.0f};
@@ -124,7 +130,7 @@ private:
             case Step::kMenuClosed: {
                 if (pane.actions_menu().open) return;
                 seen_.menu_closed = true;
-                const ui_paint::Rect more = pane.more_button_rect();
+                const ui_paint::Rect more = in_window(pane.more_button_rect(), origin);
                 if (more.width <= 0.0f || more.x < 0.0f) return;
                 seen_.view_changes_before = pane.view_change_count();
                 if (pane.current_build()) seen_.spec_before = pane.current_build()->spec;
@@ -137,10 +143,10 @@ private:
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
                 if (!dialog->fields_panel().model().loaded()) return;
                 seen_.catalogue_loaded = true;
-                const ui_paint::Rect cancel = dialog->cancel_button().rect;
+                const ui_paint::Rect cancel = in_window(dialog->cancel_button().rect, origin);
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
-                const ui_paint::Rect area = pane.rect;
+                const ui_paint::Rect area = in_window(pane.rect, origin);
                 seen_.sheet_inside_pane = cancel.x >= area.x && cancel.y >= area.y &&
                                           cancel.x + cancel.width <= area.x + area.width &&
                                           cancel.y + cancel.height <= area.y + area.height;
@@ -159,12 +165,22 @@ private:
         }
     }
 
-    // The first pane of the docked dashboard that shows a data view.
-    static docking::DockPanel* data_view_panel(dashboard_view::Stage& stage) {
+    // The first data-view tab of the docked dashboard that its pane shows, once built.
+    static const DvTab* data_view_tab(dashboard_view::Stage& stage, ui_paint::Point& origin) {
         dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
-        for (const docking::PanelId id : flat.surface->pane_ids())
-            if (docking::DockPanel* content = flat.surface->content_of(id); content && dock_pane(*content))
-                return content;
+        for (const docking::PanelId id : flat.surface->pane_ids()) {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
+            const std::optional<std::string> shown = pane ? pane->selected_instance() : std::nullopt;
+            if (!shown) continue;
+            const DvTab* found = nullptr;
+            pane->visit_components([&](std::string_view instance, tabpane::Component& component) {
+                if (instance == *shown) found = dynamic_cast<DvTab*>(&component);
+            });
+            // Laid out in the window (the docked page drew it last), not at the ring's origin.
+            if (!found || !found->pane().current_build() || pane->content_rect().x <= 60.0f) continue;
+            origin = {pane->content_rect().x, pane->content_rect().y};
+            return found;
+        }
         return nullptr;
     }
 

@@ -27,7 +27,7 @@ protected:
     DrivenHost()
         : xdg_("XDG_DATA_HOME", data_.path().string()),
           viewer_(fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
-                  std::make_shared<velmar_dataview::MockService>("20240315"), viewer_lines_) {}
+                  viewer_lines_) {}
 
     // The shared test fonts, borrowed: nothing here owns them.
     static Fonts fonts() { return Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()); }

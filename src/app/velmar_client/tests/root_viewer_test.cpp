@@ -29,7 +29,7 @@ class RootViewerOverTheSeed : public testing::Test {
 protected:
     RootViewerOverTheSeed()
         : viewer_(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
-                  std::make_shared<velmar_dataview::MockService>("20240315"), lines_) {
+                  lines_) {
         for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
             viewer_.place_dashboard(placement);
     }
@@ -110,7 +110,7 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     std::atomic<int> wakes{0};
     auto pool = ui_shell::WorkerPool::start(2, "cut-test", [&wakes] { ++wakes; });
     RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
-                      std::make_shared<velmar_dataview::MockService>("20240315"), lines);
+                      lines);
     viewer.set_cut_pool(pool);
     for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
         viewer.place_dashboard(placement);
@@ -135,7 +135,7 @@ TEST(RootViewerCuts, AwaitedCutsLandInTheFrameThatRecorded) {
     std::ostringstream lines;
     auto pool = ui_shell::WorkerPool::start(2, "cut-await-test", [] {});
     RootViewer viewer(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = false}, nullptr,
-                      std::make_shared<velmar_dataview::MockService>("20240315"), lines);
+                      lines);
     viewer.set_cut_pool(pool);
     viewer.set_cuts_awaited(true);
     for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))

@@ -8,14 +8,16 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
-#include "app/velmar_client/viewer/data_view_dock.hpp"
+#include "base/json/value.hpp"
 #include "app/velmar_client/windows/root_layers.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/colour.hpp"
-#include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
@@ -33,10 +35,8 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
 }
 
 RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
-                       std::shared_ptr<dashboard::RetainedPool> pool,
-                       std::shared_ptr<const velmar_dataview::MockService> data, std::ostream& lines)
+                       std::shared_ptr<dashboard::RetainedPool> pool, std::ostream& lines)
     : fonts_(std::move(fonts)),
-      data_(std::move(data)),
       lines_(lines),
       stage_(settings, pool ? std::move(pool) : std::make_shared<dashboard::RetainedPool>(), *fonts_) {
     // The normal interface size until the look says otherwise: the root window shows the rail.
@@ -198,15 +198,42 @@ bool RootViewer::serve_chrome_clicks() {
 
 RootViewer::~RootViewer() = default;
 
+void RootViewer::use_pane_kinds(PaneKinds kinds) {
+    kinds_ = std::move(kinds);
+    if (!kinds_.kinds) kinds_.kinds = std::make_shared<const tabpane::KindRegistry>();
+    pane_services_.new_tab = kinds_.new_tab;
+    pane_services_.style_source = [look = kinds_.look](const docking::DockStyle& dock) {
+        return tabpane::TabStyle::derive(dock, look ? tab_strip_style(*look) : tabpane::tab_size_preset(1, true));
+    };
+    pane_services_.actions = tabpane::client_header_actions();
+    if (!pane_services_.icons) pane_services_.icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
+}
+
+std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_persist::Panel& node,
+                                                              const dashboard_persist::JsonMap& config) {
+    const docking::DockStyle dock;
+    auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
+    const tabpane::TabStyle style = pane_services_.style_source(dock);
+    for (const dashboard_persist::TabDef& tab : node.tabs) {
+        tabpane::SavedHalf half;
+        if (const auto stored = config.find(tab.instance_id); stored != config.end())
+            half = std::make_shared<const std::string>(json::write(stored->second));
+        pane->add_tab(tabpane::Tab{tab.title, kinds_.kinds->create(tab.type_id, tab.instance_id, half, style, *fonts_)},
+                      *fonts_);
+    }
+    return pane;
+}
+
 std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
-    // New panes of the dock ("+", a split) start empty until the studio can fill them.
-    dashboard_view::Panel panel =
-        dashboard_view::Panel::docked(placement.caption, [](std::uint64_t, const docking::DockStyle&) {
-            return std::make_unique<docking::DockPanel>();
+    if (!kinds_.kinds) use_pane_kinds({});
+    // A new pane of the dock (a split, a tab torn off) starts with a fresh tab.
+    dashboard_view::Panel panel = dashboard_view::Panel::docked(
+        placement.caption, [this](std::uint64_t, const docking::DockStyle& dock) -> std::unique_ptr<docking::DockPanel> {
+            return std::make_unique<tabpane::TabPane>(pane_services_.new_tab ? 1 : 0, pane_services_, true, dock, *fonts_);
         });
     const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
                                                        const dashboard_persist::JsonMap& config) {
-        return make_data_view_dock(node, config, *data_, *fonts_);
+        return make_tab_pane(node, config);
     };
     dashboard_view::restore_panel(panel, placement.doc, placement.view, {}, make_pane, lines_);
     const std::uint64_t id = panel.id;
@@ -369,24 +396,37 @@ std::vector<std::string> RootViewer::record_lines() {
 
 namespace {
 
-// The data view of the docked dashboard that takes a key: the one whose configure sheet is open
-// (it takes every key), else the one under the pointer. Its panel is marked for a redraw.
+// The tab pane of the docked dashboard that takes a key: the one whose tab is modal (an open
+// configure sheet takes every key), else the one under the pointer.
 struct KeyTaker {
-    docking::DockPanel* dock = nullptr;
+    tabpane::TabPane* pane = nullptr;
     bool modal = false;
 };
 
-KeyTaker flat_key_taker(dashboard_view::Stage& stage, const std::optional<std::array<float, 2>>& pointer) {
-    if (!stage.is_flat() || !stage.viewer().selected) return {};
-    dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
+bool inside(const ui_paint::Rect& rect, float x, float y) {
+    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
+
+KeyTaker flat_key_taker(dashboard_view::Panel& flat, const std::optional<std::array<float, 2>>& pointer) {
     KeyTaker hovered;
     for (const docking::PanelId id : flat.surface->pane_ids()) {
-        docking::DockPanel* content = flat.surface->content_of(id);
-        if (!content || !dock_pane(*content)) continue;
-        if (content->is_modal()) return {content, true};
-        if (pointer && dock_contains(*content, (*pointer)[0], (*pointer)[1])) hovered.dock = content;
+        auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
+        if (!pane) continue;
+        if (pane->is_modal()) return {pane, true};
+        if (pointer && inside(pane->content_rect(), (*pointer)[0], (*pointer)[1])) hovered.pane = pane;
     }
     return hovered;
+}
+
+// The selected data-view tab of the pane, if it is one.
+DvTab* selected_dv_tab(tabpane::TabPane& pane) {
+    const std::optional<std::string> selected = pane.selected_instance();
+    DvTab* found = nullptr;
+    if (!selected) return found;
+    pane.visit_components([&](std::string_view instance, tabpane::Component& component) {
+        if (!found && instance == *selected) found = dynamic_cast<DvTab*>(&component);
+    });
+    return found;
 }
 
 }  // namespace
@@ -396,13 +436,19 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
     dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
     bool taken = false;
     if (event.kind == ui_shell_gfx::RunnerKind::kPressed) {
+        // A secondary press opens the actions menu of the data view under it.
         for (const docking::PanelId id : flat.surface->pane_ids()) {
-            docking::DockPanel* content = flat.surface->content_of(id);
-            if (content && dock_secondary_press(*content, event.x, event.y, *fonts_)) taken = true;
+            auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
+            if (!pane || !inside(pane->content_rect(), event.x, event.y)) continue;
+            DvTab* tab = selected_dv_tab(*pane);
+            if (!tab) continue;
+            tab->press({event.x, event.y}, DvTab::kSecondaryPress);
+            tab->release();
+            taken = true;
         }
     } else {
-        const KeyTaker taker = flat_key_taker(stage_, pointer_);
-        if (!taker.dock) return false;
+        const KeyTaker taker = flat_key_taker(flat, pointer_);
+        if (!taker.pane) return false;
         if (event.kind == ui_shell_gfx::RunnerKind::kKey && !event.flag) return taker.modal;
         std::optional<docking::KeyEvent> key;
         if (event.kind == ui_shell_gfx::RunnerKind::kText) {
@@ -410,7 +456,7 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
         } else {
             key = dock_key_from_name(event.text, event.modifiers);
         }
-        taken = (key && dock_key(*taker.dock, *key, *fonts_)) || taker.modal;
+        taken = (key && taker.pane->key(*key, *fonts_)) || taker.modal;
     }
     if (taken) flat.dirty = true;
     return taken;

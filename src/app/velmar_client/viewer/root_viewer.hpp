@@ -4,7 +4,8 @@
 // renderer. Panels record on the frame thread; their cuts run on the worker pool (inline with
 // DASH_CUTS=inline) and land with the frame after they finish. Frame thread only.
 //
-//   RootViewer viewer(fonts, settings, pool, service);
+//   RootViewer viewer(fonts, settings, pool, lines);
+//   viewer.use_pane_kinds({kinds, new_tab, look});   // before the first dashboard is placed
 //   viewer.place_dashboard({"Risk", doc, view, std::nullopt});
 //   bool moving = viewer.advance(dt, width / scale, height / scale);
 //   auto frame = viewer.build_frame(window, width, height, scale);  // none: nothing changed
@@ -24,10 +25,8 @@
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
-
-namespace velmar::velmar_dataview {
-class MockService;
-}
+#include "ui/tabpane/pane/tab_pane.hpp"
+#include "ui/tabpane/registry.hpp"
 namespace velmar::ui_shell_gfx {
 struct RunnerEvent;
 }
@@ -35,6 +34,15 @@ struct RunnerEvent;
 namespace velmar::velmar_client {
 
 class Deck;
+struct LookCell;
+
+// What the dashboards' panes are made of: each stored tab is rebuilt through the registry by its
+// type id, "+" makes a tab with `new_tab`, and the strips follow the look's size.
+struct PaneKinds {
+    std::shared_ptr<const tabpane::KindRegistry> kinds;
+    tabpane::NewTabFactory new_tab;
+    std::shared_ptr<const LookCell> look;  // none: the medium size
+};
 
 // The stage's tone behind the ring: the dark look's window background (sRGB 24, 26, 31).
 inline constexpr std::uint32_t kStageBackground = 0xff181a1f;
@@ -42,8 +50,11 @@ inline constexpr std::uint32_t kStageBackground = 0xff181a1f;
 class RootViewer final : public ViewerPort, public StageBuilder {
 public:
     RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings, std::shared_ptr<dashboard::RetainedPool> pool,
-               std::shared_ptr<const velmar_dataview::MockService> data, std::ostream& lines);
+               std::ostream& lines);
     ~RootViewer() override;
+
+    // Without kinds every stored tab keeps its halves in a placeholder and "+" adds nothing.
+    void use_pane_kinds(PaneKinds kinds);
 
     // ---- StageBuilder
     std::uint64_t place_dashboard(const DashboardPlacement& placement) override;
@@ -152,7 +163,8 @@ public:
 
 private:
     Fonts fonts_;
-    std::shared_ptr<const velmar_dataview::MockService> data_;
+    PaneKinds kinds_;
+    tabpane::PaneServices pane_services_;
     std::ostream& lines_;
     dashboard_view::Stage stage_;
     dashboard::SceneChangeTest gate_;
@@ -179,6 +191,9 @@ private:
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
 
+    // The tab pane of one stored panel node; `config` holds the tabs' configuration halves.
+    std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
+                                                      const dashboard_persist::JsonMap& config);
     // Steps the deck for this frame and hands its cards to the scene.
     void publish_deck(dashboard::Scene& scene, float width, float height, float scale);
     // The rail lights the deck's section.

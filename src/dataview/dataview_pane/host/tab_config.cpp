@@ -121,13 +121,18 @@ std::optional<std::pair<std::string, dataview::DataViewSpec>> first_dashboard_vi
 DvtabConfig TabConfigText::open(std::optional<std::string> text) {
     DvtabConfig config = decode_config(text);
     kept_.reset();
+    opened_.reset();
+    opened_generation_.reset();
     cached_.reset();
     if (text && config.is_none()) kept_ = std::make_shared<const std::string>(std::move(*text));
+    else if (text) opened_ = std::make_shared<const std::string>(std::move(*text));
     return config;
 }
 
 SharedText TabConfigText::encode(std::uint64_t generation, const std::function<DvtabConfig()>& snapshot) {
     if (cached_ && cached_generation_ == generation) return cached_;
+    if (opened_ && opened_generation_ == generation) return opened_;
+    opened_.reset();
     const DvtabConfig config = snapshot();
     if (config.is_none()) {
         if (!kept_) return nullptr;

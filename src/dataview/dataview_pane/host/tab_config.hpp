@@ -78,15 +78,22 @@ public:
     // The text to save for the source at `generation` (the adapter raises it on every change of
     // source or specification); `snapshot` is asked only when the generation moved.
     SharedText encode(std::uint64_t generation, const std::function<DvtabConfig()>& snapshot);
+    // The source read from the stored text now stands at `generation`: until it moves, the stored
+    // text itself is written back, so an untouched tab never reads as changed (its own encoding
+    // may order or spell the same configuration differently).
+    void opened_at(std::uint64_t generation) { opened_generation_ = generation; }
     // The user gave the tab a source (or none) on purpose: what was kept is no longer theirs.
     void reconfigured() {
-        if (cached_ == kept_) cached_.reset();
+        if (cached_ == kept_ || cached_ == opened_) cached_.reset();
         kept_.reset();
+        opened_.reset();
     }
     bool keeps_original() const { return kept_ != nullptr; }
 
 private:
     SharedText kept_;
+    SharedText opened_;  // the stored text of a configuration that decoded, until the source moves
+    std::optional<std::uint64_t> opened_generation_;
     SharedText cached_;
     std::uint64_t cached_generation_ = 0;
 };

@@ -155,6 +155,27 @@ TEST(TabConfigText, AnUnreadableConfigurationIsWrittenBackUnchanged) {
     EXPECT_FALSE(nothing.encode(1, none));
 }
 
+// A stored configuration spelt differently from this build's encoding (member order, spacing)
+// must not make an untouched dashboard read as changed.
+TEST(TabConfigText, AnUntouchedTabWritesBackItsStoredText) {
+    const std::string stored = R"({ "feed": {"topic":"t", "channel":"c"}, "source": "feed" })";
+    const auto same = [] { return DvtabConfig{FeedSource{dataview::FeedAddress::make("c", "t"), {}}}; };
+
+    TabConfigText untouched;
+    EXPECT_FALSE(untouched.open(stored).is_none());
+    untouched.opened_at(4);
+    ASSERT_TRUE(untouched.encode(4, same));
+    EXPECT_EQ(*untouched.encode(4, same), stored);
+    // Once the source moves, the tab's own encoding is written.
+    EXPECT_EQ(*untouched.encode(5, same), R"({"source":"feed","feed":{"channel":"c","topic":"t"}})");
+
+    TabConfigText reconfigured;
+    reconfigured.open(stored);
+    reconfigured.opened_at(4);
+    reconfigured.reconfigured();
+    EXPECT_EQ(*reconfigured.encode(4, same), R"({"source":"feed","feed":{"channel":"c","topic":"t"}})");
+}
+
 }  // namespace
 }  // namespace velmar::dataview_pane
 

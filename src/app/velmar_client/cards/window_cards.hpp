@@ -1,0 +1,73 @@
+#pragma once
+// A dashboard window's card host at work in the running client. While one of the host's rooms is
+// open it takes every event of the window (modal) and is painted over it; at each pump the panes'
+// header commands become menus, the picks reach the tabs, and the lines meant for the user are
+// handed back. What the dashboards' data-view tabs ask of the App (a copy, a paste, a publish) is
+// served here too. Frame thread only.
+//
+//   if (auto taken = card_host_input(host, event, area)) return;      // input, before the stage
+//   if (pump_card_host(host, panels, pressed_at, style, fonts, notices)) repaint();
+//   painter.paint(host, sink, theme, fonts, area);                      // over the frame
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/workspace_rows.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
+#include "app/velmar_client/persist/clipboard.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "paint/ui_paint/theme.hpp"
+
+namespace velmar::ui_shell_gfx {
+struct RunnerEvent;
+}
+
+namespace velmar::velmar_client {
+
+struct MenuState;
+
+// One pump: the panes' "dataview:configure" and "tabpane:tabs" commands open their menus at `at`,
+// the picks are reconciled with the tabs, and the host's notices are appended to `notices`. True
+// when anything shown changed.
+bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
+                    const tabpane::TabStyle& style, tabpane::FontSystem& fonts, std::vector<std::string>& notices);
+
+// An event of the window while a room of the host is open: none when none is (the event goes on
+// to the stage; so does everything for a tab's own configure sheet), else whether something
+// shown changed. Escape closes an open menu.
+std::optional<bool> card_host_input(DvHost& host, const ui_shell_gfx::RunnerEvent& event, const ui_core::Rect& area);
+
+// Paints the host's open menu over the window, its labels shaped once a text.
+class CardRoomPainter {
+public:
+    void paint(const DvHost& host, ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+               ui_paint::FontSystem& fonts, const ui_paint::Rect& area);
+
+private:
+    std::vector<std::unique_ptr<ui_paint::TextBuffer>> labels_;  // one a row, reshaped when its text changes
+};
+
+// The workspace menu's view of what the persistence host knows of a dashboard: a change not yet
+// walked counts as one to save, and only a stored dashboard has a stored half to revert to.
+DashboardMenuFlags menu_flags(const MenuState& state);
+
+// Where the served asks go.
+struct TabAskServices {
+    ClipboardPut put_text;                           // empty: no clipboard
+    std::function<void(std::string_view)> say;      // log lines
+};
+
+// Serves the tabs' asks: copying a view as CSV or its specification puts it on the clipboard; a
+// copy that fails is said and appended to `notices` for the user; what the App cannot serve yet
+// (publish, open feed, a paste, a view switch) is said as such.
+void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::Panel> panels,
+                    const TabAskServices& services, std::vector<std::string>& notices);
+
+}  // namespace velmar::velmar_client

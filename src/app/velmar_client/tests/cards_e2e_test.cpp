@@ -1,0 +1,217 @@
+// The root window's card host end to end: the real client on SDL's offscreen driver docks its
+// first dashboard; "+" on a pane adds a fresh data-view tab; the pane's more button opens the
+// card menu over the window, whose "Configure…" opens the configure sheet on that tab (Cancel
+// closes it); back on the ring a secondary press on the empty stage opens the workspace menu.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <regex>
+
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
+#include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CardRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    std::optional<std::string> new_tab;
+    std::optional<MenuPurpose::Kind> card_menu;
+    std::string card_tab;
+    bool sheet_opened = false, sheet_closed = false;
+    std::vector<std::string> workspace_rows;
+};
+
+void click_at(std::uint32_t window, ui_paint::Rect target, std::uint8_t button = SDL_BUTTON_LEFT) {
+    // The pointer moves there first, as a hand would.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = static_cast<int>(target.x + target.width / 2.0f);
+    motion.motion.y = static_cast<int>(target.y + target.height / 2.0f);
+    SDL_PushEvent(&motion);
+    for (bool down : {true, false}) {
+        SDL_Event press{};
+        press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        press.button.windowID = window;
+        press.button.button = button;
+        press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        press.button.x = static_cast<int>(target.x + target.width / 2.0f);
+        press.button.y = static_cast<int>(target.y + target.height / 2.0f);
+        SDL_PushEvent(&press);
+    }
+}
+
+class CardDriver final : public offscreen_client::ForwardingClient {
+public:
+    CardDriver(std::unique_ptr<ClientApp> client, CardRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    enum class Step { kRing, kPlus, kNewTab, kCardMenu, kConfigure, kCancel, kBack, kEmptyStage, kWorkspace };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (std::chrono::steady_clock::now() - started_ > 60s) {
+            seen_.timed_out = true;
+            seen_.step_at_timeout = static_cast<int>(step_);
+            done_ = true;
+            return;
+        }
+        if (app.windows.empty()) return;
+        DashboardWindow& root = app.windows.front();
+        root.redraw.emplace_back("deadline");
+        auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+        auto* host = dynamic_cast<DvHost*>(root.hosted.get());
+        if (!viewer || !host || viewer->panel_count() == 0 || ++frames_ < 10) return;
+        dashboard_view::Stage& stage = viewer->stage();
+        const auto window = static_cast<std::uint32_t>(root.window_id);
+        const ui_core::Rect area{0.0f, 0.0f, 1280.0f, 800.0f};
+
+        switch (step_) {
+            case Step::kRing:
+                stage.select_panel(0);
+                stage.viewer().zoom().blend.duration_ms = 0.0;
+                step_ = Step::kPlus;
+                return;
+            case Step::kPlus: {
+                tabpane::TabPane* pane = served_pane(stage);
+                if (!pane || pane->plus_rect().width <= 0.0f || !in_window(*pane)) return;
+                pane_ = pane;
+                tabs_before_ = pane->tabs_info().tabs.size();
+                click_at(window, pane->plus_rect());
+                step_ = Step::kNewTab;
+                return;
+            }
+            case Step::kNewTab: {
+                const docking::TabsInfo info = pane_->tabs_info();
+                if (info.tabs.size() <= tabs_before_) return;
+                seen_.new_tab = info.tabs.back().instance_id.value_or("");
+                if (pane_->action_rects().empty() || !in_window(*pane_)) return;
+                click_at(window, pane_->action_rects().front());
+                step_ = Step::kCardMenu;
+                return;
+            }
+            case Step::kCardMenu: {
+                if (!host->menu().open) return;
+                seen_.card_menu = host->menu_purpose().kind;
+                seen_.card_tab = host->menu_purpose().tab_id;
+                const auto& items = host->menu().items;
+                const auto row = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.id == "configure"; });
+                if (row == items.end()) return;
+                click_at(window, host->menu().item_rect(static_cast<std::size_t>(row - items.begin()), DvHost::menu_metrics(), area));
+                step_ = Step::kConfigure;
+                return;
+            }
+            case Step::kConfigure: {
+                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                if (!tab || !in_window(*pane_)) return;
+                const configure::ConfigureDialog* dialog = tab->sheet().dialog();
+                if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
+                // The sheet's rectangles are its tab's own; the tab stands at its pane's content.
+                const ui_paint::Rect local = dialog->cancel_button().rect;
+                const ui_paint::Rect cancel{local.x + pane_->content_rect().x, local.y + pane_->content_rect().y,
+                                            local.width, local.height};
+                if (cancel.width <= 0.0f) return;
+                seen_.sheet_opened = true;
+                click_at(window, cancel);
+                step_ = Step::kCancel;
+                return;
+            }
+            case Step::kCancel: {
+                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                if (!tab || tab->sheet().open()) return;
+                seen_.sheet_closed = true;
+                offscreen_client::push_key_tap(window, SDLK_ESCAPE);
+                step_ = Step::kBack;
+                return;
+            }
+            case Step::kBack:
+                // Back on the ring, once its motion had time to settle.
+                if (stage.viewer().selected || ++settle_ < 40) return;
+                step_ = Step::kEmptyStage;
+                return;
+            case Step::kEmptyStage:
+                for (float y = 120.0f; y < 780.0f; y += 20.0f)
+                    for (float x = 120.0f; x < 1260.0f; x += 20.0f)
+                        if (stage.on_empty_stage(x, y) && !stage.own_layer_at(x, y)) {
+                            click_at(window, {x, y, 1.0f, 1.0f}, SDL_BUTTON_RIGHT);
+                            step_ = Step::kWorkspace;
+                            return;
+                        }
+                return;
+            case Step::kWorkspace:
+                if (!host->menu().open) return;
+                for (const auto& item : host->menu().items) seen_.workspace_rows.push_back(item.id);
+                done_ = true;
+                return;
+        }
+    }
+
+    // A pane lays itself out in the window while the docked page draws it, and at the origin while
+    // the ring records it; only the first gives rectangles a press can aim at (right of the rail).
+    static bool in_window(const tabpane::TabPane& pane) { return pane.content_rect().x > 60.0f; }
+
+    // The first tab pane of the docked dashboard whose data view has been built.
+    static tabpane::TabPane* served_pane(dashboard_view::Stage& stage) {
+        if (!stage.is_flat() || !stage.viewer().selected) return nullptr;
+        dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
+        for (const docking::PanelId id : flat.surface->pane_ids()) {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
+            if (!pane) continue;
+            const std::optional<std::string> shown = pane->selected_instance();
+            bool built = false;
+            pane->visit_components([&](std::string_view instance, tabpane::Component& component) {
+                if (auto* tab = dynamic_cast<DvTab*>(&component); tab && shown && instance == *shown)
+                    built = tab->pane().table_rect().width > 0.0f;
+            });
+            if (built) return pane;
+        }
+        return nullptr;
+    }
+
+    static const DvTab* tab_named(dashboard_view::Stage& stage, std::string_view id) {
+        const DvTab* found = nullptr;
+        for_each_dashboard_tab(stage.panels(), [&](dashboard_view::Panel&, std::string_view instance, DvTab& tab) {
+            if (instance == id) found = &tab;
+        });
+        return found;
+    }
+
+    CardRunSeen& seen_;
+    Step step_ = Step::kRing;
+    std::uint64_t frames_ = 0;
+    tabpane::TabPane* pane_ = nullptr;
+    std::size_t tabs_before_ = 0;
+    int settle_ = 0;
+    std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace
+
+TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
+    CardRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "card host e2e", 1280, 800, "velmar-cards-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<CardDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "stuck at step " << seen.step_at_timeout;
+    ASSERT_TRUE(seen.new_tab);
+    EXPECT_TRUE(std::regex_match(*seen.new_tab, std::regex("t-[0-9a-f]+-1"))) << *seen.new_tab;
+    EXPECT_EQ(seen.card_menu, MenuPurpose::Kind::kCard);
+    EXPECT_TRUE(seen.sheet_opened) << "Configure… opens the sheet on the card's tab";
+    EXPECT_TRUE(seen.sheet_closed);
+    const std::vector<std::string> overview{"ws:new", "ws:browse", "ws:close-all"};
+    EXPECT_EQ(seen.workspace_rows, overview);
+}
