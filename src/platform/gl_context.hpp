@@ -11,6 +11,13 @@ namespace velmar::platform {
 
 class Window;
 
+// Keeps the GL libraries loaded so far (the vendor's EGL or GLX library and its driver) resident
+// for the life of the process. They are loaded with the first GL window and unloaded with the
+// last one: a window opened later does not pay for loading and initialising them again, and the
+// caches they keep in their own globals stay reachable (once unmapped, every one of them reads as
+// leaked memory to the leak checker).
+void keep_gl_libraries_loaded();
+
 class GlContext {
 public:
     static std::expected<std::unique_ptr<GlContext>, PlatformError> create(Window& window);
