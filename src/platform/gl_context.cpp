@@ -47,6 +47,11 @@ std::expected<void, PlatformError> GlContext::make_current(Window& window) {
 
 void GlContext::release_current() { SDL_GL_MakeCurrent(nullptr, nullptr); }
 
+void end_gl_thread() {
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_TLSCleanup();
+}
+
 void GlContext::swap(Window& window) { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window.native())); }
 
 bool GlContext::set_vsync(bool on) {

@@ -18,6 +18,11 @@ class Window;
 // leaked memory to the leak checker).
 void keep_gl_libraries_loaded();
 
+// Ends a thread's use of GL: lets go of the context current on it and frees what SDL keeps for
+// the thread, which nothing frees when a thread SDL did not start ends. Call it last on a thread
+// that made the context current.
+void end_gl_thread();
+
 class GlContext {
 public:
     static std::expected<std::unique_ptr<GlContext>, PlatformError> create(Window& window);
