@@ -11,23 +11,17 @@
 
 namespace velmar::platform {
 
-namespace {
-
-// The vendor's GL driver is loaded with the first context and unloaded with the last one. Keep
-// it resident: a window opened later does not pay for loading and initialising it again, and
-// the caches it keeps in its own globals stay reachable (once unmapped, every one of them reads
-// as leaked memory to the leak checker).
-void keep_gl_driver_loaded() {
+void keep_gl_libraries_loaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so")) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            const std::string_view name = path.substr(path.rfind('/') + 1);
+            if (name.ends_with("_dri.so") || name.starts_with("libEGL_") || name.starts_with("libGLX_"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
 }
-
-}  // namespace
 
 std::expected<std::unique_ptr<GlContext>, PlatformError> GlContext::create(Window& window) {
     SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window.native()));
@@ -36,7 +30,7 @@ std::expected<std::unique_ptr<GlContext>, PlatformError> GlContext::create(Windo
         SDL_GL_DeleteContext(context);
         return std::unexpected(PlatformError{"OpenGL 3.3 core is not available"});
     }
-    static const bool driver_kept = (keep_gl_driver_loaded(), true);
+    static const bool driver_kept = (keep_gl_libraries_loaded(), true);
     (void)driver_kept;
     return std::unique_ptr<GlContext>(new GlContext(context));
 }
@@ -52,6 +46,11 @@ std::expected<void, PlatformError> GlContext::make_current(Window& window) {
 }
 
 void GlContext::release_current() { SDL_GL_MakeCurrent(nullptr, nullptr); }
+
+void end_gl_thread() {
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_TLSCleanup();
+}
 
 void GlContext::swap(Window& window) { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window.native())); }
 

@@ -11,6 +11,18 @@ namespace velmar::platform {
 
 class Window;
 
+// Keeps the GL libraries loaded so far (the vendor's EGL or GLX library and its driver) resident
+// for the life of the process. They are loaded with the first GL window and unloaded with the
+// last one: a window opened later does not pay for loading and initialising them again, and the
+// caches they keep in their own globals stay reachable (once unmapped, every one of them reads as
+// leaked memory to the leak checker).
+void keep_gl_libraries_loaded();
+
+// Ends a thread's use of GL: lets go of the context current on it and frees what SDL keeps for
+// the thread, which nothing frees when a thread SDL did not start ends. Call it last on a thread
+// that made the context current.
+void end_gl_thread();
+
 class GlContext {
 public:
     static std::expected<std::unique_ptr<GlContext>, PlatformError> create(Window& window);

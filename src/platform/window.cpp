@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/log.hpp"
+#include "platform/gl_context.hpp"
 #include "platform/pointer.hpp"
 
 namespace velmar::platform {
@@ -75,6 +76,8 @@ std::expected<std::shared_ptr<Window>, PlatformError> Window::create(const Windo
                                   to_int_size(attributes.height), flags);
     }
     if (!window) return std::unexpected(PlatformError{SDL_GetError()});
+    static const bool gl_kept = (keep_gl_libraries_loaded(), true);
+    (void)gl_kept;
     set_utf8_title(window, attributes.title);
     if (attributes.shadow && !attributes.decorations) {
         static std::atomic<bool> said{false};

@@ -246,7 +246,8 @@ bool WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
     std::vector<ui_core::MenuItem> items;
     menu_target_.reset();
     if (const std::optional<std::size_t> row = row_at(at)) {
-        const FeedListRow& target = display_rows_[*row];
+        // A copy: selecting rebuilds the rows the menu is opened for.
+        const FeedListRow target = display_rows_[*row];
         set_selection(target.id);
         rebuild_rows(fonts);
         rebuild_detail(fonts);

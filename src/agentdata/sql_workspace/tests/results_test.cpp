@@ -108,7 +108,7 @@ TEST(SqlWorkspaceResults, ALatePreparationIsStale) {
     rig.pump();
     rig.backend.outcomes.push_back(out::Page{page_of(0, 2, false), rig.backend.last("query")});
     rig.pump();
-    const auto& rows = std::get<RowsJob>(rig.workspace.take_prepare_jobs().front());
+    const RowsJob rows = std::get<RowsJob>(rig.workspace.take_prepare_jobs().front());
     EXPECT_TRUE(rig.workspace.adopt_prepared(prepared::Failed{tab, rows.number, "out of memory", false}));
     EXPECT_EQ(rig.run(tab).error, (TabError{"the result could not be prepared: out of memory", 5}));
 }

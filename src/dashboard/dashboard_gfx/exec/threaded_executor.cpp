@@ -7,6 +7,7 @@
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
 #include "dashboard/dashboard_gfx/exec/render_loop.hpp"
+#include "platform/gl_context.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -48,6 +49,7 @@ std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
             std::lock_guard guard(shared->lock);
             shared->fatal = panic_payload_text(std::current_exception()).value_or("a failure without a text");
         }
+        platform::end_gl_thread();
     });
     return executor;
 }

@@ -131,7 +131,8 @@ TEST(DialogExchange, LocalValuesFromTheAnswerHeld) {
     FeedAdapter adapter("Desks@1");
     adapter.handle_dialog_request(ask(DialogRequest::LocalValues{"desk"}));
     EXPECT_TRUE(adapter.data_outbox().empty());
-    const auto* none = only_reply<DialogReply::LocalValues>(adapter.take_dialog_replies());
+    const auto first = adapter.take_dialog_replies();
+    const auto* none = only_reply<DialogReply::LocalValues>(first);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->values.empty());
 
