@@ -220,20 +220,9 @@ private:
         auto token = in_.read_number();
         if (!token) return failure(std::move(token.error()));
         const std::string_view text = token->text;
-        if (token->integer) {
-            const std::string_view digits = token->negative ? text.substr(1) : text;
-            std::uint64_t magnitude = 0;
-            if (parse_magnitude(digits, magnitude)) {
-                if (!token->negative) {
-                    return magnitude <= static_cast<std::uint64_t>(INT64_MAX)
-                               ? with_word(Tag::kInt, magnitude)
-                               : with_word(Tag::kUint, magnitude);
-                }
-                if (magnitude <= (std::uint64_t{1} << 63)) {
-                    return with_word(Tag::kInt, 0 - magnitude);
-                }
-            }
-        }
+        IntegerWord word;
+        if (token->integer && integer_word(text, token->negative, word))
+            return with_word(word.is_unsigned ? Tag::kUint : Tag::kInt, word.bits);
         return text_node(Tag::kNumberInline, Tag::kNumber, text, true);
     }
 

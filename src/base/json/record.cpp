@@ -64,20 +64,29 @@ Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::
 }
 
 namespace {
+// A whole number of either tree as sign and magnitude; false when it is not one.
 template <class Tree>
-Result<void> strict_int_of(const Tree& value, const TreeOptions& options, std::string_view name,
-                           bool is_signed, std::int64_t min, std::uint64_t max,
-                           std::uint64_t& magnitude, bool& negative) {
+bool integer_magnitude(const Tree& value, std::uint64_t& magnitude, bool& negative) {
     if (auto signed_value = value.as_i64()) {
         negative = *signed_value < 0;
         magnitude = negative ? 0 - static_cast<std::uint64_t>(*signed_value)
                              : static_cast<std::uint64_t>(*signed_value);
-    } else if (auto unsigned_value = value.as_u64()) {
+        return true;
+    }
+    if (auto unsigned_value = value.as_u64()) {
         negative = false;
         magnitude = *unsigned_value;
-    } else {
-        return std::unexpected(tree_invalid_type(value, options, name));
+        return true;
     }
+    return false;
+}
+
+template <class Tree>
+Result<void> strict_int_of(const Tree& value, const TreeOptions& options, std::string_view name,
+                           bool is_signed, std::int64_t min, std::uint64_t max,
+                           std::uint64_t& magnitude, bool& negative) {
+    if (!integer_magnitude(value, magnitude, negative))
+        return std::unexpected(tree_invalid_type(value, options, name));
     if (in_range(magnitude, negative, is_signed, min, max)) return {};
     return std::unexpected(Error{invalid_value_message(describe(value, options.found), name)});
 }
@@ -114,19 +123,8 @@ Result<void> int_text_of(const Tree& value, const TreeOptions& options, std::str
                          bool is_signed, std::int64_t min, std::uint64_t max,
                          std::uint64_t& magnitude, bool& negative) {
     if (!value.is_number()) return std::unexpected(tree_invalid_type(value, options, name));
-    if (auto signed_value = value.as_i64()) {
-        negative = *signed_value < 0;
-        magnitude = negative ? 0 - static_cast<std::uint64_t>(*signed_value)
-                             : static_cast<std::uint64_t>(*signed_value);
-    } else if (auto unsigned_value = value.as_u64()) {
-        negative = false;
-        magnitude = *unsigned_value;
-    } else {
+    if (!integer_magnitude(value, magnitude, negative) || !in_range(magnitude, negative, is_signed, min, max))
         return std::unexpected(Error{"invalid number"});
-    }
-    if (!in_range(magnitude, negative, is_signed, min, max)) {
-        return std::unexpected(Error{"invalid number"});
-    }
     return {};
 }
 }  // namespace

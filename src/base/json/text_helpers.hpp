@@ -20,6 +20,24 @@ inline bool parse_magnitude(std::string_view digits, std::uint64_t& out) {
     return ec == std::errc() && end == digits.data() + digits.size();
 }
 
+// An integer token as the trees keep it: a signed word when it fits, an unsigned one for positive
+// values past the signed range; none when it fits neither (the tree then keeps the number's text).
+struct IntegerWord {
+    std::uint64_t bits = 0;  // two's complement of the value when signed
+    bool is_unsigned = false;
+};
+inline bool integer_word(std::string_view text, bool negative, IntegerWord& out) {
+    std::uint64_t magnitude = 0;
+    if (!parse_magnitude(negative ? text.substr(1) : text, magnitude)) return false;
+    if (!negative) {
+        out = {magnitude, magnitude > static_cast<std::uint64_t>(INT64_MAX)};
+        return true;
+    }
+    if (magnitude > (std::uint64_t{1} << 63)) return false;
+    out = {0 - magnitude, false};
+    return true;
+}
+
 // Whether a byte may be copied as it stands inside a string: printable ASCII but the quote and
 // the backslash.
 inline bool is_plain_string_byte(char c) {

@@ -75,23 +75,14 @@ private:
         auto token = in_.read_number();
         if (!token) return std::unexpected(std::move(token.error()));
         const std::string_view text = token->text;
-        if (token->integer) {
-            const std::string_view digits = token->negative ? text.substr(1) : text;
-            std::uint64_t magnitude = 0;
-            if (parse_magnitude(digits, magnitude)) {
-                if (!token->negative) {
-                    if (magnitude <= static_cast<std::uint64_t>(INT64_MAX)) {
-                        out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(magnitude));
-                    } else {
-                        out.data_.emplace<std::uint64_t>(magnitude);
-                    }
-                    return {};
-                }
-                if (magnitude <= (std::uint64_t{1} << 63)) {
-                    out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(0 - magnitude));
-                    return {};
-                }
+        IntegerWord word;
+        if (token->integer && integer_word(text, token->negative, word)) {
+            if (word.is_unsigned) {
+                out.data_.emplace<std::uint64_t>(word.bits);
+            } else {
+                out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(word.bits));
             }
+            return {};
         }
         out.data_.emplace<NumberText>(NumberText{std::string(text)});
         return {};
