@@ -14,6 +14,7 @@
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
@@ -27,6 +28,7 @@
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/avatar_photos.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
@@ -48,6 +50,7 @@
 #include "hub/hub_slot/hub_tab.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "platform/pointer.hpp"
+#include "platform/system.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/perf_records.hpp"
@@ -401,7 +404,18 @@ void ClientApp::open_root_viewer() {
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     root_viewer_ = viewer.get();
     // The root window's card host: its menus and rooms over the dashboards' panes.
-    app_->windows.front().hosted = std::make_unique<DvHost>(kinds_, new_tab_nonce());
+    auto cards = std::make_unique<DvHost>(kinds_, new_tab_nonce());
+    // The root window paints the App's settings pop-over and Share room: the card host's rooms
+    // open there rather than as sheets of its own nobody would paint.
+    cards->route_rooms({.settings = [this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
+                            return root_viewer_ && open_root_settings(*app_, *root_viewer_);
+                        },
+                        .share = [this](access_pane::ShareItem item) { return open_share_room(*app_, std::move(item)); },
+                        .audience = [this](access_pane::ShareItem request) {
+                            return ask_share_audience(*app_, std::move(request));
+                        },
+                        .say = [](std::string_view line) { say(std::string(line)); }});
+    app_->windows.front().hosted = std::move(cards);
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
     app_->windows.front().viewer = std::move(viewer);
@@ -459,9 +473,12 @@ void ClientApp::persist_turn() {
     PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
-    if (!turn.tab_asks.empty()) {
+    if (DvHost* cards = root_cards(); cards && !turn.tab_asks.empty()) {
         std::vector<dashboard_view::Panel>& panels = root_viewer_->stage().panels();
-        serve_tab_asks(turn.tab_asks, panels, {.put_text = clipboard_put_text, .say = [](std::string_view line) { say(std::string(line)); }}, notices_);
+        const TabAskServices services{.put_text = clipboard_put_text,
+                                      .get_text = [] { return platform::clipboard_text(); },
+                                      .say = [](std::string_view line) { say(std::string(line)); }};
+        serve_tab_asks(turn.tab_asks, panels, *cards, services, notices_);
     }
     if (serve_cards()) turn.redraw = true;
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
@@ -505,6 +522,10 @@ bool ClientApp::open_workspace_menu(ui_paint::Point at) {
                                                  false);
     }
     WorkspaceGroups groups = workspace_menu_rows(state);
+    if (host && state.dashboard) {
+        const std::uint64_t panel = root_viewer_->stage().panels()[*root_viewer_->selected_index()].id;
+        groups = with_custody_row(std::move(groups), custody_line(host->panel_status(panel)));
+    }
     if (visiting && state.dashboard) groups = with_home_row(std::move(groups));
     if (!cards->open_workspace_menu(to_menu_sections(groups), marked_rows(groups), at)) {
         say("[menu] the workspace menu waits: a dialog room is open");

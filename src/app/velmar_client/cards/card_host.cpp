@@ -7,6 +7,7 @@
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
 #include "base/log.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
@@ -119,11 +120,16 @@ bool DvHost::open_workspace_menu(std::span<const std::vector<ui_core::MenuItem>>
 
 bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
     if (has_room()) return false;
+    if (routes_.settings) return routes_.settings(theme, size, font, reduced_motion);
     return settings_->open(theme, size, font, reduced_motion);
 }
 
 bool DvHost::open_share_room(access_pane::ShareItem item) {
-    if (has_room() || !teams_) return false;
+    if (has_room() || (!routes_.share && !teams_)) {
+        if (routes_.say) routes_.say(share_busy_line(item.name));
+        return false;
+    }
+    if (routes_.share) return routes_.share(std::move(item));
     share_.set_item(std::move(item));
     sync_share_room();
     return true;
@@ -149,7 +155,9 @@ void DvHost::sync_share_room() {
 }
 
 bool DvHost::open_audience_picker(access_pane::ShareItem request) {
-    if (has_room() || !teams_) return false;
+    if (has_room()) return false;
+    if (routes_.audience) return routes_.audience(std::move(request));
+    if (!teams_) return false;
     picker_.open(request.name);
     picker_.sync(*teams_);
     share_request_ = std::move(request);

@@ -13,6 +13,7 @@
 //   each pump:  if (host.reconcile_tabs(panels, style, fonts)) repaint();
 //               if (auto pick = host.take_workspace_pick()) run(*pick);
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,25 @@ struct FeedPlacement {
     friend bool operator==(const FeedPlacement&, const FeedPlacement&) = default;
 };
 
+// A card's Publish: its view offered as a feed, for the App to seed the Studio's New Subscription
+// form with; the card is named by its tab's title on the dashboard `panel_id`.
+struct PendingPublish {
+    std::string tab_id;
+    std::uint64_t panel_id = 0;
+    std::string card_title;
+    dataview::DataViewSpec spec;
+};
+
+// Where the host's settings, share and audience rooms really open. A window that paints its own
+// pop-over and Share room routes them there, so a request never opens a room nobody paints; a
+// host without a route keeps its own rooms.
+struct RoomRoutes {
+    std::function<bool(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion)> settings;
+    std::function<bool(access_pane::ShareItem item)> share;
+    std::function<bool(access_pane::ShareItem request)> audience;
+    std::function<void(std::string_view line)> say;  // the refusals' lines
+};
+
 // The item whose audience the picker asks for, and the answer.
 struct AudienceChange {
     access_pane::ShareItem request;
@@ -85,6 +105,7 @@ public:
     ~DvHost() override;
 
     void with_people(std::shared_ptr<access::AccessPane> teams, std::shared_ptr<const principals::Directory> users);
+    void route_rooms(RoomRoutes routes) { routes_ = std::move(routes); }
 
     // --- Rooms ---------------------------------------------------------------------------------
     bool has_room() const;
@@ -104,8 +125,8 @@ public:
     void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
         open_settings_room(theme, size, font, reduced_motion);
     }
-    // The sharing dialog on `item`; false (and the item dropped) while a room is open or before
-    // the people handles are set.
+    // The sharing dialog on `item`; false (and the item dropped, with its line) while a room is
+    // open or before the people handles are set. A routed host hands it to the window's Share room.
     bool open_share_room(access_pane::ShareItem item);
     bool open_audience_picker(access_pane::ShareItem request);
     void close_menu();
@@ -144,6 +165,11 @@ public:
     void open_workspace_menu(float x, float y) override { workspace_ask_ = ui_core::Point{x, y}; }
     std::optional<ui_core::Point> take_workspace_ask() { return std::exchange(workspace_ask_, std::nullopt); }
     std::optional<FeedPlacement> take_feed_placement() { return std::exchange(placement_, std::nullopt); }
+    // A card's Publish and Open in Studio › Wire, one of each kept (a newer one replaces it).
+    void file_publish(PendingPublish publish) { publish_ = std::move(publish); }
+    void file_open_in_wire(dataview::FeedAddress feed) { open_in_wire_ = std::move(feed); }
+    std::optional<PendingPublish> take_publish() { return std::exchange(publish_, std::nullopt); }
+    std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
     std::optional<AudienceChange> take_audience_change() { return std::exchange(audience_change_, std::nullopt); }
     std::vector<access::action::SetVisibility> take_visibility_changes() { return std::exchange(visibility_, {}); }
     std::optional<access::TeamId> take_team_to_open() { return std::exchange(team_to_open_, std::nullopt); }
@@ -191,6 +217,9 @@ private:
     std::optional<std::string> workspace_pick_;
     std::optional<ui_core::Point> workspace_ask_;
     std::optional<FeedPlacement> placement_;
+    std::optional<PendingPublish> publish_;
+    std::optional<dataview::FeedAddress> open_in_wire_;
+    RoomRoutes routes_;
     std::optional<access_pane::ShareItem> share_request_;
     std::optional<AudienceChange> audience_change_;
     std::vector<access::action::SetVisibility> visibility_;

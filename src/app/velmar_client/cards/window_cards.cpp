@@ -1,9 +1,12 @@
 #include "app/velmar_client/cards/window_cards.hpp"
 
+#include <cctype>
+
 #include <fmt/format.h>
 
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "app/velmar_client/persist/records.hpp"
+#include "dashboard/dashboard_view/browser/labels.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dataview/dataview_pane/view_csv.hpp"
 #include "paint/ui_paint/widgets.hpp"
@@ -67,9 +70,32 @@ DashboardMenuFlags menu_flags(const MenuState& state) {
             .revertable = state.saved && state.dirty};
 }
 
+std::string custody_line(const PanelStatus& status) {
+    using dashboard_view::StatusKind;
+    dashboard_view::VersionState state;
+    if (status.version > 0) state.pinned = status.version;
+    switch (status.kind) {
+        case PanelStatus::Kind::kPlaceholder: state.status = StatusKind::kUnavailable; break;
+        case PanelStatus::Kind::kNoRecord: state.status = StatusKind::kNotSaved; break;
+        case PanelStatus::Kind::kOwn:
+            state.owner_is_me = true;
+            state.status = status.dirty ? StatusKind::kChangedNotSaved : StatusKind::kFollowing;
+            break;
+        case PanelStatus::Kind::kForeign:
+            state.owner_id = status.owner_id;
+            state.owner_name = status.owner_name;
+            state.status = status.state == PanelStatus::Foreign::kDirty      ? StatusKind::kChangedNotSaved
+                           : status.state == PanelStatus::Foreign::kFollowed ? StatusKind::kUpdated
+                                                                             : StatusKind::kFollowing;
+            break;
+    }
+    return dashboard_view::status_line(state);
+}
+
 namespace {
 
 using Kind = dataview_pane::PaneAction::Kind;
+using Request = configure::HostRequest::Kind;
 
 // The text a copy puts on the clipboard, or why there is none.
 std::optional<std::string> copy_text(const DvTab& tab, Kind kind) {
@@ -79,43 +105,104 @@ std::optional<std::string> copy_text(const DvTab& tab, Kind kind) {
     return dataview_pane::DvtabConfig{built->spec}.to_json_text();
 }
 
+// The title the tab's strip shows for it, which the promotion finds the card by again.
+std::string tab_title(std::span<dashboard_view::Panel> panels, std::uint64_t panel_id, std::string_view tab_id) {
+    for (dashboard_view::Panel& panel : panels) {
+        if (panel.id != panel_id || !panel.surface) continue;
+        for (const docking::PanelId pane_id : panel.surface->pane_ids()) {
+            const docking::DockPanel* content = panel.surface->content_of(pane_id);
+            if (!content) continue;
+            for (const docking::TabRecord& record : content->tabs_info().tabs)
+                if (record.instance_id == tab_id) return record.title;
+        }
+    }
+    return std::string(tab_id);
+}
+
+struct Served {
+    const TabAskServices& services;
+    std::vector<std::string>& notices;
+
+    void say(const std::string& line) const {
+        if (services.say) services.say(line);
+    }
+    // A copy or paste that silently did nothing leaves the user with whatever was there before.
+    void failed(const DashboardTabAsk& ask, std::string_view what, std::string_view reason) const {
+        say(fmt::format("[dvtab] '{}': {} failed: {}", ask.tab_id, what, reason));
+        notices.push_back(fmt::format("{}{} failed: {}.", static_cast<char>(std::toupper(what.front())), what.substr(1), reason));
+    }
+};
+
+void serve_request(DashboardTabAsk& ask, std::span<dashboard_view::Panel> panels, DvHost& host, const Served& served) {
+    configure::HostRequest& request = ask.ask.request;
+    if (request.kind == Request::kPublish && request.spec) {
+        const std::string title = tab_title(panels, ask.panel_id, ask.tab_id);
+        served.say(fmt::format("[dvtab] '{}': publish as feed handed to the App (card '{}')", ask.tab_id, title));
+        host.file_publish({ask.tab_id, ask.panel_id, title, std::move(*request.spec)});
+    } else if (request.kind == Request::kOpenFeed && request.address) {
+        served.say(fmt::format("[dvtab] '{}': open {} \u00b7 {} in Studio \u203a Wire handed to the App", ask.tab_id,
+                               request.address->channel, request.address->topic));
+        host.file_open_in_wire(std::move(*request.address));
+    }
+}
+
+void serve_copy(const DashboardTabAsk& ask, Kind kind, std::span<dashboard_view::Panel> panels, const Served& served) {
+    const char* what = kind == Kind::kCopyCsv ? "copying the view as CSV" : "copying the view's specification";
+    std::optional<std::string> text;
+    visit_panel_dvtab(panels, ask.panel_id, ask.tab_id, [&](DvTab& tab) { text = copy_text(tab, kind); });
+    std::string failure;
+    if (!text) {
+        failure = "the view has nothing to copy yet";
+    } else if (!served.services.put_text) {
+        failure = "this session has no clipboard";
+    } else if (auto put = served.services.put_text(*text); !put) {
+        failure = put.error().reason;
+    }
+    if (!failure.empty()) return served.failed(ask, what, failure);
+    served.say(fmt::format("[dvtab] '{}': copied {} ({} bytes)", ask.tab_id,
+                           kind == Kind::kCopyCsv ? "the view as CSV" : "the view's specification", text->size()));
+}
+
+void serve_paste(const DashboardTabAsk& ask, std::span<dashboard_view::Panel> panels, const Served& served) {
+    constexpr std::string_view kWhat = "pasting a configuration";
+    const std::optional<std::string> text =
+        served.services.get_text ? served.services.get_text() : std::optional<std::string>{};
+    if (!served.services.get_text) return served.failed(ask, kWhat, "this session has no clipboard");
+    if (!text || text->empty()) return served.failed(ask, kWhat, "the clipboard holds no text");
+    // The reader logs what it could not read.
+    const dataview_pane::DvtabConfig config = dataview_pane::decode_config(*text);
+    if (config.is_none()) return served.failed(ask, kWhat, "the clipboard holds no data view configuration");
+    bool applied = false;
+    visit_panel_dvtab(panels, ask.panel_id, ask.tab_id, [&](DvTab& tab) {
+        tab.apply_config(config);
+        applied = true;
+    });
+    if (!applied) return served.failed(ask, kWhat, "the card is gone");
+    for (dashboard_view::Panel& panel : panels)
+        if (panel.id == ask.panel_id) panel.dirty = true;
+    served.say(fmt::format("[dvtab] '{}': pasted a {} configuration from the clipboard", ask.tab_id,
+                           config.feed() ? "feed" : "view"));
+}
+
 }  // namespace
 
-void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::Panel> panels,
+void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::Panel> panels, DvHost& host,
                     const TabAskServices& services, std::vector<std::string>& notices) {
-    const auto say = [&](const std::string& line) {
-        if (services.say) services.say(line);
-    };
+    const Served served{services, notices};
     for (DashboardTabAsk& ask : asks) {
         const std::optional<dataview_pane::PaneAction>& action = ask.ask.action;
         if (!action) {
-            say(fmt::format("[dvtab] '{}' asks the App to {}: not served in this window yet", ask.tab_id,
-                            ask.ask.request.kind == configure::HostRequest::Kind::kPublish ? "publish" : "open a feed"));
+            serve_request(ask, panels, host, served);
             continue;
         }
-        if (action->kind != Kind::kCopyCsv && action->kind != Kind::kCopySpec) {
-            say(fmt::format("[dvtab] '{}' asks the App for {}: not served in this window yet", ask.tab_id,
-                            dataview_pane::debug_text(*action)));
-            continue;
+        switch (action->kind) {
+            case Kind::kCopyCsv:
+            case Kind::kCopySpec: serve_copy(ask, action->kind, panels, served); break;
+            case Kind::kPasteSpec: serve_paste(ask, panels, served); break;
+            default:
+                served.say(fmt::format("[dvtab] '{}': pane event {} has no dashboard route", ask.tab_id,
+                                       dataview_pane::debug_text(*action)));
         }
-        const char* what = action->kind == Kind::kCopyCsv ? "the view as CSV" : "the view's specification";
-        std::optional<std::string> text;
-        visit_panel_dvtab(panels, ask.panel_id, ask.tab_id, [&](DvTab& tab) { text = copy_text(tab, action->kind); });
-        std::string failure;
-        if (!text) {
-            failure = "the view has nothing to copy yet";
-        } else if (!services.put_text) {
-            failure = "this session has no clipboard";
-        } else if (auto put = services.put_text(*text); !put) {
-            failure = put.error().reason;
-        }
-        if (failure.empty()) {
-            say(fmt::format("[dvtab] '{}': copied {} ({} bytes)", ask.tab_id, what, text->size()));
-            continue;
-        }
-        // A copy that silently did nothing leaves the user pasting whatever was there before.
-        say(fmt::format("[dvtab] '{}': copying {} failed: {}", ask.tab_id, what, failure));
-        notices.push_back(fmt::format("Copying {} failed: {}.", what, failure));
     }
 }
 

@@ -32,6 +32,7 @@ struct RunnerEvent;
 namespace velmar::velmar_client {
 
 struct MenuState;
+struct PanelStatus;
 
 // One pump: the panes' "dataview:configure" and "tabpane:tabs" commands open their menus at `at`,
 // the picks are reconciled with the tabs, and the host's notices are appended to `notices`. True
@@ -57,17 +58,22 @@ private:
 // The workspace menu's view of what the persistence host knows of a dashboard: a change not yet
 // walked counts as one to save, and only a stored dashboard has a stored half to revert to.
 DashboardMenuFlags menu_flags(const MenuState& state);
+// The dashboard's custody line, the workspace menu's first and disabled row, in the viewer's
+// wording: whose it is, its version and where it stands ("Yours · v3 · following").
+std::string custody_line(const PanelStatus& status);
 
 // Where the served asks go.
 struct TabAskServices {
-    ClipboardPut put_text;                           // empty: no clipboard
-    std::function<void(std::string_view)> say;      // log lines
+    ClipboardPut put_text;                                  // empty: no clipboard
+    std::function<std::optional<std::string>()> get_text;  // empty: no clipboard
+    std::function<void(std::string_view)> say;              // log lines
 };
 
-// Serves the tabs' asks: copying a view as CSV or its specification puts it on the clipboard; a
-// copy that fails is said and appended to `notices` for the user; what the App cannot serve yet
-// (publish, open feed, a paste, a view switch) is said as such.
-void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::Panel> panels,
+// Serves the tabs' asks: copying a view as CSV or its specification puts it on the clipboard, and
+// a paste applies the configuration the clipboard holds to the tab; a copy or paste that fails is
+// said and appended to `notices` for the user. Publish and Open in Studio › Wire are filed with
+// the host for the App's wire step. A view switch has no route in a dashboard tab and is said so.
+void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::Panel> panels, DvHost& host,
                     const TabAskServices& services, std::vector<std::string>& notices);
 
 }  // namespace velmar::velmar_client

@@ -165,8 +165,11 @@ void AppFrame::schedule_job(ServiceJob job) {
 
 void AppFrame::watch_agent_channels(std::string_view place) {
     if (!app_.live_services) return;
-    if (const std::size_t declared = follow_agent_channels(*app_.live_services); declared > 0)
-        log::info("velmar_client", "[agent] {} channel(s) declared on the agent lane {}", declared, place);
+    const AgentLaneMoves moves = follow_agent_channels(*app_.live_services);
+    if (moves.declared > 0)
+        log::info("velmar_client", "[agent] {} channel(s) declared on the agent lane {}", moves.declared, place);
+    for (const std::string& channel : moves.released)
+        log::info("velmar_client", "[agent] the watch on {} ended -- the agent lane lets the channel go {}", channel, place);
 }
 
 bool AppFrame::has_session() { return app_.live_services && app_.live_services->session; }

@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/frame/promotion_tabs.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/offline_changes.hpp"
@@ -205,6 +208,38 @@ void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
 }
 
 void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }
+
+std::vector<PublishPick> AppWirePorts::take_publish_picks() {
+    std::vector<PublishPick> picks;
+    for (DashboardWindow& window : app_.windows)
+        if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
+            if (std::optional<PendingPublish> publish = cards->take_publish())
+                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec)});
+    return picks;
+}
+
+std::vector<dataview::FeedAddress> AppWirePorts::take_open_picks() {
+    std::vector<dataview::FeedAddress> picks;
+    for (DashboardWindow& window : app_.windows)
+        if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
+            if (std::optional<dataview::FeedAddress> feed = cards->take_open_in_wire()) picks.push_back(std::move(*feed));
+    return picks;
+}
+
+bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view card, const dataview::FeedAddress& address) {
+    bool found = false;
+    for (DashboardWindow& window : app_.windows) {
+        auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
+        if (!viewer) continue;
+        for (dashboard_view::Panel& panel : viewer->stage().panels()) {
+            if (panel.id != dashboard_id || !panel.surface) continue;
+            if (!follow_feed_in_titled_tabs(*panel.surface, card, address)) continue;
+            panel.dirty = true;
+            found = true;
+        }
+    }
+    return found;
+}
 
 bool AppWirePorts::root_has_deck() { return !app_.windows.empty() && app_.windows.front().deck != nullptr; }
 

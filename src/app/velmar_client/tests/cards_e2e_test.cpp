@@ -1,7 +1,8 @@
 // The root window's card host end to end: the real client on SDL's offscreen driver docks its
 // first dashboard; "+" on a pane adds a fresh data-view tab; the pane's more button opens the
 // card menu over the window, whose "Configure…" opens the configure sheet on that tab (Cancel
-// closes it); back on the ring a secondary press on the empty stage opens the workspace menu.
+// closes it); a secondary press on the docked page opens the data view's actions menu; back on the
+// ring a secondary press on the empty stage opens the workspace menu.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -28,6 +29,7 @@ struct CardRunSeen {
     std::optional<MenuPurpose::Kind> card_menu;
     std::string card_tab;
     bool sheet_opened = false, sheet_closed = false;
+    bool actions_menu = false;  // the secondary press on the docked page reached the data view
     std::vector<std::string> workspace_rows;
 };
 
@@ -58,7 +60,9 @@ public:
     }
 
 private:
-    enum class Step { kRing, kPlus, kNewTab, kCardMenu, kConfigure, kCancel, kBack, kEmptyStage, kWorkspace };
+    enum class Step {
+        kRing, kPlus, kNewTab, kCardMenu, kConfigure, kCancel, kActionsMenu, kMenuClosed, kBack, kEmptyStage, kWorkspace
+    };
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -133,6 +137,22 @@ private:
                 const DvTab* tab = tab_named(stage, seen_.card_tab);
                 if (!tab || tab->sheet().open()) return;
                 seen_.sheet_closed = true;
+                // The stage lays the page out where it shows it and hits the pane there.
+                click_at(window, pane_->content_rect(), SDL_BUTTON_RIGHT);
+                step_ = Step::kActionsMenu;
+                return;
+            }
+            case Step::kActionsMenu: {
+                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                if (!tab || !tab->pane().actions_menu().open) return;
+                seen_.actions_menu = true;
+                offscreen_client::push_key_tap(window, SDLK_ESCAPE);
+                step_ = Step::kMenuClosed;
+                return;
+            }
+            case Step::kMenuClosed: {
+                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                if (!tab || tab->pane().actions_menu().open) return;
                 offscreen_client::push_key_tap(window, SDLK_ESCAPE);
                 step_ = Step::kBack;
                 return;
@@ -212,6 +232,7 @@ TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
     EXPECT_EQ(seen.card_menu, MenuPurpose::Kind::kCard);
     EXPECT_TRUE(seen.sheet_opened) << "Configure… opens the sheet on the card's tab";
     EXPECT_TRUE(seen.sheet_closed);
+    EXPECT_TRUE(seen.actions_menu) << "a secondary press on the docked page opens the data view's menu";
     const std::vector<std::string> overview{"ws:new", "ws:browse", "ws:close-all"};
     EXPECT_EQ(seen.workspace_rows, overview);
 }

@@ -2,8 +2,11 @@
 // one-modal rule, and what a picked row leaves for the pump.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
@@ -149,6 +152,44 @@ TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     ASSERT_TRUE(other.open_workspace_menu(groups, {2}, {10, 10}));
     EXPECT_EQ(other.menu_purpose().kind, MenuPurpose::Kind::kWorkspace);
     EXPECT_EQ(other.marked_rows(), (std::vector<std::size_t>{2}));
+}
+
+TEST_F(CardHostMenus, RoutedRoomsOpenWhereTheWindowPaintsThemAndNeverAsHiddenSheets) {
+    std::vector<std::string> opened, said;
+    bool window_refuses = false;
+    host_->route_rooms({.settings = [&](std::uint64_t, std::uint64_t size, std::uint64_t, bool) {
+                            opened.push_back(fmt::format("settings {}", size));
+                            return !window_refuses;
+                        },
+                        .share = [&](access_pane::ShareItem item) {
+                            opened.push_back("share " + item.name);
+                            return !window_refuses;
+                        },
+                        .audience = [&](access_pane::ShareItem item) {
+                            opened.push_back("audience " + item.name);
+                            return true;
+                        },
+                        .say = [&](std::string_view line) { said.emplace_back(line); }});
+    const access_pane::ShareItem item = cards_shared_dashboard();
+
+    // No people handles are needed: the window's own rooms have theirs.
+    EXPECT_TRUE(host_->open_settings_room(0, 2, 0, false));
+    EXPECT_TRUE(host_->open_share_room(item));
+    EXPECT_TRUE(host_->open_audience_picker(item));
+    EXPECT_FALSE(host_->has_room()) << "nothing of the host's own opened, so nothing modal and unpainted";
+    EXPECT_FALSE(host_->settings().shown());
+    window_refuses = true;
+    EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
+    EXPECT_FALSE(host_->open_share_room(item));
+
+    // The host's own menu still counts as the window's one modal room.
+    ASSERT_TRUE(host_->open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
+    EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
+    EXPECT_FALSE(host_->open_share_room(item));
+    EXPECT_FALSE(host_->open_audience_picker(item));
+    EXPECT_EQ(opened, (std::vector<std::string>{"settings 2", "share " + item.name, "audience " + item.name,
+                                                "settings 2", "share " + item.name}));
+    EXPECT_EQ(said, std::vector<std::string>{share_busy_line(item.name)});
 }
 
 TEST_F(CardHostMenus, CardMenuOffersConfigureOnDataViewsAndOneRowAKind) {

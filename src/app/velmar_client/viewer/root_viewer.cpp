@@ -12,6 +12,7 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "base/json/value.hpp"
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "app/velmar_client/windows/root_layers.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -436,16 +437,23 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
     dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
     bool taken = false;
     if (event.kind == ui_shell_gfx::RunnerKind::kPressed) {
-        // A secondary press opens the actions menu of the data view under it.
-        for (const docking::PanelId id : flat.surface->pane_ids()) {
-            auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
-            if (!pane || !inside(pane->content_rect(), event.x, event.y)) continue;
-            DvTab* tab = selected_dv_tab(*pane);
-            if (!tab) continue;
-            tab->press({event.x, event.y}, DvTab::kSecondaryPress);
-            tab->release();
-            taken = true;
-        }
+        // A secondary press opens the actions menu of the data view under it. The stage lays the
+        // page out where it shows it before the hit: the panes' last layout may be the ring's.
+        if (auto* docked = dynamic_cast<dashboard_view::DockSurface*>(flat.surface.get()))
+            docked->set_secondary_press([this, docked](docking::DockPanel& content, float x, float y) {
+                auto* pane = dynamic_cast<tabpane::TabPane*>(&content);
+                if (!pane) return false;
+                const docking::Dock& dock = docked->dock();
+                for (const docking::PaneRect& at : dock.panel_rects())
+                    if (dock.panel(at.id) == &content) pane->set_rect(at.rect.inset(dock.style().pad));
+                pane->layout(pane_services_.style_source(dock.style()), frame_scale_, *fonts_);
+                DvTab* tab = selected_dv_tab(*pane);
+                if (!tab || !inside(pane->content_rect(), x, y)) return false;
+                tab->press({x, y}, DvTab::kSecondaryPress);
+                tab->release();
+                return true;
+            });
+        taken = stage_.secondary_press(event.x, event.y, frame_scale_);
     } else {
         const KeyTaker taker = flat_key_taker(flat, pointer_);
         if (!taker.pane) return false;
@@ -573,6 +581,7 @@ bool RootViewer::busy() const {
 std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64_t window, std::uint32_t width,
                                                                      std::uint32_t height, float scale, bool force) {
     const float s = scale > 0.0f ? scale : 1.0f;
+    frame_scale_ = s;
     const dashboard_view::SurfaceRect area{0, 0, static_cast<float>(width) / s, static_cast<float>(height) / s};
     // Cuts finished on the pool land before the stage records, so this frame shows them.
     const bool pooled = !stage_.settings().cuts_inline;

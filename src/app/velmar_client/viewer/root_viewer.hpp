@@ -179,6 +179,7 @@ private:
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<std::size_t> caption_press_;
     std::optional<std::array<float, 2>> pointer_;  // logical pixels; none outside the window
+    float frame_scale_ = 1.0f;                     // the last frame's, which laid the flat page out
     std::optional<CursorShape> cursor_taken_;
     std::shared_ptr<ui_shell::WorkerPool> cut_pool_;
     bool await_cuts_ = false;
