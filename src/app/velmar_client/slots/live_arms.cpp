@@ -261,15 +261,23 @@ std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_a
     return std::make_unique<AgentLive>(std::move(service));
 }
 
-std::size_t follow_agent_channels(LiveServices& services) {
-    if (!services.agent) return 0;
-    std::size_t declared = 0;
-    for (const velmar_agent::LaneChange& change : services.agent->take_updates()) {
-        if (!change.follow) continue;
-        services.router.add_channel(services.lanes.agent, change.channel);
-        ++declared;
+AgentLaneMoves apply_agent_lane_changes(Router& router, std::size_t lane, std::span<const velmar_agent::LaneChange> changes) {
+    AgentLaneMoves moves;
+    for (const velmar_agent::LaneChange& change : changes) {
+        if (change.follow) {
+            router.add_channel(lane, change.channel);
+            ++moves.declared;
+        } else if (router.remove_channel(lane, change.channel)) {
+            moves.released.push_back(change.channel);
+        }
     }
-    return declared;
+    return moves;
+}
+
+AgentLaneMoves follow_agent_channels(LiveServices& services) {
+    if (!services.agent) return {};
+    const std::vector<velmar_agent::LaneChange> changes = services.agent->take_updates();
+    return apply_agent_lane_changes(services.router, services.lanes.agent, changes);
 }
 
 }  // namespace velmar::velmar_client

@@ -10,8 +10,12 @@
 //   app.data = live_data_slot(input, say);
 //   app.wire = live_wire_slot(input, say);
 //   for (auto& event : team_lane) app.team->ingest(event);   // the session drain
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
@@ -29,11 +33,13 @@ class AgentBackend;
 }
 namespace velmar::velmar_agent {
 class AgentService;
+struct LaneChange;
 }
 
 namespace velmar::velmar_client {
 
 struct LiveServices;
+class Router;
 
 struct LiveArmInput {
     LiveServices& services;
@@ -54,8 +60,16 @@ std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say = {});
 bool start_live_agent(LiveArmInput& input);
 // The agents pane's backend over the live agent service: the same calls, the service's outcomes.
 std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_agent::AgentService> service);
-// Declares on the agent lane the channels the agent service follows now; answers how many it
-// declared. The router's exact channels only grow, so a release declares nothing.
-std::size_t follow_agent_channels(LiveServices& services);
+// What the agent lane's changes did to the router: channels declared, and channels let go because
+// the watch that followed them ended or moved on.
+struct AgentLaneMoves {
+    std::size_t declared = 0;
+    std::vector<std::string> released;
+};
+// Applies the agent service's lane changes in order: a followed channel joins the lane, a released
+// one leaves it (the lane's registered channels stay), so an ended watch's events stop arriving.
+AgentLaneMoves apply_agent_lane_changes(Router& router, std::size_t lane, std::span<const velmar_agent::LaneChange> changes);
+// The same for the changes the live agent service queued since the last call.
+AgentLaneMoves follow_agent_channels(LiveServices& services);
 
 }  // namespace velmar::velmar_client

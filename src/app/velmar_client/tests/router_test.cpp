@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "agents/velmar_agent/machine.hpp"
 #include "app/velmar_client/live/router.hpp"
+#include "app/velmar_client/slots/live_arms.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -124,6 +128,40 @@ TEST(Router, KeysAndTypesAreAddedOnceAndOutOfRangeIsIgnored) {
     EXPECT_EQ(router.lanes()[5].prefix_keys, std::vector<std::string>{"data/"});
     EXPECT_EQ(router.lanes()[5].event_types, std::vector<std::string>{"DataChanged"});
     EXPECT_EQ(router.lanes().size(), 8u);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// A watch that ends takes its channel off the agent lane, so the old session's events stop
+// reaching it; the lane's own channels never leave.
+TEST(AgentLane, AnEndedWatchLetsItsChannelGo) {
+    Router router = start_up_router();
+    constexpr std::size_t kAgent = 2;
+    const auto agent_lanes = [&](std::string_view channel) {
+        const RouteResult routed = router.route(std::vector<SessionEvent>{event_on(channel)});
+        const std::vector<std::size_t> lanes = lanes_of(routed, 0);
+        return std::find(lanes.begin(), lanes.end(), kAgent) != lanes.end();
+    };
+
+    using velmar_agent::LaneChange;
+    AgentLaneMoves moves = apply_agent_lane_changes(router, kAgent, std::vector<LaneChange>{{"out-1", true}});
+    EXPECT_EQ(moves.declared, 1u);
+    EXPECT_TRUE(agent_lanes("out-1"));
+
+    // The watch moves to another session, then ends; a release of the lane's own channel is refused.
+    moves = apply_agent_lane_changes(router, kAgent,
+                                     std::vector<LaneChange>{{"out-1", false}, {"out-2", true}, {"out-2", false},
+                                                             {"agent", false}, {"never-followed", false}});
+    EXPECT_EQ(moves.declared, 1u);
+    EXPECT_EQ(moves.released, (std::vector<std::string>{"out-1", "out-2"}));
+    EXPECT_FALSE(agent_lanes("out-1"));
+    EXPECT_FALSE(agent_lanes("out-2"));
+    EXPECT_TRUE(agent_lanes("agent"));
+    EXPECT_FALSE(router.remove_channel(99, "out-1")) << "a lane out of range";
 }
 
 }  // namespace
