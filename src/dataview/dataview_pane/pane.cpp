@@ -81,7 +81,12 @@ void DataViewPane::apply_metrics(const PaneStyle& style) {
     split_.grab_thickness = std::max(style_.divider, 11.0f);
     more_.icon_size = style_.more_icon;
     for (IconButton& badge : badges_) badge.icon_size = style_.badge_icon;
+    for (table::Table* table : {&tree_table_, &pivot_table_}) {
+        table->settings.text_size = style_.table.size;
+        table->settings.line_height = style_.table.line_height;
+    }
     relabel_ = true;
+    dirty_ = true;
 }
 
 void DataViewPane::set_feed_status(FeedStatus status) {

@@ -18,6 +18,7 @@ struct PaneStyle {
     TextMetric small{11.0f, 14.0f};
     TextMetric status{12.0f, 17.0f};
     TextMetric badge{9.5f, 14.0f};
+    TextMetric table{13.0f, 18.0f};  // both tables' cell text
     float badge_cap = 9.0f;
     float badge_pill_width = 14.0f;
     float padding = 12.0f;

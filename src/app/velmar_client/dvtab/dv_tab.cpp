@@ -24,6 +24,7 @@ dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size) {
     dataview_pane::PaneStyle style;  // medium
     if (ui_size == 0) {
         style.body = {11.5f, 16.0f};
+        style.table = {11.5f, 16.0f};
         style.small = {10.0f, 13.0f};
         style.status = {11.0f, 15.0f};
         style.badge = {9.0f, 13.0f};
@@ -36,6 +37,7 @@ dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size) {
         style.badge_icon = 12.0f;
     } else if (ui_size >= 2) {
         style.body = {15.0f, 21.0f};
+        style.table = {15.0f, 21.0f};
         style.small = {12.5f, 16.0f};
         style.status = {13.5f, 19.0f};
         style.badge = {10.5f, 15.0f};
@@ -175,6 +177,8 @@ bool DvTab::run_table_jobs() {
 }
 
 bool DvTab::land_jobs() {
+    // A landed capture changes what a save writes, not what shows.
+    land_capture();
     const bool table_jobs = run_table_jobs();
     std::optional<dataview_pane::FinishedBuild> done = builds_->take();
     if (!done) return table_jobs;
@@ -412,11 +416,40 @@ std::optional<std::uint64_t> DvTab::signature() const {
 }
 
 tabpane::SavedHalf DvTab::personal_half() const {
-    return personal_texts_.capture(pane_.view_state_signature(), [this] {
+    const std::uint64_t signature = pane_.view_state_signature();
+    const auto state = [this] {
+        dataview::DataViewViewState state = pane_.view_state();
+        carry_.put_back(state);
+        return state;
+    };
+    if (!pool_ || personal_texts_.holds(signature)) return personal_texts_.capture(signature, state);
+    // Writing the JSON is the worker's; the frame only hands the state over. Until the text lands
+    // the save gets what the cache holds, and the landing moves the signature so it asks again.
+    if (capture_pending_ != signature) {
+        capture_pending_ = signature;
+        submit_capture_job(*pool_, adapter_.request_key(), CaptureJob{signature, state()}, captures_);
+    }
+    return personal_texts_.answer();
+}
+
+void DvTab::refresh_personal() {
+    const std::uint64_t signature = pane_.view_state_signature();
+    if (personal_texts_.holds(signature)) return;
+    personal_texts_.capture(signature, [this] {
         dataview::DataViewViewState state = pane_.view_state();
         carry_.put_back(state);
         return state;
     });
+    capture_pending_.reset();
+}
+
+bool DvTab::land_capture() {
+    std::optional<CaptureLanding> landed = captures_->take();
+    if (!landed) return false;
+    personal_texts_.land(landed->signature,
+                         landed->text ? std::make_shared<const std::string>(std::move(*landed->text)) : nullptr);
+    if (capture_pending_ == landed->signature) capture_pending_.reset();
+    return true;
 }
 
 void DvTab::restore_personal(tabpane::SavedHalf personal) {

@@ -98,8 +98,8 @@ public:
     void queue_build();
     // The hub's answers for this tab; true when anything arrived.
     bool pump_feed(dataview_feed::DataViewHub& hub);
-    // Lands finished builds, and with a pool hands the tables' column fits and re-projections to
-    // it and lands theirs; true when the pane took something.
+    // Lands finished builds and personal captures, and with a pool hands the tables' column fits
+    // and re-projections to it and lands theirs; true when the pane took something.
     bool land_jobs();
     // Whether the adapter waits for an answer or a build is still out.
     bool busy() const;
@@ -146,6 +146,9 @@ public:
     tabpane::SavedHalf personal_half() const override;
     std::optional<std::uint64_t> signature() const override;
     void restore_personal(tabpane::SavedHalf personal) override;
+    // Writes the personal text inline when the cache does not hold the pane's current one: a
+    // forced save must not write what a capture still in flight would have replaced.
+    void refresh_personal();
     void adopt_foreign(tabpane::SavedHalf personal, std::uint64_t extra) override;
     tabpane::Component* as_any() override { return this; }
 
@@ -183,6 +186,7 @@ private:
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
     void take_outcome(PaneSheet::Outcome outcome);
     bool run_table_jobs();
+    bool land_capture();
 
     dataview_pane::DataViewPane pane_;
     dataview_feed::FeedAdapter adapter_;
@@ -208,6 +212,10 @@ private:
     std::optional<std::uint64_t> in_flight_serial_;
     std::shared_ptr<FitBox> fits_ = std::make_shared<FitBox>();
     std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
+    // With a pool the personal text is written by a "capture" job; a save meanwhile gets what the
+    // cache holds. The signature of the job in flight, so a pane at rest submits one.
+    std::shared_ptr<CaptureBox> captures_ = std::make_shared<CaptureBox>();
+    mutable std::optional<std::uint64_t> capture_pending_;
     // Declared last: its jobs post into a mailbox it shares, and it is dropped first.
     std::unique_ptr<dataview_pane::PaneBuilds> builds_;
 };

@@ -1,5 +1,6 @@
 #include "app/velmar_client/persist/live_stage.hpp"
 
+#include "app/velmar_client/dvtab/tab_service.hpp"
 #include "base/json/value.hpp"
 #include "platform/fonts.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -57,8 +58,12 @@ public:
     std::optional<dp::LiveView> live_view() const override {
         return panel_.surface ? live_view_of(*panel_.surface) : std::nullopt;
     }
-    // Data-view tabs keep their personal half current themselves in this build.
-    void refresh_personal() override {}
+    // A data-view tab with a pool writes its personal text on a worker; a forced walk writes
+    // the current one inline first.
+    void refresh_personal() override {
+        for_each_dashboard_tab(std::span(&panel_, 1),
+                               [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.refresh_personal(); });
+    }
 
 private:
     dashboard_view::Panel& panel_;

@@ -3,6 +3,8 @@
 // what the tab pane's walks find of it.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -121,6 +123,34 @@ TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
     EXPECT_NE(served.tab->pane().current_build(), shown) << "rebuilt inline at once";
 }
 
+TEST(DvTab, OnAPoolThePersonalTextIsWrittenByAWorkerAndAForcedSaveWritesItInline) {
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-capture-test", [] {});
+    ServedTab served(positions_config());
+    served.tab->attach_pool(pool);
+    served.tab->restore_personal(std::make_shared<const std::string>(R"({"mode":"chart","later":{"x":1}})"));
+    const std::optional<std::uint64_t> asked = served.tab->signature();
+
+    // The frame hands the state over; until the text lands a save gets what the cache holds.
+    const tabpane::SavedHalf meanwhile = served.tab->personal_half();
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(*meanwhile, "{}");
+    ASSERT_TRUE(test_support::wait_until([&] {
+        served.tab->land_jobs();
+        return served.tab->signature() != asked;
+    })) << "the landing moves the signature, so the host asks again";
+    const tabpane::SavedHalf landed = served.tab->personal_half();
+    ASSERT_TRUE(landed);
+    EXPECT_NE(landed->find(R"("mode":"chart")"), std::string::npos) << *landed;
+    EXPECT_NE(landed->find(R"("later":{"x":1})"), std::string::npos) << *landed;
+
+    // A forced walk does not wait for a worker.
+    served.tab->restore_personal(std::make_shared<const std::string>(R"({"mode":"chart","scale":1.5})"));
+    served.tab->refresh_personal();
+    const tabpane::SavedHalf forced = served.tab->personal_half();
+    ASSERT_TRUE(forced);
+    EXPECT_NE(forced->find(R"("scale":1.5)"), std::string::npos) << *forced;
+}
+
 // Lands frame by frame until a build landed (true) or nothing is left to wait for; a loaded
 // machine may keep the worker from it for a while.
 bool land_from_pool(DvTab& tab) {
@@ -160,25 +190,35 @@ TEST(DvTab, ABuildThatPanicsOnThePoolKeepsTheLastRowsAndSaysSo) {
     EXPECT_EQ(log.matching("keeps its last rows").size(), 1u);
 }
 
-TEST(DvTab, TheLookSizePicksThePaneMetrics) {
+TEST(DvTab, TheLookSizePicksThePaneAndTableMetrics) {
     auto look = std::make_shared<LookCell>();
     DvTabServices services = testing_dvtab::served_services();
     services.look = look;
     ServedTab served(positions_config(), "t-1", services);
     ui_paint::Painter painter;
     ui_paint::Records records;
+    using Metric = dataview_pane::TextMetric;
+    // The body text, then both tables' cell text.
     const auto paint = [&] {
         served.tab->paint(painter, records, {0, 0, 400, 300}, ui_paint::testing_fonts::fonts());
-        return served.tab->pane().style().body;
+        const dataview_pane::DataViewPane& pane = served.tab->pane();
+        return std::array<Metric, 3>{
+            pane.style().body,
+            Metric{pane.tree_table().settings.text_size, pane.tree_table().settings.line_height},
+            Metric{pane.pivot_table().settings.text_size, pane.pivot_table().settings.line_height}};
     };
-    EXPECT_EQ(paint(), (dataview_pane::TextMetric{13.0f, 18.0f}));
+    const auto all = [](Metric metric) { return std::array<Metric, 3>{metric, metric, metric}; };
+    EXPECT_EQ(paint(), all({13.0f, 18.0f}));
     look->ui_size = 2;
-    EXPECT_EQ(paint(), (dataview_pane::TextMetric{13.0f, 18.0f})) << "only a new change count is applied";
+    EXPECT_EQ(paint(), all({13.0f, 18.0f})) << "only a new change count is applied";
     ++look->changes;
-    EXPECT_EQ(paint(), (dataview_pane::TextMetric{15.0f, 21.0f}));
+    EXPECT_EQ(paint(), all({15.0f, 21.0f}));
     look->ui_size = 0;
     ++look->changes;
-    EXPECT_EQ(paint(), (dataview_pane::TextMetric{11.5f, 16.0f}));
+    EXPECT_EQ(paint(), all({11.5f, 16.0f}));
+    look->ui_size = 1;
+    ++look->changes;
+    EXPECT_EQ(paint(), all({13.0f, 18.0f})) << "back at the medium size, its metrics come back";
 }
 
 // A feed side that has only an end to hand out, once followed.

@@ -127,18 +127,26 @@ std::optional<dataview::DataViewViewState> translate_foreign_personal(std::strin
 
 PersonalTexts::SharedText PersonalTexts::capture(std::uint64_t signature,
                                                  const std::function<dataview::DataViewViewState()>& state) {
-    if (!cache_ || cache_->signature != signature) {
+    if (!holds(signature)) {
         const dataview::DataViewViewState current = state();
-        Entry entry{signature, nullptr};
+        SharedText text;
         if (!current.is_default()) {
-            std::string text;
-            current.to_text(text);
-            entry.text = std::make_shared<const std::string>(std::move(text));
-            held_ = true;
+            std::string written;
+            current.to_text(written);
+            text = std::make_shared<const std::string>(std::move(written));
         }
-        cache_ = std::move(entry);
+        land(signature, std::move(text));
     }
-    if (cache_->text) return cache_->text;
+    return answer();
+}
+
+void PersonalTexts::land(std::uint64_t signature, SharedText text) {
+    if (text) held_ = true;
+    cache_ = Entry{signature, std::move(text)};
+}
+
+PersonalTexts::SharedText PersonalTexts::answer() const {
+    if (cache_ && cache_->text) return cache_->text;
     // Back at the default after holding a state: "{}" overwrites what was saved before.
     static const SharedText kEmpty = std::make_shared<const std::string>("{}");
     return held_ ? kEmpty : nullptr;

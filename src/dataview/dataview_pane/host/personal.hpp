@@ -47,6 +47,13 @@ public:
     // The text to save for the pane at `signature`; `state` (with the kept keys put back) is
     // asked only when the signature has no text yet. None when there was never anything to save.
     SharedText capture(std::uint64_t signature, const std::function<dataview::DataViewViewState()>& state);
+    // Whether the cache holds the text for the pane at `signature`.
+    bool holds(std::uint64_t signature) const { return cache_ && cache_->signature == signature; }
+    // A text written off the frame thread lands for `signature` (none for the default state).
+    void land(std::uint64_t signature, SharedText text);
+    // What the cache answers now, whatever signature it was made for: its text, "{}" once a
+    // state was held, else none.
+    SharedText answer() const;
     // Whether anything to save may have changed, without writing JSON.
     std::uint64_t signature(std::uint64_t config_generation, std::uint64_t pane_signature) const;
     bool held() const { return held_; }
