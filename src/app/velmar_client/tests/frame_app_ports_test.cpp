@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 
@@ -44,6 +46,35 @@ TEST(AppPorts, TheWireStepLandsOnTheWireSlot) {
     EXPECT_TRUE(moved);
     EXPECT_GT(ports.listing_revisions().first, before) << "the listing revision follows the feeds' listing";
     EXPECT_TRUE(ports.take_created_subscriptions().empty()) << "nothing was promoted";
+}
+
+// A card's Publish and Open in Studio › Wire, filed with the window's card host, reach the wire
+// step's hand-off: the card waits for the subscription it is published as.
+TEST(AppPorts, TheCardHostsPicksReachTheStudioHandOff) {
+    App app{platform::Waker{}, nullptr, nullptr};
+    std::vector<std::string> lines;
+    app.say = [&](std::string_view line) { lines.emplace_back(line); };
+    app.windows.emplace_back();
+    auto cards = std::make_unique<DvHost>(testing_dvtab::client_kinds(), 1);
+    DvHost& host = *cards;
+    app.windows.front().hosted = std::move(cards);
+    app.windows.emplace_back();  // a window without a card host has nothing to hand over
+
+    const dataview::FeedAddress feed = dataview::FeedAddress::make("desk", "fills");
+    host.file_publish({"t-pos", 7, "Positions", testing_dvtab::positions_view()});
+    host.file_open_in_wire(feed);
+    AppWirePorts ports(app);
+    WireOutcomes outcomes;
+    outcomes.run(ports);
+
+    EXPECT_EQ(outcomes.pending(), (std::deque<PendingPromotion>{{7, "Positions"}}));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[wire] publish as feed: 'Positions' on Dashboard -> the Wire section's New Subscription, seeded"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[wire] open in Studio \u203a Wire: desk \u00b7 fills"), lines.end());
+    EXPECT_FALSE(host.take_publish()) << "taken by the step";
+    EXPECT_FALSE(host.take_open_in_wire());
+    EXPECT_FALSE(ports.repoint_card(7, "Positions", feed)) << "no viewer shows dashboard 7";
 }
 
 }  // namespace
