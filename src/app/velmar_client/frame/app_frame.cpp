@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
@@ -11,6 +12,7 @@
 #include "app/velmar_client/windows/satellites.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
+#include "app/velmar_client/slots/agent_slot.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -81,6 +83,7 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
     if (app_.team) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = app_.team->next_deadline(now, period);
     if (app_.data) candidates[static_cast<std::size_t>(FoldSource::kData)] = app_.data->next_deadline(now, period);
+    if (app_.agent) candidates[static_cast<std::size_t>(FoldSource::kAgent)] = app_.agent->next_deadline(now, period);
     if (app_.wire) candidates[static_cast<std::size_t>(FoldSource::kWire)] = app_.wire->next_deadline(now, period);
     // A request the Studio left in its outbox is carried out at the next pump.
     if (app_.studio_outbox && !app_.studio_outbox->queued().empty())
@@ -142,14 +145,23 @@ void AppFrame::drain() {
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
     if (slot == PumpedSlot::kData && app_.data) return app_.data->pump(now_ms);
-    // The live agent service steps here whether or not the Run section shows; its outcomes wait
-    // for the section's next sync, which the redraw of a moved pump brings.
-    if (slot == PumpedSlot::kAgent && app_.live_services && app_.live_services->agent) {
-        app_.live_services->agent->pump(now_ms);
-        return app_.live_services->agent_woke->exchange(false);
+    // The agent slot steps here whether or not the Run section shows; live, its sync steps the
+    // agent service, whose own wakes count as a move too. The App keeps no minimised state of the
+    // main window, so the slot counts it shown while it exists.
+    if (slot == PumpedSlot::kAgent && app_.agent) {
+        app_.agent->set_shown(!app_.windows.empty());
+        bool moved = app_.agent->pump(now_ms);
+        if (app_.live_services && app_.live_services->agent) moved |= app_.live_services->agent_woke->exchange(false);
+        return moved;
     }
     if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
+}
+
+bool AppFrame::deck_on_studio() {
+    const std::optional<std::uint64_t> section = studio_section(app_);
+    const Deck* deck = root_deck(app_);
+    return section && deck && deck->current() == *section;
 }
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }

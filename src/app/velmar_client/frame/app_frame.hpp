@@ -68,7 +68,7 @@ private:
     bool has_router() override;
     void grow_hub_lane() override {}
     void share_channel() override {}
-    bool deck_on_studio() override { return false; }
+    bool deck_on_studio() override;
     void set_agent_studio_visible(bool) override {}
     void watch_agent_channels(std::string_view place) override;
     void drain_asks(AskDrain which) override;
