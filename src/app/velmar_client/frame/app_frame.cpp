@@ -21,13 +21,14 @@
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "agents/velmar_agent/service.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
+#include "base/clock.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
 
 namespace velmar::velmar_client {
 
 AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop)
-    : app_(app), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
+    : app_(app), clock_(clock), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
       pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
@@ -83,7 +84,16 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
     if (app_.team) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = app_.team->next_deadline(now, period);
     if (app_.data) candidates[static_cast<std::size_t>(FoldSource::kData)] = app_.data->next_deadline(now, period);
-    if (app_.agent) candidates[static_cast<std::size_t>(FoldSource::kAgent)] = app_.agent->next_deadline(now, period);
+    if (app_.agent) {
+        // The mock step falls due on the wall clock; the pump that steps the agent mock runs then.
+        OptionalInstant agent = app_.agent->next_deadline(now, period);
+        if (const std::optional<std::uint64_t> due = app_.agent->due_ms()) {
+            const std::uint64_t wall = epoch_millis(clock_.wall_now());
+            const Instant at = now + std::chrono::milliseconds(*due > wall ? *due - wall : 0);
+            if (!agent || at < *agent) agent = at;
+        }
+        candidates[static_cast<std::size_t>(FoldSource::kAgent)] = agent;
+    }
     if (app_.wire) candidates[static_cast<std::size_t>(FoldSource::kWire)] = app_.wire->next_deadline(now, period);
     // A request the Studio left in its outbox is carried out at the next pump.
     if (app_.studio_outbox && !app_.studio_outbox->queued().empty())
@@ -156,6 +166,13 @@ bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     }
     if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
+}
+
+std::optional<std::int64_t> AppFrame::unix_due(UnixTimer timer) {
+    if (timer != UnixTimer::kRun || !app_.agent) return std::nullopt;
+    const std::optional<std::uint64_t> due = app_.agent->due_ms();
+    if (!due) return std::nullopt;
+    return static_cast<std::int64_t>(*due);
 }
 
 bool AppFrame::deck_on_studio() {
