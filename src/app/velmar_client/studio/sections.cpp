@@ -37,6 +37,13 @@ void run_host_menu(RunSection& run, StudioOut& outbox, const std::string& verb) 
     outbox.push(studio_request::ShareAgent{*selected, display});
 }
 
+template <class Slot>
+Slot& slot_of(const SlotSource<Slot>& source) {
+    Slot* slot = source ? source() : nullptr;
+    VELMAR_ASSERT(slot != nullptr, "a Studio section reads an App slot, which exists while the Studio does");
+    return *slot;
+}
+
 }  // namespace
 
 DataSection::DataSection(SlotSource<DataSlot> slot, ui_paint::FontSystem& fonts, ClipboardPut clipboard)
@@ -45,11 +52,7 @@ DataSection::DataSection(SlotSource<DataSlot> slot, ui_paint::FontSystem& fonts,
     if (this->slot().handle()->read("data arm")->arm != FeedArm::kLive) pane.set_define_note(std::string(kOpenInDefineNeedsLive));
 }
 
-DataSlot& DataSection::slot() const {
-    DataSlot* slot = source ? source() : nullptr;
-    VELMAR_ASSERT(slot != nullptr, "the Data section reads the App's data slot, which exists while the Studio does");
-    return *slot;
-}
+DataSlot& DataSection::slot() const { return slot_of(source); }
 
 sql_workspace::SqlWorkspace& DataSection::workspace() const {
     sql_workspace::SqlWorkspace* workspace = edit_workspace(slot());
@@ -57,11 +60,7 @@ sql_workspace::SqlWorkspace& DataSection::workspace() const {
     return *workspace;
 }
 
-AgentSlot& RunSection::slot() const {
-    AgentSlot* slot = source ? source() : nullptr;
-    VELMAR_ASSERT(slot != nullptr, "the Run section reads the App's agent slot, which exists while the Studio does");
-    return *slot;
-}
+AgentSlot& RunSection::slot() const { return slot_of(source); }
 
 agent::AgentWorkspace& RunSection::workspace() const {
     agent::AgentWorkspace* workspace = slot_agents(slot());
@@ -71,11 +70,7 @@ agent::AgentWorkspace& RunSection::workspace() const {
 
 WireSection::WireSection(SlotSource<WireSlot> slot, ui_paint::FontSystem& fonts) : source(std::move(slot)), pane(fonts) {}
 
-WireSlot& WireSection::slot() const {
-    WireSlot* slot = source ? source() : nullptr;
-    VELMAR_ASSERT(slot != nullptr, "the Wire section reads the App's wire slot, which exists while the Studio does");
-    return *slot;
-}
+WireSlot& WireSection::slot() const { return slot_of(source); }
 
 wire::WireModel& WireSection::model() const {
     wire::WireModel* model = edit_feeds(slot());

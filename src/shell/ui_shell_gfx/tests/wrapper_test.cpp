@@ -3,8 +3,7 @@
 // windows on SDL's offscreen driver (set by ctest).
 #include <gtest/gtest.h>
 
-#include "platform/event_loop.hpp"
-#include "platform/window.hpp"
+#include "shell/ui_shell_gfx/tests/offscreen_windows.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
 using namespace velmar::ui_shell_gfx;
@@ -27,28 +26,10 @@ TEST(WindowFlagsStep, ThreadedWindowsWantTheDeadlineOnlyWhenIdle) {
               (std::vector<WindowFlags>{{1, false, true}, {2, true, true}, {3, false, true}}));
 }
 
-class WindowStep : public testing::Test {
+class WindowStep : public testing_windows::OffscreenWindows {
 protected:
-    static void SetUpTestSuite() {
-        auto loop = platform::EventLoop::create();
-        ASSERT_TRUE(loop) << loop.error().message;
-        loop_ = loop->release();
-    }
-    static void TearDownTestSuite() { delete loop_; }
-    static std::shared_ptr<platform::Window> hidden_window() {
-        platform::WindowAttributes attributes;
-        attributes.title = "step";
-        attributes.width = 64;
-        attributes.height = 48;
-        attributes.decorations = false;
-        attributes.visible = false;
-        auto made = platform::Window::create(attributes);
-        EXPECT_TRUE(made) << made.error().message;
-        return made ? *made : nullptr;
-    }
-    static platform::EventLoop* loop_;
+    static std::shared_ptr<platform::Window> hidden_window() { return window(64, 48, false); }
 };
-platform::EventLoop* WindowStep::loop_ = nullptr;
 
 TEST_F(WindowStep, CarriesOutShowsRedrawsWaitAndLinesOnTheTable) {
     const std::shared_ptr<platform::Window> plain = hidden_window(), raising = hidden_window(), other = hidden_window();
