@@ -12,12 +12,17 @@
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/agent_slot.hpp"
+#include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "base/clock.hpp"
 #include "base/json/value.hpp"
 #include "feeds/wire/wire_model.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/fixtures.hpp"
@@ -181,6 +186,14 @@ TEST_F(LiveArms, TheTeamDataAndWireSlotsRunOverTheLiveSession) {
     EXPECT_EQ(std::ranges::count(lines, std::string(go_live_line(FedSlot::kAgent))), 1);
     EXPECT_TRUE(pump_until(frame, [&] { return subscribed("agent"); }));
     EXPECT_TRUE(pump_until(frame, [&] { return app.agent->list_text("s9") == "Pricing bot"; }));
+
+    // The Studio's Run, Data and Wire sections show these live slots, not models of their own.
+    auto* studio = dynamic_cast<StudioHost*>(&root_deck(app)->page(*studio_section(app)));
+    ASSERT_NE(studio, nullptr);
+    studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, velmar::ui_paint::testing_fonts::fonts());
+    EXPECT_EQ(&studio->run().workspace(), slot_agents(*app.agent));
+    EXPECT_EQ(&studio->data().workspace(), slot_workspace(*app.data));
+    EXPECT_EQ(&studio->wire().model(), slot_feeds(*app.wire));
 }
 
 }  // namespace live_arms_test
