@@ -130,6 +130,9 @@ public:
     std::uint64_t memory_fetched_at() const noexcept { return memory_fetched_at_; }
     const WorkspaceCounters& counters() const noexcept { return counters_; }
     std::uint64_t stale_outcomes() const noexcept { return stale_; }
+    // Requests queued for the next sync, and requests sent whose outcome has not arrived.
+    bool has_waiting_requests() const noexcept { return !requests_.empty(); }
+    bool has_requests_in_flight() const noexcept { return !jobs_.empty(); }
 
 private:
     struct Request {

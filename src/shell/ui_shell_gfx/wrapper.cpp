@@ -134,14 +134,43 @@ platform::WindowAttributes satellite_window_attributes(const std::string& title,
 
 void begin_window_drag(platform::Window& window, platform::DragGrip grip) { window.begin_drag(grip); }
 
+std::vector<WindowFlags> window_flags(bool threaded, const std::map<WindowId, WindowSlot>& slots,
+                                      const ShellWindows& windows) {
+    std::vector<WindowFlags> flags;
+    for (const auto& [window, entry] : windows) {
+        const auto slot = slots.find(window);
+        if (slot == slots.end()) continue;
+        const bool wanted = !threaded || (!slot->second.in_flight && !slot->second.deadline_armed);
+        flags.push_back(WindowFlags{window, slot->second.in_flight, wanted});
+    }
+    return flags;
+}
+
+StepCarried carry_out_step(const StepOutcome& out, ShellWindows& windows, std::optional<Instant>& wait_until) {
+    StepCarried carried;
+    for (WindowId window : out.to_show) {
+        auto found = windows.find(window);
+        if (found == windows.end()) {
+            carried.lines.push_back("[ui-shell] show for " + std::to_string(window) + ": no window to show (hidden meanwhile)");
+            continue;
+        }
+        found->second.window->set_visible(true);
+        if (found->second.focus_on_show) found->second.window->focus();
+    }
+    for (const auto& [window, reason] : out.redraws)
+        if (windows.contains(window)) carried.redraws.emplace_back(window, reason);
+    if (out.wait_deadline) wait_until = *out.wait_deadline;
+    for (WindowId window : out.forced_shows)
+        carried.lines.push_back("[app] show FORCED for " + std::to_string(window) +
+                                ": no present within 500 ms -- read guard.refused beside show.forced");
+    return carried;
+}
+
 namespace {
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-struct WindowEntry {
-    std::shared_ptr<platform::Window> window;
-    bool focus_on_show = false;
-};
+using WindowEntry = ShellWindow;
 
 class ShellWrapper {
 public:
@@ -352,33 +381,16 @@ void ShellWrapper::apply_window_commands() {
 
 void ShellWrapper::step(const RunnerEvent& event, Instant now) {
     if (!runner_) return;
-    if (event.kind == RunnerKind::kWait) {
-        const bool threaded = runner_->render().is_threaded();
-        for (auto& [window, entry] : windows_) {
-            WindowSlot* slot = runner_->slot(window);
-            if (!slot) continue;
-            const bool may_frame = !threaded || (!slot->in_flight && !slot->deadline_armed);
-            app_->set_window_flags(window, slot->in_flight, may_frame);
-        }
-    }
+    if (event.kind == RunnerKind::kWait)
+        for (const WindowFlags& flags : window_flags(runner_->render().is_threaded(), runner_->slots(), windows_))
+            app_->set_window_flags(flags.window, flags.in_flight, flags.deadline_wanted);
     StepOutcome out = runner_->step(event, now);
-    for (WindowId window : out.to_show) {
-        auto found = windows_.find(window);
-        if (found == windows_.end()) {
-            say("[ui-shell] show for " + std::to_string(window) + ": no window to show (hidden meanwhile)");
-            continue;
-        }
-        found->second.window->set_visible(true);
-        if (found->second.focus_on_show) found->second.window->focus();
-    }
-    for (auto& [window, reason] : out.redraws) {
-        if (!windows_.contains(window)) continue;
+    const StepCarried carried = carry_out_step(out, windows_, wait_until_);
+    for (const auto& [window, reason] : carried.redraws) {
         note({.tag = ShellNoteTag::kRedraw, .window = window, .label = reason});
         request_redraw(window);
     }
-    if (out.wait_deadline) wait_until_ = *out.wait_deadline;
-    for (WindowId window : out.forced_shows)
-        say("[app] show FORCED for " + std::to_string(window) + ": no present within 500 ms -- read guard.refused beside show.forced");
+    for (const std::string& line : carried.lines) say(line);
     if (out.deferred != 0) note({.tag = ShellNoteTag::kDeferred, .count = out.deferred});
     for (auto& [window, state] : out.frame_notices) note({.tag = ShellNoteTag::kFrameNotice, .window = window, .count = state});
     for (WindowId window : out.phase_due) note({.tag = ShellNoteTag::kPhaseDue, .window = window});

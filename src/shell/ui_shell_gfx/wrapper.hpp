@@ -7,11 +7,16 @@
 // commands. Every callback is reported to the observer as a `ShellNote`.
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/window.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "shell/ui_shell_gfx/runner.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::ui_shell_gfx {
@@ -42,6 +47,35 @@ platform::WindowAttributes satellite_window_attributes(const std::string& title,
 
 // Starts the system's move or resize of the window (the client's caption strip and edges).
 void begin_window_drag(platform::Window& window, platform::DragGrip grip);
+
+// A window of the shell's table: its handle, and whether showing it also gives it the focus.
+struct ShellWindow {
+    std::shared_ptr<platform::Window> window;
+    bool focus_on_show = false;
+};
+using ShellWindows = std::map<WindowId, ShellWindow>;
+
+// What the wait step writes into the viewer of each window that has a slot, in window order:
+// whether a frame is in flight, and whether the application's tick should drive the window's next
+// frame with a "deadline" redraw (always on an inline renderer; threaded, only while no frame is
+// in flight and no present woke the window).
+struct WindowFlags {
+    WindowId window = 0;
+    bool in_flight = false;
+    bool deadline_wanted = false;
+    friend bool operator==(const WindowFlags&, const WindowFlags&) = default;
+};
+std::vector<WindowFlags> window_flags(bool threaded, const std::map<WindowId, WindowSlot>& slots,
+                                      const ShellWindows& windows);
+
+// A runner step carried out on the windows: the shows made (focusing the windows that raise), the
+// redraws of windows still in the table, the loop's wait (kept when the step sets none) and the
+// diagnostic lines, in the order the step wrote them.
+struct StepCarried {
+    std::vector<std::pair<WindowId, std::string>> redraws;
+    std::vector<std::string> lines;
+};
+StepCarried carry_out_step(const StepOutcome& out, ShellWindows& windows, std::optional<Instant>& wait_until);
 
 // The runner event of a platform event, positions made logical by the scale.
 RunnerEvent translate_event(const platform::Event& event, float scale, float& cursor_x, float& cursor_y);

@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -47,6 +48,7 @@ const SatelliteSpec& satellite_spec(SatelliteKind kind) {
 App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_pool_in,
          std::shared_ptr<ui_shell::WorkerPool> ctl_pool_in)
     : rpc(std::make_unique<RpcSlot>()),
+      agent(mock_agent_slot(worker_pool_in)),
       asset(std::make_unique<AssetSlot>(demo_seed_directory())),
       team(std::make_unique<TeamSlot>(TeamSlot::mock())),
       data(mock_data_slot(system_clock_source(), worker_pool_in)),

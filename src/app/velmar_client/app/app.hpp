@@ -35,6 +35,7 @@ class RenderHandle;
 
 namespace velmar::velmar_client {
 
+class AgentSlot;
 class AssetSlot;
 class TeamSlot;
 class DataSlot;
@@ -159,6 +160,7 @@ public:
     std::array<FeedArm, kSlotCount> slot_arms{};
     std::unique_ptr<LiveServices> live_services;  // the session, REST pools and router, once live
     std::unique_ptr<RpcSlot> rpc;  // the backend's dashboard-view requests; answers on the session once live
+    std::unique_ptr<AgentSlot> agent;  // the Run section's agents, on the agent mock until the live swap
     std::unique_ptr<AssetSlot> asset;  // the Define section's assets, on the mock store until the live swap
     std::unique_ptr<TeamSlot> team;    // roles, teams and grants behind the Share rooms, on the access mock
     std::unique_ptr<DataSlot> data;    // the SQL workspace over the mock database

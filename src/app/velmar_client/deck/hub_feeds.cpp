@@ -1,5 +1,6 @@
 #include "app/velmar_client/deck/hub_feeds.hpp"
 
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/studio/studio.hpp"
@@ -7,15 +8,19 @@
 
 namespace velmar::velmar_client {
 
-HubPage::FeedLookup wire_feed_lookup(const WireSection& wire) {
-    return [&wire](std::string_view channel) {
+HubPage::FeedLookup wire_feed_lookup(SlotSource<WireSlot> wire) {
+    return [wire = std::move(wire)](std::string_view channel) {
         hub_slot::FeedMenuInputs inputs;
-        for (const feed_service::FeedEntry& entry : wire.model.entries) {
-            // Signals carry no view: only subscriptions can be published from here.
-            if (entry.address.channel != channel || !entry.spec) continue;
-            inputs.views.emplace_back(entry.id, entry.address.topic);
+        WireSlot* slot = wire ? wire() : nullptr;
+        if (!slot) return inputs;
+        if (const wire::WireModel* feeds = slot_feeds(*slot)) {
+            for (const feed_service::FeedEntry& entry : feeds->entries) {
+                // Signals carry no view: only subscriptions can be published from here.
+                if (entry.address.channel != channel || !entry.spec) continue;
+                inputs.views.emplace_back(entry.id, entry.address.topic);
+            }
         }
-        if (const auto* mock = dynamic_cast<const velmar_wire::WireMock*>(wire.feed.get())) {
+        if (const velmar_wire::WireMock* mock = slot_offline_feed(*slot)) {
             for (const auto& [name, events] : mock->view_for(channel))
                 inputs.seeded.emplace_back(name, static_cast<std::size_t>(events));
         }
@@ -23,7 +28,7 @@ HubPage::FeedLookup wire_feed_lookup(const WireSection& wire) {
     };
 }
 
-HubPage::FeedLookup studio_feed_lookup(StudioHost& studio) { return wire_feed_lookup(studio.wire()); }
+HubPage::FeedLookup studio_feed_lookup(StudioHost& studio) { return wire_feed_lookup(studio.services().wire); }
 
 HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire) {
     return [base = std::move(base), &wire](std::string_view channel) {

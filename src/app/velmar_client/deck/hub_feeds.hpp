@@ -1,5 +1,5 @@
 #pragma once
-// The wire side of the Hub page's channel feed menu: what the Studio's feeds know of a channel.
+// The wire side of the Hub page's channel feed menu: what the wire slot's feeds know of a channel.
 // The subscriptions listed on the channel can be published as signals; on the offline arm the
 // mock's recorded views say how many publications each has, for "Show changes".
 //
@@ -7,15 +7,16 @@
 //
 //   hub_page.set_feed_lookup(with_publishing(studio_feed_lookup(studio), wire_slot));
 #include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
 
 namespace velmar::velmar_client {
 
-struct WireSection;
 class StudioHost;
 class WireSlot;
 
-// Reads `wire` at each double click; the section must outlive the lookup.
-HubPage::FeedLookup wire_feed_lookup(const WireSection& wire);
+// Reads the slot `wire` answers at each double click.
+HubPage::FeedLookup wire_feed_lookup(SlotSource<WireSlot> wire);
+// Over the slot the Studio's Wire section reads.
 HubPage::FeedLookup studio_feed_lookup(StudioHost& studio);
 // Adds what `wire` lists as publishing on the channel; the slot must outlive the lookup.
 HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire);

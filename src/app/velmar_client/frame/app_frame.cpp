@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
@@ -11,6 +12,7 @@
 #include "app/velmar_client/windows/satellites.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
+#include "app/velmar_client/slots/agent_slot.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -19,13 +21,14 @@
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "agents/velmar_agent/service.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
+#include "base/clock.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
 
 namespace velmar::velmar_client {
 
 AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop)
-    : app_(app), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
+    : app_(app), clock_(clock), root_window_(root_window), exit_loop_(std::move(exit_loop)), ticker_(clock),
       pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
@@ -81,6 +84,16 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
     if (app_.team) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = app_.team->next_deadline(now, period);
     if (app_.data) candidates[static_cast<std::size_t>(FoldSource::kData)] = app_.data->next_deadline(now, period);
+    if (app_.agent) {
+        // The mock step falls due on the wall clock; the pump that steps the agent mock runs then.
+        OptionalInstant agent = app_.agent->next_deadline(now, period);
+        if (const std::optional<std::uint64_t> due = app_.agent->due_ms()) {
+            const std::uint64_t wall = epoch_millis(clock_.wall_now());
+            const Instant at = now + std::chrono::milliseconds(*due > wall ? *due - wall : 0);
+            if (!agent || at < *agent) agent = at;
+        }
+        candidates[static_cast<std::size_t>(FoldSource::kAgent)] = agent;
+    }
     if (app_.wire) candidates[static_cast<std::size_t>(FoldSource::kWire)] = app_.wire->next_deadline(now, period);
     // A request the Studio left in its outbox is carried out at the next pump.
     if (app_.studio_outbox && !app_.studio_outbox->queued().empty())
@@ -142,14 +155,30 @@ void AppFrame::drain() {
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
     if (slot == PumpedSlot::kData && app_.data) return app_.data->pump(now_ms);
-    // The live agent service steps here whether or not the Run section shows; its outcomes wait
-    // for the section's next sync, which the redraw of a moved pump brings.
-    if (slot == PumpedSlot::kAgent && app_.live_services && app_.live_services->agent) {
-        app_.live_services->agent->pump(now_ms);
-        return app_.live_services->agent_woke->exchange(false);
+    // The agent slot steps here whether or not the Run section shows; live, its sync steps the
+    // agent service, whose own wakes count as a move too. The App keeps no minimised state of the
+    // main window, so the slot counts it shown while it exists.
+    if (slot == PumpedSlot::kAgent && app_.agent) {
+        app_.agent->set_shown(!app_.windows.empty());
+        bool moved = app_.agent->pump(now_ms);
+        if (app_.live_services && app_.live_services->agent) moved |= app_.live_services->agent_woke->exchange(false);
+        return moved;
     }
     if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
     return false;
+}
+
+std::optional<std::int64_t> AppFrame::unix_due(UnixTimer timer) {
+    if (timer != UnixTimer::kRun || !app_.agent) return std::nullopt;
+    const std::optional<std::uint64_t> due = app_.agent->due_ms();
+    if (!due) return std::nullopt;
+    return static_cast<std::int64_t>(*due);
+}
+
+bool AppFrame::deck_on_studio() {
+    const std::optional<std::uint64_t> section = studio_section(app_);
+    const Deck* deck = root_deck(app_);
+    return section && deck && deck->current() == *section;
 }
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }

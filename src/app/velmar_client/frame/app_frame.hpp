@@ -52,7 +52,8 @@ private:
     bool preview_pending() override { return false; }
     bool wants_pulse() override { return false; }
     void pulse_fired() override {}
-    std::optional<std::int64_t> unix_due(UnixTimer) override { return std::nullopt; }
+    // The agent slot's mock step; the hub's and the wire's timers are not kept.
+    std::optional<std::int64_t> unix_due(UnixTimer timer) override;
     std::optional<std::uint64_t> clocks_minute() override { return clocks_shown_ ? pump_.minute_memo() : std::nullopt; }
     // Only the live agent service keeps a deadline of its own (a socket command's time-out).
     std::optional<std::int64_t> job_due(ServiceJob job) override;
@@ -68,7 +69,7 @@ private:
     bool has_router() override;
     void grow_hub_lane() override {}
     void share_channel() override {}
-    bool deck_on_studio() override { return false; }
+    bool deck_on_studio() override;
     void set_agent_studio_visible(bool) override {}
     void watch_agent_channels(std::string_view place) override;
     void drain_asks(AskDrain which) override;
@@ -108,6 +109,7 @@ private:
     void close_teams() override;
 
     App& app_;
+    const Clock& clock_;
     std::uint64_t root_window_;
     std::function<void()> exit_loop_;
     std::array<CaretHost, kCaretFieldCount> caret_hosts_;

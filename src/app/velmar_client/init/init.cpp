@@ -11,7 +11,6 @@
 #include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/settings.hpp"
-#include "agents/agent/backend.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -31,12 +30,6 @@ namespace {
 
 // Other subsystems recognise the root window by this id; only the first setting counts.
 std::atomic<std::uint64_t> g_root_window{0};
-
-// The Run section's agents: the live service once it runs, the Studio's own mock otherwise.
-std::function<std::unique_ptr<agent::AgentBackend>()> live_agents_for(const App& app) {
-    if (!app.live_services || !app.live_services->agent) return {};
-    return [service = app.live_services->agent] { return live_agent_backend(service); };
-}
 
 std::optional<std::string> unicode(const Lookup& lookup, const char* name) {
     auto value = lookup(name);
@@ -187,9 +180,11 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         };
         for (FedSlot slot : kFedSlotOrder) {
             bool swapped = false;
-            if (slot == FedSlot::kAgent && start_live_agent(arms)) {
-                say(std::string(go_live_line(slot)));
-                swapped = true;
+            if (slot == FedSlot::kAgent) {
+                if (auto live = live_agent_slot(arms, say_slot)) {
+                    app.agent = std::move(live);
+                    swapped = true;
+                }
             }
             if (slot == FedSlot::kTeam) swapped = static_cast<bool>(app.team = live_team_slot(arms, say_slot));
             if (slot == FedSlot::kData) swapped = static_cast<bool>(app.data = live_data_slot(arms, say_slot));
@@ -205,10 +200,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     if (!app.hub) app.hub = hub_slot::HubSlot::new_mock();
 
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
-    if (app.worker_pool) {
-        app.hub->register_listener(app.worker_pool);
-        say(not_built_line("the agent feed's preparations on the worker pool (the Run section prepares its texts inline)"));
-    }
+    if (app.worker_pool) app.hub->register_listener(app.worker_pool);
 
     // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
     say(not_built_line("the shared pane infrastructure (host context, icon set, pane kinds, root tab pane)"));
@@ -228,7 +220,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                        .outbox = app.studio_outbox = std::make_shared<StudioOut>(),
                                        .links = app.studio_links = std::make_shared<StudioLinks>(),
                                        .assets = app.asset ? std::make_shared<SlotAssets>(*app.asset) : nullptr,
-                                       .agents = live_agents_for(app),
+                                       .agents = [&app] { return app.agent.get(); },
+                                       .data = [&app] { return app.data.get(); },
+                                       .wire = [&app] { return app.wire.get(); },
                                        .text_size = [look = app.look] { return look->ui_size; }});
     if (app.wire) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *app.wire));
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Show changes" on the mock arm: the offline wire feeds keep a feed's last two fires already
 // decoded, so the pair the Event window compares is read from them rather than from a hub
-// transcript. The Studio's Wire feed comes first, as its fires are what the hub's feed menu counts;
-// the App's wire slot's offline feed answers a feed only it has fired. Frame thread only.
+// transcript. The feed is the App's wire slot's, which the Studio's Wire section shows and the hub's
+// feed menu counts. Frame thread only.
 //
 //   if (auto pair = offline_feed_changes(app, address)) event_window.show_changes(target, std::move(*pair));
 #include <optional>

@@ -59,6 +59,18 @@ const wire::WireModel* slot_feeds(WireSlot& slot) {
     return model ? &model->model() : nullptr;
 }
 
+sql_workspace::SqlWorkspace* edit_workspace(DataSlot& slot) {
+    auto record = slot.handle()->write("data workspace edit");
+    auto* adapter = dynamic_cast<SqlAdapter*>(record->workspace.get());
+    return adapter ? &adapter->workspace() : nullptr;
+}
+
+wire::WireModel* edit_feeds(WireSlot& slot) {
+    auto record = slot.handle()->write("wire feeds edit");
+    auto* model = dynamic_cast<FeedsModel*>(record->model.get());
+    return model ? &model->model() : nullptr;
+}
+
 velmar_wire::WireMock* slot_offline_feed(WireSlot& slot) {
     auto record = slot.handle()->read("wire offline feed");
     const auto* offline = dynamic_cast<const OfflineWire*>(record->mock.get());

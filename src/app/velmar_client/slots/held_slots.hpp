@@ -65,6 +65,9 @@ std::unique_ptr<WireSlot> mock_wire_slot(std::shared_ptr<ui_shell::WorkerPool> p
 const sql_workspace::SqlWorkspace* slot_workspace(DataSlot& slot);
 // The feeds model behind a wire slot built here; none for another model.
 const wire::WireModel* slot_feeds(WireSlot& slot);
+// The same two to change, for the Studio's sections, which act on them between pumps.
+sql_workspace::SqlWorkspace* edit_workspace(DataSlot& slot);
+wire::WireModel* edit_feeds(WireSlot& slot);
 // The offline feed behind a mock wire slot built here; none live or for another backend.
 velmar_wire::WireMock* slot_offline_feed(WireSlot& slot);
 

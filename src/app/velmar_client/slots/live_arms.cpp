@@ -6,6 +6,7 @@
 #include "agents/velmar_agent/service.hpp"
 #include "agentdata/sql_workspace/slot_adapter.hpp"
 #include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "dataview/velmar_dataview/lib/data_reply.hpp"
 #include "feeds/velmar_wire/wire_service.hpp"
@@ -255,6 +256,11 @@ bool start_live_agent(LiveArmInput& input) {
         });
     rest->reset();
     return true;
+}
+
+std::unique_ptr<AgentSlot> live_agent_slot(LiveArmInput& input, SayFn say) {
+    if (!start_live_agent(input)) return nullptr;
+    return live_agent_slot_over(live_agent_backend(input.services.agent), input.build_pool, std::move(say));
 }
 
 std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_agent::AgentService> service) {

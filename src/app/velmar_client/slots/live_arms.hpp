@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmar_client/slots/agent_slot.hpp"
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
@@ -58,6 +59,9 @@ std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say = {});
 // The live agent service over the agent slot's REST pool and pump job, kept in the live services;
 // false when it cannot start (no session, pool or pump job).
 bool start_live_agent(LiveArmInput& input);
+// Starts the live agent service and answers the agent slot over it (its preparations on the build
+// pool); none when the service cannot start.
+std::unique_ptr<AgentSlot> live_agent_slot(LiveArmInput& input, SayFn say = {});
 // The agents pane's backend over the live agent service: the same calls, the service's outcomes.
 std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_agent::AgentService> service);
 // What the agent lane's changes did to the router: channels declared, and channels let go because

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the slots' surroundings: the text of one frame-timing cell of the performance
-// overlay, a path resolution for folders that may not exist yet, and the slots' line writer.
+// overlay, a path resolution for folders that may not exist yet, the slots' line writer, and how a
+// reader names the slot it reads.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,5 +26,10 @@ std::optional<std::filesystem::path> resolve_path_leniently(const std::filesyste
 using SayFn = std::function<void(std::string_view line)>;
 // `say` itself, or a writer of one line to standard error when it is empty.
 SayFn say_or_stderr(SayFn say);
+
+// The slot a reader of the App's slots reaches, resolved at each use: start-up may swap a slot to
+// its live arm after the reader was made.
+template <class Slot>
+using SlotSource = std::function<Slot*()>;
 
 }  // namespace velmar::velmar_client

@@ -2,7 +2,10 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/slots/agent_section.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "base/log.hpp"
+#include "base/panic.hpp"
 #include "base/quoted.hpp"
 
 namespace velmar::velmar_client {
@@ -16,15 +19,12 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
-std::string agent_name(const RunSection& run, const std::string& id) {
-    for (const agent::AgentSession& row : run.workspace.rows())
-        if (row.session_id == id) return row.display_name;
-    return id;
-}
+// The name the slot lists beside the agent; its id when the list lacks it.
+std::string agent_name(const RunSection& run, const std::string& id) { return run.slot().list_text(id).value_or(id); }
 
 void run_host_menu(RunSection& run, StudioOut& outbox, const std::string& verb) {
     if (verb != "share") {
-        log::warn(kStudioLogTarget, "[run] host menu entry {} chosen, but this host configured no such verb", quoted(verb));
+        log::warn(kStudioLogTarget, "[run] host menu entry {} chosen, but this host configured no such verb", velmar::quoted(verb));
         return;
     }
     const std::optional<std::string>& selected = run.pane.selected_agent();
@@ -33,25 +33,54 @@ void run_host_menu(RunSection& run, StudioOut& outbox, const std::string& verb) 
         return;
     }
     const std::string display = agent_name(run, *selected);
-    log::info(kStudioLogTarget, "[run] share {} ({}) -- reported to the host", quoted(display), *selected);
+    log::info(kStudioLogTarget, "[run] share {} ({}) -- reported to the host", velmar::quoted(display), *selected);
     outbox.push(studio_request::ShareAgent{*selected, display});
+}
+
+template <class Slot>
+Slot& slot_of(const SlotSource<Slot>& source) {
+    Slot* slot = source ? source() : nullptr;
+    VELMAR_ASSERT(slot != nullptr, "a Studio section reads an App slot, which exists while the Studio does");
+    return *slot;
 }
 
 }  // namespace
 
-DataSection::DataSection(DataBackendHost backend, ui_paint::FontSystem& fonts, ClipboardPut clipboard)
-    : backend(std::move(backend)), pane(fonts), clipboard(clipboard ? std::move(clipboard) : ClipboardPut(clipboard_put_text)) {
+DataSection::DataSection(SlotSource<DataSlot> slot, ui_paint::FontSystem& fonts, ClipboardPut clipboard)
+    : source(std::move(slot)), pane(fonts), clipboard(clipboard ? std::move(clipboard) : ClipboardPut(clipboard_put_text)) {
     // The mock's schemas come from no catalogue of assets, so Define has no node to show for them.
-    if (!this->backend.is_live()) pane.set_define_note(std::string(kOpenInDefineNeedsLive));
+    if (this->slot().handle()->read("data arm")->arm != FeedArm::kLive) pane.set_define_note(std::string(kOpenInDefineNeedsLive));
 }
 
-WireSection::WireSection(std::unique_ptr<velmar_wire::WireFeedOps> feed, wire::WireModel model,
-                         ui_paint::FontSystem& fonts)
-    : feed(std::move(feed)), model(std::move(model)), pane(fonts) {}
+DataSlot& DataSection::slot() const { return slot_of(source); }
+
+sql_workspace::SqlWorkspace& DataSection::workspace() const {
+    sql_workspace::SqlWorkspace* workspace = edit_workspace(slot());
+    VELMAR_ASSERT(workspace != nullptr, "the data slot the Studio reads runs over the SQL workspace");
+    return *workspace;
+}
+
+AgentSlot& RunSection::slot() const { return slot_of(source); }
+
+agent::AgentWorkspace& RunSection::workspace() const {
+    agent::AgentWorkspace* workspace = slot_agents(slot());
+    VELMAR_ASSERT(workspace != nullptr, "the agent slot the Studio reads runs over the agent workspace");
+    return *workspace;
+}
+
+WireSection::WireSection(SlotSource<WireSlot> slot, ui_paint::FontSystem& fonts) : source(std::move(slot)), pane(fonts) {}
+
+WireSlot& WireSection::slot() const { return slot_of(source); }
+
+wire::WireModel& WireSection::model() const {
+    wire::WireModel* model = edit_feeds(slot());
+    VELMAR_ASSERT(model != nullptr, "the wire slot the Studio reads runs over the feeds model");
+    return *model;
+}
 
 void runsection_apply(RunSection& run, StudioOut& outbox, const agents_pane::AgentsPaneAction& action) {
     using A = agents_pane::AgentsPaneAction;
-    agent::AgentWorkspace& workspace = run.workspace;
+    agent::AgentWorkspace& workspace = run.workspace();
     std::visit(Overload{
                    [&](const A::Select& select) { workspace.select(select.session_id); },
                    [&](const A::Pause& pause) { workspace.set_paused(pause.session_id, true); },
@@ -60,7 +89,7 @@ void runsection_apply(RunSection& run, StudioOut& outbox, const agents_pane::Age
                    [&](const A::Delete& remove) { workspace.remove(remove.session_id); },
                    [&](const A::Review& review) {
                        const std::string name = agent_name(run, review.session_id);
-                       log::info(kStudioLogTarget, "[run] review with AI on {} ({}) -- reported to the host", quoted(name),
+                       log::info(kStudioLogTarget, "[run] review with AI on {} ({}) -- reported to the host", velmar::quoted(name),
                                  review.session_id);
                        outbox.push(studio_request::ReviewWithAi{review.session_id, name});
                    },
@@ -73,7 +102,7 @@ void runsection_apply(RunSection& run, StudioOut& outbox, const agents_pane::Age
 }
 
 std::optional<std::pair<std::string, std::string>> schema_asset(const DataSection& data, std::string_view schema) {
-    const std::optional<agentdata::Catalog>& catalogue = data.workspace.catalogue();
+    const std::optional<agentdata::Catalog>& catalogue = data.workspace().catalogue();
     if (!catalogue) return std::nullopt;
     for (const agentdata::CatalogSchema& listed : catalogue->schemas)
         if (listed.name == schema) return std::pair{listed.asset_id, listed.asset};
@@ -84,7 +113,7 @@ void data_open_in_define(DataSection& data, StudioOut& outbox, std::string_view 
     data.dirty = true;
     const auto asset = schema_asset(data, schema);
     if (!asset) {
-        log::warn(kStudioLogTarget, "[data] Open in Define on {}: the catalogue no longer lists it", quoted(schema));
+        log::warn(kStudioLogTarget, "[data] Open in Define on {}: the catalogue no longer lists it", velmar::quoted(schema));
         return;
     }
     outbox.push(studio_request::OpenInDefine{std::string(schema), asset->first});
@@ -93,12 +122,12 @@ void data_open_in_define(DataSection& data, StudioOut& outbox, std::string_view 
 void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::SqlPaneAction& action) {
     namespace act = sql_pane::action;
     data.dirty = true;
-    if (sql_pane::apply_to_workspace(data.workspace, action)) return;
+    if (sql_pane::apply_to_workspace(data.workspace(), action)) return;
     if (const auto* copy = std::get_if<act::CopyText>(&action)) {
         // A copy that silently failed leaves the user pasting stale text: say so where they look.
         if (auto put = data.clipboard(copy->text); !put) {
             log::warn(kStudioLogTarget, "[data] copy to the clipboard failed: {}", put.error().reason);
-            data.workspace.post_notice(fmt::format("Copy failed: the clipboard did not take the text ({})",
+            data.workspace().post_notice(fmt::format("Copy failed: the clipboard did not take the text ({})",
                                                    put.error().reason));
         }
     } else if (const auto* csv = std::get_if<act::ExportCsv>(&action)) {
@@ -107,10 +136,10 @@ void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::Sql
         const auto asset = schema_asset(data, share->schema);
         if (!asset) {
             log::warn(kStudioLogTarget, "[data] Share\xE2\x80\xA6 on {}: the catalogue no longer lists it -- nothing to share",
-                      quoted(share->schema));
+                      velmar::quoted(share->schema));
             return;
         }
-        log::info(kStudioLogTarget, "[data] share schema {} (asset {}) -- reported to the host", quoted(share->schema),
+        log::info(kStudioLogTarget, "[data] share schema {} (asset {}) -- reported to the host", velmar::quoted(share->schema),
                   asset->first);
         outbox.push(studio_request::ShareSchema{share->schema, asset->first, asset->second});
     } else if (const auto* drop = std::get_if<act::DropSchema>(&action)) {
@@ -125,11 +154,11 @@ void wiresection_apply(WireSection& wire, StudioOut& outbox, wire::WireIntent in
     if (const auto* show = std::get_if<wire::WireIntent::ShowOnDashboard>(&intent.value)) {
         log::info(kStudioLogTarget, "[wire] show {} \xC2\xB7 {} on a dashboard -- reported to the host (its `wire_picks` queue; "
                   "the one spawn, B5)",
-                  quoted(show->address.channel), quoted(show->address.topic));
+                  velmar::quoted(show->address.channel), velmar::quoted(show->address.topic));
         outbox.push(studio_request::ShowOnDashboard{show->address});
         return;
     }
-    wire.model.on_event(std::move(intent));
+    wire.model().on_event(std::move(intent));
 }
 
 void wiresection_apply_queued(WireSection& wire, StudioOut& outbox) {

@@ -1,7 +1,10 @@
 #pragma once
 // The Studio's Run, Data and Wire sections: each a pane of its feature over its model, and the
 // apply step that turns the pane's outcomes into model calls, Studio requests or log lines. The
-// panes never call the models themselves; every outcome marks its section dirty.
+// panes never call the models themselves; every outcome marks its section dirty. The sections
+// hold no model of their own: they read the App's agent, data and wire slots (the agent
+// workspace, the SQL workspace and the feeds model behind them), resolved at each use since
+// start-up may swap a slot to its live arm.
 //
 //   for (auto& action : run.pane.pointer_release(at)) runsection_apply(run, *outbox, action);
 #include <cstdint>
@@ -14,26 +17,32 @@
 #include "agentdata/sql_pane/actions.hpp"
 #include "agentdata/sql_pane/pane.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
-#include "agents/agent/backend.hpp"
 #include "agents/agent/workspace.hpp"
 #include "agents/agents_pane/pane.hpp"
 #include "app/velmar_client/persist/clipboard.hpp"
-#include "app/velmar_client/studio/data_backend_host.hpp"
+#include "app/velmar_client/slots/small_helpers.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
-#include "feeds/velmar_wire/wire_feed.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
 
 namespace velmar::velmar_client {
 
+class AgentSlot;
+class DataSlot;
+class WireSlot;
+
 inline constexpr std::string_view kStudioLogTarget = "velmar_client::studio";
 
 struct RunSection {
-    explicit RunSection(std::unique_ptr<agent::AgentBackend> backend) : backend(std::move(backend)) {}
+    explicit RunSection(SlotSource<AgentSlot> slot) : source(std::move(slot)) {}
 
-    std::unique_ptr<agent::AgentBackend> backend;
-    agent::AgentWorkspace workspace;
+    AgentSlot& slot() const;
+    // The agent workspace behind the slot, which the pane syncs from and its actions change.
+    agent::AgentWorkspace& workspace() const;
+
+    SlotSource<AgentSlot> source;
     agents_pane::AgentsPane pane;
+    std::uint64_t seen_generation = 0;  // the workspace's generation last painted
     bool dirty = true;
 };
 
@@ -41,21 +50,29 @@ inline constexpr std::string_view kOpenInDefineNeedsLive =
     "Open in Define needs the live catalogue (the mock's schemas have no Define node)";
 
 struct DataSection {
-    DataSection(DataBackendHost backend, ui_paint::FontSystem& fonts, ClipboardPut clipboard);
+    DataSection(SlotSource<DataSlot> slot, ui_paint::FontSystem& fonts, ClipboardPut clipboard);
 
-    DataBackendHost backend;
-    sql_workspace::SqlWorkspace workspace;
+    DataSlot& slot() const;
+    // The SQL workspace behind the slot, which the pane syncs from and its actions change.
+    sql_workspace::SqlWorkspace& workspace() const;
+
+    SlotSource<DataSlot> source;
     sql_pane::SqlPane pane;
     ClipboardPut clipboard;
+    std::uint64_t seen_generation = 0;  // the workspace's generation last painted
     bool dirty = true;
 };
 
 struct WireSection {
-    WireSection(std::unique_ptr<velmar_wire::WireFeedOps> feed, wire::WireModel model, ui_paint::FontSystem& fonts);
+    WireSection(SlotSource<WireSlot> slot, ui_paint::FontSystem& fonts);
 
-    std::unique_ptr<velmar_wire::WireFeedOps> feed;
-    wire::WireModel model;
+    WireSlot& slot() const;
+    // The feeds model behind the slot, which the pane syncs from and its intents go to.
+    wire::WireModel& model() const;
+
+    SlotSource<WireSlot> source;
     wire_pane::WirePane pane;
+    std::uint64_t seen_changes = 0;  // the model's change counter last painted
     bool dirty = true;
 };
 

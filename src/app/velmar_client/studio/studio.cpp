@@ -7,11 +7,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "agents/agent/mock.hpp"
+#include "app/velmar_client/slots/agent_section.hpp"
+#include "app/velmar_client/slots/data_slot.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "base/clock.hpp"
-#include "feeds/velmar_wire/wire_adapter.hpp"
-#include "feeds/velmar_wire/wire_mock.hpp"
 #include "platform/event_loop.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -129,21 +130,32 @@ StudioHost::StudioHost(LookSource look, StudioServices services)
     if (!services_.links) services_.links = std::make_shared<StudioLinks>();
     if (!services_.now_ms) services_.now_ms = wall_ms;
     if (!services_.say) services_.say = say_to_stderr;
+    // Without the App's slots (a Studio on its own) the Studio keeps mock ones; their preparations
+    // run inline, so what it shows does not wait on a pool.
+    if (!services_.agents) {
+        own_agent_ = mock_agent_slot(nullptr);
+        services_.agents = [slot = own_agent_.get()] { return slot; };
+    }
+    if (!services_.data) {
+        own_data_ = mock_data_slot(system_clock_source(), nullptr);
+        services_.data = [slot = own_data_.get()] { return slot; };
+    }
+    if (!services_.wire) {
+        own_wire_ = mock_wire_slot(nullptr);
+        services_.wire = [slot = own_wire_.get()] { return slot; };
+    }
 }
 
 StudioHost::~StudioHost() = default;
 
 void StudioHost::build(FontSystem& fonts) {
     define_ = std::make_unique<DefineSection>(services_.pool, services_.outbox, services_.assets, services_.say);
-    run_ = std::make_unique<RunSection>(services_.agents ? services_.agents() : std::make_unique<agent::AgentMock>());
+    run_ = std::make_unique<RunSection>(services_.agents);
+    run_->slot().set_run_tab_current(current_ == StudioSection::kRun);
     // The host's one entry in the agent menu; the Run apply step turns it into the Share room.
     run_->pane.set_host_entries({{"share", "Share\xE2\x80\xA6"}});
-    data_ = std::make_unique<DataSection>(services_.data ? services_.data() : DataBackendHost::over_mock(system_clock_source()),
-                                          fonts, services_.clipboard);
-    wire::WireModel model;
-    model.set_rows(velmar_wire::WireMock::seed_channels());
-    wire_ = std::make_unique<WireSection>(services_.wire ? services_.wire() : std::make_unique<velmar_wire::WireMock>(),
-                                          std::move(model), fonts);
+    data_ = std::make_unique<DataSection>(services_.data, fonts, services_.clipboard);
+    wire_ = std::make_unique<WireSection>(services_.wire, fonts);
     studio_tabs(kStudioSections, static_cast<std::size_t>(current_), 13.0f, 18.0f, fonts, tabs_);
     // The models answer at their first pump: the sections open with their lists.
     tick(0.0f);
@@ -221,6 +233,7 @@ void StudioHost::switch_tab(StudioSection section) {
         }
     }
     current_ = section;
+    if (built()) run_->slot().set_run_tab_current(section == StudioSection::kRun);
     for (std::size_t index = 0; index < tabs_.size(); ++index)
         tabs_[index].button.active = index == static_cast<std::size_t>(section);
     if (built()) {
@@ -244,7 +257,7 @@ void StudioHost::act_on_links(FontSystem& fonts) {
             }
         } else if (const auto* open = std::get_if<studio_link::OpenInWire>(&link)) {
             switch_tab(StudioSection::kWire);
-            wire_->pane.sync(wire_->model, nullptr, fonts);
+            wire_->pane.sync(wire_->model(), nullptr, fonts);
             if (!wire_->pane.select_feed(dataview::FeedAddress::make(open->channel, open->topic), fonts)) {
                 services_.say(fmt::format("[studio] Open in Wire: no listed schedule publishes on {} \xC2\xB7 {} (the list "
                                           "has not landed, or the feed is gone) -- the Wire section shows, nothing "
@@ -254,7 +267,7 @@ void StudioHost::act_on_links(FontSystem& fonts) {
             wire_->dirty = true;
         } else {
             switch_tab(StudioSection::kWire);
-            wire_->pane.sync(wire_->model, nullptr, fonts);
+            wire_->pane.sync(wire_->model(), nullptr, fonts);
             wire_->pane.open_form_with_view(std::get<studio_link::SeedSubscription>(link).offer, fonts);
             wire_->dirty = true;
         }
@@ -349,7 +362,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
         }
         case StudioSection::kWire: {
             WireSection& wire = *wire_;
-            wire.pane.sync(wire.model, nullptr, fonts);
+            wire.seen_changes = show_wire(wire.slot(), wire.pane, nullptr, fonts);
             wire.pane.set_bounds(rect, fonts);
             wiresection_apply_queued(wire, *services_.outbox);
             wire.pane.paint(sink, theme_, fonts);
@@ -359,7 +372,9 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
         }
         case StudioSection::kRun: {
             RunSection& run = *run_;
-            run.pane.sync(run.workspace, fonts);
+            const agent::AgentWorkspace& workspace = run.workspace();
+            run.pane.sync(workspace, fonts);
+            run.seen_generation = workspace.counters().generation;
             run.pane.layout(rect);
             run.pane.view(fonts, scale);
             run.pane.paint(sink, theme_);
@@ -370,16 +385,18 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
         }
         case StudioSection::kData: {
             DataSection& data = *data_;
-            data.pane.sync(data.workspace);
+            const sql_workspace::SqlWorkspace& workspace = data.workspace();
+            data.pane.sync(workspace);
+            data.seen_generation = workspace.generations().generation;
             data.pane.layout(rect);
             data.pane.frame(theme_, scale);
             data.pane.paint(sink, theme_);
             const Rect table = data.pane.table_rect();
             if (data.pane.table_shown() && !ui_paint::is_empty(table))
                 if (auto grid = child_sink(sink, {table.x, table.y}, table, 1.0f)) data.pane.paint_table(*grid);
-            // Spent pages are dropped on the pool's retirement thread when there is one.
+            // Spent pages are dropped on the pool's retirement thread when there is one; the
+            // workspace's own are the slot's to drop.
             auto spent = data.pane.take_retired();
-            for (auto& page : data.workspace.take_retired()) spent.push_back(std::move(page));
             if (services_.pool && !spent.empty()) services_.pool->retire_payload(std::move(spent));
             data.pane.clear_dirty();
             data.dirty = false;
@@ -668,21 +685,22 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
 bool StudioHost::tick(float dt) {
     if (!built()) return false;
     const std::uint64_t now = services_.now_ms();
-    // Every model takes its answers whether its section shows or not.
-    bool changed = run_->workspace.sync(*run_->backend, now);
-    changed |= run_->workspace.run_preps_inline();
-    run_->dirty |= changed;
-    const bool data_changed = data_->workspace.pump(data_->backend, now) | data_->workspace.prepare_pending();
-    data_->dirty |= data_changed;
-    const bool wire_changed = velmar_wire::WireAdapter::exchange(wire_->model, *wire_->feed, static_cast<std::int64_t>(now));
-    wire_->dirty |= wire_changed;
+    // The App pumps its slots whether a section shows or not; a Studio on its own pumps the mock
+    // ones it holds.
+    if (own_agent_) {
+        own_agent_->set_shown(true);
+        own_agent_->pump(now);
+    }
+    if (own_data_) own_data_->pump(now);
+    if (own_wire_) own_wire_->land_decoded(now);
+    follow_slots();
     define_->prepare_step();
 
     bool motion = false;
     switch (current_) {
         case StudioSection::kDefine: motion = define_->explorer().animate(dt); break;
         case StudioSection::kWire:
-            if (wire_->feed->has_work()) {
+            if (own_wire_ && own_wire_->tick()) {
                 ui_shell::perf_mark("wire.ask", 1);
                 motion = true;
             }
@@ -690,7 +708,7 @@ bool StudioHost::tick(float dt) {
         case StudioSection::kRun: {
             motion = run_->pane.advance(dt).first;
             if (motion) ui_shell::perf_mark("run.pane", 1);
-            if (run_->backend->is_busy()) {
+            if (own_agent_ && own_agent_->next_deadline(std::chrono::steady_clock::now(), {})) {
                 ui_shell::perf_mark("run.ask", 1);
                 motion = true;
             }
@@ -699,7 +717,7 @@ bool StudioHost::tick(float dt) {
         case StudioSection::kData: {
             motion = data_->pane.advance(dt);
             if (motion) ui_shell::perf_mark("data.pane", 1);
-            if (data_->backend.is_busy()) {
+            if (own_data_ && own_data_->tick()) {
                 ui_shell::perf_mark("data.ask", 1);
                 motion = true;
             }
@@ -712,13 +730,25 @@ bool StudioHost::tick(float dt) {
     return motion;
 }
 
+void StudioHost::follow_slots() {
+    if (run_->workspace().counters().generation != run_->seen_generation) run_->dirty = true;
+    if (data_->workspace().generations().generation != data_->seen_generation) data_->dirty = true;
+    const wire::WireModel* feeds = slot_feeds(wire_->slot());
+    if (feeds && feeds->changed != wire_->seen_changes) wire_->dirty = true;
+}
+
 bool StudioHost::needs_paint() const {
     if (dirty_ || !built() || !services_.links->empty()) return true;
     switch (current_) {
         case StudioSection::kDefine: return define_->job_in_flight() || define_->repaint_pending();
-        case StudioSection::kWire: return wire_->dirty || wire_->pane.dirty();
-        case StudioSection::kRun: return run_->dirty;
-        case StudioSection::kData: return data_->dirty || data_->pane.dirty();
+        case StudioSection::kWire: {
+            const wire::WireModel* feeds = slot_feeds(wire_->slot());
+            return wire_->dirty || wire_->pane.dirty() || (feeds && feeds->changed != wire_->seen_changes);
+        }
+        case StudioSection::kRun: return run_->dirty || run_->workspace().counters().generation != run_->seen_generation;
+        case StudioSection::kData:
+            return data_->dirty || data_->pane.dirty() ||
+                   data_->workspace().generations().generation != data_->seen_generation;
     }
     return false;
 }

@@ -2,7 +2,9 @@
 // The Studio: the deck page where the user works on the backend's assets. Its header band holds
 // the title and four section tabs ("Define", "Wire", "Run", "Data"); below it shows one section at
 // a time: Define (the asset explorer), Wire (feeds and schedules), Run (agents) and Data (the SQL
-// workspace). Define is open when the Studio is built. Input goes to the header's tabs or to the
+// workspace). Define is open when the Studio is built. Wire, Run and Data show the App's wire,
+// agent and data slots, which the App pumps; a Studio given no slots holds mock ones and pumps
+// them itself. Input goes to the header's tabs or to the
 // open section's pane; each pane's outcomes go through its section's apply step. At every paint
 // the Studio acts on the links other parts of the client queued (show an asset in Define, a feed
 // in Wire) and the Define section collects its preparation. Frame thread only.
@@ -33,6 +35,10 @@ class WorkerPool;
 
 namespace velmar::velmar_client {
 
+class AgentSlot;
+class DataSlot;
+class WireSlot;
+
 enum class StudioSection : std::uint8_t { kDefine = 0, kWire = 1, kRun = 2, kData = 3 };
 
 // What the Studio is built over; the offline arms by default.
@@ -41,9 +47,9 @@ struct StudioServices {
     StudioOutbox outbox = std::make_shared<StudioOut>();
     StudioLinkQueue links = std::make_shared<StudioLinks>();
     std::shared_ptr<DefineAssets> assets;                        // none: the built-in catalogue only
-    std::function<std::unique_ptr<agent::AgentBackend>()> agents;  // the agent mock by default
-    std::function<DataBackendHost()> data;                          // the mock database by default
-    std::function<std::unique_ptr<velmar_wire::WireFeedOps>()> wire;  // the offline feeds by default
+    SlotSource<AgentSlot> agents;  // the App's agent slot; the Studio's own mock one when absent
+    SlotSource<DataSlot> data;  // the App's data slot; the Studio's own mock one when absent
+    SlotSource<WireSlot> wire;  // the App's wire slot; the Studio's own mock one when absent
     ClipboardPut clipboard;                                         // the system clipboard by default
     std::function<std::uint64_t()> now_ms;                          // wall clock by default
     std::function<void(std::string_view)> say;                      // standard error by default
@@ -106,6 +112,8 @@ private:
     void paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts);
     void apply_run(std::vector<agents_pane::AgentsPaneAction> actions);
     void apply_data(std::vector<sql_pane::SqlPaneAction> actions);
+    // Marks Run, Data and Wire dirty when their slots moved since the last paint.
+    void follow_slots();
     bool section_key(const platform::Event& event, FontSystem& fonts);
 
     LookSource look_;
@@ -123,6 +131,11 @@ private:
     bool animating_ = false;
     std::optional<std::uint64_t> look_changes_;  // the look generation last painted with
 
+    // The slots of a Studio built without the App's, pumped at its tick; declared before the
+    // sections that read them.
+    std::unique_ptr<AgentSlot> own_agent_;
+    std::unique_ptr<DataSlot> own_data_;
+    std::unique_ptr<WireSlot> own_wire_;
     std::unique_ptr<DefineSection> define_;
     std::unique_ptr<RunSection> run_;
     std::unique_ptr<DataSection> data_;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
 
+#include "agents/agent/mock.hpp"
+#include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/agent_slot.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/log_capture.hpp"
@@ -138,6 +142,63 @@ TEST(AgentSlot, APoolKeepsOnlyTheLatestResultOfEachKind) {
     f.slot->pump(2);
     // The second memory replaced the first one nobody took; the template is adopted first.
     EXPECT_EQ(f.section->adopted, (std::vector<std::string>{"template t1", "memory m2"}));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// Pumps until `done` holds or two seconds pass; the pool's results land between pumps.
+bool pump_agents_until(AgentSlot& slot, const std::function<bool()>& done) {
+    for (int turn = 0; turn < 400; ++turn) {
+        slot.pump(1'000);
+        if (done()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+TEST(AgentSlotOverTheMock, TheTemplateIsParsedOnThePoolAndADeadParseShowsItsError) {
+    auto pool = ui_shell::WorkerPool::start(1, "test-agent-prep", [] {});
+    std::unique_ptr<AgentSlot> slot = mock_agent_slot(pool);
+    agent::AgentWorkspace& agents = *slot_agents(*slot);
+    ASSERT_TRUE(pump_agents_until(*slot, [&] { return !agents.rows().empty(); }));
+    EXPECT_EQ(slot->list_text(agents.rows().front().session_id), agents.rows().front().display_name);
+    const auto with_template = std::ranges::find_if(agents.rows(), [](const agent::AgentSession& row) {
+        return row.template_payload_uri.has_value();
+    });
+    ASSERT_NE(with_template, agents.rows().end());
+    agents.select(with_template->session_id);
+    EXPECT_TRUE(pump_agents_until(*slot, [&] {
+        return std::holds_alternative<agent::TemplateState::Ready>(agents.template_state().value);
+    }));
+
+    // Preparations that died on their worker: the template shows the slot's error rather than
+    // loading on.
+    auto backend = std::make_shared<agent::AgentMock>();
+    AgentWorkspaceSection section(backend);
+    AgentArm arm(backend);
+    for (int turn = 0; turn < 8 && section.workspace().rows().empty(); ++turn) section.pump(arm, 0);
+    section.workspace().select(with_template->session_id);
+    std::vector<AgentPreparation> items;
+    for (int turn = 0; turn < 8 && items.empty(); ++turn) {
+        section.pump(arm, 0);
+        items = section.take_preparations();
+    }
+    ASSERT_EQ(items.size(), 2u) << "the template and the memory of the agent";
+    EXPECT_TRUE(section.has_waiting_requests()) << "the slot pumps until the results are adopted";
+    EXPECT_TRUE(section.adopt(AgentPrepared{AgentPrepKind::kTemplate, nullptr, "the template preparation panicked"}));
+    const auto* failed = std::get_if<agent::TemplateState::Failed>(&section.workspace().template_state().value);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->text, "the template preparation panicked");
+    // A flatten that died leaves an empty memory.
+    EXPECT_TRUE(section.adopt(AgentPrepared{AgentPrepKind::kMemory, nullptr, std::nullopt}));
+    const auto* memory = std::get_if<agent::MemoryState::Ready>(&section.workspace().memory_state().value);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(memory->entries.empty());
+    EXPECT_FALSE(section.has_waiting_requests());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // shows itself; without a window or without two publications the ask ends with its line.
 #include <gtest/gtest.h>
 
+#include "app/velmar_client/deck/hub_feeds.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/hub_rows.hpp"
@@ -159,23 +160,24 @@ TEST(HubShowChanges, OfflineTheWireSlotsLastTwoFiresReachTheEventWindow) {
     EXPECT_EQ(target->payload.find(" 0 changed row paths"), std::string::npos) << target->payload;
 }
 
-TEST(HubShowChanges, OfflineTheStudiosWireFeedIsAskedFirst) {
+TEST(HubShowChanges, TheFeedMenuAndShowChangesCountTheSameFiresAsTheStudio) {
     HubChangesFixture f;
     f.app.wire = mock_wire_slot(nullptr);
     MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); }, *f.app.hub,
-                                     std::make_shared<test_support::SquareIcons>(), std::nullopt);
-    AppWirePorts ports(f.app);
-    const auto address = dataview::FeedAddress::make("ZRM POS Monitor", "positions");
-    f.app.windows.front().deck = std::move(built.deck);
-    EXPECT_FALSE(ports.feed_changes(address)) << "a Studio not laid out yet has no sections";
+                                     std::make_shared<test_support::SquareIcons>(), std::nullopt, {},
+                                     StudioServices{.wire = [&f] { return f.app.wire.get(); }});
     built.studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, ui_paint::testing_fonts::fonts());
-    auto* studio_feed = dynamic_cast<velmar_wire::WireMock*>(built.studio->wire().feed.get());
-    ASSERT_NE(studio_feed, nullptr);
+    ASSERT_EQ(&built.studio->wire().slot(), f.app.wire.get()) << "the Studio shows the App's wire slot";
 
-    // The hub's menu counts the Studio's fires; the slot's own feed has fired as well.
-    for (velmar_wire::WireMock* feed : {studio_feed, slot_offline_feed(*f.app.wire)})
-        for (int fire = 0; fire < 2; ++fire) feed->publish_now("11111111-0000-0000-0000-000000000001");
-    const auto expected = studio_feed->snapshot(address);
+    velmar_wire::WireMock& feed = *slot_offline_feed(*f.app.wire);
+    const auto address = dataview::FeedAddress::make("ZRM POS Monitor", "positions");
+    for (int fire = 0; fire < 2; ++fire) feed.publish_now("11111111-0000-0000-0000-000000000001");
+    const hub_slot::FeedMenuInputs menu = studio_feed_lookup(*built.studio)(address.channel);
+    ASSERT_EQ(menu.seeded.size(), 1u);
+    EXPECT_EQ(menu.seeded.front(), (std::pair<std::string, std::size_t>{"positions", 2}));
+
+    AppWirePorts ports(f.app);
+    const auto expected = feed.snapshot(address);
     ASSERT_TRUE(expected);
     const std::optional<PublicationPair> pair = ports.feed_changes(address);
     ASSERT_TRUE(pair && pair->previous.decoded && pair->current.decoded);

@@ -4,6 +4,8 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "agents/agent/workspace.hpp"
+#include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "base/clock.hpp"
 
@@ -24,6 +26,35 @@ TEST(FrameSlots, ThePumpDrivesTheAppsAssetSlot) {
     // The seeded role's later versions announce themselves as well.
     EXPECT_NE(std::ranges::find(asks, AssetHostAsk(PreviewAsk{"role/none", 4, 5, "The store couldn't answer: NotFound"})),
               asks.end());
+}
+
+TEST(FrameSlots, TheRunTabsMockStepBringsThePumpThatStepsTheAgents) {
+    using namespace std::chrono_literals;
+    App app{platform::Waker{}, nullptr, nullptr};
+    ManualClock clock;
+    const auto wall = std::chrono::system_clock::time_point{} + 1'765'000'000s;
+    clock.set_wall(wall);
+    AppFrame frame(app, clock, 1, [] {});
+    app.root_driver.emplace();
+    app.windows.emplace_back();
+    agent::AgentWorkspace& agents = *slot_agents(*app.agent);
+    for (int pump = 0; pump < 4 && agents.rows().empty(); ++pump) frame.pump();
+    ASSERT_FALSE(agents.rows().empty());
+    app.agent->set_run_tab_current(true);
+    agents.select(agents.rows().front().session_id);
+    for (int pump = 0; pump < 4; ++pump) frame.pump();
+    ASSERT_FALSE(app.agent->next_deadline(std::chrono::steady_clock::now(), {})) << "nothing but the step is waiting";
+    const std::uint64_t wall_ms = epoch_millis(wall);
+    EXPECT_EQ(app.agent->due_ms(), wall_ms + AgentSlot::kMockStepMs);
+
+    // The tick arms the pump for the step; once the step is due the pump runs and arms the next.
+    frame.tick(clock.now(), false);
+    for (int turn = 0; turn < 3; ++turn) frame.tick(clock.now(), false);
+    EXPECT_EQ(app.agent->due_ms(), wall_ms + AgentSlot::kMockStepMs) << "not due yet";
+    clock.advance(1600ms);
+    clock.set_wall(wall + 1600ms);
+    frame.tick(clock.now(), false);
+    EXPECT_EQ(app.agent->due_ms(), wall_ms + 1600 + AgentSlot::kMockStepMs);
 }
 
 }  // namespace

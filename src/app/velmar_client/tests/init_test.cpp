@@ -66,7 +66,6 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     ASSERT_TRUE(seed.has_value()) << seed.error().text;
 
     const std::vector<std::string_view> in_order = {
-        "[app] not built yet: the agent feed's preparations on the worker pool",
         "[app] not built yet: the root dashboard viewer",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "

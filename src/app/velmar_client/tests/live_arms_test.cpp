@@ -1,4 +1,4 @@
-// The team, data and wire slots on their live arms, started by the App's live swap against the
+// The agent, team, data and wire slots on their live arms, started by the App's live swap against the
 // loopback backend: the session signs in over the real socket protocol, the team lane's state
 // reaches the access feed, the seam's catalogue and the scheduler's listing come over REST, and
 // the running pump brings each into the model the panes read.
@@ -12,11 +12,17 @@
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/slots/agent_section.hpp"
+#include "app/velmar_client/slots/agent_slot.hpp"
+#include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "base/clock.hpp"
 #include "base/json/value.hpp"
 #include "feeds/wire/wire_model.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/fixtures.hpp"
@@ -37,15 +43,22 @@ std::string member_text(std::string_view text, std::string_view key) {
 }
 
 // Signs in and accepts every subscription the slots ask for but the data channels, which the
-// schema's owner has not shared.
+// schema's owner has not shared; the agent channel then replays one agent of the user (5).
 void socket_script(WsBackend& backend, int connection, const std::string& text) {
     sign_in_script({.redirect_empty = false})(backend, connection, text);
     if (member_text(text, "clientOriginatingMessageTypeId") != "NewSubscriptionRequestDTO") return;
-    const bool refused = member_text(text, "channelId").starts_with("data/");
+    const std::string channel = member_text(text, "channelId");
+    const bool refused = channel.starts_with("data/");
     backend.send_text(connection, R"({"serverOriginatingMessageTypeId":"NewSubscriptionResponseDTO","correlationId":")" +
                                       member_text(text, "correlationId") + R"(","responseType":")" +
                                       (refused ? "Reject" : "Accept") +
                                       R"(","subscriptionId":"sub-1","message":"not shared"})");
+    if (channel != "agent") return;
+    backend.send_text(connection,
+                      R"({"serverOriginatingMessageTypeId":"EventNotificationDTO","channelId":"agent","event":)"
+                      R"({"eventTypeId":"Agent","routingDetails":{"sourceId":"system","timestamp":1,"eventId":"ag-s9"},)"
+                      R"("agentSessionId":"s9","verb":"add","sessionData":{"runningState":"RUNNING","userId":5,)"
+                      R"("sessionBasicMetadata":{"name":"Pricing bot","description":"","sessionType":"AGENTIC"}}}})");
 }
 
 HttpAnswer tool_answer(std::string_view document) {
@@ -166,9 +179,21 @@ TEST_F(LiveArms, TheTeamDataAndWireSlotsRunOverTheLiveSession) {
     }));
     EXPECT_EQ(app.wire->feeds_publishing("c1"), (std::vector<std::pair<std::string, std::string>>{{"c1", "prices"}}));
 
-    // The agents' live service steps with the pump and follows the agent channel once signed in.
-    ASSERT_TRUE(app.live_services->agent);
+    // The agents' live service steps with the App's agent slot and follows the agent channel once
+    // signed in; the channel's agents reach the list the Run section shows.
+    ASSERT_TRUE(app.live_services->agent && app.agent);
+    EXPECT_EQ(app.agent->handle()->read("test")->arm, FeedArm::kLive);
+    EXPECT_EQ(std::ranges::count(lines, std::string(go_live_line(FedSlot::kAgent))), 1);
     EXPECT_TRUE(pump_until(frame, [&] { return subscribed("agent"); }));
+    EXPECT_TRUE(pump_until(frame, [&] { return app.agent->list_text("s9") == "Pricing bot"; }));
+
+    // The Studio's Run, Data and Wire sections show these live slots, not models of their own.
+    auto* studio = dynamic_cast<StudioHost*>(&root_deck(app)->page(*studio_section(app)));
+    ASSERT_NE(studio, nullptr);
+    studio->layout(1200, 800, HeaderMetrics{{48, 0, 16, 22, 0}}, velmar::ui_paint::testing_fonts::fonts());
+    EXPECT_EQ(&studio->run().workspace(), slot_agents(*app.agent));
+    EXPECT_EQ(&studio->data().workspace(), slot_workspace(*app.data));
+    EXPECT_EQ(&studio->wire().model(), slot_feeds(*app.wire));
 }
 
 }  // namespace live_arms_test

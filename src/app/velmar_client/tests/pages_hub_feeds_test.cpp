@@ -7,7 +7,6 @@
 
 #include "app/velmar_client/deck/hub_feeds.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
-#include "app/velmar_client/studio/sections.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -16,7 +15,8 @@ namespace velmar::velmar_client {
 namespace {
 
 TEST(HubFeedLookup, OffersTheChannelsSubscriptionsAndCountsTheRecordedPublications) {
-    wire::WireModel model;
+    std::unique_ptr<WireSlot> slot = mock_wire_slot(nullptr);
+    wire::WireModel& model = *edit_feeds(*slot);
     model.entries = velmar_wire::WireMock::seed_feeds();
     const auto subscription = std::ranges::find_if(model.entries, [](const auto& entry) { return entry.spec.has_value(); });
     ASSERT_NE(subscription, model.entries.end());
@@ -28,10 +28,8 @@ TEST(HubFeedLookup, OffersTheChannelsSubscriptionsAndCountsTheRecordedPublicatio
     signal.signal = true;
     model.entries.push_back(signal);
 
-    auto feed = std::make_unique<velmar_wire::WireMock>();
-    velmar_wire::WireMock& mock = *feed;
-    const WireSection wire(std::move(feed), model, ui_paint::testing_fonts::fonts());
-    const HubPage::FeedLookup lookup = wire_feed_lookup(wire);
+    velmar_wire::WireMock& mock = *slot_offline_feed(*slot);
+    const HubPage::FeedLookup lookup = wire_feed_lookup([&slot] { return slot.get(); });
 
     const hub_slot::FeedMenuInputs before = lookup(channel);
     EXPECT_NE(std::ranges::find(before.views, std::pair<std::string, std::string>{id, topic}), before.views.end());

@@ -109,7 +109,7 @@ TEST_F(StudioGolden, DataShowsAResultGrid) {
     open(StudioSection::kData);
     settle();
     DataSection& data = studio_->data();
-    ASSERT_TRUE(data.workspace.current_tab());
+    ASSERT_TRUE(data.workspace().current_tab());
     // Typed and run as the user would: the editor holds the query the grid answers.
     const ui_paint::Rect editor = data.pane.control_rect(sql_pane::Control::kEditor);
     click({editor.x + 40.0f, editor.y + 20.0f});

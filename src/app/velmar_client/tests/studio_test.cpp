@@ -10,6 +10,7 @@
 
 #include "agentdata/agentdata/mock/mock_seed.hpp"
 #include "agents/agent/mock.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/report_texts.hpp"
 #include "app/velmar_client/studio/studio.hpp"
@@ -204,11 +205,11 @@ TEST(StudioRun, TheAgentMenuOffersShareAndReportsTheAgentUnderThePointer) {
     StudioRig rig;
     rig.studio->switch_tab(StudioSection::kRun);
     RunSection& run = rig.studio->run();
-    for (int frame = 0; frame < 20 && run.workspace.rows().empty(); ++frame) {
+    for (int frame = 0; frame < 20 && run.workspace().rows().empty(); ++frame) {
         rig.studio->tick(0.1f);
         rig.paint();
     }
-    ASSERT_FALSE(run.workspace.rows().empty()) << "the agent mock lists its sessions";
+    ASSERT_FALSE(run.workspace().rows().empty()) << "the agent mock lists its sessions";
     // Down the list until the menu opens on an agent (folders come first).
     std::vector<StudioRequest> shared;
     for (float y = 60.0f; y < 700.0f && shared.empty(); y += 12.0f) {
@@ -227,26 +228,26 @@ TEST(StudioRun, TheAgentMenuOffersShareAndReportsTheAgentUnderThePointer) {
     ASSERT_EQ(shared.size(), 1u);
     const auto* agent = std::get_if<studio_request::ShareAgent>(&shared[0]);
     ASSERT_NE(agent, nullptr);
-    EXPECT_EQ(run.workspace.selection(), agent->agent_id) << "the agent under the pointer is the one shared";
+    EXPECT_EQ(run.workspace().selection(), agent->agent_id) << "the agent under the pointer is the one shared";
 }
 
 TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     StudioRig rig;
     StudioOut& outbox = *rig.studio->services().outbox;
-    ManualClock clock;
-    DataSection fresh(DataBackendHost::over_mock(clock), fonts(), {});
+    std::unique_ptr<DataSlot> unanswered = mock_data_slot(system_clock_source(), nullptr);
+    DataSection fresh([&unanswered] { return unanswered.get(); }, fonts(), {});
     data_open_in_define(fresh, outbox, agentdata::mock::seed().listing.name);  // no catalogue yet
     EXPECT_TRUE(rig.requests().empty());
 
     DataSection& data = rig.studio->data();
 
     rig.studio->switch_tab(StudioSection::kData);
-    for (int frame = 0; frame < 6 && !data.workspace.catalogue(); ++frame) {
+    for (int frame = 0; frame < 6 && !data.workspace().catalogue(); ++frame) {
         rig.studio->tick(0.016f);
         rig.paint();
     }
-    ASSERT_TRUE(data.workspace.catalogue());
-    const std::string schema = data.workspace.catalogue()->schemas.front().name;
+    ASSERT_TRUE(data.workspace().catalogue());
+    const std::string schema = data.workspace().catalogue()->schemas.front().name;
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{"dropped_meanwhile"});
     EXPECT_TRUE(rig.requests().empty());
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{schema});
@@ -266,26 +267,63 @@ TEST(StudioData, AFailedClipboardCopyIsShownAsANotice) {
     StudioOut& outbox = *rig.studio->services().outbox;
     datasection_apply(data, outbox, sql_pane::action::CopyText{"id,name"});
     EXPECT_EQ(rig.copied, std::vector<std::string>{"id,name"});
-    EXPECT_TRUE(data.workspace.notices().empty());
+    EXPECT_TRUE(data.workspace().notices().empty());
 
     rig.clipboard_works = false;
     datasection_apply(data, outbox, sql_pane::action::CopyText{"id,name"});
-    ASSERT_EQ(data.workspace.notices().size(), 1u);
-    EXPECT_EQ(data.workspace.notices().back(), "Copy failed: the clipboard did not take the text (no clipboard owner)");
+    ASSERT_EQ(data.workspace().notices().size(), 1u);
+    EXPECT_EQ(data.workspace().notices().back(), "Copy failed: the clipboard did not take the text (no clipboard owner)");
 }
 
-TEST(StudioData, TheOfflineBackendMakesTheUserOwnerAndHandsOutcomesOnce) {
-    ManualClock clock;
-    DataBackendHost backend = DataBackendHost::over_mock(clock);
-    ASSERT_NE(backend.mock(), nullptr);
-    EXPECT_FALSE(backend.is_live());
-    backend.catalog();
-    for (int round = 0; round < 8; ++round) backend.pump(0);
-    const auto outcomes = backend.take_outcomes();
-    EXPECT_FALSE(outcomes.empty());
-    EXPECT_TRUE(backend.take_outcomes().empty());
-    const std::string schema = agentdata::mock::seed().listing.name;
-    EXPECT_TRUE(backend.mock()->drop_schema(schema)) << "only an Owner may drop a schema";
+TEST(StudioSlots, DataAndWireShowTheAppsSlotsAndLeaveTheirPumpToTheApp) {
+    constexpr std::uint64_t kNow = 1'765'000'000'000;
+    std::unique_ptr<DataSlot> data = mock_data_slot(system_clock_source(), nullptr);
+    std::unique_ptr<WireSlot> wire = mock_wire_slot(nullptr);
+    StudioServices services;
+    services.data = [&data] { return data.get(); };
+    services.wire = [&wire] { return wire.get(); };
+    services.now_ms = [] { return kNow; };
+    services.say = [](std::string_view) {};
+    StudioHost studio([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+    studio.layout(1200.0f, 700.0f, kStudioHeader, fonts());
+    const auto paint = [&] {
+        test_support::RecordingSink sink;
+        studio.paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
+    };
+    studio.switch_tab(StudioSection::kData);
+    for (int frame = 0; frame < 6; ++frame) {
+        studio.tick(0.016f);
+        paint();
+    }
+    EXPECT_FALSE(slot_workspace(*data)->catalogue()) << "the App pumps its slots, not the Studio";
+    EXPECT_FALSE(studio.needs_paint());
+
+    // The App's pump brings the catalogue: the Data section owes a paint and shows it.
+    for (int pump = 0; pump < 20 && !slot_workspace(*data)->catalogue(); ++pump) data->pump(kNow);
+    ASSERT_TRUE(slot_workspace(*data)->catalogue());
+    EXPECT_TRUE(studio.needs_paint());
+    paint();
+    EXPECT_FALSE(studio.needs_paint());
+    EXPECT_EQ(&studio.data().workspace(), slot_workspace(*data));
+
+    // The section's actions land in the slot's workspace; its drops in the slot's database, where
+    // the user owns the demo schema.
+    const std::string schema = slot_workspace(*data)->catalogue()->schemas.front().name;
+    const std::size_t tabs = slot_workspace(*data)->tabs().size();
+    datasection_apply(studio.data(), *studio.services().outbox, sql_pane::action::NewTab{schema});
+    EXPECT_EQ(slot_workspace(*data)->tabs().size(), tabs + 1);
+    EXPECT_EQ(data->drop_schema(schema), std::nullopt);
+
+    // Wire: the intents go to the slot's feeds model, and a landing there asks for a paint.
+    studio.switch_tab(StudioSection::kWire);
+    paint();
+    const std::size_t queued = slot_feeds(*wire)->requests.size();
+    wiresection_apply(studio.wire(), *studio.services().outbox, {wire::WireIntent::Refresh{}});
+    EXPECT_EQ(slot_feeds(*wire)->requests.size(), queued + 1);
+    paint();
+    EXPECT_FALSE(studio.needs_paint());
+    for (int turn = 0; turn < 4; ++turn) wire->land_decoded(kNow);
+    EXPECT_TRUE(studio.needs_paint());
 }
 
 TEST(StudioWire, ShowOnADashboardGoesToTheHostAndTheRestToTheModel) {
@@ -294,12 +332,12 @@ TEST(StudioWire, ShowOnADashboardGoesToTheHostAndTheRestToTheModel) {
     StudioOut& outbox = *rig.studio->services().outbox;
     const auto address = dataview::FeedAddress::make("ch-risk", "positions");
     wiresection_apply(wire, outbox, {wire::WireIntent::ShowOnDashboard{address}});
-    const std::size_t queued = wire.model.requests.size();
+    const std::size_t queued = wire.model().requests.size();
     wiresection_apply(wire, outbox, {wire::WireIntent::Refresh{}});
     const auto requests = rig.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(std::get<studio_request::ShowOnDashboard>(requests[0]).address, address);
-    EXPECT_EQ(wire.model.requests.size(), queued + 1);
+    EXPECT_EQ(wire.model().requests.size(), queued + 1);
 }
 
 // The asset slot as a test drives it.

@@ -5,6 +5,7 @@
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
+#include "shell/ui_shell_gfx/tests/offscreen_windows.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
 using namespace velmar::ui_shell_gfx;
@@ -26,27 +27,7 @@ TEST(GpuRules, SurfaceFormatPrefersSrgb) {
 }
 
 // Draws on SDL's offscreen driver over Mesa (set by ctest).
-class GpuDraw : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        auto loop = platform::EventLoop::create();
-        ASSERT_TRUE(loop) << loop.error().message;
-        loop_ = loop->release();
-    }
-    static void TearDownTestSuite() { delete loop_; }
-    static std::shared_ptr<platform::Window> window(double width, double height) {
-        platform::WindowAttributes attributes;
-        attributes.title = "gpu";
-        attributes.width = width;
-        attributes.height = height;
-        attributes.decorations = false;
-        auto made = platform::Window::create(attributes);
-        EXPECT_TRUE(made) << made.error().message;
-        return made ? *made : nullptr;
-    }
-    static platform::EventLoop* loop_;
-};
-platform::EventLoop* GpuDraw::loop_ = nullptr;
+class GpuDraw : public testing_windows::OffscreenWindows {};
 
 TEST_F(GpuDraw, ClearedFrameReadsBackInSrgb) {
     auto gpu = Gpu::create(window(64, 48), GpuSettings{.depth = DepthFormat::kDepth32Float});
