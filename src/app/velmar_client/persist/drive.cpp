@@ -21,22 +21,6 @@ namespace ui = ui_shell_gfx;
 
 namespace {
 
-PanelMark mark_of(const PanelStatus& status) {
-    switch (status.kind) {
-        case PanelStatus::Kind::kOwn: return status.dirty ? PanelMark::kUnsaved : PanelMark::kClean;
-        case PanelStatus::Kind::kForeign:
-            switch (status.state) {
-                case PanelStatus::Foreign::kClean: return PanelMark::kClean;
-                case PanelStatus::Foreign::kFollowed: return PanelMark::kForeign;
-                case PanelStatus::Foreign::kDirty: return PanelMark::kUnsaved;
-            }
-            return PanelMark::kClean;
-        case PanelStatus::Kind::kNoRecord:
-        case PanelStatus::Kind::kPlaceholder: return PanelMark::kClean;
-    }
-    return PanelMark::kClean;
-}
-
 // The key event as the translators read it; none for a release, and for a character key whose
 // typed text follows as its own event.
 std::optional<KeyEvent> key_of(const ui::RunnerEvent& event, std::uint32_t modifiers) {
@@ -143,7 +127,7 @@ bool PersistDrive::sync_marks() {
     bool changed = false;
     const std::vector<ViewerPanel> panels = viewer_.panels();
     for (std::size_t index = 0; index < panels.size(); ++index)
-        changed = viewer_.set_panel_state(index, mark_of(host_.panel_status(panels[index].id)), fonts_) || changed;
+        changed = viewer_.set_panel_state(index, host_.dirty_state(panels[index].id), fonts_) || changed;
     return changed;
 }
 

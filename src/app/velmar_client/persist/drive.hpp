@@ -87,6 +87,8 @@ public:
     // listing or a preview to fetch.
     bool wants_pump() const;
     PersistHost& host() { return host_; }
+    // The other dashboard windows' stages, walked with the root's.
+    void set_satellites(SatelliteStages satellites) { live_.set_satellites(std::move(satellites)); }
 
 private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);

@@ -1,0 +1,183 @@
+// A dashboard in a window of its own, end to end: the real client on SDL's offscreen driver pops
+// its first dashboard out as the workspace menu does. The window is born hidden and shows with
+// its own frames; SDL events pushed into it (pointer, wheel, keys) move its own stage, not the
+// root's; closing it hands the dashboard back to the ring.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <map>
+
+#include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+namespace ui = velmar::ui_shell_gfx;
+
+namespace {
+
+struct WindowRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    std::size_t ring_before = 0, ring_while_out = 0, ring_after = 0;
+    std::uint64_t popped = 0;
+    std::vector<std::uint64_t> window_panels;
+    bool born_hidden = false, shown = false;
+    bool docked_at_birth = false, docked_after_escape = true;
+    float pointer_x = -1, pointer_y = -1;
+    float distance_before = 0, distance_after = 0;
+    float root_distance_before = 0, root_distance_after = 0;
+    std::size_t windows_after = 0;
+    bool returned_on_ring = false;
+};
+
+class WindowDriver final : public offscreen_client::ForwardingClient {
+public:
+    WindowDriver(std::unique_ptr<ClientApp> client, WindowRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        ++frames_by_window_[window];
+        return ForwardingClient::frame(window, width, height, scale, dt);
+    }
+
+private:
+    enum class Step { kRing, kWindow, kDocked, kEscaped, kWheeled, kClosing, kDone };
+
+    void seen_window(const platform::Window* window) override {
+        if (window) {
+            seen_.born_hidden = !window->visible();
+            window_ = window;
+        }
+    }
+
+    RootViewer* viewer_of(App& app, std::size_t index) {
+        return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (std::chrono::steady_clock::now() - started_ > 60s) {
+            seen_.timed_out = true;
+            seen_.step_at_timeout = static_cast<int>(step_);
+            done_ = true;
+            return;
+        }
+        RootViewer* root = viewer_of(app, 0);
+        if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
+        switch (step_) {
+        case Step::kRing: {
+            seen_.ring_before = root->panel_count();
+            seen_.popped = root->panel_id(0);
+            SatelliteRequest request;
+            request.kind = SatelliteRequestKind::kPopOut;
+            request.panel_id = seen_.popped;
+            request_satellite(app, {root->panel_caption(0), std::pair{900.0f, 600.0f}, std::nullopt}, std::move(request));
+            step_ = Step::kWindow;
+            break;
+        }
+        case Step::kWindow: {
+            RootViewer* own = viewer_of(app, 1);
+            if (!own || app.windows[1].window_id == 0 || frames_by_window_[app.windows[1].window_id] < 3) return;
+            seen_.shown = window_ && window_->visible();
+            seen_.ring_while_out = root->panel_count();
+            for (const ViewerPanel& panel : own->panels()) seen_.window_panels.push_back(panel.id);
+            seen_.docked_at_birth = own->selected_index() == std::optional<std::size_t>{0};
+            const auto id = static_cast<std::uint32_t>(app.windows[1].window_id);
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID = id;
+            // On the top bar, over no pane that would take the key first.
+            motion.motion.x = 300;
+            motion.motion.y = 20;
+            SDL_PushEvent(&motion);
+            offscreen_client::push_key_tap(id, SDLK_ESCAPE);
+            escaped_at_ = ticks_;
+            step_ = Step::kDocked;
+            break;
+        }
+        case Step::kDocked: {
+            RootViewer* own = viewer_of(app, 1);
+            if (!own || own->selected_index()) return;
+            seen_.docked_after_escape = false;
+            seen_.pointer_x = app.windows[1].state.pointer_x;
+            seen_.pointer_y = app.windows[1].state.pointer_y;
+            // The camera zooms back out to the ring first; the wheel waits for that.
+            if (ticks_ < escaped_at_ + 60) return;
+            seen_.distance_before = own->stage().viewer().distance;
+            seen_.root_distance_before = root->stage().viewer().distance;
+            SDL_Event wheel{};
+            wheel.type = SDL_MOUSEWHEEL;
+            wheel.wheel.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
+            wheel.wheel.y = -3;  // away from the ring: the fit is as close as the camera comes
+            wheel.wheel.preciseY = -3.0f;
+            SDL_PushEvent(&wheel);
+            step_ = Step::kEscaped;
+            break;
+        }
+        case Step::kEscaped: {
+            RootViewer* own = viewer_of(app, 1);
+            if (!own || own->stage().viewer().distance == seen_.distance_before) return;
+            seen_.distance_after = own->stage().viewer().distance;
+            seen_.root_distance_after = root->stage().viewer().distance;
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
+            SDL_PushEvent(&close);
+            step_ = Step::kClosing;
+            break;
+        }
+        case Step::kClosing:
+            if (app.windows.size() > 1) return;
+            seen_.windows_after = app.windows.size();
+            seen_.ring_after = root->panel_count();
+            for (const ViewerPanel& panel : root->panels()) seen_.returned_on_ring |= panel.id == seen_.popped;
+            step_ = Step::kDone;
+            done_ = true;
+            break;
+        default: break;
+        }
+    }
+
+    WindowRunSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kRing;
+    std::uint64_t ticks_ = 0, escaped_at_ = 0;
+    std::map<ui::WindowId, std::uint64_t> frames_by_window_;
+    const platform::Window* window_ = nullptr;
+};
+
+}  // namespace
+
+TEST(DashboardWindowEndToEnd, APoppedOutDashboardTakesItsOwnInputAndComesBackWhenClosed) {
+    WindowRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "dashboard window e2e", 1200, 760, "velmar-dashboard-window-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<WindowDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "stopped at step " << seen.step_at_timeout;
+
+    EXPECT_TRUE(seen.born_hidden);
+    EXPECT_TRUE(seen.shown);
+    // The dashboard left the ring for the window, docked flat there from the first frame.
+    EXPECT_EQ(seen.ring_while_out, seen.ring_before - 1);
+    EXPECT_EQ(seen.window_panels, std::vector<std::uint64_t>{seen.popped});
+    EXPECT_TRUE(seen.docked_at_birth);
+    // Its pointer, Escape and wheel reached its own stage; the root's camera stood still.
+    EXPECT_FALSE(seen.docked_after_escape);
+    EXPECT_EQ(seen.pointer_x, 300.0f);
+    EXPECT_EQ(seen.pointer_y, 20.0f);
+    EXPECT_NE(seen.distance_after, seen.distance_before);
+    EXPECT_EQ(seen.root_distance_after, seen.root_distance_before);
+    // Closed, the window handed its dashboard back to the ring.
+    EXPECT_EQ(seen.windows_after, 1u);
+    EXPECT_EQ(seen.ring_after, seen.ring_before);
+    EXPECT_TRUE(seen.returned_on_ring);
+}
