@@ -518,6 +518,7 @@ void ClientApp::persist_turn() {
         app_->windows.front().redraw.emplace_back("damage");
     // New rows, histories or marks show in the browser's own window too.
     if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
+    closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
         quitting_ = true;
@@ -932,9 +933,12 @@ void ClientApp::pump() {
     if (!frame_loop_) return;
     frame_loop_->pump();
     drain_asset_editor_asks(*app_);
-    // The dashboard windows follow the persistence host once a pump; the host's tick hands no
-    // opens, closes or focus requests here yet.
-    sync_windows(*app_, {});
+    // The dashboard windows follow the persistence host once a pump: titles, marks, the visiting
+    // banner, and the dashboards it closed in windows other than the root (the root's own leave
+    // its ring in the host's turn).
+    SyncInputs inputs;
+    inputs.closed = std::exchange(closed_elsewhere_, {});
+    sync_windows(*app_, std::move(inputs));
 }
 
 void ClientApp::quit() {

@@ -194,6 +194,7 @@ private:
     ui_paint::Point card_press_{};         // where the root window was last pressed
     std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
     std::vector<std::string> notices_;    // lines for the user, shown at the next pump
+    std::vector<std::uint64_t> closed_elsewhere_;  // closed by the host, in other dashboard windows
 };
 
 }  // namespace velmar::velmar_client

@@ -86,7 +86,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     // Dashboards the tick restored came on stage through the viewer's door.
     if (viewer_.panel_count() != placed_before || step.exchanged) turn.redraw = true;
     if (!step.closed.empty()) {
-        close_panels(step.closed);
+        turn.closed_elsewhere = close_panels(step.closed);
         turn.redraw = true;
     }
     if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
@@ -110,17 +110,22 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     return turn;
 }
 
-void PersistDrive::close_panels(const std::vector<PanelId>& panels) {
+std::vector<PanelId> PersistDrive::close_panels(const std::vector<PanelId>& panels) {
     dashboard_view::Stage& stage = viewer_.stage();
+    std::vector<PanelId> elsewhere;
     for (PanelId id : panels) {
         const auto& list = stage.panels();
         const auto at = std::find_if(list.begin(), list.end(), [&](const dashboard_view::Panel& panel) { return panel.id == id; });
-        if (at == list.end()) continue;
+        if (at == list.end()) {
+            elsewhere.push_back(id);
+            continue;
+        }
         const auto index = static_cast<std::size_t>(at - list.begin());
         // The selection steps back to the ring before its dashboard leaves.
         if (viewer_.selected_index() == index) stage.escape_selected();
         stage.remove_panel(index);
     }
+    return elsewhere;
 }
 
 bool PersistDrive::sync_marks() {
