@@ -185,6 +185,8 @@ ClientApp::~ClientApp() {
     if (app_) app_->persist_drain = nullptr;
     persist_drive_.reset();  // it borrows the App's host and viewer
     if (root_) root_->set_hit_test({});  // it asks the root viewer, which goes with the App
+    for (const std::weak_ptr<platform::Window>& held : hit_tested_)
+        if (const std::shared_ptr<platform::Window> window = held.lock()) window->set_hit_test({});
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
 }
@@ -1139,9 +1141,24 @@ void ClientApp::close_window(WindowId window) {
 void ClientApp::windows(std::uint64_t number, std::shared_ptr<platform::Window> window) {
     adopt_root_window();
     if (window && renderer_) renderer_->add_window(window);
+    const std::shared_ptr<platform::Window> made = window;
     on_window_created(*app_, number, window_handle(std::move(window)));
+    // A borderless dashboard window moves by its top bar; the test finds its viewer by id, since
+    // the system may still ask while the window is being released.
+    if (const auto found = made ? viewer_for_window(*app_, made->id()) : std::nullopt;
+        found && found->role == WindowRole::kDashboard && found->index > 0) {
+        made->set_hit_test([this, id = made->id()](float x, float y) { return window_drag_edge(id, x, y); });
+        hit_tested_.push_back(made);
+    }
     if (golden_popped_ && golden_window_ == 0 && app_->windows.size() > 1)
         golden_window_ = static_cast<WindowId>(app_->windows.back().window_id);
+}
+
+platform::DragEdge ClientApp::window_drag_edge(WindowId window, float x, float y) {
+    const auto found = viewer_for_window(*app_, window);
+    if (!found || found->role != WindowRole::kDashboard || found->index == 0) return platform::DragEdge::kNone;
+    auto* viewer = dynamic_cast<RootViewer*>(app_->windows[found->index].viewer.get());
+    return viewer && viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
 }
 
 std::vector<ui::WindowCommand> ClientApp::take_window_commands() {

@@ -105,6 +105,9 @@ public:
     const App& app() const noexcept { return *app_; }
     App& app() noexcept { return *app_; }
     RootInput* root_input() noexcept { return root_input_.get(); }
+    // What a press at (x, y) in dashboard window `window` (not the root) does to the borderless
+    // window: its top bar moves it, as the root's does; anywhere else is the stage's.
+    platform::DragEdge window_drag_edge(WindowId window, float x, float y);
     // The tab kinds a dashboard's tabs are rebuilt from: the data views and, with a hub, "hub.v1".
     const tabpane::KindRegistry& kinds() const noexcept { return *kinds_; }
 
@@ -195,6 +198,8 @@ private:
     std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
     std::vector<std::string> notices_;    // lines for the user, shown at the next pump
     std::vector<std::uint64_t> closed_elsewhere_;  // closed by the host, in other dashboard windows
+    // Other dashboard windows whose system hit test asks this App; let go of before it goes.
+    std::vector<std::weak_ptr<platform::Window>> hit_tested_;
 };
 
 }  // namespace velmar::velmar_client

@@ -1,7 +1,7 @@
 // A dashboard in a window of its own, end to end: the real client on SDL's offscreen driver pops
 // its first dashboard out as the workspace menu does. The window is born hidden and shows with
-// its own frames; SDL events pushed into it (pointer, wheel, keys) move its own stage, not the
-// root's; closing it hands the dashboard back to the ring.
+// its own frames and moves by its top bar; SDL events pushed into it (pointer, wheel, keys) move
+// its own stage, not the root's; closing it hands the dashboard back to the ring.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -28,6 +28,7 @@ struct WindowRunSeen {
     std::vector<std::uint64_t> window_panels;
     bool born_hidden = false, shown = false;
     bool docked_at_birth = false, docked_after_escape = true;
+    bool top_bar_moves = false, page_moves = true;
     float pointer_x = -1, pointer_y = -1;
     float distance_before = 0, distance_after = 0;
     float root_distance_before = 0, root_distance_after = 0;
@@ -90,6 +91,8 @@ private:
             for (const ViewerPanel& panel : own->panels()) seen_.window_panels.push_back(panel.id);
             seen_.docked_at_birth = own->selected_index() == std::optional<std::size_t>{0};
             const auto id = static_cast<std::uint32_t>(app.windows[1].window_id);
+            seen_.top_bar_moves = client_->window_drag_edge(id, 300, 20) == platform::DragEdge::kMove;
+            seen_.page_moves = client_->window_drag_edge(id, 300, 300) == platform::DragEdge::kMove;
             SDL_Event motion{};
             motion.type = SDL_MOUSEMOTION;
             motion.motion.windowID = id;
@@ -170,6 +173,9 @@ TEST(DashboardWindowEndToEnd, APoppedOutDashboardTakesItsOwnInputAndComesBackWhe
     EXPECT_EQ(seen.ring_while_out, seen.ring_before - 1);
     EXPECT_EQ(seen.window_panels, std::vector<std::uint64_t>{seen.popped});
     EXPECT_TRUE(seen.docked_at_birth);
+    // The borderless window moves by its top bar, not by its page.
+    EXPECT_TRUE(seen.top_bar_moves);
+    EXPECT_FALSE(seen.page_moves);
     // Its pointer, Escape and wheel reached its own stage; the root's camera stood still.
     EXPECT_FALSE(seen.docked_after_escape);
     EXPECT_EQ(seen.pointer_x, 300.0f);
