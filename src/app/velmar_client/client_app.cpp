@@ -104,6 +104,15 @@ void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
     if (const auto shape = viewer.take_cursor_change()) app.windows.front().window->set_cursor(*shape);
 }
 
+// A viewer's published frame as the runner's answer, numbered with the client's frame serial.
+void hand_to_renderer(ui::FrameAnswer& answer, dashboard_gfx::PublishedFrame published, std::uint64_t& serial) {
+    auto frame = std::make_unique<StageFrame>();
+    frame->frame = std::move(published);
+    frame->serial = ++serial;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
+}
+
 }  // namespace
 
 ClearColour background_clear() {
@@ -776,13 +785,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         moving = true;
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
-    if (built) {
-        auto frame = std::make_unique<StageFrame>();
-        frame->frame = std::move(*built);
-        frame->serial = ++serial_;
-        answer.serial = frame->serial;
-        answer.frame = std::move(frame);
-    }
+    if (built) hand_to_renderer(answer, std::move(*built), serial_);
     sync_root_cursor(*app_, *root_viewer_, root_input_.get());
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
@@ -800,13 +803,7 @@ ui::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& v
     auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                     capture || renderer_->work_pending(window));
     moving = moving || viewer.busy() || renderer_->work_pending(window);
-    if (built) {
-        auto frame = std::make_unique<StageFrame>();
-        frame->frame = std::move(*built);
-        frame->serial = ++serial_;
-        answer.serial = frame->serial;
-        answer.frame = std::move(frame);
-    }
+    if (built) hand_to_renderer(answer, std::move(*built), serial_);
     if (const auto found = viewer_for_window(*app_, window); found && found->role == WindowRole::kDashboard)
         if (const auto shape = viewer.take_cursor_change(); shape && app_->windows[found->index].window)
             app_->windows[found->index].window->set_cursor(*shape);
