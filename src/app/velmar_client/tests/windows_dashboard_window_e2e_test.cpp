@@ -11,6 +11,7 @@
 
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 
 using namespace velmar;
@@ -157,6 +158,87 @@ private:
     const platform::Window* window_ = nullptr;
 };
 
+struct PaneRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    std::size_t panes_before = 0, panes_while_out = 0, panes_after = 0;
+    std::size_t ring_before = 0, ring_after = 0;
+    std::size_t window_panels = 0, window_panes = 0;
+};
+
+// Clicks the pop-out button of the docked dashboard's first pane, then closes the pane's window.
+class PaneDriver final : public offscreen_client::ForwardingClient {
+public:
+    PaneDriver(std::unique_ptr<ClientApp> client, PaneRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    enum class Step { kRing, kPark, kWindow, kClosing };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (std::chrono::steady_clock::now() - started_ > 60s) {
+            seen_.timed_out = true;
+            seen_.step_at_timeout = static_cast<int>(step_);
+            done_ = true;
+            return;
+        }
+        auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
+        app.windows.front().redraw.emplace_back("deadline");
+        dashboard_view::Stage& stage = root->stage();
+        switch (step_) {
+        case Step::kRing:
+            risk_ = root->panel_id(0);
+            seen_.ring_before = root->panel_count();
+            seen_.panes_before = root->panel_pane_count(0);
+            stage.select_panel(0);
+            stage.viewer().zoom().blend.duration_ms = 0.0;
+            step_ = Step::kPark;
+            return;
+        case Step::kPark: {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(
+                stage.panels()[0].surface->content_of(stage.panels()[0].surface->pane_ids().front()));
+            // Clicked once the page stands flat beside the rail, laid out in the window.
+            if (!stage.is_flat() || !pane || pane->action_rects().size() < 3 || pane->content_rect().x <= 60.0f) return;
+            const ui_paint::Rect park = pane->action_rects()[2];  // configure, maximise, pop out, close
+            if (park.width <= 0.0f || park.x + park.width > 1200.0f) return;
+            offscreen_client::push_left_click(static_cast<std::uint32_t>(app.windows.front().window_id),
+                                              static_cast<int>(park.x + park.width / 2), static_cast<int>(park.y + park.height / 2));
+            step_ = Step::kWindow;
+            return;
+        }
+        case Step::kWindow: {
+            if (app.windows.size() < 2 || app.windows[1].window_id == 0 || !app.windows[1].viewer) return;
+            seen_.panes_while_out = root->panel_pane_count(0);
+            seen_.window_panels = app.windows[1].viewer->panel_count();
+            seen_.window_panes = app.windows[1].viewer->panel_pane_count(0);
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
+            SDL_PushEvent(&close);
+            step_ = Step::kClosing;
+            return;
+        }
+        case Step::kClosing:
+            if (app.windows.size() > 1) return;
+            seen_.ring_after = root->panel_count();
+            for (std::size_t index = 0; index < root->panel_count(); ++index)
+                if (root->panel_id(index) == risk_) seen_.panes_after = root->panel_pane_count(index);
+            done_ = true;
+            return;
+        }
+    }
+
+    PaneRunSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kRing;
+    std::uint64_t ticks_ = 0, risk_ = 0;
+};
+
 }  // namespace
 
 TEST(DashboardWindowEndToEnd, APoppedOutDashboardTakesItsOwnInputAndComesBackWhenClosed) {
@@ -186,4 +268,20 @@ TEST(DashboardWindowEndToEnd, APoppedOutDashboardTakesItsOwnInputAndComesBackWhe
     EXPECT_EQ(seen.windows_after, 1u);
     EXPECT_EQ(seen.ring_after, seen.ring_before);
     EXPECT_TRUE(seen.returned_on_ring);
+}
+
+TEST(DashboardWindowEndToEnd, APoppedOutPaneOpensInItsOwnWindowAndGoesBackIntoItsDashboard) {
+    PaneRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "pane window e2e", 1200, 760, "velmar-pane-window-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<PaneDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "stopped at step " << seen.step_at_timeout;
+    EXPECT_EQ(seen.panes_before, 2u);
+    EXPECT_EQ(seen.panes_while_out, 1u);
+    EXPECT_EQ(seen.window_panels, 1u);
+    EXPECT_EQ(seen.window_panes, 1u);
+    // Its window closed, the pane is back in its dashboard; the ring did not gain a panel.
+    EXPECT_EQ(seen.panes_after, 2u);
+    EXPECT_EQ(seen.ring_after, seen.ring_before);
 }
