@@ -103,8 +103,9 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     const GoldenOutcome run = run_golden(scene);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::filesystem::path png = run.folder / (scene + "@1.00.png");
-    // "browser-win" is pictured in the browser's own window, the others in the root window.
-    const char* size = scene == "browser-win" ? "900x560" : "1600x900";
+    // "browser-win" is pictured in the browser's own window, "pop-out" in the dashboard window it
+    // opens, the others in the root window.
+    const char* size = scene == "browser-win" || scene == "pop-out" ? "900x560" : "1600x900";
     EXPECT_NE(run.err.find("[golden] " + png.string() + " written: " + size + " @ 1.00 (rgba)"), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("[golden] done: " + png.string()), std::string::npos) << run.err;
@@ -132,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser",
                              return name;
                          });
 
+// The first dashboard popped out into a window of its own, docked flat there.
+INSTANTIATE_TEST_SUITE_P(WindowScenes, GoldenScenes, testing::Values("pop-out"),
+                         [](const testing::TestParamInfo<const char*>&) { return std::string("pop_out"); });
+
 // The widget gallery (Y): the sample drawer with its seven dashboards under the sample dialog.
 INSTANTIATE_TEST_SUITE_P(GalleryScenes, GoldenScenes, testing::Values("dialog"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
@@ -150,7 +155,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         {"flat path", 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)"},
+         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -31,6 +31,7 @@
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/viewer/window_factory.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
@@ -104,6 +105,15 @@ void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
         return;
     }
     if (const auto shape = viewer.take_cursor_change()) app.windows.front().window->set_cursor(*shape);
+}
+
+// A viewer's published frame as the runner's answer, numbered with the client's frame serial.
+void hand_to_renderer(ui::FrameAnswer& answer, dashboard_gfx::PublishedFrame published, std::uint64_t& serial) {
+    auto frame = std::make_unique<StageFrame>();
+    frame->frame = std::move(published);
+    frame->serial = ++serial;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
 }
 
 }  // namespace
@@ -187,6 +197,8 @@ ClientApp::~ClientApp() {
     if (app_) app_->persist_drain = nullptr;
     persist_drive_.reset();  // it borrows the App's host and viewer
     if (root_) root_->set_hit_test({});  // it asks the root viewer, which goes with the App
+    for (const std::weak_ptr<platform::Window>& held : hit_tested_)
+        if (const std::shared_ptr<platform::Window> window = held.lock()) window->set_hit_test({});
     app_.reset();  // the session and the REST pools close before the GPU goes
     renderer_.reset();
 }
@@ -313,6 +325,10 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         if (root_browser_) close_browser_window(*app_, *root_browser_);
     });
     pump_actions_ = std::make_unique<RequestPumpActions>(client_pump_actions(*app_, [this] { frame_loop_->pump(); }));
+    pump_actions_->take_unhomed = [](ViewerPort& viewer) -> std::unique_ptr<DashboardPayload> {
+        auto* own = dynamic_cast<RootViewer*>(&viewer);
+        return own ? own->take_unhomed_cargo() : nullptr;
+    };
     initialised_ = true;
     return runner;
 }
@@ -328,6 +344,13 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     drain_asset_editor_asks(*app_);
+    // The other dashboard windows draw when they asked to.
+    for (std::size_t index = 1; index < app_->windows.size(); ++index) {
+        DashboardWindow& state = app_->windows[index];
+        if (state.window_id != 0)
+            for (std::string& reason : state.redraw) redraws.emplace_back(static_cast<WindowId>(state.window_id), std::move(reason));
+        state.redraw.clear();
+    }
     for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     if (root_browser_)
@@ -343,6 +366,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
         // "browser-win" takes its picture from the browser's own window.
         if (golden_capture_ && golden_->scene == GoldenScene::kBrowserWin && app_->satellites[0])
             redraws.emplace_back(static_cast<WindowId>(app_->satellites[0]->window_id), "deadline");
+        if (golden_capture_ && golden_window_ != 0) redraws.emplace_back(golden_window_, "deadline");
     }
     return redraws;
 }
@@ -403,6 +427,9 @@ void ClientApp::open_root_viewer() {
         root_browser_ = std::make_unique<RootBrowser>(font_system_,
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     root_viewer_ = viewer.get();
+    viewer_settings_ = viewer_settings;
+    // Dashboards opened in windows of their own get viewers made like this one.
+    app_->window_factory = std::make_unique<ViewerWindowFactory>([this] { return make_window_viewer(); }, font_system_);
     // The root window's card host: its menus and rooms over the dashboards' panes.
     auto cards = std::make_unique<DvHost>(kinds_, new_tab_nonce());
     // The root window paints the App's settings pop-over and Share room: the card host's rooms
@@ -443,6 +470,19 @@ void ClientApp::open_root_viewer() {
         });
 }
 
+std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
+    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings_, renderer_->record_pool(), std::cerr);
+    viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
+    viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
+    viewer->set_cut_pool(app_->worker_pool);
+    viewer->set_cuts_awaited(golden_.has_value());
+    ViewerMetrics metrics = viewer_metrics(app_->look->ui_size);
+    metrics[20] = 0;  // only the root window shows the section rail
+    viewer->set_metrics(metrics);
+    if (root_viewer_) viewer->set_theme(root_viewer_->theme());
+    return viewer;
+}
+
 bool ClientApp::browser_in_scene() const {
     // The browser golden scenes other than "browser-win" picture it over the ring.
     const bool golden_layer = golden_ && (golden_->scene == GoldenScene::kBrowser || golden_->scene == GoldenScene::kBrowserRow);
@@ -461,6 +501,26 @@ void ClientApp::start_persistence() {
     data->set_row_multiplier(app_->mock_rows.copies);
     persist_drive_->exchange_with(std::move(data), true);
     persist_drive_->deliver_people(offline_user_source(app_->users.get()));
+    persist_drive_->set_satellites([this] {
+        std::vector<std::pair<dashboard_view::Stage*, WindowFrame>> stages;
+        for (std::size_t index = 1; index < app_->windows.size(); ++index) {
+            const DashboardWindow& window = app_->windows[index];
+            auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
+            if (!viewer) continue;
+            WindowFrame frame;
+            if (window.window) {
+                const auto [width, height] = window.window->inner_size();
+                frame.w = static_cast<float>(width);
+                frame.h = static_cast<float>(height);
+                if (const auto outer = window.window->outer_position()) {
+                    frame.x = static_cast<float>(outer->first);
+                    frame.y = static_cast<float>(outer->second);
+                }
+            }
+            stages.emplace_back(&viewer->stage(), frame);
+        }
+        return stages;
+    });
     app_->persist_host = std::move(host);
     app_->persist_drain = [this] { persist_turn(); };
     // The mock store answers in process: the ring stands with its dashboards before the first
@@ -486,6 +546,7 @@ void ClientApp::persist_turn() {
         app_->windows.front().redraw.emplace_back("damage");
     // New rows, histories or marks show in the browser's own window too.
     if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
+    closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
         quitting_ = true;
@@ -561,10 +622,10 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
         input_services_->set_vsync = [this](bool on) {
             if (renderer_) renderer_->set_vsync(on);
         };
-        // The root window's stage takes its own pointer, wheel and keys; other dashboard windows
-        // have no viewer of their own yet.
+        // Each dashboard window's stage takes its own pointer, wheel and keys.
         input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
-            if (index != 0 || !root_viewer_ || !root_input_) return;
+            if (index != 0) return dashboard_window_input(index, event);
+            if (!root_viewer_ || !root_input_) return;
             // A persistence question is modal over the whole root window.
             if (persist_drive_ && root_) {
                 const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
@@ -630,10 +691,28 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
     serve_dashboard_requests(window, true);
 }
 
+void ClientApp::dashboard_window_input(std::size_t index, const ui::RunnerEvent& event) {
+    if (index >= app_->windows.size()) return;
+    DashboardWindow& state = app_->windows[index];
+    auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
+    if (!viewer) return;
+    constexpr std::uint32_t kSecondary = 1;
+    const bool for_views = event.kind == ui::RunnerKind::kKey || event.kind == ui::RunnerKind::kText ||
+                           (event.kind == ui::RunnerKind::kPressed && event.button == kSecondary);
+    bool changed = for_views && viewer->forward_to_flat_view(event);
+    if (!changed) changed = viewer->handle_input(event);
+    if (changed) state.redraw.emplace_back("input");
+    if (const auto shape = viewer->take_cursor_change(); shape && state.window) state.window->set_cursor(*shape);
+}
+
 void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
     if (!initialised_ || !pump_actions_) return;
     const auto found = viewer_for_window(*app_, window);
     if (!found || found->role != WindowRole::kDashboard) return;
+    // A tab's rename is asked and answered in the root window's prompt.
+    if (found->index == 0 && root_viewer_ && root_input_ && font_system_ &&
+        tab_renames_.serve(window, root_viewer_->stage(), root_input_->prompt(), *font_system_))
+        app_->windows.front().redraw.emplace_back("input");
     if (after_input) {
         serve_window_requests(*app_, found->index, *pump_actions_);
         return;
@@ -651,8 +730,11 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     const Instant started = std::chrono::steady_clock::now();
     const bool root = root_ && window == root_->id();
     if (!root) {
-        if (const auto found = viewer_for_window(*app_, window); found && found->role != WindowRole::kDashboard)
-            return frame_satellite(window, width, height, scale, dt);
+        const auto found = viewer_for_window(*app_, window);
+        if (found && found->role != WindowRole::kDashboard) return frame_satellite(window, width, height, scale, dt);
+        if (found && found->index > 0)
+            if (auto* viewer = dynamic_cast<RootViewer*>(app_->windows[found->index].viewer.get()))
+                return frame_dashboard_window(window, *viewer, width, height, scale, dt);
     }
     if (!root || !root_viewer_) {
         // A window without a viewer of its own shows the background.
@@ -682,7 +764,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         const GoldenStep step = golden_frame_step(*golden_, std::cerr);
         if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
     }
-    const bool capture = golden_capture_ && !golden_browser_window();
+    const bool capture = golden_capture_ && !golden_elsewhere();
     if (capture) renderer_->request_readback(window);
     if (persist_drive_) {
         moving = persist_drive_->advance(dt) || moving;
@@ -724,17 +806,30 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
         moving = true;
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
-    if (built) {
-        auto frame = std::make_unique<StageFrame>();
-        frame->frame = std::move(*built);
-        frame->serial = ++serial_;
-        answer.serial = frame->serial;
-        answer.frame = std::move(frame);
-    }
+    if (built) hand_to_renderer(answer, std::move(*built), serial_);
     sync_root_cursor(*app_, *root_viewer_, root_input_.get());
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
+    return answer;
+}
+
+ui::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,
+                                                  std::uint32_t height, float scale, float dt) {
+    ui::FrameAnswer answer;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    bool moving = viewer.advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    const bool capture = golden_capture_ && golden_window_ != 0 && window == golden_window_;
+    if (capture) renderer_->request_readback(window);
+    auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
+                                    capture || renderer_->work_pending(window));
+    moving = moving || viewer.busy() || renderer_->work_pending(window);
+    if (built) hand_to_renderer(answer, std::move(*built), serial_);
+    if (const auto found = viewer_for_window(*app_, window); found && found->role == WindowRole::kDashboard)
+        if (const auto shape = viewer.take_cursor_change(); shape && app_->windows[found->index].window)
+            app_->windows[found->index].window->set_cursor(*shape);
+    answer.animating = moving;
+    answer.time_ms = dashboard::clock_now_ms();
     return answer;
 }
 
@@ -788,6 +883,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
         if (golden_capture_ && golden_browser_window() && notice.presented &&
             is_browser_window(*app_, static_cast<std::uint64_t>(window)))
             golden_readback(window);
+        if (golden_capture_ && golden_window_ != 0 && window == golden_window_ && notice.presented) golden_readback(window);
         return answer;
     }
     const bool backlog = renderer_ && renderer_->work_pending(window);
@@ -798,7 +894,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     const bool first = presented && !first_presented_;
     if (first) first_presented_ = true;
     answer.present = !presented ? ui::PresentState::kNone : first ? ui::PresentState::kFirstPresent : ui::PresentState::kPresented;
-    if (golden_capture_ && !golden_browser_window() && (presented || effects.readback)) golden_readback(window);
+    if (golden_capture_ && !golden_elsewhere() && (presented || effects.readback)) golden_readback(window);
     return answer;
 }
 
@@ -857,9 +953,12 @@ void ClientApp::pump() {
     if (!frame_loop_) return;
     frame_loop_->pump();
     drain_asset_editor_asks(*app_);
-    // The dashboard windows follow the persistence host once a pump; the host's tick hands no
-    // opens, closes or focus requests here yet.
-    sync_windows(*app_, {});
+    // The dashboard windows follow the persistence host once a pump: titles, marks, the visiting
+    // banner, and the dashboards it closed in windows other than the root (the root's own leave
+    // its ring in the host's turn).
+    SyncInputs inputs;
+    inputs.closed = std::exchange(closed_elsewhere_, {});
+    sync_windows(*app_, std::move(inputs));
 }
 
 void ClientApp::quit() {
@@ -891,6 +990,15 @@ void ClientApp::golden_tick(Instant now) {
                                (root_input_ && root_input_->prompt().prompt().window.animating());
     }
     if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
+    // "pop-out" waits for its window to come and settle; its frames run on their own.
+    RootViewer* popped = nullptr;
+    if (golden_popped_)
+        if (const auto found = viewer_for_window(*app_, golden_window_); found && found->role == WindowRole::kDashboard && found->index > 0)
+            popped = dynamic_cast<RootViewer*>(app_->windows[found->index].viewer.get());
+    if (golden_popped_ && (!popped || popped->busy() || renderer_->work_pending(golden_window_))) {
+        sample.pending_window_work = 1;
+        if (popped) app_->windows[viewer_for_window(*app_, golden_window_)->index].redraw.emplace_back("anim");
+    }
     sample.activity = serial_;
     const GoldenStep step = velmar_client::golden_tick(run, sample, now, std::cerr);
     if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
@@ -950,6 +1058,17 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             root_viewer_->handle_input(moved);
             break;
         }
+        case Kind::kPopOutFirst: {
+            // The first dashboard opens in a window of its own, as the workspace menu's pop-out does.
+            if (root_viewer_->panel_count() == 0) golden_fail(step_text(step) + " found no dashboard to pop out");
+            SatelliteRequest request;
+            request.kind = SatelliteRequestKind::kPopOut;
+            request.panel_id = root_viewer_->panel_id(0);
+            request_satellite(*app_, {root_viewer_->panel_caption(0), std::pair{900.0f, 560.0f}, std::nullopt},
+                              std::move(request));
+            golden_popped_ = true;
+            break;
+        }
         case Kind::kGallery:
             if (!root_input_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
             root_input_->toggle_gallery(*app_, 0);
@@ -976,6 +1095,10 @@ void ClientApp::golden_latch() {
 
 bool ClientApp::golden_browser_window() const { return golden_ && golden_->scene == GoldenScene::kBrowserWin; }
 
+bool ClientApp::golden_elsewhere() const {
+    return golden_browser_window() || (golden_ && golden_->scene == GoldenScene::kPopOut);
+}
+
 void ClientApp::golden_readback(WindowId window) {
     GoldenRun& run = *golden_;
     golden_capture_ = false;
@@ -987,7 +1110,10 @@ void ClientApp::golden_readback(WindowId window) {
         golden_fail(fmt::format("the executor read back no frame for TargetId({})", window));
     }
     const bool root = window == root_->id();
-    const std::shared_ptr<WindowHandle> satellite = root || !app_->satellites[0] ? nullptr : app_->satellites[0]->window;
+    std::shared_ptr<WindowHandle> satellite;
+    for (const DashboardWindow& other : app_->windows)
+        if (!root && other.window_id == window) satellite = other.window;
+    if (!root && !satellite && app_->satellites[0]) satellite = app_->satellites[0]->window;
     const float scale = root || !satellite ? root_scale_ : satellite->scale();
     std::uint32_t width = 0, height = 0;
     if (root || !satellite) {
@@ -1033,7 +1159,24 @@ void ClientApp::close_window(WindowId window) {
 void ClientApp::windows(std::uint64_t number, std::shared_ptr<platform::Window> window) {
     adopt_root_window();
     if (window && renderer_) renderer_->add_window(window);
+    const std::shared_ptr<platform::Window> made = window;
     on_window_created(*app_, number, window_handle(std::move(window)));
+    // A borderless dashboard window moves by its top bar; the test finds its viewer by id, since
+    // the system may still ask while the window is being released.
+    if (const auto found = made ? viewer_for_window(*app_, made->id()) : std::nullopt;
+        found && found->role == WindowRole::kDashboard && found->index > 0) {
+        made->set_hit_test([this, id = made->id()](float x, float y) { return window_drag_edge(id, x, y); });
+        hit_tested_.push_back(made);
+    }
+    if (golden_popped_ && golden_window_ == 0 && app_->windows.size() > 1)
+        golden_window_ = static_cast<WindowId>(app_->windows.back().window_id);
+}
+
+platform::DragEdge ClientApp::window_drag_edge(WindowId window, float x, float y) {
+    const auto found = viewer_for_window(*app_, window);
+    if (!found || found->role != WindowRole::kDashboard || found->index == 0) return platform::DragEdge::kNone;
+    auto* viewer = dynamic_cast<RootViewer*>(app_->windows[found->index].viewer.get());
+    return viewer && viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
 }
 
 std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
@@ -1061,8 +1204,10 @@ std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
             open.number = request.number;
             open.params.frame_period = request.frame_period;
             open.params.clock = request.wait_mode == 2 ? ui::ClockKind::kFixed : ui::ClockKind::kPaced;
-            // Tool windows wait hidden for the user's verb; nothing forces them on screen.
-            open.params.hidden_birth = request.hidden;
+            // Every window is born hidden. Tool windows wait for the user's verb, nothing forces
+            // them on screen; a dashboard window shows with its first presented frame, so it never
+            // flashes empty.
+            open.params.hidden_birth = true;
             open.params.no_show_guard = request.hidden;
             taken.emplace_back(std::move(open));
             break;

@@ -17,6 +17,8 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/golden/golden_run.hpp"
+#include "app/velmar_client/windows/tab_rename.hpp"
+#include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
 #include "base/clock.hpp"
 #include "platform/fonts.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
@@ -103,6 +105,9 @@ public:
     const App& app() const noexcept { return *app_; }
     App& app() noexcept { return *app_; }
     RootInput* root_input() noexcept { return root_input_.get(); }
+    // What a press at (x, y) in dashboard window `window` (not the root) does to the borderless
+    // window: its top bar moves it, as the root's does; anywhere else is the stage's.
+    platform::DragEdge window_drag_edge(WindowId window, float x, float y);
     // The tab kinds a dashboard's tabs are rebuilt from: the data views and, with a hub, "hub.v1".
     const tabpane::KindRegistry& kinds() const noexcept { return *kinds_; }
 
@@ -132,8 +137,18 @@ private:
     void golden_readback(WindowId window);
     // "browser-win": the picture comes from the browser's own window.
     bool golden_browser_window() const;
+    // The picture comes from a window other than the root ("browser-win", "pop-out").
+    bool golden_elsewhere() const;
     // The browser shows over the ring rather than in a window of its own.
     bool browser_in_scene() const;
+    // A dashboard window other than the root: its own viewer's frame.
+    ui_shell_gfx::FrameAnswer frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,
+                                                     std::uint32_t height, float scale, float dt);
+    // An event of a dashboard window other than the root: its docked dashboard's views first,
+    // then its stage.
+    void dashboard_window_input(std::size_t index, const ui_shell_gfx::RunnerEvent& event);
+    // A viewer made like the root's for a dashboard window of its own (the window factory's).
+    std::unique_ptr<RootViewer> make_window_viewer() const;
     // A satellite window's frame: its new sheet, or nothing when it did not change.
     ui_shell_gfx::FrameAnswer frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
                                               float dt);
@@ -155,13 +170,17 @@ private:
     std::shared_ptr<platform::FontSystem> font_system_;
     std::unique_ptr<StageRender> renderer_;
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window
+    dashboard_view::ViewerSettings viewer_settings_;  // the root viewer's, for the other dashboard windows
     std::unique_ptr<RootBrowser> root_browser_;  // the in-scene dashboard browser, on the mock arm
     std::unique_ptr<RootInput> root_input_;      // the root window's keys, prompt and gallery
+    TabRenames tab_renames_;                     // a tab's rename asked in the root window's prompt
     std::uint64_t sheet_identity_ = 0;           // the satellite windows' published frames
     std::unique_ptr<PersistDrive> persist_drive_;  // the persistence host at work, on the mock arm
     std::optional<GoldenRun> golden_;
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     bool golden_capture_ = false;  // the next root frame is read back
+    bool golden_popped_ = false;   // "pop-out" asked for its window
+    WindowId golden_window_ = 0;   // "pop-out": the dashboard window pictured, once it came
     bool golden_closing_ = false;
     float root_scale_ = 1.0f;
     std::shared_ptr<platform::Window> root_;
@@ -178,6 +197,9 @@ private:
     ui_paint::Point card_press_{};         // where the root window was last pressed
     std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
     std::vector<std::string> notices_;    // lines for the user, shown at the next pump
+    std::vector<std::uint64_t> closed_elsewhere_;  // closed by the host, in other dashboard windows
+    // Other dashboard windows whose system hit test asks this App; let go of before it goes.
+    std::vector<std::weak_ptr<platform::Window>> hit_tested_;
 };
 
 }  // namespace velmar::velmar_client

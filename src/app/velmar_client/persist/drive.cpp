@@ -21,22 +21,6 @@ namespace ui = ui_shell_gfx;
 
 namespace {
 
-PanelMark mark_of(const PanelStatus& status) {
-    switch (status.kind) {
-        case PanelStatus::Kind::kOwn: return status.dirty ? PanelMark::kUnsaved : PanelMark::kClean;
-        case PanelStatus::Kind::kForeign:
-            switch (status.state) {
-                case PanelStatus::Foreign::kClean: return PanelMark::kClean;
-                case PanelStatus::Foreign::kFollowed: return PanelMark::kForeign;
-                case PanelStatus::Foreign::kDirty: return PanelMark::kUnsaved;
-            }
-            return PanelMark::kClean;
-        case PanelStatus::Kind::kNoRecord:
-        case PanelStatus::Kind::kPlaceholder: return PanelMark::kClean;
-    }
-    return PanelMark::kClean;
-}
-
 // The key event as the translators read it; none for a release, and for a character key whose
 // typed text follows as its own event.
 std::optional<KeyEvent> key_of(const ui::RunnerEvent& event, std::uint32_t modifiers) {
@@ -102,7 +86,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     // Dashboards the tick restored came on stage through the viewer's door.
     if (viewer_.panel_count() != placed_before || step.exchanged) turn.redraw = true;
     if (!step.closed.empty()) {
-        close_panels(step.closed);
+        turn.closed_elsewhere = close_panels(step.closed);
         turn.redraw = true;
     }
     if (dialog_.sync(host_, *fonts_)) turn.redraw = true;
@@ -126,24 +110,29 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     return turn;
 }
 
-void PersistDrive::close_panels(const std::vector<PanelId>& panels) {
+std::vector<PanelId> PersistDrive::close_panels(const std::vector<PanelId>& panels) {
     dashboard_view::Stage& stage = viewer_.stage();
+    std::vector<PanelId> elsewhere;
     for (PanelId id : panels) {
         const auto& list = stage.panels();
         const auto at = std::find_if(list.begin(), list.end(), [&](const dashboard_view::Panel& panel) { return panel.id == id; });
-        if (at == list.end()) continue;
+        if (at == list.end()) {
+            elsewhere.push_back(id);
+            continue;
+        }
         const auto index = static_cast<std::size_t>(at - list.begin());
         // The selection steps back to the ring before its dashboard leaves.
         if (viewer_.selected_index() == index) stage.escape_selected();
         stage.remove_panel(index);
     }
+    return elsewhere;
 }
 
 bool PersistDrive::sync_marks() {
     bool changed = false;
     const std::vector<ViewerPanel> panels = viewer_.panels();
     for (std::size_t index = 0; index < panels.size(); ++index)
-        changed = viewer_.set_panel_state(index, mark_of(host_.panel_status(panels[index].id)), fonts_) || changed;
+        changed = viewer_.set_panel_state(index, host_.dirty_state(panels[index].id), fonts_) || changed;
     return changed;
 }
 

@@ -43,6 +43,8 @@ struct PersistTurn {
     bool exit = false;    // the quit flow is done: end the event loop
     std::vector<DashboardTabAsk> tab_asks;  // what the dashboards' tabs ask of the App this pump
     bool new_directory = false;  // the people directory changed: its other readers take it
+    // Dashboards the host closed that stand in windows other than the root's.
+    std::vector<std::uint64_t> closed_elsewhere;
 };
 
 class PersistDrive {
@@ -87,10 +89,13 @@ public:
     // listing or a preview to fetch.
     bool wants_pump() const;
     PersistHost& host() { return host_; }
+    // The other dashboard windows' stages, walked with the root's.
+    void set_satellites(SatelliteStages satellites) { live_.set_satellites(std::move(satellites)); }
 
 private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
-    void close_panels(const std::vector<PanelId>& panels);
+    // The ids not on the root window's stage come back.
+    std::vector<PanelId> close_panels(const std::vector<PanelId>& panels);
     bool sync_marks();
     bool exchange_data(PersistTurn& turn);
 

@@ -94,6 +94,17 @@ const Stage& LiveStage::stage(bool grid) {
     }
     const dashboard::Viewer& viewer = stage_.viewer();
     view_.main.docked = viewer.docked ? viewer.selected : std::nullopt;
+    // A dashboard in a window of its own is still open: the walk must see it, or its record
+    // would go as if it were closed.
+    if (satellites_)
+        for (const auto& [stage, frame] : satellites_()) {
+            StageWindow& window = view_.satellites.emplace_back();
+            window.frame = frame;
+            for (dashboard_view::Panel& panel : stage->panels()) {
+                panels_.push_back(std::make_unique<ViewerPanel>(panel, fonts_));
+                window.panels.push_back(panels_.back().get());
+            }
+        }
     return view_;
 }
 

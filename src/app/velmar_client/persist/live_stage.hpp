@@ -6,8 +6,10 @@
 //
 //   LiveStage live(viewer.stage(), fonts);
 //   host.reconcile_all(live.stage(), true);
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/velmar_client/persist/stage.hpp"
@@ -29,17 +31,23 @@ std::optional<dashboard_persist::LiveView> live_view_of(dashboard_view::DashSurf
 // A popup, a captured tab or a carried pane on the panel's surface.
 bool panel_in_gesture(const dashboard_view::Panel& panel);
 
+// The stages of the other dashboard windows, in window order, each with its window's frame.
+using SatelliteStages = std::function<std::vector<std::pair<dashboard_view::Stage*, WindowFrame>>()>;
+
 class LiveStage {
 public:
     LiveStage(dashboard_view::Stage& stage, platform::FontSystem& fonts) : stage_(stage), fonts_(fonts) {}
     ~LiveStage();
     // The viewer's panels now, in ring order, with the docked one named while it is shown flat;
-    // `grid` is the root viewer's arrangement.
+    // `grid` is the root viewer's arrangement. The other windows' panels follow as satellites.
     const Stage& stage(bool grid);
+    // Where the other dashboard windows' stages are read from; none: the root window's only.
+    void set_satellites(SatelliteStages satellites) { satellites_ = std::move(satellites); }
 
 private:
     dashboard_view::Stage& stage_;
     platform::FontSystem& fonts_;
+    SatelliteStages satellites_;
     std::vector<std::unique_ptr<StagePanel>> panels_;
     Stage view_;
 };

@@ -125,6 +125,16 @@ public:
     void request_quit() override { quit_requested_ = true; }
     bool take_quit_request() { return std::exchange(quit_requested_, false); }
 
+    // --- what the dashboard windows follow (window_feed.cpp) ------------------------------------
+    // The generation, the reloads, the record and placeholder counts and a fingerprint of every
+    // panel's mark: one of them moves whenever a mark may have changed.
+    std::array<std::uint64_t, 5> change_counters() const override;
+    std::optional<std::string> user_id() const override { return signed_in_user(); }
+    // Window `window` (0 the root, then the others in order) as the last walk saw it.
+    std::string window_title(std::size_t window, std::optional<std::size_t> selected) const override;
+    PanelMark dirty_state(std::uint64_t panel) const override;
+    std::optional<VisitBanner> visit_banner() const override;
+
     // --- look and the local store --------------------------------------------------------------
     void note_theme(std::string_view theme);
     void note_look(std::string_view size, std::string_view font, std::string_view motion);
@@ -336,6 +346,7 @@ private:
     std::map<VersionKey, LayoutShape> preview_shapes_;  // versions never change, so shapes stay valid
 
     // The walk.
+    std::vector<std::vector<std::pair<PanelId, std::string>>> window_panels_;  // id and caption, by window
     std::map<PanelId, WindowFrame> satellite_frames_;
     std::map<PanelId, std::uint64_t> walked_revisions_;
     std::set<PanelId> revision_warned_;

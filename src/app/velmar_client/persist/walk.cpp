@@ -74,6 +74,14 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     std::erase_if(revision_warned_, [&](PanelId panel) { return !live.contains(panel); });
     if (changed || records_.size() + scratch_records_.size() != before) ++generation_;
 
+    // The windows' panels as the titles name them.
+    window_panels_.clear();
+    const auto note_window = [&](const StageWindow& window) {
+        auto& panels = window_panels_.emplace_back();
+        for (StagePanel* panel : window.panels) panels.emplace_back(panel->id(), panel->caption());
+    };
+    note_window(stage.main);
+    for (const StageWindow& satellite : stage.satellites) note_window(satellite);
     satellite_frames_.clear();
     for (const StageWindow& satellite : stage.satellites)
         for (StagePanel* panel : satellite.panels) satellite_frames_[panel->id()] = satellite.frame;

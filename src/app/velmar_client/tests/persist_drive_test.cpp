@@ -136,6 +136,34 @@ TEST_F(DrivenHost, RenameGoesThroughTheQuestionWithTypedKeys) {
     EXPECT_EQ(doc->name, "Risk book");
 }
 
+TEST_F(DrivenHost, ADashboardInAnotherWindowStaysOpenUntilTheHostClosesIt) {
+    start();
+    settle();
+    ASSERT_EQ(viewer_.panel_count(), 4u);
+    RootViewer window(fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, viewer_lines_);
+    window.become_dashboard_window();
+    const std::uint64_t fx = viewer_.panel_id(1);
+    window.add_panel(nullptr, viewer_.take_panel(1));
+    drive_->set_satellites([&] {
+        return std::vector<std::pair<dashboard_view::Stage*, WindowFrame>>{{&window.stage(), WindowFrame{0, 0, 900, 560}}};
+    });
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kSave, .panel_id = viewer_.panel_id(0), .title = "Risk"};
+    settle();
+    // The walk saw it in its window: its record stayed, and the workspace keeps it there.
+    EXPECT_TRUE(host_->records().contains(fx));
+    ASSERT_EQ(host_->workspace().satellites.size(), 1u);
+
+    // Closed by the host, it is handed back for its own window to drop.
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kClose, .panel_id = fx};
+    std::vector<std::uint64_t> elsewhere;
+    for (int pump = 0; pump < 20 && elsewhere.empty(); ++pump) {
+        PersistTurn turn = drive_->step(pending_, true);
+        elsewhere.insert(elsewhere.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
+    }
+    EXPECT_EQ(elsewhere, std::vector<std::uint64_t>{fx});
+    EXPECT_EQ(viewer_.panel_count(), 3u) << "the root's panels stay";
+}
+
 TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {
     start();
     settle();

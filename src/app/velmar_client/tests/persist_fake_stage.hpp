@@ -120,6 +120,11 @@ public:
         std::erase(main_.panels, static_cast<StagePanel*>(panels_.at(id).get()));
         for (StageWindow& window : satellites_) std::erase(window.panels, static_cast<StagePanel*>(panels_.at(id).get()));
     }
+    // The panel leaves the main window for a window of its own with that frame.
+    void move_to_window(std::uint64_t id, WindowFrame frame) {
+        close(id);
+        satellites_.push_back(StageWindow{{panels_.at(id).get()}, false, std::nullopt, frame});
+    }
     void clear() {
         main_.panels.clear();
         satellites_.clear();

@@ -139,6 +139,35 @@ TEST_F(PersistHostTest, EditsShowAsUnsavedInTheBadgeTheMenuAndTheTitle) {
     EXPECT_EQ(host_->workspace().view_of("d-3")->fractions.at(""), 0.3f);
 }
 
+TEST_F(PersistHostTest, ADashboardInAWindowOfItsOwnStaysOpenAndItsWindowFollowsTheHost) {
+    boot();
+    open({"d-1", "d-3"});
+    const PanelId own = panel_of("d-1");
+    stage_.move_to_window(own, WindowFrame{10, 20, 900, 560});
+    later(300);
+    pump();
+    // The walk still sees it: its record stays and the workspace keeps it with its window.
+    ASSERT_TRUE(host_->records().contains(own));
+    ASSERT_EQ(host_->workspace().satellites.size(), 1u);
+    EXPECT_EQ(host_->workspace().satellites[0].open.id, "d-1");
+    EXPECT_EQ(host_->workspace().satellites[0].w, 900.0f);
+    EXPECT_EQ(host_->window_title(1, 0), "dashboard \u2014 desk.head \u2014 Risk");
+    EXPECT_EQ(host_->dirty_state(own), PanelMark::kClean);
+
+    const std::array<std::uint64_t, 5> counters = host_->change_counters();
+    stage_.panel(own).retitle_first_tab("Exposure (net)");
+    later(300);
+    pump();
+    EXPECT_EQ(host_->dirty_state(own), PanelMark::kUnsaved);
+    EXPECT_NE(host_->change_counters(), counters);
+    EXPECT_EQ(host_->window_title(1, 0), "dashboard \u2014 desk.head \u2014 Risk*");
+    // No selection, or a window the walk did not see: the user alone.
+    EXPECT_EQ(host_->window_title(1, std::nullopt), "dashboard \u2014 desk.head");
+    EXPECT_EQ(host_->window_title(4, 0), "dashboard \u2014 desk.head");
+    EXPECT_EQ(host_->user_id(), "desk.head");
+    EXPECT_FALSE(host_->visit_banner());
+}
+
 TEST_F(PersistHostTest, ACleanForeignDashboardFollowsAnUpstreamChangeAndSaysSoForFourSeconds) {
     boot();
     open({"d-3", "d-5"});

@@ -2,6 +2,8 @@
 // arrival or refusal consumes its request, and a refusal degrades with one line.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "base/panic.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
@@ -204,6 +206,33 @@ TEST(WindowsSatellites, CarriedOutPanesGetAWindowOrGoHome) {
     on_window_created(f.app, request_satellite(f.app, {"Kept"}, std::move(restored)), nullptr);
     EXPECT_EQ(f.lines.back(), "[app] restored satellite window refused; the dashboard joins the cylinder");
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{42, 43}));
+}
+
+TEST(WindowsSatellites, PanesNoDockCouldPlaceGoToTheMainWindow) {
+    WindowsFixture f;
+    f.root->hold({1});
+    FakeViewer& other = f.add_window(50, {2});
+    // Two panes wait in the other window's dock, one in the root's.
+    std::map<const ViewerPort*, std::vector<std::unique_ptr<DashboardPayload>>> waiting;
+    waiting[&other].push_back(content(60, "Orders"));
+    waiting[&other].push_back(content(61));
+    waiting[f.root].push_back(content(62, "Fills"));
+    const TakeUnhomed take = [&](ViewerPort& viewer) -> std::unique_ptr<DashboardPayload> {
+        auto& list = waiting[&viewer];
+        if (list.empty()) return nullptr;
+        auto taken = std::move(list.front());
+        list.erase(list.begin());
+        return taken;
+    };
+    collect_unhomed_cargo(f.app, take);
+    EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{1, 62, 60, 61}));
+    EXPECT_EQ(other.ids(), (std::vector<std::uint64_t>{2}));
+    EXPECT_EQ(f.lines, (std::vector<std::string>{
+                           "[app] the pane 'Fills' found no place in its dashboard -- it goes to the main window",
+                           "[app] the pane 'Orders' found no place in its dashboard -- it goes to the main window",
+                           "[app] the pane 'Panel' found no place in its dashboard -- it goes to the main window"}));
+    collect_unhomed_cargo(f.app, take);
+    EXPECT_EQ(f.lines.size(), 3u) << "nothing waits any more";
 }
 
 TEST(WindowsSatellites, ArrivalBeforeInitIsABrokenInvariant) {

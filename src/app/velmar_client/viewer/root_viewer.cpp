@@ -227,11 +227,7 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
 
 std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
     if (!kinds_.kinds) use_pane_kinds({});
-    // A new pane of the dock (a split, a tab torn off) starts with a fresh tab.
-    dashboard_view::Panel panel = dashboard_view::Panel::docked(
-        placement.caption, [this](std::uint64_t, const docking::DockStyle& dock) -> std::unique_ptr<docking::DockPanel> {
-            return std::make_unique<tabpane::TabPane>(pane_services_.new_tab ? 1 : 0, pane_services_, true, dock, *fonts_);
-        });
+    dashboard_view::Panel panel = new_docked_panel(placement.caption);
     const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
                                                        const dashboard_persist::JsonMap& config) {
         return make_tab_pane(node, config);

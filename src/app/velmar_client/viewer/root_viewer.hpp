@@ -20,6 +20,7 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/stage.hpp"
+#include "app/velmar_client/viewer/panel_cargo.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
@@ -98,6 +99,33 @@ public:
     std::optional<Spotlight> first_escape_target() const override;
     void set_path_overlay(bool shown) override;
     bool path_overlay() const { return path_overlay_; }
+
+    // ---- dashboards between windows
+    // Panes in the panel's docked layout.
+    std::size_t panel_pane_count(std::size_t index) const override;
+    void escape_selected(const Fonts& fonts) override;
+    void return_to_overview() override { stage_.escape_selected(); }
+    // A panel built around a pane carried in gives back that pane alone, bound for where it came
+    // from, while it holds nothing else; any other panel leaves whole.
+    std::unique_ptr<DashboardPayload> take_panel(std::size_t index) override;
+    // A panel comes on stage as it was; a pane goes back into the dashboard it came from when that
+    // one is here and takes it, else it becomes a panel of its own. Content of another kind is
+    // refused with a line (the index is then past the last panel).
+    std::size_t add_panel(const Fonts& fonts, std::unique_ptr<DashboardPayload> content) override;
+    void move_panel(std::size_t from, std::size_t to) override { stage_.move_panel(from, to); }
+    // Docks the panel flat (a panel past the last is ignored).
+    void focus_panel(std::size_t index) override;
+    void select_panel(std::size_t index) override { focus_panel(index); }
+    // A pane whose pop-out button was pressed, taken out of its dashboard.
+    std::optional<LeavingPanel> take_leaving_panel() override;
+    // A pane a dock could not put anywhere (a cancelled or refused drop), with its tab's title.
+    std::unique_ptr<DashboardPayload> take_unhomed_cargo();
+    // This viewer stands in a dashboard window of its own: no deck, a rail of one entry, the
+    // panes' pop-out button reads "house" (it sends a pane back to the main window).
+    void become_dashboard_window();
+    bool dashboard_window() const { return dashboard_window_; }
+    // Docks the panel flat at once, without the zoom (a window opening around it).
+    void dock_at_once(std::size_t index);
 
     // ---- the frame
     // Steps motion and the panels' surfaces; true while the stage moves by itself.
@@ -192,6 +220,11 @@ private:
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
 
+    bool dashboard_window_ = false;
+    std::map<std::uint64_t, PaneOrigin> carried_;  // panels built around a carried pane, by id
+
+    // An empty docked panel whose new panes (a split, a tab torn off) start with a fresh tab.
+    dashboard_view::Panel new_docked_panel(std::string caption);
     // The tab pane of one stored panel node; `config` holds the tabs' configuration halves.
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
                                                       const dashboard_persist::JsonMap& config);

@@ -178,6 +178,7 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
 void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions) {
     app.root_driver_for("input");
     if (window >= app.windows.size()) return;
+    collect_unhomed_cargo(app, actions.take_unhomed);
 
     // A popped-out window that gathered two or more panes no longer puts one dashboard back.
     for (std::size_t other = 1; other < app.windows.size(); ++other) {

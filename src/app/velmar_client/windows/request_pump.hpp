@@ -1,12 +1,14 @@
 #pragma once
 // Panes, hosts and the viewer of a dashboard window leave requests behind; the pump serves all
 // of one window's, in a fixed order, after each input event of the window and at each of its
-// frame tails: popped-out placements, the browser's redraw, the root's pump, panel closes, the
-// view-menu and deck picks, the workspace menu, the settings sheet's choices, a new dashboard, a
-// panel that leaves, and popped-out windows left empty. Each request is taken, so it is served once.
+// frame tails: panes no dock could place (sent to the main window), popped-out placements, the
+// browser's redraw, the root's pump, panel closes, the view-menu and deck picks, the workspace
+// menu, the settings sheet's choices, a new dashboard, a panel that leaves, and popped-out
+// windows left empty. Each request is taken, so it is served once.
 #include <cstddef>
 #include <functional>
 
+#include "app/velmar_client/windows/satellites.hpp"
 #include "app/velmar_client/windows/workspace_menu.hpp"
 
 namespace velmar::velmar_client {
@@ -18,6 +20,7 @@ struct RequestPumpActions {
     std::function<void()> pump;  // the App's pump, run for the root window
     std::function<void(std::size_t slot, bool already_open)> show_teams_window;
     std::function<std::uint64_t()> now_ms;  // wall clock, for the assistant's panel
+    TakeUnhomed take_unhomed;  // a viewer's pane that its dock could not place; none: nothing collected
 };
 
 void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions);

@@ -68,7 +68,7 @@ bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
 }
 
 void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, const InputServices& services) {
-    if (index != 0) return;  // other dashboard windows have no stage of their own yet
+    if (index != 0) return;  // the client hands other dashboard windows' events to their own viewers
     if (!app.windows.empty() && app.windows.front().window) {
         const auto [width, height] = app.windows.front().window->inner_size();
         const float scale = app.windows.front().window->scale();

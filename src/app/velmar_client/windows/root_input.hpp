@@ -31,7 +31,7 @@ public:
     RootInput(const RootInput&) = delete;
     RootInput& operator=(const RootInput&) = delete;
 
-    // One event of dashboard window `index`; only the root window has a stage.
+    // One event of dashboard window `index`; only the root window's are taken here.
     void handle(App& app, std::size_t index, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
     void toggle_gallery(App& app, std::size_t window);
     // The gallery's pump step; true when it changed anything.

@@ -247,6 +247,19 @@ void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::st
     app.windows.front().redraw.emplace_back(reason);
 }
 
+void collect_unhomed_cargo(App& app, const TakeUnhomed& take) {
+    if (!take || app.windows.empty() || !app.windows.front().viewer) return;
+    for (std::size_t index = 0; index < app.windows.size(); ++index) {
+        while (app.windows[index].viewer) {
+            std::unique_ptr<DashboardPayload> cargo = take(*app.windows[index].viewer);
+            if (!cargo) break;
+            say_line(app, fmt::format("[app] the pane '{}' found no place in its dashboard -- it goes to the main window",
+                                      cargo->title().value_or("Panel")));
+            place_dashboard(app, PanePlacement{}, std::move(cargo), "input");
+        }
+    }
+}
+
 void request_root_close(App& app) {
     if (!app.persist_host) {
         WindowRequest exit;

@@ -9,6 +9,7 @@
 //   ... the shell creates the window, then:
 //   on_window_created(app, number, window_handle(window));  // or nullptr when refused
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
 // when it is still there, else home.
 void place_dashboard(App& app, const PanePlacement& placement, std::unique_ptr<DashboardPayload> content,
                      std::string_view reason);
+
+// Panes that the windows' docks found no place for (a cancelled or refused drop; `take` hands out
+// a viewer's, one a call) go to the main window, each as a panel of its own, so that none is lost;
+// one line each.
+using TakeUnhomed = std::function<std::unique_ptr<DashboardPayload>(ViewerPort&)>;
+void collect_unhomed_cargo(App& app, const TakeUnhomed& take);
 
 // Closes dashboard window `index` (never the root): with `hand_back` its panels go to the root
 // window's ring, else they are dropped with it. The shell releases the window.

@@ -1,0 +1,51 @@
+// What the dashboard windows follow of the host once a pump: each panel's saved or unsaved mark,
+// the counters that say when a mark may have moved, the windows' titles and the visiting banner.
+#include <fmt/format.h>
+
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "base/hash.hpp"
+
+namespace velmar::velmar_client {
+
+PanelMark PersistHost::dirty_state(std::uint64_t panel) const {
+    const PanelStatus status = panel_status(panel);
+    switch (status.kind) {
+        case PanelStatus::Kind::kOwn: return status.dirty ? PanelMark::kUnsaved : PanelMark::kClean;
+        case PanelStatus::Kind::kForeign:
+            switch (status.state) {
+                case PanelStatus::Foreign::kClean: return PanelMark::kClean;
+                case PanelStatus::Foreign::kFollowed: return PanelMark::kForeign;
+                case PanelStatus::Foreign::kDirty: return PanelMark::kUnsaved;
+            }
+            return PanelMark::kClean;
+        case PanelStatus::Kind::kNoRecord:
+        case PanelStatus::Kind::kPlaceholder: return PanelMark::kClean;
+    }
+    return PanelMark::kClean;
+}
+
+std::array<std::uint64_t, 5> PersistHost::change_counters() const {
+    SipHasher13 marks(0, 0);
+    for (const auto& [panel, record] : records_) {
+        marks.write_u64(panel);
+        marks.write_u64(static_cast<std::uint64_t>(dirty_state(panel)));
+    }
+    return {generation_, reload_count_, records_.size(), placeholders_.size(), marks.finish()};
+}
+
+std::string PersistHost::window_title(std::size_t window, std::optional<std::size_t> selected) const {
+    const std::string user = current_user();
+    if (window >= window_panels_.size() || !selected || *selected >= window_panels_[window].size())
+        return fmt::format("dashboard \u2014 {}", user);
+    const auto& [panel, caption] = window_panels_[window][*selected];
+    const auto at = records_.find(panel);
+    const bool mark = placeholders_.contains(panel) ? false : at == records_.end() || at->second.dirty();
+    return fmt::format("dashboard \u2014 {} \u2014 {}{}", user, caption, mark ? "*" : "");
+}
+
+std::optional<VisitBanner> PersistHost::visit_banner() const {
+    if (!visit_) return std::nullopt;
+    return VisitBanner{visit_->user_id, visit_->display_name, visit_->count};
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,99 @@
+// Dashboards moving between viewers: a panel leaves one stage whole and lands on another; a pane
+// taken out of a dashboard and carried into a window goes back into that dashboard when its
+// window gives it up, or onto the ring as a panel of its own when the dashboard is gone.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+Fonts borrowed_fonts() { return Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()); }
+
+struct Foreign final : DashboardPayload {};
+
+class ViewerCargo : public testing::Test {
+protected:
+    ViewerCargo()
+        : root_(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_),
+          window_(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_) {
+        for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
+            root_.place_dashboard(placement);
+        window_.become_dashboard_window();
+    }
+    std::vector<std::uint64_t> ids(const RootViewer& viewer) const {
+        std::vector<std::uint64_t> out;
+        for (const ViewerPanel& panel : viewer.panels()) out.push_back(panel.id);
+        return out;
+    }
+    // The first pane of panel `index`, taken out of its dashboard as its pop-out button does.
+    std::unique_ptr<DashboardPayload> pane_out_of(RootViewer& viewer, std::size_t index) {
+        dashboard_view::Panel& panel = viewer.stage().panels()[index];
+        const docking::PanelId pane = panel.surface->pane_ids().front();
+        const dashboard_view::PaneHome home = panel.surface->pane_home(pane);
+        std::optional<std::string> title = panel.surface->pane_title(pane);
+        return std::make_unique<PanelCargo>(std::move(title), panel.surface->detach_pane(pane), PaneOrigin{panel.id, home});
+    }
+    std::ostringstream lines_;
+    RootViewer root_;
+    RootViewer window_;
+};
+
+TEST_F(ViewerCargo, APanelMovesWholeAndTheSelectionStaysOnItsPanel) {
+    const std::vector<std::uint64_t> before = ids(root_);
+    ASSERT_EQ(before.size(), 4u);
+    root_.focus_panel(3);
+    std::unique_ptr<DashboardPayload> cargo = root_.take_panel(1);
+    ASSERT_TRUE(cargo);
+    EXPECT_EQ(cargo->title(), "FX Desk");
+    EXPECT_EQ(ids(root_), (std::vector<std::uint64_t>{before[0], before[2], before[3]}));
+    EXPECT_EQ(root_.selected_index(), 2u) << "the selected panel moved down one place";
+
+    const std::size_t at = window_.add_panel(nullptr, std::move(cargo));
+    window_.dock_at_once(at);
+    EXPECT_EQ(ids(window_), std::vector<std::uint64_t>{before[1]});
+    EXPECT_EQ(window_.selected_index(), 0u);
+    EXPECT_EQ(window_.panel_pane_count(0), 1u);
+    EXPECT_FALSE(root_.take_panel(9));
+}
+
+TEST_F(ViewerCargo, ACarriedPaneGoesBackIntoItsDashboardOrOntoTheRing) {
+    const std::uint64_t risk = root_.panels()[0].id;
+    ASSERT_EQ(root_.panel_pane_count(0), 2u);
+    std::unique_ptr<DashboardPayload> pane = pane_out_of(root_, 0);
+    const std::optional<std::string> tab = pane->title();
+    ASSERT_TRUE(tab);
+    window_.add_panel(nullptr, std::move(pane));
+    EXPECT_EQ(root_.panel_pane_count(0), 1u);
+    ASSERT_EQ(window_.panel_count(), 1u);
+    EXPECT_EQ(window_.panel_caption(0), *tab) << "the panel around the pane is titled by its tab";
+
+    // The window gives the pane up: it goes back into Risk, not onto the ring.
+    const std::size_t back = root_.add_panel(nullptr, window_.take_panel(0));
+    EXPECT_EQ(window_.panel_count(), 0u);
+    EXPECT_EQ(root_.panel_id(back), risk);
+    EXPECT_EQ(root_.panel_count(), 4u);
+    EXPECT_EQ(root_.panel_pane_count(0), 2u);
+
+    // Out again, and Risk closes meanwhile: the pane lands on the ring as a panel of its own.
+    window_.add_panel(nullptr, pane_out_of(root_, 0));
+    root_.take_panel(0);
+    const std::size_t landed = root_.add_panel(nullptr, window_.take_panel(0));
+    EXPECT_EQ(root_.panel_count(), 4u);
+    EXPECT_EQ(root_.panel_caption(landed), *tab);
+    EXPECT_EQ(root_.panel_pane_count(landed), 1u);
+}
+
+TEST_F(ViewerCargo, ContentOfAnotherKindIsRefusedWithALine) {
+    EXPECT_EQ(root_.add_panel(nullptr, std::make_unique<Foreign>()), 4u);
+    EXPECT_EQ(root_.panel_count(), 4u);
+    EXPECT_NE(lines_.str().find("[viewer] content of another kind cannot come on this stage -- it is dropped"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client

@@ -1,0 +1,287 @@
+// A dashboard in a window of its own, end to end: the real client on SDL's offscreen driver pops
+// its first dashboard out as the workspace menu does. The window is born hidden and shows with
+// its own frames and moves by its top bar; SDL events pushed into it (pointer, wheel, keys) move
+// its own stage, not the root's; closing it hands the dashboard back to the ring.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <map>
+
+#include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+namespace ui = velmar::ui_shell_gfx;
+
+namespace {
+
+struct WindowRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    std::size_t ring_before = 0, ring_while_out = 0, ring_after = 0;
+    std::uint64_t popped = 0;
+    std::vector<std::uint64_t> window_panels;
+    bool born_hidden = false, shown = false;
+    bool docked_at_birth = false, docked_after_escape = true;
+    bool top_bar_moves = false, page_moves = true;
+    float pointer_x = -1, pointer_y = -1;
+    float distance_before = 0, distance_after = 0;
+    float root_distance_before = 0, root_distance_after = 0;
+    std::size_t windows_after = 0;
+    bool returned_on_ring = false;
+};
+
+class WindowDriver final : public offscreen_client::ForwardingClient {
+public:
+    WindowDriver(std::unique_ptr<ClientApp> client, WindowRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        ++frames_by_window_[window];
+        return ForwardingClient::frame(window, width, height, scale, dt);
+    }
+
+private:
+    enum class Step { kRing, kWindow, kDocked, kEscaped, kWheeled, kClosing, kDone };
+
+    void seen_window(const platform::Window* window) override {
+        if (window) {
+            seen_.born_hidden = !window->visible();
+            window_ = window;
+        }
+    }
+
+    RootViewer* viewer_of(App& app, std::size_t index) {
+        return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (std::chrono::steady_clock::now() - started_ > 60s) {
+            seen_.timed_out = true;
+            seen_.step_at_timeout = static_cast<int>(step_);
+            done_ = true;
+            return;
+        }
+        RootViewer* root = viewer_of(app, 0);
+        if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
+        switch (step_) {
+        case Step::kRing: {
+            seen_.ring_before = root->panel_count();
+            seen_.popped = root->panel_id(0);
+            SatelliteRequest request;
+            request.kind = SatelliteRequestKind::kPopOut;
+            request.panel_id = seen_.popped;
+            request_satellite(app, {root->panel_caption(0), std::pair{900.0f, 600.0f}, std::nullopt}, std::move(request));
+            step_ = Step::kWindow;
+            break;
+        }
+        case Step::kWindow: {
+            RootViewer* own = viewer_of(app, 1);
+            if (!own || app.windows[1].window_id == 0 || frames_by_window_[app.windows[1].window_id] < 3) return;
+            seen_.shown = window_ && window_->visible();
+            seen_.ring_while_out = root->panel_count();
+            for (const ViewerPanel& panel : own->panels()) seen_.window_panels.push_back(panel.id);
+            seen_.docked_at_birth = own->selected_index() == std::optional<std::size_t>{0};
+            const auto id = static_cast<std::uint32_t>(app.windows[1].window_id);
+            seen_.top_bar_moves = client_->window_drag_edge(id, 300, 20) == platform::DragEdge::kMove;
+            seen_.page_moves = client_->window_drag_edge(id, 300, 300) == platform::DragEdge::kMove;
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID = id;
+            // On the top bar, over no pane that would take the key first.
+            motion.motion.x = 300;
+            motion.motion.y = 20;
+            SDL_PushEvent(&motion);
+            offscreen_client::push_key_tap(id, SDLK_ESCAPE);
+            escaped_at_ = ticks_;
+            step_ = Step::kDocked;
+            break;
+        }
+        case Step::kDocked: {
+            RootViewer* own = viewer_of(app, 1);
+            if (!own || own->selected_index()) return;
+            seen_.docked_after_escape = false;
+            seen_.pointer_x = app.windows[1].state.pointer_x;
+            seen_.pointer_y = app.windows[1].state.pointer_y;
+            // The camera zooms back out to the ring first; the wheel waits for that.
+            if (ticks_ < escaped_at_ + 60) return;
+            seen_.distance_before = own->stage().viewer().distance;
+            seen_.root_distance_before = root->stage().viewer().distance;
+            SDL_Event wheel{};
+            wheel.type = SDL_MOUSEWHEEL;
+            wheel.wheel.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
+            wheel.wheel.y = -3;  // away from the ring: the fit is as close as the camera comes
+            wheel.wheel.preciseY = -3.0f;
+            SDL_PushEvent(&wheel);
+            step_ = Step::kEscaped;
+            break;
+        }
+        case Step::kEscaped: {
+            RootViewer* own = viewer_of(app, 1);
+            if (!own || own->stage().viewer().distance == seen_.distance_before) return;
+            seen_.distance_after = own->stage().viewer().distance;
+            seen_.root_distance_after = root->stage().viewer().distance;
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
+            SDL_PushEvent(&close);
+            step_ = Step::kClosing;
+            break;
+        }
+        case Step::kClosing:
+            if (app.windows.size() > 1) return;
+            seen_.windows_after = app.windows.size();
+            seen_.ring_after = root->panel_count();
+            for (const ViewerPanel& panel : root->panels()) seen_.returned_on_ring |= panel.id == seen_.popped;
+            step_ = Step::kDone;
+            done_ = true;
+            break;
+        default: break;
+        }
+    }
+
+    WindowRunSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kRing;
+    std::uint64_t ticks_ = 0, escaped_at_ = 0;
+    std::map<ui::WindowId, std::uint64_t> frames_by_window_;
+    const platform::Window* window_ = nullptr;
+};
+
+struct PaneRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    std::size_t panes_before = 0, panes_while_out = 0, panes_after = 0;
+    std::size_t ring_before = 0, ring_after = 0;
+    std::size_t window_panels = 0, window_panes = 0;
+};
+
+// Clicks the pop-out button of the docked dashboard's first pane, then closes the pane's window.
+class PaneDriver final : public offscreen_client::ForwardingClient {
+public:
+    PaneDriver(std::unique_ptr<ClientApp> client, PaneRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    enum class Step { kRing, kPark, kWindow, kClosing };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (std::chrono::steady_clock::now() - started_ > 60s) {
+            seen_.timed_out = true;
+            seen_.step_at_timeout = static_cast<int>(step_);
+            done_ = true;
+            return;
+        }
+        auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
+        app.windows.front().redraw.emplace_back("deadline");
+        dashboard_view::Stage& stage = root->stage();
+        switch (step_) {
+        case Step::kRing:
+            risk_ = root->panel_id(0);
+            seen_.ring_before = root->panel_count();
+            seen_.panes_before = root->panel_pane_count(0);
+            stage.select_panel(0);
+            stage.viewer().zoom().blend.duration_ms = 0.0;
+            step_ = Step::kPark;
+            return;
+        case Step::kPark: {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(
+                stage.panels()[0].surface->content_of(stage.panels()[0].surface->pane_ids().front()));
+            // Clicked once the page stands flat beside the rail, laid out in the window.
+            if (!stage.is_flat() || !pane || pane->action_rects().size() < 3 || pane->content_rect().x <= 60.0f) return;
+            const ui_paint::Rect park = pane->action_rects()[2];  // configure, maximise, pop out, close
+            if (park.width <= 0.0f || park.x + park.width > 1200.0f) return;
+            offscreen_client::push_left_click(static_cast<std::uint32_t>(app.windows.front().window_id),
+                                              static_cast<int>(park.x + park.width / 2), static_cast<int>(park.y + park.height / 2));
+            step_ = Step::kWindow;
+            return;
+        }
+        case Step::kWindow: {
+            if (app.windows.size() < 2 || app.windows[1].window_id == 0 || !app.windows[1].viewer) return;
+            seen_.panes_while_out = root->panel_pane_count(0);
+            seen_.window_panels = app.windows[1].viewer->panel_count();
+            seen_.window_panes = app.windows[1].viewer->panel_pane_count(0);
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
+            SDL_PushEvent(&close);
+            step_ = Step::kClosing;
+            return;
+        }
+        case Step::kClosing:
+            if (app.windows.size() > 1) return;
+            seen_.ring_after = root->panel_count();
+            for (std::size_t index = 0; index < root->panel_count(); ++index)
+                if (root->panel_id(index) == risk_) seen_.panes_after = root->panel_pane_count(index);
+            done_ = true;
+            return;
+        }
+    }
+
+    PaneRunSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kRing;
+    std::uint64_t ticks_ = 0, risk_ = 0;
+};
+
+}  // namespace
+
+TEST(DashboardWindowEndToEnd, APoppedOutDashboardTakesItsOwnInputAndComesBackWhenClosed) {
+    WindowRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "dashboard window e2e", 1200, 760, "velmar-dashboard-window-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<WindowDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "stopped at step " << seen.step_at_timeout;
+
+    EXPECT_TRUE(seen.born_hidden);
+    EXPECT_TRUE(seen.shown);
+    // The dashboard left the ring for the window, docked flat there from the first frame.
+    EXPECT_EQ(seen.ring_while_out, seen.ring_before - 1);
+    EXPECT_EQ(seen.window_panels, std::vector<std::uint64_t>{seen.popped});
+    EXPECT_TRUE(seen.docked_at_birth);
+    // The borderless window moves by its top bar, not by its page.
+    EXPECT_TRUE(seen.top_bar_moves);
+    EXPECT_FALSE(seen.page_moves);
+    // Its pointer, Escape and wheel reached its own stage; the root's camera stood still.
+    EXPECT_FALSE(seen.docked_after_escape);
+    EXPECT_EQ(seen.pointer_x, 300.0f);
+    EXPECT_EQ(seen.pointer_y, 20.0f);
+    EXPECT_NE(seen.distance_after, seen.distance_before);
+    EXPECT_EQ(seen.root_distance_after, seen.root_distance_before);
+    // Closed, the window handed its dashboard back to the ring.
+    EXPECT_EQ(seen.windows_after, 1u);
+    EXPECT_EQ(seen.ring_after, seen.ring_before);
+    EXPECT_TRUE(seen.returned_on_ring);
+}
+
+TEST(DashboardWindowEndToEnd, APoppedOutPaneOpensInItsOwnWindowAndGoesBackIntoItsDashboard) {
+    PaneRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "pane window e2e", 1200, 760, "velmar-pane-window-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<PaneDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "stopped at step " << seen.step_at_timeout;
+    EXPECT_EQ(seen.panes_before, 2u);
+    EXPECT_EQ(seen.panes_while_out, 1u);
+    EXPECT_EQ(seen.window_panels, 1u);
+    EXPECT_EQ(seen.window_panes, 1u);
+    // Its window closed, the pane is back in its dashboard; the ring did not gain a panel.
+    EXPECT_EQ(seen.panes_after, 2u);
+    EXPECT_EQ(seen.ring_after, seen.ring_before);
+}

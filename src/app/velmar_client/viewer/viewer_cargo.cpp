@@ -1,0 +1,130 @@
+// The root viewer's side of dashboards moving between windows: panels and panes leaving its
+// stage, coming onto it, and panes its docks could not place.
+#include <fmt/format.h>
+
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "base/panic.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+std::optional<std::string> active_tab_title(const docking::DockPanel& pane) {
+    const docking::TabsInfo info = pane.tabs_info();
+    if (info.tabs.empty()) return std::nullopt;
+    const std::size_t at = info.selected.value_or(0);
+    return info.tabs[at < info.tabs.size() ? at : 0].title;
+}
+
+}  // namespace
+
+dashboard_view::Panel RootViewer::new_docked_panel(std::string caption) {
+    // A new pane of the dock (a split, a tab torn off) starts with a fresh tab. The factory holds
+    // its own copies: the panel may move on to another window's viewer and outlive this one.
+    return dashboard_view::Panel::docked(
+        std::move(caption), [services = pane_services_, fonts = fonts_](std::uint64_t, const docking::DockStyle& dock)
+                                -> std::unique_ptr<docking::DockPanel> {
+            return std::make_unique<tabpane::TabPane>(services.new_tab ? 1 : 0, services, true, dock, *fonts);
+        });
+}
+
+std::size_t RootViewer::panel_pane_count(std::size_t index) const {
+    const auto& panels = stage_.panels();
+    return index < panels.size() ? panels[index].surface->pane_ids().size() : 0;
+}
+
+void RootViewer::escape_selected(const Fonts&) { stage_.escape_selected(); }
+
+std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
+    auto& panels = stage_.panels();
+    if (index >= panels.size()) return nullptr;
+    dashboard::Viewer& viewer = stage_.viewer();
+    if (viewer.selected == index) stage_.escape_selected();
+    std::unique_ptr<DashboardPayload> cargo;
+    dashboard_view::Panel& panel = panels[index];
+    const auto carried = carried_.find(panel.id);
+    const std::vector<docking::PanelId> panes = panel.surface->pane_ids();
+    if (carried != carried_.end() && panes.size() == 1) {
+        std::optional<std::string> title = panel.surface->pane_title(panes.front());
+        if (auto pane = panel.surface->detach_pane(panes.front()))
+            cargo = std::make_unique<PanelCargo>(std::move(title), std::move(pane), carried->second);
+    }
+    if (carried != carried_.end()) carried_.erase(carried);
+    if (!cargo) cargo = std::make_unique<PanelCargo>(std::move(panel), fonts_.get());
+    // The selection stays on the panel it named (the stage would drop one past its new end).
+    if (viewer.selected && *viewer.selected > index) {
+        --*viewer.selected;
+        viewer.zoom().sel_panel = *viewer.selected;
+    }
+    stage_.remove_panel(index);
+    ++revision_;
+    return cargo;
+}
+
+std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload> content) {
+    auto* cargo = dynamic_cast<PanelCargo*>(content.get());
+    if (!cargo) {
+        lines_ << "[viewer] content of another kind cannot come on this stage -- it is dropped\n";
+        return stage_.panels().size();
+    }
+    ++revision_;
+    if (std::optional<dashboard_view::Panel> panel = cargo->take_panel()) {
+        panel->dirty = true;
+        return stage_.add_panel(std::move(*panel));
+    }
+    std::unique_ptr<docking::DockPanel> pane = cargo->take_pane();
+    VELMAR_ASSERT(pane != nullptr, "a cargo holds a panel or a pane until taken");
+    if (const std::optional<PaneOrigin>& origin = cargo->origin()) {
+        pane = stage_.return_pane(origin->panel_id, std::move(pane), origin->home);
+        if (!pane) {
+            const auto& panels = stage_.panels();
+            for (std::size_t index = 0; index < panels.size(); ++index)
+                if (panels[index].id == origin->panel_id) return index;
+        }
+    }
+    dashboard_view::Panel panel = new_docked_panel(cargo->title().value_or("Panel"));
+    panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft);
+    if (cargo->origin()) carried_[panel.id] = *cargo->origin();
+    return stage_.add_panel(std::move(panel));
+}
+
+void RootViewer::focus_panel(std::size_t index) {
+    if (index < stage_.panels().size()) stage_.select_panel(index);
+}
+
+void RootViewer::dock_at_once(std::size_t index) {
+    if (index >= stage_.panels().size()) return;
+    stage_.select_panel(index);
+    stage_.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
+}
+
+std::optional<ViewerPort::LeavingPanel> RootViewer::take_leaving_panel() {
+    std::optional<dashboard_view::PoppedPane> popped = stage_.take_popped_pane();
+    if (!popped) return std::nullopt;
+    LeavingPanel leaving;
+    leaving.origin = PanePlacement{.home = !dashboard_window_, .panel_id = popped->panel_id, .window = 0};
+    leaving.title = popped->title;
+    leaving.content = std::make_unique<PanelCargo>(std::move(popped->title), std::move(popped->pane),
+                                                   PaneOrigin{popped->panel_id, popped->home});
+    return leaving;
+}
+
+std::unique_ptr<DashboardPayload> RootViewer::take_unhomed_cargo() {
+    for (dashboard_view::Panel& panel : stage_.panels()) {
+        std::unique_ptr<docking::DockPanel> pane = panel.surface->take_unhomed_cargo();
+        if (!pane) continue;
+        panel.dirty = true;
+        std::optional<std::string> title = active_tab_title(*pane);
+        return std::make_unique<PanelCargo>(std::move(title), std::move(pane), std::nullopt);
+    }
+    return nullptr;
+}
+
+void RootViewer::become_dashboard_window() {
+    dashboard_window_ = true;
+    stage_.popout_icon = "house";
+    stage_.chrome().set_rail_entries({{"Dashboards", "squares-four", 2, 0}}, 0);
+    stage_.mark_chrome_dirty();
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,43 @@
+#include "app/velmar_client/viewer/window_factory.hpp"
+
+#include <string>
+
+#include "app/velmar_client/init/viewer_switches.hpp"
+
+namespace velmar::velmar_client {
+
+ViewerWindowFactory::ViewerWindowFactory(MakeViewer make_viewer, Fonts fonts)
+    : make_viewer_(std::move(make_viewer)), fonts_(std::move(fonts)) {}
+
+DashboardWindow ViewerWindowFactory::window_around(std::unique_ptr<RootViewer> viewer,
+                                                   std::unique_ptr<DashboardPayload> content) {
+    viewer->become_dashboard_window();
+    if (content) {
+        const std::size_t index = viewer->add_panel(fonts_, std::move(content));
+        viewer->dock_at_once(index);
+    }
+    DashboardWindow window;
+    window.viewer = std::move(viewer);
+    return window;
+}
+
+DashboardWindow ViewerWindowFactory::spawn(std::unique_ptr<DashboardPayload> dashboard) {
+    return window_around(make_viewer_(), std::move(dashboard));
+}
+
+DashboardWindow ViewerWindowFactory::carry_out(std::string_view caption, std::unique_ptr<DashboardPayload> content,
+                                               std::uint64_t ui_size, std::uint64_t theme) {
+    std::unique_ptr<RootViewer> viewer = make_viewer_();
+    ViewerMetrics metrics = viewer_metrics(ui_size);
+    metrics[20] = 0;  // only the root window shows the section rail
+    viewer->set_metrics(metrics);
+    viewer->set_theme(theme);
+    // The panel around the pane is captioned as the pane's tab was.
+    if (auto* cargo = dynamic_cast<PanelCargo*>(content.get()); cargo && !cargo->holds_panel()) {
+        auto pane = cargo->take_pane();
+        content = std::make_unique<PanelCargo>(std::string(caption), std::move(pane), cargo->origin());
+    }
+    return window_around(std::move(viewer), std::move(content));
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,70 @@
+#include "app/velmar_client/windows/tab_rename.hpp"
+
+#include "app/velmar_client/windows/root_stage.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+void rename_tab(dashboard_view::Stage& stage, const TitleAsk& ask, std::string_view title, platform::FontSystem& fonts) {
+    for (dashboard_view::Panel& panel : stage.panels()) {
+        if (panel.id != ask.panel) continue;
+        for (const docking::PanelId pane : panel.surface->pane_ids()) {
+            docking::DockPanel* content = panel.surface->content_of(pane);
+            if (!content || !content->set_title(ask.tab, title, fonts)) continue;
+            panel.dirty = true;
+            return;
+        }
+        return;
+    }
+}
+
+std::string current_title(const docking::DockPanel& pane, std::string_view tab) {
+    for (const docking::TabRecord& record : pane.tabs_info().tabs)
+        if (record.instance_id == tab) return record.title;
+    return {};
+}
+
+}  // namespace
+
+ui_frames::PromptSpec rename_prompt_spec(std::string_view title) {
+    ui_frames::PromptSpec spec;
+    spec.title = "Rename tab";
+    spec.message = "The tab title is part of the dashboard's definition:\nrenaming dirties it (save to publish).";
+    spec.buttons = {ui_frames::DialogButton::primary("Rename"), ui_frames::DialogButton::plain("Cancel")};
+    spec.input = std::string(title);
+    spec.default_index = 0;
+    spec.cancel_index = 1;
+    return spec;
+}
+
+bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootPrompt& prompt,
+                       platform::FontSystem& fonts) {
+    bool changed = false;
+    if (ask_ && ask_->window == window) {
+        const std::optional<ui_frames::PromptOutcome> outcome = prompt.take_outcome();
+        if (!outcome) return false;  // still asking
+        const TitleAsk ask = *std::exchange(ask_, std::nullopt);
+        if (outcome->index == 0 && outcome->text && !outcome->text->empty()) rename_tab(stage, ask, *outcome->text, fonts);
+        changed = true;
+    }
+    if (ask_ || prompt.open()) return changed;
+    for (dashboard_view::Panel& panel : stage.panels())
+        for (const docking::PanelId pane : panel.surface->pane_ids()) {
+            docking::DockPanel* content = panel.surface->content_of(pane);
+            if (!content) continue;
+            std::optional<std::string> tab = content->take_double_click();
+            if (!tab) continue;
+            prompt.open_dialog(rename_prompt_spec(current_title(*content, *tab)));
+            ask_ = TitleAsk{window, panel.id, std::move(*tab)};
+            return true;
+        }
+    return changed;
+}
+
+void TabRenames::forget_window(std::uint64_t window) {
+    if (ask_ && ask_->window == window) ask_.reset();
+}
+
+}  // namespace velmar::velmar_client

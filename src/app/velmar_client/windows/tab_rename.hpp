@@ -1,0 +1,50 @@
+#pragma once
+// Renaming a dashboard's tab: a double click on a tab asks for it, the window's prompt asks for
+// the new title ("Rename tab"), and "Rename" with a title renames the tab and marks its panel
+// dirty (the title is part of the dashboard's definition). One rename is open at a time; another
+// tab's ask waits until it is answered. Frame thread only.
+//
+//   renames.serve(window_id, viewer.stage(), input.prompt(), fonts);  // each window request pump
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/ui_frames/prompt.hpp"
+
+namespace velmar::dashboard_view {
+class Stage;
+}
+namespace velmar::platform {
+class FontSystem;
+}
+
+namespace velmar::velmar_client {
+
+class RootPrompt;
+
+// The prompt, its input holding the tab's title as it is now.
+ui_frames::PromptSpec rename_prompt_spec(std::string_view title);
+
+// The open rename: the window whose prompt asks, the panel and the tab's instance id.
+struct TitleAsk {
+    std::uint64_t window = 0, panel = 0;
+    std::string tab;
+    friend bool operator==(const TitleAsk&, const TitleAsk&) = default;
+};
+
+class TabRenames {
+public:
+    // Takes the prompt's answer when window `window` holds the open rename, then (no rename open,
+    // the prompt free) the first tab of the stage's panels that asks for one, and opens the
+    // prompt for it. True when the window shows something new.
+    bool serve(std::uint64_t window, dashboard_view::Stage& stage, RootPrompt& prompt, platform::FontSystem& fonts);
+    // The window went: its rename is forgotten.
+    void forget_window(std::uint64_t window);
+    const std::optional<TitleAsk>& open() const { return ask_; }
+
+private:
+    std::optional<TitleAsk> ask_;
+};
+
+}  // namespace velmar::velmar_client
