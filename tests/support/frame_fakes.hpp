@@ -37,6 +37,8 @@ public:
     bool pump_clears = false;
     // The minute whose clocks the pump shows, once it ran (as the real pump rebuilds them).
     std::optional<std::uint64_t> minute_after_pump;
+    // The offline feed's next publication once the pump stepped it.
+    std::optional<std::int64_t> wire_due_after_pump;
 
     velmar_client::FoldCandidates fold_candidates(velmar_client::Instant, std::chrono::nanoseconds) override {
         return candidates;
@@ -45,6 +47,7 @@ public:
         ++pumps;
         if (pump_clears) candidates = {};
         if (minute_after_pump) minute = minute_after_pump;
+        if (wire_due_after_pump) unix_dues[static_cast<std::size_t>(velmar_client::UnixTimer::kWire)] = wire_due_after_pump;
     }
     void redraw(RedrawTarget target, std::string_view reason) override { redraws.emplace_back(target, reason); }
     bool preview_pending() override { return preview; }

@@ -321,6 +321,8 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
     // A golden picture keeps its carets on the frame grid; a blink on the wall clock would make
     // the picture depend on when it was taken.
     if (!golden_) install_caret_hosts();
+    frame_loop_->set_preview_pending(
+        [this] { return !root_owed_ && persist_drive_ && persist_drive_->preview_pending(); });
     frame_loop_->set_browser_close([this] {
         if (root_browser_) close_browser_window(*app_, *root_browser_);
     });
@@ -350,6 +352,12 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
         if (state.window_id != 0)
             for (std::string& reason : state.redraw) redraws.emplace_back(static_cast<WindowId>(state.window_id), std::move(reason));
         state.redraw.clear();
+    }
+    if (persist_drive_) {
+        // A preview recorded since the last tick shows in the browser's own window when it draws again.
+        const bool pending = persist_drive_->preview_pending();
+        if (preview_pending_ && !pending && app_->satellites[0]) app_->satellites[0]->redraw.emplace_back("damage");
+        preview_pending_ = pending;
     }
     for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
@@ -809,6 +817,7 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
     sync_root_cursor(*app_, *root_viewer_, root_input_.get());
     answer.animating = moving;
+    root_owed_ = moving;
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
     return answer;

@@ -194,6 +194,8 @@ private:
     bool initialised_ = false;
     bool first_presented_ = false;
     bool quitting_ = false;
+    bool root_owed_ = false;        // the last root frame asked for another
+    bool preview_pending_ = false;  // at the last tick: the browser's preview waited for its record
     ui_paint::Point card_press_{};         // where the root window was last pressed
     std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
     std::vector<std::string> notices_;    // lines for the user, shown at the next pump

@@ -62,6 +62,8 @@ public:
     bool has_queued_events() const { return !events_.empty(); }
     bool has_queued() const { return !updates_.empty() || !events_.empty(); }
     bool has_work() const override { return has_queued(); }
+    // When the followed live feeds fire next (Unix milliseconds); none while none is followed.
+    std::optional<std::int64_t> next_fire() const { return next_wake_; }
 
     // The two retained fires of a feed, older first, once it has fired twice.
     std::optional<std::pair<FeedFire, FeedFire>> snapshot(const FeedAddress& address) const;

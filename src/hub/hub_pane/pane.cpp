@@ -292,6 +292,13 @@ void HubPane::set_focus(bool window_focused, bool composer_focused) {
     composer_focused_ = composer_focused;
 }
 
+std::optional<std::uint64_t> HubPane::caret_owner() const {
+    if (!has_composer_ || !window_focused_ || !composer_focused_ || dialogs_.any_open()) return std::nullopt;
+    const std::size_t text = std::hash<std::string>{}(composer_.text());
+    const std::size_t cursor = composer_.text_before_cursor().size();
+    return (static_cast<std::uint64_t>(text) ^ (static_cast<std::uint64_t>(cursor) * 0x9e3779b97f4a7c15ull)) | 1u;
+}
+
 void HubPane::insert_text(std::string_view text) {
     if (dialogs_.any_open()) {
         if (fonts_ != nullptr) (void)dialogs_.insert_text(text, *fonts_);

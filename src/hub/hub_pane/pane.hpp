@@ -152,6 +152,10 @@ public:
     }
     // The host's focus: the caret shows only while both the window and the composer have it.
     void set_focus(bool window_focused, bool composer_focused);
+    // The composer's caret as the host blinks it: a key that changes with every edit and caret
+    // move while the composer holds the focus and no dialog covers it; none otherwise.
+    std::optional<std::uint64_t> caret_owner() const;
+    void show_caret(bool visible) { caret_lit_ = visible; }
 
     std::vector<hub::HubPaneOutput> take_outputs();
     const HubViewState& view_state() const noexcept { return view_; }
@@ -261,6 +265,7 @@ private:
     std::optional<std::string> section_path_;  // of the shown channel, when not its kind's own
     Composer composer_;
     bool window_focused_ = true, composer_focused_ = false;
+    bool caret_lit_ = true;  // the host's blink phase
     bool composer_selecting_ = false;
     hub::MentionList mentions_;
     std::uint8_t agent_status_ = 0;  // 0 idle, 1 processing, 2 waiting for the user

@@ -66,7 +66,7 @@ void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
         sink.text(label(hint, metrics_.small_font, metrics_.label_line), inner.x + metrics_.composer_pad,
                   inner.y + metrics_.composer_pad, inner, look_.muted);
     }
-    composer_.paint(sink, theme_, inner.x, inner.y, inner, focused);
+    composer_.paint(sink, theme_, inner.x, inner.y, inner, focused && caret_lit_);
 
     const bool sendable = can_send();
     sink.fill_rounded_rect_uniform(send_rect_, 6, sendable ? look_.accent : look_.divider);

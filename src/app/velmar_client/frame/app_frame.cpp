@@ -5,6 +5,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
@@ -102,10 +103,17 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     return candidates;
 }
 
+AssistantWindow* AppFrame::shown_assistant(CaretField field) {
+    if (field != CaretField::kAssistant && field != CaretField::kAgentCreator) return nullptr;
+    const auto slot = static_cast<std::size_t>(field == CaretField::kAssistant ? SatelliteKind::kAssistant
+                                                                               : SatelliteKind::kAgentCreator);
+    if (!app_.satellites[slot] || !app_.satellites[slot]->shown) return nullptr;
+    return dynamic_cast<AssistantWindow*>(app_.tool_panes[slot].get());
+}
+
 std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
-    // The Share room's search, the editor's text, the Teams window's fields and the client's root
-    // fields blink; the assistants' composers keep theirs steady.
     if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.owner) return host.owner();
+    if (AssistantWindow* assistant = shown_assistant(field)) return assistant->caret_owner();
     if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
     if (field == CaretField::kEditor) {
         const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kEditor)];
@@ -122,6 +130,7 @@ std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
 
 void AppFrame::show_caret(CaretField field, bool visible) {
     if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.show) return host.show(visible);
+    if (AssistantWindow* assistant = shown_assistant(field)) return assistant->show_caret(visible);
     if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
     if (field == CaretField::kEditor)
         if (auto* editor =
@@ -169,6 +178,7 @@ bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
 }
 
 std::optional<std::int64_t> AppFrame::unix_due(UnixTimer timer) {
+    if (timer == UnixTimer::kWire && app_.wire) return app_.wire->next_publication();
     if (timer != UnixTimer::kRun || !app_.agent) return std::nullopt;
     const std::optional<std::uint64_t> due = app_.agent->due_ms();
     if (!due) return std::nullopt;

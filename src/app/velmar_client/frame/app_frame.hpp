@@ -18,6 +18,7 @@
 namespace velmar::velmar_client {
 
 class App;
+class AssistantWindow;
 
 // A text field the client holds outside the App (the browser's search, the root prompts): the
 // frame loop asks who holds the caret and tells the field when to show it.
@@ -42,6 +43,9 @@ public:
     // What the panes and sections ask of the App; the pump's ask drains carry it out.
     AskQueue& asks() { return asks_; }
     void set_caret_host(CaretField field, CaretHost host) { caret_hosts_[static_cast<std::size_t>(field)] = std::move(host); }
+    // The root browser shows a preview still to be recorded and the root window owes no frame:
+    // the tick's preview timer asks for one a frame period later.
+    void set_preview_pending(std::function<bool()> pending) { preview_pending_ = std::move(pending); }
     // Closes the dashboard browser, which the client holds outside the App.
     void set_browser_close(std::function<void()> close) { close_browser_ = std::move(close); }
 
@@ -49,10 +53,10 @@ private:
     // TickPorts
     FoldCandidates fold_candidates(Instant now, std::chrono::nanoseconds period) override;
     void redraw(RedrawTarget target, std::string_view reason) override;
-    bool preview_pending() override { return false; }
+    bool preview_pending() override { return preview_pending_ && preview_pending_(); }
     bool wants_pulse() override { return false; }
     void pulse_fired() override {}
-    // The agent slot's mock step; the hub's and the wire's timers are not kept.
+    // The agent slot's mock step and the offline feed's next publication; the hub keeps no timer.
     std::optional<std::int64_t> unix_due(UnixTimer timer) override;
     std::optional<std::uint64_t> clocks_minute() override { return clocks_shown_ ? pump_.minute_memo() : std::nullopt; }
     // Only the live agent service keeps a deadline of its own (a socket command's time-out).
@@ -60,6 +64,8 @@ private:
     void schedule_job(ServiceJob job) override;
     std::optional<std::uint64_t> caret_owner(CaretField field) override;
     void show_caret(CaretField field, bool visible) override;
+    // The assistant window of that caret field, while it is shown.
+    AssistantWindow* shown_assistant(CaretField field);
     std::span<StickyRepaint> sticky_repaints() override { return {}; }
     // PumpPorts
     bool set_clocks(std::span<const ClockRow> rows) override;
@@ -114,6 +120,7 @@ private:
     std::function<void()> exit_loop_;
     std::array<CaretHost, kCaretFieldCount> caret_hosts_;
     std::function<void()> close_browser_;
+    std::function<bool()> preview_pending_;
     FrameTicker ticker_;
     Pump pump_;
     SessionDrain session_;

@@ -41,7 +41,7 @@ OptionalInstant FrameTicker::next_deadline(Instant now, TickPorts& ports) const 
     const auto period = effective_frame_period(frame_period_);
     const FoldCandidates candidates = ports.fold_candidates(now, period);
     OptionalInstant fold = fold_deadline(candidates);
-    if (clocks_due_) fold_into(fold, now + period);
+    if (pump_owed_) fold_into(fold, now + period);
     return fold;
 }
 
@@ -86,39 +86,47 @@ OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports)
 
     blink_carets(clock_.now(), free, wake, ports);
 
+    pump_owed_ = false;
     std::int64_t now_ms = wall_millis(clock_);
-    fire_unix_timer(UnixTimer::kHub, now_ms, wake, ports);
+    fire_unix_timer(UnixTimer::kHub, now, now_ms, wake, ports);
 
-    clocks_due_ = false;
     if (const auto minute = ports.clocks_minute()) {
         const auto boundary = static_cast<std::int64_t>((*minute + 1) * 60'000);
         now_ms = wall_millis(clock_);
         if (now_ms >= boundary) {
             ui_shell::perf_mark("clocks.due", 1);
             ports.redraw(RedrawTarget::kRoot, "deadline");
-            clocks_due_ = true;
-            if (!pump_due_ || *pump_due_ > now + period) pump_due_ = now + period;
-            fold_into(wake, pump_due_);
+            owe_pump(now, wake);
         } else {
             fold_into(wake, clock_.now() + std::chrono::milliseconds(boundary - now_ms));
         }
     }
 
-    fire_unix_timer(UnixTimer::kRun, wall_millis(clock_), wake, ports);
+    fire_unix_timer(UnixTimer::kRun, now, wall_millis(clock_), wake, ports);
     run_service_jobs(wall_millis(clock_), wake, ports);
-    fire_unix_timer(UnixTimer::kWire, wall_millis(clock_), wake, ports);
+    fire_unix_timer(UnixTimer::kWire, now, wall_millis(clock_), wake, ports);
 
     expire_sticky_repaints(ports.sticky_repaints(), now);
     next_wake_ = wake;
     return wake;
 }
 
-void FrameTicker::fire_unix_timer(UnixTimer timer, std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports) {
+void FrameTicker::owe_pump(Instant now, OptionalInstant& wake) {
+    pump_owed_ = true;
+    const Instant next = now + effective_frame_period(frame_period_);
+    if (!pump_due_ || *pump_due_ > next) pump_due_ = next;
+    fold_into(wake, pump_due_);
+}
+
+void FrameTicker::fire_unix_timer(UnixTimer timer, Instant now, std::int64_t now_ms, OptionalInstant& wake,
+                                  TickPorts& ports) {
     const auto due = ports.unix_due(timer);
     if (!due) return;
     if (*due - now_ms <= 0) {
         ui_shell::perf_mark(kUnixTimerMarks[static_cast<std::size_t>(timer)], 1);
         ports.redraw(RedrawTarget::kRoot, "deadline");
+        // The offline feed and the agents' mock step move when the pump steps them, not when a window draws.
+        if (timer == UnixTimer::kWire || timer == UnixTimer::kRun) owe_pump(now, wake);
     } else if (!animating_) {
         fold_into(wake, clock_.now() + std::chrono::milliseconds(*due - now_ms));
     }

@@ -55,7 +55,9 @@ public:
     const CaretBlink& caret(CaretField field) const { return blinks_[static_cast<std::size_t>(field)]; }
 
 private:
-    void fire_unix_timer(UnixTimer timer, std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports);
+    void fire_unix_timer(UnixTimer timer, Instant now, std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports);
+    // Arms the pump a frame period ahead (or sooner) and keeps the fold non-empty until it ran.
+    void owe_pump(Instant now, OptionalInstant& wake);
     void run_service_jobs(std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports);
     void blink_carets(Instant now, bool free, OptionalInstant& wake, TickPorts& ports);
 
@@ -65,9 +67,10 @@ private:
     OptionalInstant next_wake_, pump_due_, preview_due_, pulse_due_;
     std::array<std::optional<std::int64_t>, kServiceJobCount> job_memo_{};
     std::array<CaretBlink, kCaretFieldCount> blinks_{};
-    // The clocks' minute passed: only the pump rebuilds their rows, so it counts as a source
-    // until it did (a redraw alone would be asked for again at every wake).
-    bool clocks_due_ = false;
+    // A due timer whose work only the pump does (the clocks' minute, the offline feed's
+    // publication) counts as a source until the pump did it: a redraw alone would be asked for
+    // again at every wake.
+    bool pump_owed_ = false;
 };
 
 }  // namespace velmar::velmar_client

@@ -1,6 +1,9 @@
 #include "app/velmar_client/persist/browser_sync.hpp"
 
+#include <algorithm>
+
 #include "dashboard/dashboard_browser/browser.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::velmar_client {
 
@@ -23,6 +26,17 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
         case From::kVisit: kind = To::kVisitOwner; break;
     }
     return {kind, command.id, command.version};
+}
+
+bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews) {
+    if (!browser.is_open()) return false;
+    const BrowserRow* row = browser.selected_row();
+    const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
+    if (!ready) return false;
+    return std::any_of(previews.begin(), previews.end(), [&](const dashboard_view::GhostPanel& slot) {
+        return slot.record && slot.record->dashboard == ready->key &&
+               (!slot.record->planned || slot.record->dirty || slot.record->stale);
+    });
 }
 
 BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browser& browser,
@@ -58,6 +72,7 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
     if (previews_drawn_) {
         out.preview = host.build_preview();
         previewed = out.preview.has_value();
+        out.previews = host.preview_keys();
     } else {
         previewed = host.skip_preview_build();
     }

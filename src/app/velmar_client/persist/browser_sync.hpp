@@ -6,9 +6,11 @@
 //   BrowserSync sync;
 //   const BrowserSyncResult moved = sync.step(host, browser, directory);
 //   for (PanelId panel : moved.focus) viewer.bring_forward(panel);
-//   if (moved.preview) viewer.install_preview(*moved.preview);
+//   viewer.keep_previews(moved.previews);
+//   if (moved.preview) viewer.install_preview(moved.preview->placement, moved.preview->key_hash);
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/velmar_client/persist/persist_host.hpp"
@@ -16,6 +18,9 @@
 
 namespace velmar::dashboard_browser {
 class Browser;
+}
+namespace velmar::dashboard_view {
+struct GhostPanel;
 }
 
 namespace velmar::velmar_client {
@@ -25,10 +30,15 @@ struct BrowserSyncResult {
     bool requests = false;  // the browser's commands went to the host
     std::vector<PanelId> focus;  // panels already showing what the user asked to open
     std::optional<BuiltPreview> preview;
+    std::vector<std::uint64_t> previews;  // the key hashes of the previews the viewer keeps
 };
 
 // The host's request for a browser command.
 BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& command);
+
+// The open browser's selected row shows a built preview whose live dashboard still waits in the
+// viewer's preview slots for its record: the root window owes a frame for it.
+bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews);
 
 class BrowserSync {
 public:

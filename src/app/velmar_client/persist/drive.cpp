@@ -52,8 +52,23 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     std::vector<dashboard_view::Panel>& panels = viewer_.stage().panels();
     if (const std::optional<std::size_t> selected = viewer_.selected_index(); selected && *selected < panels.size())
         shown.push_back(panels[*selected].id);
-    const std::span<dashboard_view::Panel> root(panels);
-    ExchangeStep step = exchange_->exchange(std::span(&root, 1), true, shown);
+    // The browser's previews are live dashboards too: their tabs are served with the ring's, their
+    // surfaces lent as panels for the exchange (a preview tab left waiting would spin for ever).
+    std::vector<dashboard_view::GhostPanel>& ghosts = viewer_.stage().ghosts();
+    std::vector<dashboard_view::Panel> previews;
+    for (dashboard_view::GhostPanel& ghost : ghosts)
+        if (ghost.record && ghost.record->surface)
+            previews.push_back(dashboard_view::Panel{.surface = std::move(ghost.record->surface), .dirty = false});
+    const std::span<dashboard_view::Panel> windows[] = {panels, previews};
+    ExchangeStep step = exchange_->exchange(std::span(windows, previews.empty() ? 1 : 2), true, shown);
+    auto lent = previews.begin();
+    for (dashboard_view::GhostPanel& ghost : ghosts) {
+        if (!ghost.record || ghost.record->surface) continue;
+        ghost.record->surface = std::move(lent->surface);
+        // Data that landed shows in the next record of the preview.
+        if (lent->dirty) ghost.record->stale = true;
+        ++lent;
+    }
     host_.set_data_pending(step.pending);
     turn.tab_asks = std::move(step.asks);
     return step.changed;
@@ -95,6 +110,14 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         BrowserSyncResult moved = sync_.step(host_, browser_->browser(), people());
         for (PanelId panel : moved.focus) turn.redraw = viewer_.select_panel_by_id(panel) || turn.redraw;
         turn.redraw = turn.redraw || moved.rows || moved.requests;
+        // The loaded dashboard is recorded beside the ring under the key its row's image names.
+        viewer_.keep_previews(moved.previews);
+        if (moved.preview) {
+            viewer_.install_preview(moved.preview->placement, moved.preview->key_hash);
+            // Its tabs ask for their data at the next exchange: the host owes that pump.
+            if (exchange_) host_.set_data_pending(true);
+            turn.redraw = true;
+        }
     }
     if (browser_) {
         told_open_ = browser_->browser().is_open();
@@ -182,7 +205,11 @@ void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect&
 }
 
 bool PersistDrive::busy() const {
-    return host_.is_busy() || host_.open_dialog().has_value() || wants_pump();
+    return host_.is_busy() || host_.open_dialog().has_value() || wants_pump() || preview_pending();
+}
+
+bool PersistDrive::preview_pending() const {
+    return browser_ && browser_has_pending(browser_->browser(), viewer_.stage().ghosts());
 }
 
 bool PersistDrive::wants_pump() const {

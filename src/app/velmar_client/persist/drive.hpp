@@ -85,6 +85,8 @@ public:
 
     // Work the host still has under way (loads, listings, a question): a golden run waits for it.
     bool busy() const;
+    // The browser's selected row shows a preview the viewer has not recorded yet.
+    bool preview_pending() const;
     // The browser opened, closed or moved its highlight since the last pump: the host has a
     // listing or a preview to fetch.
     bool wants_pump() const;
@@ -105,7 +107,7 @@ private:
     std::shared_ptr<platform::FontSystem> fonts_;
     std::function<void(std::string_view)> say_;
     LiveStage live_;
-    BrowserSync sync_{false};  // the root viewer draws no preview images yet
+    BrowserSync sync_;
     DialogScreen dialog_;
     std::optional<DirectoryDelivery> delivery_;
     std::unique_ptr<velmar_dataview::DataServiceArm> data_arm_;

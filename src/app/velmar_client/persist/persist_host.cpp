@@ -430,6 +430,13 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
     return built;
 }
 
+std::vector<std::uint64_t> PersistHost::preview_keys() const {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(built_previews_.size());
+    for (const auto& [id, version] : built_previews_) keys.push_back(preview_key_hash(id, version));
+    return keys;
+}
+
 bool PersistHost::skip_preview_build() {
     if (!std::exchange(preview_to_build_, std::nullopt)) return false;
     rows_stale_ = true;

@@ -153,6 +153,8 @@ public:
     void select_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);
     // The loaded preview of the browser's highlight; none when nothing waits or the highlight moved on.
     std::optional<BuiltPreview> build_preview();
+    // The key hashes of the previews built last (at most two, oldest first): what the viewer keeps.
+    std::vector<std::uint64_t> preview_keys() const;
     // Where no preview image is drawn: the loaded preview leaves only its schematic on its row.
     // True when one was waiting.
     bool skip_preview_build();

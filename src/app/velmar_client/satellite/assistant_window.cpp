@@ -40,11 +40,23 @@ void AssistantWindow::review(std::string path, std::string name, std::uint64_t n
 
 void AssistantWindow::open_panel(std::uint64_t now_ms) {
     panel_.launch(static_cast<std::int64_t>(now_ms), false, true);
+    keyboard_ = true;
+}
+
+std::optional<std::uint64_t> AssistantWindow::caret_owner() {
+    if (!panel_.is_open()) return std::nullopt;
+    hub_pane::HubPane& pane = panel_.core().pane();
+    // Every key the window takes goes to the composer: it holds the focus while the window does.
+    pane.set_focus(keyboard_, true);
+    return pane.caret_owner();
 }
 
 bool AssistantWindow::step(FrameRect area, float dt, float) {
     panel_.place({area.x, area.y, area.width, area.height});
     panel_.update(fonts());
+    hub_pane::HubPane& pane = panel_.core().pane();
+    pane.set_focus(keyboard_, true);
+    pane.show_caret(caret_lit_);
     const bool moving = panel_.animate(dt);
     return moving || panel_.core().dirty();
 }
@@ -69,7 +81,10 @@ std::optional<std::uint8_t> AssistantWindow::cursor_kind(float x, float y) {
     return static_cast<std::uint8_t>(*kind);
 }
 
-void AssistantWindow::press(float x, float y, bool) { panel_.pointer_pressed({x, y}); }
+void AssistantWindow::press(float x, float y, bool) {
+    keyboard_ = true;
+    panel_.pointer_pressed({x, y});
+}
 
 void AssistantWindow::release(float x, float y, std::uint64_t now_ms) {
     panel_.pointer_released({x, y}, static_cast<std::int64_t>(now_ms));
@@ -79,6 +94,7 @@ bool AssistantWindow::wheel(float x, float y, float delta, bool, bool) { return 
 
 void AssistantWindow::pane_key(const PaneKey& key) {
     using Kind = PaneKey::Kind;
+    keyboard_ = true;
     if (key.kind == Kind::kEscape) {
         panel_.key_escape();
         return;
@@ -110,6 +126,7 @@ bool AssistantWindow::take_show_request() {
     // Opened from elsewhere (the AI entry, a review): the window follows the panel.
     if (!panel_.is_open() || was_open_) return false;
     was_open_ = true;
+    keyboard_ = true;  // a shown window is raised with the keyboard
     return true;
 }
 

@@ -24,6 +24,10 @@ public:
     hub_slot::Assistant& panel() { return panel_; }
     // The agent under review: opens the Agent Creator on it.
     void review(std::string path, std::string name, std::uint64_t now_ms);
+    // The composer's caret as the frame loop blinks it: none while the panel is closed or the
+    // window lost the keyboard.
+    std::optional<std::uint64_t> caret_owner();
+    void show_caret(bool visible) { caret_lit_ = visible; }
 
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override {}
@@ -33,7 +37,10 @@ public:
     bool pointer_moved(float x, float y) override;
     std::optional<std::uint8_t> cursor_kind(float x, float y) override;
     void pointer_left() override { panel_.pointer_left(); }
-    void focus_lost() override { panel_.cancel_pointer(); }
+    void focus_lost() override {
+        keyboard_ = false;
+        panel_.cancel_pointer();
+    }
     void press(float x, float y, bool shift) override;
     void release(float x, float y, std::uint64_t now_ms) override;
     bool wheel(float x, float y, float delta, bool control_only, bool shift) override;
@@ -51,6 +58,8 @@ private:
     hub_slot::Assistant panel_;
     std::optional<std::string> clipboard_;
     bool was_open_ = false;
+    bool keyboard_ = true;   // shown, pressed in or typed into since the window lost the keyboard
+    bool caret_lit_ = true;  // the blink's phase, as the frame loop last told it
 };
 
 // Puts the two assistant windows' contents in their tool-pane slots when the App has a hub.

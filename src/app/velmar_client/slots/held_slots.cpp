@@ -20,6 +20,7 @@ public:
     explicit OfflineWire(std::shared_ptr<velmar_wire::WireMock> feed) : feed_(std::move(feed)) {}
     bool has_queued() const override { return feed_->has_work(); }
     std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
+    std::optional<std::int64_t> next_publication() const override { return feed_->next_fire(); }
     velmar_wire::WireMock& feed() const { return *feed_; }
 
 private:

@@ -148,6 +148,12 @@ std::optional<std::chrono::steady_clock::time_point> WireSlot::next_deadline(std
     return velmar_client::next_deadline(now, period, record->mock->has_queued() || record->model->busy());
 }
 
+std::optional<std::int64_t> WireSlot::next_publication() {
+    auto record = cell_->read("wire next publication");
+    if (record->arm == FeedArm::kLive || !record->mock) return std::nullopt;
+    return record->mock->next_publication();
+}
+
 bool WireSlot::tick() {
     auto record = cell_->read("wire tick");
     const bool queued = record->live ? record->live->has_queued() : record->mock->has_queued();

@@ -45,6 +45,8 @@ public:
     virtual bool has_queued() const = 0;
     // The offline backend's seeded data view of a feed; none live.
     virtual std::optional<dataview::DataViewSpec> view_for(std::string_view key) const = 0;
+    // When the offline backend publishes next by itself (Unix milliseconds); none live.
+    virtual std::optional<std::int64_t> next_publication() const { return std::nullopt; }
 };
 
 // A raw feed frame waiting to be decoded, numbered by the live client.
@@ -140,6 +142,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();
+    // The offline backend's next publication (Unix milliseconds); none on the live arm.
+    std::optional<std::int64_t> next_publication();
     // Hands a wire-lane session event to the live client; the offline feed takes none.
     void ingest(const session::SessionEvent& event);
     // The live client's followed channels when they changed; none on the offline feed.

@@ -162,6 +162,44 @@ TEST_F(TickFixture, APassedMinuteRunsThePumpOnceAndTheLoopSleepsAgain) {
     EXPECT_GT(*ticker.next_wake() - clock.now(), 59s) << "asleep until the next minute";
 }
 
+// The offline feed publishes when the pump steps it: its due time arms the pump, which runs once,
+// and the loop sleeps until the next publication. The hub's and the Run section's timers only
+// ask for a frame.
+TEST(UnixTimers, OnlyTheOfflineFeedsPublicationRunsThePump) {
+    struct Case {
+        UnixTimer timer;
+        int pumps;
+        std::optional<std::chrono::milliseconds> asleep_until;  // from the start
+    };
+    const Case cases[] = {
+        {UnixTimer::kHub, 0, std::nullopt},
+        {UnixTimer::kRun, 0, std::nullopt},
+        {UnixTimer::kWire, 1, 8000ms},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(static_cast<int>(one.timer));
+        ManualClock clock{kWall};
+        FrameTicker ticker{clock};
+        FakeTickPorts ports;
+        const Instant start = clock.now();
+        ports.unix_dues[static_cast<std::size_t>(one.timer)] = kWallMs + 4000;
+        ports.wire_due_after_pump = kWallMs + 8000;
+        EXPECT_EQ(ticker.tick(start, false, ports), start + 4000ms);
+        clock.advance(4000ms);
+        OptionalInstant wake = ticker.tick(clock.now(), false, ports);
+        ASSERT_EQ(ports.redraws.size(), 1u);
+        EXPECT_EQ(ports.redraws[0], std::pair(RedrawTarget::kRoot, std::string_view("deadline")));
+        for (int wakes = 0; wake && *wake - clock.now() < 1s && wakes < 10; ++wakes) {
+            clock.advance(*wake - clock.now());
+            wake = ticker.tick(clock.now(), false, ports);
+        }
+        EXPECT_EQ(ports.pumps, one.pumps);
+        ASSERT_EQ(wake.has_value(), one.asleep_until.has_value());
+        // The wall clock's whole milliseconds carry the frame period's fraction.
+        if (wake) EXPECT_LT(std::chrono::abs(*wake - (start + *one.asleep_until)), 1ms);
+    }
+}
+
 TEST_F(TickFixture, CaretBlinksForSixSecondsThenStaysVisible) {
     ports.owners[static_cast<std::size_t>(CaretField::kEditor)] = 42;
     const Instant start = clock.now();

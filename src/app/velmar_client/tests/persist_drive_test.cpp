@@ -1,7 +1,8 @@
 // The persistence host driven as the running client drives it: over the real root viewer, a
 // first run opens what the user may read, the ring's layouts read back equal to what was stored,
 // a rename goes through the question on screen with typed keys, and a quit ends with the App's
-// last line after the world was persisted.
+// last line after the world was persisted; the browser's selected dashboard is recorded as its
+// preview under the key its row's image names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 
 #include "app/velmar_client/persist/drive.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "tests/support/fixtures.hpp"
@@ -26,19 +29,19 @@ class DrivenHost : public testing::Test {
 protected:
     DrivenHost()
         : xdg_("XDG_DATA_HOME", data_.path().string()),
-          viewer_(fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr,
-                  viewer_lines_) {}
+          viewer_(fonts(), dashboard_view::ViewerSettings{.cuts_inline = true},
+                  std::make_shared<dashboard::RetainedPool>(), viewer_lines_) {}
 
     // The shared test fonts, borrowed: nothing here owns them.
     static Fonts fonts() { return Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()); }
 
-    void start() {
+    void start(RootBrowser* browser = nullptr) {
         PersistServices services;
         services.say = [this](std::string_view line) { lines_.emplace_back(line); };
         services.stage = &viewer_;
         host_ = PersistHost::open_mock("TEST", services);
         first_run_ = host_->open_readable_on_first_run();
-        drive_ = std::make_unique<PersistDrive>(*host_, viewer_, nullptr, fonts(), services.say);
+        drive_ = std::make_unique<PersistDrive>(*host_, viewer_, browser, fonts(), services.say);
     }
     // Pumps until the host has nothing under way (a few pumps on the in-process store).
     PersistTurn settle() {
@@ -174,6 +177,49 @@ TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {
     EXPECT_TRUE(logged("[app] the close request drops the pending Rename request")) << testing::PrintToString(lines_);
     EXPECT_TRUE(logged("[persist] world persisted for"));
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "[app] close flow complete -- exiting"), 1);
+}
+
+TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) {
+    RootBrowser root_browser(fonts(), std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    start(&root_browser);
+    settle();
+    dashboard_browser::Browser& browser = root_browser.browser();
+    browser.set_open(true);
+    settle();
+    const auto held_keys = [&] {
+        std::vector<std::uint64_t> keys;
+        for (const dashboard_view::GhostPanel& slot : viewer_.stage().ghosts())
+            if (slot.record) keys.push_back(slot.record->dashboard);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    std::vector<std::uint64_t> shown;
+    for (int row = 0; row < 3; ++row) {
+        browser.move_selection(1);
+        settle();
+        ASSERT_NE(browser.selected_row(), nullptr);
+        SCOPED_TRACE(browser.selected_row()->name);
+        const auto* ready = std::get_if<dashboard_browser::PreviewReady>(&browser.selected_row()->preview);
+        ASSERT_NE(ready, nullptr) << "the loaded dashboard's image is what the row shows";
+        shown.push_back(ready->key);
+        const std::vector<std::uint64_t> held = held_keys();
+        EXPECT_NE(std::find(held.begin(), held.end(), ready->key), held.end());
+        // The root window owes frames until the preview is recorded; a busy frame may defer it.
+        EXPECT_TRUE(drive_->preview_pending());
+        EXPECT_TRUE(drive_->busy());
+        for (int frame = 0; frame < 4 && drive_->preview_pending(); ++frame) viewer_.build_frame(1, 1200, 800, 1.0f, true);
+        EXPECT_FALSE(drive_->preview_pending());
+    }
+    // The viewer keeps the newest two, as the host does; the oldest made room.
+    std::vector<std::uint64_t> newest{shown[1], shown[2]};
+    std::sort(newest.begin(), newest.end());
+    EXPECT_EQ(held_keys(), newest);
+    std::vector<std::uint64_t> host_keys = host_->preview_keys();
+    std::sort(host_keys.begin(), host_keys.end());
+    EXPECT_EQ(host_keys, newest);
+
+    browser.set_open(false);
+    EXPECT_FALSE(drive_->preview_pending());
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // The two assistant panels in windows of their own over the offline hub: each window is shown
 // when its panel opens (the AI entry, a review) and hidden when the panel closes; the Platform AI
 // window shows the counterpart's greeting and answers what is typed, the Agent Creator says it is
-// not available on the mock feed.
+// not available on the mock feed; the composer's caret blinks through the frame loop while its
+// window has the keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "app/velmar_client/windows/tool_frames.hpp"
+#include "base/clock.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -141,4 +144,45 @@ TEST(AssistantWindows, TheTitleBarAndEdgesMoveAndResizeTheSystemWindow) {
     window.press(300, 10, false);
     window.close_panel();
     EXPECT_EQ(window.take_drag(), std::nullopt);
+}
+
+TEST(AssistantWindows, TheComposersCaretBlinksWhileItsWindowHasTheKeyboard) {
+    using namespace std::chrono_literals;
+    AssistantWindowsFixture f;
+    ManualClock clock;
+    AppFrame frame{f.app, clock, 1, [] {}};
+    AssistantWindow& window = f.window(kPlatformSlot);
+    window.open_panel(1000);
+    step_satellite_windows(f.app);
+    const auto painted_ops = [&] {
+        window.step({0, 0, 1000, 800}, 1.0f / 60.0f, 1.0f);
+        test_support::RecordingSink sink;
+        window.paint_body(sink, {0, 0, 1000, 800});
+        return sink.ops.size();
+    };
+    const std::size_t lit = painted_ops();
+    std::vector<std::string>& redraws = f.app.satellites[kPlatformSlot]->redraw;
+    const auto blink_frame = [&](std::chrono::milliseconds after) {
+        clock.advance(after);
+        redraws.clear();
+        frame.tick(clock.now(), false);
+        return std::ranges::count(redraws, std::string("deadline"));
+    };
+
+    frame.tick(clock.now(), false);
+    EXPECT_EQ(blink_frame(530ms), 1);
+    EXPECT_EQ(painted_ops(), lit - 1) << "the dark half paints no caret";
+
+    window.pane_key(assistant_text_key("h"));  // typing shows the caret at once and blinks again from there
+    EXPECT_EQ(blink_frame(100ms), 1);
+    const std::size_t typed = painted_ops();
+    EXPECT_EQ(blink_frame(430ms), 0);
+    EXPECT_EQ(blink_frame(100ms), 1);
+    EXPECT_EQ(painted_ops(), typed - 1);
+
+    // The window lost the keyboard: the caret is gone and blinks no more.
+    window.focus_lost();
+    blink_frame(10ms);
+    for (int toggle = 0; toggle < 3; ++toggle) EXPECT_EQ(blink_frame(530ms), 0);
+    EXPECT_EQ(painted_ops(), typed - 1);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <future>
 
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
+#include "feeds/velmar_wire/wire_mock.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -167,6 +169,28 @@ TEST(WireSlot, LiveFramesDecodeOnThePoolAndLandAtTheNextStep) {
     EXPECT_EQ(live->landed.size(), 2u);
     std::ranges::sort(live->numbers);
     EXPECT_EQ(live->numbers, (std::vector<std::uint64_t>{1, 2}));
+}
+
+// The offline feed publishes a followed live feed by itself: the frame loop's wire timer reads
+// when, and the live arm has no such timer.
+TEST(WireSlot, TheNextPublicationIsTheOfflineFeedsNextFire) {
+    constexpr std::uint64_t kNow = 1'800'000'000'000;
+    std::unique_ptr<WireSlot> slot = mock_wire_slot(nullptr);
+    velmar_wire::WireMock& feed = *slot_offline_feed(*slot);
+    slot->land_decoded(kNow);
+    EXPECT_FALSE(slot->next_publication()) << "nothing followed";
+    const auto live = std::ranges::find_if(feed.entries(), [](const feed_service::FeedEntry& entry) {
+        return std::holds_alternative<feed_service::FeedSchedule::Live>(entry.schedule.value) && entry.spec;
+    });
+    ASSERT_NE(live, feed.entries().end());
+    feed.follow(live->address);
+    slot->land_decoded(kNow);  // the model pumps the feed: it fires and dates the next fire
+    EXPECT_EQ(slot->next_publication(), static_cast<std::int64_t>(kNow) + velmar_wire::WireMock::kFirePeriodMs);
+    feed.unfollow(live->address);
+    EXPECT_FALSE(slot->next_publication());
+
+    WireSlot live_slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), std::make_shared<FakeWireLive>(), [](std::string_view) {});
+    EXPECT_FALSE(live_slot.next_publication());
 }
 
 TEST(WireSlot, MenuEntriesOfAChannel) {

@@ -226,6 +226,26 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
 }
 
 std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
+    dashboard_view::Panel panel = restored_panel(placement);
+    const std::uint64_t id = panel.id;
+    stage_.add_panel(std::move(panel));
+    ++revision_;
+    return id;
+}
+
+void RootViewer::keep_previews(std::span<const std::uint64_t> keys) { stage_.retain_ghosts(keys); }
+
+void RootViewer::install_preview(const DashboardPlacement& placement, std::uint64_t key) {
+    dashboard_view::Panel panel = restored_panel(placement);
+    // The preview stands in the ring's dock look, as a panel placed on it would.
+    dashboard_view::SurfaceLook look = panel.surface->look();
+    look.dock = dashboard_view::dock_look(stage_.chrome().palette(), stage_.viewer().metrics, stage_.popout_icon);
+    panel.surface->apply_look(look);
+    // Keyed by the browser's preview key: the renderer's raster of it is what the browser's image shows.
+    stage_.install_ghost(dashboard_view::GhostRecord{.dashboard = key, .surface = std::move(panel.surface)});
+}
+
+dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& placement) {
     if (!kinds_.kinds) use_pane_kinds({});
     dashboard_view::Panel panel = new_docked_panel(placement.caption);
     const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
@@ -233,10 +253,7 @@ std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
         return make_tab_pane(node, config);
     };
     dashboard_view::restore_panel(panel, placement.doc, placement.view, {}, make_pane, lines_);
-    const std::uint64_t id = panel.id;
-    stage_.add_panel(std::move(panel));
-    ++revision_;
-    return id;
+    return panel;
 }
 
 std::pair<std::uint64_t, bool> RootViewer::place_text(const TextPlacement& placement) {
@@ -562,8 +579,25 @@ bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     deck_elapsed_ += dt;
     follow_deck_on_rail();
     const bool fading = settings_popover_.tick(dt);
+    const bool previews = advance_previews(dt);
     return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
-           fading;
+           fading || previews;
+}
+
+bool RootViewer::advance_previews(float dt) {
+    // A preview's dashboard steps as a panel's does (its tabs settle, its dock's motion ends);
+    // while it moves, and once when it stops, its picture is recorded again.
+    bool moving = false;
+    for (dashboard_view::GhostPanel& ghost : stage_.ghosts()) {
+        if (!ghost.record || !ghost.record->surface) continue;
+        dashboard_view::GhostRecord& record = *ghost.record;
+        record.surface->update(dt);
+        const bool animating = record.surface->needs_frame();
+        if (animating || record.animating) record.stale = true;
+        record.animating = animating;
+        moving = moving || animating;
+    }
+    return moving;
 }
 
 bool RootViewer::busy() const {

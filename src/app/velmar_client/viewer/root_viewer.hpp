@@ -62,6 +62,13 @@ public:
     std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override;
     bool worth_keeping(std::string_view type_id, std::string_view config) const override;
 
+    // ---- the browser's previews: live dashboards recorded beside the ring, keyed by the
+    // browser's preview key (at most two; the oldest makes room)
+    // Drops every preview whose key is not listed; an empty list drops them all.
+    void keep_previews(std::span<const std::uint64_t> keys);
+    // A second preview under a key already held is dropped.
+    void install_preview(const DashboardPlacement& placement, std::uint64_t key);
+
     // ---- ViewerPort
     void set_metrics(const ViewerMetrics& metrics) override;
     void set_text_scale(const TextScale&) override {}
@@ -225,6 +232,10 @@ private:
 
     // An empty docked panel whose new panes (a split, a tab torn off) start with a fresh tab.
     dashboard_view::Panel new_docked_panel(std::string caption);
+    // Steps the previews' surfaces; true while one moves.
+    bool advance_previews(float dt);
+    // A docked panel restored from the placement, not yet on stage.
+    dashboard_view::Panel restored_panel(const DashboardPlacement& placement);
     // The tab pane of one stored panel node; `config` holds the tabs' configuration halves.
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
                                                       const dashboard_persist::JsonMap& config);

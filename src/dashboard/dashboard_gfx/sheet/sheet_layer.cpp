@@ -68,13 +68,18 @@ SheetReport SheetLayer::draw(const SheetContent& content, StageRenderer& stage, 
         if (flat_pending_) key.images = stage.image_generation(), key.landed = slot->atlas->landed();
         if (flat_key_ != key) {
             auto& misses = stage.image_misses();
+            const std::size_t misses_before = misses.size();
             const auto& below = content.ops_below;
             const auto& above = content.ops_above;
             const bool pending_below = flat_below_->encode_flat(*slot->atlas, below, {below.ops, below.glyphs, below.late_ops},
                                                                 width, height, scale, stage.images(), misses, 0);
             const bool pending_above = flat_above_->encode_flat(*slot->atlas, above, {above.ops, above.glyphs, above.late_ops},
                                                                 width, height, scale, stage.images(), misses, 0);
-            flat_pending_ = pending_below || pending_above || flat_below_->misses_grew() || flat_above_->misses_grew();
+            // An image naming a dashboard preview is drawn from the stage's raster of it, never
+            // from the atlas: it misses nothing, and waiting for it would keep the sheet pending.
+            const auto& previews = stage.previews();
+            std::erase_if(misses, [&](const ImageMiss& miss) { return previews.contains(miss.key); });
+            flat_pending_ = pending_below || pending_above || misses.size() > misses_before;
             if (flat_pending_) key.images = stage.image_generation(), key.landed = slot->atlas->landed();
             flat_key_ = key;
             ++stage.prepared;

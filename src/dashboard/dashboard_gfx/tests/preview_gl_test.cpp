@@ -77,7 +77,11 @@ TEST_F(PreviewGl, APreviewKeyOnASheetShowsTheRecordedDashboardUpright) {
     image.corner_radius = 8.0f;
     content.ops_above.ops.push_back(image);
     ASSERT_TRUE(screen_->begin_frame(0, 0, 0));
-    (*layer)->draw(content, *stage_, {kSceneWidth, kSceneHeight}, 1.0f);
+    const SheetReport report = (*layer)->draw(content, *stage_, {kSceneWidth, kSceneHeight}, 1.0f);
+    // The picture comes from the stage's raster: no image is missed or waited for, so the sheet
+    // does not ask for frame after frame.
+    EXPECT_TRUE(report.misses.empty());
+    EXPECT_FALSE(report.wants_frame);
     const auto pixels = screen_->read_pixels();
     const auto upper = pixel_at(pixels, 160, 50), lower = pixel_at(pixels, 160, 120);
     EXPECT_GT(upper[0], 200) << "red above";

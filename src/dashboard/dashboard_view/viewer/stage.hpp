@@ -258,6 +258,8 @@ public:
     void retain_ghosts(std::span<const std::uint64_t> dashboards);
     void install_ghost(std::optional<GhostRecord> record);
     const std::vector<GhostPanel>& ghosts() const { return ghosts_; }
+    // The application serves the previews' data-view tabs as it serves the panels'.
+    std::vector<GhostPanel>& ghosts() { return ghosts_; }
 
     // Takes the renderer's report of the previous frame; returns its host layout byte.
     std::uint8_t apply_render_report(const RenderReport& report);
