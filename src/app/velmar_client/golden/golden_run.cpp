@@ -40,13 +40,15 @@ Script script_of(GoldenScene scene) {
         case GoldenScene::kDialog: return {{GoldenStep{Kind::kGallery}}, {}};
         case GoldenScene::kBrowserWin: return {{browser, row}, {}};
         case GoldenScene::kFlatFocus: return {{select, GoldenStep{Kind::kLatchFirstPanel}}, {}};
+        case GoldenScene::kDeckOff: return {{GoldenStep{Kind::kDeck, 1}, GoldenStep{Kind::kToggleDeck}}, {}};
     }
     return {};
 }
 
-constexpr std::array<std::string_view, 15> kStepNames = {
+constexpr std::array<std::string_view, 16> kStepNames = {
     "None",         "SelectFirst",     "Deselect",     "AutoRotate", "FlipNext", "OpenBrowser", "SelectBrowserRow",
-    "Deck",         "ShowPath",        "LatchFirstPanel", "OpenSettings", "HoverBadge", "Gallery", "Dump", "Fail"};
+    "Deck",         "ShowPath",        "LatchFirstPanel", "OpenSettings", "HoverBadge", "Gallery", "Dump", "Fail",
+    "ToggleDeck"};
 
 std::string grid_text(const GoldenRun& run) {
     const std::optional<std::uint64_t> step = run.grid_step ? run.grid_step() : std::nullopt;
@@ -146,7 +148,7 @@ std::expected<std::optional<GoldenRun>, int> golden_setup(const GoldenLookup& lo
     if (!scene) {
         lines << fmt::format(
             "[golden] DASH_GOLDEN={:?} is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-            "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)\n",
+            "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | deck-off)\n",
             *value);
         return std::unexpected(2);
     }

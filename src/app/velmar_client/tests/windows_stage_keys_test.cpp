@@ -263,3 +263,34 @@ TEST(StageKeys, NothingBeforeInit) {
     EXPECT_TRUE(f.asked.empty());
     EXPECT_TRUE(f.app.windows.front().redraw.empty());
 }
+
+TEST(StageKeys, TheHomeChipFilesTheWayHomeIntoAnEmptySlotOnly) {
+    struct Case {
+        const char* label;
+        std::optional<PersistRequest::Kind> pending;
+        std::size_t window;
+        PersistRequest::Kind after;
+        std::vector<std::string> lines;
+    };
+    using Kind = PersistRequest::Kind;
+    const Case cases[] = {
+        {"an empty slot", std::nullopt, 0, Kind::kHome, {}},
+        {"from a secondary window", std::nullopt, 1, Kind::kHome, {}},
+        {"a save pending", Kind::kSave, 0, Kind::kSave,
+         {"[persist] an action is already pending -- the way home waits for it (click again)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StageKeysFixture f;
+        f.with_host();
+        f.add_window(2, {5});
+        if (c.pending) f.app.pending_persist_request = PersistRequest{*c.pending};
+        home_chip_clicked(f.app, c.window);
+        ASSERT_TRUE(f.app.pending_persist_request);
+        EXPECT_EQ(f.app.pending_persist_request->kind, c.after);
+        EXPECT_EQ(f.lines, c.lines);
+        // The window clicked in and the main window repaint either way.
+        EXPECT_FALSE(f.app.windows[c.window].redraw.empty());
+        EXPECT_FALSE(f.app.windows[0].redraw.empty());
+    }
+}
