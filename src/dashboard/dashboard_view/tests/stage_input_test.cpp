@@ -17,6 +17,7 @@ constexpr float kCornerX = 4.0f, kCornerY = 60.0f;  // stage, but off the ring
 struct StageInputTest : ::testing::Test {
     std::ostringstream lines;
     std::vector<fakes::FakeSurface*> surfaces;
+    SurfaceRect ring{};
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
 
     StageInputTest() {
@@ -26,6 +27,7 @@ struct StageInputTest : ::testing::Test {
             surfaces.push_back(surface);
         }
         const ViewerFrame out = stage.frame(kInputWindow, 1.0f, lines);
+        ring = out.stage;
         stage.fit_camera(out.stage);
         stage.scene(out, 1, {1280, 800}, 1.0f);  // lays the panels on the ring
     }
@@ -206,6 +208,31 @@ TEST_F(StageInputTest, SelectingAndSteppingOutZoomOverTimeAndReverseMidWay) {
     EXPECT_EQ(zoom.to, 0.0f);
     EXPECT_NEAR(zoom.duration_ms, 225.0, 1.0);
     EXPECT_TRUE(stage.viewer().selected) << "the selection stays until the zoom out ends";
+
+    // Selected again on the way out, the zoom turns back in; docked, stepping to the neighbour
+    // hands the flat view over in 250 ms.
+    stage.select_panel(*stage.viewer().selected);
+    EXPECT_EQ(zoom.to, 1.0f);
+    settle_zoom();
+    ASSERT_TRUE(stage.step_flat(1));
+    EXPECT_DOUBLE_EQ(stage.viewer().transfer().blend.duration_ms, 250.0);
+    EXPECT_TRUE(stage.is_flat());
+}
+
+TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
+    stage.wheel(-1.0f, false);  // the user's zoom, which keeps its ratio to the fit
+    const float old_fit = stage.viewer().arrangement->fit_distance(3, stage.arrangement_metrics(ring));
+    const float zoom = stage.viewer().distance / old_fit;
+    stage.add_panel(fakes::fake_panel("d"));
+    const dashboard::Blend& presence = stage.viewer().panel_presence.back();
+    EXPECT_EQ(presence.from, 0.0f);
+    EXPECT_EQ(presence.to, 1.0f);
+    EXPECT_DOUBLE_EQ(presence.duration_ms, 250.0);
+    EXPECT_TRUE(gliding()) << "the others glide to their new slots";
+    EXPECT_DOUBLE_EQ(glide().duration_ms, 440.0);
+    const float fit = stage.viewer().arrangement->fit_distance(4, stage.arrangement_metrics(ring));
+    const auto [near, far] = stage.distance_limits();
+    EXPECT_NEAR(stage.viewer().distance, std::min(far, std::max(near, zoom * fit)), 1e-4f);
 }
 
 TEST_F(StageInputTest, DeepZoomOffDuringAGlidePutsTheCameraOutsideTheCloserClamp) {
