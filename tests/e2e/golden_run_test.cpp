@@ -143,8 +143,13 @@ INSTANTIATE_TEST_SUITE_P(GalleryScenes, GoldenScenes, testing::Values("dialog"),
 
 // The deck's pages on the root frame (the Hub, the Studio) and the settings pop-over over a docked
 // dashboard.
-INSTANTIATE_TEST_SUITE_P(DeckScenes, GoldenScenes, testing::Values("hub", "studio", "modal"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+// F12 then takes the deck away: the ring again where the Hub was.
+INSTANTIATE_TEST_SUITE_P(DeckScenes, GoldenScenes, testing::Values("hub", "studio", "modal", "deck-off"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
@@ -155,7 +160,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         {"flat path", 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out)"},
+         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -1082,6 +1082,12 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (!root_input_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
             root_input_->toggle_gallery(*app_, 0);
             break;
+        case Kind::kToggleDeck:
+            // F12 through the window's key handling, as a user would press it.
+            if (!root_input_ || !input_services_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
+            root_input_->handle(*app_, 0, ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "F12"},
+                                *input_services_);
+            break;
         default: golden_fail(step_text(step) + " is not played by this build");
     }
     if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");

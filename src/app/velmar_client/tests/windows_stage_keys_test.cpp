@@ -2,8 +2,11 @@
 // modifier rules of the shortcut table, the persistence actions and their lines.
 #include <gtest/gtest.h>
 
+#include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/stage_keys.hpp"
+#include "paint/ui_paint/theme.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;
@@ -82,6 +85,7 @@ struct StageKeysFixture : WindowsFixture {
     FakeBrowser browser;
     std::optional<std::string> clipboard = std::string("pasted");
     std::vector<std::string> asked;  // gallery, browser, tour
+    std::vector<bool> deck_shows;   // what F12 asked of the main window's deck
 
     StageKeysFixture() { browser.open = false; }
     void send(const RunnerEvent& event, std::uint32_t modifiers = 0, std::size_t window = 0) {
@@ -92,6 +96,7 @@ struct StageKeysFixture : WindowsFixture {
         context.toggle_gallery = [this](std::size_t at) { asked.push_back("gallery " + std::to_string(at)); };
         context.toggle_browser = [this](std::size_t at) { asked.push_back("browser " + std::to_string(at)); };
         context.start_tour = [this] { asked.push_back("tour"); };
+        context.show_deck = [this](bool shown) { deck_shows.push_back(shown); };
         stage_key(context, event, modifiers);
     }
 };
@@ -262,4 +267,75 @@ TEST(StageKeys, NothingBeforeInit) {
     EXPECT_TRUE(f.lines.empty());
     EXPECT_TRUE(f.asked.empty());
     EXPECT_TRUE(f.app.windows.front().redraw.empty());
+}
+
+TEST(StageKeys, TheHomeChipFilesTheWayHomeIntoAnEmptySlotOnly) {
+    struct Case {
+        const char* label;
+        std::optional<PersistRequest::Kind> pending;
+        std::size_t window;
+        PersistRequest::Kind after;
+        std::vector<std::string> lines;
+    };
+    using Kind = PersistRequest::Kind;
+    const Case cases[] = {
+        {"an empty slot", std::nullopt, 0, Kind::kHome, {}},
+        {"from a secondary window", std::nullopt, 1, Kind::kHome, {}},
+        {"a save pending", Kind::kSave, 0, Kind::kSave,
+         {"[persist] an action is already pending -- the way home waits for it (click again)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StageKeysFixture f;
+        f.with_host();
+        f.add_window(2, {5});
+        if (c.pending) f.app.pending_persist_request = PersistRequest{*c.pending};
+        home_chip_clicked(f.app, c.window);
+        ASSERT_TRUE(f.app.pending_persist_request);
+        EXPECT_EQ(f.app.pending_persist_request->kind, c.after);
+        EXPECT_EQ(f.lines, c.lines);
+        // The window clicked in and the main window repaint either way.
+        EXPECT_FALSE(f.app.windows[c.window].redraw.empty());
+        EXPECT_FALSE(f.app.windows[0].redraw.empty());
+    }
+}
+
+TEST(StageKeys, TheDeckKeysActOnTheMainWindowsDeck) {
+    struct Case {
+        const char* label;
+        const char* key;
+        std::uint32_t modifiers;
+        std::size_t window;
+        std::vector<bool> deck_shows;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"F12 puts the deck away", "F12", 0, 0, {false}, {}},
+        {"F12 from a secondary window flips the main one", "F12", 0, 1, {false}, {}},
+        {"F12 with Ctrl", "F12", kCtrl, 0, {false}, {}},
+        {"M the deck's motion", "M", 0, 0, {}, {"[deck] switch motion: slide-fade"}},
+        {"Ctrl+M as well", "M", kCtrl, 0, {}, {"[deck] switch motion: slide-fade"}},
+        {"M in a secondary window", "M", 0, 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StageKeysFixture f;
+        f.app.windows.front().deck = std::make_unique<Deck>([] { return velmar::ui_paint::Theme::light_palette(); }, false,
+                                                            std::make_shared<velmar::test_support::SquareIcons>());
+        f.add_window(2, {5});
+        f.send(stage_press(c.key), c.modifiers, c.window);
+        EXPECT_EQ(f.deck_shows, c.deck_shows);
+        EXPECT_EQ(f.state.deck_shown, c.deck_shows.empty());
+        EXPECT_EQ(f.lines, c.lines);
+        EXPECT_FALSE(f.app.windows[c.window].redraw.empty());
+        if (c.key == std::string_view("F12")) EXPECT_FALSE(f.app.windows.front().redraw.empty()) << "the main window repaints";
+    }
+    // Without a deck F12 only repaints the main window.
+    StageKeysFixture bare;
+    bare.app.windows.front().deck.reset();
+    bare.add_window(2, {5});
+    bare.send(stage_press("F12"), 0, 1);
+    EXPECT_TRUE(bare.deck_shows.empty());
+    EXPECT_TRUE(bare.state.deck_shown);
+    EXPECT_FALSE(bare.app.windows.front().redraw.empty());
 }

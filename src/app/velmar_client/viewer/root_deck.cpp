@@ -26,10 +26,11 @@ bool RootViewer::deck_busy() const {
 }
 
 void RootViewer::follow_deck_on_rail() {
-    if (!deck_) return;
-    // The rail's first three entries are the Dashboards and the deck's pages in order.
-    const std::size_t active = static_cast<std::size_t>(deck_->pending().value_or(deck_->current()));
+    // The rail's first three entries are the Dashboards and the deck's pages in order; with the
+    // deck put away (F12) the dashboards are what shows.
     dashboard_view::Chrome& chrome = stage_.chrome();
+    if (!deck_ && !chrome.active_rail_entry) return;
+    const std::size_t active = deck_ ? static_cast<std::size_t>(deck_->pending().value_or(deck_->current())) : 0;
     if (active >= 3 || chrome.active_rail_entry == active) return;
     chrome.active_rail_entry = active;
     stage_.mark_chrome_dirty();

@@ -178,6 +178,8 @@ bool RootViewer::serve_chrome_clicks() {
             deck_picks_.push_back(kRailPicks[click->index]);
         } else if (click->kind == Kind::kCaption) {
             caption_press_ = click->index;
+        } else if (click->kind == Kind::kBack) {
+            home_clicked_ = true;
         } else if (click->kind == Kind::kFooter) {
             changed = true;
             switch (click->index) {

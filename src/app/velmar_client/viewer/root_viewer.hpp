@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
@@ -195,6 +196,9 @@ public:
     RootSettings& settings_popover() { return settings_popover_; }
     // Takes the rail's waiting pick of the given kind, if any.
     bool take_pick(std::uint8_t kind);
+    // Takes a completed click on the top bar's home chip ("Back to my dashboards", shown while
+    // visiting another user's dashboards).
+    bool take_home_click() { return std::exchange(home_clicked_, false); }
 
 private:
     Fonts fonts_;
@@ -213,6 +217,7 @@ private:
     bool path_overlay_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<std::size_t> caption_press_;
+    bool home_clicked_ = false;
     std::optional<std::array<float, 2>> pointer_;  // logical pixels; none outside the window
     float frame_scale_ = 1.0f;                     // the last frame's, which laid the flat page out
     std::optional<CursorShape> cursor_taken_;

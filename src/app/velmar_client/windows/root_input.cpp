@@ -115,6 +115,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         return;
     }
     if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+    if (viewer_.take_home_click()) home_chip_clicked(app, index);
 }
 
 bool RootInput::title_press_taken(App& app, const RunnerEvent& event) {

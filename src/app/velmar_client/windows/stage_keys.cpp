@@ -233,6 +233,14 @@ void typed_text(StageKeyContext& context, const std::string& text, std::uint32_t
 
 }  // namespace
 
+void home_chip_clicked(App& app, std::size_t window) {
+    if (!app.root_driver || window >= app.windows.size()) return;
+    if (!file_request(app, PersistRequest{PersistRequest::Kind::kHome}))
+        say_line(app, "[persist] an action is already pending -- the way home waits for it (click again)");
+    repaint(app, window);
+    repaint(app, 0);
+}
+
 void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t modifiers) {
     App& app = context.app;
     // Nothing a dashboard window hears means anything before init.

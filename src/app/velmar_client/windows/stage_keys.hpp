@@ -103,4 +103,8 @@ struct StageKeyContext {
 // modifier bits (Shift 0x4, Control 0x20, Alt 0x100).
 void stage_key(StageKeyContext& context, const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers);
 
+// A completed click on the home chip of dashboard window `window` files the way home into the
+// App's one pending persistence slot; with the slot taken it says so and the click is spent.
+void home_chip_clicked(App& app, std::size_t window);
+
 }  // namespace velmar::velmar_client

@@ -1,6 +1,6 @@
 // The chrome as the renderer draws it, in each of the three themes: rail with its mark,
 // wordmark, tiles and avatar; the docked title with its origin pill; status, clocks; footer; a
-// rail tooltip. Compared with tests/golden/chrome_*.png (VELMAR_UPDATE_GOLDEN=1 rewrites them).
+// rail tooltip; the visiting bar with its home chip. Compared with tests/golden/chrome_*.png (VELMAR_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -53,6 +53,32 @@ Chrome furnished_chrome(std::uint64_t theme) {
     return chrome;
 }
 
+// Draws the chrome's layers with the stage renderer, as the frame does, and compares the picture.
+void draw_and_compare(gl_test::OffscreenGpu& screen, std::initializer_list<const PaintedLayer*> layers,
+                      const ui_paint::Linear& clear, const std::string& golden) {
+    platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
+    auto stage = dashboard_gfx::StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
+    for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
+    const auto rasterizer = [sources] { return render_core::make_freetype_rasterizer(sources); };
+    dashboard_gfx::PanelBodies bodies;
+    bool pending = true;
+    for (int attempt = 0; attempt < 50 && pending; ++attempt) {
+        ASSERT_TRUE(screen.begin_frame(clear[0], clear[1], clear[2]));
+        ASSERT_TRUE((*stage)->set_fill(rasterizer, true, false).slot_live);
+        pending = false;
+        std::uint64_t key = 0;
+        for (const PaintedLayer* layer : layers) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            pending = bodies.draw_keyed_record(key++, *layer->published, **stage, kChromeWidth, kChromeHeight, 1.0f) || pending;
+        }
+        if (pending) (*stage)->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
+    }
+    ASSERT_FALSE(pending) << "the glyphs never landed";
+    gl_test::expect_matches_golden(screen.read_pixels(), kChromeWidth, kChromeHeight, golden);
+}
+
 TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     const std::uint64_t theme = GetParam();
     platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
@@ -79,28 +105,32 @@ TEST_P(ChromeGl, ChromeOfEachThemeMatchesGolden) {
     chrome.paint_tooltip(view, tips, fonts);
     commit(tips, fonts, kChromeWidth, kChromeHeight, {0, 0, 0});
 
-    auto stage = dashboard_gfx::StageRenderer::create(4);
-    ASSERT_TRUE(stage) << stage.error();
-    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
-    for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
-    const auto rasterizer = [sources] { return render_core::make_freetype_rasterizer(sources); };
-    const ui_paint::Linear& clear = chrome.colours().stage;
-    dashboard_gfx::PanelBodies bodies;
-    bool pending = true;
-    for (int attempt = 0; attempt < 50 && pending; ++attempt) {
-        ASSERT_TRUE(screen_->begin_frame(clear[0], clear[1], clear[2]));
-        ASSERT_TRUE((*stage)->set_fill(rasterizer, true, false).slot_live);
-        pending = false;
-        std::uint64_t key = 0;
-        for (const PaintedLayer* layer : {&base, &overlay, &tips}) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            pending = bodies.draw_keyed_record(key++, *layer->published, **stage, kChromeWidth, kChromeHeight, 1.0f) || pending;
-        }
-        if (pending) (*stage)->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
-    }
-    ASSERT_FALSE(pending) << "the glyphs never landed";
-    gl_test::expect_matches_golden(screen_->read_pixels(), kChromeWidth, kChromeHeight,
-                                   "chrome_" + std::string(theme == 0 ? "light" : theme == 1 ? "dark" : "terminal") + ".png");
+    draw_and_compare(*screen_, {&base, &overlay, &tips}, chrome.colours().stage,
+                     "chrome_" + std::string(theme == 0 ? "light" : theme == 1 ? "dark" : "terminal") + ".png");
+}
+
+// Visiting another user's dashboards: the tinted top bar with the visitor's banner and the home
+// chip ("Back to my dashboards") under the pointer, on the ring.
+TEST_F(ChromeGl, VisitingBarWithTheHomeChipMatchesGolden) {
+    platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
+    dashboard::ViewerMetrics metrics;
+    metrics.rail_width = 84.0f;
+    metrics.icon_button_size = 40.0f;
+    Chrome chrome = furnished_chrome(0);
+    chrome.set_visit(VisitInfo{"pm", "Portfolio Manager", 3});
+    ChromeView view;
+    view.window = Rect{0, 0, kChromeWidth, kChromeHeight};
+    view.metrics = &metrics;
+    view.has_panels = true;
+    PaintedLayer base, overlay;
+    chrome.paint(view, base, overlay, fonts, 1.0f);
+    ASSERT_TRUE(chrome.back_button.shown);
+    const Rect chip = chrome.back_button.rect;
+    EXPECT_LE(chip.y + chip.height, 48.0f) << "the chip stands in the top bar";
+    // Hovered, it is painted in the button's hover look.
+    chrome.hover(view, chip.x + chip.width / 2, chip.y + chip.height / 2);
+    chrome.paint(view, base, overlay, fonts, 1.0f);
+    draw_and_compare(*screen_, {&base, &overlay}, chrome.colours().stage, "chrome_visiting.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ChromeGl, ::testing::Values(0u, 1u, 2u), [](const auto& info) {

@@ -238,6 +238,28 @@ TEST(StageChrome, RailAndFooterPressesBecomeClicks) {
     stage.pointer_moved(500, 300);
     stage.release();
     EXPECT_FALSE(stage.take_chrome_click());
+
+    // While visiting, the top bar's home chip: shown once the chrome is painted, a click on it.
+    EXPECT_TRUE(stage.chrome().set_visit(VisitInfo{"pm", "Portfolio Manager", 3}));
+    stage.mark_chrome_dirty();
+    stage.frame({0, 0, 1000, 700}, 1.0f, lines);
+    const auto& chip = stage.chrome().back_button;
+    ASSERT_TRUE(chip.shown);
+    EXPECT_LT(chip.rect.y + chip.rect.height, kTopBarHeight);
+    stage.pointer_moved(chip.rect.x + 3, chip.rect.y + 3);
+    stage.press(chip.rect.x + 3, chip.rect.y + 3);
+    stage.release();
+    click = stage.take_chrome_click();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, ChromeClick::Kind::kBack);
+    // Without the visit the chip is gone and a press there is no click.
+    const Rect gone{chip.rect.x, chip.rect.y, chip.rect.width, chip.rect.height};
+    EXPECT_TRUE(stage.chrome().set_visit(std::nullopt));
+    EXPECT_FALSE(stage.chrome().back_button.shown);
+    stage.press(gone.x + 3, gone.y + 3);
+    stage.release();
+    click = stage.take_chrome_click();
+    EXPECT_TRUE(!click || click->kind != ChromeClick::Kind::kBack);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ constexpr float kCornerX = 4.0f, kCornerY = 60.0f;  // stage, but off the ring
 struct StageInputTest : ::testing::Test {
     std::ostringstream lines;
     std::vector<fakes::FakeSurface*> surfaces;
+    SurfaceRect ring{};
     Stage stage{ViewerSettings{.cuts_inline = true}, std::make_shared<RetainedPool>(), ui_paint::testing_fonts::fonts()};
 
     StageInputTest() {
@@ -26,6 +27,7 @@ struct StageInputTest : ::testing::Test {
             surfaces.push_back(surface);
         }
         const ViewerFrame out = stage.frame(kInputWindow, 1.0f, lines);
+        ring = out.stage;
         stage.fit_camera(out.stage);
         stage.scene(out, 1, {1280, 800}, 1.0f);  // lays the panels on the ring
     }
@@ -36,6 +38,10 @@ struct StageInputTest : ::testing::Test {
         stage.release();
     }
     void settle_zoom() { stage.viewer().zoom().blend.duration_ms = 0.0; }
+    // Moves a running blend `ms` further along, as if that much time had passed.
+    static void age(dashboard::Blend& blend, double ms) { blend.start_ms -= ms; }
+    dashboard::Blend& glide() { return stage.viewer().motion.pose_blend; }
+    bool gliding() { return dashboard::blend_running(glide(), stage.viewer().now_ms()); }
 };
 
 TEST_F(StageInputTest, AClickSelectsThePanelUnderThePointerAndADragDoesNot) {
@@ -143,6 +149,102 @@ TEST_F(StageInputTest, TheWheelMovesTheCameraWithinItsLimits) {
     stage.viewer().arrangement = std::make_unique<dashboard::Grid>();
     stage.wheel(1.0f, false);
     EXPECT_FLOAT_EQ(stage.viewer().distance, far) << "the grid does not zoom";
+}
+
+TEST_F(StageInputTest, TheCameraGlidesHomeAndAWheelDuringTheGlideShowsAtOnce) {
+    const float fitted = stage.fitted_distance();
+    const float near = stage.distance_limits().first;
+    stage.wheel(100.0f, false);  // a wheel step itself is not animated
+    ASSERT_FLOAT_EQ(stage.camera_distance_now(), near);
+    ASSERT_FALSE(gliding());
+
+    // Home: the camera sets off from where it stands and reaches the fit after 440 ms.
+    stage.fit_all();
+    EXPECT_FLOAT_EQ(stage.viewer().distance, fitted);
+    ASSERT_TRUE(gliding());
+    EXPECT_NEAR(stage.camera_distance_now(), near, 1e-3f);
+    age(glide(), 220.0);
+    const float halfway = stage.camera_distance_now();
+    EXPECT_GT(halfway, near + 0.01f);
+    EXPECT_LT(halfway, fitted - 0.01f);
+
+    // A wheel line half-way is taken from the camera as drawn, and the glide starts from there.
+    stage.wheel(1.0f, false);
+    EXPECT_NEAR(stage.viewer().distance, std::max(near, halfway - 0.4f), 1e-4f);
+    EXPECT_FLOAT_EQ(stage.camera_distance_now(), stage.viewer().distance) << "the camera shows the step at once";
+    age(glide(), 440.0);
+    EXPECT_FALSE(gliding());
+    EXPECT_FLOAT_EQ(stage.camera_distance_now(), stage.viewer().distance);
+
+    // Far out, Home glides back in to the fit, never past the far limit.
+    stage.wheel(-100.0f, false);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, stage.distance_limits().second);
+    stage.fit_all();
+    EXPECT_FLOAT_EQ(stage.viewer().distance, fitted);
+    EXPECT_FLOAT_EQ(stage.camera_distance_now(), stage.distance_limits().second);
+}
+
+TEST_F(StageInputTest, HomeLeavesADockedDashboardAlone) {
+    click(kMidX, kMidY);
+    settle_zoom();
+    ASSERT_TRUE(stage.is_flat());
+    const dashboard::Blend before = glide();
+    const float distance = stage.viewer().distance;
+    stage.fit_all();
+    EXPECT_EQ(glide(), before);
+    EXPECT_EQ(stage.viewer().distance, distance);
+}
+
+TEST_F(StageInputTest, SelectingAndSteppingOutZoomOverTimeAndReverseMidWay) {
+    click(kMidX, kMidY);
+    ASSERT_TRUE(stage.viewer().selected);
+    dashboard::Blend& zoom = stage.viewer().zoom().blend;
+    EXPECT_DOUBLE_EQ(zoom.duration_ms, 450.0) << "a whole zoom in";
+    EXPECT_FALSE(stage.is_flat()) << "still on its way";
+    // Half-way in, a click reverses the zoom over the half still travelled.
+    age(zoom, 225.0);
+    click(kMidX, kMidY);
+    EXPECT_FALSE(stage.viewer().docked);
+    EXPECT_EQ(zoom.to, 0.0f);
+    EXPECT_NEAR(zoom.duration_ms, 225.0, 1.0);
+    EXPECT_TRUE(stage.viewer().selected) << "the selection stays until the zoom out ends";
+
+    // Selected again on the way out, the zoom turns back in; docked, stepping to the neighbour
+    // hands the flat view over in 250 ms.
+    stage.select_panel(*stage.viewer().selected);
+    EXPECT_EQ(zoom.to, 1.0f);
+    settle_zoom();
+    ASSERT_TRUE(stage.step_flat(1));
+    EXPECT_DOUBLE_EQ(stage.viewer().transfer().blend.duration_ms, 250.0);
+    EXPECT_TRUE(stage.is_flat());
+}
+
+TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
+    stage.wheel(-1.0f, false);  // the user's zoom, which keeps its ratio to the fit
+    const float old_fit = stage.viewer().arrangement->fit_distance(3, stage.arrangement_metrics(ring));
+    const float zoom = stage.viewer().distance / old_fit;
+    stage.add_panel(fakes::fake_panel("d"));
+    const dashboard::Blend& presence = stage.viewer().panel_presence.back();
+    EXPECT_EQ(presence.from, 0.0f);
+    EXPECT_EQ(presence.to, 1.0f);
+    EXPECT_DOUBLE_EQ(presence.duration_ms, 250.0);
+    EXPECT_TRUE(gliding()) << "the others glide to their new slots";
+    EXPECT_DOUBLE_EQ(glide().duration_ms, 440.0);
+    const float fit = stage.viewer().arrangement->fit_distance(4, stage.arrangement_metrics(ring));
+    const auto [near, far] = stage.distance_limits();
+    EXPECT_NEAR(stage.viewer().distance, std::min(far, std::max(near, zoom * fit)), 1e-4f);
+}
+
+TEST_F(StageInputTest, DeepZoomOffDuringAGlidePutsTheCameraOutsideTheCloserClamp) {
+    stage.set_deep_zoom(true);
+    stage.wheel(100.0f, false);
+    const float deep_near = stage.viewer().distance;
+    ASSERT_LT(deep_near, 3.0f) << "deep zoom lets the camera closer than 3";
+    stage.begin_repose();  // a glide under way, starting from the deep distance
+    ASSERT_TRUE(gliding());
+    stage.set_deep_zoom(false);
+    EXPECT_FLOAT_EQ(stage.viewer().distance, 3.0f);
+    EXPECT_FLOAT_EQ(stage.camera_distance_now(), 3.0f);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 constexpr float kAutoSpin = 0.25f;  // rad/s
 constexpr float kRest = 1e-4f;
 constexpr double kZoomMs = 450.0;  // a whole zoom in or out
-constexpr double kFlipMs = 350.0;  // the flat view's hand-over to a neighbour
+constexpr double kFlipMs = 250.0;  // the flat view's hand-over to a neighbour
 
 bool settled(const dashboard::Blend& blend, double now) { return !dashboard::blend_running(blend, now); }
 

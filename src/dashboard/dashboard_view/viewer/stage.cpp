@@ -40,6 +40,10 @@ Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_pai
 }
 
 std::size_t Stage::add_panel(Panel panel) {
+    // On a ring already shown the others make room and the camera keeps its zoom relative to the
+    // fit, gliding there; before the first frame everything simply starts at its place.
+    const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
+    begin_repose();
     PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);
     // A new panel stands in the viewer's look from its first frame.
@@ -50,9 +54,14 @@ std::size_t Stage::add_panel(Panel panel) {
                            viewer_.metrics.caption_size, viewer_.metrics.caption_line, fonts_);
     panels_.push_back(std::move(panel));
     kits_.push_back(std::move(kit));
-    viewer_.panel_presence.push_back(dashboard::Blend::at_rest(1.0f));
+    // A panel joining a ring already shown fades in over 250 ms.
+    viewer_.panel_presence.push_back(framed_ ? dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0,
+                                                                .from = 0.0f, .to = 1.0f}
+                                             : dashboard::Blend::at_rest(1.0f));
+    kits_.back().presence = viewer_.panel_presence.back();
     closing_.push_back(false);
     close_reported_.push_back(false);
+    if (ring_count() > 1) rescale_distance(old_fit);
     return panels_.size() - 1;
 }
 

@@ -145,8 +145,13 @@ public:
     // Moves the camera back until every panel of the arrangement shows on a stage of that size
     // (logical pixels, as `frame` returns it).
     void fit_camera(SurfaceRect stage);
-    // Frames the whole ring again on the stage last drawn, level (the Home key, a double click).
+    // Frames the whole ring again on the stage last drawn, level (the Home key, a double click):
+    // panels and camera glide there for 440 ms. Nothing while a dashboard is shown flat.
     void fit_all();
+    // The distance that shows the whole ring, within the camera's limits (the grid's fit as is).
+    float fitted_distance() const;
+    // The camera's distance as drawn now: gliding from where a re-pose began toward `distance`.
+    float camera_distance_now() const;
     dashboard::ArrangementMetrics arrangement_metrics(SurfaceRect stage) const;
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;

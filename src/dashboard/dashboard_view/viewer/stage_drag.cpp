@@ -89,6 +89,10 @@ void Stage::begin_repose() {
     from.reserve(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) from.emplace_back(panels_[index].id, panel_pose(index));
     dashboard::SceneMotion& motion = viewer_.motion;
+    // The camera's targets as they stand now (a wheel or a drag since the last frame included),
+    // so the glide starts from where the camera is, not from where the last scene left it.
+    motion.orbit.distance = viewer_.distance;
+    motion.orbit.pitch = viewer_.pitch;
     const dashboard::CameraRig camera = dashboard::camera_rig_at(motion, now);
     motion.radius_from = dashboard::cylinder_radius_at(motion, now);
     motion.curve_scale_from = dashboard::curve_scale_at(motion, now);

@@ -102,7 +102,12 @@ void Stage::set_deep_zoom(bool on) {
     const double now = viewer_.now_ms();
     viewer_.deep_zoom = on;
     if (!on) {
-        if (!viewer_.arrangement->is_grid()) viewer_.distance = std::max(viewer_.distance, 3.0f);
+        if (!viewer_.arrangement->is_grid()) {
+            viewer_.distance = std::max(viewer_.distance, 3.0f);
+            // A glide under way must not bring the camera back inside the closer clamp.
+            if (viewer_.motion.distance_from && dashboard::blend_running(viewer_.motion.pose_blend, now))
+                viewer_.motion.distance_from = viewer_.distance;
+        }
         viewer_.deep_zoom_near = false;
     }
     still_s_ = 0.25f;
@@ -154,8 +159,26 @@ void Stage::toggle_curve() {
                              .to = target, .easing = easing};
 }
 
+float Stage::fitted_distance() const {
+    const float fit = viewer_.arrangement->fit_distance(ring_count(), arrangement_metrics(ring_view_));
+    if (viewer_.arrangement->is_grid()) return fit;
+    const auto [near, far] = distance_limits();
+    return std::min(far, std::max(near, fit));
+}
+
+float Stage::camera_distance_now() const {
+    const dashboard::SceneMotion& motion = viewer_.motion;
+    if (!motion.distance_from) return viewer_.distance;
+    const float mix = dashboard::scene_blend_value(motion.pose_blend, viewer_.now_ms());
+    return *motion.distance_from + (viewer_.distance - *motion.distance_from) * mix;
+}
+
 void Stage::fit_all() {
-    fit_camera(ring_view_);
+    // A docked dashboard keeps the camera on itself; Home steps out first.
+    if (is_flat() || panels_.empty()) return;
+    // The camera glides back from wherever it stands, panels with it; the yaw is left alone.
+    begin_repose();
+    viewer_.distance = fitted_distance();
     if (!viewer_.arrangement->is_grid()) viewer_.pitch = kRestingPitch;
 }
 
@@ -347,8 +370,12 @@ void Stage::wheel(float delta, bool modifier) {
         return;
     }
     if (viewer_.arrangement->is_grid() || panels_.empty()) return;
+    // A step is taken from where the camera stands now, and a glide under way starts from the
+    // new distance, so the camera shows the step at once instead of pulling back.
     const auto [near, far] = distance_limits();
-    viewer_.distance = std::min(far, std::max(near, viewer_.distance - kWheelStep * delta));
+    viewer_.distance = std::min(far, std::max(near, camera_distance_now() - kWheelStep * delta));
+    if (viewer_.motion.distance_from && dashboard::blend_running(viewer_.motion.pose_blend, viewer_.now_ms()))
+        viewer_.motion.distance_from = viewer_.distance;
 }
 
 }  // namespace velmar::dashboard_view
