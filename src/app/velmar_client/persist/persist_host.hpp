@@ -133,6 +133,7 @@ public:
     // Window `window` (0 the root, then the others in order) as the last walk saw it.
     std::string window_title(std::size_t window, std::optional<std::size_t> selected) const override;
     PanelMark dirty_state(std::uint64_t panel) const override;
+    // Whose dashboards the windows show while visiting: their banner and the home chip.
     std::optional<VisitBanner> visit_banner() const override;
 
     // --- look and the local store --------------------------------------------------------------
@@ -244,11 +245,6 @@ public:
     const std::optional<OpenDialog>& open_dialog() const { return open_dialog_; }
     const std::optional<ExitIntent>& flow() const { return flow_; }
     const std::optional<VisitState>& visit() const { return visit_; }
-    // Whose dashboards the windows show while visiting: their banner and the home chip.
-    std::optional<VisitBanner> visit_banner() const override {
-        if (!visit_) return std::nullopt;
-        return VisitBanner{visit_->user_id, visit_->display_name, visit_->count};
-    }
     const std::set<PanelId>& held_panels() const { return held_panels_; }
     const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
     const std::optional<std::pair<StoredDocId, std::string>>& share_target() const { return share_target_; }
