@@ -125,8 +125,8 @@ void FrameTicker::fire_unix_timer(UnixTimer timer, Instant now, std::int64_t now
     if (*due - now_ms <= 0) {
         ui_shell::perf_mark(kUnixTimerMarks[static_cast<std::size_t>(timer)], 1);
         ports.redraw(RedrawTarget::kRoot, "deadline");
-        // The offline feed and the agents' mock step move when the pump steps them, not when a window draws.
-        if (timer == UnixTimer::kWire || timer == UnixTimer::kRun) owe_pump(now, wake);
+        // The offline feed publishes when the pump steps it, not when a window draws.
+        if (timer == UnixTimer::kWire) owe_pump(now, wake);
     } else if (!animating_) {
         fold_into(wake, clock_.now() + std::chrono::milliseconds(*due - now_ms));
     }
