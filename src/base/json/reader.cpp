@@ -413,6 +413,12 @@ Result<std::string> Reader::string(std::string_view expected) {
     return out;
 }
 
+Result<void> Reader::string_into(std::string& out, std::string_view expected) {
+    if (peek() != '"') return std::unexpected(invalid_type(expected));
+    out.clear();
+    return read_string_into(out);
+}
+
 Result<bool> Reader::boolean(std::string_view expected) {
     const char c = peek();
     if (c == 't') {

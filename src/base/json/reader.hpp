@@ -65,6 +65,7 @@ public:
     // One value each, from the current position.
     Result<bool> null();  // true (consumed) for the literal null, false (untouched) otherwise
     Result<std::string> string(std::string_view expected = "a string");
+    Result<void> string_into(std::string& out, std::string_view expected = "a string");  // replaces out
     Result<bool> boolean(std::string_view expected = "a boolean");
     Result<NumberToken> number(std::string_view expected);
     Result<Value> value();  // a tree, with the limits of parse()
