@@ -57,6 +57,10 @@ unsigned char* Document::Arena::allocate(std::size_t bytes, std::size_t align) {
 
 void Document::Arena::reset() noexcept {
     if (blocks_.empty()) return;
+    if (blocks_.size() == 1) {
+        next_ = blocks_.front().get();
+        return;
+    }
     const auto last = static_cast<std::size_t>(end_ - blocks_.back().get());
     std::unique_ptr<unsigned char[]> kept;
     if (last <= kLargestBlock) kept = std::move(blocks_.back());

@@ -283,10 +283,11 @@ struct RecordWalker {
             std::uint64_t seen = 0;
             std::size_t hint = 0;
             for (;;) {
-                auto key = in.next_key();
-                if (!key) return std::unexpected(std::move(key.error()));
-                if (!*key) break;
-                const std::size_t index = find(record, **key, hint);
+                std::string_view key;
+                auto more = in.next_key(key);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) break;
+                const std::size_t index = find(record, key, hint);
                 if (index == record.fields.size()) {
                     if (auto ok = in.skip(); !ok) return ok;
                     continue;
