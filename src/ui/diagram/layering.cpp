@@ -32,17 +32,25 @@ public:
         : nodes_(nodes), rank_(rank) {
         for (std::uint32_t at = 0; at < nodes_.size(); ++at) local[nodes_[at]] = at;
         const std::size_t n = nodes_.size();
-        incident_.assign(n, {});
         tree_adjacent_.assign(n, {});
         from_.resize(edges.size());
         to_.resize(edges.size());
         weight_.resize(edges.size());
+        incident_start_.assign(n + 1, 0);
         for (std::uint32_t e = 0; e < edges.size(); ++e) {
             from_[e] = local[edges[e].from];
             to_[e] = local[edges[e].to];
             weight_[e] = edges[e].weight;
-            incident_[from_[e]].push_back(e);
-            incident_[to_[e]].push_back(e);
+            ++incident_start_[from_[e] + 1];
+            ++incident_start_[to_[e] + 1];
+        }
+        for (std::size_t node = 0; node < n; ++node) incident_start_[node + 1] += incident_start_[node];
+        // Each node's edges in edge order, as pushing them one by one would list them.
+        incident_edges_.resize(2 * edges.size());
+        std::vector<std::uint32_t> fill(incident_start_.begin(), incident_start_.end() - 1);
+        for (std::uint32_t e = 0; e < edges.size(); ++e) {
+            incident_edges_[fill[from_[e]]++] = e;
+            incident_edges_[fill[to_[e]]++] = e;
         }
     }
 
@@ -63,10 +71,13 @@ private:
     std::int64_t rank(std::uint32_t node) const { return rank_[nodes_[node]]; }
     std::int64_t slack(std::uint32_t e) const { return rank(to_[e]) - rank(from_[e]) - 1; }
     std::uint32_t other_end(std::uint32_t e, std::uint32_t node) const { return from_[e] == node ? to_[e] : from_[e]; }
+    std::span<const std::uint32_t> incident(std::uint32_t node) const {
+        return {incident_edges_.data() + incident_start_[node], incident_start_[node + 1] - incident_start_[node]};
+    }
     bool within(std::uint32_t node, std::uint32_t low, std::uint32_t lim) const { return low <= lim_[node] && lim_[node] <= lim; }
 
     void add_tree_edge(std::uint32_t e) {
-        tree_edge_[e] = true;
+        tree_edge_[e] = 1;
         tree_adjacent_[from_[e]].push_back(e);
         tree_adjacent_[to_[e]].push_back(e);
         tree_list_.push_back(e);
@@ -77,13 +88,13 @@ private:
     void feasible_tree() {
         const std::size_t n = nodes_.size();
         std::vector<bool> in_tree(n, false);
-        tree_edge_.assign(from_.size(), false);
+        tree_edge_.assign(from_.size(), 0);
         std::vector<std::uint32_t> members{0};
         in_tree[0] = true;
         std::size_t scanned = 0;
         while (true) {
             for (; scanned < members.size(); ++scanned) {
-                for (const std::uint32_t e : incident_[members[scanned]]) {
+                for (const std::uint32_t e : incident(members[scanned])) {
                     const std::uint32_t other = other_end(e, members[scanned]);
                     if (in_tree[other] || slack(e) != 0) continue;
                     in_tree[other] = true;
@@ -94,7 +105,7 @@ private:
             if (members.size() == n) break;
             std::uint32_t best = kNone;
             for (const std::uint32_t member : members)
-                for (const std::uint32_t e : incident_[member])
+                for (const std::uint32_t e : incident(member))
                     if (in_tree[other_end(e, member)] != true && (best == kNone || slack(e) < slack(best))) best = e;
             assert(best != kNone && "a connected part always has an edge leaving a partial tree");
             const std::int64_t delta = in_tree[to_[best]] ? -slack(best) : slack(best);
@@ -165,7 +176,7 @@ private:
             if (up == kNone) continue;
             const bool child_is_tail = from_[up] == child;
             std::int64_t value = weight_[up];
-            for (const std::uint32_t e : incident_[child]) {
+            for (const std::uint32_t e : incident(child)) {
                 if (e == up) continue;
                 const bool out = from_[e] == child;
                 const std::uint32_t other = out ? to_[e] : from_[e];
@@ -207,7 +218,7 @@ private:
         while (!stack_.empty() && (best == kNone || slack(best) > 0)) {
             const std::uint32_t node = stack_.back();
             stack_.pop_back();
-            for (const std::uint32_t e : incident_[node]) {
+            for (const std::uint32_t e : incident(node)) {
                 if (tree_edge_[e]) {
                     const std::uint32_t other = other_end(e, node);
                     if (lim_[other] < lim_[node]) stack_.push_back(other);
@@ -259,8 +270,8 @@ private:
         assert(same == top && "both paths meet at the same node");
         cut_[entering] = -value;
         cut_[leaving] = 0;
-        tree_edge_[leaving] = false;
-        tree_edge_[entering] = true;
+        tree_edge_[leaving] = 0;
+        tree_edge_[entering] = 1;
         for (const std::uint32_t end : {from_[leaving], to_[leaving]}) {
             auto& list = tree_adjacent_[end];
             list.erase(std::find(list.begin(), list.end(), leaving));
@@ -276,8 +287,9 @@ private:
     std::vector<std::int64_t>& rank_;
     std::vector<std::uint32_t> from_, to_;  // local ends of each edge
     std::vector<std::int64_t> weight_;
-    std::vector<std::vector<std::uint32_t>> incident_, tree_adjacent_;
-    std::vector<bool> tree_edge_;
+    std::vector<std::uint32_t> incident_start_, incident_edges_;  // each node's edges, flat
+    std::vector<std::vector<std::uint32_t>> tree_adjacent_;
+    std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loop
     std::vector<std::uint32_t> tree_list_;
     std::vector<std::uint32_t> low_, lim_, parent_edge_;
     std::vector<std::int64_t> cut_;
