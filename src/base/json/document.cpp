@@ -379,8 +379,11 @@ private:
                 name = **key;
                 in_source = false;  // the key may lie in the reader's scratch
             }
-            const DocNode key_node = text_node(Tag::kStringInline, Tag::kString, name, in_source);
+            // The key goes onto the stack at once and is read back from there: a node kept
+            // aside while the members are searched was spilled and reloaded whole, which
+            // stalls on its own two stores.
             const std::size_t count = (stack_.size() - mark) / 2;
+            stack_.push_back(text_node(Tag::kStringInline, Tag::kString, name, in_source));
             std::size_t found = count;
             const std::uint64_t bit = key_bit(name);
             if (index) {
@@ -388,7 +391,7 @@ private:
                 if (it != index->end()) found = it->second;
             } else if (seen_bits & bit) {
                 for (std::size_t i = 0; i < count; ++i) {
-                    if (same_key(key_node, mark + 2 * i)) {
+                    if (same_key(stack_.back(), mark + 2 * i)) {
                         found = i;
                         break;
                     }
@@ -397,6 +400,7 @@ private:
             seen_bits |= bit;
             if (found != count) {
                 // A repeated key keeps its place and takes the new value.
+                stack_.pop_back();
                 const DocNode child = value();
                 if (failed(child)) return child;
                 stack_[mark + 2 * found + 1] = child;
@@ -411,7 +415,6 @@ private:
                 }
                 index->emplace(std::string(name), count);
             }
-            stack_.push_back(key_node);
             const DocNode child = value();
             if (failed(child)) return child;
             stack_.push_back(child);
