@@ -138,10 +138,26 @@ void BM_ReadRecords(benchmark::State& state) {
         auto entries = velmar::protocol::read_schedule_listing(text);
         if (!entries) state.SkipWithError(entries.error().text().c_str());
         benchmark::DoNotOptimize(entries);
+        state.PauseTiming();  // freed apart, as RapidJSON's DOM is; BM_FreeRecords measures it
+        entries = std::unexpected(json::Error{});
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+
+void BM_FreeRecords(benchmark::State& state) {
+    const std::string& text = listing();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto entries = velmar::protocol::read_schedule_listing(text);
+        state.ResumeTiming();
+        entries = std::unexpected(json::Error{});
+        benchmark::DoNotOptimize(entries);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FreeRecords)->Unit(benchmark::kMillisecond);
 
 void BM_Validate(benchmark::State& state) {  // the skipping parse behind RawJson
     const std::string& text = listing();

@@ -79,7 +79,10 @@ void BM_BuildTreeAndIndex(benchmark::State& state) {
     for (auto _ : state) build();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildTreeAndIndex)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Five runs of three builds each, reported as their median and spread: on a shared machine a
+// single run of a memory-bound build moves by a third from one start to the next.
+BENCHMARK(BM_BuildTreeAndIndex)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_RecomputeTotals(benchmark::State& state) {
     TreeRows<Trade> tree = make_tree();
@@ -90,7 +93,8 @@ void BM_RecomputeTotals(benchmark::State& state) {
         benchmark::DoNotOptimize(tree.group_cells(kRootNode).data());
     }
 }
-BENCHMARK(BM_RecomputeTotals)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecomputeTotals)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Collapses one book (a second-level group) and answers the 60 rows in the middle of the view.
 void BM_WindowAfterCollapse(benchmark::State& state) {

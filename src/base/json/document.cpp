@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 
+#include "base/json/packed_value.hpp"
 #include "base/json/text_helpers.hpp"
 
 namespace velmar::json {
@@ -54,6 +55,25 @@ unsigned char* Document::Arena::allocate(std::size_t bytes, std::size_t align) {
     return out;
 }
 
+void Document::Arena::reset() noexcept {
+    if (blocks_.empty()) return;
+    if (blocks_.size() == 1) {
+        next_ = blocks_.front().get();
+        return;
+    }
+    const auto last = static_cast<std::size_t>(end_ - blocks_.back().get());
+    std::unique_ptr<unsigned char[]> kept;
+    if (last <= kLargestBlock) kept = std::move(blocks_.back());
+    blocks_.clear();
+    held_ = 0;
+    next_ = end_ = nullptr;
+    if (!kept) return;
+    next_ = kept.get();
+    end_ = next_ + last;
+    held_ = last;
+    blocks_.push_back(std::move(kept));
+}
+
 std::size_t Document::arena_bytes() const noexcept { return nodes_.bytes() + strings_.bytes(); }
 
 // ---- Building -------------------------------------------------------------------------------
@@ -68,6 +88,13 @@ std::vector<DocNode>& node_stack() {
     return stack;
 }
 
+// Strings with escapes are resolved here before they are placed; kept by the thread, so that
+// small documents read one after another do not allocate it each time.
+std::string& escaped_text() {
+    thread_local std::string text;
+    return text;
+}
+
 // A stack grown by one huge container is let go rather than held by the thread.
 constexpr std::size_t kKeptStack = std::size_t{1} << 16;
 
@@ -76,10 +103,12 @@ constexpr std::size_t kKeptStack = std::size_t{1} << 16;
 class DocumentBuilder {
 public:
     DocumentBuilder(Reader& in, Document& doc)
-        : in_(in), doc_(doc), stack_(node_stack()), source_end_(in.text_.data() + in.text_.size()) {}
+        : in_(in), doc_(doc), stack_(node_stack()), scratch_(escaped_text()),
+          source_end_(in.text_.data() + in.text_.size()) {}
     ~DocumentBuilder() {
         stack_.clear();
         if (stack_.capacity() > kKeptStack) std::vector<DocNode>().swap(stack_);
+        if (scratch_.capacity() > kKeptStack) std::string().swap(scratch_);
     }
 
     DocNode value() {
@@ -153,10 +182,7 @@ private:
                     high &= size == 8 ? 0 : ~std::uint64_t{0} >> (64 - 8 * (size - 8));
                 }
             } else {
-                unsigned char bytes[16] = {};
-                std::memcpy(bytes, text.data(), size);
-                std::memcpy(&low, bytes, 8);
-                std::memcpy(&high, bytes + 8, 8);
+                return DocNode::inline_text(inline_tag, text);
             }
             high |= (std::uint64_t{size} << 48) | (std::uint64_t{static_cast<std::uint8_t>(inline_tag)} << 56);
             return DocNode(low, high);
@@ -353,8 +379,11 @@ private:
                 name = **key;
                 in_source = false;  // the key may lie in the reader's scratch
             }
-            const DocNode key_node = text_node(Tag::kStringInline, Tag::kString, name, in_source);
+            // The key goes onto the stack at once and is read back from there: a node kept
+            // aside while the members are searched was spilled and reloaded whole, which
+            // stalls on its own two stores.
             const std::size_t count = (stack_.size() - mark) / 2;
+            stack_.push_back(text_node(Tag::kStringInline, Tag::kString, name, in_source));
             std::size_t found = count;
             const std::uint64_t bit = key_bit(name);
             if (index) {
@@ -362,7 +391,7 @@ private:
                 if (it != index->end()) found = it->second;
             } else if (seen_bits & bit) {
                 for (std::size_t i = 0; i < count; ++i) {
-                    if (same_key(key_node, mark + 2 * i)) {
+                    if (same_key(stack_.back(), mark + 2 * i)) {
                         found = i;
                         break;
                     }
@@ -371,6 +400,7 @@ private:
             seen_bits |= bit;
             if (found != count) {
                 // A repeated key keeps its place and takes the new value.
+                stack_.pop_back();
                 const DocNode child = value();
                 if (failed(child)) return child;
                 stack_[mark + 2 * found + 1] = child;
@@ -385,7 +415,6 @@ private:
                 }
                 index->emplace(std::string(name), count);
             }
-            stack_.push_back(key_node);
             const DocNode child = value();
             if (failed(child)) return child;
             stack_.push_back(child);
@@ -397,8 +426,8 @@ private:
     Reader& in_;
     Document& doc_;
     std::vector<DocNode>& stack_;
+    std::string& scratch_;  // strings with escapes
     const char* source_end_;
-    std::string scratch_;  // strings with escapes
     Error error_;
 
 
@@ -415,7 +444,34 @@ Result<Document> Document::parse(std::string_view text) {
     return doc;
 }
 
+Result<PackedValue> PackedValue::read(Reader& in) {
+    // One scratch document a thread, its arenas keeping their last block from one subtree to
+    // the next: building allocates nothing once warm, and packing copies what was built.
+    thread_local Document scratch;
+    scratch.nodes_.reset();
+    scratch.strings_.reset();
+    DocumentBuilder builder(in, scratch);
+    const DocNode root = builder.value();
+    if (builder.failed(root)) return std::unexpected(builder.take_error());
+    // Usually each arena used one block: both are copied whole, else the tree is walked.
+    const auto nodes = scratch.nodes_.sole_block();
+    const auto strings = scratch.strings_.sole_block();
+    if (nodes && strings) return PackedValue(root, *nodes, *strings);
+    return PackedValue(root);
+}
+
 // ---- Nodes ----------------------------------------------------------------------------------
+
+DocNode DocNode::inline_text(Tag tag, std::string_view text) noexcept {
+    assert(text.size() <= kInlineMax && "an inline text fits in the node beside its length and tag");
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, text.data(), text.size());
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + 8, 8);
+    high |= (std::uint64_t{text.size()} << 48) | (std::uint64_t{static_cast<std::uint8_t>(tag)} << 56);
+    return DocNode(low, high);
+}
 
 Kind DocNode::kind() const noexcept {
     switch (tag()) {

@@ -64,6 +64,8 @@ public:
 private:
     friend class DocumentBuilder;
     friend class DocMember;
+    friend class PackedValue;
+    friend class NodePacker;
     enum class Tag : std::uint8_t {
         kNull, kFalse, kTrue,
         kInt, kUint, kNumber, kNumberInline,  // kNumber*: the written text of a non-integer
@@ -76,6 +78,13 @@ private:
     // inline length (bits 48-55) and the tag (bits 56-63). Built and copied as words, never
     // byte by byte, so a node is not stored in pieces and then read whole.
     DocNode(std::uint64_t low, std::uint64_t high) noexcept : low_(low), high_(high) {}
+    // A text of at most kInlineMax bytes kept in the node itself, built byte by byte.
+    static DocNode inline_text(Tag tag, std::string_view text) noexcept;
+    // Whether the low word points at children or text bytes.
+    bool holds_pointer() const noexcept {
+        return (tag() == Tag::kNumber || tag() == Tag::kString || tag() == Tag::kArray ||
+                tag() == Tag::kObject) && low_ != 0;
+    }
 
     Tag tag() const noexcept { return static_cast<Tag>(high_ >> 56); }
     std::uint32_t count() const noexcept { return static_cast<std::uint32_t>(high_); }
@@ -99,6 +108,7 @@ public:
 
 private:
     friend class DocumentBuilder;
+    friend class NodePacker;
     DocNode key_;  // a string node
     DocNode value_;
 };
@@ -115,11 +125,20 @@ public:
 
 private:
     friend class DocumentBuilder;
+    friend class PackedValue;
     // A bump allocator over blocks that never move, so nodes may point at each other.
     class Arena {
     public:
         unsigned char* allocate(std::size_t bytes, std::size_t align);
         std::size_t bytes() const noexcept { return held_; }
+        // Lets everything go but the current block (unless that is a huge one), for reuse.
+        void reset() noexcept;
+        // What was allocated since the last reset when it all lies in one block, else nothing.
+        std::optional<std::span<const unsigned char>> sole_block() const noexcept {
+            if (blocks_.empty()) return std::span<const unsigned char>();
+            if (blocks_.size() > 1) return std::nullopt;
+            return std::span<const unsigned char>(blocks_.front().get(), next_);
+        }
 
     private:
         std::vector<std::unique_ptr<unsigned char[]>> blocks_;

@@ -32,7 +32,8 @@
 // unless ReadOptions{.limit_skipped_depth = false} is passed to read().
 // Forms follow the member type: std::string (text), std::optional<X> (null is absent),
 // std::vector<X> (a sequence), bool, std::uint64_t (strict unsigned), other integers (read from
-// their text, "invalid number"), float/double (nearest), json::Value (any value), RawJson,
+// their text, "invalid number"), float/double (nearest), json::Value (any value), PackedValue
+// (any value in one block, for subtrees a record keeps whole), RawJson,
 // StringValueObject, and nested records. Pick another with json::field<FormType>(key, member);
 // a form is any type with static Result<V> read(Reader&) (and read(const Value&, const
 // TreeOptions&) for trees). A form written by hand walks the text itself:
@@ -57,6 +58,7 @@
 // Message helpers (invalid_type_message, unknown_variant_message, untagged_enum_message, ...)
 // give the standard texts; Reader::error() adds the position.
 #include "base/json/document.hpp"
+#include "base/json/packed_value.hpp"
 #include "base/json/record.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/value.hpp"

@@ -305,19 +305,20 @@ Result<void> Reader::read_string_into(std::string& out) {
     }
 }
 
-Result<std::string_view> Reader::read_key() {
+Result<void> Reader::read_key(std::string_view& key) {
     // Most keys have no escapes: hand out a view of the text itself.
     const std::size_t at = plain_run_end(text_, pos_ + 1);
-    if (at < text_.size() && text_[at] == '"') {
-        const std::string_view key = text_.substr(pos_ + 1, at - pos_ - 1);
+    if (at < text_.size() && text_[at] == '"') [[likely]] {
+        key = text_.substr(pos_ + 1, at - pos_ - 1);
         pos_ = at + 1;
         key_end_ = pos_;
-        return key;
+        return {};
     }
     key_.clear();
-    if (auto ok = read_string_into(key_); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = read_string_into(key_); !ok) return ok;
     key_end_ = pos_;
-    return std::string_view(key_);
+    key = key_;
+    return {};
 }
 
 Result<NumberToken> Reader::read_number() {
@@ -413,6 +414,12 @@ Result<std::string> Reader::string(std::string_view expected) {
     return out;
 }
 
+Result<void> Reader::string_into(std::string& out, std::string_view expected) {
+    if (peek() != '"') return std::unexpected(invalid_type(expected));
+    out.clear();
+    return read_string_into(out);
+}
+
 Result<bool> Reader::boolean(std::string_view expected) {
     const char c = peek();
     if (c == 't') {
@@ -447,6 +454,16 @@ Result<void> Reader::enter_array(std::string_view expected) {
 }
 
 Result<std::optional<std::string_view>> Reader::next_key() {
+    std::string_view key;
+    auto more = next_key(key);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) return std::optional<std::string_view>{};
+    return std::optional<std::string_view>{key};
+}
+
+// Results kept to a flag: building an optional view inside an expected costs more here than
+// reading the key.
+Result<bool> Reader::next_key(std::string_view& key) {
     std::uint64_t& word = first_[depth_ >> 6];
     const std::uint64_t bit = std::uint64_t{1} << (depth_ & 63);
     const bool first = (word & bit) != 0;
@@ -456,7 +473,7 @@ Result<std::optional<std::string_view>> Reader::next_key() {
     if (c == '}') {
         ++pos_;
         --depth_;
-        return std::optional<std::string_view>{};
+        return false;
     }
     if (!first) {
         if (c != ',') return std::unexpected(error("expected `,` or `}`"));
@@ -466,13 +483,12 @@ Result<std::optional<std::string_view>> Reader::next_key() {
         if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing a value"));
     }
     if (c != '"') return std::unexpected(error("key must be a string"));
-    auto key = read_key();
-    if (!key) return std::unexpected(std::move(key.error()));
+    if (auto ok = read_key(key); !ok) return std::unexpected(std::move(ok.error()));
     c = peek();
     if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing an object"));
     if (c != ':') return std::unexpected(error("expected `:`"));
     ++pos_;
-    return std::optional<std::string_view>{*key};
+    return true;
 }
 
 Result<bool> Reader::next_element() {

@@ -65,6 +65,7 @@ public:
     // One value each, from the current position.
     Result<bool> null();  // true (consumed) for the literal null, false (untouched) otherwise
     Result<std::string> string(std::string_view expected = "a string");
+    Result<void> string_into(std::string& out, std::string_view expected = "a string");  // replaces out
     Result<bool> boolean(std::string_view expected = "a boolean");
     Result<NumberToken> number(std::string_view expected);
     Result<Value> value();  // a tree, with the limits of parse()
@@ -77,6 +78,8 @@ public:
     // key stays valid until that value is read. Arrays likewise with enter_array/next_element.
     Result<void> enter_object(std::string_view expected);
     Result<std::optional<std::string_view>> next_key();
+    // The same, for hot loops: true with `key` set, false after the closing brace.
+    Result<bool> next_key(std::string_view& key);
     Result<void> enter_array(std::string_view expected);
     Result<bool> next_element();
 
@@ -95,7 +98,7 @@ private:
     friend struct RecordWalker;
     Result<void> push_depth();
     Result<void> read_string_into(std::string& out);
-    Result<std::string_view> read_key();
+    Result<void> read_key(std::string_view& key);  // the key at pos_, a view of text_ or key_
     Result<void> read_literal(std::string_view rest);
     Result<NumberToken> read_number();
     Result<std::string> describe_found();

@@ -263,6 +263,12 @@ struct RecordWalker {
         }
         return record.fields.size();
     }
+    // Members mostly come in the fields' declared order: the field after the last one found is
+    // tried first.
+    static std::size_t find(const detail::RecordEntry& record, std::string_view key, std::size_t hint) {
+        if (hint < record.fields.size() && record.fields[hint].key == key) return hint;
+        return find(record, key);
+    }
 
     static std::string length_expected(const detail::RecordEntry& record) {
         const std::size_t count = record.fields.size();
@@ -275,15 +281,18 @@ struct RecordWalker {
         if (c == '{') {
             if (auto ok = in.enter_object({}); !ok) return ok;
             std::uint64_t seen = 0;
+            std::size_t hint = 0;
             for (;;) {
-                auto key = in.next_key();
-                if (!key) return std::unexpected(std::move(key.error()));
-                if (!*key) break;
-                const std::size_t index = find(record, **key);
+                std::string_view key;
+                auto more = in.next_key(key);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) break;
+                const std::size_t index = find(record, key, hint);
                 if (index == record.fields.size()) {
                     if (auto ok = in.skip(); !ok) return ok;
                     continue;
                 }
+                hint = index + 1;
                 const std::uint64_t bit = std::uint64_t{1} << index;
                 if (seen & bit) {
                     return std::unexpected(
@@ -345,9 +354,11 @@ struct RecordWalker {
         };
         if (value.is_object()) {
             std::uint64_t seen = 0;
+            std::size_t hint = 0;
             for (const auto& member : detail::members_of(value)) {
-                const std::size_t index = find(record, detail::key_of(member));
+                const std::size_t index = find(record, detail::key_of(member), hint);
                 if (index == record.fields.size()) continue;
+                hint = index + 1;
                 seen |= std::uint64_t{1} << index;
                 if (auto ok = read_field(index, detail::value_of(member)); !ok) return ok;
             }

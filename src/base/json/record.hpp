@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/json/document.hpp"
+#include "base/json/packed_value.hpp"
 #include "base/json/read.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/value.hpp"
@@ -205,6 +206,7 @@ Result<T> IntText<T>::read(const DocNode& node, const TreeOptions& options) {
 template <>
 struct Form<std::string> {
     static Result<std::string> read(Reader& in) { return in.string(); }
+    static Result<void> read_into(Reader& in, std::string& out) { return in.string_into(out); }
     static Result<std::string> read(const Value& value, const TreeOptions& options);
     static Result<std::string> read(const DocNode& node, const TreeOptions& options);
 };
@@ -243,6 +245,13 @@ struct Form<Value> {
     static Result<Value> read(Reader& in) { return in.value(); }
     static Result<Value> read(const Value& value, const TreeOptions&) { return value; }
     static Result<Value> read(const DocNode& node, const TreeOptions&) { return node.to_value(); }
+};
+// Any JSON value, null included, packed into one block (read as Form<Value> reads it).
+template <>
+struct Form<PackedValue> {
+    static Result<PackedValue> read(Reader& in) { return PackedValue::read(in); }
+    static Result<PackedValue> read(const Value& value, const TreeOptions&) { return PackedValue(value); }
+    static Result<PackedValue> read(const DocNode& node, const TreeOptions&) { return PackedValue(node); }
 };
 template <>
 struct Form<RawJson> {

@@ -32,17 +32,25 @@ public:
         : nodes_(nodes), rank_(rank) {
         for (std::uint32_t at = 0; at < nodes_.size(); ++at) local[nodes_[at]] = at;
         const std::size_t n = nodes_.size();
-        incident_.assign(n, {});
         tree_adjacent_.assign(n, {});
         from_.resize(edges.size());
         to_.resize(edges.size());
         weight_.resize(edges.size());
+        incident_start_.assign(n + 1, 0);
         for (std::uint32_t e = 0; e < edges.size(); ++e) {
             from_[e] = local[edges[e].from];
             to_[e] = local[edges[e].to];
             weight_[e] = edges[e].weight;
-            incident_[from_[e]].push_back(e);
-            incident_[to_[e]].push_back(e);
+            ++incident_start_[from_[e] + 1];
+            ++incident_start_[to_[e] + 1];
+        }
+        for (std::size_t node = 0; node < n; ++node) incident_start_[node + 1] += incident_start_[node];
+        // Each node's edges in edge order, as pushing them one by one would list them.
+        incident_edges_.resize(2 * edges.size());
+        std::vector<std::uint32_t> fill(incident_start_.begin(), incident_start_.end() - 1);
+        for (std::uint32_t e = 0; e < edges.size(); ++e) {
+            incident_edges_[fill[from_[e]]++] = e;
+            incident_edges_[fill[to_[e]]++] = e;
         }
     }
 
@@ -63,10 +71,13 @@ private:
     std::int64_t rank(std::uint32_t node) const { return rank_[nodes_[node]]; }
     std::int64_t slack(std::uint32_t e) const { return rank(to_[e]) - rank(from_[e]) - 1; }
     std::uint32_t other_end(std::uint32_t e, std::uint32_t node) const { return from_[e] == node ? to_[e] : from_[e]; }
+    std::span<const std::uint32_t> incident(std::uint32_t node) const {
+        return {incident_edges_.data() + incident_start_[node], incident_start_[node + 1] - incident_start_[node]};
+    }
     bool within(std::uint32_t node, std::uint32_t low, std::uint32_t lim) const { return low <= lim_[node] && lim_[node] <= lim; }
 
     void add_tree_edge(std::uint32_t e) {
-        tree_edge_[e] = true;
+        tree_edge_[e] = 1;
         tree_adjacent_[from_[e]].push_back(e);
         tree_adjacent_[to_[e]].push_back(e);
         tree_list_.push_back(e);
@@ -77,13 +88,13 @@ private:
     void feasible_tree() {
         const std::size_t n = nodes_.size();
         std::vector<bool> in_tree(n, false);
-        tree_edge_.assign(from_.size(), false);
+        tree_edge_.assign(from_.size(), 0);
         std::vector<std::uint32_t> members{0};
         in_tree[0] = true;
         std::size_t scanned = 0;
         while (true) {
             for (; scanned < members.size(); ++scanned) {
-                for (const std::uint32_t e : incident_[members[scanned]]) {
+                for (const std::uint32_t e : incident(members[scanned])) {
                     const std::uint32_t other = other_end(e, members[scanned]);
                     if (in_tree[other] || slack(e) != 0) continue;
                     in_tree[other] = true;
@@ -94,7 +105,7 @@ private:
             if (members.size() == n) break;
             std::uint32_t best = kNone;
             for (const std::uint32_t member : members)
-                for (const std::uint32_t e : incident_[member])
+                for (const std::uint32_t e : incident(member))
                     if (in_tree[other_end(e, member)] != true && (best == kNone || slack(e) < slack(best))) best = e;
             assert(best != kNone && "a connected part always has an edge leaving a partial tree");
             const std::int64_t delta = in_tree[to_[best]] ? -slack(best) : slack(best);
@@ -104,33 +115,55 @@ private:
         low_.assign(n, 0);
         lim_.assign(n, 0);
         parent_edge_.assign(n, kNone);
+        path_mark_.assign(n, 0);
+        path_stamp_ = 0;  // every node counts as changed: numbered in full
         number_subtree(0, kNone, 1);
         cut_.assign(from_.size(), 0);
         compute_cut_values(cut_);
     }
 
-    // Post-order numbers from `first` for the subtree of `root` hanging from `up`.
+    // Post-order numbers from `first` for the subtree of `root` hanging from `up`. After an
+    // exchange only the nodes on the tree path the entering edge closed (marked) have subtrees
+    // that changed; any other subtree keeps its shape, so its numbers stay as they are when it
+    // starts where it did, or all move by the same amount.
     void number_subtree(std::uint32_t root, std::uint32_t up, std::uint32_t first) {
         std::uint32_t next = first;
         parent_edge_[root] = up;
-        std::vector<std::pair<std::uint32_t, std::size_t>> stack{{root, 0}};
-        std::vector<std::uint32_t> starts{first};
-        while (!stack.empty()) {
-            const std::uint32_t node = stack.back().first;
-            std::size_t& at = stack.back().second;
+        walk_.assign(1, {root, 0});
+        starts_.assign(1, first);
+        while (!walk_.empty()) {
+            const std::uint32_t node = walk_.back().first;
+            std::size_t& at = walk_.back().second;
             if (at < tree_adjacent_[node].size()) {
                 const std::uint32_t e = tree_adjacent_[node][at++];
                 if (e == parent_edge_[node]) continue;
                 const std::uint32_t child = other_end(e, node);
+                if (path_mark_[child] != path_stamp_ && parent_edge_[child] == e) {
+                    if (low_[child] != next) shift_subtree(child, static_cast<std::int64_t>(next) - low_[child]);
+                    next = lim_[child] + 1;
+                    continue;
+                }
                 parent_edge_[child] = e;
-                stack.emplace_back(child, 0);
-                starts.push_back(next);
+                walk_.emplace_back(child, 0);
+                starts_.push_back(next);
                 continue;
             }
-            low_[node] = starts.back();
+            low_[node] = starts_.back();
             lim_[node] = next++;
-            starts.pop_back();
-            stack.pop_back();
+            starts_.pop_back();
+            walk_.pop_back();
+        }
+    }
+
+    void shift_subtree(std::uint32_t root, std::int64_t delta) {
+        stack_.assign(1, root);
+        while (!stack_.empty()) {
+            const std::uint32_t node = stack_.back();
+            stack_.pop_back();
+            low_[node] = static_cast<std::uint32_t>(low_[node] + delta);
+            lim_[node] = static_cast<std::uint32_t>(lim_[node] + delta);
+            for (const std::uint32_t e : tree_adjacent_[node])
+                if (e != parent_edge_[node]) stack_.push_back(other_end(e, node));
         }
     }
 
@@ -143,7 +176,7 @@ private:
             if (up == kNone) continue;
             const bool child_is_tail = from_[up] == child;
             std::int64_t value = weight_[up];
-            for (const std::uint32_t e : incident_[child]) {
+            for (const std::uint32_t e : incident(child)) {
                 if (e == up) continue;
                 const bool out = from_[e] == child;
                 const std::uint32_t other = out ? to_[e] : from_[e];
@@ -176,19 +209,19 @@ private:
 
     // The non-tree edge of least slack that crosses back from the subtree the leaving edge cuts
     // off to the rest of the tree.
-    std::uint32_t entering_edge(std::uint32_t leaving) const {
+    std::uint32_t entering_edge(std::uint32_t leaving) {
         const bool tail_below = lim_[from_[leaving]] < lim_[to_[leaving]];
         const std::uint32_t below = tail_below ? from_[leaving] : to_[leaving];
         const std::uint32_t low = low_[below], lim = lim_[below];
         std::uint32_t best = kNone;
-        std::vector<std::uint32_t> stack{below};
-        while (!stack.empty() && (best == kNone || slack(best) > 0)) {
-            const std::uint32_t node = stack.back();
-            stack.pop_back();
-            for (const std::uint32_t e : incident_[node]) {
+        stack_.assign(1, below);
+        while (!stack_.empty() && (best == kNone || slack(best) > 0)) {
+            const std::uint32_t node = stack_.back();
+            stack_.pop_back();
+            for (const std::uint32_t e : incident(node)) {
                 if (tree_edge_[e]) {
                     const std::uint32_t other = other_end(e, node);
-                    if (lim_[other] < lim_[node]) stack.push_back(other);
+                    if (lim_[other] < lim_[node]) stack_.push_back(other);
                     continue;
                 }
                 // Below the tail, an edge comes in from above; below the head, it goes out.
@@ -202,19 +235,20 @@ private:
     }
 
     void rerank(std::uint32_t root, std::int64_t delta) {
-        std::vector<std::uint32_t> stack{root};
-        while (!stack.empty()) {
-            const std::uint32_t node = stack.back();
-            stack.pop_back();
+        stack_.assign(1, root);
+        while (!stack_.empty()) {
+            const std::uint32_t node = stack_.back();
+            stack_.pop_back();
             rank_[nodes_[node]] -= delta;
             for (const std::uint32_t e : tree_adjacent_[node])
-                if (e != parent_edge_[node]) stack.push_back(other_end(e, node));
+                if (e != parent_edge_[node]) stack_.push_back(other_end(e, node));
         }
     }
 
     // Cut values along the tree path from `v` up to the first node whose subtree holds `w`.
     std::uint32_t update_path(std::uint32_t v, std::uint32_t w, std::int64_t value, bool dir) {
         while (!within(w, low_[v], lim_[v])) {
+            path_mark_[v] = path_stamp_;
             const std::uint32_t e = parent_edge_[v];
             const bool d = v == from_[e] ? dir : !dir;
             cut_[e] += d ? value : -value;
@@ -230,13 +264,14 @@ private:
             else rerank(to_[leaving], -delta);
         }
         const std::int64_t value = cut_[leaving];
+        ++path_stamp_;
         const std::uint32_t top = update_path(from_[entering], to_[entering], value, true);
         [[maybe_unused]] const std::uint32_t same = update_path(to_[entering], from_[entering], value, false);
         assert(same == top && "both paths meet at the same node");
         cut_[entering] = -value;
         cut_[leaving] = 0;
-        tree_edge_[leaving] = false;
-        tree_edge_[entering] = true;
+        tree_edge_[leaving] = 0;
+        tree_edge_[entering] = 1;
         for (const std::uint32_t end : {from_[leaving], to_[leaving]}) {
             auto& list = tree_adjacent_[end];
             list.erase(std::find(list.begin(), list.end(), leaving));
@@ -244,6 +279,7 @@ private:
         tree_adjacent_[from_[entering]].push_back(entering);
         tree_adjacent_[to_[entering]].push_back(entering);
         tree_list_[best_at_] = entering;
+        path_mark_[top] = path_stamp_;
         number_subtree(top, parent_edge_[top], low_[top]);
     }
 
@@ -251,12 +287,19 @@ private:
     std::vector<std::int64_t>& rank_;
     std::vector<std::uint32_t> from_, to_;  // local ends of each edge
     std::vector<std::int64_t> weight_;
-    std::vector<std::vector<std::uint32_t>> incident_, tree_adjacent_;
-    std::vector<bool> tree_edge_;
+    std::vector<std::uint32_t> incident_start_, incident_edges_;  // each node's edges, flat
+    std::vector<std::vector<std::uint32_t>> tree_adjacent_;
+    std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loop
     std::vector<std::uint32_t> tree_list_;
     std::vector<std::uint32_t> low_, lim_, parent_edge_;
     std::vector<std::int64_t> cut_;
     std::size_t search_from_ = 0, best_at_ = 0;
+    // Nodes on the tree path of the last exchange carry its stamp.
+    std::vector<std::uint32_t> path_mark_;
+    std::uint32_t path_stamp_ = 0;
+    // Walks' working lists, kept between exchanges.
+    std::vector<std::pair<std::uint32_t, std::size_t>> walk_;
+    std::vector<std::uint32_t> starts_, stack_;
 };
 
 // A bound on the exchanges in one part; any stop leaves a feasible layering.

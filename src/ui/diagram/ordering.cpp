@@ -1,6 +1,7 @@
 #include "ui/diagram/ordering.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,8 @@ constexpr int kStaleRoundsToStop = 2;
 
 // Pairs (a from `first`, b from `second`) with b < a, and with a < b; equal values are neither.
 // Both spans are sorted, so one merge walk counts both in linear time.
-std::pair<std::uint64_t, std::uint64_t> count_ordered_pairs(const std::vector<std::uint32_t>& first,
-                                                            const std::vector<std::uint32_t>& second) {
+std::pair<std::uint64_t, std::uint64_t> count_ordered_pairs(std::span<const std::uint32_t> first,
+                                                            std::span<const std::uint32_t> second) {
     std::uint64_t second_below = 0, second_above = 0;
     std::size_t below = 0, not_above = 0;  // elements of `second` < a, and <= a
     for (const std::uint32_t a : first) {
@@ -26,25 +27,56 @@ std::pair<std::uint64_t, std::uint64_t> count_ordered_pairs(const std::vector<st
     return {second_below, second_above};
 }
 
-struct SwapScratch {
-    std::vector<std::uint32_t> left, right;
-
-    void load(const LayeredGraph& graph, const std::vector<NodeId>& neighbours, std::vector<std::uint32_t>& into) {
-        into.clear();
-        for (const NodeId node : neighbours) into.push_back(graph.index_in_layer[node]);
-        std::sort(into.begin(), into.end());
+// The sorted places of each node's neighbours below and above, for the layer a pass is at.
+// They hold for the whole layer: its exchanges move only its own nodes, never their neighbours.
+class SwapScratch {
+public:
+    void load(const LayeredGraph& graph, std::size_t layer) {
+        slot_.resize(graph.node_count());
+        const auto& nodes = graph.layers[layer];
+        for (std::uint32_t place = 0; place < nodes.size(); ++place) slot_[nodes[place]] = place;
+        fill(graph, nodes, graph.lower, lower_);
+        fill(graph, nodes, graph.upper, upper_);
     }
 
-    // Crossings among the segments of `first` and `second` (first standing left of second) on one
-    // side, before and after exchanging the two. Every other pair of segments keeps its order
-    // under an adjacent exchange, so this difference is the whole change of both gaps' counts.
-    std::pair<std::uint64_t, std::uint64_t> side(const LayeredGraph& graph, const std::vector<NodeId>& first,
-                                                 const std::vector<NodeId>& second) {
+    // Crossings among the segments of `first` and `second` (first standing left of second) on
+    // both sides, before and after exchanging the two. Every other pair of segments keeps its
+    // order under an adjacent exchange, so this difference is the whole change of both gaps'
+    // counts.
+    std::pair<std::uint64_t, std::uint64_t> change(NodeId first, NodeId second) const {
+        const auto [below_now, below_swapped] = side(lower_.of(slot_[first]), lower_.of(slot_[second]));
+        const auto [above_now, above_swapped] = side(upper_.of(slot_[first]), upper_.of(slot_[second]));
+        return {below_now + above_now, below_swapped + above_swapped};
+    }
+
+private:
+    struct Places {
+        std::vector<std::uint32_t> places, start;
+        std::span<const std::uint32_t> of(std::uint32_t slot) const {
+            return {places.data() + start[slot], start[slot + 1] - start[slot]};
+        }
+    };
+
+    static void fill(const LayeredGraph& graph, const std::vector<NodeId>& nodes,
+                     const std::vector<std::vector<NodeId>>& adjacency, Places& out) {
+        out.places.clear();
+        out.start.assign(1, 0);
+        for (const NodeId node : nodes) {
+            const std::size_t from = out.places.size();
+            for (const NodeId other : adjacency[node]) out.places.push_back(graph.index_in_layer[other]);
+            std::sort(out.places.begin() + static_cast<std::ptrdiff_t>(from), out.places.end());
+            out.start.push_back(static_cast<std::uint32_t>(out.places.size()));
+        }
+    }
+
+    static std::pair<std::uint64_t, std::uint64_t> side(std::span<const std::uint32_t> first,
+                                                        std::span<const std::uint32_t> second) {
         if (first.empty() || second.empty()) return {0, 0};
-        load(graph, first, left);
-        load(graph, second, right);
-        return count_ordered_pairs(left, right);
+        return count_ordered_pairs(first, second);
     }
+
+    std::vector<std::uint32_t> slot_;  // per node of the loaded layer: its place when loaded
+    Places lower_, upper_;
 };
 
 void exchange(LayeredGraph& graph, std::size_t layer, std::size_t place) {
@@ -59,11 +91,11 @@ bool swap_pass(LayeredGraph& graph, SwapScratch& scratch) {
     bool improved = false;
     for (std::size_t layer = 0; layer < graph.layers.size(); ++layer) {
         const std::size_t length = graph.layers[layer].size();
+        if (length < 2) continue;
+        scratch.load(graph, layer);
         for (std::size_t place = 0; place + 1 < length; ++place) {
-            const NodeId left = graph.layers[layer][place], right = graph.layers[layer][place + 1];
-            const auto [below_now, below_swapped] = scratch.side(graph, graph.lower[left], graph.lower[right]);
-            const auto [above_now, above_swapped] = scratch.side(graph, graph.upper[left], graph.upper[right]);
-            if (below_swapped + above_swapped < below_now + above_now) {
+            const auto [now, swapped] = scratch.change(graph.layers[layer][place], graph.layers[layer][place + 1]);
+            if (swapped < now) {
                 exchange(graph, layer, place);
                 improved = true;
             }
@@ -76,9 +108,25 @@ bool swap_pass(LayeredGraph& graph, SwapScratch& scratch) {
 
 void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
     auto& nodes = graph.layers[layer];
-    std::vector<std::pair<double, NodeId>> keyed;
-    keyed.reserve(nodes.size());
-    for (const NodeId node : nodes) {
+    if (nodes.size() < 2) return;
+    // Keys are mean places, at least 0: nodes go into one bucket a whole place by counting (in
+    // their order, so equal keys keep it), then each bucket is sorted by key and place. This
+    // is the stable sort by key, in linear time when, as usual, few keys share a bucket. The
+    // lists are the thread's, reused from layer to layer.
+    struct Keyed {
+        double key;
+        std::uint32_t place;
+        bool operator<(const Keyed& other) const {
+            return key < other.key || (key == other.key && place < other.place);
+        }
+    };
+    thread_local std::vector<Keyed> keyed, bucketed;
+    thread_local std::vector<std::uint32_t> bucket_start;
+    thread_local std::vector<NodeId> before;
+    keyed.clear();
+    double largest = 0.0;
+    for (std::uint32_t place = 0; place < nodes.size(); ++place) {
+        const NodeId node = nodes[place];
         const auto& neighbours = use_upper ? graph.upper[node] : graph.lower[node];
         double key = graph.index_in_layer[node];
         if (!neighbours.empty()) {
@@ -86,11 +134,28 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
             for (const NodeId other : neighbours) sum += graph.index_in_layer[other];
             key = sum / static_cast<double>(neighbours.size());
         }
-        keyed.emplace_back(key, node);
+        largest = std::max(largest, key);
+        keyed.push_back({key, place});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t place = 0; place < nodes.size(); ++place) nodes[place] = keyed[place].second;
+    const auto buckets = static_cast<std::size_t>(largest) + 1;
+    bucket_start.assign(buckets + 1, 0);
+    for (const Keyed& entry : keyed) ++bucket_start[static_cast<std::size_t>(entry.key) + 1];
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) bucket_start[bucket + 1] += bucket_start[bucket];
+    bucketed.resize(keyed.size());
+    for (const Keyed& entry : keyed) bucketed[bucket_start[static_cast<std::size_t>(entry.key)]++] = entry;
+    // bucket_start now holds each bucket's end.
+    std::size_t begin = 0;
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+        const std::size_t end = bucket_start[bucket];
+        if (end - begin > 1) {
+            const auto first = bucketed.begin() + static_cast<std::ptrdiff_t>(begin);
+            const auto last = bucketed.begin() + static_cast<std::ptrdiff_t>(end);
+            if (!std::is_sorted(first, last)) std::sort(first, last);
+        }
+        begin = end;
+    }
+    before.assign(nodes.begin(), nodes.end());
+    for (std::size_t place = 0; place < nodes.size(); ++place) nodes[place] = before[bucketed[place].place];
     graph.renumber(layer);
 }
 
@@ -100,8 +165,8 @@ std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
     // with a Fenwick tree instead of comparing every pair: the same number in n log n.
     if (layer + 1 >= graph.layers.size()) return 0;
     const std::size_t width = graph.layers[layer + 1].size();
-    std::vector<std::uint32_t> tree(width + 1, 0);
-    std::vector<std::uint32_t> ends;
+    thread_local std::vector<std::uint32_t> tree, ends;  // reused from call to call
+    tree.assign(width + 1, 0);
     std::uint64_t crossings = 0, seen = 0;
     for (const NodeId node : graph.layers[layer]) {
         ends.clear();

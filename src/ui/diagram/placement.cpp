@@ -21,6 +21,10 @@ struct Block {
 }  // namespace
 
 double median(std::vector<double>& values) {
+    // One or two values (most nodes, every dummy) need no sort: the mean of two is the same
+    // in either order.
+    if (values.size() == 1) return values[0];
+    if (values.size() == 2) return (values[0] + values[1]) / 2.0;
     std::stable_sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     if (values.size() % 2 == 1) return values[middle];
@@ -31,16 +35,17 @@ void place_layer(const LayeredGraph& graph, std::span<const float> breadths, std
                  const LayoutSpacing& spacing, std::vector<float>& positions, std::size_t layer, bool use_upper) {
     const auto& nodes = graph.layers[layer];
     if (nodes.empty()) return;
-    std::vector<double> offsets(nodes.size(), 0.0);
+    // Working lists of the thread, reused from layer to layer.
+    thread_local std::vector<double> offsets, centres;
+    thread_local std::vector<Block> blocks;
+    offsets.assign(nodes.size(), 0.0);
     for (std::size_t place = 1; place < nodes.size(); ++place) {
         const NodeId before = nodes[place - 1], node = nodes[place];
         offsets[place] = offsets[place - 1] + breadths[before] +
                          gap_between(before < real_count, node < real_count, spacing);
     }
 
-    std::vector<Block> blocks;
-    blocks.reserve(nodes.size());
-    std::vector<double> centres;
+    blocks.clear();
     for (std::size_t place = 0; place < nodes.size(); ++place) {
         const NodeId node = nodes[place];
         const auto& neighbours = use_upper ? graph.upper[node] : graph.lower[node];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json/json.hpp"
+#include "base/json/tests/damaged_text.hpp"
 
 namespace velmar::json {
 namespace {
@@ -14,20 +15,9 @@ namespace {
 TEST(Consistency, TreeAndSkipAgreeOnDamagedText) {
     const std::string seed =
         R"({"a":[1,-2.5e3,"x\n\u00e9\ud83d\ude00",true,false,null,{}],"b":{"c":[[]],"d":"é"},"e":0})";
-    constexpr std::string_view kAlphabet = "{}[]:,\"\\ -0123456789.eEtrufalsn\xc3\xa9\x01 \n";
     std::mt19937 random(12345);
     for (int round = 0; round < 20000; ++round) {
-        std::string text = seed;
-        const int edits = 1 + static_cast<int>(random() % 3);
-        for (int edit = 0; edit < edits && !text.empty(); ++edit) {
-            const std::size_t at = random() % text.size();
-            switch (random() % 4) {
-                case 0: text.erase(at, 1); break;
-                case 1: text.insert(at, 1, kAlphabet[random() % kAlphabet.size()]); break;
-                case 2: text[at] = kAlphabet[random() % kAlphabet.size()]; break;
-                default: text.resize(at); break;
-            }
-        }
+        const std::string text = testing_text::damaged(seed, random);
         SCOPED_TRACE(text);
         auto tree = parse(text);
         Reader in(text);

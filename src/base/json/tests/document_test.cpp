@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json/json.hpp"
+#include "base/json/tests/damaged_text.hpp"
 
 namespace velmar::json {
 namespace {
@@ -74,20 +75,9 @@ TEST(Document, AgreesWithTheTreeOnDamagedText) {
     const std::string seed =
         R"({"a":[1,-2.5e3,"x\n\u00e9\ud83d\ude00",true,false,null,{}],"b":{"c":[[]],"d":"é"},"e":0,)"
         R"("a long member name":"and a long string value","b":18446744073709551615})";
-    constexpr std::string_view kAlphabet = "{}[]:,\"\\ -0123456789.eEtrufalsn\xc3\xa9\x01 \n";
     std::mt19937 random(777);
     for (int round = 0; round < 20000; ++round) {
-        std::string text = seed;
-        const int edits = 1 + static_cast<int>(random() % 3);
-        for (int edit = 0; edit < edits && !text.empty(); ++edit) {
-            const std::size_t at = random() % text.size();
-            switch (random() % 4) {
-                case 0: text.erase(at, 1); break;
-                case 1: text.insert(at, 1, kAlphabet[random() % kAlphabet.size()]); break;
-                case 2: text[at] = kAlphabet[random() % kAlphabet.size()]; break;
-                default: text.resize(at); break;
-            }
-        }
+        const std::string text = testing_text::damaged(seed, random);
         expect_document_matches_tree(text);
         if (HasFatalFailure()) return;
     }

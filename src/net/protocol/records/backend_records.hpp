@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/packed_value.hpp"
 #include "base/json/read.hpp"
 
 namespace velmar::protocol {
@@ -106,9 +107,10 @@ struct PageWire {
 
 // ---- Schedule listing -----------------------------------------------------------------------
 
+// Parameters and event properties are kept whole, packed (to_value() gives them as a tree).
 struct CallWire {  // the tool call a schedule makes
     std::string service_name;
-    std::optional<json::Value> parameters;
+    std::optional<json::PackedValue> parameters;
 };
 
 struct FrequencyPropertiesWire {
@@ -122,7 +124,7 @@ struct ScheduledWire {
     std::optional<CallWire> call;
     std::string frequency;  // "ONCE", "CRON", "PUSH" or any other word, kept as sent
     std::string destination_channel_id;
-    std::optional<json::Value> event_properties;
+    std::optional<json::PackedValue> event_properties;
     std::optional<FrequencyPropertiesWire> frequency_properties;
     std::optional<std::uint64_t> user_id;
 };

@@ -178,8 +178,8 @@ TEST(ScheduleListing, ReadsEntries) {
     EXPECT_EQ(first.info_text, "");
     const scheduled::ScheduledWire& call = *(*listing)[1].scheduled_call;
     EXPECT_EQ(call.frequency, "WEEKLY");
-    EXPECT_EQ(write(*call.call->parameters), R"({"b":1,"a":[2]})");
-    EXPECT_EQ(write(*call.event_properties), R"({"k":1.50})");
+    EXPECT_EQ(write(call.call->parameters->to_value()), R"({"b":1,"a":[2]})");
+    EXPECT_EQ(write(call.event_properties->to_value()), R"({"k":1.50})");
     EXPECT_EQ(call.frequency_properties->cron, "0 * * * *");
     EXPECT_EQ(call.user_id, 42u);
     EXPECT_EQ((*listing)[1].next_trigger_timestamp, 18446744073709551615u);

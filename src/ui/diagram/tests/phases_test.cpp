@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <functional>
 #include <random>
 #include <vector>
@@ -75,6 +76,42 @@ TEST(Layering, DeepGraphsGetTheShortestEdgesInTotal) {
         EXPECT_EQ(total, shortest_total_length(nodes, edges)) << "round " << round;
     }
     EXPECT_GT(deep, 30);
+}
+
+// Graphs large enough for many exchanges, each renumbering only part of the tree: the layering
+// must stay feasible, and no single node may move one layer and shorten the edges in total.
+TEST(Layering, LargeDeepGraphsEndWhereNoNodeMoveShortensTheEdges) {
+    for (const std::size_t nodes : {300u, 2000u}) {
+        SCOPED_TRACE(::testing::Message() << nodes << " nodes");
+        std::mt19937 random(static_cast<std::uint32_t>(nodes));
+        std::vector<KeptEdge> edges;
+        for (NodeId to = 1; to < nodes; ++to) {
+            const std::size_t parents = 1 + random() % 2;
+            for (std::size_t parent = 0; parent < parents; ++parent)
+                edges.push_back({static_cast<NodeId>(to - 1 - random() % std::min<NodeId>(to, 40)), to});
+        }
+        const std::vector<std::uint32_t> layer = assign_layers(nodes, edges);
+        // The change in total length when `node` moves by `step`, or nothing when that breaks an edge.
+        const auto move_gain = [&](NodeId node, std::int64_t step) -> std::optional<std::int64_t> {
+            std::int64_t change = 0;
+            for (const KeptEdge& edge : edges) {
+                const std::int64_t from = layer[edge.from] + (edge.from == node ? step : 0);
+                const std::int64_t to = layer[edge.to] + (edge.to == node ? step : 0);
+                if (to <= from) return std::nullopt;
+                if (edge.from == node || edge.to == node) change += (to - from) - (static_cast<std::int64_t>(layer[edge.to]) - layer[edge.from]);
+            }
+            return change;
+        };
+        for (const KeptEdge& edge : edges) ASSERT_GT(layer[edge.to], layer[edge.from]);
+        for (NodeId node = 0; node < nodes; node += 7) {
+            for (const std::int64_t step : {-1, 1}) {
+                const auto change = move_gain(node, step);
+                if (change) {
+                    EXPECT_GE(*change, 0) << "node " << node << " step " << step;
+                }
+            }
+        }
+    }
 }
 
 TEST(Ordering, MatchesPairwiseDefinitionOnRandomGraphs) {

@@ -766,7 +766,13 @@ void TreeArena::recompute_totals() {
                 if (nodes_[node].group) continue;
                 if (const std::optional<TableValue> value = leaf_value(node, column)) numbers[node] = NumberCell::of(*value);
             }
-            for (std::size_t at = 0; at < rows.size(); ++at) add_up(at, numbers[rows[at]].value());
+            // The rows lie scattered over the array: fetch a little ahead, so that large trees
+            // wait on memory once per stretch rather than once per row.
+            constexpr std::size_t kAhead = 16;
+            for (std::size_t at = 0; at < rows.size(); ++at) {
+                if (at + kAhead < rows.size()) __builtin_prefetch(&numbers[rows[at + kAhead]]);
+                add_up(at, numbers[rows[at]].value());
+            }
         }
         for (std::uint32_t group = 0; group < keys_.size(); ++group) cells_of(group)[column] = totalers[group].finish();
     }
