@@ -58,7 +58,7 @@ ExplorerModel build_explorer_model() {
 }
 
 AssetSlot AssetSlot::mock(std::unique_ptr<explorer::ExplorerStore> store, SayFn say) {
-    return AssetSlot(FeedArm::kMock, std::make_unique<StoreArm>(std::move(store)), build_explorer_model(),
+    return AssetSlot(FeedArm::kMock, std::make_unique<AssetStoreArm>(std::move(store)), build_explorer_model(),
                      std::move(say));
 }
 

@@ -42,9 +42,9 @@ public:
 };
 
 // The mock store behind `AssetArm`.
-class StoreArm final : public AssetArm {
+class AssetStoreArm final : public AssetArm {
 public:
-    explicit StoreArm(std::unique_ptr<explorer::ExplorerStore> store) : store_(std::move(store)) {}
+    explicit AssetStoreArm(std::unique_ptr<explorer::ExplorerStore> store) : store_(std::move(store)) {}
     std::uint64_t load(const std::string& id, std::uint64_t version, bool) override {
         return store_->load(id, version != 0, version);
     }
