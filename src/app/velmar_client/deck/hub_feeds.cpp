@@ -23,7 +23,14 @@ HubPage::FeedLookup wire_feed_lookup(const WireSection& wire) {
     };
 }
 
-HubPage::FeedLookup studio_feed_lookup(StudioHost& studio) { return wire_feed_lookup(studio.wire()); }
+HubPage::FeedLookup studio_feed_lookup(StudioHost& studio) {
+    // The Studio builds its sections at its first layout, which may come after the Hub's first
+    // double click: the section is looked up at each ask, and until it exists it knows no feeds.
+    return [&studio](std::string_view channel) {
+        if (!studio.built()) return hub_slot::FeedMenuInputs{};
+        return wire_feed_lookup(studio.wire())(channel);
+    };
+}
 
 HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire) {
     return [base = std::move(base), &wire](std::string_view channel) {

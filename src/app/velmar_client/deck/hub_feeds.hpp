@@ -16,6 +16,8 @@ class WireSlot;
 
 // Reads `wire` at each double click; the section must outlive the lookup.
 HubPage::FeedLookup wire_feed_lookup(const WireSection& wire);
+// Reads the Studio's Wire section at each ask (none before the Studio's first layout); the
+// Studio must outlive the lookup.
 HubPage::FeedLookup studio_feed_lookup(StudioHost& studio);
 // Adds what `wire` lists as publishing on the channel; the slot must outlive the lookup.
 HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire);

@@ -8,6 +8,7 @@
 #include "app/velmar_client/deck/hub_feeds.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/studio/sections.hpp"
+#include "app/velmar_client/studio/studio.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -71,6 +72,22 @@ TEST(HubFeedLookup, TheAppsWireSlotOffersTheFeedsPublishingOnTheChannel) {
             return extra.label == "Show on dashboard · " + title && extra.enabled;
         })) << title;
     EXPECT_TRUE(lookup("no-such-channel").publishing.empty());
+}
+
+TEST(HubFeedLookup, TheStudiosLookupWaitsForItsWireSection) {
+    StudioServices services;
+    services.say = [](std::string_view) {};
+    StudioHost studio([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+    const HubPage::FeedLookup lookup = studio_feed_lookup(studio);
+    const auto feeds = velmar_wire::WireMock::seed_feeds();
+    const auto subscription = std::ranges::find_if(feeds, [](const auto& entry) { return entry.spec.has_value(); });
+    ASSERT_NE(subscription, feeds.end());
+    const std::string channel = subscription->address.channel;
+    // The Hub is shown first: its double click comes before the Studio has ever been laid out.
+    ASSERT_FALSE(studio.built());
+    EXPECT_TRUE(lookup(channel).views.empty());
+    studio.layout(1200.0f, 700.0f, HeaderMetrics{{48.0f, 0.0f, 16.0f, 22.0f, 0.0f}}, ui_paint::testing_fonts::fonts());
+    EXPECT_FALSE(lookup(channel).views.empty());
 }
 
 TEST(HubPageBar, DividesWhereTheTranscriptStarts) {
