@@ -115,11 +115,11 @@ struct CommitFailedAsk {
     std::string message;
     friend bool operator==(const CommitFailedAsk&, const CommitFailedAsk&) = default;
 };
-struct ConflictAsk {
+struct AssetConflictAsk {
     std::string subtitle, message;
-    friend bool operator==(const ConflictAsk&, const ConflictAsk&) = default;
+    friend bool operator==(const AssetConflictAsk&, const AssetConflictAsk&) = default;
 };
-using AssetEditorAsk = std::variant<EditAsk, ViewAsk, CommittedAsk, CommitFailedAsk, ConflictAsk>;
+using AssetEditorAsk = std::variant<EditAsk, ViewAsk, CommittedAsk, CommitFailedAsk, AssetConflictAsk>;
 
 enum class AssetRequestKind : std::uint8_t { kOpen = 0, kVersions, kEdit, kView, kCommit };
 
