@@ -103,7 +103,7 @@ void apply_editor_ask(ViewEditorWindow& editor, const AssetEditorAsk& ask, const
         editor.commit_landed();
     } else if (const auto* failed = std::get_if<CommitFailedAsk>(&ask)) {
         editor.commit_refused(failed->message);
-    } else if (const auto* conflict = std::get_if<ConflictAsk>(&ask)) {
+    } else if (const auto* conflict = std::get_if<AssetConflictAsk>(&ask)) {
         editor.commit_conflicted(conflict->message, latest, conflict->subtitle);
     }
 }

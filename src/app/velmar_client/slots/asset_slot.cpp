@@ -58,7 +58,7 @@ ExplorerModel build_explorer_model() {
 }
 
 AssetSlot AssetSlot::mock(std::unique_ptr<explorer::ExplorerStore> store, SayFn say) {
-    return AssetSlot(FeedArm::kMock, std::make_unique<StoreArm>(std::move(store)), build_explorer_model(),
+    return AssetSlot(FeedArm::kMock, std::make_unique<AssetStoreArm>(std::move(store)), build_explorer_model(),
                      std::move(say));
 }
 
@@ -268,7 +268,7 @@ bool AssetSlot::land(AssetSlotRecord& record, explorer::StoreAnswer& answer, std
     const auto& error = std::get<explorer::AssetStoreError>(saved.result);
     if (const auto* conflict = std::get_if<explorer::StoreConflict>(&error)) {
         record.edit_version = conflict->latest;  // "Commit again" saves over the newer version
-        record.editor_asks.push_back(ConflictAsk{
+        record.editor_asks.push_back(AssetConflictAsk{
             based_on(conflict->latest),
             fmt::format("Someone committed v{} while you edited — Commit again to save over it.", conflict->latest)});
         return true;

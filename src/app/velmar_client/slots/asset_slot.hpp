@@ -42,9 +42,9 @@ public:
 };
 
 // The mock store behind `AssetArm`.
-class StoreArm final : public AssetArm {
+class AssetStoreArm final : public AssetArm {
 public:
-    explicit StoreArm(std::unique_ptr<explorer::ExplorerStore> store) : store_(std::move(store)) {}
+    explicit AssetStoreArm(std::unique_ptr<explorer::ExplorerStore> store) : store_(std::move(store)) {}
     std::uint64_t load(const std::string& id, std::uint64_t version, bool) override {
         return store_->load(id, version != 0, version);
     }
@@ -115,11 +115,11 @@ struct CommitFailedAsk {
     std::string message;
     friend bool operator==(const CommitFailedAsk&, const CommitFailedAsk&) = default;
 };
-struct ConflictAsk {
+struct AssetConflictAsk {
     std::string subtitle, message;
-    friend bool operator==(const ConflictAsk&, const ConflictAsk&) = default;
+    friend bool operator==(const AssetConflictAsk&, const AssetConflictAsk&) = default;
 };
-using AssetEditorAsk = std::variant<EditAsk, ViewAsk, CommittedAsk, CommitFailedAsk, ConflictAsk>;
+using AssetEditorAsk = std::variant<EditAsk, ViewAsk, CommittedAsk, CommitFailedAsk, AssetConflictAsk>;
 
 enum class AssetRequestKind : std::uint8_t { kOpen = 0, kVersions, kEdit, kView, kCommit };
 

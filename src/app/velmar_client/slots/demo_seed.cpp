@@ -50,7 +50,7 @@ std::unique_ptr<explorer::ExplorerStore> demo_seed_store(const ExplorerModel& mo
 AssetSlot demo_seed_directory(SayFn say) {
     ExplorerModel model = build_explorer_model();
     std::unique_ptr<explorer::ExplorerStore> store = demo_seed_store(model);
-    return AssetSlot(FeedArm::kMock, std::make_unique<StoreArm>(std::move(store)), std::move(model), std::move(say));
+    return AssetSlot(FeedArm::kMock, std::make_unique<AssetStoreArm>(std::move(store)), std::move(model), std::move(say));
 }
 
 }  // namespace velmar::velmar_client

@@ -62,7 +62,7 @@ TEST(AssetSlot, EditCommitAndConflictReachTheEditor) {
     f.pump();
     editor = f.slot->take_editor_asks();
     ASSERT_EQ(editor.size(), 1u);
-    EXPECT_EQ(editor[0], AssetEditorAsk(ConflictAsk{"Based on v2 · commits as v3",
+    EXPECT_EQ(editor[0], AssetEditorAsk(AssetConflictAsk{"Based on v2 · commits as v3",
                                                     "Someone committed v2 while you edited — Commit again to save over "
                                                     "it."}));
     EXPECT_TRUE(f.slot->take_host_asks().empty());

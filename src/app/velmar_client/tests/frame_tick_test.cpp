@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -15,13 +16,43 @@ namespace {
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
 }  // namespace
-void* operator new(std::size_t size) {
+// Every form is replaced, so whatever the program or a library it loads allocates is paired with
+// the matching free: left to the sanitizer's allocator, one form freed through another is a mismatch.
+namespace {
+void* counting_new(std::size_t size, std::size_t align) noexcept {
     if (counting) ++allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
+    if (align <= alignof(std::max_align_t)) return std::malloc(size ? size : 1);
+    return std::aligned_alloc(align, (size + align - 1) / align * align);
+}
+void* counting_new_or_throw(std::size_t size, std::size_t align) {
+    if (void* block = counting_new(size, align)) return block;
     throw std::bad_alloc();
 }
+}  // namespace
+void* operator new(std::size_t size) { return counting_new_or_throw(size, 0); }
+void* operator new[](std::size_t size) { return counting_new_or_throw(size, 0); }
+void* operator new(std::size_t size, std::align_val_t align) { return counting_new_or_throw(size, std::size_t(align)); }
+void* operator new[](std::size_t size, std::align_val_t align) { return counting_new_or_throw(size, std::size_t(align)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counting_new(size, 0); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counting_new(size, 0); }
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return counting_new(size, std::size_t(align));
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return counting_new(size, std::size_t(align));
+}
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace velmar::velmar_client {
 namespace {

@@ -104,7 +104,7 @@ TEST(DialogLayer, APickerChoiceBecomesAnAudienceChangeOnlyWithASubject) {
     f.picker.answer = 1;
     f.layer.set_picker_subject("dash-8");
     f.layer.pointer_up(0, 0);  // replaces the change not taken yet
-    EXPECT_EQ(f.layer.take_audience_change(), (AudienceChange{"dash-8", 1}));
+    EXPECT_EQ(f.layer.take_audience_change(), (LayerAudienceChange{"dash-8", 1}));
     EXPECT_EQ(f.layer.take_audience_change(), std::nullopt);
     // The menu's row comes back to the caller.
     f.picker.open = false;

@@ -22,7 +22,7 @@ std::optional<std::size_t> DialogLayer::pointer_up(float x, float y) {
     switch (target) {
     case LayerRoom::kPicker:
         // A later choice replaces one the host has not taken yet.
-        if (answer && picker_subject_) audience_change_ = AudienceChange{*std::exchange(picker_subject_, std::nullopt), *answer};
+        if (answer && picker_subject_) audience_change_ = LayerAudienceChange{*std::exchange(picker_subject_, std::nullopt), *answer};
         return std::nullopt;
     case LayerRoom::kShare:
         if (on_share_release) on_share_release();

@@ -41,10 +41,10 @@ enum class LayerRoom : std::uint8_t { kPicker = 0, kShare, kSettings, kMenu, kCo
 inline constexpr std::size_t kLayerRooms = 5;
 
 // The audience chosen in the picker for the item it was opened for, waiting for the host.
-struct AudienceChange {
+struct LayerAudienceChange {
     std::string item;
     std::size_t audience = 0;
-    friend bool operator==(const AudienceChange&, const AudienceChange&) = default;
+    friend bool operator==(const LayerAudienceChange&, const LayerAudienceChange&) = default;
 };
 
 class DialogLayer {
@@ -69,7 +69,7 @@ public:
 
     // The item the picker was opened for; a choice without one changes nothing.
     void set_picker_subject(std::optional<std::string> item) { picker_subject_ = std::move(item); }
-    std::optional<AudienceChange> take_audience_change() { return std::exchange(audience_change_, std::nullopt); }
+    std::optional<LayerAudienceChange> take_audience_change() { return std::exchange(audience_change_, std::nullopt); }
     // Run after each release in the sharing dialog (the Teams section follows the team slot).
     std::function<void()> on_share_release;
 
@@ -88,7 +88,7 @@ private:
 
     std::array<LayerDialog*, kLayerRooms> rooms_;
     std::optional<std::string> picker_subject_;
-    std::optional<AudienceChange> audience_change_;
+    std::optional<LayerAudienceChange> audience_change_;
     std::uint64_t caret_clock_ = 0;
     bool caret_visible_ = true;
 };

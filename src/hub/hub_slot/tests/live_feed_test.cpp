@@ -15,7 +15,14 @@ using velmar_hub::SessionEvent;
 
 struct LiveFeed : testing::Test {
     std::unique_ptr<test_support::HttpBackend> http =
-        test_support::HttpBackend::start([](const test_support::HttpSeen&) { return test_support::HttpAnswer{.body = "[]"}; });
+        test_support::HttpBackend::start([](const test_support::HttpSeen& seen) {
+            // The user may read both channels, so the rail is the same whether the grants reply
+            // lands before the hosting opens or after.
+            if (seen.target.find("/grant") != std::string::npos)
+                return test_support::HttpAnswer{.body = R"([{"grantType":"READ","resourceType":"CHANNEL","resourceId":"c-ops"},)"
+                                                        R"({"grantType":"READ","resourceType":"CHANNEL","resourceId":"c-desk"}])"};
+            return test_support::HttpAnswer{.body = "[]"};
+        });
     session::RestPool rest = [this] {
         session::RestConfig config;
         config.base = http->base_url();
