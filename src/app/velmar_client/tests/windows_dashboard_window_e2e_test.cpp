@@ -21,6 +21,15 @@ namespace ui = velmar::ui_shell_gfx;
 
 namespace {
 
+// Asks the window manager's way to close window `id`.
+void push_close(std::uint64_t id) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = static_cast<std::uint32_t>(id);
+    SDL_PushEvent(&close);
+}
+
 struct WindowRunSeen {
     bool timed_out = false;
     int step_at_timeout = -1;
@@ -130,11 +139,7 @@ private:
             if (!own || own->stage().viewer().distance == seen_.distance_before) return;
             seen_.distance_after = own->stage().viewer().distance;
             seen_.root_distance_after = root->stage().viewer().distance;
-            SDL_Event close{};
-            close.type = SDL_WINDOWEVENT;
-            close.window.event = SDL_WINDOWEVENT_CLOSE;
-            close.window.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
-            SDL_PushEvent(&close);
+            push_close(app.windows[1].window_id);
             step_ = Step::kClosing;
             break;
         }
@@ -215,11 +220,7 @@ private:
             seen_.panes_while_out = root->panel_pane_count(0);
             seen_.window_panels = app.windows[1].viewer->panel_count();
             seen_.window_panes = app.windows[1].viewer->panel_pane_count(0);
-            SDL_Event close{};
-            close.type = SDL_WINDOWEVENT;
-            close.window.event = SDL_WINDOWEVENT_CLOSE;
-            close.window.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
-            SDL_PushEvent(&close);
+            push_close(app.windows[1].window_id);
             step_ = Step::kClosing;
             return;
         }
