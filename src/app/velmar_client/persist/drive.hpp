@@ -98,6 +98,8 @@ private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
     // The ids not on the root window's stage come back.
     std::vector<PanelId> close_panels(const std::vector<PanelId>& panels);
+    // Every panel of the root viewer leaves: a finished home, switch or visit flow fills it anew.
+    void clear_panels();
     bool sync_marks();
     bool exchange_data(PersistTurn& turn);
 
