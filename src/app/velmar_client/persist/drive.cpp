@@ -128,6 +128,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     if (host_.finish_flow()) {
         clear_panels();
         turn.redraw = true;
+        turn.flow_finished = true;
     }
     if (const std::optional<PanelId> landed = host_.take_landed_selection())
         turn.redraw = viewer_.select_panel_by_id(*landed) || turn.redraw;

@@ -45,6 +45,8 @@ struct PersistTurn {
     bool new_directory = false;  // the people directory changed: its other readers take it
     // Dashboards the host closed that stand in windows other than the root's.
     std::vector<std::uint64_t> closed_elsewhere;
+    // A home, switch or visit flow was carried out: the windows rebuild at the next window sync.
+    bool flow_finished = false;
 };
 
 class PersistDrive {
