@@ -555,6 +555,13 @@ void ClientApp::persist_turn() {
     // New rows, histories or marks show in the browser's own window too.
     if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
     closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
+    // A carried-out flow rebuilds the stage now, before the dashboards it restores land in a later
+    // drain (a rebuild after them would drop them again); the banner follows at the App's pump,
+    // which a drain of the frame loop alone does not reach.
+    if (turn.flow_finished) {
+        if (flow_step_and_reload(*app_)) finish_reload(*app_);
+        if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+    }
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
         quitting_ = true;

@@ -123,6 +123,13 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         told_open_ = browser_->browser().is_open();
         told_pick_ = told_open_ ? browser_->browser().wanted_preview() : decltype(told_pick_){};
     }
+    // A home, switch or visit flow that has drained is carried out: the dashboards on the ring
+    // leave, and the ones it restores arrive as their loads land.
+    if (host_.finish_flow()) {
+        clear_panels();
+        turn.redraw = true;
+        turn.flow_finished = true;
+    }
     if (const std::optional<PanelId> landed = host_.take_landed_selection())
         turn.redraw = viewer_.select_panel_by_id(*landed) || turn.redraw;
     // A visit the user confirmed runs at the next pump, unless something else is pending.
@@ -149,6 +156,13 @@ std::vector<PanelId> PersistDrive::close_panels(const std::vector<PanelId>& pane
         stage.remove_panel(index);
     }
     return elsewhere;
+}
+
+void PersistDrive::clear_panels() {
+    viewer_.escape_selected(fonts_);
+    // Bounded by the count it starts from: a panel that refuses to leave must not hold the pump.
+    for (std::size_t left = viewer_.panel_count(); left > 0 && viewer_.panel_count() > 0; --left)
+        viewer_.take_panel(0);
 }
 
 bool PersistDrive::sync_marks() {

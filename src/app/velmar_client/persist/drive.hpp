@@ -45,6 +45,8 @@ struct PersistTurn {
     bool new_directory = false;  // the people directory changed: its other readers take it
     // Dashboards the host closed that stand in windows other than the root's.
     std::vector<std::uint64_t> closed_elsewhere;
+    // A home, switch or visit flow was carried out: the windows rebuild at the next window sync.
+    bool flow_finished = false;
 };
 
 class PersistDrive {
@@ -98,6 +100,8 @@ private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
     // The ids not on the root window's stage come back.
     std::vector<PanelId> close_panels(const std::vector<PanelId>& panels);
+    // Every panel of the root viewer leaves: a finished home, switch or visit flow fills it anew.
+    void clear_panels();
     bool sync_marks();
     bool exchange_data(PersistTurn& turn);
 

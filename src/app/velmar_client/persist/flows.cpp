@@ -95,6 +95,12 @@ std::optional<std::vector<PanelId>> PersistHost::close_flow_drained() {
 }
 
 bool PersistHost::finish_flow() {
+    if (!carry_out_flow()) return false;
+    stage_rebuild_owed_ = true;
+    return true;
+}
+
+bool PersistHost::carry_out_flow() {
     if (!flow_ || !drained()) return false;
     if (std::holds_alternative<ExitIntent::Quit>(flow_->kind) || std::holds_alternative<ExitIntent::Close>(flow_->kind))
         return false;

@@ -135,6 +135,9 @@ public:
     PanelMark dirty_state(std::uint64_t panel) const override;
     // Whose dashboards the windows show while visiting: their banner and the home chip.
     std::optional<VisitBanner> visit_banner() const override;
+    // True once after a home, switch or visit flow was carried out: the windows rebuild their stage
+    // from the workspace record (the look, the arrangement, no satellites, the browser closed).
+    bool return_home() override { return std::exchange(stage_rebuild_owed_, false); }
 
     // --- look and the local store --------------------------------------------------------------
     void note_theme(std::string_view theme);
@@ -279,6 +282,8 @@ private:
     bool drained() const;
     // Leaves a visit and writes both local files; on a failure puts the record and visit back.
     bool leave_visit_and_flush();
+    // The home, switch or visit flow itself, once it has drained; true when it was carried out.
+    bool carry_out_flow();
     void save_record(PanelId panel, PanelRecord& record);
     bool reconcile_panels(const StageWindow& window, bool force, bool end_gestures, std::set<PanelId>& walked);
     void rebuild_lists(const Stage& stage);
@@ -336,6 +341,7 @@ private:
     bool booted_ = false;
     bool capture_run_ = false;
     bool quit_requested_ = false;
+    bool stage_rebuild_owed_ = false;  // a finished flow the windows have not rebuilt for yet
     bool data_pending_ = false;
 
     // Browser and previews.

@@ -1,8 +1,8 @@
 // The persistence host driven as the running client drives it: over the real root viewer, a
 // first run opens what the user may read, the ring's layouts read back equal to what was stored,
-// a rename goes through the question on screen with typed keys, and a quit ends with the App's
-// last line after the world was persisted; the browser's selected dashboard is recorded as its
-// preview under the key its row's image names.
+// a rename goes through the question on screen with typed keys, a visit and the way home change
+// what the ring shows, and a quit ends with the App's last line after the world was persisted;
+// the browser's selected dashboard is recorded as its preview under the key its row's image names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,6 +165,31 @@ TEST_F(DrivenHost, ADashboardInAnotherWindowStaysOpenUntilTheHostClosesIt) {
     }
     EXPECT_EQ(elsewhere, std::vector<std::uint64_t>{fx});
     EXPECT_EQ(viewer_.panel_count(), 3u) << "the root's panels stay";
+}
+
+TEST_F(DrivenHost, AVisitPutsTheirDashboardsOnTheRingAndHomeBringsBackTheOwn) {
+    start();
+    settle();
+    const std::vector<std::string> own = captions();
+    ASSERT_EQ(own.size(), 4u);
+
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = "pm", .display_name = "Portfolio Manager"};
+    settle();
+    EXPECT_TRUE(logged("[persist] visiting Portfolio Manager's dashboards (pm)")) << testing::PrintToString(lines_);
+    EXPECT_EQ(captions(), std::vector<std::string>{"PM Overview"}) << "only what pm owns, and none of the own";
+    const std::optional<VisitBanner> banner = host_->visit_banner();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->user_id, "pm");
+    EXPECT_EQ(banner->number, 1u);
+    EXPECT_TRUE(host_->return_home()) << "the windows rebuild their stage once";
+    EXPECT_FALSE(host_->return_home());
+
+    pending_ = PersistRequest{.kind = PersistRequest::Kind::kHome};
+    settle();
+    EXPECT_TRUE(logged("[persist] back to your own dashboards")) << testing::PrintToString(lines_);
+    EXPECT_FALSE(host_->visit_banner());
+    EXPECT_EQ(captions(), own);
+    EXPECT_TRUE(host_->return_home());
 }
 
 TEST_F(DrivenHost, CloseRequestDropsAPendingRenameAndQuitsOnce) {

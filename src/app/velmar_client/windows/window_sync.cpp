@@ -68,7 +68,8 @@ bool flow_step_and_reload(App& app) {
     if (!root.viewer) return true;
     ViewerPort& viewer = *root.viewer;
     viewer.escape_selected(fonts_of(app));
-    while (viewer.panel_count() > 0) viewer.take_panel(0);
+    // Bounded by the count it starts from: a viewer whose panels do not leave must not hold the pump.
+    for (std::size_t left = viewer.panel_count(); left > 0 && viewer.panel_count() > 0; --left) viewer.take_panel(0);
     const auto [caption, text] = app.persist_host->principal();
     viewer.set_identity(caption, text);
     const WorkspaceLook record = app.persist_host->workspace_look();
