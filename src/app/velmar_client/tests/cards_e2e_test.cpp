@@ -67,12 +67,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
-            seen_.timed_out = true;
-            seen_.step_at_timeout = static_cast<int>(step_);
-            done_ = true;
-            return;
-        }
+        if (out_of_time(seen_, step_, started_, 60s)) return;
         if (app.windows.empty()) return;
         DashboardWindow& root = app.windows.front();
         root.redraw.emplace_back("deadline");

@@ -70,12 +70,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (std::chrono::steady_clock::now() - started_ > 40s) {
-            seen_.timed_out = true;
-            seen_.step_at_timeout = static_cast<int>(step_);
-            done_ = true;
-            return;
-        }
+        if (out_of_time(seen_, step_, started_, 40s)) return;
         if (app.windows.empty()) return;
         DashboardWindow& root = app.windows.front();
         // The loop draws only when asked: every step wants the next frame.

@@ -9,8 +9,8 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
-#include <expected>
 #include <chrono>
+#include <expected>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -82,6 +82,17 @@ protected:
     virtual void drive() = 0;
     virtual void seen_input(const ui::RunnerEvent&) {}
     virtual void seen_window(const platform::Window*) {}
+
+    // Ends the run once `limit` has passed since `started`, noting in `seen` the step it stopped at.
+    template <typename Seen, typename Step>
+    bool out_of_time(Seen& seen, Step step, std::chrono::steady_clock::time_point started,
+                     std::chrono::steady_clock::duration limit) {
+        if (std::chrono::steady_clock::now() - started <= limit) return false;
+        seen.timed_out = true;
+        seen.step_at_timeout = static_cast<int>(step);
+        done_ = true;
+        return true;
+    }
 
     std::unique_ptr<ClientApp> client_;
     std::uint64_t frames_ = 0;  // frames of any window

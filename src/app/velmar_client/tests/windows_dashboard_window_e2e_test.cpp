@@ -74,12 +74,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
-            seen_.timed_out = true;
-            seen_.step_at_timeout = static_cast<int>(step_);
-            done_ = true;
-            return;
-        }
+        if (out_of_time(seen_, step_, started_, 60s)) return;
         RootViewer* root = viewer_of(app, 0);
         if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
         switch (step_) {
@@ -184,12 +179,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
-            seen_.timed_out = true;
-            seen_.step_at_timeout = static_cast<int>(step_);
-            done_ = true;
-            return;
-        }
+        if (out_of_time(seen_, step_, started_, 60s)) return;
         auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
         if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
         app.windows.front().redraw.emplace_back("deadline");
