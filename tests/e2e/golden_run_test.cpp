@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat
                              return name;
                          });
 
-// The dashboard browser over the ring: open, then with its first row selected; and in its own
-// window with its first row selected.
-INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser", "browser-row", "browser-win"),
+// The dashboard browser over the ring: open, then with its first row selected; in its own window
+// with its first row selected. The docked browser (Ctrl+B) joins the ring as a panel of its own.
+INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser", "browser-row", "browser-win", "browser-docked"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

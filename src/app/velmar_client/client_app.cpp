@@ -555,6 +555,7 @@ void ClientApp::persist_turn() {
     // New rows, histories or marks show in the browser's own window too.
     if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
     closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
+    if (!turn.own_windows.empty()) open_dashboards(*app_, std::move(turn.own_windows));
     // A carried-out flow rebuilds the stage now, before the dashboards it restores land in a later
     // drain (a rebuild after them would drop them again); the banner follows at the App's pump,
     // which a drain of the frame loop alone does not reach.
@@ -1095,6 +1096,16 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             root_input_->handle(*app_, 0, ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "F12"},
                                 *input_services_);
             break;
+        case Kind::kDockBrowser: {
+            // Ctrl+B through the window's key handling, as a user would press it.
+            if (!root_input_ || !input_services_ || !app_->root_driver)
+                golden_fail(step_text(step) + " needs the root window's input, which is not built");
+            const std::uint32_t held = std::exchange(app_->root_driver->modifiers, platform::kModControl);
+            root_input_->handle(*app_, 0, ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "B"},
+                                *input_services_);
+            app_->root_driver->modifiers = held;
+            break;
+        }
         default: golden_fail(step_text(step) + " is not played by this build");
     }
     if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");

@@ -366,6 +366,9 @@ public:
     virtual void remember_placement(std::uint64_t panel, std::size_t window, std::size_t position, bool selected) {
         (void)panel, (void)window, (void)position, (void)selected;
     }
+    // Places the docked browser's panel on the main window's ring and gives its id; none when it
+    // cannot.
+    virtual std::optional<std::uint64_t> record_browser() { return std::nullopt; }
     // The stored document id of each open dashboard that has one, by panel id.
     virtual std::map<std::uint64_t, std::string> open_doc_ids() const = 0;
     // Every stored dashboard's id in listing order, then those of open ones the listing lacks.

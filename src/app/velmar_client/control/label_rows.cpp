@@ -14,6 +14,15 @@ LabelRows::LabelRows(std::span<const std::string> texts, float font_size, float 
     }
 }
 
+LabelRows::LabelRows(std::span<const DockedLine> lines, float row_height, tabpane::FontSystem& fonts)
+    : row_height_(row_height) {
+    labels_.reserve(lines.size());
+    for (const DockedLine& line : lines) {
+        ui_paint::Label& label = labels_.emplace_back(line.text, line.size, line.line_height, fonts);
+        label.colour = line.colour;
+    }
+}
+
 void LabelRows::refit_labels(tabpane::FontSystem& fonts) {
     for (ui_paint::Label& label : labels_) label.fit(fonts);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A tab that shows a fixed list of one-line texts, a row each, from 16 px inside its top-left
-// corner; the docked browser uses one for its status lines. Rows below the tab's bottom are not
-// drawn.
+// corner: the docked browser's lines, the text of a tile that stands in for a dashboard. Rows
+// below the tab's bottom are not drawn.
 //
 //   LabelRows rows(std::vector<std::string>{"No listing yet"}, 13.0f, 18.0f, 0xFF8A8F98, 22.0f, fonts);
 //   rows.set_rect({x, y, w, h});
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmar_client/persist/docked_browser.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "ui/tabpane/component.hpp"
 
@@ -20,6 +21,8 @@ class LabelRows final : public tabpane::Component {
 public:
     LabelRows(std::span<const std::string> texts, float font_size, float line_height, std::uint32_t colour,
               float row_height, tabpane::FontSystem& fonts);
+    // Each line with its own size and colour.
+    LabelRows(std::span<const DockedLine> lines, float row_height, tabpane::FontSystem& fonts);
 
     void set_rect(tabpane::Rect rect) override { rect_ = rect; }
     void paint(tabpane::Painter&, tabpane::Records& records, tabpane::Rect, tabpane::FontSystem&) override {
@@ -27,6 +30,9 @@ public:
     }
     void refit_labels(tabpane::FontSystem& fonts) override;
     std::optional<tabpane::Description> describe() const override { return std::nullopt; }
+    // The rows never change: the tab stands still and its dashboard can tell it did not move.
+    bool is_animating() const override { return false; }
+    std::optional<std::uint64_t> signature() const override { return 0; }
 
     // Places each row's label and appends it to `labels`, stopping at the first row whose top
     // lies below the bottom edge.

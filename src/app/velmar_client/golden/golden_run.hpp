@@ -23,11 +23,12 @@ namespace velmar::velmar_client {
 
 enum class GoldenScene : std::uint8_t {
     kRing, kSpin, kFlat, kSegue, kFlip, kFlatReturn, kBrowser, kBrowserRow, kHub, kStudio, kFlatPath, kModal,
-    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff,
+    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff, kBrowserDocked,
 };
-inline constexpr std::array<std::string_view, 18> kGoldenSceneNames = {
+inline constexpr std::array<std::string_view, 19> kGoldenSceneNames = {
     "ring", "spin", "flat", "segue", "flip", "flat-return", "browser", "browser-row", "hub",
-    "studio", "flat-path", "modal", "rail-tip", "dialog", "browser-win", "flat-focus", "pop-out", "deck-off"};
+    "studio", "flat-path", "modal", "rail-tip", "dialog", "browser-win", "flat-focus", "pop-out", "deck-off",
+    "browser-docked"};
 std::string_view scene_name(GoldenScene scene);
 // Trimmed, ASCII letters lower-cased; a hyphen may also be an underscore or left out.
 std::optional<GoldenScene> parse_scene(std::string_view value);
@@ -36,6 +37,7 @@ struct GoldenStep {
     enum class Kind : std::uint8_t {
         kNone, kSelectFirst, kDeselect, kAutoRotate, kFlipNext, kOpenBrowser, kSelectBrowserRow, kDeck, kShowPath,
         kLatchFirstPanel, kOpenSettings, kHoverBadge, kGallery, kPopOutFirst, kDump, kFail, kToggleDeck,
+        kDockBrowser,
     };
     Kind kind = Kind::kNone;
     std::uint64_t section = 0;  // kDeck

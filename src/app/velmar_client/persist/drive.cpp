@@ -100,6 +100,19 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         host_, dialog_gate_open, exchange_ ? std::function<bool()>([&] { return exchange_data(turn); }) : nullptr);
     // Dashboards the tick restored came on stage through the viewer's door.
     if (viewer_.panel_count() != placed_before || step.exchanged) turn.redraw = true;
+    for (RootViewer::WindowBound& bound : viewer_.take_window_bound()) {
+        // The frame is in physical pixels; a new window is asked for in logical ones.
+        const float unscale = scale > 0.0f ? 1.0f / scale : 1.0f;
+        OpenRequest open;
+        open.pane = std::move(bound.panel);
+        open.title = std::move(bound.caption);
+        open.own_window = true;
+        open.x = bound.frame.x;
+        open.y = bound.frame.y;
+        open.width = bound.frame.w * unscale;
+        open.height = bound.frame.h * unscale;
+        turn.own_windows.push_back(std::move(open));
+    }
     if (!step.closed.empty()) {
         turn.closed_elsewhere = close_panels(step.closed);
         turn.redraw = true;

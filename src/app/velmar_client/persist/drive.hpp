@@ -23,6 +23,7 @@
 #include "app/velmar_client/persist/dialog_screen.hpp"
 #include "app/velmar_client/persist/directory_delivery.hpp"
 #include "app/velmar_client/persist/live_stage.hpp"
+#include "app/velmar_client/windows/window_sync.hpp"
 #include "app/velmar_client/windows/window_types.hpp"
 
 namespace velmar::platform {
@@ -47,6 +48,8 @@ struct PersistTurn {
     std::vector<std::uint64_t> closed_elsewhere;
     // A home, switch or visit flow was carried out: the windows rebuild at the next window sync.
     bool flow_finished = false;
+    // Restored dashboards that open in windows of their own, at the frames they were saved with.
+    std::vector<OpenRequest> own_windows;
 };
 
 class PersistDrive {

@@ -207,6 +207,7 @@ void PersistHost::reset_stage() {
     walked_revisions_.clear();
     pending_opens_.clear();
     placeholders_.clear();
+    placed_away_.clear();
     pending_.clear();
     retired_panels_.clear();
     listing_rows_.clear();

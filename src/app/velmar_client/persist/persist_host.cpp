@@ -382,6 +382,17 @@ void PersistHost::request_listing() {
     if (!has_pending_listing(ListingKind::kListing)) send_listing(ListingKind::kListing);
 }
 
+std::optional<std::uint64_t> PersistHost::record_browser() {
+    if (!services_.stage) return std::nullopt;
+    if (listing_rows_.empty()) request_listing();
+    TextPlacement browser;
+    browser.caption = "Browser (docked)";
+    browser.tab_title = "Browser";
+    browser.lines = docked_browser_lines(visibility_rows(listing_rows_), services_.stage->text_colour());
+    // A surface that refuses the lines leaves the panel empty; the panel stands all the same.
+    return services_.stage->place_text(browser).first;
+}
+
 void PersistHost::select_preview(std::optional<std::pair<StoredDocId, dp::VersionRef>> pick) {
     const auto clear = [&] {
         browser_pick_.reset();

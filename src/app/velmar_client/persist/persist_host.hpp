@@ -167,6 +167,9 @@ public:
     std::optional<std::vector<BrowserRow>> take_browser_rows(const principals::Directory* directory);
     // (true, panel) when a panel already open answers the request.
     std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
+    // Ctrl+B: the docked browser, the last listing as plain lines, placed on the main window's
+    // ring as a panel of its own; a listing is asked for when none came yet. Gives the panel.
+    std::optional<std::uint64_t> record_browser() override;
 
     // --- the reconcile walk --------------------------------------------------------------------
     // `end_gestures` false leaves a panel in the middle of a gesture for a later walk even when
@@ -357,6 +360,9 @@ private:
     // The walk.
     std::vector<std::vector<std::pair<PanelId, std::string>>> window_panels_;  // id and caption, by window
     std::map<PanelId, WindowFrame> satellite_frames_;
+    // Panels handed to the stage for a window of their own that no walk has seen in a window yet:
+    // while the window is on its way they keep their record and their place in the workspace.
+    std::map<PanelId, WindowFrame> placed_away_;
     std::map<PanelId, std::uint64_t> walked_revisions_;
     std::set<PanelId> revision_warned_;
     std::set<PanelId> held_panels_;

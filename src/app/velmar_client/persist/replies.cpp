@@ -100,6 +100,7 @@ PanelId PersistHost::place_placeholder(const StoredDocId& id, const dp::Dashboar
     if (!taken)
         say(fmt::format("[persist] the placeholder refused the restore door -- '{}' surfaces as an empty tile", id));
     placeholders_[panel] = id;
+    if (satellite) placed_away_[panel] = *satellite;
     if (error.kind == Kind::kFormatError || error.kind == Kind::kUnsupportedLayout)
         note_unreadable(id, error.kind == Kind::kFormatError);
     return panel;
@@ -148,7 +149,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     record.version = loaded.version;
     record.token = next_token_++;
     records_[panel] = std::move(record);
-    if (reload.satellite) satellite_frames_[panel] = *reload.satellite;
+    if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
     if (awaited || asked) landed_selection_ = panel;
     if (copy) ask_copy_name(panel, loaded.summary.name);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/velmar_client/persist/docked_browser.hpp"
 #include "dashboard/dashboard_persist/reconcile.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
 
@@ -57,12 +58,13 @@ struct DashboardPlacement {
     std::optional<WindowFrame> satellite;
 };
 
-// A panel of text only: the "could not load" tile.
+// A panel of text only: the "could not load" tile, the docked browser.
 struct TextPlacement {
     std::string caption;
     std::string tab_title;
-    std::string body;
+    std::string body;  // in the theme's text colour, a row a line
     float text_size = 13, line_height = 18;
+    std::vector<DockedLine> lines;  // each with its own size and colour, shown instead of the body
     std::optional<WindowFrame> satellite;
 };
 
@@ -76,6 +78,8 @@ public:
     virtual std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) = 0;
     // Whether a tab of this component type with this configuration holds content worth keeping.
     virtual bool worth_keeping(std::string_view type_id, std::string_view config) const = 0;
+    // The theme's text colour (0xAARRGGBB), for text placed in panels.
+    virtual std::uint32_t text_colour() const { return 0xFFE6E8EBu; }
 };
 
 }  // namespace velmar::velmar_client

@@ -48,8 +48,11 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
 
     std::set<PanelId> live;
     for_each_panel(stage, [&](StagePanel& panel) { live.insert(panel.id()); });
+    // A panel on its way to a window of its own is not closed; once seen anywhere it has arrived.
+    std::erase_if(placed_away_, [&](const auto& entry) { return live.contains(entry.first); });
+    const auto kept = [&](PanelId panel) { return live.contains(panel) || placed_away_.contains(panel); };
     for (auto at = placeholders_.begin(); at != placeholders_.end();) {
-        if (live.contains(at->first)) {
+        if (kept(at->first)) {
             ++at;
             continue;
         }
@@ -68,7 +71,7 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     ui_shell::perf_mark_count("reconcile.skipped", live.size() > walked.size() ? live.size() - walked.size() : 0);
 
     const std::size_t before = records_.size() + scratch_records_.size();
-    std::erase_if(records_, [&](const auto& entry) { return !live.contains(entry.first); });
+    std::erase_if(records_, [&](const auto& entry) { return !kept(entry.first); });
     std::erase_if(scratch_records_, [&](const auto& entry) { return !live.contains(entry.first); });
     std::erase_if(walked_revisions_, [&](const auto& entry) { return !live.contains(entry.first); });
     std::erase_if(revision_warned_, [&](PanelId panel) { return !live.contains(panel); });
@@ -85,6 +88,7 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     satellite_frames_.clear();
     for (const StageWindow& satellite : stage.satellites)
         for (StagePanel* panel : satellite.panels) satellite_frames_[panel->id()] = satellite.frame;
+    satellite_frames_.insert(placed_away_.begin(), placed_away_.end());
     rebuild_lists(stage);
     ui_shell::perf_span_accumulate("reconcile.tail", std::chrono::steady_clock::now() - tail_start);
     hand_off_record(false);
@@ -164,6 +168,12 @@ void PersistHost::rebuild_lists(const Stage& stage) {
             satellites.push_back({{id, pin_of(workspace_.satellites, id, sat_of)}, window.frame.x, window.frame.y,
                                   window.frame.w, window.frame.h});
         }
+    for (const auto& [panel, frame] : placed_away_) {
+        const auto at = records_.find(panel);
+        if (at == records_.end() || !at->second.doc_id) continue;
+        const StoredDocId& id = *at->second.doc_id;
+        satellites.push_back({{id, pin_of(workspace_.satellites, id, sat_of)}, frame.x, frame.y, frame.w, frame.h});
+    }
     // A dashboard still loading, or standing as a placeholder, keeps its place in the record.
     for (const PendingOpen& pending : pending_opens_) {
         if (pending.satellite) {

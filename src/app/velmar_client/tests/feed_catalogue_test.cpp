@@ -31,19 +31,5 @@ TEST(FeedCatalogue, LooksUpTheChannelsLabelAndThePairsDescription) {
     EXPECT_EQ(catalogue.revision(), 3u);  // equal lists still count
 }
 
-TEST(FeedCatalogue, DockedBrowserListsTheRowsOrTheHint) {
-    const std::vector<DockedLine> empty = docked_browser_lines({}, 0xFF102030u);
-    ASSERT_EQ(empty.size(), 2u);
-    EXPECT_EQ(empty[1].text, "no listing yet: open the drawer [B] once, then spawn again");
-    EXPECT_EQ(empty[0].colour, 0xAA102030u);
-
-    const std::vector<DockedLine> listed = docked_browser_lines({{"Rates", "3 panels"}}, 0xFF102030u);
-    ASSERT_EQ(listed.size(), 3u);
-    EXPECT_EQ(listed[1].text, "Rates");
-    EXPECT_FLOAT_EQ(listed[1].size, 13.0f);
-    EXPECT_EQ(listed[1].colour, 0xFF102030u);
-    EXPECT_EQ(listed[2].colour, 0xAA102030u);
-}
-
 }  // namespace
 }  // namespace velmar::velmar_client

@@ -6,6 +6,7 @@
 //   struct Driver final : ForwardingClient { using ForwardingClient::ForwardingClient; void drive() override {...} };
 //   auto ran = run_offscreen_client("title", 800, 500, "prefix-", true,
 //                                   [&](auto client) { return std::make_unique<Driver>(std::move(client)); });
+//   run_offscreen_client_in(home, "title", 800, 500, true, make_driver);   // over a kept data folder
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -135,16 +136,16 @@ inline void push_key_tap(std::uint32_t window, SDL_Keycode key, Uint16 mod = KMO
     }
 }
 
-// Runs the client on the mock arm in a fresh data folder (named from `prefix`) until the driver
-// ends the loop. `with_fonts` warms the fonts as the program does: without them no viewer opens.
-inline std::expected<void, std::string> run_offscreen_client(
-    const char* title, double width, double height, const std::string& prefix, bool with_fonts,
-    const std::function<std::unique_ptr<ui::ShellApp>(std::unique_ptr<ClientApp>)>& make_driver) {
+using MakeDriver = std::function<std::unique_ptr<ui::ShellApp>(std::unique_ptr<ClientApp>)>;
+
+// Runs the client on the mock arm over the data folder `home`, which it leaves as the run left it
+// (a second run over it starts where the first one quit), until the loop ends.
+inline std::expected<void, std::string> run_offscreen_client_in(const std::filesystem::path& home, const char* title,
+                                                                double width, double height, bool with_fonts,
+                                                                const MakeDriver& make_driver) {
     using namespace std::chrono_literals;
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("VELMAR_LIVE", "0", 1);
-    const auto home = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
 
     ClientObserver observer;
@@ -173,9 +174,20 @@ inline std::expected<void, std::string> run_offscreen_client(
     auto ran = ui::shell_run(window_attributes(title, width, height), observer, std::move(hooks));
     running = false;
     pulse.join();
-    std::filesystem::remove_all(home);
     if (!ran) return std::unexpected(ran.error());
     return {};
+}
+
+// Runs the client on the mock arm in a fresh data folder (named from `prefix`) until the driver
+// ends the loop. `with_fonts` warms the fonts as the program does: without them no viewer opens.
+inline std::expected<void, std::string> run_offscreen_client(const char* title, double width, double height,
+                                                             const std::string& prefix, bool with_fonts,
+                                                             const MakeDriver& make_driver) {
+    const auto home = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    auto ran = run_offscreen_client_in(home, title, width, height, with_fonts, make_driver);
+    std::filesystem::remove_all(home);
+    return ran;
 }
 
 }  // namespace velmar::velmar_client::offscreen_client

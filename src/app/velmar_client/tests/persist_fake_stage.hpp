@@ -7,6 +7,7 @@
 #include <sstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/velmar_client/persist/stage.hpp"
@@ -101,7 +102,8 @@ private:
 };
 
 // The viewer's windows and the door onto the stage. New panels go to the main window, or to a
-// satellite window with the same frame.
+// satellite window with the same frame (with `hold_windows`, only once `arrive_windows` is called,
+// as a real window comes some pumps later).
 class FakeStage final : public StageBuilder {
 public:
     std::uint64_t place_dashboard(const DashboardPlacement& placement) override {
@@ -110,6 +112,7 @@ public:
     }
     std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override {
         texts.push_back(placement.body);
+        text_placements.push_back(placement);
         auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, dp::DefinitionDoc{}, dp::DashboardViewState{});
         return {add(std::move(panel), placement.satellite), !refuse_text};
     }
@@ -138,8 +141,15 @@ public:
         return ids;
     }
 
+    // The panels held back for their windows go into them.
+    void arrive_windows() {
+        for (auto& [raw, frame] : std::exchange(held_, {})) into_window(raw, frame);
+    }
+
     std::vector<std::string> texts;
+    std::vector<TextPlacement> text_placements;
     bool refuse_text = false;
+    bool hold_windows = false;
 
 private:
     std::uint64_t add(std::unique_ptr<FakePanel> panel, std::optional<WindowFrame> satellite) {
@@ -150,17 +160,22 @@ private:
             main_.panels.push_back(raw);
             return id;
         }
-        for (StageWindow& window : satellites_)
-            if (window.frame == *satellite) {
-                window.panels.push_back(raw);
-                return id;
-            }
-        satellites_.push_back(StageWindow{{raw}, false, std::nullopt, *satellite});
+        if (hold_windows) held_.emplace_back(raw, *satellite);
+        else into_window(raw, *satellite);
         return id;
+    }
+    void into_window(StagePanel* raw, WindowFrame frame) {
+        for (StageWindow& window : satellites_)
+            if (window.frame == frame) {
+                window.panels.push_back(raw);
+                return;
+            }
+        satellites_.push_back(StageWindow{{raw}, false, std::nullopt, frame});
     }
     std::map<std::uint64_t, std::unique_ptr<FakePanel>> panels_;
     StageWindow main_;
     std::vector<StageWindow> satellites_;
+    std::vector<std::pair<StagePanel*, WindowFrame>> held_;
     std::uint64_t next_id_ = 100;
 };
 

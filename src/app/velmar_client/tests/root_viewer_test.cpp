@@ -81,6 +81,44 @@ TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
     EXPECT_FALSE(viewer_.first_escape_target());
 }
 
+// A dashboard restored for a window of its own stays off the ring; the App opens the window.
+TEST_F(RootViewerOverTheSeed, APlacementWithAWindowFrameIsKeptForItsWindow) {
+    DashboardPlacement placement = readable_dashboards(dashboard_persist::seed_corpus()).front();
+    placement.satellite = WindowFrame{40, 60, 900, 560};
+    const std::uint64_t id = viewer_.place_dashboard(placement);
+    TextPlacement tile{.caption = "Unavailable", .tab_title = "Unavailable", .body = "could not load\n\nid: d-9"};
+    tile.satellite = WindowFrame{5, 5, 400, 300};
+    const auto [tile_id, taken] = viewer_.place_text(tile);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(viewer_.panel_count(), 4u);
+    std::vector<RootViewer::WindowBound> bound = viewer_.take_window_bound();
+    ASSERT_EQ(bound.size(), 2u);
+    EXPECT_EQ(bound[0].caption, "Risk");
+    EXPECT_EQ(bound[0].frame, (WindowFrame{40, 60, 900, 560}));
+    EXPECT_EQ(bound[1].caption, "Unavailable");
+    EXPECT_TRUE(viewer_.take_window_bound().empty()) << "each taken once";
+    // In its window the panel keeps the id the persistence host knows it by.
+    const std::size_t index = viewer_.add_panel(borrowed_fonts(), std::move(bound[0].panel));
+    EXPECT_EQ(viewer_.panel_id(index), id);
+    EXPECT_NE(tile_id, id);
+}
+
+TEST_F(RootViewerOverTheSeed, ATextPanelShowsItsLinesInOneTab) {
+    TextPlacement browser{.caption = "Browser (docked)", .tab_title = "Browser"};
+    browser.lines = docked_browser_lines({{"Risk", "desk.head \u2014 v2"}}, 0xFFFFFFFFu);
+    const auto [id, taken] = viewer_.place_text(browser);
+    EXPECT_TRUE(taken);
+    ASSERT_EQ(viewer_.panel_count(), 5u);
+    EXPECT_EQ(viewer_.panel_id(4), id);
+    EXPECT_EQ(viewer_.panel_caption(4), "Browser (docked)");
+    const std::vector<LeafPath> leaves = viewer_.leaf_paths(4);
+    ASSERT_EQ(leaves.size(), 1u);
+    const std::optional<PaneTabs> tabs = viewer_.tabs_at(4, leaves[0].leaf);
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->tabs.size(), 1u);
+    EXPECT_EQ(tabs->tabs[0].title, "Browser");
+}
+
 TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     viewer_.advance(0.0f, 1280.0f, 720.0f);
     auto frame = viewer_.build_frame(7, 1280, 720, 1.0f, false);

@@ -430,6 +430,10 @@ public:
     void remember_placement(std::uint64_t panel, std::size_t window, std::size_t position, bool selected) override {
         remembered.push_back({panel, window, position, selected});
     }
+    std::optional<std::uint64_t> record_browser() override {
+        ++docked_browsers;
+        return 77;
+    }
 
     WorkspaceLook record;
     std::pair<std::string, std::string> labels{"mock", "mock@example.org"};
@@ -441,7 +445,7 @@ public:
     std::optional<VisitBanner> visit;
     bool reload = false;
     std::optional<bool> browser_open;
-    int quits = 0;
+    int quits = 0, docked_browsers = 0;
     struct Remembered {
         std::uint64_t panel;
         std::size_t window, position;

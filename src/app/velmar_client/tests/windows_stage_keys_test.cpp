@@ -153,6 +153,32 @@ TEST(StageKeys, AdoptAndSwitchUserUseTheOneSlot) {
     EXPECT_TRUE(f.lines.empty());
 }
 
+TEST(StageKeys, CtrlBDocksTheBrowserInTheMainWindowOnlyAndBTogglesTheDrawer) {
+    struct Case {
+        const char* label;
+        std::uint32_t modifiers;
+        std::size_t window;
+        bool host;
+        int docked;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"ctrl+b in the main window", kCtrl, 0, true, 1, {}},
+        {"ctrl+b in a dashboard window", kCtrl, 1, true, 0, {}},
+        {"ctrl+b without a persistence host", kCtrl, 0, false, 0, {}},
+        {"b", 0, 0, true, 0, {"browser 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StageKeysFixture f;
+        f.add_window(9, {5});
+        FakeHost* host = c.host ? &f.with_host() : nullptr;
+        f.send(stage_press("B"), c.modifiers, c.window);
+        if (host) EXPECT_EQ(host->docked_browsers, c.docked);
+        EXPECT_EQ(f.asked, c.asked);
+    }
+}
+
 TEST(StageKeys, ViewTogglesAndTheirLines) {
     StageKeysFixture f;
     for (const char* name : {"G", "G", "L", "L", "Z", "Z", "C", "I", "Space"}) f.send(stage_press(name));

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/control/label_rows.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "base/json/value.hpp"
@@ -228,8 +229,16 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
 }
 
 std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
-    dashboard_view::Panel panel = restored_panel(placement);
+    return stage_or_send_away(restored_panel(placement), placement.satellite);
+}
+
+std::uint64_t RootViewer::stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite) {
     const std::uint64_t id = panel.id;
+    if (satellite) {
+        std::string caption = panel.caption;
+        window_bound_.push_back({std::make_unique<PanelCargo>(std::move(panel), fonts_.get()), std::move(caption), *satellite});
+        return id;
+    }
     stage_.add_panel(std::move(panel));
     ++revision_;
     return id;
@@ -259,14 +268,29 @@ dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& place
 }
 
 std::pair<std::uint64_t, bool> RootViewer::place_text(const TextPlacement& placement) {
-    dashboard_view::Panel panel =
-        dashboard_view::Panel::docked(placement.caption, [](std::uint64_t, const docking::DockStyle&) {
-            return std::make_unique<docking::DockPanel>();
-        });
-    const std::uint64_t id = panel.id;
-    stage_.add_panel(std::move(panel));
-    ++revision_;
-    return {id, false};
+    if (!kinds_.kinds) use_pane_kinds({});
+    std::vector<DockedLine> lines = placement.lines;
+    if (lines.empty()) {
+        const std::uint32_t colour = text_colour();
+        std::string_view body = placement.body;
+        for (std::size_t end = body.find('\n');; end = body.find('\n')) {
+            lines.push_back({std::string(body.substr(0, end)), placement.text_size, placement.line_height, colour});
+            if (end == std::string_view::npos) break;
+            body.remove_prefix(end + 1);
+        }
+    }
+    dashboard_view::Panel panel = new_docked_panel(placement.caption);
+    const docking::DockStyle dock;
+    auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
+    pane->add_tab(tabpane::Tab{placement.tab_title, std::make_unique<LabelRows>(lines, placement.line_height, *fonts_)},
+                  *fonts_);
+    const bool taken = panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft).has_value();
+    return {stage_or_send_away(std::move(panel), placement.satellite), taken};
+}
+
+std::uint32_t RootViewer::text_colour() const {
+    const std::uint32_t word = stage_.chrome().palette().text_word;
+    return word != 0 ? word : StageBuilder::text_colour();
 }
 
 bool RootViewer::worth_keeping(std::string_view, std::string_view config) const { return !config.empty(); }

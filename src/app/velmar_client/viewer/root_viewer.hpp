@@ -62,6 +62,17 @@ public:
     std::uint64_t place_dashboard(const DashboardPlacement& placement) override;
     std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override;
     bool worth_keeping(std::string_view type_id, std::string_view config) const override;
+    std::uint32_t text_colour() const override;
+
+    // Restored dashboards and tiles whose placement names a window of their own: each panel,
+    // built here and kept off the ring, with its caption and the frame its window is to take.
+    // The App opens a dashboard window around each.
+    struct WindowBound {
+        std::unique_ptr<DashboardPayload> panel;
+        std::string caption;
+        WindowFrame frame;
+    };
+    std::vector<WindowBound> take_window_bound() { return std::exchange(window_bound_, {}); }
 
     // ---- the browser's previews: live dashboards recorded beside the ring, keyed by the
     // browser's preview key (at most two; the oldest makes room)
@@ -233,12 +244,15 @@ private:
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
 
     bool dashboard_window_ = false;
+    std::vector<WindowBound> window_bound_;
     std::map<std::uint64_t, PaneOrigin> carried_;  // panels built around a carried pane, by id
 
     // An empty docked panel whose new panes (a split, a tab torn off) start with a fresh tab.
     dashboard_view::Panel new_docked_panel(std::string caption);
     // Steps the previews' surfaces; true while one moves.
     bool advance_previews(float dt);
+    // Puts the panel on the ring, or aside for a window of its own; gives its id.
+    std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.
     dashboard_view::Panel restored_panel(const DashboardPlacement& placement);
     // The tab pane of one stored panel node; `config` holds the tabs' configuration halves.

@@ -152,7 +152,11 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
         if (plain) file_panel_request(context, PersistRequest::Kind::kAdoptDividers);
         return;
     case 'b':
-        // Ctrl+B docks the browser's record as a panel: the persistence host offers no record yet.
+        // Ctrl+B puts the docked browser on the main window's ring.
+        if (control) {
+            if (main && app.persist_host && app.persist_host->record_browser()) repaint(app, 0);
+            return;
+        }
         if (plain && context.toggle_browser) context.toggle_browser(context.window);
         return;
     case 'c':
