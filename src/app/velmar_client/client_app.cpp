@@ -1104,6 +1104,10 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             root_input_->handle(*app_, 0, ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "B"},
                                 *input_services_);
             app_->root_driver->modifiers = held;
+            // The picture shows the new panel docked flat, where its lines can be read.
+            if (root_viewer_->panel_count() == 0 || root_viewer_->panel_caption(root_viewer_->panel_count() - 1) != "Browser (docked)")
+                golden_fail(step_text(step) + " put no docked browser on the ring");
+            root_viewer_->stage().select_panel(root_viewer_->panel_count() - 1);
             break;
         }
         default: golden_fail(step_text(step) + " is not played by this build");
