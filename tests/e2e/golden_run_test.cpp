@@ -160,7 +160,8 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         {"flat path", 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off)"},
+         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
+         "browser-docked)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
