@@ -281,7 +281,9 @@ std::pair<std::uint64_t, bool> RootViewer::place_text(const TextPlacement& place
     }
     dashboard_view::Panel panel = new_docked_panel(placement.caption);
     const docking::DockStyle dock;
-    auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
+    tabpane::PaneServices services = pane_services_;
+    services.new_tab = nullptr;  // a panel of text takes no data views
+    auto pane = std::make_unique<tabpane::TabPane>(0, services, true, dock, *fonts_);
     pane->add_tab(tabpane::Tab{placement.tab_title, std::make_unique<LabelRows>(lines, placement.line_height, *fonts_)},
                   *fonts_);
     const bool taken = panel.surface->insert(std::move(pane), std::nullopt, docking::Side::kLeft).has_value();
