@@ -23,11 +23,11 @@ namespace velmar::velmar_client {
 
 enum class GoldenScene : std::uint8_t {
     kRing, kSpin, kFlat, kSegue, kFlip, kFlatReturn, kBrowser, kBrowserRow, kHub, kStudio, kFlatPath, kModal,
-    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff,
+    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff, kCarry,
 };
-inline constexpr std::array<std::string_view, 18> kGoldenSceneNames = {
+inline constexpr std::array<std::string_view, 19> kGoldenSceneNames = {
     "ring", "spin", "flat", "segue", "flip", "flat-return", "browser", "browser-row", "hub",
-    "studio", "flat-path", "modal", "rail-tip", "dialog", "browser-win", "flat-focus", "pop-out", "deck-off"};
+    "studio", "flat-path", "modal", "rail-tip", "dialog", "browser-win", "flat-focus", "pop-out", "deck-off", "carry"};
 std::string_view scene_name(GoldenScene scene);
 // Trimmed, ASCII letters lower-cased; a hyphen may also be an underscore or left out.
 std::optional<GoldenScene> parse_scene(std::string_view value);
@@ -35,7 +35,7 @@ std::optional<GoldenScene> parse_scene(std::string_view value);
 struct GoldenStep {
     enum class Kind : std::uint8_t {
         kNone, kSelectFirst, kDeselect, kAutoRotate, kFlipNext, kOpenBrowser, kSelectBrowserRow, kDeck, kShowPath,
-        kLatchFirstPanel, kOpenSettings, kHoverBadge, kGallery, kPopOutFirst, kDump, kFail, kToggleDeck,
+        kLatchFirstPanel, kOpenSettings, kHoverBadge, kGallery, kPopOutFirst, kDump, kFail, kToggleDeck, kCarryPane,
     };
     Kind kind = Kind::kNone;
     std::uint64_t section = 0;  // kDeck

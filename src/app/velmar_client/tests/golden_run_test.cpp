@@ -83,7 +83,7 @@ TEST(GoldenSetup, ReadsTheSwitches) {
     EXPECT_EQ(refused.error(), 2);
     EXPECT_EQ(lines.str(),
               "[golden] DASH_GOLDEN=\"\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-              "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off)\n");
+              "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | carry)\n");
 }
 
 TEST(GoldenTick, SettlesOnThirtyQuietTicksAndFiveSeconds) {
